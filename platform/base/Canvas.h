@@ -1,0 +1,56 @@
+#pragma once
+// A GDI-like drawing surface. Every drawer of the system paints through it; the Qt
+// implementation (ImageCanvas over QPainter on a QImage) lives in platform/, and tests may use a
+// recording canvas. Coordinates are device pixels, y down. The pen keeps a current position
+// (MoveTo / LineTo) as in GDI: LineTo draws up to but not including the end pixel.
+#include <cstdint>
+#include <string>
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// Copy draws the pen colour; Xor combines pen and screen by exclusive-or; NotXor by
+// exclusive-or followed by inversion. Drawing the same figure twice with Xor or NotXor
+// restores the picture.
+enum class PenMode { Copy, Xor, NotXor };
+enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Null };
+
+struct CanvasPoint {
+    int x = 0, y = 0;
+    friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+};
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+
+    virtual void SetPen(Rgb colour, PenStyle style, int width) = 0;
+    virtual void SetPenMode(PenMode mode) = 0;
+    virtual PenMode GetPenMode() const = 0;
+    virtual void SetBrush(Rgb colour, bool solid) = 0; // solid false: hollow brush
+
+    virtual void MoveTo(int x, int y) = 0;
+    virtual void LineTo(int x, int y) = 0;
+    virtual CanvasPoint PenPosition() const = 0;
+    virtual void Polyline(const CanvasPoint* points, int count) = 0;
+    virtual void Polygon(const CanvasPoint* points, int count) = 0; // filled with the brush, outlined with the pen
+    // Elliptic arc in the bounding box (left, top)-(right, bottom), counter-clockwise on the
+    // screen from the ray towards (x3, y3) to the ray towards (x4, y4); equal rays: whole ellipse.
+    virtual void Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) = 0;
+    virtual void Ellipse(int left, int top, int right, int bottom) = 0; // with the brush
+    virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+    virtual void FillRect(int left, int top, int right, int bottom, Rgb colour) = 0;
+    virtual void SetPixel(int x, int y, Rgb colour) = 0;
+
+    // Text in a platform font. face as stored in the settings (Shift-JIS or UTF-8 names such as
+    // "ＭＳ ゴシック" map to installed Japanese fonts); textSjis is Shift-JIS bytes; height in
+    // pixels; (x, y) is the top-left of the text cell.
+    virtual void SetFont(const std::string& face, int heightPixels, Rgb colour) = 0;
+    virtual void TextOut(int x, int y, const std::string& textSjis) = 0;
+    virtual int TextWidth(const std::string& textSjis) = 0;
+};

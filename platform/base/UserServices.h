@@ -1,0 +1,39 @@
+#pragma once
+// What the program asks of the person at the screen: beep, message boxes, file choosers and
+// starting another program. The Qt implementation lives in platform/; tests install a
+// ScriptedServices double that records every call and answers from a queue.
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+// The caption of every message box of the system.
+inline constexpr const char* kMessageCaption = "ＺＲＣＡＤ システム メッセージ";
+
+class UserServices {
+public:
+    virtual ~UserServices() = default;
+    virtual void Beep() = 0;
+    // text is UTF-8; the caption is kMessageCaption unless a caption is given.
+    virtual MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                 const std::string& caption = kMessageCaption) = 0;
+    // Returns the chosen path, or nothing when the user cancels. filter is a Qt-style filter
+    // ("図面ファイル (*.DG4)"), folder the starting folder.
+    virtual std::optional<std::string> ChooseOpenFile(const std::string& title, const std::string& folder,
+                                                      const std::string& filter) = 0;
+    virtual std::optional<std::string> ChooseSaveFile(const std::string& title, const std::string& folder,
+                                                      const std::string& filter,
+                                                      const std::string& suggestedName) = 0;
+    // Starts program with the argument vector as given (never through a shell). False when it
+    // could not be started.
+    virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
+};
+
+// The services in force. Defaults to a silent implementation that answers every question with
+// its default (Ok / Yes) until the program or a test installs another.
+UserServices& Services();
+// Installs s (not owned); nullptr restores the silent default.
+void SetServices(UserServices* s);
