@@ -1,1 +1,125 @@
-// Placeholder translation unit of the Qt platform layer; filled by the platform services.
+#include "platform/QtUserServices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStringList>
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s)
+{
+    QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+} // namespace
+
+void QtUserServices::Beep() { QApplication::beep(); }
+
+MsgResult QtUserServices::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                     const std::string& caption)
+{
+    QMessageBox box(parent_);
+    box.setWindowTitle(Q(caption));
+    box.setText(Q(text));
+    switch (icon) {
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    QMessageBox::StandardButtons set;
+    QMessageBox::StandardButton def = QMessageBox::Ok;
+    QMessageBox::StandardButton escape = QMessageBox::Ok;
+    switch (buttons) {
+    case MsgButtons::Ok:
+        set = QMessageBox::Ok;
+        break;
+    case MsgButtons::OkCancel:
+        set = QMessageBox::Ok | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
+    case MsgButtons::YesNo:
+        set = QMessageBox::Yes | QMessageBox::No;
+        def = QMessageBox::Yes;
+        escape = QMessageBox::No;
+        break;
+    case MsgButtons::YesNoCancel:
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        def = QMessageBox::Yes;
+        escape = QMessageBox::Cancel;
+        break;
+    }
+    box.setStandardButtons(set);
+    box.setDefaultButton(def);
+    box.setEscapeButton(escape);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return MsgResult::Ok;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    default:
+        return MsgResult::Cancel;
+    }
+}
+
+namespace {
+// "図面ファイル (*.DG4)|..." style filters with '|' separators are accepted as well as Qt's ";;".
+QString QtFilter(const std::string& filter)
+{
+    QString f = Q(filter);
+    if (f.contains(QLatin1Char('|')) && !f.contains(QLatin1String(";;"))) {
+        // "Name|*.EXT|Name2|*.E2" pairs.
+        QStringList parts = f.split(QLatin1Char('|'));
+        QStringList out;
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            QString patterns = parts[i + 1];
+            patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+            out << parts[i] + QLatin1String(" (") + patterns + QLatin1Char(')');
+        }
+        return out.join(QLatin1String(";;"));
+    }
+    return f;
+}
+} // namespace
+
+std::optional<std::string> QtUserServices::ChooseOpenFile(const std::string& title, const std::string& folder,
+                                                          const std::string& filter)
+{
+    QString file = QFileDialog::getOpenFileName(parent_, Q(title), Q(folder), QtFilter(filter));
+    if (file.isEmpty()) return std::nullopt;
+    return S(file);
+}
+
+std::optional<std::string> QtUserServices::ChooseSaveFile(const std::string& title, const std::string& folder,
+                                                          const std::string& filter,
+                                                          const std::string& suggestedName)
+{
+    QString start = Q(folder);
+    if (!suggestedName.empty()) start = start.isEmpty() ? Q(suggestedName) : start + QLatin1Char('/') + Q(suggestedName);
+    QString file = QFileDialog::getSaveFileName(parent_, Q(title), start, QtFilter(filter));
+    if (file.isEmpty()) return std::nullopt;
+    return S(file);
+}
+
+bool QtUserServices::StartProgram(const std::string& program, const std::vector<std::string>& args)
+{
+    if (program.empty()) return false;
+    QStringList list;
+    for (const auto& a : args) list << Q(a);
+    return QProcess::startDetached(Q(program), list);
+}

@@ -33,6 +33,10 @@ public:
     virtual void SetPenMode(PenMode mode) = 0;
     virtual PenMode GetPenMode() const = 0;
     virtual void SetBrush(Rgb colour, bool solid) = 0; // solid false: hollow brush
+    // The pen in force (as last set by SetPen).
+    virtual Rgb PenColour() const = 0;
+    virtual PenStyle GetPenStyle() const = 0;
+    virtual int PenWidth() const = 0;
 
     virtual void MoveTo(int x, int y) = 0;
     virtual void LineTo(int x, int y) = 0;

@@ -1,0 +1,82 @@
+#include "app/GridDlg.h"
+
+#include "app/core/Utilities.h"
+#include "platform/base/UserServices.h"
+#include "view/DrawingView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+QString U(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+QString GridStatusText(double pitch) { return U("G ") + QString::fromStdString(FormatFixedTrimmed(pitch, 3)); }
+
+TGridDlg::TGridDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(U("グリッド設定"));
+    setModal(true);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setEditable(true);
+    ComboBox1->addItems({"1", "2", "5", "10", "20", "50", "100", "200", "500", "1000"});
+    CheckBox1 = new QCheckBox(U("表示スイッチ"), this);
+    OkBtn = new QPushButton(U("OK"), this);
+    OkBtn->setDefault(true);
+    OkBtn->setAutoDefault(true);
+    BitBtn1 = new QPushButton(U("ｷｬﾝｾﾙ"), this);
+    BitBtn1->setAutoDefault(false);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(U("グリッド値"), this), 0, 0);
+    grid->addWidget(ComboBox1, 0, 1);
+    grid->addWidget(new QLabel(U("Min  0.001"), this), 1, 1);
+    grid->addWidget(new QLabel(U("Max 10000"), this), 2, 1);
+    grid->addWidget(CheckBox1, 3, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(BitBtn1);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    connect(OkBtn, &QPushButton::clicked, this, &TGridDlg::OkBtnClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
+}
+
+bool TGridDlg::Execute(DrawingView& view)
+{
+    SetView(&view);
+    move(QCursor::pos());
+    return exec() == QDialog::Accepted;
+}
+
+void TGridDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TGridDlg::FormShow()
+{
+    if (!view_) return;
+    ComboBox1->setEditText(QString::number(view_->GridPitch, 'g', 15));
+    CheckBox1->setChecked(view_->ShowGrid == 1);
+}
+
+void TGridDlg::OkBtnClick()
+{
+    double value = 0;
+    // The pitch must lie in 0.001..1000 (the hint's 10000 is the label as it always read).
+    if (!StrictReal(ComboBox1->currentText().toStdString(), value) || value < 0.001 || value > 1000) {
+        Services().Beep();
+        return;
+    }
+    if (view_) {
+        view_->GridPitch = value;
+        view_->ShowGrid = CheckBox1->isChecked() ? 1 : 0;
+    }
+    accept();
+}

@@ -1,0 +1,138 @@
+#include "app/ZrDialog.h"
+
+#include "platform/base/Sjis.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::optional<QString> ReadFilePreview(const QString& path)
+{
+    if (path.isEmpty()) return std::nullopt;
+    const QByteArray native = path.toLocal8Bit();
+    struct stat st {};
+    // Only a regular file is opened: opening a FIFO or a device could block or have effects.
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) { // replaced since the first look
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<size_t>(std::min<off_t>(st.st_size, kPreviewBytes)), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    // Control bytes never occur inside a Shift-JIS character, so they can be masked byte-wise.
+    std::string shown;
+    shown.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) c = '.';
+        shown.push_back(static_cast<char>(c));
+    }
+    return QString::fromStdString(SjisToUtf8(shown));
+}
+
+TZrOpenDialog::TZrOpenDialog(QWidget* parent) : QFileDialog(parent)
+{
+    // Our own dialog, so that the preview pane can sit below the file list.
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    panel_ = new QWidget(this);
+    auto* box = new QVBoxLayout(panel_);
+    box->setContentsMargins(10, 0, 20, 0);
+    memo_ = new QPlainTextEdit(panel_);
+    memo_->setReadOnly(true);
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setFixedHeight(100);
+    box->addWidget(memo_);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+        grid->addWidget(panel_, grid->rowCount(), 0, 1, grid->columnCount());
+    } else if (layout()) {
+        layout()->addWidget(panel_);
+    }
+    connect(this, &QFileDialog::currentChanged, this, &TZrOpenDialog::DoSelectionChange);
+}
+
+QStringList TZrOpenDialog::NameFilters(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            QString pattern = p.trimmed();
+            if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
+            if (!patterns.contains(pattern)) patterns << pattern;
+            // File names on this system are case-sensitive: offer both spellings of an extension.
+            for (const QString& variant : {pattern.toLower(), pattern.toUpper()})
+                if (!patterns.contains(variant)) patterns << variant;
+        }
+        out << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return out;
+}
+
+void TZrOpenDialog::PrepareMode()
+{
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::ExistingFile);
+}
+
+bool TZrOpenDialog::Execute()
+{
+    PrepareMode();
+    if (!Title.isEmpty()) setWindowTitle(Title);
+    if (!InitialDir.isEmpty()) setDirectory(InitialDir);
+    const QStringList filters = NameFilters(Filter);
+    if (!filters.isEmpty()) setNameFilters(filters);
+    setDefaultSuffix(DefaultExt);
+    if (!FileName.isEmpty()) selectFile(FileName);
+    memo_->clear();
+    if (exec() != QDialog::Accepted) return false;
+    const QStringList chosen = selectedFiles();
+    if (chosen.isEmpty()) return false;
+    FileName = chosen.front();
+    return true;
+}
+
+void TZrOpenDialog::DoSelectionChange(const QString& path)
+{
+    memo_->clear();
+    if (auto text = ReadFilePreview(path)) memo_->setPlainText(*text);
+}
+
+void TZrOpenDialog::showEvent(QShowEvent* event)
+{
+    QFileDialog::showEvent(event);
+    // DoShow: taller by the pane, centred on the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->geometry();
+        QSize size = this->size();
+        move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    }
+}
+
+TZrSaveDialog::TZrSaveDialog(QWidget* parent) : TZrOpenDialog(parent) {}
+
+void TZrSaveDialog::PrepareMode()
+{
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setOption(QFileDialog::DontConfirmOverwrite, true); // the callers ask themselves
+}

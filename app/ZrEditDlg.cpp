@@ -1,0 +1,599 @@
+#include "app/ZrEditDlg.h"
+
+#include "app/ZrDialog.h"
+#include "app/core/Settings.h"
+#include "platform/base/Sjis.h"
+#include "platform/base/UserServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString NcFolder() { return QString::fromStdString(Settings().NcFolder); }
+QString ProgramFolder() { return QString::fromStdString(Settings().ProgramFolder); }
+
+// A line of Shift-JIS bytes as text; nothing when the text would not save back to the same bytes.
+std::optional<QString> DecodeLine(const std::string& bytes)
+{
+    std::string utf8 = SjisToUtf8(bytes);
+    auto back = Utf8ToSjisExact(utf8);
+    if (!back || *back != bytes) return std::nullopt;
+    return QString::fromStdString(utf8);
+}
+
+QString JoinPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\')) return folder + name;
+    return folder + u'/' + name;
+}
+
+// Block states: the line end the line was read with; -1 for a line that has none (the last line
+// of a file, or a line typed since), which takes the file's usual line end unless it is last.
+constexpr int kStateLf = 0;
+constexpr int kStateCrLf = 1;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The gutter with the row numbers.
+
+class TZrGutter : public QWidget {
+public:
+    explicit TZrGutter(TZrEditor* editor) : QWidget(editor), editor_(editor) {}
+    QSize sizeHint() const override { return QSize(editor_->GutterWidth(), 0); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { editor_->PaintGutter(event); }
+
+private:
+    TZrEditor* editor_;
+};
+
+TZrEditor::TZrEditor(QWidget* parent) : QPlainTextEdit(parent)
+{
+    gutter_ = new TZrGutter(this);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTabChangesFocus(false);
+    QTextOption option = document()->defaultTextOption();
+    option.setFlags(option.flags() | QTextOption::ShowLineAndParagraphSeparators);
+    document()->setDefaultTextOption(option);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(GutterWidth(), 0, 0, 0); });
+    connect(this, &QPlainTextEdit::updateRequest, this, &TZrEditor::UpdateGutter);
+    setViewportMargins(GutterWidth(), 0, 0, 0);
+}
+
+int TZrEditor::GutterWidth() const
+{
+    int digits = 1;
+    for (int n = std::max(1, blockCount()); n >= 10; n /= 10) ++digits;
+    return 8 + fontMetrics().horizontalAdvance(u'9') * std::max(digits, 4);
+}
+
+void TZrEditor::UpdateGutter(const QRect& rect, int dy)
+{
+    if (dy)
+        gutter_->scroll(0, dy);
+    else
+        gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+}
+
+void TZrEditor::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    QRect cr = contentsRect();
+    gutter_->setGeometry(QRect(cr.left(), cr.top(), GutterWidth(), cr.height()));
+}
+
+void TZrEditor::PaintGutter(QPaintEvent* event)
+{
+    QPainter painter(gutter_);
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    int bottom = top + qRound(blockBoundingRect(block).height());
+    while (block.isValid() && top <= event->rect().bottom()) {
+        if (block.isVisible() && bottom >= event->rect().top())
+            painter.drawText(0, top, gutter_->width() - 4, fontMetrics().height(), Qt::AlignRight,
+                             QString::number(block.blockNumber() + 1));
+        block = block.next();
+        top = bottom;
+        bottom = top + qRound(blockBoundingRect(block).height());
+    }
+}
+
+int TZrEditor::CaretRow() const { return textCursor().blockNumber(); }
+int TZrEditor::CaretColumn() const { return textCursor().positionInBlock(); }
+int TZrEditor::TopRow() const { return verticalScrollBar()->value(); }
+void TZrEditor::SetTopRow(int row) { verticalScrollBar()->setValue(row); }
+int TZrEditor::RowHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
+int TZrEditor::VisibleRows() const { return std::max(1, viewport()->height() / RowHeight()); }
+void TZrEditor::ScrollLines(int lines) { verticalScrollBar()->setValue(verticalScrollBar()->value() + lines); }
+
+void TZrEditor::SelectWordAtCaret()
+{
+    QTextCursor c = textCursor();
+    c.select(QTextCursor::WordUnderCursor);
+    setTextCursor(c);
+}
+
+void TZrEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier && !isReadOnly()) {
+        // Soft tabs: spaces up to the next multiple of two columns.
+        int column = textCursor().positionInBlock();
+        textCursor().insertText(QString(2 - column % 2, u' '));
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TZrEditor::wheelEvent(QWheelEvent* event)
+{
+    int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QPlainTextEdit::wheelEvent(event);
+        return;
+    }
+    ScrollLines(delta < 0 ? 1 : -1);
+    event->accept();
+}
+
+void TZrEditor::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    emit DoubleClicked();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString CaretStatusText(int row, int column)
+{
+    return QString::asprintf("%5d 行:%4d 桁", row + 1, column + 1);
+}
+
+TZrEditDlg::TZrEditDlg(QWidget* parent) : QDialog(parent)
+{
+    setModal(true);
+    resize(800, 600);
+    Editor = new TZrEditor(this);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusPanel0 = new QLabel(this);
+    StatusPanel0->setAlignment(Qt::AlignCenter);
+    StatusPanel0->setFixedWidth(150);
+    StatusPanel1 = new QLabel(this);
+    StatusPanel1->setFixedWidth(50);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1);
+    OpenDialog = new TZrOpenDialog(this);
+    SaveDialog = new TZrSaveDialog(this);
+    SearchForm = new TZrFindDlg(this);
+    ReplaceForm = new TZrReplaceDlg(this);
+
+    auto action = [this](const char* text, auto handler, QKeySequence key = {}) {
+        auto* a = new QAction(U(text), this);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        connect(a, &QAction::triggered, this, handler);
+        addAction(a);
+        return a;
+    };
+    QAction* fileNew = action("新規", &TZrEditDlg::FileNewClick);
+    QAction* fileOpen = action("開く", &TZrEditDlg::FileOpenClick);
+    QAction* acSave = action("上書き保存", &TZrEditDlg::AcSaveExecute, QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* acSaveAs = action("名前を付けて保存(&A)", &TZrEditDlg::AcSaveAsExecute);
+    QAction* cut = action("切り取り", &TZrEditDlg::CutClick);
+    QAction* copy = action("コピー", &TZrEditDlg::CopyClick);
+    QAction* paste = action("張り付け", &TZrEditDlg::PasteClick);
+    QAction* font = action("フォント", &TZrEditDlg::FontBtnClick);
+    QAction* print = action("印刷", &TZrEditDlg::PrintClick);
+    QAction* exit = action("終了", &TZrEditDlg::ExitClick);
+    QAction* undo = action("元に戻す", &TZrEditDlg::UndoClick);
+    QAction* redo = action("やり直し", &TZrEditDlg::RedoClick);
+    QAction* findFirst = action("検索", &TZrEditDlg::FindFirstExecute, QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction* findNext = action("再検索", &TZrEditDlg::FindNextExecute, QKeySequence(Qt::Key_F3));
+    QAction* replace = action("置き換え", &TZrEditDlg::ReplaceExecute, QKeySequence(Qt::CTRL | Qt::Key_R));
+
+    auto* menu = new QMenuBar(this);
+    QMenu* file1 = menu->addMenu(U("ファイル(&F)"));
+    file1->addAction(U("新規作成(&N)"), this, &TZrEditDlg::FileNewClick);
+    file1->addAction(U("開く(&O)"), this, &TZrEditDlg::FileOpenClick);
+    file1->addAction(U("上書き保存(&S)"), this, &TZrEditDlg::AcSaveExecute);
+    file1->addAction(acSaveAs);
+    file1->addSeparator();
+    file1->addAction(U("閉じる(&C)"), this, &TZrEditDlg::ExitClick);
+    QMenu* edit = menu->addMenu(U("編集(&E)"));
+    edit->addAction(U("切り取り(&T)"), this, &TZrEditDlg::CutClick);
+    edit->addAction(U("コピー(&C)"), this, &TZrEditDlg::CopyClick);
+    edit->addAction(U("張り付け(&P)"), this, &TZrEditDlg::PasteClick);
+
+    auto* tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* a : {fileNew, fileOpen, acSave}) tools->addAction(a);
+    tools->addSeparator();
+    for (QAction* a : {cut, copy, paste}) tools->addAction(a);
+    tools->addSeparator();
+    for (QAction* a : {font, print}) tools->addAction(a);
+    tools->addSeparator();
+    for (QAction* a : {undo, redo}) tools->addAction(a);
+    tools->addSeparator();
+    for (QAction* a : {findFirst, findNext, replace}) tools->addAction(a);
+    tools->addSeparator();
+    tools->addAction(exit);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->setMenuBar(menu);
+    box->addWidget(tools);
+    box->addWidget(Editor, 1);
+    box->addWidget(StatusBar1);
+
+    connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, &TZrEditDlg::EditorCaretMoved);
+    connect(Editor, &TZrEditor::DoubleClicked, this, &TZrEditDlg::EditorDblClick);
+
+    ExecForm = [](QDialog& d) { return d.exec(); };
+    ExecFileDialog = [](TZrOpenDialog& d) { return d.Execute(); };
+    AskReplace = [this](const QString& q) { return AskReplaceNearCaret(q); };
+
+    // FormCreate: the editor's font.
+    QFont f;
+    f.setFamilies({U("ＭＳ ゴシック"), U("IPAGothic"), U("IPAゴシック"), QStringLiteral("Monospace")});
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSize(10);
+    Editor->setFont(f);
+    SetCaption(JoinPath(ProgramFolder(), QStringLiteral("NONAME.TXT")));
+    ResetStatus();
+}
+
+TZrEditDlg::~TZrEditDlg() = default;
+
+void TZrEditDlg::SetCaption(const QString& path)
+{
+    caption_ = path;
+    setWindowTitle(path);
+}
+
+void TZrEditDlg::SetText(const QString& text)
+{
+    Editor->setPlainText(text);
+    Editor->document()->setModified(false);
+}
+
+QString TZrEditDlg::Text() const { return Editor->toPlainText(); }
+bool TZrEditDlg::Modified() const { return Editor->document()->isModified(); }
+
+void TZrEditDlg::ResetStatus() { StatusPanel0->setText(QStringLiteral("0 : 0")); }
+
+void TZrEditDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TZrEditDlg::FormShow()
+{
+    Editor->document()->setModified(false);
+    if (mode_ == 1) {
+        SetCaption(JoinPath(NcFolder(), QStringLiteral("NONAME.NC")));
+        Editor->clear();
+        Editor->document()->setModified(false);
+        OpenDialog->FileName.clear();
+        OpenDialog->InitialDir = NcFolder();
+        OpenDialog->Filter = U("数値制御用Ｇコード形式(*.NC)|*.NC|すべてのファイル(*.*)|*.*");
+        OpenDialog->DefaultExt = QStringLiteral("NC");
+    } else {
+        OpenDialog->FileName.clear();
+        OpenDialog->InitialDir = ProgramFolder();
+        OpenDialog->Filter = U("テキスト(*.txt)|*.TXT|スクリプト(*.pas)|*.PAS|すべてのファイル(*.*)|*.*");
+        OpenDialog->DefaultExt = QStringLiteral("TXT");
+        QTextCursor c = Editor->textCursor();
+        c.movePosition(QTextCursor::Start);
+        Editor->setTextCursor(c);
+    }
+    SaveDialog->FileName = OpenDialog->FileName;
+    SaveDialog->InitialDir = OpenDialog->InitialDir;
+    SaveDialog->Filter = OpenDialog->Filter;
+    SaveDialog->DefaultExt = OpenDialog->DefaultExt;
+    ResetStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files.
+
+bool TZrEditDlg::LoadFromFile(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::string bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        Services().MessageBox((path + U(" を開けません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    // Split at LF (never a byte of a double-byte character); remember each line's end.
+    QStringList lines;
+    std::vector<int> ends;
+    bool sawCrLf = false, sawLf = false;
+    size_t from = 0;
+    while (true) {
+        size_t lf = bytes.find('\n', from);
+        std::string line = bytes.substr(from, lf == std::string::npos ? std::string::npos : lf - from);
+        int end = -1;
+        if (lf != std::string::npos) {
+            end = kStateLf;
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+                end = kStateCrLf;
+            }
+            (end == kStateCrLf ? sawCrLf : sawLf) = true;
+        }
+        auto text = DecodeLine(line);
+        if (!text) {
+            Services().MessageBox((path + U(" は Shift-JIS のテキストとして読めません。")).toStdString(),
+                                  MsgButtons::Ok, MsgIcon::Error);
+            return false;
+        }
+        lines << *text;
+        ends.push_back(end);
+        if (lf == std::string::npos) break;
+        from = lf + 1;
+    }
+    usualEnd_ = sawLf && !sawCrLf ? LineEnd::Lf : LineEnd::CrLf;
+    Editor->setPlainText(lines.join(u'\n'));
+    int i = 0;
+    for (QTextBlock b = Editor->document()->begin(); b.isValid() && i < static_cast<int>(ends.size());
+         b = b.next(), ++i)
+        b.setUserState(ends[static_cast<size_t>(i)]);
+    Editor->document()->setModified(false);
+    return true;
+}
+
+bool TZrEditDlg::SaveToFile(const QString& path)
+{
+    std::string bytes;
+    const char* usual = usualEnd_ == LineEnd::CrLf ? "\r\n" : "\n";
+    for (QTextBlock b = Editor->document()->begin(); b.isValid(); b = b.next()) {
+        auto line = Utf8ToSjisExact(b.text().toStdString());
+        if (!line) {
+            Services().MessageBox(
+                (U("%1 行目に Shift-JIS で保存できない文字があります。").arg(b.blockNumber() + 1)).toStdString(),
+                MsgButtons::Ok, MsgIcon::Error);
+            return false;
+        }
+        bytes += *line;
+        if (!b.next().isValid()) break;
+        int state = b.userState();
+        bytes += state == kStateCrLf ? "\r\n" : state == kStateLf ? "\n" : usual;
+    }
+    // Written beside the target and renamed over it, so a failed save keeps the last good copy.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        Services().MessageBox((path + U(" に保存できません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    Editor->document()->setModified(false);
+    return true;
+}
+
+void TZrEditDlg::FileNewClick()
+{
+    if (Modified()) {
+        MsgResult r = Services().MessageBox((caption_ + U(" 初期化しますか？")).toStdString(), MsgButtons::YesNoCancel,
+                                            MsgIcon::Warning, caption_.toStdString());
+        if (r != MsgResult::Yes) return;
+    }
+    SetCaption(JoinPath(ProgramFolder(), QStringLiteral("NONAME.TXT")));
+    Editor->clear();
+    Editor->document()->setModified(false);
+    ResetStatus();
+}
+
+void TZrEditDlg::FileOpenClick()
+{
+    if (Modified()) {
+        Services().Beep();
+        MsgResult r = Services().MessageBox((caption_ + U(" 変更されていますが閉じますか？")).toStdString(),
+                                            MsgButtons::OkCancel, MsgIcon::Question, " Quorvane System Message");
+        if (r != MsgResult::Ok) return;
+    }
+    OpenDialog->FileName.clear();
+    if (!ExecFileDialog(*OpenDialog)) return;
+    if (LoadFromFile(OpenDialog->FileName)) SetCaption(OpenDialog->FileName);
+}
+
+void TZrEditDlg::AcSaveExecute() { SaveToFile(caption_); }
+
+void TZrEditDlg::AcSaveAsExecute()
+{
+    SaveDialog->InitialDir = NcFolder();
+    SaveDialog->FileName = caption_;
+    if (!ExecFileDialog(*SaveDialog)) return;
+    const QString path = SaveDialog->FileName;
+    if (QFileInfo::exists(path)) {
+        // The question shows the path in upper case; the file keeps its own spelling.
+        MsgResult r = Services().MessageBox((path.toUpper() + U("\n上書きしますか")).toStdString(), MsgButtons::YesNo,
+                                            MsgIcon::Question);
+        if (r != MsgResult::Yes) return;
+    }
+    if (SaveToFile(path)) SetCaption(path);
+}
+
+bool TZrEditDlg::FormCloseQuery()
+{
+    if (!Modified()) return true;
+    MsgResult r = Services().MessageBox((caption_ + U(" への変更を保存しますか？")).toStdString(),
+                                        MsgButtons::YesNoCancel, MsgIcon::Warning, caption_.toStdString());
+    if (r == MsgResult::Cancel) return false;
+    if (r == MsgResult::Yes) {
+        AcSaveExecute();
+        return !Modified();
+    }
+    return true;
+}
+
+void TZrEditDlg::reject()
+{
+    if (FormCloseQuery()) QDialog::reject();
+}
+
+void TZrEditDlg::ExitClick() { close(); }
+
+// ---------------------------------------------------------------------------------------------
+// Editing.
+
+void TZrEditDlg::UndoClick() { Editor->undo(); }
+void TZrEditDlg::RedoClick() { Editor->redo(); }
+void TZrEditDlg::CutClick() { Editor->cut(); }
+void TZrEditDlg::CopyClick() { Editor->copy(); }
+void TZrEditDlg::PasteClick() { Editor->paste(); }
+void TZrEditDlg::EditorDblClick() { Editor->SelectWordAtCaret(); }
+
+void TZrEditDlg::FontBtnClick()
+{
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, Editor->font(), this);
+    if (ok) Editor->setFont(f);
+}
+
+void TZrEditDlg::EditorCaretMoved()
+{
+    StatusPanel0->setText(CaretStatusText(Editor->CaretRow(), Editor->CaretColumn()));
+}
+
+void TZrEditDlg::PrintClick()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) PrintTo(printer);
+}
+
+void TZrEditDlg::PrintTo(QPrinter& printer)
+{
+    std::unique_ptr<QTextDocument> doc(Editor->document()->clone());
+    doc->setDefaultFont(Editor->font());
+    QTextOption option = doc->defaultTextOption();
+    option.setFlags(option.flags() & ~QTextOption::ShowLineAndParagraphSeparators);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc->setDefaultTextOption(option);
+    printer.setDocName(caption_);
+    doc->print(&printer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search and replace.
+
+bool TZrEditDlg::FindNextMatch()
+{
+    QTextCursor from = Editor->textCursor();
+    int start = Options[SearchFromSelectionEnd] ? from.selectionEnd() : from.selectionStart();
+    from.setPosition(start);
+    QTextDocument::FindFlags flags;
+    if (Options[SearchMatchCase]) flags |= QTextDocument::FindCaseSensitively;
+    if (Options[SearchWholeWord]) flags |= QTextDocument::FindWholeWords;
+    QTextCursor found = FindText.isEmpty() ? QTextCursor() : Editor->document()->find(FindText, from, flags);
+    if (found.isNull()) {
+        Services().Beep();
+        return false;
+    }
+    Editor->setTextCursor(found);
+    ScrollMatchIntoView();
+    return true;
+}
+
+void TZrEditDlg::ScrollMatchIntoView()
+{
+    int row = Editor->CaretRow();
+    int top = Editor->TopRow();
+    int rows = Editor->VisibleRows();
+    if (row < top + rows / 4 || row > top + rows * 3 / 4) Editor->SetTopRow(std::max(0, row - rows / 4));
+}
+
+void TZrEditDlg::FindFirstExecute()
+{
+    SearchForm->Load(FindText, Options);
+    if (ExecForm(*SearchForm) != QDialog::Accepted) return;
+    FindText = SearchForm->FindText();
+    Options = SearchForm->Options(Options);
+    FindNextMatch();
+}
+
+void TZrEditDlg::FindNextExecute()
+{
+    if (FindText.isEmpty()) return;
+    Options[SearchFromSelectionEnd] = true;
+    FindNextMatch();
+}
+
+void TZrEditDlg::ReplaceExecute()
+{
+    ReplaceForm->Load(FindText, ReplaceText, Options);
+    int result = ExecForm(*ReplaceForm);
+    if (result == QDialog::Rejected) return;
+    FindText = ReplaceForm->FindText();
+    ReplaceText = ReplaceForm->ReplaceText();
+    Options = ReplaceForm->Options(Options, result);
+    // Each search starts where the last replacement ended and never wraps round, so replacing
+    // a text by one that contains it still ends at the end of the text.
+    while (FindNextMatch()) {
+        if (Options[SearchConfirm]) {
+            ReplaceAnswer a = AskReplace(FindText + U("  を\n") + ReplaceText + U(" に 置き換えますか？"));
+            if (a == ReplaceAnswer::Cancel || a == ReplaceAnswer::No) return;
+            if (a == ReplaceAnswer::All) {
+                Options[SearchReplaceAll] = true;
+                Options[SearchConfirm] = false;
+            }
+        }
+        QTextCursor c = Editor->textCursor();
+        c.insertText(ReplaceText);
+        Editor->setTextCursor(c);
+        if (!Options[SearchReplaceAll]) return;
+    }
+}
+
+ReplaceAnswer TZrEditDlg::AskReplaceNearCaret(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, U(kMessageCaption), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll, this);
+    box.adjustSize();
+    const QRect caret(Editor->viewport()->mapToGlobal(Editor->cursorRect().topLeft()), Editor->cursorRect().size());
+    const QRect screen = (Editor->screen() ? Editor->screen() : QGuiApplication::primaryScreen())->geometry();
+    const int rowHeight = Editor->RowHeight();
+    int top = caret.top() - box.height() - rowHeight;
+    if (top < screen.top()) top = caret.top() + rowHeight;
+    int left = caret.left() + 2;
+    if (left + box.width() > screen.right() - 4) left = screen.right() - 4 - box.width();
+    box.move(left, top);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return ReplaceAnswer::Yes;
+    case QMessageBox::No: return ReplaceAnswer::No;
+    case QMessageBox::YesToAll: return ReplaceAnswer::All;
+    default: return ReplaceAnswer::Cancel;
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// Doubly linked lists of untyped item pointers. A list owns its nodes, never its items; callers
+// keep node handles across operations, so nodes are never reallocated or moved between calls
+// except where an operation says so.
+#include <cstdint>
+#include <memory>
+
+struct KernelListNode {
+    KernelListNode* prev;
+    KernelListNode* next;
+    void* item;
+};
+
+struct KernelList {
+    KernelListNode* first;
+    KernelListNode* last;
+    int32_t count;
+};
+
+using ItemVisitor = void (*)(void* item);
+using ItemVisitorWith = void (*)(void* item, void* user);
+using ItemPredicate = bool (*)(void* item);
+using ItemPredicateWith = bool (*)(void* item, void* user);
+// True when a may stand before b.
+using ItemOrder = bool (*)(void* a, void* b);
+using ItemOrderWith = bool (*)(void* a, void* b, void* user);
+using ItemDistance = double (*)(void* a, void* b);
+using ItemMap = void* (*)(void* item);
+
+void FreeList(KernelList* list);
+struct KernelListDeleter {
+    void operator()(KernelList* list) const { FreeList(list); }
+};
+// A list whose ownership passes to the function it is given to.
+using OwnedList = std::unique_ptr<KernelList, KernelListDeleter>;
+
+// Creation and destruction.
+KernelList* NewList();
+void ClearList(KernelList* list);
+void FreeListAndItems(KernelList* list, ItemVisitor freeItem);
+template <class T>
+void FreeListAndItems(KernelList* list, void (*freeItem)(T*))
+{
+    if (list == nullptr)
+        return;
+    for (KernelListNode* n = list->first; n != nullptr; n = n->next)
+        freeItem(static_cast<T*>(n->item));
+    FreeList(list);
+}
+// Frees the header alone (its nodes belong to another list).
+void FreeListHeader(KernelList* list);
+
+// Access.
+KernelListNode* GetFirstNode(const KernelList* list);
+KernelListNode* GetSecondNode(const KernelList* list);
+void* GetFirstItem(const KernelList* list);
+KernelListNode* GetLastNode(const KernelList* list);
+void* GetLastItem(const KernelList* list);
+int32_t GetListCount(const KernelList* list);
+KernelListNode* GetNextNode(const KernelListNode* node);
+KernelListNode* GetPrevNode(const KernelListNode* node);
+KernelListNode* GetNextNodeCyclic(const KernelListNode* node, const KernelList* list);
+KernelListNode* GetPrevNodeCyclic(const KernelListNode* node, const KernelList* list);
+void* GetNodeItem(const KernelListNode* node);
+
+// Insertion: the new node, or null (list unchanged) when no node could be allocated.
+KernelListNode* AppendItem(KernelList* list, void* item);
+KernelListNode* InsertItemAfter(KernelList* list, KernelListNode* node, void* item);
+KernelListNode* InsertItemBefore(KernelList* list, KernelListNode* node, void* item);
+KernelListNode* PushItem(KernelList* list, void* item, bool front);
+// Before the first item that the new one may stand before; at the end when there is none.
+KernelListNode* InsertItemSorted(KernelList* list, void* item, ItemOrder order);
+
+// Removal (nodes are freed, items never).
+void RemoveNode(KernelList* list, KernelListNode* node);
+void RemoveFirstNode(KernelList* list);
+void RemoveLastNode(KernelList* list);
+bool RemoveItem(KernelList* list, void* item);
+bool RemoveItemWith(KernelList* list, void* item, ItemVisitor function);
+void RemoveNodeRange(KernelList* list, KernelListNode* from, KernelListNode* to);
+void RemoveNodeRangeWith(KernelList* list, KernelListNode* from, KernelListNode* to, ItemVisitor function);
+KernelList* MoveNodeRange(KernelList* list, KernelListNode* from, KernelListNode* to, KernelList* destination);
+
+// Reordering.
+void MoveNodeToFront(KernelList* list, KernelListNode* node);
+void MoveNodeToBack(KernelList* list, KernelListNode* node);
+KernelList* ReverseList(KernelList* list);
+KernelList* RotateListToNode(KernelList* list, KernelListNode* node);
+void SwapNodeItems(KernelListNode* a, KernelListNode* b);
+void SortList(KernelList* list, ItemOrder order);
+void SortListWithData(KernelList* list, ItemOrderWith order, void* user);
+void OrderListByNearest(KernelList* list, KernelListNode* start, ItemDistance distance, void* reference);
+void MoveNearestToNode(KernelList* list, KernelListNode* node, ItemDistance distance, void* reference);
+KernelListNode* FindNearestFollowing(KernelList* list, KernelListNode* node, ItemDistance distance);
+// Merges the sorted other list into the sorted list. The other list's nodes move; its header is
+// left empty and stays with the caller.
+KernelList* MergeSortedLists(KernelList* list, KernelList* other, ItemOrder order);
+
+// Whole lists.
+KernelList* CopyList(const KernelList* list);
+KernelList* MapList(const KernelList* list, ItemMap function);
+// Appends the matching items to the destination (created when null). An empty result frees the
+// destination, also one the caller handed over, and returns null.
+KernelList* FilterList(const KernelList* list, ItemPredicateWith predicate, void* user, OwnedList destination);
+KernelList* AppendItemsTo(const KernelList* list, KernelList* destination);
+KernelList* AppendItemsFrom(KernelList* list, const KernelList* other);
+KernelList* ConcatLists(KernelList* list, KernelList* other);
+void ForEachItem(const KernelList* list, ItemVisitor visitor);
+template <class T>
+void ForEachItem(const KernelList* list, void (*visitor)(T*))
+{
+    if (list == nullptr)
+        return;
+    for (KernelListNode* n = list->first; n != nullptr; n = n->next)
+        visitor(static_cast<T*>(n->item));
+}
+void ForEachItemWith(const KernelList* list, ItemVisitorWith visitor, void* user);
+bool AllItemsMatch(const KernelList* list, ItemPredicate predicate);
+KernelListNode* FindItemNode(const KernelList* list, const void* item);
+bool FindItemPair(const KernelList* list, const void* a, const void* b, KernelListNode** nodeA, KernelListNode** nodeB);

@@ -1,0 +1,364 @@
+#include "model/Geometry.h"
+
+#include <cmath>
+#include <cstdint>
+
+double RoundToInteger(double x)
+{
+    double v = x >= 0 ? x + 0.5 : x - 0.5;
+    // The value is expected within the 32-bit range; clamp anything beyond instead of overflowing.
+    if (!(v < 2147483648.0)) return x != x ? 0.0 : 2147483647.0;
+    if (!(v > -2147483649.0)) return -2147483648.0;
+    return static_cast<double>(static_cast<std::int32_t>(v));
+}
+
+double DegreesToRadians(double degrees) { return degrees * kDegreesToRadians; }
+double RadiansToDegrees(double radians) { return radians * kRadiansToDegrees; }
+
+double PointDistance(double x1, double y1, double x2, double y2)
+{
+    double dx = x1 - x2, dy = y1 - y2;
+    double s = dx * dx + dy * dy;
+    if (s < kZeroDistanceLimit) return 0.0;
+    return std::sqrt(s);
+}
+
+double UnitDirection(double x1, double y1, double x2, double y2, double* ux, double* uy)
+{
+    double dx = x2 - x1, dy = y2 - y1;
+    double len = std::sqrt(dx * dx + dy * dy);
+    if (len == 0.0) len = kSubstituteLength;
+    *ux = dx / len;
+    *uy = dy / len;
+    return len;
+}
+
+void NearerPoint(double x1, double y1, double x2, double y2, double rx, double ry, double* x, double* y)
+{
+    double d1 = PointDistance(x1, y1, rx, ry);
+    double d2 = PointDistance(x2, y2, rx, ry);
+    if (d1 >= d2) {
+        *x = x2;
+        *y = y2;
+    } else {
+        *x = x1;
+        *y = y1;
+    }
+}
+
+namespace {
+// Squared length of P1P2 and the foot parameter of P.
+double FootParameter(double x1, double y1, double x2, double y2, double px, double py, double* s)
+{
+    double dx = x2 - x1, dy = y2 - y1;
+    *s = dx * dx + dy * dy;
+    if (*s < GeometryTolerance) return 0.0;
+    return ((px - x1) * dx + (py - y1) * dy) / *s;
+}
+} // namespace
+
+int FootInsideSegment(double x1, double y1, double x2, double y2, double px, double py)
+{
+    double s;
+    double t = FootParameter(x1, y1, x2, y2, px, py, &s);
+    if (s < GeometryTolerance) return 1;
+    return t > 0.0 && t < 1.0 ? 1 : 0;
+}
+
+int FootOnSegment(double x1, double y1, double x2, double y2, double px, double py)
+{
+    double s;
+    double t = FootParameter(x1, y1, x2, y2, px, py, &s);
+    if (s < GeometryTolerance) return 0;
+    return t >= 0.0 && t <= 1.0 ? 1 : 0;
+}
+
+int FootSideOfSegment(double x1, double y1, double x2, double y2, double px, double py)
+{
+    double s;
+    double t = FootParameter(x1, y1, x2, y2, px, py, &s);
+    if (s < GeometryTolerance) return 0;
+    if (t < 0.0) return -1;
+    if (t > 1.0) return 1;
+    return 0;
+}
+
+double SegmentPointDistance(double x1, double y1, double x2, double y2, double px, double py)
+{
+    double s;
+    double t = FootParameter(x1, y1, x2, y2, px, py, &s);
+    if (s < GeometryTolerance) return 0.0;
+    double qx, qy;
+    if (t < 0.0) {
+        qx = x1;
+        qy = y1;
+    } else if (t <= 1.0) {
+        qx = x1 + t * (x2 - x1);
+        qy = y1 + t * (y2 - y1);
+    } else {
+        qx = x2;
+        qy = y2;
+    }
+    double dx = px - qx, dy = py - qy;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void LineThroughPoints(double x1, double y1, double x2, double y2, double* a, double* b, double* c)
+{
+    double dx = x2 - x1, dy = y2 - y1;
+    double len = std::sqrt(dx * dx + dy * dy);
+    if (len == 0.0) { // no line: a null normal form, which every caller treats as "none"
+        *a = *b = *c = 0.0;
+        return;
+    }
+    *a = -dy / len;
+    *b = dx / len;
+    *c = (x1 * y2 - x2 * y1) / len;
+}
+
+double LinePointSignedDistance(double x1, double y1, double x2, double y2, double px, double py)
+{
+    double a, b, c;
+    LineThroughPoints(x1, y1, x2, y2, &a, &b, &c);
+    return a * px + b * py + c;
+}
+
+void LineBaseAndDirection(double a, double b, double c, double* bx, double* by, double* ux, double* uy)
+{
+    double n = a * a + b * b;
+    if (n == 0.0) {
+        *bx = *by = *ux = *uy = 0.0;
+        return;
+    }
+    double f = 1.0 / n;
+    *bx = -a * c * f;
+    *by = -b * c * f;
+    double g = std::sqrt(f);
+    *ux = b * g;
+    *uy = -a * g;
+}
+
+namespace {
+int CrossNormalForms(double a1, double b1, double c1, double a2, double b2, double c2, double* x, double* y)
+{
+    double det = a1 * b2 - a2 * b1;
+    if (std::fabs(det) < GeometryTolerance) return 0;
+    *x = (b1 * c2 - b2 * c1) / det;
+    *y = (a2 * c1 - a1 * c2) / det;
+    return 1;
+}
+} // namespace
+
+int PerpendicularFoot(double x1, double y1, double x2, double y2, double px, double py, double* fx, double* fy)
+{
+    double a, b, c;
+    LineThroughPoints(x1, y1, x2, y2, &a, &b, &c);
+    double rx = px + kAuxiliaryDistance * a, ry = py + kAuxiliaryDistance * b;
+    double a2, b2, c2;
+    LineThroughPoints(px, py, rx, ry, &a2, &b2, &c2);
+    return CrossNormalForms(a, b, c, a2, b2, c2, fx, fy);
+}
+
+int IntersectLineLine(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                      double* x, double* y)
+{
+    double a1, b1, c1, a2, b2, c2;
+    LineThroughPoints(x1, y1, x2, y2, &a1, &b1, &c1);
+    LineThroughPoints(x3, y3, x4, y4, &a2, &b2, &c2);
+    return CrossNormalForms(a1, b1, c1, a2, b2, c2, x, y);
+}
+
+int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, double cy, double r, double* xa,
+                        double* ya, double* xb, double* yb)
+{
+    double a, b, c, bx, by, ux, uy;
+    LineThroughPoints(x1, y1, x2, y2, &a, &b, &c);
+    LineBaseAndDirection(a, b, c, &bx, &by, &ux, &uy);
+    double m = ux * ux + uy * uy;
+    if (m < GeometryTolerance) return 0;
+    double qx = cx - bx, qy = cy - by;
+    double cr = qy * ux - qx * uy;
+    double disc = r * r * m - cr * cr;
+    if (disc < -GeometryTolerance) return 0;
+    double proj = qx * ux + qy * uy;
+    if (disc < GeometryTolerance) {
+        *xa = bx + ux * (proj / m);
+        *ya = by + uy * (proj / m);
+        return 1;
+    }
+    double s = std::sqrt(disc);
+    *xa = bx + ux * ((proj - s) / m);
+    *ya = by + uy * ((proj - s) / m);
+    *xb = bx + ux * ((proj + s) / m);
+    *yb = by + uy * ((proj + s) / m);
+    return 2;
+}
+
+int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2, double r2, double* xa, double* ya,
+                          double* xb, double* yb)
+{
+    double ux, uy;
+    double d = UnitDirection(x1, y1, x2, y2, &ux, &uy);
+    if (d < GeometryTolerance) return 0;
+    double ar1 = std::fabs(r1), ar2 = std::fabs(r2);
+    if (ar2 + d - ar1 < GeometryTolerance || ar1 + d - ar2 < GeometryTolerance) {
+        if (r1 <= r2) {
+            *xa = x1 - ar1 * ux;
+            *ya = y1 - ar1 * uy;
+        } else {
+            *xa = x1 + ar1 * ux;
+            *ya = y1 + ar1 * uy;
+        }
+        return 1;
+    }
+    if (std::fabs(d - (ar1 + ar2)) < GeometryTolerance) {
+        *xa = x1 + ar1 * ux;
+        *ya = y1 + ar1 * uy;
+        return 1;
+    }
+    double dx = x2 - x1, dy = y2 - y1;
+    double bb = dx * dx + dy * dy;
+    if (bb < GeometryTolerance) return 0;
+    double delta = r2 * r2 - r1 * r1;
+    double disc = 2.0 * (r1 * r1 + r2 * r2) * bb - bb * bb - delta * delta;
+    if (disc < -GeometryTolerance) return 0;
+    double k = 0.5 - delta / (2.0 * bb);
+    double mx = x1 + k * dx, my = y1 + k * dy;
+    if (disc < GeometryTolerance) {
+        *xa = mx;
+        *ya = my;
+        return 1;
+    }
+    double h = std::sqrt(disc) / (2.0 * bb);
+    *xa = mx - h * dy;
+    *ya = my + h * dx;
+    *xb = mx + h * dy;
+    *yb = my - h * dx;
+    return 2;
+}
+
+double AngleToPseudoAngle(double angle)
+{
+    double a = angle;
+    if (a != 0.0 && std::fabs(a) < kZeroAngleLimit) {
+        a = 0.0;
+    } else {
+        if (a < -kTwoPi)
+            a += kTwoPi;
+        else if (a > kTwoPi)
+            a -= kTwoPi;
+        if (a < 0.0) a += kTwoPi;
+    }
+    int q;
+    double rho;
+    if (a < kHalfPi) {
+        q = 0;
+        rho = a;
+    } else if (a < kPi) {
+        q = 1;
+        rho = a - kHalfPi;
+    } else if (a < kThreeHalfPi) {
+        q = 2;
+        rho = a - kPi;
+    } else {
+        q = 3;
+        rho = a - kThreeHalfPi;
+    }
+    return q + std::tan(rho / 2.0);
+}
+
+double PseudoAngleToAngle(double pseudoAngle)
+{
+    double i = std::trunc(pseudoAngle);
+    double f = pseudoAngle - i;
+    if (i == 0.0 || i == 1.0 || i == 2.0 || i == 3.0) return 2.0 * std::atan(f) + i * kHalfPi;
+    return 0.0;
+}
+
+namespace {
+double HalfTangent(double t) { return (std::sqrt(t * t + 1.0) - 1.0) / t; }
+} // namespace
+
+double PseudoAngleOfDirection(double x1, double y1, double x2, double y2)
+{
+    double dx = x2 - x1, dy = y2 - y1;
+    if (dx >= 0.0 && dy >= 0.0) {
+        if (dx > GeometryTolerance) {
+            double t = dy / dx;
+            return t == 0.0 ? 0.0 : HalfTangent(t);
+        }
+        return 1.0;
+    }
+    if (dx < 0.0 && dy >= 0.0) {
+        if (dy > GeometryTolerance) return 1.0 + HalfTangent(-dx / dy);
+        return 2.0;
+    }
+    if (dx <= 0.0) { // dy < 0
+        if (dx < -GeometryTolerance) return 2.0 + HalfTangent(dy / dx);
+        return 3.0;
+    }
+    // dx > 0, dy < 0
+    if (dy < -GeometryTolerance) return 3.0 + HalfTangent(-dx / dy);
+    return 4.0;
+}
+
+void PointOnCircleAtPseudoAngle(double cx, double cy, double r, double pseudoAngle, double* x, double* y)
+{
+    double p = pseudoAngle;
+    double t = p - std::trunc(p);
+    double k = r / (1.0 + t * t);
+    double u = (1.0 - t * t) * k;
+    double v = 2.0 * t * k;
+    if (p >= 1.0 && p < 2.0) {
+        *x = cx - v;
+        *y = cy + u;
+    } else if (p >= 2.0 && p < 3.0) {
+        *x = cx - u;
+        *y = cy - v;
+    } else if (p >= 3.0 && p < 4.0) {
+        *x = cx + v;
+        *y = cy - u;
+    } else { // p < 1, p = 4 (and anything beyond the range)
+        *x = cx + u;
+        *y = cy + v;
+    }
+}
+
+int PseudoAngleInArc(double cx, double cy, double start, double end, double px, double py)
+{
+    double g = PseudoAngleOfDirection(cx, cy, px, py);
+    double s = AngleToPseudoAngle(start), e = AngleToPseudoAngle(end);
+    if (e >= s) return s < g && g < e ? 1 : 0;
+    return g > s || g < e ? 1 : 0;
+}
+
+int PseudoAngleInArcInclusive(double cx, double cy, double start, double end, double px, double py)
+{
+    double g = PseudoAngleOfDirection(cx, cy, px, py);
+    double s = AngleToPseudoAngle(start), e = AngleToPseudoAngle(end);
+    if (e >= s) return s <= g && g <= e ? 1 : 0;
+    return g >= s || g <= e ? 1 : 0;
+}
+
+double ArcPointDistance(double cx, double cy, double r, double start, double end, double px, double py)
+{
+    if (PseudoAngleInArc(cx, cy, start, end, px, py) == 1) return std::fabs(PointDistance(cx, cy, px, py) - r);
+    double ax, ay, bx, by;
+    PointOnCircleAtPseudoAngle(cx, cy, r, AngleToPseudoAngle(start), &ax, &ay);
+    PointOnCircleAtPseudoAngle(cx, cy, r, AngleToPseudoAngle(end), &bx, &by);
+    double da = std::sqrt((px - ax) * (px - ax) + (py - ay) * (py - ay));
+    double db = std::sqrt((px - bx) * (px - bx) + (py - by) * (py - by));
+    return da < db ? da : db;
+}
+
+void NormalizeArcAngles(double* start, double* end)
+{
+    if (*start > *end) {
+        *start -= kTwoPi;
+        if (*start < -kTwoPi) {
+            *start += kTwoPi;
+            *end += kTwoPi;
+        }
+    }
+    if (std::fabs(*start - *end) > kTwoPi) *start += kTwoPi;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// What the drawing window's subsystem asks of its neighbours: dimensions, notes and symbols; the
+// wire-cut and milling jobs; drawing exchange; printing and plotting; the script bridge. Each
+// neighbour implements its interface in its own library and the program installs it at start in
+// Neighbours(); until then the pointers are null and callers treat the service as absent. No
+// logic lives here.
+//
+// The tangent-circle solver of the curve kernel (QvCreArc3CrvNw) is called directly from
+// kernel/curve and needs no interface.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class DrawingWindow;
+
+// A command step machine, called as (window, event code) by the command dispatcher.
+using CommandHandler = void (*)(DrawingWindow& window, int event);
+
+// Every neighbour that supplies commands answers their handlers by command id (group << 8 | index).
+class CommandProvider {
+public:
+    virtual ~CommandProvider() = default;
+    // The handler of commandId, or nullptr when this neighbour has none.
+    virtual CommandHandler FindCommand(std::uint16_t commandId) const = 0;
+};
+
+// Dimensions, notes and symbols: commands 0x0300-0x0308 (symbols), 0x0400-0x040F (dimensions),
+// 0x0500-0x050D (notes, leaders, arrows, balloons).
+class AnnotationServices : public CommandProvider {
+public:
+    // The pressed state of the main window's DimSetCenter button, read when a dimension value is
+    // placed.
+    virtual bool DimSetCenter() const = 0;
+};
+
+// The state words of a running CAM job, shared by the main window, the CAM commands and the
+// contour tracer.
+struct CamJobState {
+    std::uint16_t CamMode = 0;     // 0 none, 1 wire-cut job, 2 milling job
+    std::uint8_t CamCutToLeft = 1; // 1 cut to the left, 0 to the right
+};
+CamJobState& CamState();
+
+// Wire-cut CAM: commands 0x0900-0x0907, 0x090F and the idle command 0xFFFF.
+class WireCutServices : public CommandProvider {
+public:
+    // Draws the local-origin mark and the tracks of the active operations of the running job;
+    // leaves the pen in copy mode.
+    virtual void RedrawTracks(DrawingWindow& window) = 0;
+    // Asks "１操作戻しますか？" and undoes the last active operation on consent.
+    virtual void UndoOperation(DrawingWindow& window) = 0;
+};
+
+// Milling CAM: commands 0x0A00-0x0A0A and 0x0A0F.
+class MillingServices : public CommandProvider {
+public:
+    // With the caller's pen: a circle of radius r at both ends of the segment and the two lines
+    // parallel to it at distance r; nothing for a segment shorter than 0.00005.
+    virtual void DrawToolSweep(DrawingWindow& window, double x1, double y1, double x2, double y2, double r) = 0;
+    // Diameter of the current milling tool, millimetres.
+    virtual double ToolDiameter() const = 0;
+    // Asks "１操作戻しますか？" and undoes the last active milling operation on consent.
+    virtual void UndoMillOperation(DrawingWindow& window) = 0;
+    // Type byte of tool index 0..255 (255 an empty slot).
+    virtual std::uint8_t ToolType(int index) const = 0;
+    // "" for index -1 or an empty tool, else the type prefix and the diameter ("DRIL-10").
+    virtual std::string ToolDisplayName(int index) const = 0;
+    // Name of process index 0..255 ("" for an unused process).
+    virtual std::string ProcessName(int index) const = 0;
+};
+
+// Drawing exchange and file preview. Paths are as the user chose them; every reader reports an
+// unreadable file itself and rebuilds the page list.
+class ExchangeServices {
+public:
+    virtual ~ExchangeServices() = default;
+    // The open dialog with a drawing preview: the chosen path, or "" when cancelled.
+    virtual std::string ChooseDrawingWithPreview(const std::string& fileName, const std::string& folder,
+                                                 const std::string& filter, const std::string& defaultExt) = 0;
+    virtual void ReadDxf(DrawingWindow& window, const std::string& path) = 0;
+    virtual void WriteDxf(DrawingWindow& window, const std::string& path) = 0;
+    virtual void ImportDwg(DrawingWindow& window, const std::string& path) = 0;
+    virtual void ReadBmiSingle(DrawingWindow& window, const std::string& path) = 0;
+    virtual void ReadBmiDouble(DrawingWindow& window, const std::string& path) = 0;
+    virtual void WriteBmiSingle(DrawingWindow& window, const std::string& path) = 0;
+    virtual void WriteBmiDouble(DrawingWindow& window, const std::string& path) = 0;
+    // Adds the tool path of an NC file to the active drawing window.
+    virtual void ImportNcFile(const std::string& path) = 0;
+};
+
+// The plot state word shared by the user interface and the plotter thread: 0 idle, 1 sending,
+// 2 stop requested.
+std::atomic<std::int32_t>& PlotState();
+
+// Printing and plotting.
+class OutputServices {
+public:
+    virtual ~OutputServices() = default;
+    // Interrupting function 6: asks, writes WORK/PLOT.OUT and starts the plotter thread; ends the
+    // interrupting function itself.
+    virtual void StartPlotter(DrawingWindow& window) = 0;
+    // Writes the plot file of the current page; false on failure (with HP-GL only, also when the
+    // plotter definition is not HP-GL).
+    virtual bool WritePlotFile(DrawingWindow& window, const std::string& path, bool hpglOnly) = 0;
+    // Shows the print preview of the current page modally (interrupting function 5).
+    virtual void ShowPrintPreview(DrawingWindow& window) = 0;
+    // Renders the current page into the print document without showing the preview and prints it.
+    virtual void PrintPage(DrawingWindow& window) = 0;
+};
+
+// The script bridge.
+class ScriptServices {
+public:
+    virtual ~ScriptServices() = default;
+    // True while a script runs.
+    virtual bool ScriptRunning() const = 0;
+    // Asks the running script to stop after its current line.
+    virtual void StopScript() = 0;
+};
+
+struct NeighbourServices {
+    AnnotationServices* annotation = nullptr;
+    WireCutServices* wireCut = nullptr;
+    MillingServices* milling = nullptr;
+    ExchangeServices* exchange = nullptr;
+    OutputServices* output = nullptr;
+    ScriptServices* script = nullptr;
+};
+
+// The services in force (not owned).
+NeighbourServices& Neighbours();

@@ -1,0 +1,422 @@
+#include "model/UndoJournal.h"
+
+#include "app/core/Utilities.h"
+#include "platform/base/ProgramFolders.h"
+#include "platform/base/UserServices.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+static_assert(sizeof(off_t) >= 8, "journal offsets must be 64-bit");
+
+namespace {
+
+constexpr EntityState kDeleted = 1u << 2;
+constexpr const char* kJournalWriteFailed =
+    "作業ファイル（UNDO.DAT / REDO.DAT）に書き込めません。\n元に戻す記録を消去しました。";
+
+struct JournalFiles {
+    int undoFd = -1;
+    int redoFd = -1;
+    UndoJournalState s;
+    std::int32_t groupStart = 0; // UndoCount when the group being recorded began
+    bool poisoned = false;       // a write of the group being recorded failed: drop the rest of it
+    bool warned = false;         // the failure was reported; quiet until a write succeeds again
+};
+
+JournalFiles g_journal;
+UndoHooks g_hooks;
+
+void PutLe32(std::uint8_t* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint32_t GetLe32(const std::uint8_t* p)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    return v;
+}
+
+bool WriteAt(int fd, std::int32_t n, const UndoRecord& r)
+{
+    if (fd < 0 || n < 0) return false;
+    auto bytes = EncodeUndoRecord(r);
+    off_t offset = static_cast<off_t>(n) * static_cast<off_t>(UndoRecordSize);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool ReadAt(int fd, std::int32_t n, UndoRecord& out)
+{
+    if (fd < 0 || n < 0) return false;
+    std::uint8_t bytes[UndoRecordSize];
+    off_t offset = static_cast<off_t>(n) * static_cast<off_t>(UndoRecordSize);
+    std::size_t done = 0;
+    while (done < UndoRecordSize) {
+        ssize_t r = pread(fd, bytes + done, UndoRecordSize - done, offset + static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false; // error or short file
+        done += static_cast<std::size_t>(r);
+    }
+    out = DecodeUndoRecord(bytes);
+    return true;
+}
+
+bool ScriptRunning() { return g_hooks.ScriptRunning && g_hooks.ScriptRunning(); }
+void SetUndoButton(bool on)
+{
+    if (g_hooks.SetUndoButton) g_hooks.SetUndoButton(on);
+}
+void SetRedoButton(bool on)
+{
+    if (g_hooks.SetRedoButton) g_hooks.SetRedoButton(on);
+}
+
+void EmptyJournal()
+{
+    g_journal.s = UndoJournalState{};
+    g_journal.groupStart = 0;
+    SetUndoButton(false);
+    SetRedoButton(false);
+}
+
+// A write failed: the journal can no longer be trusted, so it is emptied; the user hears of it
+// once, and the rest of the group being recorded is dropped so that no half group remains.
+void WriteFailed()
+{
+    EmptyJournal();
+    g_journal.poisoned = true;
+    if (!g_journal.warned) {
+        g_journal.warned = true;
+        ShowWarning(kJournalWriteFailed);
+    }
+}
+
+bool InStore(const DrawingModel& m, EntitySlot slot)
+{
+    return slot >= 0 && slot < m.EntityCount && static_cast<std::size_t>(slot) < m.EntityHeaders.size() &&
+           static_cast<std::size_t>(slot) < m.EntityBodies.size() && static_cast<std::size_t>(slot) < m.EntityStates.size();
+}
+
+// Sets or clears the deleted bit of a slot, and of every further slot of its chain for a curve or
+// hatching; the walk never leaves the store.
+void SetDeleted(DrawingModel& m, EntitySlot slot, bool deleted)
+{
+    for (EntitySlot s = slot; InStore(m, s); ++s) {
+        if (deleted)
+            m.EntityStates[s] |= kDeleted;
+        else
+            m.EntityStates[s] &= ~kDeleted;
+        EntityHeader h = m.EntityHeaders[s];
+        std::uint8_t kind = static_cast<std::uint8_t>(h & 0xFF);
+        if ((kind != 6 && kind != 7) || ((h >> 28) & 3u) == 0) break;
+    }
+}
+
+void Erase(DrawingModel& m, EntitySlot s)
+{
+    if (g_hooks.EraseEntity) g_hooks.EraseEntity(m, s);
+}
+void Draw(DrawingModel& m, EntitySlot s)
+{
+    if (g_hooks.DrawEntity) g_hooks.DrawEntity(m, s);
+}
+
+// Appends a record to the undo journal in the group being recorded; false when the write failed
+// (the journal is then empty).
+bool AppendUndo(std::uint8_t code, EntitySlot slot, EntityHeader header, const EntityBody& body)
+{
+    if (g_journal.s.UndoCount == INT32_MAX || !WriteAt(g_journal.undoFd, g_journal.s.UndoCount,
+                                                        UndoRecord{g_journal.s.UndoGroupNo, code, slot, header, body})) {
+        WriteFailed();
+        return false;
+    }
+    g_journal.warned = false;
+    ++g_journal.s.UndoCount;
+    return true;
+}
+
+bool AppendRedo(std::uint8_t code, EntitySlot slot, EntityHeader header, const EntityBody& body)
+{
+    if (g_journal.s.RedoCount == INT32_MAX || !WriteAt(g_journal.redoFd, g_journal.s.RedoCount,
+                                                        UndoRecord{g_journal.s.RedoGroupNo, code, slot, header, body})) {
+        WriteFailed();
+        return false;
+    }
+    g_journal.warned = false;
+    ++g_journal.s.RedoCount;
+    return true;
+}
+
+// A command's record: the first one of a new group starts a new branch of history, so the
+// redo journal is emptied (redoing stale records over newer edits would destroy them).
+int PushCommandRecord(DrawingModel& m, int code, EntitySlot slot, EntityHeader header, const EntityBody& body,
+                      bool enableButton)
+{
+    if (!InStore(m, slot)) return 0;
+    if (g_journal.poisoned) return 1;
+    if (g_journal.s.UndoCount == g_journal.groupStart && (g_journal.s.RedoCount > 0 || g_journal.s.RedoGroupNo > 0)) {
+        g_journal.s.RedoCount = 0;
+        g_journal.s.RedoGroupNo = 0;
+        SetRedoButton(false);
+    }
+    if (!AppendUndo(static_cast<std::uint8_t>(code), slot, header, body)) return 1;
+    if (enableButton && !ScriptRunning()) SetUndoButton(true);
+    return 1;
+}
+
+// Closes a group that holds records but was never closed, so that undo and redo act on whole
+// groups.
+void CloseOpenGroup()
+{
+    if (g_journal.s.UndoCount > g_journal.groupStart) {
+        ++g_journal.s.UndoGroupNo;
+        g_journal.groupStart = g_journal.s.UndoCount;
+    }
+}
+
+bool KnownCode(std::uint8_t c) { return c == 0 || c == 1 || c == 2 || c == 10 || c == 11 || c == 12; }
+
+// Reads the newest group of a journal (records of group `group` at its end). False when a record
+// cannot be read or names no slot of the store; records are in file order.
+bool ReadNewestGroup(const DrawingModel& m, bool redo, std::int32_t count, std::int32_t group,
+                     std::vector<UndoRecord>& records, std::int32_t& first)
+{
+    records.clear();
+    std::int32_t n = count - 1;
+    for (; n >= 0; --n) {
+        UndoRecord r;
+        if (!ReadAt(redo ? g_journal.redoFd : g_journal.undoFd, n, r)) return false;
+        if (r.group != group) break;
+        if (!InStore(m, r.slot) || !KnownCode(r.code)) return false;
+        records.push_back(r);
+    }
+    first = n + 1;
+    std::vector<UndoRecord>(records.rbegin(), records.rend()).swap(records);
+    return true;
+}
+
+// Applies one group's records to the drawing (newest first, so a slot changed twice ends in its
+// oldest state) and records each inverse through `push`. Returns whether any inverse was written.
+template <typename Push>
+bool ApplyGroup(DrawingModel& m, const std::vector<UndoRecord>& records, Push push)
+{
+    const std::uint8_t kind = records.front().code;
+    const bool many = kind >= 10;
+    bool written = false;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const EntitySlot s = it->slot;
+        const EntityHeader nowHeader = m.EntityHeaders[s];
+        const EntityBody nowBody = m.EntityBodies[s];
+        switch (kind % 10) {
+        case 0: // added: delete it again
+            written |= push(static_cast<std::uint8_t>(many ? 11 : 1), s, nowHeader, nowBody);
+            SetDeleted(m, s, true);
+            Erase(m, s);
+            break;
+        case 1: // deleted: bring it back
+            written |= push(static_cast<std::uint8_t>(many ? 10 : 0), s, nowHeader, nowBody);
+            SetDeleted(m, s, false);
+            Draw(m, s);
+            break;
+        default: // changed: swap in the recorded state
+            written |= push(kind, s, nowHeader, nowBody);
+            Erase(m, s);
+            m.EntityHeaders[s] = it->header;
+            m.EntityBodies[s] = it->body;
+            Draw(m, s);
+            break;
+        }
+    }
+    return written;
+}
+
+void AfterUndoOrRedo(DrawingModel& m)
+{
+    if (g_hooks.MarkModified) g_hooks.MarkModified(m);
+    if (g_hooks.RestartCommand) g_hooks.RestartCommand(m);
+}
+
+} // namespace
+
+std::array<std::uint8_t, UndoRecordSize> EncodeUndoRecord(const UndoRecord& r)
+{
+    std::array<std::uint8_t, UndoRecordSize> b{};
+    PutLe32(&b[0], static_cast<std::uint32_t>(r.group));
+    b[4] = r.code;
+    PutLe32(&b[8], static_cast<std::uint32_t>(r.slot));
+    PutLe32(&b[12], r.header);
+    for (std::size_t i = 0; i < 64; ++i) b[16 + i] = r.body.bytes[i];
+    return b;
+}
+
+UndoRecord DecodeUndoRecord(const std::uint8_t* b)
+{
+    UndoRecord r;
+    r.group = static_cast<std::int32_t>(GetLe32(&b[0]));
+    r.code = b[4];
+    r.slot = static_cast<std::int32_t>(GetLe32(&b[8]));
+    r.header = GetLe32(&b[12]);
+    for (std::size_t i = 0; i < 64; ++i) r.body.bytes[i] = b[16 + i];
+    return r;
+}
+
+const UndoJournalState& UndoJournal() { return g_journal.s; }
+UndoHooks& UndoJournalHooks() { return g_hooks; }
+
+bool OpenUndoJournal() { return OpenUndoJournal(ProgramFolder(Folder::Work)); }
+
+bool OpenUndoJournal(const std::filesystem::path& workFolder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(workFolder, ec);
+    return OpenUndoJournalFiles(workFolder / "UNDO.DAT", workFolder / "REDO.DAT");
+}
+
+bool OpenUndoJournalFiles(const std::filesystem::path& undoPath, const std::filesystem::path& redoPath)
+{
+    CloseUndoJournal();
+    g_journal.undoFd = ::open(undoPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    g_journal.redoFd = ::open(redoPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    g_journal.s = UndoJournalState{};
+    g_journal.groupStart = 0;
+    g_journal.poisoned = false;
+    g_journal.warned = false;
+    return g_journal.undoFd >= 0 && g_journal.redoFd >= 0;
+}
+
+void CloseUndoJournal()
+{
+    if (g_journal.undoFd >= 0) ::close(g_journal.undoFd);
+    if (g_journal.redoFd >= 0) ::close(g_journal.redoFd);
+    g_journal.undoFd = g_journal.redoFd = -1;
+    g_journal.s = UndoJournalState{};
+    g_journal.groupStart = 0;
+}
+
+void ResetUndo(DrawingModel&)
+{
+    EmptyJournal();
+    g_journal.poisoned = false;
+}
+
+void NextUndoGroup(DrawingModel& window)
+{
+    if (g_journal.poisoned) {
+        g_journal.poisoned = false;
+        g_journal.groupStart = g_journal.s.UndoCount;
+    } else {
+        CloseOpenGroup();
+    }
+    if (g_hooks.MarkModified) g_hooks.MarkModified(window);
+}
+
+int PushUndo(DrawingModel& window, int code, EntitySlot slot)
+{
+    if (!InStore(window, slot)) return 0;
+    return PushCommandRecord(window, code, slot, window.EntityHeaders[slot], window.EntityBodies[slot], true);
+}
+
+int PushUndoValues(DrawingModel& window, int code, EntitySlot slot, EntityHeader header, const EntityBody& body)
+{
+    return PushCommandRecord(window, code, slot, header, body, false);
+}
+
+int PushRedo(DrawingModel& window, int code, EntitySlot slot)
+{
+    if (!InStore(window, slot)) return 0;
+    if (!AppendRedo(static_cast<std::uint8_t>(code), slot, window.EntityHeaders[slot], window.EntityBodies[slot]))
+        return 1;
+    if (!ScriptRunning()) SetRedoButton(true);
+    return 1;
+}
+
+void UndoGroup(DrawingModel& window)
+{
+    CloseOpenGroup();
+    if (g_journal.s.UndoGroupNo == 0) {
+        Services().Beep();
+        return;
+    }
+    std::vector<UndoRecord> records;
+    std::int32_t first = 0;
+    if (!ReadNewestGroup(window, false, g_journal.s.UndoCount, g_journal.s.UndoGroupNo - 1, records, first)) {
+        Services().Beep(); // the journal cannot be read: the drawing stays as it is
+        return;
+    }
+    if (records.empty()) return;
+
+    bool failed = false;
+    bool written = ApplyGroup(window, records, [&](std::uint8_t code, EntitySlot s, EntityHeader h, const EntityBody& b) {
+        if (failed) return false;
+        if (!AppendRedo(code, s, h, b)) {
+            failed = true;
+            return false;
+        }
+        if (!ScriptRunning()) SetRedoButton(true);
+        return true;
+    });
+    g_journal.poisoned = false;
+    if (!failed) {
+        g_journal.s.UndoCount = first;
+        --g_journal.s.UndoGroupNo;
+        g_journal.groupStart = first;
+        if (written) ++g_journal.s.RedoGroupNo;
+        if (g_journal.s.UndoGroupNo == 0) SetUndoButton(false);
+    }
+    AfterUndoOrRedo(window);
+}
+
+void RedoGroup(DrawingModel& window)
+{
+    if (g_journal.s.RedoGroupNo == 0) {
+        Services().Beep();
+        return;
+    }
+    std::vector<UndoRecord> records;
+    std::int32_t first = 0;
+    if (!ReadNewestGroup(window, true, g_journal.s.RedoCount, g_journal.s.RedoGroupNo - 1, records, first)) {
+        Services().Beep();
+        return;
+    }
+    if (records.empty()) return;
+
+    CloseOpenGroup();
+    bool failed = false;
+    bool written = ApplyGroup(window, records, [&](std::uint8_t code, EntitySlot s, EntityHeader h, const EntityBody& b) {
+        if (failed) return false;
+        if (!AppendUndo(code, s, h, b)) {
+            failed = true;
+            return false;
+        }
+        if (!ScriptRunning()) SetUndoButton(true);
+        return true;
+    });
+    g_journal.poisoned = false;
+    if (!failed) {
+        g_journal.s.RedoCount = first;
+        --g_journal.s.RedoGroupNo;
+        if (written) ++g_journal.s.UndoGroupNo;
+        g_journal.groupStart = g_journal.s.UndoCount;
+        if (g_journal.s.RedoGroupNo == 0) SetRedoButton(false);
+    }
+    AfterUndoOrRedo(window);
+}
+
+bool ReadJournalRecord(bool redo, std::int32_t n, UndoRecord& out)
+{
+    const std::int32_t count = redo ? g_journal.s.RedoCount : g_journal.s.UndoCount;
+    if (n < 0 || n >= count) return false;
+    return ReadAt(redo ? g_journal.redoFd : g_journal.undoFd, n, out);
+}

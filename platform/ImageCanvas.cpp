@@ -1,0 +1,304 @@
+#include "platform/ImageCanvas.h"
+
+#include "platform/base/Sjis.h"
+
+#include <QFontMetrics>
+#include <QPen>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Coordinates farther than this beyond the image are pulled in before Qt sees them: the raster
+// engine works in fixed point and the drawers may hand over saturated pixel values.
+constexpr double kGuard = 16384.0;
+
+QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+// Clips the segment to the guard rectangle (Liang-Barsky); false when nothing of it is left.
+bool ClipToGuard(double& x1, double& y1, double& x2, double& y2, double w, double h)
+{
+    const double xmin = -kGuard, ymin = -kGuard, xmax = w + kGuard, ymax = h + kGuard;
+    if (x1 >= xmin && x1 <= xmax && y1 >= ymin && y1 <= ymax && x2 >= xmin && x2 <= xmax && y2 >= ymin &&
+        y2 <= ymax)
+        return true;
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+    }
+    const double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy, nx2 = x1 + t1 * dx, ny2 = y1 + t1 * dy;
+    x1 = nx1;
+    y1 = ny1;
+    x2 = nx2;
+    y2 = ny2;
+    return true;
+}
+
+int Guarded(int v, int size)
+{
+    const double lo = -kGuard, hi = size + kGuard;
+    return static_cast<int>(std::clamp(static_cast<double>(v), lo, hi));
+}
+
+bool IsUtf8(const std::string& s)
+{
+    QStringDecoder d(QStringDecoder::Utf8);
+    QString out = d.decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+    return !d.hasError();
+}
+
+QString FromSjis(const std::string& s) { return QString::fromStdString(SjisToUtf8(s)); }
+
+} // namespace
+
+ImageCanvas::ImageCanvas(int width, int height, Rgb background)
+    : owned_(std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)),
+      image_(owned_.get())
+{
+    owned_->fill(ToQColor(background));
+}
+
+ImageCanvas::ImageCanvas(QImage* target) : image_(target) {}
+
+ImageCanvas::~ImageCanvas() { Flush(); }
+
+const QImage& ImageCanvas::Image()
+{
+    Flush();
+    return *image_;
+}
+
+Rgb ImageCanvas::Pixel(int x, int y)
+{
+    Flush();
+    if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return {};
+    QRgb c = image_->pixel(x, y);
+    return {static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+            static_cast<std::uint8_t>(qBlue(c))};
+}
+
+void ImageCanvas::Flush()
+{
+    if (painter_.isActive()) painter_.end();
+}
+
+int ImageCanvas::Width() const { return image_->width(); }
+int ImageCanvas::Height() const { return image_->height(); }
+
+QPainter& ImageCanvas::Painter()
+{
+    if (!painter_.isActive()) {
+        painter_.begin(image_);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        penDirty_ = true;
+    }
+    if (penDirty_) ApplyPen();
+    return painter_;
+}
+
+void ImageCanvas::ApplyPen()
+{
+    penDirty_ = false;
+    if (penStyle_ == PenStyle::Null) {
+        painter_.setPen(Qt::NoPen);
+    } else {
+        QPen pen(ToQColor(penColour_));
+        pen.setCosmetic(true);
+        pen.setWidth(penWidth_ <= 1 ? 0 : penWidth_);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        // The cosmetic patterns of the platform the drawings were made on, in pixels.
+        switch (penStyle_) {
+        case PenStyle::Dash: pen.setDashPattern({18, 6}); break;
+        case PenStyle::Dot: pen.setDashPattern({3, 3}); break;
+        case PenStyle::DashDot: pen.setDashPattern({9, 6, 3, 6}); break;
+        case PenStyle::DashDotDot: pen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+        default: break;
+        }
+        painter_.setPen(pen);
+    }
+    painter_.setBrush(brushSolid_ ? QBrush(ToQColor(brushColour_)) : QBrush(Qt::NoBrush));
+    switch (mode_) {
+    case PenMode::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case PenMode::Xor: painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case PenMode::NotXor: painter_.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
+    }
+}
+
+void ImageCanvas::SetPen(Rgb colour, PenStyle style, int width)
+{
+    penColour_ = colour;
+    penStyle_ = style;
+    penWidth_ = std::max(width, 1);
+    penDirty_ = true;
+}
+
+void ImageCanvas::SetPenMode(PenMode mode)
+{
+    mode_ = mode;
+    penDirty_ = true;
+}
+
+void ImageCanvas::SetBrush(Rgb colour, bool solid)
+{
+    brushColour_ = colour;
+    brushSolid_ = solid;
+    penDirty_ = true;
+}
+
+void ImageCanvas::MoveTo(int x, int y) { pos_ = {x, y}; }
+
+void ImageCanvas::DrawSegment(int x1, int y1, int x2, int y2)
+{
+    double ax = x1, ay = y1, bx = x2, by = y2;
+    if (!ClipToGuard(ax, ay, bx, by, image_->width(), image_->height())) return;
+    Painter().drawLine(QLineF(std::trunc(ax), std::trunc(ay), std::trunc(bx), std::trunc(by)).toLine());
+}
+
+void ImageCanvas::LineTo(int x, int y)
+{
+    DrawSegment(pos_.x, pos_.y, x, y);
+    pos_ = {x, y};
+}
+
+void ImageCanvas::Polyline(const CanvasPoint* points, int count)
+{
+    if (!points || count < 2) return;
+    bool guarded = true;
+    const int w = image_->width(), h = image_->height();
+    for (int i = 0; i < count && guarded; ++i)
+        guarded = points[i].x >= -kGuard && points[i].x <= w + kGuard && points[i].y >= -kGuard &&
+                  points[i].y <= h + kGuard;
+    if (guarded) {
+        std::vector<QPoint> pts;
+        pts.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) pts.emplace_back(points[i].x, points[i].y);
+        Painter().drawPolyline(pts.data(), count);
+        return;
+    }
+    for (int i = 1; i < count; ++i) DrawSegment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+}
+
+void ImageCanvas::Polygon(const CanvasPoint* points, int count)
+{
+    if (!points || count < 2) return;
+    std::vector<QPoint> pts;
+    pts.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        pts.emplace_back(Guarded(points[i].x, image_->width()), Guarded(points[i].y, image_->height()));
+    Painter().drawPolygon(pts.data(), count);
+}
+
+namespace {
+
+// A platform box: the figure covers left .. right - 1 and top .. bottom - 1, whichever way round
+// the corners were given.
+QRectF PlatformBox(int left, int top, int right, int bottom, int width, int height)
+{
+    double l = Guarded(left, width), r = Guarded(right, width);
+    double t = Guarded(top, height), b = Guarded(bottom, height);
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    return QRectF(l, t, std::max(r - l - 1.0, 0.0), std::max(b - t - 1.0, 0.0));
+}
+
+} // namespace
+
+void ImageCanvas::Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
+{
+    // Counter-clockwise on the screen from the ray towards (x3, y3) to the ray towards (x4, y4).
+    const double cx = (static_cast<double>(left) + right) / 2.0, cy = (static_cast<double>(top) + bottom) / 2.0;
+    const double a3 = std::atan2(-(y3 - cy), x3 - cx) * 180.0 / M_PI;
+    const double a4 = std::atan2(-(y4 - cy), x4 - cx) * 180.0 / M_PI;
+    double span = a4 - a3;
+    while (span <= 0.0) span += 360.0;
+    if (span > 360.0) span = 360.0;
+    const QRectF box = PlatformBox(left, top, right, bottom, image_->width(), image_->height());
+    Painter().drawArc(box, static_cast<int>(std::lround(a3 * 16.0)), static_cast<int>(std::lround(span * 16.0)));
+}
+
+void ImageCanvas::Ellipse(int left, int top, int right, int bottom)
+{
+    Painter().drawEllipse(PlatformBox(left, top, right, bottom, image_->width(), image_->height()));
+}
+
+void ImageCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    Painter().drawRect(PlatformBox(left, top, right, bottom, image_->width(), image_->height()));
+}
+
+void ImageCanvas::FillRect(int left, int top, int right, int bottom, Rgb colour)
+{
+    const int l = Guarded(left, image_->width()), t = Guarded(top, image_->height());
+    const int r = Guarded(right, image_->width()), b = Guarded(bottom, image_->height());
+    if (r <= l || b <= t) return;
+    QPainter& p = Painter();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillRect(QRect(l, t, r - l, b - t), ToQColor(colour));
+    penDirty_ = true;
+}
+
+void ImageCanvas::SetPixel(int x, int y, Rgb colour)
+{
+    if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
+    QPainter& p = Painter();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillRect(QRect(x, y, 1, 1), ToQColor(colour));
+    penDirty_ = true;
+}
+
+QString ImageCanvas::FontFamilyFor(const std::string& face)
+{
+    const QString name = IsUtf8(face) ? QString::fromStdString(face) : FromSjis(face);
+    if (name == QStringLiteral("ＭＳ ゴシック") || name == QStringLiteral("ＭＳ Ｐゴシック") ||
+        name == QStringLiteral("MS Gothic"))
+        return name.contains(QStringLiteral("Ｐ")) ? QStringLiteral("IPAPGothic") : QStringLiteral("IPAGothic");
+    if (name == QStringLiteral("ＭＳ 明朝") || name == QStringLiteral("ＭＳ Ｐ明朝") || name == QStringLiteral("MS Mincho"))
+        return name.contains(QStringLiteral("Ｐ")) ? QStringLiteral("IPAPMincho") : QStringLiteral("IPAMincho");
+    return name;
+}
+
+void ImageCanvas::SetFont(const std::string& face, int heightPixels, Rgb colour)
+{
+    font_ = QFont(FontFamilyFor(face));
+    font_.setPixelSize(std::max(heightPixels, 1));
+    font_.setStyleStrategy(QFont::NoAntialias);
+    fontColour_ = colour;
+}
+
+void ImageCanvas::TextOut(int x, int y, const std::string& textSjis)
+{
+    if (textSjis.empty()) return;
+    QPainter& p = Painter();
+    // Text ignores the pen mode and leaves the background as it is.
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setFont(font_);
+    p.setPen(ToQColor(fontColour_));
+    const QFontMetrics fm(font_);
+    p.drawText(QPoint(Guarded(x, image_->width()), Guarded(y, image_->height()) + fm.ascent()), FromSjis(textSjis));
+    penDirty_ = true;
+}
+
+int ImageCanvas::TextWidth(const std::string& textSjis)
+{
+    const QFontMetrics fm(font_);
+    return fm.horizontalAdvance(FromSjis(textSjis));
+}

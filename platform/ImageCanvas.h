@@ -1,0 +1,79 @@
+#pragma once
+// The Canvas over QPainter on a QImage: the drawing window's backing image, the off-screen work
+// image of the page redraw and the images of the drawer tests. Pixels follow the GDI rules the
+// drawers were written for: LineTo leaves out its end pixel, boxes exclude their right and bottom
+// edges, arcs run counter-clockwise on the screen, Xor and NotXor combine pen and image bits.
+#include "platform/base/Canvas.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+class ImageCanvas final : public Canvas {
+public:
+    // A canvas with its own image of the given size, filled with the background colour.
+    ImageCanvas(int width, int height, Rgb background = {255, 255, 255});
+    // A canvas that paints into an image the caller owns and keeps alive (not resized meanwhile).
+    explicit ImageCanvas(QImage* target);
+    ~ImageCanvas() override;
+    ImageCanvas(const ImageCanvas&) = delete;
+    ImageCanvas& operator=(const ImageCanvas&) = delete;
+
+    // The picture so far; painting that is still pending is finished first.
+    const QImage& Image();
+    Rgb Pixel(int x, int y);
+    // Ends the painter so that the image may be read or copied elsewhere; the next primitive
+    // starts it again.
+    void Flush();
+
+    int Width() const override;
+    int Height() const override;
+
+    void SetPen(Rgb colour, PenStyle style, int width) override;
+    void SetPenMode(PenMode mode) override;
+    PenMode GetPenMode() const override { return mode_; }
+    void SetBrush(Rgb colour, bool solid) override;
+    Rgb PenColour() const override { return penColour_; }
+    PenStyle GetPenStyle() const override { return penStyle_; }
+    int PenWidth() const override { return penWidth_; }
+
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    CanvasPoint PenPosition() const override { return pos_; }
+    void Polyline(const CanvasPoint* points, int count) override;
+    void Polygon(const CanvasPoint* points, int count) override;
+    void Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom, Rgb colour) override;
+    void SetPixel(int x, int y, Rgb colour) override;
+
+    void SetFont(const std::string& face, int heightPixels, Rgb colour) override;
+    void TextOut(int x, int y, const std::string& textSjis) override;
+    int TextWidth(const std::string& textSjis) override;
+
+    // The installed font family that a stored face name stands for ("ＭＳ ゴシック" → IPAGothic,
+    // "ＭＳ 明朝" → IPAMincho; Shift-JIS or UTF-8 spellings); other names pass through.
+    static QString FontFamilyFor(const std::string& face);
+
+private:
+    QPainter& Painter();
+    void ApplyPen();
+    void DrawSegment(int x1, int y1, int x2, int y2);
+
+    std::unique_ptr<QImage> owned_;
+    QImage* image_;
+    QPainter painter_;
+    Rgb penColour_;
+    PenStyle penStyle_ = PenStyle::Solid;
+    int penWidth_ = 1;
+    PenMode mode_ = PenMode::Copy;
+    Rgb brushColour_{255, 255, 255};
+    bool brushSolid_ = true;
+    bool penDirty_ = true;
+    CanvasPoint pos_;
+    QFont font_;
+    Rgb fontColour_;
+};

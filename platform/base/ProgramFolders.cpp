@@ -1,0 +1,175 @@
+#include "platform/base/ProgramFolders.h"
+
+#include "platform/base/Sjis.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct FolderEntry {
+    Folder folder;
+    const char* name;
+};
+constexpr FolderEntry kFolders[] = {
+    {Folder::Work, "WORK"},       {Folder::Draw, "DRAW"},     {Folder::DrawBackup, "DRAW/BACKUP"},
+    {Folder::Dxf, "DXF"},         {Folder::Bmi, "BMI"},       {Folder::Nc, "NC"},
+    {Folder::Post, "POST"},       {Folder::Plotter, "PLOTTER"}, {Folder::Script, "SCRIPT"},
+    {Folder::Symbol, "SYMBOL"},   {Folder::Title, "TITLE"},   {Folder::Mac, "MAC"},
+    {Folder::Hpgl, "HPGL"},
+};
+
+std::string Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+fs::path HomeFolder()
+{
+    std::string home = Env("HOME");
+    return home.empty() ? fs::path("/tmp") : fs::path(home);
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The name with ASCII letters and full-width Latin letters (U+FF21..U+FF3A, U+FF41..U+FF5A)
+// folded to upper case; other characters unchanged.
+std::string FoldCase(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        // U+FF41..U+FF5A is EF BD 81..EF BD 9A; U+FF21..U+FF3A is EF BC A1..EF BC BA.
+        if (c == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBD) {
+            unsigned char t = static_cast<unsigned char>(utf8[i + 2]);
+            if (t >= 0x81 && t <= 0x9A) {
+                out += '\xEF';
+                out += '\xBC';
+                out += static_cast<char>(t - 0x81 + 0xA1);
+                i += 2;
+                continue;
+            }
+        }
+        out += AsciiUpper(static_cast<char>(c));
+    }
+    return out;
+}
+} // namespace
+
+fs::path DataRoot()
+{
+    std::string home = Env("ZRCAD_HOME");
+    if (!home.empty()) return fs::path(home);
+    std::string data = Env("XDG_DATA_HOME");
+    if (!data.empty() && fs::path(data).is_absolute()) return fs::path(data) / "zrcad";
+    return HomeFolder() / ".local" / "share" / "zrcad";
+}
+
+std::string DataRootFolder()
+{
+    std::string root = DataRoot().string();
+    if (root.empty() || root.back() != '/') root += '/';
+    return root;
+}
+
+fs::path SettingsFilePath()
+{
+    std::string file = Env("ZRCAD_CONFIG");
+    if (!file.empty()) return fs::path(file);
+    std::string config = Env("XDG_CONFIG_HOME");
+    if (!config.empty() && fs::path(config).is_absolute()) return fs::path(config) / "zrcad" / "zrcad.ini";
+    return HomeFolder() / ".config" / "zrcad" / "zrcad.ini";
+}
+
+const char* FolderName(Folder folder)
+{
+    for (const auto& f : kFolders)
+        if (f.folder == folder) return f.name;
+    return "";
+}
+
+std::optional<Folder> FixedFolderByName(std::string_view subFolder)
+{
+    std::string norm;
+    for (char c : subFolder) {
+        if (c == '\\') c = '/';
+        if (c == '/' && (norm.empty() || norm.back() == '/')) continue; // leading or doubled
+        norm += AsciiUpper(c);
+    }
+    while (!norm.empty() && norm.back() == '/') norm.pop_back();
+    for (const auto& f : kFolders)
+        if (norm == f.name) return f.folder;
+    return std::nullopt;
+}
+
+bool EnsureFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    fs::create_directories(folder, ec);
+    return fs::is_directory(folder, ec);
+}
+
+fs::path ProgramFolder(Folder folder)
+{
+    fs::path p = DataRoot() / FolderName(folder);
+    EnsureFolder(p);
+    return p;
+}
+
+std::optional<fs::path> FindInFolder(const fs::path& folder, std::string_view name)
+{
+    if (name.empty()) return std::nullopt;
+    std::error_code ec;
+    fs::path exact = folder / fs::path(std::string(name));
+    if (fs::exists(exact, ec)) return exact;
+    std::string want = FoldCase(name);
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) return std::nullopt;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        if (FoldCase(it->path().filename().string()) == want) return it->path();
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> SplitStoredName(std::string_view sjisName)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i < sjisName.size(); ++i) {
+        char c = sjisName[i];
+        if (IsSjisLead(c) && i + 1 < sjisName.size()) {
+            part += c;
+            part += sjisName[++i];
+            continue;
+        }
+        if (c == '\\' || c == '/') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+fs::path ResolveStoredName(const fs::path& folder, std::string_view sjisName)
+{
+    std::vector<std::string> parts = SplitStoredName(sjisName);
+    bool absolute = !sjisName.empty() && (sjisName.front() == '\\' || sjisName.front() == '/');
+    if (!parts.empty() && parts.front().size() == 2 && parts.front()[1] == ':') absolute = true; // drive
+    if (absolute && !parts.empty()) parts.erase(parts.begin(), parts.end() - 1);
+    fs::path p = folder;
+    for (const auto& sp : parts) {
+        std::string name = SjisToUtf8(sp);
+        if (name == "." || name == "..") continue; // a stored name never leaves its folder
+        auto found = FindInFolder(p, name);
+        p = found ? *found : p / name;
+    }
+    return p;
+}

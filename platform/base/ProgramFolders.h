@@ -1,0 +1,54 @@
+#pragma once
+// Where the workstation keeps its files. Every fixed folder lies below one data root:
+// $ZRCAD_HOME when set, otherwise the user's data folder ($XDG_DATA_HOME/zrcad, by default
+// ~/.local/share/zrcad). Each fixed folder has one spelling on disk, all upper case. The settings
+// file is $ZRCAD_CONFIG when set, otherwise $XDG_CONFIG_HOME/zrcad/zrcad.ini (by default
+// ~/.config/zrcad/zrcad.ini).
+//
+// The case of a path used for reading or writing is never changed. A name stored in a file (a
+// symbol, a title frame, a post) is Shift-JIS with backslashes as separators; it is looked up in
+// its folder exactly first and without regard to case when the exact name is absent.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Folder { Work, Draw, DrawBackup, Dxf, Bmi, Nc, Post, Plotter, Script, Symbol, Title, Mac, Hpgl };
+
+inline constexpr Folder kAllFolders[] = {Folder::Work,   Folder::Draw,    Folder::DrawBackup, Folder::Dxf,
+                                         Folder::Bmi,    Folder::Nc,      Folder::Post,       Folder::Plotter,
+                                         Folder::Script, Folder::Symbol,  Folder::Title,      Folder::Mac,
+                                         Folder::Hpgl};
+
+// The data root (not created).
+std::filesystem::path DataRoot();
+// The data root as a folder text ending with '/' (the start value of ProgramFolder).
+std::string DataRootFolder();
+// The settings file (its folder is not created).
+std::filesystem::path SettingsFilePath();
+
+// The on-disk spelling of a fixed folder relative to the data root: "WORK", "DRAW/BACKUP" ...
+const char* FolderName(Folder folder);
+// The fixed folder a sub folder text names, whatever its case and separators ("Draw\BackUp\",
+// "script", "DRAW/BACKUP/"); nothing when it names none.
+std::optional<Folder> FixedFolderByName(std::string_view subFolder);
+// The path of a fixed folder below the data root, created (with its parents) when absent.
+std::filesystem::path ProgramFolder(Folder folder);
+// Creates the folder and its parents when absent; false when it cannot be created.
+bool EnsureFolder(const std::filesystem::path& folder);
+
+// The entry of folder named name (UTF-8): the exact name when it exists, else the first entry
+// whose name equals name without regard to case (ASCII letters and full-width Latin letters),
+// else nothing.
+std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& folder, std::string_view name);
+
+// Splits a stored Shift-JIS name on backslashes and slashes, character by character (0x5C as
+// the trail byte of a two-byte character is no separator). Empty parts are dropped.
+std::vector<std::string> SplitStoredName(std::string_view sjisName);
+// The file of a stored Shift-JIS name in folder: the parts of the name (converted to UTF-8) are
+// looked up one by one below folder, each exactly and then without regard to case; a part not
+// found is kept as it stands. A name that carries a drive or an absolute folder (such as
+// "C:\ZRCAD\SYMBOL\A.ZRS") is looked up by its last part only; "." and ".." parts are dropped,
+// so a stored name never leads out of its folder.
+std::filesystem::path ResolveStoredName(const std::filesystem::path& folder, std::string_view sjisName);

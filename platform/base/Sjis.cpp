@@ -1,0 +1,134 @@
+#include "platform/base/Sjis.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+// One iconv conversion of a whole text. onInvalid is appended for every input sequence that
+// cannot be converted; that sequence is skipped (one byte, or a whole character when the
+// input's character length is known). Returns false when any sequence was replaced.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    bool Run(std::string_view in, std::string& out, std::string_view onInvalid, bool utf8Input)
+    {
+        out.clear();
+        bool exact = true;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char buf[1024];
+        while (srcLeft > 0) {
+            char* dst = buf;
+            size_t dstLeft = sizeof buf;
+            size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buf, static_cast<size_t>(dst - buf));
+            if (r != static_cast<size_t>(-1)) continue;
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL (incomplete sequence at the end): replace and step over it.
+            exact = false;
+            out.append(onInvalid);
+            size_t skip = 1;
+            if (utf8Input) {
+                unsigned char c = static_cast<unsigned char>(*src);
+                size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+                // Skip the whole character when its continuation bytes are there.
+                size_t n = 1;
+                while (n < len && n < srcLeft && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) ++n;
+                skip = n == len ? len : 1;
+            } else if (IsSjisLead(*src) && srcLeft >= 2 && static_cast<unsigned char>(src[1]) >= 0x40) {
+                skip = 2;
+            }
+            src += skip;
+            srcLeft -= skip;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+        out.append(buf, static_cast<size_t>(dst - buf));
+        return exact;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+bool AllAscii(std::string_view t)
+{
+    for (char c : t)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+} // namespace
+
+std::string SjisToUtf8(std::string_view sjis)
+{
+    if (AllAscii(sjis)) return std::string(sjis);
+    thread_local Converter conv("UTF-8", "CP932");
+    std::string out;
+    if (!conv.Ok()) {
+        for (char c : sjis) out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : std::string("\xEF\xBF\xBD");
+        return out;
+    }
+    conv.Run(sjis, out, "\xEF\xBF\xBD", false);
+    return out;
+}
+
+namespace {
+bool ToSjis(std::string_view utf8, std::string& out)
+{
+    if (AllAscii(utf8)) {
+        out.assign(utf8);
+        return true;
+    }
+    thread_local Converter conv("CP932", "UTF-8");
+    if (!conv.Ok()) {
+        out.clear();
+        for (char c : utf8) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+        return false;
+    }
+    return conv.Run(utf8, out, "?", true);
+}
+} // namespace
+
+std::string Utf8ToSjis(std::string_view utf8)
+{
+    std::string out;
+    ToSjis(utf8, out);
+    return out;
+}
+
+std::optional<std::string> Utf8ToSjisExact(std::string_view utf8)
+{
+    std::string out;
+    if (!ToSjis(utf8, out)) return std::nullopt;
+    return out;
+}
+
+std::size_t SjisCutLength(std::string_view sjis, std::size_t maxBytes)
+{
+    std::size_t i = 0;
+    while (i < sjis.size()) {
+        std::size_t len = IsSjisLead(sjis[i]) && i + 1 < sjis.size() ? 2 : 1;
+        if (i + len > maxBytes) break;
+        i += len;
+    }
+    return i;
+}
+
+std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes)
+{
+    if (utf8.size() <= maxBytes) return utf8.size();
+    std::size_t i = maxBytes;
+    while (i > 0 && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) --i;
+    return i;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Shift-JIS (code page 932) text: the encoding of every text inside drawings and other stored
+// files. Converted to UTF-8 only where text meets the screen, a Qt widget or a file name.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// First byte of a two-byte character: 0x81..0x9F and 0xE0..0xFC.
+constexpr bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool IsSjisLead(char c) { return IsSjisLead(static_cast<unsigned char>(c)); }
+
+// Code page 932 to UTF-8. A byte sequence that is no character becomes U+FFFD (a lone lead
+// byte at the end included); the conversion never fails.
+std::string SjisToUtf8(std::string_view sjis);
+// UTF-8 to code page 932. A character that code page 932 lacks (or invalid UTF-8) becomes '?'.
+std::string Utf8ToSjis(std::string_view utf8);
+// As above, but nothing when any character cannot be converted.
+std::optional<std::string> Utf8ToSjisExact(std::string_view utf8);
+
+// The largest length not above maxBytes that ends on a character boundary of text.
+std::size_t SjisCutLength(std::string_view sjis, std::size_t maxBytes);
+// The text cut to at most maxBytes bytes on a character boundary.
+inline std::string SjisTruncate(std::string_view sjis, std::size_t maxBytes)
+{
+    return std::string(sjis.substr(0, SjisCutLength(sjis, maxBytes)));
+}
+// The same for UTF-8 text: the largest length not above maxBytes on a character boundary.
+std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes);

@@ -1,0 +1,212 @@
+#include "model/Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kEps = 1e-12;
+
+TEST(Geometry, RoundingAndDistances)
+{
+    struct { double x, r; } rounds[] = {{2.5, 3}, {-2.5, -3}, {-0.4, 0}, {0.49999, 0}, {-1.5, -2}};
+    for (auto c : rounds) EXPECT_EQ(RoundToInteger(c.x), c.r) << c.x;
+
+    EXPECT_EQ(PointDistance(1, 1, 1.000009, 1), 0.0);
+    EXPECT_NEAR(PointDistance(1, 1, 1.00002, 1), 0.00002, 1e-15);
+    EXPECT_EQ(PointDistance(0, 0, 3, 4), 5.0);
+
+    double ux = 9, uy = 9;
+    EXPECT_EQ(UnitDirection(2, 3, 2, 3, &ux, &uy), 0.00001);
+    EXPECT_EQ(ux, 0.0);
+    EXPECT_EQ(uy, 0.0);
+    EXPECT_EQ(UnitDirection(0, 0, 0, -2, &ux, &uy), 2.0);
+    EXPECT_EQ(uy, -1.0);
+
+    double x, y;
+    NearerPoint(0, 0, 10, 0, 5, 1, &x, &y); // a tie takes the second point
+    EXPECT_EQ(x, 10);
+    NearerPoint(0, 0, 10, 0, 4, 1, &x, &y);
+    EXPECT_EQ(x, 0);
+}
+
+TEST(Geometry, SegmentFootFamily)
+{
+    struct Case {
+        double px, py;
+        int inside, on, side;
+        double dist;
+    } cases[] = {
+        {5, 3, 1, 1, 0, 3},      // over the middle
+        {0, 2, 0, 1, 0, 2},      // over P1: on the closed segment, not strictly inside
+        {10, -1, 0, 1, 0, 1},    // over P2
+        {-3, 4, 0, 0, -1, 5},    // before P1
+        {13, 4, 0, 0, 1, 5},     // beyond P2
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FootInsideSegment(0, 0, 10, 0, c.px, c.py), c.inside) << c.px;
+        EXPECT_EQ(FootOnSegment(0, 0, 10, 0, c.px, c.py), c.on) << c.px;
+        EXPECT_EQ(FootSideOfSegment(0, 0, 10, 0, c.px, c.py), c.side) << c.px;
+        EXPECT_NEAR(SegmentPointDistance(0, 0, 10, 0, c.px, c.py), c.dist, kEps) << c.px;
+    }
+    // A segment whose squared length is below the tolerance.
+    EXPECT_EQ(FootInsideSegment(1, 1, 1.005, 1, 7, 7), 1);
+    EXPECT_EQ(FootOnSegment(1, 1, 1.005, 1, 7, 7), 0);
+    EXPECT_EQ(FootSideOfSegment(1, 1, 1.005, 1, 7, 7), 0);
+    EXPECT_EQ(SegmentPointDistance(1, 1, 1.005, 1, 7, 7), 0.0);
+}
+
+TEST(Geometry, LineNormalFormAndFeet)
+{
+    double a, b, c;
+    LineThroughPoints(0, 1, 10, 1, &a, &b, &c);
+    EXPECT_NEAR(a, 0, kEps);
+    EXPECT_NEAR(b, 1, kEps);
+    EXPECT_NEAR(c, -1, kEps);
+    EXPECT_NEAR(LinePointSignedDistance(0, 1, 10, 1, 5, 4), 3, kEps);  // left
+    EXPECT_NEAR(LinePointSignedDistance(0, 1, 10, 1, 5, -1), -2, kEps); // right
+
+    double bx, by, ux, uy;
+    LineThroughPoints(3, 0, 3, 5, &a, &b, &c);
+    LineBaseAndDirection(a, b, c, &bx, &by, &ux, &uy);
+    EXPECT_NEAR(bx, 3, kEps);
+    EXPECT_NEAR(by, 0, kEps);
+    EXPECT_NEAR(ux, 0, kEps); // from P1 towards P2
+    EXPECT_NEAR(uy, 1, kEps);
+
+    double fx = 0, fy = 0;
+    EXPECT_EQ(PerpendicularFoot(0, 0, 10, 0, 3, 4, &fx, &fy), 1);
+    EXPECT_NEAR(fx, 3, kEps);
+    EXPECT_NEAR(fy, 0, kEps);
+
+    // Coincident points make no line; the helpers answer "none" without a trap.
+    double x = 7, y = 7;
+    EXPECT_EQ(IntersectLineLine(1, 1, 1, 1, 0, 0, 1, 0, &x, &y), 0);
+    EXPECT_EQ(PerpendicularFoot(2, 2, 2, 2, 0, 0, &x, &y), 0);
+    EXPECT_EQ(x, 7);
+}
+
+TEST(Geometry, LineIntersections)
+{
+    double x = 99, y = 99;
+    EXPECT_EQ(IntersectLineLine(0, 0, 10, 0, 5, 5, 5, 1, &x, &y), 1); // unbounded: meets below P4
+    EXPECT_NEAR(x, 5, kEps);
+    EXPECT_NEAR(y, 0, kEps);
+    x = y = 99;
+    EXPECT_EQ(IntersectLineLine(0, 0, 10, 0, 0, 1, 10, 1.0001, &x, &y), 0); // sine below the tolerance
+    EXPECT_EQ(x, 99);
+
+    double xa, ya, xb = 99, yb = 99;
+    EXPECT_EQ(IntersectLineCircle(-10, 0, 10, 0, 0, 0, 5, &xa, &ya, &xb, &yb), 2);
+    EXPECT_NEAR(xa, -5, kEps);
+    EXPECT_NEAR(xb, 5, kEps);
+    EXPECT_EQ(IntersectLineCircle(10, 0, -10, 0, 0, 0, 5, &xa, &ya, &xb, &yb), 2);
+    EXPECT_NEAR(xa, 5, kEps);
+    EXPECT_NEAR(xb, -5, kEps);
+    xb = yb = 99;
+    EXPECT_EQ(IntersectLineCircle(-10, 5, 10, 5, 0, 0, 5, &xa, &ya, &xb, &yb), 1); // tangent
+    EXPECT_NEAR(xa, 0, 1e-9);
+    EXPECT_NEAR(ya, 5, 1e-9);
+    EXPECT_EQ(xb, 99);
+    xa = 99;
+    EXPECT_EQ(IntersectLineCircle(-10, 6, 10, 6, 0, 0, 5, &xa, &ya, &xb, &yb), 0);
+    EXPECT_EQ(xa, 99);
+}
+
+TEST(Geometry, CircleCircleIntersections)
+{
+    double xa = 99, ya = 99, xb = 99, yb = 99;
+    EXPECT_EQ(IntersectCircleCircle(0, 0, 10, 10, 0, 10, &xa, &ya, &xb, &yb), 2);
+    EXPECT_NEAR(xa, 5, kEps);
+    EXPECT_NEAR(ya, 8.660254037844386, 1e-9); // left of C1->C2 first
+    EXPECT_NEAR(xb, 5, kEps);
+    EXPECT_NEAR(yb, -8.660254037844386, 1e-9);
+
+    struct Case {
+        double x1, y1, r1, x2, y2, r2;
+        int n;
+        double x, y;
+    } cases[] = {
+        {0, 0, 10, 1, 0, 2, 1, 10, 0},   // circle 2 inside circle 1: the far point of circle 1
+        {0, 0, 2, 1, 0, 10, 1, -2, 0},   // circle 1 inside circle 2: the near point turned away
+        {0, 0, 5, 10, 0, 5, 1, 5, 0},    // touching from outside
+        {0, 0, 5, 3, 0, 2, 1, 5, 0},     // touching from inside
+        {0, 0, 5, 0, 0, 3, 0, 99, 99},   // concentric
+        {0, 0, 2, 10, 0, 3, 0, 99, 99},  // apart
+    };
+    for (const auto& c : cases) {
+        xa = ya = xb = yb = 99;
+        EXPECT_EQ(IntersectCircleCircle(c.x1, c.y1, c.r1, c.x2, c.y2, c.r2, &xa, &ya, &xb, &yb), c.n) << c.r1 << " " << c.r2;
+        EXPECT_NEAR(xa, c.x, 1e-9) << c.r1 << " " << c.r2;
+        EXPECT_NEAR(ya, c.y, 1e-9);
+        EXPECT_EQ(xb, 99); // never more than asked
+    }
+}
+
+TEST(Geometry, PseudoAngles)
+{
+    struct { double angle, pseudo; } angles[] = {
+        {0, 0}, {kHalfPi, 1}, {kPi, 2}, {-kHalfPi, 3}, {kTwoPi, 4}, {5e-13, 0}, {-5e-13, 0},
+        {kPi / 4, std::tan(kPi / 8)}, {kTwoPi + kPi, 2}, {-kTwoPi - kHalfPi, 3},
+    };
+    for (auto c : angles) EXPECT_NEAR(AngleToPseudoAngle(c.angle), c.pseudo, 1e-15) << c.angle;
+    EXPECT_EQ(AngleToPseudoAngle(kTwoPi), 4.0);
+    EXPECT_EQ(PseudoAngleToAngle(4), 0.0);
+    EXPECT_EQ(PseudoAngleToAngle(-1), 0.0);
+
+    // Round trips over the whole turn.
+    for (int i = 0; i < 720; ++i) {
+        double a = i * kTwoPi / 720;
+        EXPECT_NEAR(PseudoAngleToAngle(AngleToPseudoAngle(a)), a, 1e-12) << i;
+        double x, y;
+        PointOnCircleAtPseudoAngle(1, 2, 3, AngleToPseudoAngle(a), &x, &y);
+        EXPECT_NEAR(x, 1 + 3 * std::cos(a), 1e-12) << i;
+        EXPECT_NEAR(y, 2 + 3 * std::sin(a), 1e-12) << i;
+        EXPECT_NEAR(PseudoAngleOfDirection(1, 2, x, y), AngleToPseudoAngle(a), 1e-9) << i;
+    }
+
+    struct { double dx, dy, pseudo; } directions[] = {
+        {1, 0, 0}, {0, 1, 1}, {-1, 0, 2}, {0, -1, 3}, {1, -0.00001, 4}, {0.00004, 1, 1}, {0, 0, 1},
+        {-1, 0.00004, 2}, {-0.00004, -1, 3}, {1, 1, std::tan(kPi / 8)}, {-1, -1, 2 + std::tan(kPi / 8)},
+    };
+    for (auto c : directions) EXPECT_NEAR(PseudoAngleOfDirection(5, 5, 5 + c.dx, 5 + c.dy), c.pseudo, 1e-12) << c.dx << "," << c.dy;
+}
+
+TEST(Geometry, ArcRangeAndDistance)
+{
+    // The right half of a circle: from 3pi/2 through 0 to pi/2.
+    const double s = 3 * kHalfPi, e = kHalfPi;
+    struct { double px, py; int strict, inclusive; } cases[] = {
+        {1, 0, 1, 1}, {-1, 0, 0, 0}, {0, 1, 0, 1}, {0, -1, 0, 1}, {1, 1, 1, 1}, {-1, -1, 0, 0},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(PseudoAngleInArc(0, 0, s, e, c.px, c.py), c.strict) << c.px << "," << c.py;
+        EXPECT_EQ(PseudoAngleInArcInclusive(0, 0, s, e, c.px, c.py), c.inclusive) << c.px << "," << c.py;
+    }
+    // An arc that does not pass through angle 0.
+    EXPECT_EQ(PseudoAngleInArc(0, 0, 0.5, 2.0, 0, 1), 1);
+    EXPECT_EQ(PseudoAngleInArc(0, 0, 0.5, 2.0, 1, 0), 0);
+
+    EXPECT_NEAR(ArcPointDistance(0, 0, 5, s, e, 8, 0), 3, kEps);     // radial
+    EXPECT_NEAR(ArcPointDistance(0, 0, 5, s, e, -3, 5), 3, 1e-12);  // nearest end (0, 5)
+    EXPECT_NEAR(ArcPointDistance(0, 0, 5, s, e, -4, -5), 4, 1e-12); // nearest end (0, -5)
+}
+
+TEST(Geometry, NormalizeArcAngles)
+{
+    struct { double s, e, ns, ne; } cases[] = {
+        {350, 10, -10, 10},   // passes through 0
+        {10, 350, 10, 350},   // already ordered
+        {-350, -400, -710 + 360, -400 + 360}, // start shifted below one turn back
+        {-100, 300, -100 + 360, 300},        // more than a turn apart
+    };
+    for (auto c : cases) {
+        double s = DegreesToRadians(c.s), e = DegreesToRadians(c.e);
+        NormalizeArcAngles(&s, &e);
+        EXPECT_NEAR(RadiansToDegrees(s), c.ns, 1e-9) << c.s << "," << c.e;
+        EXPECT_NEAR(RadiansToDegrees(e), c.ne, 1e-9) << c.s << "," << c.e;
+    }
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "platform/base/ProgramFolders.h"
+
+#include "platform/base/Sjis.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or clears an environment variable for the lifetime of the guard.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        if (old) old_ = old;
+        had_ = old != nullptr;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvGuard()
+    {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(ProgramFolders, RootsFollowTheEnvironment)
+{
+    {
+        EnvGuard home("ZRCAD_HOME", "/data/zr");
+        EnvGuard config("ZRCAD_CONFIG", "/etc/zr.ini");
+        EXPECT_EQ(DataRoot(), fs::path("/data/zr"));
+        EXPECT_EQ(DataRootFolder(), "/data/zr/");
+        EXPECT_EQ(SettingsFilePath(), fs::path("/etc/zr.ini"));
+    }
+    EnvGuard noHome("ZRCAD_HOME", nullptr);
+    EnvGuard noConfig("ZRCAD_CONFIG", nullptr);
+    EnvGuard user("HOME", "/home/u");
+    {
+        EnvGuard xdgData("XDG_DATA_HOME", "/x/data");
+        EnvGuard xdgConfig("XDG_CONFIG_HOME", "/x/config");
+        EXPECT_EQ(DataRoot(), fs::path("/x/data/zrcad"));
+        EXPECT_EQ(SettingsFilePath(), fs::path("/x/config/zrcad/zrcad.ini"));
+    }
+    EnvGuard xdgData("XDG_DATA_HOME", nullptr);
+    EnvGuard xdgConfig("XDG_CONFIG_HOME", "relative"); // not absolute: ignored
+    EXPECT_EQ(DataRoot(), fs::path("/home/u/.local/share/zrcad"));
+    EXPECT_EQ(SettingsFilePath(), fs::path("/home/u/.config/zrcad/zrcad.ini"));
+}
+
+TEST(ProgramFolders, FixedFoldersHaveOneSpelling)
+{
+    TestHome home;
+    struct { const char* asked; Folder folder; const char* onDisk; } cases[] = {
+        {"Draw\\BackUp\\", Folder::DrawBackup, "DRAW/BACKUP"}, {"script\\", Folder::Script, "SCRIPT"},
+        {"WORK", Folder::Work, "WORK"}, {"/hpgl/", Folder::Hpgl, "HPGL"}, {"Plotter", Folder::Plotter, "PLOTTER"},
+    };
+    for (auto c : cases) {
+        ASSERT_EQ(FixedFolderByName(c.asked), c.folder) << c.asked;
+        EXPECT_STREQ(FolderName(c.folder), c.onDisk);
+    }
+    EXPECT_EQ(FixedFolderByName("DRAWINGS"), std::nullopt);
+    EXPECT_EQ(FixedFolderByName(""), std::nullopt);
+    for (Folder f : kAllFolders) {
+        fs::path p = ProgramFolder(f);
+        EXPECT_EQ(p, home.Root() / FolderName(f));
+        EXPECT_TRUE(fs::is_directory(p)) << FolderName(f);
+    }
+}
+
+TEST(ProgramFolders, StoredNamesAreFoundWithoutRegardToCase)
+{
+    TestHome home;
+    fs::path title = ProgramFolder(Folder::Title);
+    std::ofstream(title / "a4frame.wk4") << "x";
+    std::ofstream(title / "ＡＢ図枠.WK4") << "x"; // full-width letters
+    fs::create_directories(title / "Sub");
+    std::ofstream(title / "Sub" / "Inner.WK4") << "x";
+    std::ofstream(title / "EXACT.wk4") << "x";
+    std::ofstream(title / "exact.wk4") << "x";
+
+    struct { std::string stored; fs::path found; } cases[] = {
+        {"A4FRAME.WK4", title / "a4frame.wk4"},
+        {Utf8ToSjis("ａｂ図枠.wk4"), title / "ＡＢ図枠.WK4"},
+        {"sub\\inner.wk4", title / "Sub" / "Inner.WK4"},
+        {"C:\\ZRCAD\\TITLE\\A4Frame.WK4", title / "a4frame.wk4"}, // a Windows path: its last part
+        {"exact.wk4", title / "exact.wk4"},                       // the exact name first
+        {"NEW.WK4", title / "NEW.WK4"},                           // absent: as it stands
+        {"..\\..\\secret", title / "secret"},                     // never out of the folder
+    };
+    for (const auto& c : cases) EXPECT_EQ(ResolveStoredName(title, c.stored), c.found) << c.stored;
+    EXPECT_EQ(FindInFolder(title, "missing.wk4"), std::nullopt);
+    EXPECT_EQ(FindInFolder(home.Root() / "nowhere", "a"), std::nullopt);
+}
+
+TEST(ProgramFolders, StoredNamesSplitByCharacter)
+{
+    const std::string hyo = "\x95\x5C"; // 表: its trail byte is a backslash
+    EXPECT_EQ(SplitStoredName("A\\" + hyo + "\\B.ZRS"), (std::vector<std::string>{"A", hyo, "B.ZRS"}));
+    EXPECT_EQ(SplitStoredName(hyo + ".ZRS"), (std::vector<std::string>{hyo + ".ZRS"}));
+    EXPECT_EQ(SplitStoredName("\\\\a//b\\"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(SplitStoredName("").empty());
+}
+
+} // namespace

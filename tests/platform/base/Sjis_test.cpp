@@ -1,0 +1,44 @@
+#include "platform/base/Sjis.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Sjis, ConvertsBothWays)
+{
+    const std::string kanji = "\x90\x7D\x96\xCA"; // 図面
+    EXPECT_EQ(SjisToUtf8(kanji), "図面");
+    EXPECT_EQ(Utf8ToSjis("図面"), kanji);
+    EXPECT_EQ(SjisToUtf8("\x95\x5C"), "表"); // 0x5C as a trail byte
+    EXPECT_EQ(SjisToUtf8("\xB1\xB2"), "ｱｲ");   // half-width katakana
+    EXPECT_EQ(SjisToUtf8("C:\\A"), "C:\\A");  // the backslash stays a backslash
+    EXPECT_EQ(Utf8ToSjis("ＺＲＣＡＤ システム メッセージ"), Utf8ToSjis("ＺＲＣＡＤ") + " " + Utf8ToSjis("システム") + " " +
+                                                        Utf8ToSjis("メッセージ"));
+    EXPECT_EQ(SjisToUtf8(Utf8ToSjis("①髙﨑～")), "①髙﨑～"); // code page 932 extensions
+}
+
+TEST(Sjis, BadInputIsReplacedNotLost)
+{
+    EXPECT_EQ(SjisToUtf8("a\x90"), "a\xEF\xBF\xBD");         // a lead byte cut off at the end
+    EXPECT_EQ(SjisToUtf8("a\xFD" "b"), "a\xEF\xBF\xBD" "b"); // a byte that is no character
+    EXPECT_EQ(Utf8ToSjis("a😀b"), "a?b");                   // no such character in the code page
+    EXPECT_EQ(Utf8ToSjis("a\xC3" "b"), "a?b");               // broken UTF-8
+    EXPECT_EQ(Utf8ToSjisExact("a😀b"), std::nullopt);
+    EXPECT_EQ(Utf8ToSjisExact("図"), std::optional<std::string>("\x90\x7D"));
+}
+
+TEST(Sjis, CutsOnCharacterBoundaries)
+{
+    const std::string t = "a\x90\x7D" "b\x96\xCA"; // a図b面
+    struct { std::size_t max, len; } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 4}, {5, 4}, {6, 6}, {99, 6}};
+    for (auto c : cases) EXPECT_EQ(SjisCutLength(t, c.max), c.len) << c.max;
+    EXPECT_EQ(SjisTruncate(t, 2), "a");
+    EXPECT_TRUE(IsSjisLead('\x81'));
+    EXPECT_TRUE(IsSjisLead('\xFC'));
+    EXPECT_FALSE(IsSjisLead('\xA0'));
+    EXPECT_FALSE(IsSjisLead('\x5C'));
+    EXPECT_EQ(Utf8CutLength("a図", 3), 1u);
+    EXPECT_EQ(Utf8CutLength("a図", 4), 4u);
+}
+
+} // namespace

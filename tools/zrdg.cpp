@@ -1,0 +1,97 @@
+// zrdg: a test tool for drawing files.
+//   zrdg dump FILE      loads FILE (*.DG4, or *.DG1 converted while loading) into a fresh drawing
+//                       as the program's reader does and prints it as one JSON object
+//   zrdg copy IN OUT    loads IN and saves it as *.DG4 under OUT
+// Exit status 0 on success; 1 with a one-line message on stderr when a file is refused or cannot
+// be written; 2 for a wrong command line. Warnings of a file that loads (damaged, capacity) go to
+// stderr as well; standard output carries nothing but the JSON.
+#include "model/DrawingFile.h"
+#include "model/DrawingFileDump.h"
+#include "app/core/Settings.h"
+#include "model/DrawingModel.h"
+#include "platform/base/UserServices.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Catches the messages that the reader and writer show, answering every question with its
+// default, so that they can be printed as single lines.
+class MessageCollector final : public UserServices {
+public:
+    std::vector<std::string> messages;
+
+    void Beep() override {}
+    MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon, const std::string&) override
+    {
+        std::string line = text;
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
+        messages.push_back(line);
+        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgResult::Ok : MsgResult::Yes;
+    }
+    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
+                                              const std::string&) override
+    {
+        return std::nullopt;
+    }
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+};
+
+// The capacities of a drawing window with the default settings.
+constexpr std::int32_t kElementLimit = 32000;
+
+int Usage()
+{
+    std::cerr << "usage: zrdg dump FILE | zrdg copy IN OUT\n";
+    return 2;
+}
+
+void PrintMessages(const MessageCollector& c, const char* prefix)
+{
+    for (const std::string& m : c.messages) std::cerr << "zrdg: " << prefix << m << '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    if (!((command == "dump" && argc == 3) || (command == "copy" && argc == 4))) return Usage();
+
+    MessageCollector collector;
+    SetServices(&collector);
+    DrawingModel drawing(kElementLimit, StringLimitFor(kElementLimit));
+    DrawingReadResult read;
+    ReadDrawing(drawing, argv[2], false, &read);
+    if (!read.ok) {
+        std::cerr << "zrdg: " << argv[2] << ": "
+                  << (collector.messages.empty() ? std::string("cannot be read") : collector.messages.back()) << '\n';
+        SetServices(nullptr);
+        return 1;
+    }
+    PrintMessages(collector, "warning: ");
+    collector.messages.clear();
+
+    int status = 0;
+    if (command == "dump") {
+        std::cout << DumpDrawingJson(drawing, read.format);
+        std::cout.flush();
+        if (!std::cout) status = 1;
+    } else if (!WriteDrawing(drawing, argv[3])) {
+        std::cerr << "zrdg: " << argv[3] << ": "
+                  << (collector.messages.empty() ? std::string("cannot be written") : collector.messages.back())
+                  << '\n';
+        status = 1;
+    }
+    SetServices(nullptr);
+    return status;
+}

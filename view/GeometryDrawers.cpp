@@ -1,0 +1,410 @@
+#include "view/GeometryDrawers.h"
+
+#include "model/EntityStore.h"
+#include "model/Geometry.h"
+#include "model/StringTable.h"
+#include "view/Colours.h"
+#include "view/DrawingView.h"
+#include "view/Pens.h"
+#include "view/SymbolFile.h"
+#include "view/TextDrawing.h"
+#include "view/Transforms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Most points a polyline of a curve primitive may have: a guard against angles that are not the
+// small values the entity store keeps.
+constexpr long kMaxPolylineSteps = 1L << 20;
+
+bool BoxOutside(const DrawingView& view, double left, double top, double right, double bottom)
+{
+    return right < view.ViewRect[0] || left > view.ViewRect[2] || bottom < view.ViewRect[1] || top > view.ViewRect[3];
+}
+
+void SquareOutline(Canvas& c, double sx, double sy, double half)
+{
+    c.MoveTo(ToPixel(sx - half), ToPixel(sy - half));
+    c.LineTo(ToPixel(sx + half), ToPixel(sy - half));
+    c.LineTo(ToPixel(sx + half), ToPixel(sy + half));
+    c.LineTo(ToPixel(sx - half), ToPixel(sy + half));
+    c.LineTo(ToPixel(sx - half), ToPixel(sy - half));
+}
+
+void SetSolidStyle(Canvas& c) { c.SetPen(c.PenColour(), PenStyle::Solid, c.PenWidth()); }
+
+// The polyline of an arc: start, start + step, ... while below end, then end.
+int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start, double end, double step)
+{
+    auto point = [&](double a, bool first) { return PolylineTo(view, first, sx + r * std::cos(a), sy - r * std::sin(a)); };
+    int drawn = 0;
+    point(start, true);
+    long k = 1;
+    for (double a = start + step; a < end && k < kMaxPolylineSteps; a = start + static_cast<double>(++k) * step)
+        drawn |= point(a, false);
+    drawn |= point(end, false);
+    return drawn;
+}
+
+} // namespace
+
+int ScreenCircle(DrawingView& view, double sx, double sy, double r)
+{
+    if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(r)) return 0;
+    r = std::fabs(r);
+    if (sx + r < view.ViewRect[0] || sx - r > view.ViewRect[2] || sy + r < view.ViewRect[1] ||
+        sy - r > view.ViewRect[3])
+        return 0;
+    if (r < 2000.0) {
+        if (view.canvas) {
+            const int rx = ToPixel(sx + r), ry = ToPixel(sy);
+            view.canvas->Arc(ToPixel(sx - r), ToPixel(sy - r), ToPixel(sx + r + 0.5), ToPixel(sy + r + 0.5), rx, ry, rx,
+                             ry);
+        }
+        return 1;
+    }
+    return ArcPolyline(view, sx, sy, r, 0.0, kTwoPi, 2.0 * kDegreesToRadians);
+}
+
+int ScreenArc(DrawingView& view, double sx, double sy, double r, double start, double end)
+{
+    if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(r) || !std::isfinite(start) ||
+        !std::isfinite(end))
+        return 0;
+    r = std::fabs(r);
+    const double psx = sx + r * std::cos(start), psy = sy - r * std::sin(start);
+    const double pex = sx + r * std::cos(end), pey = sy - r * std::sin(end);
+    double left = std::min(psx, pex), right = std::max(psx, pex);
+    double top = std::min(psy, pey), bottom = std::max(psy, pey);
+
+    auto quadrant = [](double a) {
+        if (a < 0.0) a += kTwoPi;
+        const double q = std::trunc(a * 2.0 / kPi + 1.0);
+        return static_cast<int>(std::clamp(q, 1.0, 4.0));
+    };
+    const int qs = quadrant(start), qe = quadrant(end);
+    if (qs != qe) {
+        // Widen by the circle's extreme point at each axis direction the sweep passes.
+        for (int q = qs; q != qe; q = q % 4 + 1) {
+            switch (q) {
+            case 1: top = sy - r; break;      // 90°
+            case 2: left = sx - r; break;     // 180°
+            case 3: bottom = sy + r; break;   // 270°
+            default: right = sx + r; break;   // 0°
+            }
+        }
+    } else if (std::fabs(end - start) > kPi) {
+        left = sx - r;
+        right = sx + r;
+        top = sy - r;
+        bottom = sy + r;
+    }
+    if (BoxOutside(view, left, top, right, bottom)) return 0;
+
+    if (r < 16.0) return ArcPolyline(view, sx, sy, r, start, end, 10.0 * kDegreesToRadians);
+    if (r < 160.0) {
+        if (view.canvas) {
+            if (std::fabs(end - start) < 0.087) {
+                view.canvas->MoveTo(ToPixel(psx), ToPixel(psy));
+                view.canvas->LineTo(ToPixel(pex), ToPixel(pey));
+            } else {
+                view.canvas->Arc(ToPixel(sx - r), ToPixel(sy - r), ToPixel(sx + r + 0.5), ToPixel(sy + r + 0.5),
+                                 ToPixel(psx), ToPixel(psy), ToPixel(pex), ToPixel(pey));
+            }
+        }
+        return 1;
+    }
+    double stepDegrees = 0.125;
+    if (r < 3200.0)
+        stepDegrees = 2.0;
+    else if (r < 6400.0)
+        stepDegrees = 1.0;
+    else if (r < 12800.0)
+        stepDegrees = 0.5;
+    else if (r < 25600.0)
+        stepDegrees = 0.25;
+    return ArcPolyline(view, sx, sy, r, start, end, stepDegrees * kDegreesToRadians);
+}
+
+int DrawPoint(DrawingView& view, double x, double y)
+{
+    const ScreenPoint p = WorldToScreen(view, x, y);
+    if (ViewOutcode(view, p.x, p.y) != 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
+    if (view.canvas) {
+        const int cx = ToPixel(p.x), cy = ToPixel(p.y);
+        view.canvas->Arc(ToPixel(p.x - 2), ToPixel(p.y + 2), ToPixel(p.x + 1), ToPixel(p.y - 1), cx, cy, cx, cy);
+    }
+    return 1;
+}
+
+int DrawPointMark(DrawingView& view, double x, double y)
+{
+    if (view.ShowMarks != 1) return 0;
+    const ScreenPoint p = WorldToScreen(view, x, y);
+    if (ViewOutcode(view, p.x, p.y) != 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
+    if (view.canvas) {
+        SetSolidStyle(*view.canvas);
+        SquareOutline(*view.canvas, p.x, p.y, 1.0);
+    }
+    return 1;
+}
+
+void MarkIntersectionPoint(DrawingView& view, double x, double y)
+{
+    if (!view.canvas) return;
+    const ScreenPoint p = WorldToScreen(view, x, y);
+    view.canvas->SetPenMode(PenMode::Copy);
+    view.canvas->SetPen(Colour::Red, PenStyle::Solid, 1);
+    SquareOutline(*view.canvas, p.x, p.y, 2.0);
+}
+
+int DrawLine(DrawingView& view, double x1, double y1, double x2, double y2)
+{
+    const ScreenPoint a = WorldToScreen(view, x1, y1);
+    const ScreenPoint b = WorldToScreen(view, x2, y2);
+    return ClipScreenLine(view, a.x, a.y, b.x, b.y);
+}
+
+void DrawRectangle(DrawingView& view, double x1, double y1, double x2, double y2)
+{
+    const ScreenPoint a = WorldToScreen(view, x1, y1);
+    const ScreenPoint b = WorldToScreen(view, x2, y2);
+    if (ToPixel(a.x) == ToPixel(b.x) || ToPixel(a.y) == ToPixel(b.y)) {
+        ClipScreenLine(view, a.x, a.y, b.x, b.y);
+        return;
+    }
+    ClipScreenLine(view, a.x, a.y, b.x, a.y);
+    ClipScreenLine(view, b.x, a.y, b.x, b.y);
+    ClipScreenLine(view, b.x, b.y, a.x, b.y);
+    ClipScreenLine(view, a.x, b.y, a.x, a.y);
+}
+
+int DrawCircle(DrawingView& view, double cx, double cy, double radius)
+{
+    const ScreenPoint c = WorldToScreen(view, cx, cy);
+    return ScreenCircle(view, c.x, c.y, radius * PixelsPerWorldUnit(view));
+}
+
+int DrawArc(DrawingView& view, double cx, double cy, double radius, double start, double end)
+{
+    const ScreenPoint c = WorldToScreen(view, cx, cy);
+    return ScreenArc(view, c.x, c.y, radius * PixelsPerWorldUnit(view), start, end);
+}
+
+int DrawEllipse(DrawingView& view, double cx, double cy, double rotation, double a, double b, double start,
+                double end)
+{
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rotation) || !std::isfinite(a) ||
+        !std::isfinite(b) || !std::isfinite(start) || !std::isfinite(end))
+        return 0;
+    // Reject by the box of the whole ellipse before computing points.
+    const ScreenPoint c = WorldToScreen(view, cx, cy);
+    const double reach = std::max(std::fabs(a), std::fabs(b)) * PixelsPerWorldUnit(view);
+    if (BoxOutside(view, c.x - reach, c.y - reach, c.x + reach, c.y + reach)) return 0;
+
+    constexpr double step = 0.08726646259971647; // 5°
+    const double limit = end + 0.00005;
+    const double cosR = std::cos(rotation), sinR = std::sin(rotation);
+    auto point = [&](double t, bool first) {
+        double px, py;
+        if (rotation != 0.0) {
+            px = cx + a * std::cos(t) * cosR - b * std::sin(t) * sinR;
+            py = cy + a * std::cos(t) * sinR + b * std::sin(t) * cosR;
+        } else {
+            px = cx + a * std::cos(t);
+            py = cy + b * std::sin(t);
+        }
+        const ScreenPoint s = WorldToScreen(view, px, py);
+        PolylineTo(view, first, s.x, s.y);
+    };
+    point(start, true);
+    double t = start + step;
+    for (long k = 0; k < kMaxPolylineSteps; ++k) {
+        const bool last = t + step > limit;
+        if (last) t = end;
+        point(t, false);
+        if (last) break;
+        t += step;
+    }
+    return DrawPointMark(view, cx, cy);
+}
+
+int DrawEllipse(DrawingView& view, const EntityBody& body)
+{
+    return DrawEllipse(view, BodyDouble(body, 0), BodyDouble(body, 8), BodyDouble(body, 16), BodyDouble(body, 24),
+                       BodyDouble(body, 32), BodyDouble(body, 40), BodyDouble(body, 48));
+}
+
+std::vector<std::pair<float, float>> CurveChainPoints(const DrawingModel& m, EntitySlot first)
+{
+    std::vector<std::pair<float, float>> q;
+    ForEachChainSlot(m, first, [&](EntitySlot s) {
+        const EntityHeader h = m.EntityHeaders[static_cast<std::size_t>(s)];
+        if (HeaderKind(h) != KindCurve) return;
+        const EntityBody& body = m.EntityBodies[static_cast<std::size_t>(s)];
+        const int count = SlotItemCount(h);
+        for (int i = 0; i < count; ++i) q.emplace_back(BodyFloat(body, 4 * i), BodyFloat(body, 32 + 4 * i));
+    });
+    return q;
+}
+
+std::vector<std::pair<float, float>> CurveSplinePoints(const std::vector<std::pair<float, float>>& q)
+{
+    std::vector<std::pair<float, float>> out;
+    const std::size_t n = q.size();
+    if (n == 0) return out;
+    if (n == 1) {
+        out.push_back(q[0]);
+        return out;
+    }
+    // Tangents D of the natural spline with uniform parameter, x and y apart: forward elimination
+    // of the tridiagonal system, then back substitution, all in single precision.
+    std::vector<float> diag(n), yx(n), yy(n), dx(n), dy(n);
+    auto rhs = [&](std::size_t i, bool isX) -> float {
+        auto v = [&](std::size_t k) { return isX ? q[k].first : q[k].second; };
+        if (i == 0) return 3.0f * (v(1) - v(0));
+        if (i == n - 1) return 3.0f * (v(n - 1) - v(n - 2));
+        return 3.0f * (v(i + 1) - v(i - 1));
+    };
+    diag[0] = 2.0f;
+    yx[0] = rhs(0, true) / diag[0];
+    yy[0] = rhs(0, false) / diag[0];
+    for (std::size_t i = 1; i < n; ++i) {
+        diag[i] = (i == n - 1 ? 2.0f : 4.0f) - 1.0f / diag[i - 1];
+        yx[i] = (rhs(i, true) - yx[i - 1]) / diag[i];
+        yy[i] = (rhs(i, false) - yy[i - 1]) / diag[i];
+    }
+    dx[n - 1] = yx[n - 1];
+    dy[n - 1] = yy[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;) {
+        dx[i] = yx[i] - dx[i + 1] / diag[i];
+        dy[i] = yy[i] - dy[i + 1] / diag[i];
+    }
+    out.reserve(20 * (n - 1) + 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const float c3x = 2.0f * (q[i].first - q[i + 1].first) + dx[i] + dx[i + 1];
+        const float c3y = 2.0f * (q[i].second - q[i + 1].second) + dy[i] + dy[i + 1];
+        const float c2x = -(3.0f * (q[i].first - q[i + 1].first) + 2.0f * dx[i] + dx[i + 1]);
+        const float c2y = -(3.0f * (q[i].second - q[i + 1].second) + 2.0f * dy[i] + dy[i + 1]);
+        for (int k = 0; k < 20; ++k) {
+            const float u = static_cast<float>(k) * 0.05f;
+            out.emplace_back(((c3x * u + c2x) * u + dx[i]) * u + q[i].first,
+                             ((c3y * u + c2y) * u + dy[i]) * u + q[i].second);
+        }
+    }
+    out.push_back(q[n - 1]);
+    return out;
+}
+
+int DrawCurve(DrawingView& view, EntitySlot& slot)
+{
+    if (!ValidSlot(view, slot)) return 0;
+    const EntitySlot first = slot;
+    slot = ChainLast(view, first);
+    const std::vector<std::pair<float, float>> q = CurveChainPoints(view, first);
+    if (q.size() >= 2) {
+        const std::vector<std::pair<float, float>> p = CurveSplinePoints(q);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const ScreenPoint s = WorldToScreen(view, p[i].first, p[i].second);
+            PolylineTo(view, i == 0, s.x, s.y);
+        }
+    }
+    int shown = 0;
+    for (const auto& pt : q) shown |= DrawPointMark(view, pt.first, pt.second);
+    return shown;
+}
+
+int DrawHatchChain(DrawingView& view, EntitySlot& slot)
+{
+    if (!ValidSlot(view, slot)) return 0;
+    const EntitySlot first = slot;
+    slot = ChainLast(view, first);
+    int shown = 0;
+    ForEachChainSlot(view, first, [&](EntitySlot s) {
+        const EntityHeader h = view.EntityHeaders[static_cast<std::size_t>(s)];
+        if (HeaderKind(h) != KindHatch) return;
+        const EntityBody& body = view.EntityBodies[static_cast<std::size_t>(s)];
+        const int count = SlotItemCount(h);
+        for (int i = 0; i < count; ++i)
+            shown |= DrawLine(view, BodyFloat(body, 4 * i), BodyFloat(body, 16 + 4 * i), BodyFloat(body, 32 + 4 * i),
+                              BodyFloat(body, 48 + 4 * i));
+    });
+    return shown;
+}
+
+int DrawSymbol(DrawingView& view, std::int32_t nameIndex, Rgb colour, double x, double y, double angle, double scale)
+{
+    const std::string& name = GetString(view, nameIndex);
+    const SymbolFileContents file = ReadSymbolFile(SymbolFilePath(name));
+    auto drawName = [&] {
+        if (view.canvas) view.canvas->SetPen(colour, PenStyle::Solid, view.canvas->PenWidth());
+        DrawEntityText(view, false, name, x, y, 0.0, 1.0);
+    };
+    if (file.status == SymbolFileStatus::Foreign) {
+        drawName();
+        return 1;
+    }
+    if (file.status == SymbolFileStatus::Missing) {
+        drawName();
+    } else {
+        const bool turned = angle != 0.0;
+        const double c = std::cos(angle), s = std::sin(angle);
+        auto place = [&](double u, double v) -> std::pair<double, double> {
+            if (!turned) return {x + scale * u, y + scale * v};
+            return {x + scale * (u * c - v * s), y + scale * (u * s + v * c)};
+        };
+        for (const SymbolRecord& r : file.records) {
+            if (r.kind != SymbolLine && r.kind != SymbolCircle && r.kind != SymbolArc) continue;
+            SetLinePen(view, r.lineType, colour);
+            if (r.kind == SymbolLine) {
+                const auto [x1, y1] = place(r.v[0], r.v[1]);
+                const auto [x2, y2] = place(r.v[2], r.v[3]);
+                DrawLine(view, x1, y1, x2, y2);
+            } else if (r.kind == SymbolCircle) {
+                const auto [cx, cy] = place(r.v[0], r.v[1]);
+                DrawCircle(view, cx, cy, r.v[2] * scale);
+            } else {
+                const auto [cx, cy] = place(r.v[0], r.v[1]);
+                double start = r.v[3], end = r.v[4];
+                if (turned) {
+                    start += angle;
+                    end += angle;
+                    if (start < -kTwoPi) {
+                        start += kTwoPi;
+                        end += kTwoPi;
+                    } else if (end > kTwoPi) {
+                        start -= kTwoPi;
+                        end -= kTwoPi;
+                    }
+                }
+                DrawArc(view, cx, cy, r.v[2] * scale, start, end);
+            }
+        }
+    }
+    const ScreenPoint p = WorldToScreen(view, x, y);
+    if (ViewOutcode(view, p.x, p.y) != 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
+    if (view.canvas) {
+        SetSolidStyle(*view.canvas);
+        SquareOutline(*view.canvas, p.x, p.y, 1.0);
+    }
+    return 1;
+}
+
+void DrawLocalOriginMark(DrawingView& view, bool erase)
+{
+    if (!view.canvas) return;
+    const ScreenPoint o = WorldToScreen(view, view.LocalOriginX, view.LocalOriginY);
+    const double sx = o.x, sy = o.y;
+    view.canvas->SetPen(erase ? BackgroundColour() : Colour::OriginYArrow, PenStyle::Solid, 1);
+    ClipScreenLine(view, sx, sy, sx, sy - 17);
+    ClipScreenLine(view, sx - 3, sy - 17, sx, sy - 30);
+    ClipScreenLine(view, sx + 3, sy - 17, sx, sy - 30);
+    ClipScreenLine(view, sx - 3, sy - 17, sx + 3, sy - 17);
+    view.canvas->SetPen(erase ? BackgroundColour() : Colour::OriginXArrow, PenStyle::Solid, 1);
+    ClipScreenLine(view, sx, sy, sx + 17, sy);
+    ClipScreenLine(view, sx + 17, sy - 3, sx + 30, sy);
+    ClipScreenLine(view, sx + 17, sy + 3, sx + 30, sy);
+    ClipScreenLine(view, sx + 17, sy - 3, sx + 17, sy + 3);
+}

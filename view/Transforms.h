@@ -1,0 +1,57 @@
+#pragma once
+// The one mapping between world millimetres (y up) and window pixels (y down), the scale setter,
+// the scale-dependent dimension sizes, the view rectangle's outcodes, the line clipper and the
+// clip-aware polyline that every drawer goes through.
+#include "view/DrawingView.h"
+
+#include <cstdint>
+
+struct ScreenPoint {
+    double x = 0, y = 0;
+};
+struct WorldPoint {
+    double x = 0, y = 0;
+};
+
+// The display scale limits of SetViewScale.
+inline constexpr double MinViewScale = 0.00001;
+inline constexpr double MaxViewScale = 10000.0;
+// The largest pixel origin a zoom may produce: beyond it the transforms lose whole pixels.
+inline constexpr double MaxPixelOrigin = 4503599627370496.0; // 2^52
+
+// The one conversion of a double to a canvas pixel: truncation toward zero, saturated to the int
+// range; NaN gives 0.
+int ToPixel(double v);
+
+// s = ViewScale × PixelsPerMillimetre.
+double PixelsPerWorldUnit(const DrawingView& view);
+
+// World to screen, rounded half away from zero once truncated: 0.5 is added to a value >= 0 and
+// subtracted from a negative one.
+ScreenPoint WorldToScreen(const DrawingView& view, double x, double y);
+// The same without the half-pixel shift (the grid, texts).
+ScreenPoint WorldToScreenExact(const DrawingView& view, double x, double y);
+// Pixel to world.
+WorldPoint ScreenToWorld(const DrawingView& view, std::int64_t px, std::int64_t py);
+// Pixel to world, snapped to the grid pitch (rounded in floating point, halves away from zero).
+WorldPoint ScreenToWorldOnGrid(const DrawingView& view, std::int64_t px, std::int64_t py);
+
+// 1 accepted, 0 refused with a beep: a scale outside MinViewScale..MaxViewScale, or one whose new
+// origin would pass MaxPixelOrigin. Keeps the world point under the window centre where it is;
+// neither redraws nor pushes the view history.
+int SetViewScale(DrawingView& view, double scale);
+
+// Fills the seven scaled sizes from the DIM settings times factor.
+void UpdateScaledSizes(DrawingView& view, double factor);
+
+// 0 inside (edges included); 1 left, 2 right, plus 4 above the top, 8 below the bottom of ViewRect.
+int ViewOutcode(const DrawingView& view, double sx, double sy);
+
+// Draws the segment between two pixel points clipped to ViewRect (Cohen-Sutherland); 1 drawn,
+// 0 wholly outside.
+int ClipScreenLine(DrawingView& view, double x1, double y1, double x2, double y2);
+
+// The clip-aware polyline: start set remembers the point and moves the pen there (returns 0);
+// otherwise draws from the pen to the point unless the remembered point and this one share an
+// outcode bit (then only moves), returns 1 when drawn. The point becomes the remembered one.
+int PolylineTo(DrawingView& view, bool start, double sx, double sy);
