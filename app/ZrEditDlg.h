@@ -135,7 +135,6 @@ private:
     int mode_ = 0;
     QString caption_;
     LineEnd usualEnd_ = LineEnd::CrLf;
-    bool closing_ = false;
 };
 
 // The status text of a caret position: row and column counted from 0.

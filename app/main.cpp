@@ -1,13 +1,74 @@
-// Program entry of the workstation.
+// Program entry of the workstation: one running instance per user and data root. A later start
+// hands the drawing named on its command line to the running instance and ends; the first start
+// creates the main window, then every dialog form once, and runs the event loop.
+#include "app/DialogRegistry.h"
+#include "app/ZrCadForm.h"
+#include "platform/QtUserServices.h"
+#include "platform/SingleInstance.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace {
+
+// The drawing named on the command line, as a full path: the running instance that may receive
+// it works in another folder.
+QString CommandLineFile(const QStringList& args)
+{
+    if (args.size() < 2 || args.at(1).isEmpty()) return {};
+    return QFileInfo(args.at(1)).absoluteFilePath();
+}
+
+int Run(QApplication& app, SingleInstance& instance, const QString& file)
+{
+    QtUserServices services;
+    SetServices(&services);
+    int result = 0;
+    {
+        TZrCadForm form;
+        services.SetParent(&form);
+        CreateDialogs(&form);
+        QObject::connect(&instance, &SingleInstance::FileHandedOver, &form, &TZrCadForm::ReceiveHandOver);
+        form.SetCommandLineFile(file);
+        form.show();
+        result = app.exec();
+        services.SetParent(nullptr);
+    }
+    SetServices(nullptr);
+    return result;
+}
+
+void ShowException(const QString& text)
+{
+    QMessageBox::critical(nullptr, QString::fromUtf8(kApplicationTitle), text);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QString::fromUtf8("ＺＲＣＡＤ"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("zrcad"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+    const QString file = CommandLineFile(QApplication::arguments());
+
+    SingleInstance instance;
+    if (instance.Start() == SingleInstance::Role::Secondary) {
+        // A path the running instance would refuse is not sent; it is only brought to the front.
+        const QString handed = file.toUtf8().size() <= HandOverMaxPathBytes ? file : QString();
+        SingleInstance::HandOver(instance.ServerName(), handed);
+        return 0;
+    }
+
+    try {
+        return Run(app, instance, file);
+    } catch (const std::exception& e) {
+        ShowException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowException(QString());
+    }
+    return 1;
 }

@@ -19,10 +19,17 @@ function(zr_library name)
   endif()
 endfunction()
 
+# The entry point of every test program (own data root, offscreen Qt).
+if(NOT TARGET zr_test_main)
+  add_library(zr_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(zr_test_main PUBLIC GTest::gtest)
+endif()
+
 # zr_tests([HEADLESS] DEPS dep...)
 # One test program per *_test.cpp in the calling folder, each registered with CTest.
 # HEADLESS labels the tests "headless": they need no display and also run under the sanitizers.
-# Tests run with ZRCAD_HOME and ZRCAD_CONFIG pointing into the build folder and Qt offscreen.
+# Each test program runs with its own temporary ZRCAD_HOME / ZRCAD_CONFIG and Qt offscreen
+# (tests/support/test_main.cpp); a test that needs a fresh folder of its own uses TestHome.
 function(zr_tests)
   cmake_parse_arguments(ARG "HEADLESS" "" "DEPS" ${ARGN})
   set(labels gui)
@@ -37,14 +44,13 @@ function(zr_tests)
     get_filename_component(base ${t} NAME_WE)
     set(exe ${prefix}_${base})
     add_executable(${exe} ${t} ${helpers})
-    target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zr_test_main GTest::gmock)
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_definitions(${exe} PRIVATE ZR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
     set_target_properties(${exe} PROPERTIES AUTOMOC ON)
     gtest_discover_tests(${exe}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZRCAD_HOME=${CMAKE_BINARY_DIR}/testhome/${exe};ZRCAD_CONFIG=${CMAKE_BINARY_DIR}/testhome/${exe}/zrcad.ini;LC_ALL=C.UTF-8"
-                 LABELS ${labels}
+      PROPERTIES LABELS ${labels}
       TEST_PREFIX "${rel}/")
   endforeach()
 endfunction()

@@ -77,7 +77,7 @@ std::int32_t ReadText(DrawingReadState& st)
 
 // Replaces every text-index field of a record that is not -1 by the index of the text that
 // follows in the file, in field order.
-template <typename SetField, typename GetField>
+template <typename GetField, typename SetField>
 void ReadTexts(DrawingReadState& st, std::span<const int> offsets, GetField get, SetField set)
 {
     for (int off : offsets)
@@ -302,6 +302,8 @@ bool WriteFileAtomically(const DrawingModel& m, const std::string& path)
     struct stat old {};
     const bool hadTarget = ::stat(target.c_str(), &old) == 0;
     if (hadTarget && !S_ISREG(old.st_mode)) return false;
+    // A file that could not be opened for writing is not replaced behind its back either.
+    if (hadTarget && ::access(target.c_str(), W_OK) != 0) return false;
 
     std::string temp;
     int fd = -1;
@@ -315,7 +317,8 @@ bool WriteFileAtomically(const DrawingModel& m, const std::string& path)
     FdSink sink(fd);
     EncodeDrawingTo(m, sink);
     bool ok = sink.Finish();
-    if (ok && hadTarget) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    // The new file keeps the old one's permissions where the system lets us (not fatal).
+    if (ok && hadTarget) (void)::fchmod(fd, old.st_mode & 07777);
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
@@ -361,6 +364,11 @@ int ReadDrawingFromMemory(DrawingModel& window, std::span<const std::uint8_t> by
 int ReadDrawing(DrawingModel& window, const std::string& path, bool setCaption, DrawingReadResult* result)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
+    struct stat st {};
+    if (f && (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(f);
+        f = nullptr;
+    }
     if (!f) {
         ShowWarning(path + kCannotOpenSuffix);
         if (result) *result = DrawingReadResult{};

@@ -16,12 +16,15 @@ void AppendHex(std::string& out, const void* data, std::size_t n)
 {
     static constexpr char digits[] = "0123456789abcdef";
     const auto* p = static_cast<const std::uint8_t*>(data);
-    out.push_back('"');
+    const std::size_t at = out.size();
+    out.resize(at + 2 * n + 2);
+    char* q = out.data() + at;
+    *q++ = '"';
     for (std::size_t i = 0; i < n; ++i) {
-        out.push_back(digits[p[i] >> 4]);
-        out.push_back(digits[p[i] & 0x0F]);
+        *q++ = digits[p[i] >> 4];
+        *q++ = digits[p[i] & 0x0F];
     }
-    out.push_back('"');
+    *q = '"';
 }
 
 void AppendHex(std::string& out, std::string_view bytes) { AppendHex(out, bytes.data(), bytes.size()); }

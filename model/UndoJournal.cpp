@@ -1,6 +1,7 @@
 #include "model/UndoJournal.h"
 
 #include "app/core/Utilities.h"
+#include "model/EntityStore.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 
@@ -14,7 +15,6 @@ static_assert(sizeof(off_t) >= 8, "journal offsets must be 64-bit");
 
 namespace {
 
-constexpr EntityState kDeleted = 1u << 2;
 constexpr const char* kJournalWriteFailed =
     "作業ファイル（UNDO.DAT / REDO.DAT）に書き込めません。\n元に戻す記録を消去しました。";
 
@@ -107,21 +107,6 @@ bool InStore(const DrawingModel& m, EntitySlot slot)
 {
     return slot >= 0 && slot < m.EntityCount && static_cast<std::size_t>(slot) < m.EntityHeaders.size() &&
            static_cast<std::size_t>(slot) < m.EntityBodies.size() && static_cast<std::size_t>(slot) < m.EntityStates.size();
-}
-
-// Sets or clears the deleted bit of a slot, and of every further slot of its chain for a curve or
-// hatching; the walk never leaves the store.
-void SetDeleted(DrawingModel& m, EntitySlot slot, bool deleted)
-{
-    for (EntitySlot s = slot; InStore(m, s); ++s) {
-        if (deleted)
-            m.EntityStates[s] |= kDeleted;
-        else
-            m.EntityStates[s] &= ~kDeleted;
-        EntityHeader h = m.EntityHeaders[s];
-        std::uint8_t kind = static_cast<std::uint8_t>(h & 0xFF);
-        if ((kind != 6 && kind != 7) || ((h >> 28) & 3u) == 0) break;
-    }
 }
 
 void Erase(DrawingModel& m, EntitySlot s)
@@ -222,12 +207,12 @@ bool ApplyGroup(DrawingModel& m, const std::vector<UndoRecord>& records, Push pu
         switch (kind % 10) {
         case 0: // added: delete it again
             written |= push(static_cast<std::uint8_t>(many ? 11 : 1), s, nowHeader, nowBody);
-            SetDeleted(m, s, true);
+            SetChainDeleted(m, s, true);
             Erase(m, s);
             break;
         case 1: // deleted: bring it back
             written |= push(static_cast<std::uint8_t>(many ? 10 : 0), s, nowHeader, nowBody);
-            SetDeleted(m, s, false);
+            SetChainDeleted(m, s, false);
             Draw(m, s);
             break;
         default: // changed: swap in the recorded state

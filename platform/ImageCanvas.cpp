@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,9 @@ namespace {
 
 // Coordinates farther than this beyond the image are pulled in before Qt sees them: the raster
 // engine works in fixed point and the drawers may hand over saturated pixel values.
-constexpr double kGuard = 16384.0;
+constexpr double kGuard = 4096.0;
+// Boxes, polygon vertices and text positions are clamped this far beyond the image instead.
+constexpr double kBoxGuard = 65536.0;
 
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -54,7 +58,7 @@ bool ClipToGuard(double& x1, double& y1, double& x2, double& y2, double w, doubl
 
 int Guarded(int v, int size)
 {
-    const double lo = -kGuard, hi = size + kGuard;
+    const double lo = -kBoxGuard, hi = size + kBoxGuard;
     return static_cast<int>(std::clamp(static_cast<double>(v), lo, hi));
 }
 
@@ -149,6 +153,7 @@ void ImageCanvas::SetPen(Rgb colour, PenStyle style, int width)
     penStyle_ = style;
     penWidth_ = std::max(width, 1);
     penDirty_ = true;
+    stylePhase_ = 0;
 }
 
 void ImageCanvas::SetPenMode(PenMode mode)
@@ -164,13 +169,94 @@ void ImageCanvas::SetBrush(Rgb colour, bool solid)
     penDirty_ = true;
 }
 
-void ImageCanvas::MoveTo(int x, int y) { pos_ = {x, y}; }
+void ImageCanvas::MoveTo(int x, int y)
+{
+    pos_ = {x, y};
+    stylePhase_ = 0;
+}
 
+namespace {
+
+// The cosmetic patterns of the platform the drawings were made on: runs of pixels, on first.
+std::span<const int> StylePattern(PenStyle style)
+{
+    static constexpr int dash[] = {18, 6};
+    static constexpr int dot[] = {3, 3};
+    static constexpr int dashDot[] = {9, 6, 3, 6};
+    static constexpr int dashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PenStyle::Dash: return dash;
+    case PenStyle::Dot: return dot;
+    case PenStyle::DashDot: return dashDot;
+    case PenStyle::DashDotDot: return dashDotDot;
+    default: return {};
+    }
+}
+
+} // namespace
+
+// Lines are rasterised here rather than by QPainter, so that they follow the platform's rule
+// exactly: the start pixel is drawn, the end pixel is not, whatever the direction (QPainter leaves
+// out the pixel of the smaller coordinate). That keeps Xor and NotXor figures made of many
+// segments exact, since no pixel of a joint is drawn twice.
 void ImageCanvas::DrawSegment(int x1, int y1, int x2, int y2)
 {
+    if (penStyle_ == PenStyle::Null) return;
     double ax = x1, ay = y1, bx = x2, by = y2;
     if (!ClipToGuard(ax, ay, bx, by, image_->width(), image_->height())) return;
-    Painter().drawLine(QLineF(std::trunc(ax), std::trunc(ay), std::trunc(bx), std::trunc(by)).toLine());
+    Flush();
+    const int w = image_->width(), h = image_->height();
+    const qsizetype stride = image_->bytesPerLine();
+    uchar* bits = image_->bits();
+    const QRgb colour = qRgb(penColour_.r, penColour_.g, penColour_.b) & 0x00FFFFFFu;
+    const std::span<const int> pattern = StylePattern(penStyle_);
+    int period = 0;
+    for (int run : pattern) period += run;
+
+    long long x = static_cast<long long>(std::trunc(ax)), y = static_cast<long long>(std::trunc(ay));
+    const long long ex = static_cast<long long>(std::trunc(bx)), ey = static_cast<long long>(std::trunc(by));
+    const long long dx = std::llabs(ex - x), dy = -std::llabs(ey - y);
+    const int sx = x < ex ? 1 : -1, sy = y < ey ? 1 : -1;
+    const bool steep = -dy > dx;
+    long long err = dx + dy;
+
+    auto plot = [&](long long px, long long py) {
+        if (px < 0 || py < 0 || px >= w || py >= h) return;
+        QRgb* p = reinterpret_cast<QRgb*>(bits + py * stride) + px;
+        switch (mode_) {
+        case PenMode::Copy: *p = colour | 0xFF000000u; break;
+        case PenMode::Xor: *p = ((*p ^ colour) & 0x00FFFFFFu) | 0xFF000000u; break;
+        case PenMode::NotXor: *p = (~(*p ^ colour) & 0x00FFFFFFu) | 0xFF000000u; break;
+        }
+    };
+    while (x != ex || y != ey) {
+        bool on = true;
+        if (period > 0) {
+            int phase = stylePhase_ % period;
+            for (std::size_t i = 0; i < pattern.size(); ++i) {
+                if (phase < pattern[i]) {
+                    on = (i % 2) == 0;
+                    break;
+                }
+                phase -= pattern[i];
+            }
+            stylePhase_ = (stylePhase_ + 1) % period;
+        }
+        if (on) {
+            plot(x, y);
+            // A two-pixel pen adds the neighbour across the line's main direction.
+            if (penWidth_ >= 2) steep ? plot(x + 1, y) : plot(x, y + 1);
+        }
+        const long long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
 }
 
 void ImageCanvas::LineTo(int x, int y)
@@ -182,18 +268,6 @@ void ImageCanvas::LineTo(int x, int y)
 void ImageCanvas::Polyline(const CanvasPoint* points, int count)
 {
     if (!points || count < 2) return;
-    bool guarded = true;
-    const int w = image_->width(), h = image_->height();
-    for (int i = 0; i < count && guarded; ++i)
-        guarded = points[i].x >= -kGuard && points[i].x <= w + kGuard && points[i].y >= -kGuard &&
-                  points[i].y <= h + kGuard;
-    if (guarded) {
-        std::vector<QPoint> pts;
-        pts.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) pts.emplace_back(points[i].x, points[i].y);
-        Painter().drawPolyline(pts.data(), count);
-        return;
-    }
     for (int i = 1; i < count; ++i) DrawSegment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
 }
 

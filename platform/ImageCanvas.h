@@ -1,8 +1,9 @@
 #pragma once
 // The Canvas over QPainter on a QImage: the drawing window's backing image, the off-screen work
 // image of the page redraw and the images of the drawer tests. Pixels follow the GDI rules the
-// drawers were written for: LineTo leaves out its end pixel, boxes exclude their right and bottom
-// edges, arcs run counter-clockwise on the screen, Xor and NotXor combine pen and image bits.
+// drawers were written for: LineTo draws its start pixel and leaves out its end pixel, boxes
+// exclude their right and bottom edges, arcs run counter-clockwise on the screen, Xor and NotXor
+// combine pen and image bits.
 #include "platform/base/Canvas.h"
 
 #include <QFont>
@@ -73,6 +74,7 @@ private:
     Rgb brushColour_{255, 255, 255};
     bool brushSolid_ = true;
     bool penDirty_ = true;
+    int stylePhase_ = 0; // position in the pen style's pattern, carried across LineTo
     CanvasPoint pos_;
     QFont font_;
     Rgb fontColour_;

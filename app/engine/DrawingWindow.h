@@ -40,6 +40,7 @@ struct CommandRecord {
     InputPoints InputPointList;
     std::int16_t InputPointCount = 0;   // points held in InputPointList; 0 after every StartCommand
     std::uint8_t ShowPointToolPath = 0; // the page redraw shows the collected points as a tool path
+    CommandId CamReturnCommand = IdleCommandId; // the command that ran when a CAM button was pressed
 };
 CommandRecord& TheCommandRecord();
 // Puts the command record back to its start values (tests; the program starts with them).

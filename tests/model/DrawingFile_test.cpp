@@ -116,6 +116,11 @@ TEST(DrawingFile, OneLineDrawingHasTheStatedSizeAndLayout)
     EXPECT_EQ(U32At(bytes, 1202), m->EntityHeaders[0]);         // the line's header unchanged
     EXPECT_EQ(LoadLittleEndian<double>(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 1230), 4.0);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+
+    auto back = NewModel();
+    ASSERT_EQ(ReadDrawing(*back, path.string(), false), 1);
+    EXPECT_EQ(EncodeDrawing(*back), bytes);
+    EXPECT_TRUE(s.services.messages.empty());
 }
 
 TEST(DrawingFile, TextsCarryTheirLengthPlusOneAndFileOrderNumbers)
@@ -239,10 +244,11 @@ TEST(DrawingFile, RefusesFilesItCannotOpenOrDoesNotKnow)
     auto m = NewModel();
     BuildEverything(*m);
 
-    const std::string missing = (home.Root() / "NONE.DG4").string();
-    EXPECT_EQ(ReadDrawing(*m, missing, true), 0);
-    EXPECT_EQ(s.services.messages.back().text, missing + " が開けません");
-    EXPECT_GT(m->EntityCount, 0) << "a file that cannot be opened leaves the window alone";
+    for (const fs::path& p : {home.Root() / "NONE.DG4", home.Root()}) {
+        EXPECT_EQ(ReadDrawing(*m, p.string(), true), 0);
+        EXPECT_EQ(s.services.messages.back().text, p.string() + " が開けません");
+        EXPECT_GT(m->EntityCount, 0) << "a file that cannot be opened leaves the window alone";
+    }
 
     struct Case {
         const char* name;

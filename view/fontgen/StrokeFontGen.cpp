@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,7 +100,7 @@ void AppendBulgeArc(Polyline& line, FontPoint a, FontPoint b, double bulge)
     const double sign = sweep > 0 ? 1.0 : -1.0;
     const double cx = mx - sign * uy * sagitta, cy = my + sign * ux * sagitta;
     const double start = std::atan2(a.y - cy, a.x - cx);
-    const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (M_PI / 8))));
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 8))));
     for (int i = 1; i < steps; ++i) {
         const double t = start + sweep * i / steps;
         line.push_back({cx + radius * std::cos(t), cy + radius * std::sin(t)});

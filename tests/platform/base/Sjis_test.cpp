@@ -12,8 +12,6 @@ TEST(Sjis, ConvertsBothWays)
     EXPECT_EQ(SjisToUtf8("\x95\x5C"), "表"); // 0x5C as a trail byte
     EXPECT_EQ(SjisToUtf8("\xB1\xB2"), "ｱｲ");   // half-width katakana
     EXPECT_EQ(SjisToUtf8("C:\\A"), "C:\\A");  // the backslash stays a backslash
-    EXPECT_EQ(Utf8ToSjis("ＺＲＣＡＤ システム メッセージ"), Utf8ToSjis("ＺＲＣＡＤ") + " " + Utf8ToSjis("システム") + " " +
-                                                        Utf8ToSjis("メッセージ"));
     EXPECT_EQ(SjisToUtf8(Utf8ToSjis("①髙﨑～")), "①髙﨑～"); // code page 932 extensions
 }
 

@@ -1,0 +1,424 @@
+#include "app/ChildForm.h"
+
+#include "app/core/Settings.h"
+#include "app/core/Utilities.h"
+#include "app/engine/CommandEngine.h"
+#include "app/engine/EngineScreen.h"
+#include "app/engine/WindowInput.h"
+#include "model/DrawingFile.h"
+#include "model/ModelServices.h"
+#include "model/UndoJournal.h"
+#include "platform/ImageCanvas.h"
+#include "platform/base/UserServices.h"
+#include "view/Colours.h"
+#include "view/GeometryDrawers.h"
+#include "view/Redraw.h"
+#include "view/RubberBands.h"
+#include "view/Transforms.h"
+#include "view/ViewCommands.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace {
+
+std::vector<TChildForm*> g_openForms;
+TChildForm* g_activeForm = nullptr;
+
+// The canvas of a drawing window: paints into the backing image and has the widget show the
+// result at its next paint.
+class WidgetCanvas final : public Canvas {
+public:
+    WidgetCanvas(ImageCanvas& target, QWidget& widget) : c_(target), w_(widget) {}
+
+    int Width() const override { return c_.Width(); }
+    int Height() const override { return c_.Height(); }
+    void SetPen(Rgb colour, PenStyle style, int width) override { c_.SetPen(colour, style, width); }
+    void SetPenMode(PenMode mode) override { c_.SetPenMode(mode); }
+    PenMode GetPenMode() const override { return c_.GetPenMode(); }
+    void SetBrush(Rgb colour, bool solid) override { c_.SetBrush(colour, solid); }
+    Rgb PenColour() const override { return c_.PenColour(); }
+    PenStyle GetPenStyle() const override { return c_.GetPenStyle(); }
+    int PenWidth() const override { return c_.PenWidth(); }
+    void MoveTo(int x, int y) override { c_.MoveTo(x, y); }
+    void LineTo(int x, int y) override { Ink(), c_.LineTo(x, y); }
+    CanvasPoint PenPosition() const override { return c_.PenPosition(); }
+    void Polyline(const CanvasPoint* p, int n) override { Ink(), c_.Polyline(p, n); }
+    void Polygon(const CanvasPoint* p, int n) override { Ink(), c_.Polygon(p, n); }
+    void Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4) override
+    {
+        Ink(), c_.Arc(l, t, r, b, x3, y3, x4, y4);
+    }
+    void Ellipse(int l, int t, int r, int b) override { Ink(), c_.Ellipse(l, t, r, b); }
+    void Rectangle(int l, int t, int r, int b) override { Ink(), c_.Rectangle(l, t, r, b); }
+    void FillRect(int l, int t, int r, int b, Rgb colour) override { Ink(), c_.FillRect(l, t, r, b, colour); }
+    void SetPixel(int x, int y, Rgb colour) override { Ink(), c_.SetPixel(x, y, colour); }
+    void SetFont(const std::string& face, int height, Rgb colour) override { c_.SetFont(face, height, colour); }
+    void TextOut(int x, int y, const std::string& text) override { Ink(), c_.TextOut(x, y, text); }
+    int TextWidth(const std::string& text) override { return c_.TextWidth(text); }
+
+private:
+    void Ink() { w_.update(); }
+    ImageCanvas& c_;
+    QWidget& w_;
+};
+
+DrawingWindow* EngineWindowOf(DrawingView& v) { return AsDrawingWindow(v); }
+
+std::optional<WindowKey> KeyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Alt: return WindowKey::Alt;
+    case Qt::Key_Backspace: return WindowKey::Backspace;
+    case Qt::Key_End: return WindowKey::End;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return WindowKey::Tab;
+    case Qt::Key_Escape: return WindowKey::Escape;
+    case Qt::Key_PageUp: return WindowKey::PageUp;
+    case Qt::Key_PageDown: return WindowKey::PageDown;
+    case Qt::Key_Home: return WindowKey::Home;
+    case Qt::Key_Left: return WindowKey::Left;
+    case Qt::Key_Right: return WindowKey::Right;
+    case Qt::Key_Up: return WindowKey::Up;
+    case Qt::Key_Down: return WindowKey::Down;
+    case Qt::Key_Menu: return WindowKey::Applications;
+    case Qt::Key_F1: return WindowKey::F1;
+    case Qt::Key_Kanji:
+    case Qt::Key_Zenkaku_Hankaku:
+    case Qt::Key_Zenkaku:
+    case Qt::Key_Hankaku:
+    case Qt::Key_Henkan: return WindowKey::Kanji;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+void InstallDrawingWindowServices()
+{
+    EngineHooks& hooks = Hooks();
+    hooks.EndDrag = [](DrawingWindow& w) { EndDrag(w); };
+    hooks.SuspendDrag = [](DrawingWindow& w) { SuspendDrag(w); };
+    hooks.ResumeDrag = [](DrawingWindow& w) { ResumeDrag(w); };
+    hooks.EraseInterruptBox = [](DrawingWindow& w) { EraseInterruptBox(w); };
+    hooks.MoveDrag = [](DrawingWindow& w) { MoveDrag(w); };
+
+    RegisterInterrupt(InterruptWindowMove, [](DrawingWindow& w, int e) { WindowMoveFunction(w, e); });
+    RegisterInterrupt(InterruptBoxZoom, [](DrawingWindow& w, int e) { BoxZoomFunction(w, e); });
+    RegisterInterrupt(InterruptLocalOrigin, [](DrawingWindow& w, int e) { LocalOriginFunction(w, e); });
+
+    ViewCommandServices& s = ViewServices();
+    s.SetPrompt = [](DrawingView& v, std::string_view text) {
+        if (DrawingWindow* w = EngineWindowOf(v)) SetPrompt(*w, text);
+    };
+    s.EndInterrupt = [](DrawingView& v) {
+        if (DrawingWindow* w = EngineWindowOf(v)) EndInterrupt(*w);
+    };
+    s.PushViewUndo = [](DrawingView& v) {
+        if (DrawingWindow* w = EngineWindowOf(v)) PushViewUndo(*w);
+    };
+    s.ShowScale = [](DrawingView& v, double scale) {
+        if (DrawingWindow* w = EngineWindowOf(v)) ShowScale(*w, scale);
+    };
+    s.ReleaseLocalPosButton = [](DrawingView&) { Screen().ReleaseButton(MainButton::LocalPosBtn); };
+
+    DrawingFileHooks& file = DrawingFileCallbacks();
+    if (!file.FitView)
+        file.FitView = [](DrawingModel& m) {
+            if (auto* v = dynamic_cast<DrawingView*>(&m)) FitView(*v, 0);
+        };
+}
+
+TChildForm::TChildForm(QWidget* parent) : QWidget(parent)
+{
+    InstallDrawingWindowServices();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+
+    const SettingsBlock& cfg = Settings();
+    try {
+        window_ = std::make_unique<DrawingWindow>(cfg.ElementLimit, cfg.StringLimit);
+    } catch (const std::bad_alloc&) {
+        ShowWarning("メモリーの確保ができませんでした。");
+        created_ = false;
+        return;
+    }
+    DrawingWindow& w = *window_;
+    w.ViewScale = cfg.Scale;
+    w.GridPitch = cfg.Grid;
+    w.ShowGrid = cfg.ShowGrid ? 1 : 0;
+    UpdateScaledSizes(w, 1.0);
+    w.CursorChanged = [this](int cursor) { ApplyCursor(cursor); };
+    w.ShiftHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; };
+    w.FlashWait = [this](int ms) {
+        // The highlight must reach the screen before the wait.
+        if (imageCanvas_) imageCanvas_->Flush();
+        repaint();
+        BusyWait(static_cast<std::uint32_t>(ms > 0 ? ms : 0));
+    };
+
+    ResizeBacking(std::max(width(), 1), std::max(height(), 1));
+    ShowCursorPosition(w, 0.0, 0.0);
+    ShowGridPitch(w, w.GridPitch);
+    ShowScale(w, w.ViewScale);
+    w.ViewUndoCount = w.ViewRedoCount = 0;
+    ResetUndo(w);
+    w.InputPointCount = 0;
+    wantsMaximised_ = cfg.MaxChildWindow != 0;
+    g_openForms.push_back(this);
+    StartCommand(w, w.CurrentCommand);
+}
+
+TChildForm::~TChildForm()
+{
+    g_openForms.erase(std::remove(g_openForms.begin(), g_openForms.end(), this), g_openForms.end());
+    if (g_activeForm == this) g_activeForm = nullptr;
+    if (window_) window_->canvas = nullptr;
+    canvas_.reset();
+    imageCanvas_.reset();
+}
+
+TChildForm* TChildForm::ActiveForm() { return g_activeForm; }
+int TChildForm::FormCount() { return static_cast<int>(g_openForms.size()); }
+
+QString TChildForm::Caption() const { return window_ ? QString::fromStdString(window_->Caption) : QString(); }
+
+void TChildForm::SetCaption(const QString& path)
+{
+    if (window_) window_->Caption = path.toStdString();
+    setWindowTitle(path);
+}
+
+bool TChildForm::IsModified() const { return window_ && window_->Modified != 0; }
+
+void TChildForm::SetModified(bool modified)
+{
+    if (window_) window_->Modified = modified ? 1 : 0;
+}
+
+const QImage& TChildForm::Picture()
+{
+    if (imageCanvas_) imageCanvas_->Flush();
+    return backing_;
+}
+
+void TChildForm::RedrawPage(bool direct)
+{
+    if (window_) ::RedrawPage(*window_, direct);
+}
+
+void TChildForm::FormActivate()
+{
+    if (!window_) return;
+    DrawingWindow& w = *window_;
+    g_activeForm = this;
+    ShowGridPitch(w, w.GridPitch);
+    ShowScale(w, w.ViewScale);
+    ShowPage(w);
+    ResetUndo(w);
+    if (CamState().CamMode == 0) StartCommand(w, RestartCommandId);
+    if (w.LocalOriginOn) DrawLocalOriginMark(w, false);
+    emit activated(this);
+}
+
+void TChildForm::FormDeactivate()
+{
+    if (window_) EndDrag(*window_);
+}
+
+void TChildForm::ResizeBacking(int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (window_) window_->canvas = nullptr;
+    canvas_.reset();
+    imageCanvas_.reset();
+    backing_ = QImage(width, height, QImage::Format_RGB32);
+    const Rgb bg = BackgroundColour();
+    backing_.fill(QColor(bg.r, bg.g, bg.b));
+    imageCanvas_ = std::make_unique<ImageCanvas>(&backing_);
+    canvas_ = std::make_unique<WidgetCanvas>(*imageCanvas_, *this);
+    if (!window_) return;
+    window_->canvas = canvas_.get();
+    SetClientSize(*window_, width, height);
+}
+
+void TChildForm::ApplyCursor(int cursor)
+{
+    switch (cursor) {
+    case CursorSizeAll: setCursor(Qt::SizeAllCursor); break;
+    case CursorHelp: setCursor(Qt::WhatsThisCursor); break;
+    case CursorHourglass: setCursor(Qt::WaitCursor); break;
+    default: unsetCursor(); break;
+    }
+}
+
+bool TChildForm::event(QEvent* e)
+{
+    // Tab and Shift+Tab belong to the drawing (window move, box zoom), not to the focus chain.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void TChildForm::paintEvent(QPaintEvent* e)
+{
+    if (imageCanvas_) imageCanvas_->Flush();
+    QPainter p(this);
+    p.drawImage(e->rect().topLeft(), backing_, e->rect());
+}
+
+void TChildForm::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (!window_) return;
+    ResizeBacking(e->size().width(), e->size().height());
+    ::RedrawPage(*window_, false);
+    update();
+}
+
+void TChildForm::mousePressEvent(QMouseEvent* e)
+{
+    if (!window_) return;
+    const QPoint p = e->position().toPoint();
+    if (!rect().contains(p)) return;
+    if (focusClick_) {
+        // The press that gave the window the focus only focuses it.
+        focusClick_ = false;
+        return;
+    }
+    MouseButton button;
+    switch (e->button()) {
+    case Qt::LeftButton: button = MouseButton::Left; break;
+    case Qt::RightButton: button = MouseButton::Right; break;
+    case Qt::MiddleButton: button = MouseButton::Middle; break;
+    default: return;
+    }
+    const Qt::KeyboardModifiers m = e->modifiers();
+    WindowMouseDown(*window_, button, p.x(), p.y(), (m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0);
+}
+
+void TChildForm::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!window_) return;
+    focusClick_ = false;
+    const QPoint p = e->position().toPoint();
+    WindowMouseMove(*window_, p.x(), p.y(), (e->buttons() & Qt::MiddleButton) != 0,
+                    (e->modifiers() & Qt::ShiftModifier) != 0);
+}
+
+void TChildForm::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!window_) return;
+    focusClick_ = false;
+    MouseButton button = MouseButton::Left;
+    if (e->button() == Qt::RightButton) button = MouseButton::Right;
+    if (e->button() == Qt::MiddleButton) button = MouseButton::Middle;
+    WindowMouseUp(*window_, button);
+}
+
+void TChildForm::wheelEvent(QWheelEvent* e)
+{
+    if (!window_) return;
+    e->accept();
+    wheelAngle_ += e->angleDelta().y();
+    const QPoint p = e->position().toPoint();
+    const bool over = rect().contains(p);
+    const bool active = ActiveForm() == this;
+    // One step per notch (120); finer wheels gather their rotation first.
+    while (wheelAngle_ >= 120 || wheelAngle_ <= -120) {
+        const bool away = wheelAngle_ > 0;
+        wheelAngle_ += away ? -120 : 120;
+        WindowMouseWheel(*window_, away, p.x(), p.y(), active, over);
+    }
+}
+
+void TChildForm::keyPressEvent(QKeyEvent* e)
+{
+    if (!window_) return;
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const bool shift = (m & Qt::ShiftModifier) != 0 || e->key() == Qt::Key_Backtab;
+    const std::optional<WindowKey> key = KeyOf(e->key());
+    WindowKeyDown(*window_, key.value_or(WindowKey::Other), shift);
+    if (key) return; // the keys of the window type nothing
+    if (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
+    for (char32_t ch : e->text().toUcs4()) WindowKeyPress(*window_, ch);
+}
+
+void TChildForm::inputMethodEvent(QInputMethodEvent* e)
+{
+    e->accept();
+    if (!window_) return;
+    // Text composed by the input method opens the input box, which takes the composition over.
+    if (!e->preeditString().isEmpty() || !e->commitString().isEmpty()) WindowKeyDown(*window_, WindowKey::ImeProcess, false);
+}
+
+void TChildForm::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    focusClick_ = e->reason() == Qt::MouseFocusReason && ActiveForm() != this;
+    if (ActiveForm() != this) FormActivate();
+}
+
+bool TChildForm::FormCloseQuery()
+{
+    if (!window_) return true;
+    const std::string& caption = Settings().MessageCaption;
+    if (CamState().CamMode != 0) {
+        Services().Beep();
+        Services().MessageBox("ＣＡＭ実行中です。", MsgButtons::Ok, MsgIcon::Error, caption);
+        return false;
+    }
+    if (ScriptIsRunning()) {
+        Services().Beep();
+        Services().MessageBox("スクリプト実行中です。", MsgButtons::Ok, MsgIcon::Error, caption);
+        return false;
+    }
+    if (window_->Modified) {
+        Services().Beep();
+        SetPrompt(*window_, "");
+        const MsgResult r = Services().MessageBox(window_->Caption + "\n編集されていますが、破棄しますか。",
+                                                  MsgButtons::OkCancel, MsgIcon::Question, caption);
+        if (r != MsgResult::Ok) return false;
+    }
+    return true;
+}
+
+void TChildForm::closeEvent(QCloseEvent* e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    g_openForms.erase(std::remove(g_openForms.begin(), g_openForms.end(), this), g_openForms.end());
+    if (g_activeForm == this) g_activeForm = nullptr;
+    const bool last = g_openForms.empty();
+    if (window_) {
+        EndDrag(*window_);
+        if (last) ResetUndo(*window_);
+    }
+    emit closed(this, last);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The drawing window: an MDI child widget that owns one drawing (its DrawingWindow state) and
+// shows it. Every drawer paints into the window's backing image through the platform's image
+// canvas; the widget's paint handler only copies that image onto the screen, so immediate drawing
+// (an element just added, the flash of a pick, the inverting rubber bands) and full page redraws
+// share one picture. Mouse, wheel and key events go to the routing functions of the command
+// engine (app/engine/WindowInput.h).
+//
+// The main window puts each TChildForm into a QMdiSubWindow (QMdiArea::addSubWindow), calls
+// FormActivate() when its sub-window becomes the active one (QMdiArea::subWindowActivated) and
+// listens to activated() and closed(). Its EngineScreen::RedrawPage should call
+// RedrawPage(window, true) of view/Redraw.h (or TChildForm::RedrawPage): the window's canvas is
+// the backing image, so the widget repaints by itself.
+#include "app/engine/DrawingWindow.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class ImageCanvas;
+class Canvas;
+
+// Connects the drawing windows to the command engine, once per program: the rubber-band hooks,
+// the view commands (window move, box zoom, local origin) in the interrupt table, the services the
+// view commands ask of the engine, and FitView for the drawing file reader. The first TChildForm
+// calls it; the program may call it earlier.
+void InstallDrawingWindowServices();
+
+class TChildForm : public QWidget {
+    Q_OBJECT
+public:
+    // Creates the window's drawing with the capacities of the settings (ElementLimit,
+    // StringLimit) and the view, grid and background of the settings, then starts the current
+    // command in it. The window is shown maximised by the main window when CONFIG MaxChildWindow
+    // is set (WantsMaximised()).
+    explicit TChildForm(QWidget* parent = nullptr);
+    ~TChildForm() override;
+
+    // The drawing window's state.
+    DrawingWindow& Window() { return *window_; }
+    const DrawingWindow& Window() const { return *window_; }
+
+    // False when the drawing could not be allocated: the message has been shown and the main
+    // window must treat the window as not created (and delete it).
+    bool Created() const { return created_; }
+    // CONFIG MaxChildWindow was set when the window was created.
+    bool WantsMaximised() const { return wantsMaximised_; }
+
+    // The caption: the drawing's file path (UTF-8), also the window title.
+    QString Caption() const;
+    void SetCaption(const QString& path);
+
+    // The drawing has unsaved changes (Window().Modified).
+    bool IsModified() const;
+    void SetModified(bool modified);
+
+    // The picture the window shows (the backing image, painting finished).
+    const QImage& Picture();
+
+    // Redraws the current page into the backing image (direct: under the busy cursor).
+    void RedrawPage(bool direct = true);
+
+    // The drawing window that was activated last (nullptr when none is open).
+    static TChildForm* ActiveForm();
+    // Drawing windows open now.
+    static int FormCount();
+
+public slots:
+    // The window became the active one: the status boxes, the undo journal reset, the command
+    // restart (unless a CAM job runs), the local-origin mark; then activated(this).
+    void FormActivate();
+    // The window lost the activation: its rubber band is ended.
+    void FormDeactivate();
+
+signals:
+    void activated(TChildForm* form);
+    // The window is closing and will be deleted; last: no other drawing window remains (the undo
+    // journal has been reset; the main window disables its file items and empties the page list).
+    void closed(TChildForm* form, bool last);
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // FormCloseQuery: false keeps the window open.
+    bool FormCloseQuery();
+    void ResizeBacking(int width, int height);
+    void ApplyCursor(int cursor);
+
+    std::unique_ptr<DrawingWindow> window_;
+    QImage backing_;
+    std::unique_ptr<ImageCanvas> imageCanvas_;
+    std::unique_ptr<Canvas> canvas_; // forwards to imageCanvas_ and schedules a repaint
+    bool created_ = true;
+    bool wantsMaximised_ = false;
+    bool focusClick_ = false; // the press that focused the window is not delivered
+    int wheelAngle_ = 0;      // wheel rotation not yet turned into steps (1/8 degree)
+};

@@ -1,0 +1,144 @@
+#include "app/DrawingFiles.h"
+
+#include "app/FileHistory.h"
+#include "model/Pages.h"
+#include "platform/base/UserServices.h"
+
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::exists(fs::path(path), ec);
+}
+
+// Silences the reader's window hooks while it fills a scratch drawing.
+class QuietReader {
+public:
+    QuietReader() : saved_(std::exchange(DrawingFileCallbacks(), DrawingFileHooks{})) {}
+    ~QuietReader() { DrawingFileCallbacks() = std::move(saved_); }
+    QuietReader(const QuietReader&) = delete;
+    QuietReader& operator=(const QuietReader&) = delete;
+
+private:
+    DrawingFileHooks saved_;
+};
+
+bool AskOverwrite(const std::string& path)
+{
+    return Services().MessageBox(path + kOverwriteQuestionSuffix, MsgButtons::YesNo, MsgIcon::Question) ==
+           MsgResult::Yes;
+}
+
+bool SameFile(const std::string& a, const std::string& b) { return !a.empty() && FullPath(a) == FullPath(b); }
+
+} // namespace
+
+std::string UntitledCaption(const std::string& dg4Folder, int openWindows)
+{
+    return dg4Folder + "/UNTITLE" + std::to_string(openWindows + 1) + ".DG4";
+}
+
+int ReadDrawingFile(DrawingWindow& window, DrawingFileState& state, const std::string& path, std::string& caption,
+                    DrawingReadResult* result)
+{
+    DrawingReadResult res;
+    const int ok = ReadDrawing(window, path, true, &res);
+    if (ok) {
+        caption = res.format == DrawingFormat::DG1 ? Dg4CaptionForDg1Path(path) : path;
+        // A converted *.DG1 drawing is saved under a name this window has not read.
+        state.OwnedPath = res.format == DrawingFormat::DG4 && !res.stoppedAtCapacity ? path : std::string();
+        state.PartialRead = res.stoppedAtCapacity;
+        window.Caption = caption;
+    } else {
+        state.OwnedPath.clear();
+        state.PartialRead = false;
+    }
+    if (result) *result = res;
+    return ok;
+}
+
+SaveOutcome OverwriteSave(DrawingWindow& window, DrawingFileState& state)
+{
+    const std::string path = window.Caption;
+    if (state.PartialRead) {
+        if (!ConfirmOverwriteOfPartialRead(path)) return SaveOutcome::Declined;
+    } else if (!SameFile(state.OwnedPath, path) && FileExists(path)) {
+        if (!AskOverwrite(path)) return SaveOutcome::Declined;
+    }
+    if (!WriteDrawing(window, path)) return SaveOutcome::Failed;
+    window.Modified = 0;
+    state.OwnedPath = path;
+    state.PartialRead = false;
+    return SaveOutcome::Saved;
+}
+
+SaveOutcome SaveDrawingAs(DrawingWindow& window, DrawingFileState& state, const std::string& path)
+{
+    if (FileExists(path) && !AskOverwrite(path)) return SaveOutcome::Declined;
+    if (!WriteDrawing(window, path)) return SaveOutcome::Failed;
+    window.Caption = path;
+    window.Modified = 0;
+    state.OwnedPath = path;
+    state.PartialRead = false;
+    return SaveOutcome::Saved;
+}
+
+void PackDrawing(DrawingModel& model)
+{
+    const std::string bytes = EncodeDrawing(model);
+    DrawingModel packed(model.ElementLimit, model.StringLimit);
+    {
+        QuietReader quiet;
+        ReadDrawingFromMemory(packed,
+                              std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                            bytes.size()),
+                              std::string(), false);
+    }
+    model.EntityHeaders = std::move(packed.EntityHeaders);
+    model.EntityBodies = std::move(packed.EntityBodies);
+    model.EntityStates = std::move(packed.EntityStates);
+    model.EntityCount = packed.EntityCount;
+    model.Strings = std::move(packed.Strings);
+    model.StringCount = packed.StringCount;
+    model.Pages = packed.Pages;
+    for (int p = 0; p < PageCount; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        model.PageUsed[i] = packed.PageUsed[i];
+        if (!model.PageUsed[i]) model.PageShown[i] = 0;
+    }
+    if (model.CurrentPage < 0 || model.CurrentPage >= PageCount ||
+        !model.PageUsed[static_cast<std::size_t>(model.CurrentPage)])
+        model.CurrentPage = 0;
+    model.PageUsed[static_cast<std::size_t>(model.CurrentPage)] = 1;
+    model.PageShown[static_cast<std::size_t>(model.CurrentPage)] = 1;
+
+    if (auto* view = dynamic_cast<DrawingView*>(&model)) {
+        view->PickedEntity = -1;
+        view->EditedEntity = -1;
+        view->CandidatesOffered = 0;
+        view->LastCandidate = -1;
+        view->CurrentCandidate = 0;
+        view->SolutionCount = 0;
+    }
+}
+
+int DeleteBackupFiles(const fs::path& folder)
+{
+    std::error_code ec;
+    int deleted = 0;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    for (const fs::directory_entry& entry : it) {
+        std::error_code e;
+        // A symbolic link is removed itself, never what it points to.
+        if (entry.is_directory(e) && !entry.is_symlink(e)) continue;
+        if (fs::remove(entry.path(), e) && !e) ++deleted;
+    }
+    return deleted;
+}

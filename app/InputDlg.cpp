@@ -1,0 +1,197 @@
+#include "app/InputDlg.h"
+
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/InputBox.h"
+#include "app/engine/InputParser.h"
+#include "platform/base/Sjis.h"
+#include "platform/base/UserServices.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+} // namespace
+
+TInputDlg::TInputDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("InputDlg");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedHeight(4);
+
+    ComboBox = new QComboBox(this);
+    ComboBox->setObjectName("ComboBox");
+    ComboBox->setEditable(true);
+    ComboBox->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox->setMaxVisibleItems(16);
+    ComboBox->setMinimumWidth(260);
+    ComboBox->lineEdit()->setMaxLength(static_cast<int>(MaxInputText));
+    ComboBox->installEventFilter(this);
+    ComboBox->lineEdit()->installEventFilter(this);
+
+    CallComDlg = new QToolButton(this);
+    CallComDlg->setObjectName("CallComDlg");
+    CallComDlg->setAutoRaise(true);
+    CallComDlg->setText(QStringLiteral("…"));
+    CallComDlg->setToolTip(QString::fromUtf8("選択する"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(700);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(ComboBox, 1);
+    row->addWidget(CallComDlg);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(2);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    SweepStepWait = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1) QApplication::processEvents();
+    };
+
+    connect(ComboBox, &QComboBox::activated, this, &TInputDlg::ComboBoxClick);
+    connect(CallComDlg, &QToolButton::clicked, this, &TInputDlg::CallComDlgClick);
+    connect(Timer1, &QTimer::timeout, this, &TInputDlg::Timer1Timer);
+}
+
+int TInputDlg::Execute(DrawingWindow* window, const QString& text)
+{
+    SetWindow(window);
+    ComboBox->setEditText(text);
+    return exec();
+}
+
+void TInputDlg::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TInputDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // Once per opening: a later repaint must not move the caret away from where the user edits.
+    if (!caretPlaced_) {
+        caretPlaced_ = true;
+        FormPaint();
+    }
+}
+
+void TInputDlg::FormShow()
+{
+    // 50 pixels right of the main window's left edge, the top 100 pixels above its bottom edge.
+    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) {
+        QRect r = main->frameGeometry();
+        move(r.left() + 50, r.bottom() - 100);
+    }
+    CallComDlg->setEnabled(InputBoxFileButtonEnabled(window_));
+    const QString text = ComboBox->currentText();
+    ComboBox->clear();
+    for (const std::string& item : InputBoxListItems(window_)) ComboBox->addItem(Utf8(item));
+    ComboBox->setEditText(text);
+    prompt_ = Utf8(InputBoxCaption(window_));
+    setWindowTitle(prompt_);
+    Timer1->stop();
+    ticks_ = 0;
+    ProgressBar1->setValue(0);
+    caretPlaced_ = false;
+    ComboBox->setFocus();
+}
+
+void TInputDlg::FormPaint()
+{
+    // The caret stands after the text.
+    ComboBox->lineEdit()->end(false);
+}
+
+bool TInputDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == ComboBox || watched == ComboBox->lineEdit()) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (ComboBoxKeyDown(key->key())) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TInputDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (!ComboBoxKeyDown(event->key())) QDialog::keyPressEvent(event);
+}
+
+bool TInputDlg::ComboBoxKeyDown(int key)
+{
+    if (key == Qt::Key_Escape) {
+        done(InputDlgCancel);
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (!window_) return true;
+    InputBoxAnswer answer = InputBoxEnter(*window_, Utf8ToSjis(ComboBox->currentText().toStdString()));
+    switch (answer.step) {
+    case InputBoxStep::Close: done(InputDlgOk); break;
+    case InputBoxStep::ShowBack:
+        Sweep();
+        ComboBox->setEditText(Utf8(SjisToUtf8(answer.text)));
+        FormPaint();
+        break;
+    case InputBoxStep::Stay:
+        if (!answer.error.empty()) ShowInputError(Utf8(answer.error));
+        break;
+    }
+    return true;
+}
+
+void TInputDlg::ComboBoxClick(int row)
+{
+    if (window_ && InputBoxClickRow(*window_, row)) done(InputDlgOk);
+}
+
+void TInputDlg::CallComDlgClick() { done(InputDlgRetry); }
+
+void TInputDlg::Timer1Timer()
+{
+    if (++ticks_ >= 6) {
+        Timer1->stop();
+        ticks_ = 0;
+        setWindowTitle(prompt_);
+        return;
+    }
+    QApplication::alert(this, 300);
+}
+
+void TInputDlg::ShowInputError(const QString& message)
+{
+    Services().Beep();
+    setWindowTitle(message);
+    ticks_ = 0;
+    Timer1->start();
+}
+
+void TInputDlg::Sweep()
+{
+    for (int v = 0; v <= 30; v += 2) {
+        ProgressBar1->setValue(v);
+        if (SweepStepWait) SweepStepWait();
+    }
+    ProgressBar1->setValue(0);
+}

@@ -1,0 +1,190 @@
+#include "app/KeyActions.h"
+
+#include "app/DialogRegistry.h"
+#include "app/ToolPanel.h"
+#include "app/ZrEditDlg.h"
+#include "app/engine/CommandButtons.h"
+#include "app/engine/CommandEngine.h"
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/EngineScreen.h"
+#include "app/engine/WindowInput.h"
+#include "platform/base/UserServices.h"
+#include "view/ViewCommands.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QKeySequence>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+constexpr int kUpdateIntervalMs = 200;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+const KeyActionSpec* FindKeyAction(std::string_view name)
+{
+    for (const KeyActionSpec& a : KeyCommandActions())
+        if (name == a.name) return &a;
+    return nullptr;
+}
+
+} // namespace
+
+TKeyActions::TKeyActions(TToolPanel* panel, QWidget* window) : QObject(window), panel_(panel), window_(window)
+{
+    setObjectName("KeyActionHandlers");
+    auto make = [this](const char* name, const char* text, const QKeySequence& key) {
+        auto* a = new QAction(Utf8(text), window_);
+        a->setObjectName(Utf8(name));
+        a->setShortcut(key);
+        window_->addAction(a);
+        return a;
+    };
+    // The six command actions: the caption is the button's hint.
+    auto command = [&](const char* name) {
+        const KeyActionSpec* spec = FindKeyAction(name);
+        const CommandButtonSpec* button = FindCommandButton(spec->id);
+        QAction* a = make(name, button->hint, QKeySequence::fromString(Utf8(spec->key), QKeySequence::PortableText));
+        a->setEnabled(false);
+        return a;
+    };
+    AcDelete = command("AcDelete");
+    AcOffset = command("AcOffset");
+    AcModyfy = command("AcModyfy");
+    AcLineType = command("AcLineType");
+    AcLine2P = command("AcLine2P");
+    AcSymbol = command("AcSymbol");
+    connect(AcDelete, &QAction::triggered, this, &TKeyActions::AcDeleteExecute);
+    connect(AcOffset, &QAction::triggered, this, &TKeyActions::AcOffsetExecute);
+    connect(AcModyfy, &QAction::triggered, this, &TKeyActions::AcModyfyExecute);
+    connect(AcLineType, &QAction::triggered, this, &TKeyActions::AcLineTypeExecute);
+    connect(AcLine2P, &QAction::triggered, this, &TKeyActions::AcLine2PExecute);
+    connect(AcSymbol, &QAction::triggered, this, &TKeyActions::AcSymbolExecute);
+
+    AllZoom = make("AllZoom", "全体表示", QKeySequence(Qt::Key_F2));
+    ViewUndo = make("ViewUndo", "前画面", QKeySequence(Qt::Key_F3));
+    ViewRedo = make("ViewRedo", "次画面", QKeySequence(Qt::Key_F4));
+    Page = make("Page", "ページ管理", QKeySequence(Qt::Key_F5));
+    connect(AllZoom, &QAction::triggered, this, &TKeyActions::AllZoomExecute);
+    connect(ViewUndo, &QAction::triggered, this, &TKeyActions::ViewUndoExecute);
+    connect(ViewRedo, &QAction::triggered, this, &TKeyActions::ViewRedoExecute);
+    connect(Page, &QAction::triggered, this, &TKeyActions::PageExecute);
+    // The tool-bar buttons bound to the view actions.
+    const std::pair<const char*, QAction*> buttons[] = {
+        {"AllZoomBtn", AllZoom}, {"ViewUndoBtn", ViewUndo}, {"ViewRedoBtn", ViewRedo}, {"PageBtn", Page}};
+    for (auto [name, action] : buttons) {
+        if (auto* b = window_->findChild<QAbstractButton*>(Utf8(name))) {
+            b->setToolTip(action->text());
+            connect(b, &QAbstractButton::clicked, action, &QAction::trigger);
+        }
+    }
+
+    ZrEdit = window_->findChild<QAction*>("ZrEdit");
+    if (!ZrEdit) {
+        ZrEdit = make("ZrEdit", "内蔵エディタ(&E)", QKeySequence(Qt::CTRL | Qt::Key_E));
+        connect(ZrEdit, &QAction::triggered, this, &TKeyActions::ZrEditExecute);
+    }
+    TtTextItem = window_->findChild<QAction*>("TtTextItem");
+    if (!TtTextItem) TtTextItem = make("TtTextItem", "袋文字作成(&F)", QKeySequence());
+    connect(TtTextItem, &QAction::triggered, this, &TKeyActions::TtTextItemClick);
+
+    idle_ = new QTimer(this);
+    connect(idle_, &QTimer::timeout, this, &TKeyActions::Update);
+    idle_->start(kUpdateIntervalMs);
+    Update();
+}
+
+QList<QAction*> TKeyActions::All() const
+{
+    return {AcDelete, AcOffset, AcModyfy, AcLineType, AcLine2P, AcSymbol,
+            AllZoom,  ViewUndo, ViewRedo, Page,       ZrEdit,   TtTextItem};
+}
+
+void TKeyActions::Update()
+{
+    const bool open = ActivePanelWindow() != nullptr;
+    for (QAction* a : {AcDelete, AcOffset, AcModyfy, AcLineType, AcLine2P, AcSymbol}) a->setEnabled(open);
+}
+
+// ---- Command actions ----
+
+void TKeyActions::RunCommandAction(const char* name)
+{
+    if (!KeyActionAllowed()) return; // CAM job or script run: a beep
+    const KeyActionSpec* spec = FindKeyAction(name);
+    panel_->SetActiveTab(spec->tab);
+    panel_->PressCommandButton(spec->id);
+    KeyActionStart(ActivePanelWindow(), *spec);
+}
+
+void TKeyActions::AcDeleteExecute() { RunCommandAction("AcDelete"); }
+void TKeyActions::AcOffsetExecute() { RunCommandAction("AcOffset"); }
+void TKeyActions::AcModyfyExecute() { RunCommandAction("AcModyfy"); }
+void TKeyActions::AcLineTypeExecute() { RunCommandAction("AcLineType"); }
+void TKeyActions::AcLine2PExecute() { RunCommandAction("AcLine2P"); }
+void TKeyActions::AcSymbolExecute() { RunCommandAction("AcSymbol"); }
+
+// ---- View actions ----
+
+void TKeyActions::ReleaseButton(const char* name)
+{
+    if (auto* b = window_->findChild<QAbstractButton*>(Utf8(name))) b->setChecked(false);
+}
+
+void TKeyActions::AllZoomExecute()
+{
+    DrawingWindow* w = ActivePanelWindow();
+    if (!w || w->InterruptId != 0) {
+        Services().Beep();
+    } else {
+        FitView(*w, 1);
+        Screen().RedrawPage(*w);
+    }
+    ReleaseButton("AllZoomBtn");
+}
+
+void TKeyActions::ViewUndoExecute()
+{
+    if (DrawingWindow* w = ActivePanelWindow())
+        ::ViewUndo(*w);
+    else
+        Services().Beep();
+}
+
+void TKeyActions::ViewRedoExecute()
+{
+    if (DrawingWindow* w = ActivePanelWindow())
+        ::ViewRedo(*w);
+    else
+        Services().Beep();
+}
+
+void TKeyActions::PageExecute()
+{
+    DrawingWindow* w = ActivePanelWindow();
+    if (!w || w->InterruptId != 0)
+        Services().Beep();
+    else
+        BeginInterrupt(*w, InterruptPageManager);
+    ReleaseButton("PageBtn");
+}
+
+// ---- Tool menu ----
+
+void TKeyActions::ZrEditExecute()
+{
+    if (auto* editor = DialogAs<TZrEditDlg>("TZrEditDlg", window_)) {
+        editor->SetEditorMode(2);
+        editor->exec();
+    }
+}
+
+void TKeyActions::TtTextItemClick()
+{
+    if (QDialog* dlg = DialogNamed("TTtTextDlg", window_))
+        dlg->exec();
+    else
+        Services().Beep(); // the outline-text dialog is not there
+}

@@ -1,0 +1,247 @@
+#pragma once
+// The main window: the one MDI frame of the program. It owns the menus, the tool bars in the
+// control bar, the tool panel (the tabs that hold the command buttons), the left palette, the
+// status bar with the prompt line and the status boxes, and the page list on the right; every
+// drawing window (TChildForm) lives in a sub-window of its MDI area.
+//
+// Creation reads the file history, loads the settings and derives the run-time switches, creates
+// the WORK folder and the undo journal files afresh; the first showing opens the drawing named on
+// the command line and restores the tool-bar positions; closing is refused while a plot, a CAM job
+// or a script runs (or any other registered work), and each modified drawing window asks;
+// destruction writes the file history and the tool-bar positions.
+//
+// Parts of the window that other units build (the command buttons of the tool panel, the palette
+// handlers ...) register a builder with RegisterMainWindowPart; every main window runs the builders
+// while it is created, before the settings are applied to its buttons.
+#include "app/DrawingFiles.h"
+#include "app/FileHistory.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class DrawingWindow;
+class EngineScreen;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class SettingsStore;
+class TChildForm;
+class TPageList;
+class TZrCadForm;
+
+// A unit that adds controls or handlers to the main window (called once per main window).
+void RegisterMainWindowPart(std::function<void(TZrCadForm&)> builder);
+
+// A check that refuses closing the main window: the message to show, or nothing to let it close.
+// The plot, the CAM job and the script are tested first, in that order; registered checks follow.
+void RegisterCloseRefusal(std::function<std::optional<std::string>()> check);
+
+// Messages of the main window.
+inline constexpr const char* kPlotRunningMessage = "プロッター出力中です。";
+inline constexpr const char* kScriptRunningMessage = "スクリプト実行中です。";
+inline constexpr const char* kWorkFolderMessage = "Cannot create WORK directory...";
+inline constexpr const char* kApplicationTitle = "ZRCAD5Pro Extension";
+
+// Tool-bar layout values of section CONFIG: name and default.
+struct ToolBarPlace {
+    const char* key;
+    int fallback;
+};
+inline constexpr std::array<ToolBarPlace, 10> kToolBarPlaces{{
+    {"ToolBar1Left", 11}, {"ToolBar1Top", 2}, {"ToolBar2Left", 11}, {"ToolBar2Top", 37},
+    {"ToolBar3Left", 139}, {"ToolBar3Top", 2}, {"ToolBar4Left", 139}, {"ToolBar4Top", 37},
+    {"ToolBar5Left", 295}, {"ToolBar5Top", 2},
+}};
+inline constexpr int kToolBarHeightDefault = 74;
+inline constexpr int kQuickPageWidthDefault = 200;
+inline constexpr int kToolPanelMaxWidth = 685;
+
+class TZrCadForm : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        bool splash = true;              // show the start-up picture (500 ms)
+        bool registerAssociation = true; // write the *.DG4 desktop association
+        // The settings file; empty: the program's settings file (opened at each use).
+        std::function<std::unique_ptr<SettingsStore>()> openStore;
+    };
+
+    TZrCadForm();
+    explicit TZrCadForm(Options options);
+    ~TZrCadForm() override;
+
+    // The drawing named on the command line, opened at the first showing (set before show()).
+    void SetCommandLineFile(const QString& path) { commandLineFile_ = path; }
+
+    // ---- drawing windows -------------------------------------------------------------------
+    // The active drawing window, or nullptr.
+    TChildForm* ActiveChild() const;
+    // The open drawing windows, in the order of the MDI area.
+    QList<TChildForm*> DrawingWindows() const;
+    int DrawingWindowCount() const;
+    QMdiSubWindow* SubWindowOf(const TChildForm* form) const;
+    // The file state of a drawing window (what it read or wrote).
+    DrawingFileState& FileState(TChildForm* form);
+
+    // Creates a drawing window with the caption and makes it the active one; nullptr when refused
+    // (a CAM job runs, or the window could not allocate its drawing).
+    TChildForm* NewDrawingWindow(const QString& caption);
+    // Opens a drawing by name (the history): "ファイルが見つかりません。" when it is missing.
+    void OpenDrawingFile(const QString& path);
+    // Moves path to the top of the history (empty: only rebuilds the history menu).
+    void UpdateFileHistory(const QString& path);
+    const FileHistory& History() const { return history_; }
+    void OpenCommandLineFile(const QString& path);
+    // Files dropped from the desktop, in order.
+    void DropFiles(const QStringList& paths);
+    // A path handed over by a later start (empty: only comes to the front).
+    void ReceiveHandOver(const QString& path);
+    void BringToFront();
+
+    void UpdateChildCommands();
+    void DisableFileCommands();
+    void EnableFileCommands();
+    // The enabled states of the actions that follow the active window (saves).
+    void UpdateActions();
+
+    // ---- handlers ----------------------------------------------------------------------------
+    void FileNewItemClick();
+    void FileOpenItemClick();
+    void FileCloseItemClick();
+    void FileExitItemClick();
+    void History0Click(int n);
+    void AcSaveAsExecute();
+    void AcOverWriteExecute();
+    void DataBasePackClick();
+    void BackUpDelClick();
+    void SpecBtnClick();
+    void TrapSaveBtnClick();
+    void TrapLoadBtnClick();
+    void UndoBtnClick();
+    void RedoBtnClick();
+    void View1MouseDown(int slot, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void ViewMove1Click(int slot);
+    void ViewSave1Click(int slot);
+    void WindowCascadeItemClick();
+    void WindowTileItemClick();
+    void WindowArrangeItemClick();
+    void WindowMinimizeItemClick();
+    void OpenHelpClick();
+    void HelpAboutItemClick();
+    void EnvOptionClick();
+    void ZrEditExecute();
+    // The close query: false (after the refusal's message) keeps the main window open.
+    bool FormCloseQuery();
+
+    // ---- controls ----------------------------------------------------------------------------
+    QMenu* FileMenu;
+    QMenu* TrainMenu;
+    QMenu* DispMenu;
+    QMenu* ToolMenu;
+    QMenu* ViewMenu;
+    QMenu* WindowMenu;
+    QMenu* HelpMenu;
+    QAction *FileNewItem, *FileOpenItem, *FileCloseItem, *FileSaveItem, *FileSaveAsItem, *FileExitItem;
+    std::array<QAction*, kHistoryPlaces> HistoryItems{};
+    QMenu *Dxf, *Bmi, *BmiDbl;
+    QAction *DxfIn, *DxfOut, *DwgItem, *BmiIn, *BmiOut, *BmiDblIn, *BmiDblOut, *HpglOut, *NCDataIn;
+    QAction *N4, *SystemEnv, *RunEnv;
+    QAction *ZERAZE, *DEDIZAZ, *DEDIZAZD, *TtTextItem, *ZrEditItem, *EnvOption, *DataBasePack, *BackUpDel;
+    std::array<QAction*, 5> ViewMoveItems{};
+    std::array<QAction*, 5> ViewSaveItems{};
+    QAction *WindowCascadeItem, *WindowTileItem, *WindowArrangeItem, *WindowMinimizeItem;
+    QAction *OpenHelp, *HelpAboutItem;
+    // Actions (shortcuts). ZrEdit and TtTextItem are the actions of that name that another unit
+    // made (found among the window's children after the parts were built), else made here.
+    QAction *AcOverWrite, *AcSaveAs, *Undo, *Redo, *ZrEdit;
+    QMenu* PopupMenu1;
+    QAction *Undo1, *Repeat1;
+
+    // The control bar with its five tool bars (placed at stored positions, movable by dragging).
+    QWidget* ControlBar1;
+    QToolBar *ToolBar1, *ToolBar2, *ToolBar3, *ToolBar4, *ToolBar5;
+    QToolButton *NewBtn, *OpenBtn, *SaveBtn, *SpecBtn;
+    QToolButton *PrintBtn, *PlotBtn, *TrapSaveBtn, *TrapLoadBtn;
+    QToolButton *WinMoveBtn, *BoxZoomBtn, *AllZoomBtn, *ViewUndoBtn, *ViewRedoBtn;
+    QToolButton *UndoBtn, *RedoBtn, *GridBtn, *LocalPosBtn, *PageBtn;
+    // The tool panel: one tab per command group; the command buttons are added by their units.
+    QTabWidget* ToolPanel;
+    QWidget *Point, *Line, *Circle, *Symbol, *Dim, *Text, *Edit, *Move, *Calc, *Script, *Cut, *Mill;
+
+    // The left palette (line types, dimension and note visibility, decimals, pens, view memories).
+    QWidget* Panel1;
+    QToolButton *Solid, *Dash, *Dot, *DashDot, *DashDotDot, *Bold, *TempLine;
+    QToolButton *DimShowBtn, *TextShowBtn;
+    QToolButton *Exp1, *Exp10, *Exp100, *Exp1000;
+    std::array<QToolButton*, 9> Pens{};
+    std::array<QToolButton*, 5> ViewButtons{};
+
+    QMdiArea* MdiArea;
+    QSplitter* CuteSplitter1;
+    QWidget* Panel2;
+    TPageList* PageList;
+
+    // The status bar.
+    QLabel* PromptBox;
+    QPushButton* RepeatBox;
+    QLabel *ScaleBox, *GridBox, *XBox, *YBox, *PageBox;
+
+signals:
+    // A drawing window was created (and is the active one).
+    void DrawingWindowCreated(TChildForm* form);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildControlBar();
+    void BuildPalette();
+    void BuildStatusBar();
+    void AdoptToolMenuItems();
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void PlaceToolBars(int height, const std::array<int, 10>& places);
+    void FitControlBar();
+    std::unique_ptr<SettingsStore> OpenStore() const;
+    bool ReadInto(TChildForm* form, const QString& path);
+    TChildForm* WindowForCommand(bool beep = true);
+    void ChildActivated(QMdiSubWindow* sub);
+    void ChildClosed(TChildForm* form, bool last);
+    void CloseDrawingWindow(TChildForm* form);
+    void InstallHooks();
+    void WriteCaptionsForTests() const;
+
+    Options options_;
+    std::unique_ptr<EngineScreen> screen_;
+    FileHistory history_;
+    bool historyLoaded_ = false;
+    bool shown_ = false;
+    QString commandLineFile_;
+    std::map<const TChildForm*, DrawingFileState> fileStates_;
+    TChildForm* lastActive_ = nullptr;
+    QToolBar* dragBar_ = nullptr;
+    QPoint dragOffset_;
+    QAction* toolMenuPlace_ = nullptr;
+};

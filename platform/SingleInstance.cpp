@@ -1,0 +1,181 @@
+#include "platform/SingleInstance.h"
+
+#include "platform/base/ProgramFolders.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kHeaderBytes = HandOverMarkBytes + 4;
+constexpr int kReceiveTimeoutMs = 5000; // a connection that does not finish its message is dropped
+
+QByteArray Mark() { return QByteArray(HandOverMark, HandOverMarkBytes); }
+
+std::uint32_t LoadU32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint32_t>(u[0]) | static_cast<std::uint32_t>(u[1]) << 8 |
+           static_cast<std::uint32_t>(u[2]) << 16 | static_cast<std::uint32_t>(u[3]) << 24;
+}
+
+} // namespace
+
+QString SingleInstanceServerName()
+{
+    const QByteArray root = QString::fromStdString(DataRoot().lexically_normal().string()).toUtf8();
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(root, QCryptographicHash::Sha1).toHex().left(12));
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) {
+        const QFileInfo dir(QString::fromLocal8Bit(runtime));
+        if (dir.isDir() && dir.isWritable() && dir.ownerId() == ::getuid())
+            return dir.absoluteFilePath() + QStringLiteral("/zrcad-") + hash + QStringLiteral(".sock");
+    }
+    return QStringLiteral("zrcad-%1-%2").arg(::getuid()).arg(hash);
+}
+
+QByteArray EncodeHandOver(const QString& path)
+{
+    const QByteArray utf8 = path.toUtf8();
+    QByteArray out = Mark();
+    const auto n = static_cast<std::uint32_t>(utf8.size());
+    for (int i = 0; i < 4; ++i) out.append(static_cast<char>((n >> (8 * i)) & 0xFFu));
+    out.append(utf8);
+    return out;
+}
+
+HandOverParse ParseHandOver(const QByteArray& bytes, QString& path)
+{
+    const qsizetype markBytes = std::min<qsizetype>(bytes.size(), HandOverMarkBytes);
+    if (bytes.left(markBytes) != Mark().left(markBytes)) return HandOverParse::Malformed;
+    if (bytes.size() < kHeaderBytes) return HandOverParse::Incomplete;
+    const std::uint32_t n = LoadU32(bytes.constData() + HandOverMarkBytes);
+    if (n > static_cast<std::uint32_t>(HandOverMaxPathBytes)) return HandOverParse::Malformed;
+    const qsizetype total = kHeaderBytes + static_cast<qsizetype>(n);
+    if (bytes.size() < total) return HandOverParse::Incomplete;
+    if (bytes.size() > total) return HandOverParse::Malformed;
+    const QByteArray utf8 = bytes.mid(kHeaderBytes);
+    if (utf8.contains('\0')) return HandOverParse::Malformed;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(utf8);
+    if (decoder.hasError()) return HandOverParse::Malformed;
+    path = text;
+    return HandOverParse::Complete;
+}
+
+bool PeerIsSameUser(const QLocalSocket& socket)
+{
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0) return false;
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
+        return false;
+    return cred.uid == ::getuid();
+}
+
+SingleInstance::SingleInstance(const QString& serverName, QObject* parent) : QObject(parent), name_(serverName) {}
+
+SingleInstance::~SingleInstance()
+{
+    if (server_) server_->close();
+}
+
+SingleInstance::Role SingleInstance::Start()
+{
+    if (server_) return Role::Primary;
+    auto* server = new QLocalServer(this);
+    // No socket options: with them the socket is made elsewhere and renamed over the name, which
+    // would take the name from a running instance. The runtime folder is the user's own; in the
+    // temporary folder the file's mode keeps other users from connecting, and both sides check
+    // the user at the other end.
+    server->setSocketOptions(QLocalServer::NoOptions);
+    if (!server->listen(name_)) {
+        // Someone answers: another instance runs. Nobody answers: a socket left behind.
+        QLocalSocket probe;
+        probe.connectToServer(name_);
+        if (probe.waitForConnected(1000)) {
+            const bool same = PeerIsSameUser(probe);
+            probe.abort();
+            delete server;
+            return same ? Role::Secondary : Role::Alone;
+        }
+        QLocalServer::removeServer(name_);
+        if (!server->listen(name_)) {
+            delete server;
+            return Role::Alone;
+        }
+    }
+    server_ = server;
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::Accept);
+    return Role::Primary;
+}
+
+void SingleInstance::Accept()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsSameUser(*socket)) {
+            socket->abort();
+            continue;
+        }
+        auto* timer = new QTimer(socket);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        timer->start(kReceiveTimeoutMs);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Receive(socket); });
+        if (socket->bytesAvailable() > 0) Receive(socket);
+    }
+}
+
+void SingleInstance::Receive(QLocalSocket* socket)
+{
+    QByteArray buffer = socket->property("zrHandOver").toByteArray();
+    // Never read more than one whole message could hold (plus one byte to see an excess).
+    const qsizetype room = kHeaderBytes + HandOverMaxPathBytes + 1 - buffer.size();
+    if (room > 0) buffer.append(socket->read(room));
+    QString path;
+    const HandOverParse result = ParseHandOver(buffer, path);
+    if (result == HandOverParse::Incomplete) {
+        socket->setProperty("zrHandOver", buffer);
+        return;
+    }
+    socket->setProperty("zrHandOver", QByteArray());
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    socket->write(result == HandOverParse::Complete ? "A" : "R");
+    socket->flush();
+    socket->disconnectFromServer();
+    if (result == HandOverParse::Complete)
+        QMetaObject::invokeMethod(this, [this, path] { emit FileHandedOver(path); }, Qt::QueuedConnection);
+}
+
+bool SingleInstance::HandOver(const QString& serverName, const QString& path, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    // Hand nothing to a process of another user that took the name.
+    if (!PeerIsSameUser(socket)) {
+        socket.abort();
+        return false;
+    }
+    socket.write(EncodeHandOver(path));
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    if (!socket.waitForReadyRead(timeoutMs)) return false;
+    const QByteArray answer = socket.read(1);
+    socket.abort();
+    return answer == "A";
+}

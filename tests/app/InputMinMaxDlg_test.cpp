@@ -1,0 +1,50 @@
+// The value dialog with its range shown: fixed captions, the caller's labels and combo box, OK as
+// the default button, and the results of both buttons.
+#include "app/InputMinMaxDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "InputMinMaxDlg_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt down in the exit handlers, after the shown dialogs' platform
+    // objects, crashes on some platforms.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+TEST(InputMinMaxDlg, ShowsTheCallersRangeAndAnswersWithItsButtons)
+{
+    App();
+    TInputMinMaxDlg dlg;
+    EXPECT_EQ(dlg.MinCaption->text(), "Min :");
+    EXPECT_EQ(dlg.MaxCaption->text(), "Max :");
+    EXPECT_EQ(dlg.CanBtn->text(), QString::fromUtf8("ｷｬﾝｾﾙ"));
+    EXPECT_TRUE(dlg.OkBtn->isDefault());
+
+    dlg.setWindowTitle(QString::fromUtf8("文字サイズ"));
+    dlg.Min->setText("0.1");
+    dlg.Max->setText("100");
+    dlg.ComboBox->addItems({"2.5", "3.2"});
+    dlg.ComboBox->setEditText("3.2");
+    dlg.show();
+    EXPECT_EQ(dlg.ComboBox->currentText(), "3.2");
+    dlg.OkBtn->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    // Run modally: the cancel button ends the loop with the cancel result.
+    QTimer::singleShot(0, &dlg, [&dlg] { dlg.CanBtn->click(); });
+    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+    EXPECT_EQ(dlg.ComboBox->currentText(), "3.2"); // the dialog checks nothing and changes nothing
+}
+
+} // namespace

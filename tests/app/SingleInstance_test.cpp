@@ -1,0 +1,127 @@
+// One running instance: the hand-over message, and a real server with a later start.
+#include "platform/SingleInstance.h"
+#include "tests/support/TestHome.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+QCoreApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "SingleInstance_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+QByteArray Header(std::uint32_t length)
+{
+    QByteArray b(HandOverMark, HandOverMarkBytes);
+    for (int i = 0; i < 4; ++i) b.append(static_cast<char>((length >> (8 * i)) & 0xFF));
+    return b;
+}
+} // namespace
+
+TEST(HandOverMessage, RoundTripsAndRejectsWhatIsMalformed)
+{
+    QString path;
+    for (const QString& p : {QString(), QStringLiteral("/d/図面 1.DG4")}) {
+        ASSERT_EQ(ParseHandOver(EncodeHandOver(p), path), HandOverParse::Complete);
+        EXPECT_EQ(path, p);
+    }
+    const QByteArray whole = EncodeHandOver(QStringLiteral("/d/A.DG4"));
+    EXPECT_EQ(ParseHandOver(whole.left(3), path), HandOverParse::Incomplete);
+    EXPECT_EQ(ParseHandOver(whole.left(whole.size() - 1), path), HandOverParse::Incomplete);
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case bad[] = {
+        {"wrong mark", QByteArray("XRCAD\x01", 6) + whole.mid(6)},
+        {"bytes after the path", whole + "x"},
+        {"too long", Header(HandOverMaxPathBytes + 1)},
+        {"a NUL in the path", Header(3) + QByteArray("a\0b", 3)},
+        {"not UTF-8", Header(2) + QByteArray("\xff\xfe", 2)},
+    };
+    for (const Case& c : bad) EXPECT_EQ(ParseHandOver(c.bytes, path), HandOverParse::Malformed) << c.what;
+    EXPECT_EQ(ParseHandOver(Header(HandOverMaxPathBytes) + QByteArray(HandOverMaxPathBytes, 'a'), path),
+              HandOverParse::Complete);
+}
+
+struct SingleInstanceTest : ::testing::Test {
+    QCoreApplication& app = App();
+    TestHome home;
+    QString name;
+    SingleInstanceTest()
+    {
+        setenv("XDG_RUNTIME_DIR", home.Root().c_str(), 1);
+        name = SingleInstanceServerName();
+    }
+    ~SingleInstanceTest() override { unsetenv("XDG_RUNTIME_DIR"); }
+};
+
+TEST_F(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningInstance)
+{
+    EXPECT_TRUE(name.startsWith(QString::fromStdString(home.Root().string())));
+    SingleInstance first(name);
+    ASSERT_EQ(first.Start(), SingleInstance::Role::Primary);
+    QStringList handed;
+    QObject::connect(&first, &SingleInstance::FileHandedOver, [&](const QString& p) { handed << p; });
+
+    SingleInstance second(name);
+    EXPECT_EQ(second.Start(), SingleInstance::Role::Secondary);
+
+    // The sender blocks for the answer, so the running side answers from a helper socket here.
+    QLocalSocket client;
+    client.connectToServer(name);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    client.write(EncodeHandOver(QStringLiteral("/d/PART 1.DG4")));
+    ASSERT_TRUE(client.waitForBytesWritten(2000));
+    while (client.bytesAvailable() == 0 && client.state() == QLocalSocket::ConnectedState)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(client.readAll(), QByteArray("A"));
+    for (int i = 0; i < 20 && handed.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(handed, QStringList{QStringLiteral("/d/PART 1.DG4")});
+}
+
+TEST_F(SingleInstanceTest, AMalformedMessageIsRefusedAndNotHandedOn)
+{
+    SingleInstance first(name);
+    ASSERT_EQ(first.Start(), SingleInstance::Role::Primary);
+    int handed = 0;
+    QObject::connect(&first, &SingleInstance::FileHandedOver, [&] { ++handed; });
+    QLocalSocket client;
+    client.connectToServer(name);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    client.write(Header(HandOverMaxPathBytes + 1) + QByteArray(64, 'a'));
+    ASSERT_TRUE(client.waitForBytesWritten(2000));
+    while (client.bytesAvailable() == 0 && client.state() == QLocalSocket::ConnectedState)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(client.readAll(), QByteArray("R"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handed, 0);
+}
+
+TEST_F(SingleInstanceTest, ASocketLeftByAnEndedInstanceIsTakenOver)
+{
+    {
+        SingleInstance gone(name);
+        ASSERT_EQ(gone.Start(), SingleInstance::Role::Primary);
+    }
+    // Make the name exist without anyone listening, as after a crash.
+    QLocalServer stale;
+    ASSERT_TRUE(stale.listen(name));
+    const QString file = stale.fullServerName();
+    stale.close(); // removes the file; put a plain one back in its place
+    FILE* f = std::fopen(file.toLocal8Bit().constData(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    SingleInstance next(name);
+    EXPECT_EQ(next.Start(), SingleInstance::Role::Primary);
+}

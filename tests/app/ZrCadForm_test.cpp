@@ -1,0 +1,303 @@
+// The main window: drawing windows and their captions, the history, saving, the pack, dropped and
+// handed-over files, and what closing asks and refuses.
+#include "app/ChildForm.h"
+#include "app/ZrCadForm.h"
+#include "app/core/Settings.h"
+#include "app/engine/CommandEngine.h"
+#include "model/EntityStore.h"
+#include "model/ModelServices.h"
+#include "model/UndoJournal.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/base/ScriptedServices.h"
+#include "tests/model/DrawingFileTest.h"
+#include "tests/support/TestHome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "ZrCadForm_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ZrCadFormTest : ::testing::Test {
+    QApplication& app = App();
+    TestHome home;
+    ScopedServices user;
+    std::unique_ptr<TZrCadForm> form;
+
+    ZrCadFormTest()
+    {
+        setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
+        ResetSettings();
+        ResetCommandRecord();
+        PlotState().store(0);
+        CamState().CamMode = 0;
+        Open();
+    }
+    ~ZrCadFormTest() override
+    {
+        Close();
+        unsetenv("XDG_DATA_HOME");
+    }
+    void Open()
+    {
+        TZrCadForm::Options o;
+        o.splash = false;
+        o.registerAssociation = false;
+        form = std::make_unique<TZrCadForm>(o);
+        form->show();
+    }
+    // Closes without questions and destroys the window (writing its history).
+    void Close()
+    {
+        if (!form) return;
+        for (TChildForm* f : form->DrawingWindows()) f->SetModified(false);
+        PlotState().store(0);
+        CamState().CamMode = 0;
+        form->close();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // A small drawing file with n lines.
+    std::string Drawing(const std::string& name, int lines = 1)
+    {
+        DrawingModel m(1000, StringLimitFor(1000));
+        InitPage(m, 0);
+        for (int i = 0; i < lines; ++i) AddLine(m, false, 0, i, 10, i);
+        const fs::path p = home.Root() / name;
+        fs::create_directories(p.parent_path());
+        EXPECT_TRUE(WriteDrawing(m, p.string()));
+        return p.string();
+    }
+    QStringList Captions() const
+    {
+        QStringList c;
+        for (TChildForm* f : form->DrawingWindows()) c << f->Caption();
+        return c;
+    }
+    bool Said(const std::string& part) const
+    {
+        for (const auto& m : user.services.messages)
+            if (m.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(ZrCadFormTest, FileNewNumbersTheUntitledDrawings)
+{
+    const QString folder = QString::fromStdString(Settings().Dg4Folder);
+    EXPECT_FALSE(form->FileCloseItem->isEnabled());
+    form->FileNewItemClick();
+    form->FileNewItemClick();
+    form->FileNewItemClick();
+    EXPECT_EQ(Captions(), (QStringList{folder + "/UNTITLE1.DG4", folder + "/UNTITLE2.DG4", folder + "/UNTITLE3.DG4"}));
+    EXPECT_EQ(form->ActiveChild()->Caption(), folder + "/UNTITLE3.DG4");
+    EXPECT_TRUE(form->FileCloseItem->isEnabled());
+    EXPECT_TRUE(form->TrapSaveBtn->isEnabled());
+
+    // A new drawing is unchanged: nothing to save yet.
+    form->UpdateActions();
+    EXPECT_FALSE(form->AcOverWrite->isEnabled());
+    EXPECT_TRUE(form->AcSaveAs->isEnabled());
+    form->ActiveChild()->SetModified(true);
+    form->UpdateActions();
+    EXPECT_TRUE(form->AcOverWrite->isEnabled());
+}
+
+TEST_F(ZrCadFormTest, HistoryKeepsTenFilesAndReopensAnOpenOneInPlace)
+{
+    std::vector<std::string> files;
+    for (int n = 1; n <= 11; ++n) files.push_back(Drawing("F" + std::to_string(n) + ".DG4"));
+    for (const auto& f : files) form->OpenDrawingFile(QString::fromStdString(f));
+    EXPECT_EQ(form->DrawingWindowCount(), 11);
+    const FileHistory& h = form->History();
+    EXPECT_EQ(h.Places[0], files[10]);
+    EXPECT_EQ(h.Places[9], files[1]);
+    for (QAction* item : form->HistoryItems) EXPECT_TRUE(item->isVisible());
+    EXPECT_EQ(form->HistoryItems[0]->text(), QString::fromStdString("&0 " + files[10]));
+
+    // F8 is open: its history item brings that window to the front.
+    ASSERT_EQ(h.Places[3], files[7]);
+    form->History0Click(3);
+    EXPECT_EQ(form->DrawingWindowCount(), 11);
+    EXPECT_EQ(form->ActiveChild()->Caption(), QString::fromStdString(files[7]));
+
+    // A missing file opens nothing.
+    fs::remove(files[1]);
+    for (TChildForm* f : form->DrawingWindows())
+        if (f->Caption() == QString::fromStdString(files[1])) form->SubWindowOf(f)->close();
+    Flush();
+    form->History0Click(9);
+    EXPECT_TRUE(Said("ファイルが見つかりません。"));
+    EXPECT_EQ(form->DrawingWindowCount(), 10);
+
+    // The history lives on in the settings file.
+    Close();
+    IniSettingsStore store;
+    EXPECT_EQ(store.ReadText("History", "File_0"), files[10]);
+    Open();
+    EXPECT_EQ(form->History().Places[9], files[1]);
+    EXPECT_TRUE(form->HistoryItems[9]->isVisible());
+}
+
+TEST_F(ZrCadFormTest, ASaveThatFailsKeepsTheWindowModified)
+{
+    // The drawing folder is a file: nothing can be written there.
+    std::ofstream(home.Root() / "NOTAFOLDER") << "x";
+    Settings().Dg4Folder = (home.Root() / "NOTAFOLDER").string();
+    form->FileNewItemClick();
+    TChildForm* child = form->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    AddLine(child->Window(), false, 0, 0, 5, 5);
+    child->SetModified(true);
+    form->AcOverWriteExecute();
+    EXPECT_TRUE(child->IsModified());
+    EXPECT_TRUE(Said(kSaveFailedMessage));
+
+    // Save As to a good place clears it and takes the new caption and history place.
+    const fs::path good = home.Root() / "GOOD.DG4";
+    user.services.files.push_back(good.string());
+    form->AcSaveAsExecute();
+    EXPECT_FALSE(child->IsModified());
+    EXPECT_EQ(child->Caption(), QString::fromStdString(good.string()));
+    EXPECT_EQ(form->History().Places[0], good.string());
+    EXPECT_EQ(Slurp(good), EncodeDrawing(child->Window()));
+}
+
+TEST_F(ZrCadFormTest, PackKeepsTheLiveElementsAndEmptiesTheUndoJournal)
+{
+    form->OpenDrawingFile(QString::fromStdString(Drawing("PACK.DG4", 5)));
+    TChildForm* child = form->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    DrawingWindow& w = child->Window();
+    ASSERT_EQ(w.EntityCount, 5);
+    PushUndo(w, UndoDeleted, 1);
+    SetDeleted(w, 1);
+    SetDeleted(w, 3);
+    NextUndoGroup(w);
+    ASSERT_GT(UndoJournal().UndoCount, 0);
+
+    user.services.answers = {MsgResult::Cancel};
+    form->DataBasePackClick();
+    EXPECT_EQ(w.EntityCount, 5);
+    form->DataBasePackClick();
+    EXPECT_EQ(w.EntityCount, 3);
+    for (EntitySlot s = 0; s < 3; ++s) EXPECT_FALSE(IsDeleted(w, s));
+    EXPECT_EQ(UndoJournal().UndoCount, 0);
+    EXPECT_TRUE(child->IsModified()); // the file on disk still holds the old numbering
+}
+
+TEST_F(ZrCadFormTest, DroppedFilesOpenTheDrawingsAndCloseTheWindowsOfTheOthers)
+{
+    const std::string a = Drawing("drop/A.DG4");
+    const fs::path bad = home.Root() / "drop" / "NOTES.TXT";
+    std::ofstream(bad) << "not a drawing";
+    const std::string c = Drawing("drop/C.DG4");
+    form->DropFiles({QString::fromStdString(a), QString::fromStdString(bad.string()), QString::fromStdString(c)});
+    Flush();
+    EXPECT_EQ(Captions(), (QStringList{QString::fromStdString(a), QString::fromStdString(c)}));
+    EXPECT_TRUE(Said(kWrongFormatMessage));
+    EXPECT_EQ(form->History().Places[0], c);
+    EXPECT_EQ(form->History().Places[1], a);
+    EXPECT_EQ(form->History().Places[2], "");
+}
+
+TEST_F(ZrCadFormTest, AHandedOverFileOpensInANewWindowTitledWithItsPath)
+{
+    const std::string a = Drawing("with space/PART.DG4", 2);
+    form->ReceiveHandOver(QString::fromStdString(a));
+    ASSERT_EQ(Captions(), QStringList{QString::fromStdString(a)});
+    EXPECT_EQ(form->ActiveChild()->Window().EntityCount, 2);
+    EXPECT_EQ(form->SubWindowOf(form->ActiveChild())->windowTitle(), QString::fromStdString(a));
+    EXPECT_EQ(form->History().Places[0], ""); // the hand-over leaves the history alone
+
+    form->ReceiveHandOver(QString()); // only to the front
+    EXPECT_EQ(form->DrawingWindowCount(), 1);
+}
+
+TEST_F(ZrCadFormTest, ClosingAsksForModifiedDrawingsAndWaitsForRunningWork)
+{
+    form->FileNewItemClick();
+    form->ActiveChild()->SetModified(true);
+
+    struct Refusal {
+        const char* message;
+        std::function<void(bool)> set;
+    };
+    const Refusal refusals[] = {
+        {"プロッター出力中です。", [](bool on) { PlotState().store(on ? 1 : 0); }},
+        {"ＣＡＭ実行中です。", [](bool on) { CamState().CamMode = on ? 1 : 0; }},
+    };
+    for (const Refusal& r : refusals) {
+        r.set(true);
+        user.services.messages.clear();
+        EXPECT_FALSE(form->close()) << r.message;
+        ASSERT_EQ(user.services.messages.size(), 1u);
+        EXPECT_EQ(user.services.messages[0].text, r.message);
+        r.set(false);
+    }
+
+    // The modified drawing asks; Cancel keeps everything open.
+    user.services.messages.clear();
+    user.services.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(Said("編集されていますが、破棄しますか。"));
+    EXPECT_EQ(form->DrawingWindowCount(), 1);
+    EXPECT_TRUE(form->isVisible());
+
+    user.services.answers = {MsgResult::Ok};
+    EXPECT_TRUE(form->close());
+    Flush();
+    EXPECT_EQ(form->DrawingWindowCount(), 0);
+}
+
+TEST_F(ZrCadFormTest, NoNewWindowWhileACamJobRuns)
+{
+    CamState().CamMode = 1;
+    form->FileNewItemClick();
+    form->ReceiveHandOver(QString::fromStdString(Drawing("A.DG4")));
+    EXPECT_EQ(form->DrawingWindowCount(), 0);
+    EXPECT_TRUE(Said("ＣＡＭ実行中です。"));
+    CamState().CamMode = 0;
+}
+
+TEST_F(ZrCadFormTest, ToolBarPlacesAndThePageListWidthSurviveARun)
+{
+    EXPECT_EQ(form->ToolBar4->pos(), QPoint(139, 37));
+    form->ToolBar4->move(300, 37);
+    Close();
+    IniSettingsStore store;
+    EXPECT_EQ(store.ReadInteger("CONFIG", "ToolBar4Left"), 300);
+    EXPECT_EQ(store.ReadInteger("CONFIG", "ToolBarHeight"), 74);
+    store.WriteInteger("CONFIG", "QuickPageWidth", 0);
+    store.Flush();
+    Open();
+    EXPECT_EQ(form->ToolBar4->pos(), QPoint(300, 37));
+    Close();
+    IniSettingsStore after;
+    EXPECT_EQ(after.ReadInteger("CONFIG", "QuickPageWidth"), 2);
+}

@@ -1,0 +1,284 @@
+// The undo journal: records laid out byte by byte in WORK/UNDO.DAT, undo and redo of added,
+// deleted and changed groups, chains, the redo journal emptied by a new change, and journal files
+// that cannot be written or read leaving the drawing as it was.
+#include "EngineTestSupport.h"
+
+#include "model/AddEntity.h"
+#include "model/EntityStore.h"
+#include "platform/base/ProgramFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> FileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// Everything of the drawing that undo may touch.
+struct Snapshot {
+    std::int32_t count;
+    std::vector<EntityHeader> headers;
+    std::vector<EntityBody> bodies;
+    std::vector<EntityState> states;
+    explicit Snapshot(const DrawingModel& m)
+        : count(m.EntityCount),
+          headers(m.EntityHeaders.begin(), m.EntityHeaders.begin() + m.EntityCount),
+          bodies(m.EntityBodies.begin(), m.EntityBodies.begin() + m.EntityCount),
+          states(m.EntityStates.begin(), m.EntityStates.begin() + m.EntityCount)
+    {
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+
+// The command in force during these tests counts its starts, so a test sees the restart after
+// undo and redo.
+int g_starts = 0;
+void CountingCommand(DrawingWindow&, int event)
+{
+    if (event == EventStart) ++g_starts;
+}
+
+struct UndoTest : ::testing::Test {
+    EngineFixture f;
+    DrawingWindow& w = f.W();
+    fs::path undoFile = ProgramFolder(Folder::Work) / "UNDO.DAT";
+    fs::path redoFile = ProgramFolder(Folder::Work) / "REDO.DAT";
+
+    UndoTest()
+    {
+        g_starts = 0;
+        RegisterCommand(0x0100, &CountingCommand);
+        StartCommand(w, 0x0100);
+    }
+    ~UndoTest() override { UnregisterCommand(0x0100); }
+
+    EntitySlot AddRecordedLine(double x)
+    {
+        EntitySlot s = AddLine(w, false, x, 0, x + 10, 5);
+        EXPECT_EQ(PushUndo(w, UndoAdded, s), 1);
+        NextUndoGroup(w);
+        return s;
+    }
+};
+
+TEST_F(UndoTest, AddedLineRecordLayoutUndoAndRedo)
+{
+    EntitySlot s = AddRecordedLine(1.0);
+    ASSERT_EQ(s, 0);
+    EXPECT_TRUE(f.screen.undoEnabled);
+    EXPECT_EQ(w.Modified, 1);
+
+    // The record: group, code, three unused bytes, slot, header, the 64-byte body.
+    auto b = FileBytes(undoFile);
+    ASSERT_EQ(b.size(), UndoRecordSize);
+    EXPECT_EQ(Le32(b, 0), 0u);
+    EXPECT_EQ(b[4], 0);
+    EXPECT_EQ(b[5] | b[6] | b[7], 0);
+    EXPECT_EQ(Le32(b, 8), 0u);
+    EXPECT_EQ(Le32(b, 12), w.EntityHeaders[0]);
+    EXPECT_TRUE(std::equal(w.EntityBodies[0].bytes.begin(), w.EntityBodies[0].bytes.end(), b.begin() + 16));
+    EXPECT_EQ(BodyDouble(w.EntityBodies[0], 16), 11.0); // x2 of the line, as laid out in the body
+
+    // A second group goes to record 1 with group number 1.
+    AddRecordedLine(2.0);
+    b = FileBytes(undoFile);
+    ASSERT_EQ(b.size(), 2 * UndoRecordSize);
+    EXPECT_EQ(Le32(b, 80), 1u);
+    EXPECT_EQ(Le32(b, 88), 1u);
+
+    UndoGroup(w);
+    UndoGroup(w);
+    EXPECT_TRUE(IsDeleted(w, 0));
+    EXPECT_TRUE(IsDeleted(w, 1));
+    EXPECT_FALSE(f.screen.undoEnabled);
+    EXPECT_TRUE(f.screen.redoEnabled);
+    EXPECT_EQ(g_starts, 3); // the command restarted after each undo
+    UndoRecord r;
+    ASSERT_TRUE(ReadJournalRecord(true, 0, r));
+    EXPECT_EQ(r.code, UndoDeleted);
+    EXPECT_EQ(r.slot, 1); // the newest group is undone first
+    EXPECT_EQ(r.group, 0);
+
+    RedoGroup(w);
+    EXPECT_FALSE(IsDeleted(w, 0));
+    EXPECT_TRUE(IsDeleted(w, 1));
+    EXPECT_TRUE(f.screen.undoEnabled);
+    RedoGroup(w);
+    EXPECT_FALSE(IsDeleted(w, 1));
+    EXPECT_FALSE(f.screen.redoEnabled);
+    int beeps = f.user.services.beeps;
+    RedoGroup(w);
+    EXPECT_EQ(f.user.services.beeps, beeps + 1);
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 2);
+}
+
+TEST_F(UndoTest, GroupsOfSeveralElementsAndChains)
+{
+    // Three lines added in one group: one undo deletes all three and writes three code-11 redo
+    // records in one redo group.
+    for (int i = 0; i < 3; ++i) PushUndo(w, UndoAddedMany, AddLine(w, false, i, 0, i, 9));
+    NextUndoGroup(w);
+    UndoGroup(w);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(IsDeleted(w, i));
+    EXPECT_EQ(UndoJournal().RedoCount, 3);
+    EXPECT_EQ(UndoJournal().RedoGroupNo, 1);
+    for (int i = 0; i < 3; ++i) {
+        UndoRecord r;
+        ASSERT_TRUE(ReadJournalRecord(true, i, r));
+        EXPECT_EQ(r.code, UndoDeletedMany);
+        EXPECT_EQ(r.group, 0);
+    }
+    RedoGroup(w);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(IsDeleted(w, i));
+
+    // A curve in three chained slots: undo of its addition deletes every slot of the chain.
+    EntityHeader h = MakeHeader(KindCurve, 0, 0, 0, false);
+    SetHeaderCount(h, 8);
+    SetHeaderChain(h, 1);
+    EntitySlot first = AppendSlot(w, h, EntityBody{});
+    AppendSlot(w, h, EntityBody{});
+    SetHeaderChain(h, 0);
+    AppendSlot(w, h, EntityBody{});
+    EntitySlot after = AddLine(w, false, 0, 0, 1, 1);
+    PushUndo(w, UndoAdded, first);
+    NextUndoGroup(w);
+    UndoGroup(w);
+    for (int s = first; s < first + 3; ++s) EXPECT_TRUE(IsDeleted(w, s)) << s;
+    EXPECT_FALSE(IsDeleted(w, after));
+}
+
+TEST_F(UndoTest, ChangedElementsGetTheirBodiesBackExactly)
+{
+    EntitySlot s = AddLine(w, false, 0, 0, 10, 0);
+    const EntityBody original = w.EntityBodies[s];
+    const EntityHeader originalHeader = w.EntityHeaders[s];
+
+    // One change in place, recorded before the change.
+    PushUndo(w, UndoChanged, s);
+    EntityBody changed = original;
+    SetBodyDouble(changed, 16, 25.0);
+    changed.bytes[63] = 0xA5; // a byte past the line's stored size counts too
+    w.EntityBodies[s] = changed;
+    SetHeaderPen(w.EntityHeaders[s], 7);
+    NextUndoGroup(w);
+
+    UndoGroup(w);
+    EXPECT_EQ(w.EntityBodies[s], original);
+    EXPECT_EQ(w.EntityHeaders[s], originalHeader);
+    RedoGroup(w);
+    EXPECT_EQ(w.EntityBodies[s], changed);
+    EXPECT_EQ(HeaderPen(w.EntityHeaders[s]), 7);
+
+    // The same slot changed twice within one group: undo gives back the state before the group.
+    const EntityBody beforeGroup = w.EntityBodies[s];
+    PushUndo(w, UndoChangedMany, s);
+    SetBodyDouble(w.EntityBodies[s], 0, 1.0);
+    PushUndo(w, UndoChangedMany, s);
+    SetBodyDouble(w.EntityBodies[s], 0, 2.0);
+    const EntityBody afterGroup = w.EntityBodies[s];
+    NextUndoGroup(w);
+    UndoGroup(w);
+    EXPECT_EQ(w.EntityBodies[s], beforeGroup);
+    RedoGroup(w);
+    EXPECT_EQ(w.EntityBodies[s], afterGroup);
+}
+
+TEST_F(UndoTest, ANewChangeEmptiesTheRedoJournal)
+{
+    AddRecordedLine(0);
+    UndoGroup(w);
+    ASSERT_TRUE(f.screen.redoEnabled);
+    AddRecordedLine(20); // a new change after the undo
+    EXPECT_FALSE(f.screen.redoEnabled);
+    int beeps = f.user.services.beeps;
+    RedoGroup(w); // nothing to redo: the stale deletion is not replayed over the new line
+    EXPECT_EQ(f.user.services.beeps, beeps + 1);
+    EXPECT_TRUE(IsDeleted(w, 0));
+    EXPECT_FALSE(IsDeleted(w, 1));
+
+    // A group closed without records does not block older groups.
+    NextUndoGroup(w);
+    UndoGroup(w);
+    EXPECT_TRUE(IsDeleted(w, 1));
+
+    // ResetUndo (another window activated) empties both journals.
+    AddRecordedLine(40);
+    ResetUndo(w);
+    EXPECT_FALSE(f.screen.undoEnabled);
+    beeps = f.user.services.beeps;
+    UndoGroup(w);
+    EXPECT_EQ(f.user.services.beeps, beeps + 1);
+    EXPECT_FALSE(IsDeleted(w, 2));
+}
+
+TEST_F(UndoTest, AJournalThatCannotBeWrittenLeavesTheDrawingAsItIs)
+{
+    // The WORK folder cannot hold files (its path runs through a plain file).
+    fs::path blocker = f.home.Root() / "blocker";
+    std::ofstream(blocker) << "x";
+    EXPECT_FALSE(OpenUndoJournal(blocker / "WORK"));
+
+    EntitySlot s = AddLine(w, false, 0, 0, 10, 0);
+    AddLine(w, false, 5, 5, 10, 10);
+    const Snapshot before(w);
+    EXPECT_EQ(PushUndo(w, UndoAddedMany, s), 1);
+    EXPECT_EQ(PushUndo(w, UndoAddedMany, s + 1), 1);
+    NextUndoGroup(w);
+    ASSERT_EQ(f.user.services.messages.size(), 1u); // warned once for the whole group
+    EXPECT_EQ(f.user.services.messages[0].caption, Settings().MessageCaption);
+    EXPECT_FALSE(f.screen.undoEnabled);
+    UndoGroup(w);
+    EXPECT_TRUE(Snapshot(w) == before);
+    EXPECT_EQ(UndoJournal().UndoCount, 0);
+}
+
+TEST_F(UndoTest, AShortReadAbandonsTheUndo)
+{
+    AddRecordedLine(0);
+    PushUndo(w, UndoAddedMany, AddLine(w, false, 0, 1, 9, 1));
+    PushUndo(w, UndoAddedMany, AddLine(w, false, 0, 2, 9, 2));
+    NextUndoGroup(w);
+    const Snapshot before(w);
+    fs::resize_file(undoFile, UndoRecordSize + 40); // the last group's records are cut short
+    int beeps = f.user.services.beeps;
+    UndoGroup(w);
+    EXPECT_EQ(f.user.services.beeps, beeps + 1);
+    EXPECT_TRUE(Snapshot(w) == before);
+    EXPECT_EQ(UndoJournal().UndoCount, 3);
+    EXPECT_EQ(UndoJournal().RedoCount, 0);
+}
+
+TEST_F(UndoTest, ARedoJournalThatFailsEmptiesTheJournalButTheUndoIsDone)
+{
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(OpenUndoJournalFiles(undoFile, "/dev/full"));
+    AddRecordedLine(0);
+    AddRecordedLine(20);
+    UndoGroup(w);
+    EXPECT_TRUE(IsDeleted(w, 1));
+    EXPECT_EQ(f.user.services.messages.size(), 1u);
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 0);
+    EXPECT_EQ(UndoJournal().UndoCount, 0);
+    EXPECT_FALSE(f.screen.undoEnabled);
+    EXPECT_FALSE(f.screen.redoEnabled);
+    int beeps = f.user.services.beeps;
+    UndoGroup(w); // the journal is empty now: the first line stays
+    EXPECT_EQ(f.user.services.beeps, beeps + 1);
+    EXPECT_FALSE(IsDeleted(w, 0));
+}
+
+} // namespace

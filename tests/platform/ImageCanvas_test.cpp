@@ -1,0 +1,211 @@
+// The Qt image canvas: the platform's pixel rules (end pixel left out, boxes excluding their right
+// and bottom edges, counter-clockwise arcs), the exclusive-or modes, pen styles and widths,
+// saturated coordinates, and text through the font name map.
+#include "platform/ImageCanvas.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kRed{255, 0, 0};
+
+int CountColour(ImageCanvas& c, Rgb colour, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1)
+{
+    if (x1 < 0) x1 = c.Width() - 1;
+    if (y1 < 0) y1 = c.Height() - 1;
+    int n = 0;
+    const QImage& img = c.Image();
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (img.pixel(x, y) == qRgb(colour.r, colour.g, colour.b)) ++n;
+    return n;
+}
+
+TEST(ImageCanvas, LineToLeavesOutItsEndPixel)
+{
+    ImageCanvas c(40, 20);
+    c.SetPen(kRed, PenStyle::Solid, 1);
+    c.MoveTo(2, 5);
+    c.LineTo(12, 5);
+    EXPECT_EQ(c.Pixel(2, 5), kRed);
+    EXPECT_EQ(c.Pixel(11, 5), kRed);
+    EXPECT_EQ(c.Pixel(12, 5), kWhite);
+    EXPECT_EQ(CountColour(c, kRed), 10);
+    EXPECT_EQ(c.PenPosition(), (CanvasPoint{12, 5}));
+    // A polyline drawn in XOR keeps its joints (no pixel drawn twice).
+    ImageCanvas x(40, 20);
+    x.SetPen(kBlack, PenStyle::Solid, 1);
+    x.SetPenMode(PenMode::Xor);
+    x.MoveTo(2, 10);
+    x.LineTo(10, 10);
+    x.LineTo(10, 18);
+    EXPECT_EQ(x.Pixel(10, 10), (Rgb{255, 255, 255}));
+    EXPECT_EQ(CountColour(x, kWhite), 40 * 20); // black XOR white is white: nothing visible
+}
+
+TEST(ImageCanvas, XorAndNotXorDrawnTwiceRestoreTheImage)
+{
+    for (Rgb background : {kWhite, kBlack, Rgb{10, 200, 30}}) {
+        for (PenMode mode : {PenMode::Xor, PenMode::NotXor}) {
+            ImageCanvas c(60, 60, background);
+            c.SetPen(kRed, PenStyle::Solid, 1);
+            c.MoveTo(0, 0);
+            c.LineTo(30, 50); // some copy-mode drawing underneath
+            const QImage before = c.Image().copy();
+            c.SetPenMode(mode);
+            c.SetPen(kRed, PenStyle::Dot, 1);
+            for (int pass = 0; pass < 2; ++pass) {
+                c.MoveTo(5, 40);
+                c.LineTo(55, 3);
+                c.Arc(10, 10, 50, 50, 50, 30, 50, 30);
+                c.Rectangle(3, 3, 20, 20);
+                if (pass == 0) {
+                    EXPECT_NE(c.Image(), before);
+                }
+            }
+            EXPECT_EQ(c.Image(), before);
+        }
+    }
+    // Exclusive-or of red on white gives cyan; not-exclusive-or gives red.
+    ImageCanvas c(10, 10);
+    c.SetPen(kRed, PenStyle::Solid, 1);
+    c.SetPenMode(PenMode::Xor);
+    c.MoveTo(0, 1);
+    c.LineTo(5, 1);
+    EXPECT_EQ(c.Pixel(2, 1), (Rgb{0, 255, 255}));
+    c.SetPenMode(PenMode::NotXor);
+    c.MoveTo(0, 3);
+    c.LineTo(5, 3);
+    EXPECT_EQ(c.Pixel(2, 3), kRed);
+}
+
+TEST(ImageCanvas, ArcsRunCounterClockwiseOnTheScreen)
+{
+    ImageCanvas c(100, 100);
+    c.SetPen(kBlack, PenStyle::Solid, 1);
+    // Box 10..90: centre (50, 50), radius 40. From the ray to the right to the ray upwards.
+    c.Arc(10, 10, 91, 91, 95, 50, 50, 5);
+    EXPECT_GT(CountColour(c, kBlack, 51, 5, 95, 49), 40);   // upper right quarter
+    EXPECT_EQ(CountColour(c, kBlack, 0, 52, 99, 99), 0);    // nothing below the centre
+    EXPECT_EQ(CountColour(c, kBlack, 0, 0, 48, 99), 0);     // nothing left of it
+    // The same rays the other way round draw the remaining three quarters.
+    ImageCanvas d(100, 100);
+    d.SetPen(kBlack, PenStyle::Solid, 1);
+    d.Arc(10, 10, 91, 91, 50, 5, 95, 50);
+    EXPECT_EQ(CountColour(d, kBlack, 53, 5, 95, 47), 0);
+    EXPECT_GT(CountColour(d, kBlack, 0, 52, 99, 99), 60);
+    // Equal rays: the whole ellipse; the figure stays within left .. right - 1.
+    ImageCanvas e(100, 100);
+    e.SetPen(kBlack, PenStyle::Solid, 1);
+    e.Arc(10, 10, 91, 91, 90, 50, 90, 50);
+    EXPECT_GT(CountColour(e, kBlack, 0, 52, 99, 99), 60);
+    EXPECT_GT(CountColour(e, kBlack, 51, 5, 95, 49), 40);
+    EXPECT_EQ(CountColour(e, kBlack, 91, 0, 99, 99), 0);
+    EXPECT_GT(CountColour(e, kBlack, 90, 0, 90, 99), 0);
+}
+
+TEST(ImageCanvas, RectangleAndFillRectExcludeRightAndBottom)
+{
+    ImageCanvas c(30, 30);
+    c.SetPen(kBlack, PenStyle::Solid, 1);
+    c.SetBrush(kWhite, false);
+    c.Rectangle(5, 5, 15, 12);
+    EXPECT_EQ(c.Pixel(5, 5), kBlack);
+    EXPECT_EQ(c.Pixel(14, 11), kBlack);
+    EXPECT_EQ(c.Pixel(15, 11), kWhite);
+    EXPECT_EQ(c.Pixel(14, 12), kWhite);
+    EXPECT_EQ(c.Pixel(10, 8), kWhite); // hollow brush
+    c.FillRect(20, 20, 25, 23, kRed);
+    EXPECT_EQ(CountColour(c, kRed), 5 * 3);
+    c.SetPixel(0, 0, kRed);
+    c.SetPixel(-1, 99, kRed); // outside: ignored
+    EXPECT_EQ(c.Pixel(0, 0), kRed);
+}
+
+TEST(ImageCanvas, PenStylesAndWidths)
+{
+    struct Case {
+        PenStyle style;
+        int width;
+        int minInk, maxInk; // pixels of a 100-pixel horizontal line
+    } cases[] = {
+        {PenStyle::Solid, 1, 100, 100}, {PenStyle::Solid, 2, 200, 200}, {PenStyle::Dash, 1, 70, 80},
+        {PenStyle::Dot, 1, 45, 55},     {PenStyle::DashDot, 1, 45, 55},  {PenStyle::DashDotDot, 1, 55, 65},
+        {PenStyle::Null, 1, 0, 0},
+    };
+    for (const Case& k : cases) {
+        ImageCanvas c(120, 20);
+        c.SetPen(kBlack, k.style, k.width);
+        c.MoveTo(10, 10);
+        c.LineTo(110, 10);
+        const int ink = CountColour(c, kBlack);
+        EXPECT_GE(ink, k.minInk) << static_cast<int>(k.style) << " w" << k.width;
+        EXPECT_LE(ink, k.maxInk) << static_cast<int>(k.style) << " w" << k.width;
+        EXPECT_EQ(c.GetPenStyle(), k.style);
+    }
+}
+
+TEST(ImageCanvas, SaturatedCoordinatesDrawTheVisiblePart)
+{
+    ImageCanvas c(50, 50);
+    c.SetPen(kBlack, PenStyle::Solid, 1);
+    c.MoveTo(INT_MIN, 25);
+    c.LineTo(INT_MAX, 25);
+    EXPECT_EQ(CountColour(c, kBlack), 50);
+    const CanvasPoint pts[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {10, 40}};
+    c.Polyline(pts, 3);
+    EXPECT_EQ(c.Pixel(20, 20), kBlack); // on the diagonal
+    c.SetBrush(kRed, true);
+    c.Polygon(pts, 3);
+    EXPECT_EQ(c.Pixel(12, 30), kRed); // inside the triangle
+    c.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    c.Arc(INT_MIN, 0, INT_MAX, 50, 0, 0, 0, 0);
+}
+
+class ImageCanvasText : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "ImageCanvas_test";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    static void TearDownTestSuite() { app_.reset(); }
+    static inline std::unique_ptr<QGuiApplication> app_;
+};
+
+TEST_F(ImageCanvasText, FontNamesMapToTheInstalledJapaneseFonts)
+{
+    const std::string gothicSjis = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e"; // ＭＳ ゴシック
+    const std::string minchoSjis = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";                 // ＭＳ 明朝
+    EXPECT_EQ(ImageCanvas::FontFamilyFor("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(ImageCanvas::FontFamilyFor(gothicSjis), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(ImageCanvas::FontFamilyFor("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    EXPECT_EQ(ImageCanvas::FontFamilyFor(minchoSjis), QStringLiteral("IPAMincho"));
+    EXPECT_EQ(ImageCanvas::FontFamilyFor("DejaVu Sans"), QStringLiteral("DejaVu Sans"));
+}
+
+TEST_F(ImageCanvasText, ShiftJisTextIsDrawnBelowItsTopLeftCorner)
+{
+    ImageCanvas c(200, 60);
+    c.SetFont("ＭＳ ゴシック", 24, kRed);
+    c.SetPenMode(PenMode::Xor); // text ignores the pen mode
+    const std::string text = "\x93\xfa\x96\x7b 12"; // 日本 12
+    c.TextOut(10, 20, text);
+    EXPECT_EQ(CountColour(c, kRed, 0, 0, 199, 19), 0);
+    EXPECT_GT(CountColour(c, kRed, 10, 20, 199, 47), 50);
+    EXPECT_EQ(CountColour(c, kRed, 0, 0, 9, 59), 0);
+    const int w = c.TextWidth(text);
+    EXPECT_GT(w, 50);
+    EXPECT_LT(w, 120);
+}
+
+} // namespace

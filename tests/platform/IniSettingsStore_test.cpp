@@ -1,0 +1,96 @@
+#include "platform/IniSettingsStore.h"
+
+#include "app/core/Settings.h"
+#include "platform/base/ScriptedServices.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(IniSettingsStore, ValuesSurviveAFreshStore)
+{
+    TestHome home;
+    fs::path file = home.Root() / "cfg" / "zrcad.ini"; // the folder does not exist yet
+    {
+        IniSettingsStore s(file);
+        s.WriteInteger("CONFIG", "Memory", 50000);
+        s.WriteReal("DIM", "ArrowWidth", 0.1 + 0.2);
+        s.WriteText("PRINTER", "Font", "ＭＳ ゴシック");
+        s.WriteText("FOLDER", "ZeRazeFolder", "C:\\Program Files\\ZERAZE");
+        s.WriteText("TEXT", "QuickText0", "R5, C1; 2 \"x\" = y");
+        s.WriteText("TEXT", "QuickText1", "");
+        ASSERT_TRUE(s.Flush());
+    }
+    std::string text = ReadFile(file);
+    EXPECT_NE(text.find("[CONFIG]"), std::string::npos);
+    EXPECT_NE(text.find("Memory=50000"), std::string::npos);
+
+    IniSettingsStore s(file);
+    EXPECT_EQ(s.ReadInteger("CONFIG", "Memory"), 50000);
+    EXPECT_EQ(s.ReadReal("DIM", "ArrowWidth"), 0.1 + 0.2);
+    EXPECT_EQ(s.ReadText("PRINTER", "Font"), "ＭＳ ゴシック");
+    EXPECT_EQ(s.ReadText("FOLDER", "ZeRazeFolder"), "C:\\Program Files\\ZERAZE");
+    EXPECT_EQ(s.ReadText("TEXT", "QuickText0"), "R5, C1; 2 \"x\" = y");
+    EXPECT_EQ(s.ReadText("TEXT", "QuickText1"), std::string());
+    EXPECT_EQ(s.ReadText("TEXT", "QuickText2"), std::nullopt);
+    s.Remove("CONFIG", "Memory");
+    EXPECT_FALSE(s.Contains("CONFIG", "Memory"));
+}
+
+TEST(IniSettingsStore, HandEditedFile)
+{
+    TestHome home;
+    fs::path file = home.Root() / "zrcad.ini";
+    std::ofstream(file) << "[CONFIG]\nMemory = 999\nScale=0.25\n[TEXT]\nQuickTextCount=1\nQuickText0=a, b\n";
+    IniSettingsStore s(file);
+    EXPECT_EQ(s.ReadInteger("CONFIG", "Memory"), 999);
+    EXPECT_EQ(s.ReadReal("CONFIG", "Scale"), 0.25);
+    EXPECT_EQ(s.ReadText("TEXT", "QuickText0"), "a, b");
+}
+
+TEST(IniSettingsStore, DefaultFileAndSettingsRoundTrip)
+{
+    TestHome home;
+    ScopedServices ui;
+    ResetSettings();
+    {
+        IniSettingsStore s; // ZRCAD_CONFIG
+        EXPECT_EQ(s.File(), home.Root() / "zrcad.ini");
+        Settings().PaperSize = 4;
+        Settings().Grid = 2.54;
+        ASSERT_TRUE(SaveSettings(s));
+    }
+    ResetSettings();
+    IniSettingsStore s;
+    LoadSettings(s);
+    EXPECT_EQ(Settings().PaperSize, 4);
+    EXPECT_EQ(Settings().Grid, 2.54);
+    EXPECT_TRUE(ui.services.messages.empty());
+    ResetSettings();
+}
+
+TEST(IniSettingsStore, UnwritableFileFails)
+{
+    TestHome home;
+    fs::create_directories(home.Root() / "taken" / "zrcad.ini"); // a folder where the file belongs
+    IniSettingsStore s(home.Root() / "taken" / "zrcad.ini");
+    s.WriteInteger("CONFIG", "Memory", 1);
+    EXPECT_FALSE(s.Flush());
+}
+
+} // namespace

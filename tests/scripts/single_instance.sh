@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A second start hands its drawing to the running instance: the second process ends with 0 within
+# two seconds and the first shows the drawing in a new window titled with its path.
+# Usage: single_instance.sh ZRCAD_PROGRAM DRAWING_FIXTURE   (run under xvfb-run)
+set -euo pipefail
+program=$1
+fixture=$2
+
+tmp=$(mktemp -d)
+first=
+cleanup() {
+    if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then
+        kill "$first" 2>/dev/null || true
+        wait "$first" 2>/dev/null || true
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+mkdir -p "$tmp/home" "$tmp/data" "$tmp/runtime" "$tmp/drawings/with space"
+chmod 700 "$tmp/runtime"
+export ZRCAD_HOME="$tmp/home"
+export ZRCAD_CONFIG="$tmp/home/zrcad.ini"
+export XDG_DATA_HOME="$tmp/data"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+export ZRCAD_TEST_CAPTIONS="$tmp/captions.txt"
+drawing="$tmp/drawings/with space/PART.DG4"
+cp "$fixture" "$drawing"
+
+fail() {
+    echo "single_instance: $*" >&2
+    exit 1
+}
+
+# Waits up to $2 tenths of a second for the command in $1 to succeed.
+wait_for() {
+    local tries=$2
+    while [ "$tries" -gt 0 ]; do
+        if eval "$1"; then return 0; fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+"$program" >"$tmp/first.out" 2>&1 &
+first=$!
+wait_for '[ -f "$ZRCAD_TEST_CAPTIONS" ]' 150 || fail "the first instance did not start"
+[ ! -s "$ZRCAD_TEST_CAPTIONS" ] || fail "the first instance opened a window without being asked"
+
+start=$(date +%s%N)
+set +e
+timeout 2 "$program" "$drawing" >"$tmp/second.out" 2>&1
+rc=$?
+set -e
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+[ "$rc" -eq 0 ] || fail "the second start ended with $rc after ${elapsed_ms} ms"
+kill -0 "$first" 2>/dev/null || fail "the first instance ended"
+
+wait_for 'grep -qxF "$drawing" "$ZRCAD_TEST_CAPTIONS"' 50 ||
+    fail "no window titled $drawing (captions: $(cat "$ZRCAD_TEST_CAPTIONS"))"
+[ "$(wc -l <"$ZRCAD_TEST_CAPTIONS")" -eq 1 ] || fail "expected one drawing window: $(cat "$ZRCAD_TEST_CAPTIONS")"
+
+# A second start without a file only brings the first to the front.
+timeout 2 "$program" >/dev/null 2>&1 || fail "the start without a file did not end with 0"
+[ "$(wc -l <"$ZRCAD_TEST_CAPTIONS")" -eq 1 ] || fail "a start without a file opened a window"
+
+# Neither process printed anything.
+[ ! -s "$tmp/second.out" ] || fail "the second start printed: $(cat "$tmp/second.out")"
+exit 0

@@ -1,0 +1,266 @@
+// The page redraw: which elements are drawn in which colour and order, the shown bits that picking
+// relies on, the overlays, and the rubber band that stays in step across a redraw.
+#include "app/core/Settings.h"
+#include "model/AddEntity.h"
+#include "model/EntityStore.h"
+#include "model/ModelServices.h"
+#include "model/Pages.h"
+#include "platform/ImageCanvas.h"
+#include "platform/base/RecordingCanvas.h"
+#include "platform/base/ScriptedServices.h"
+#include "view/Colours.h"
+#include "view/Redraw.h"
+#include "view/RubberBands.h"
+#include "view/Transforms.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+struct RedrawWindow : DrawingView {
+    RedrawWindow() : DrawingView(1000, 299) {}
+    std::int32_t DragKind = 0, InterruptDragKind = 0, SuspendedDragKind = 0, InputFlags = 0, InterruptStep = 0;
+    double ConstructionAngle = 0;
+    std::int16_t InputPointCount = 0;
+    struct {
+        std::array<double, 4> x{}, y{};
+    } InputPointList;
+    std::uint8_t ShowPointToolPath = 0;
+    std::array<double, 4> HoleSearchBox{-50000, 50000, -50000, 50000};
+};
+
+// 800 x 600 at scale 1 on a recording canvas, light background, page 0 current.
+struct RedrawTest : ::testing::Test {
+    ScopedServices scoped;
+    RedrawWindow w;
+    RecordingCanvas canvas{800, 600};
+
+    RedrawTest()
+    {
+        ResetSettings();
+        ResetRubberBands();
+        RedrawOptions() = RedrawSwitches{};
+        CamState() = CamJobState{};
+        w.canvas = &canvas;
+        w.ViewScale = 1.0;
+        SetClientSize(w, 800, 600);
+        InitPage(w, 0);
+    }
+    ~RedrawTest() override
+    {
+        RedrawOptions() = RedrawSwitches{};
+        CamState() = CamJobState{};
+    }
+
+    // A horizontal line at height y (world), on page, with line type and state bits.
+    EntitySlot Line(double y, int page = 0, unsigned lineType = 0, EntityState state = 0)
+    {
+        EntityBody b;
+        SetBodyDouble(b, 0, -20);
+        SetBodyDouble(b, 8, y);
+        SetBodyDouble(b, 16, 20);
+        SetBodyDouble(b, 24, y);
+        return AppendSlot(w, MakeHeader(KindLine, static_cast<std::uint8_t>(page), lineType, 0, false), b, state);
+    }
+    // The first segment drawn on screen row of world height y, with its op index.
+    std::optional<std::pair<std::size_t, RecordedSegment>> SegmentAt(double y) const
+    {
+        const int row = static_cast<int>(WorldToScreen(w, 0, y).y);
+        const auto segs = canvas.Segments();
+        for (std::size_t i = 0; i < segs.size(); ++i)
+            if (segs[i].from.y == row && segs[i].to.y == row && segs[i].from.x != segs[i].to.x) return {{i, segs[i]}};
+        return std::nullopt;
+    }
+    bool Shown(EntitySlot s) const { return (w.EntityStates[static_cast<std::size_t>(s)] & StateShown) != 0; }
+};
+
+TEST_F(RedrawTest, ColoursFollowPageSelectionLineTypeAndContourMarks)
+{
+    InitPage(w, 1);
+    w.CurrentPage = 0;
+    struct Case {
+        const char* name;
+        double y;
+        int page;
+        unsigned lineType;
+        EntityState state;
+        Rgb colour;
+        PenStyle style;
+    };
+    const Case cases[] = {
+        {"plain", 10, 0, 0, 0, Colour::Black, PenStyle::Solid},
+        {"construction", 20, 0, 6, 0, Colour::Magenta, PenStyle::Dot},
+        {"selected construction", 30, 0, 6, StateTrapped, Colour::Red, PenStyle::Dot},
+        {"contour mark 1", 40, 0, 0, StateContourA, Colour::Red, PenStyle::Solid},
+        {"selected, contour mark 2", 50, 0, 1, StateTrapped | StateContourB, Colour::Yellow, PenStyle::Dash},
+        {"other page", 60, 1, 5, StateTrapped, Colour::Silver, PenStyle::Solid},
+    };
+    std::vector<EntitySlot> added;
+    for (const Case& c : cases) added.push_back(Line(c.y, c.page, c.lineType, c.state));
+    RedrawPage(w, true);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        auto seg = SegmentAt(cases[i].y);
+        ASSERT_TRUE(seg);
+        EXPECT_EQ(seg->second.colour, cases[i].colour);
+        EXPECT_EQ(seg->second.style, cases[i].style);
+        EXPECT_TRUE(Shown(added[i]));
+    }
+    // The other pages lie underneath: drawn before every element of the current page.
+    EXPECT_LT(SegmentAt(60)->first, SegmentAt(10)->first);
+    EXPECT_EQ(SegmentAt(60)->second.width, 2); // its own line type: thick
+}
+
+TEST_F(RedrawTest, HiddenPagesDeletedAndMovedElementsAreLeftOut)
+{
+    InitPage(w, 1);
+    w.PageShown[1] = 0;
+    w.CurrentPage = 0;
+    const EntitySlot hiddenPage = Line(10, 1, 0, StateShown);
+    const EntitySlot deleted = Line(20, 0, 0, StateDeleted | StateShown);
+    const EntitySlot moved = Line(30, 0, 0, StateShown);
+    const EntitySlot offScreen = Line(500, 0, 0, StateShown);
+    const EntitySlot undrawnKind = AppendSlot(w, MakeHeader(8, 0, 0, 0, false), EntityBody{}, StateShown);
+    w.EditedEntity = moved;
+    RedrawPage(w, true);
+    EXPECT_FALSE(SegmentAt(10));
+    EXPECT_FALSE(SegmentAt(20));
+    EXPECT_FALSE(SegmentAt(30));
+    EXPECT_TRUE(Shown(hiddenPage)); // pages not shown keep their bits
+    EXPECT_TRUE(Shown(moved));      // the moved element keeps its bit
+    EXPECT_TRUE(Shown(undrawnKind));
+    EXPECT_FALSE(Shown(offScreen)); // not visible: cannot be picked
+    (void)deleted;
+
+    // A current page whose shown flag is 0 is not drawn at all.
+    w.EditedEntity = -1;
+    w.PageShown[0] = 0;
+    canvas.Clear();
+    RedrawPage(w, true);
+    EXPECT_FALSE(SegmentAt(30));
+}
+
+TEST_F(RedrawTest, HiddenDimensionsAreNeitherDrawnNorPickableUntilShownAgain)
+{
+    EntityBody n;
+    SetBodyFloat(n, 0, 0.f);
+    SetBodyFloat(n, 4, 0.f);
+    SetBodyInt32(n, 16, -1);
+    EntityBody d;
+    SetBodyFloat(d, 0, 10.f);
+    SetBodyFloat(d, 4, 20.f);
+    SetBodyFloat(d, 16, 30.f);
+    SetBodyFloat(d, 28, 1.f);
+    for (int off : {40, 44, 48}) SetBodyInt32(d, off, -1);
+    const EntitySlot dim = AddDimension(w, KindLinearDim, false, d);
+    const EntitySlot note = AddNote(w, KindArrow1, false, n);
+
+    // Dimensions and notes share their colour: count their ink.
+    auto blueInk = [&] {
+        canvas.Clear();
+        RedrawPage(w, false);
+        int n = 0;
+        for (const RecordedSegment& s : canvas.Segments()) n += s.colour == Colour::Blue;
+        return n;
+    };
+    const int all = blueInk();
+    RedrawOptions().DimensionsHidden = true;
+    const int notesOnly = blueInk();
+    EXPECT_FALSE(Shown(dim));
+    EXPECT_TRUE(Shown(note));
+    EXPECT_GT(notesOnly, 0);
+    EXPECT_LT(notesOnly, all);
+    RedrawOptions().NotesHidden = true;
+    EXPECT_EQ(blueInk(), 0);
+    EXPECT_FALSE(Shown(note));
+
+    RedrawOptions() = RedrawSwitches{};
+    EXPECT_EQ(blueInk(), all);
+    EXPECT_TRUE(Shown(dim));
+    EXPECT_TRUE(Shown(note));
+}
+
+TEST_F(RedrawTest, OverlaysFollowTheirSwitches)
+{
+    // The hole-search box of a milling job: dotted yellow in the inverting mode.
+    w.HoleSearchBox = {-30, 30, -20, 20};
+    CamState().CamMode = 2;
+    RedrawPage(w, true);
+    int boxEdges = 0;
+    for (const RecordedSegment& s : canvas.Segments())
+        if (s.colour == Colour::Yellow && s.style == PenStyle::Dot && s.mode == PenMode::NotXor) ++boxEdges;
+    EXPECT_EQ(boxEdges, 4);
+    CamState().CamMode = 0;
+    canvas.Clear();
+    RedrawPage(w, true);
+    for (const RecordedSegment& s : canvas.Segments()) EXPECT_NE(s.colour, Colour::Yellow);
+
+    // The local origin's arrows and the numbers of the collected points.
+    w.LocalOriginOn = 1;
+    w.InputPointCount = 2;
+    w.InputPointList.x = {1, 2, 0, 0};
+    w.InputPointList.y = {1, 2, 0, 0};
+    canvas.Clear();
+    RedrawPage(w, true);
+    bool green = false;
+    for (const RecordedSegment& s : canvas.Segments()) green |= s.colour == Colour::OriginYArrow;
+    EXPECT_TRUE(green);
+    std::vector<std::string> numbers;
+    for (const CanvasOp& op : canvas.ops)
+        if (op.kind == CanvasOp::TextOut) {
+            numbers.push_back(op.text);
+            EXPECT_EQ(op.colour, Colour::PointNumber);
+            EXPECT_EQ(op.fontHeight, 12);
+        }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2"}));
+
+    // The background fills the whole picture first; the pen ends in copy mode.
+    ASSERT_FALSE(canvas.ops.empty());
+    EXPECT_EQ(canvas.ops.front().kind, CanvasOp::FillRect);
+    EXPECT_EQ(canvas.ops.front().colour, Colour::White);
+    EXPECT_EQ(canvas.GetPenMode(), PenMode::Copy);
+}
+
+TEST_F(RedrawTest, DirectRedrawShowsTheBusyCursorAndGivesTheCursorBack)
+{
+    std::vector<int> cursors;
+    w.CursorChanged = [&](int c) { cursors.push_back(c); };
+    RedrawPage(w, true);
+    EXPECT_EQ(cursors, (std::vector<int>{CursorHourglass, CursorDefault}));
+    cursors.clear();
+    RedrawPage(w, false);
+    EXPECT_TRUE(cursors.empty());
+}
+
+TEST(RedrawBand, BandRedrawnOnceKeepsTheNextEraseInStepOnBothBackgrounds)
+{
+    for (int screenColor : {0, 1}) {
+        ScopedServices scoped;
+        ResetSettings();
+        ResetRubberBands();
+        Settings().ScreenColor = screenColor;
+        RedrawWindow w;
+        ImageCanvas canvas(300, 200, BackgroundColour());
+        w.canvas = &canvas;
+        w.ViewScale = 1.0;
+        SetClientSize(w, 300, 200);
+        InitPage(w, 0);
+        AddLine(w, false, -30, -10, 30, 10);
+        RedrawPage(w, false);
+        const QImage clean = canvas.Image().copy();
+
+        DragLine(w, 9, -20, 5);
+        w.InputX = 25;
+        w.InputY = -15;
+        MoveDrag(w);
+        const QImage withBand = canvas.Image().copy();
+        RedrawPage(w, false); // a fresh picture with the band drawn once more
+        EXPECT_EQ(canvas.Image(), withBand) << screenColor;
+        EndDrag(w);
+        EXPECT_EQ(canvas.Image(), clean) << screenColor;
+    }
+}
+
+} // namespace

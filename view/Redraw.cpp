@@ -1,0 +1,132 @@
+#include "view/Redraw.h"
+
+#include "model/EntityStore.h"
+#include "model/ModelServices.h"
+#include "model/Pages.h"
+#include "platform/base/Canvas.h"
+#include "view/Colours.h"
+#include "view/DrawEntity.h"
+#include "view/GeometryDrawers.h"
+#include "view/Grid.h"
+#include "view/Picking.h"
+#include "view/RubberBands.h"
+#include "view/TextDrawing.h"
+#include "view/TitleFrame.h"
+#include "view/Transforms.h"
+
+#include <string>
+
+namespace {
+
+bool DrawnKind(std::uint8_t kind)
+{
+    return kind <= KindHatch || (kind >= KindLinearDim && kind <= KindLegacyDim24) ||
+           (kind >= KindNote && kind <= KindBalloon);
+}
+
+bool IsChainKind(std::uint8_t kind) { return kind == KindCurve || kind == KindHatch; }
+
+// One pass over the slots of either the current page or the other shown pages.
+void DrawPageEntities(DrawingView& view, bool currentPage)
+{
+    const RedrawSwitches& sw = RedrawOptions();
+    const int current = view.CurrentPage;
+    const bool currentShown = current >= 0 && current < PageCount && view.PageShown[static_cast<std::size_t>(current)];
+    for (EntitySlot s = 0; s < view.EntityCount; ++s) {
+        const EntityHeader h = view.EntityHeaders[static_cast<std::size_t>(s)];
+        const std::uint8_t kind = HeaderKind(h);
+        const int page = HeaderPage(h);
+        // A chain is handled as one element from its first slot.
+        const EntitySlot last = IsChainKind(kind) ? ChainLast(view, s) : s;
+        const EntitySlot first = s;
+        s = last < first ? first : last;
+
+        if ((page == current) != currentPage) continue;
+        if (currentPage ? !currentShown : !view.PageShown[static_cast<std::size_t>(page)]) continue;
+        if (IsDeleted(view, first)) continue;
+        if (currentPage && first == view.EditedEntity) continue;
+        if (!DrawnKind(kind)) continue;
+        EntityState& state = view.EntityStates[static_cast<std::size_t>(first)];
+        if ((IsDimensionKind(kind) && sw.DimensionsHidden) || (IsAnnotationKind(kind) && sw.NotesHidden)) {
+            state &= ~StateShown;
+            continue;
+        }
+        const int shown = DrawEntity(view, first, RedrawColor(view, first));
+        if (shown)
+            state |= StateShown;
+        else
+            state &= ~StateShown;
+    }
+}
+
+} // namespace
+
+RedrawSwitches& RedrawOptions()
+{
+    static RedrawSwitches switches;
+    return switches;
+}
+
+void RedrawEntities(DrawingView& view)
+{
+    DrawPageEntities(view, false);
+    DrawPageEntities(view, true);
+}
+
+void DrawCollectedPoints(WindowRef w)
+{
+    DrawingView& v = w.view;
+    std::size_t count = w.InputPointCount > 0 ? static_cast<std::size_t>(w.InputPointCount) : 0;
+    if (count > w.InputPointCapacity) count = w.InputPointCapacity;
+    if (count == 0) return;
+    MillingServices* milling = Neighbours().milling;
+    if (w.ShowPointToolPath && milling && w.window && v.canvas) {
+        v.canvas->SetPenMode(PenMode::Copy);
+        v.canvas->SetPen(Colour::Magenta, PenStyle::Solid, 1);
+        const double r = milling->ToolDiameter() / 2;
+        for (std::size_t i = 1; i < count; ++i)
+            milling->DrawToolSweep(*w.window, w.InputPointX[i - 1], w.InputPointY[i - 1], w.InputPointX[i],
+                                   w.InputPointY[i], r);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        DrawGothicText(v, 12, Colour::PointNumber, w.InputPointX[i], w.InputPointY[i], std::to_string(i + 1));
+}
+
+void RedrawPage(WindowRef w, bool direct)
+{
+    DrawingView& v = w.view;
+    const int current = v.CurrentPage;
+    const double dimScale =
+        current >= 0 && current < PageCount ? v.Pages[static_cast<std::size_t>(current)].dimScale : 1.0;
+    UpdateScaledSizes(v, dimScale);
+    if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
+
+    const int cursorBefore = v.ScreenCursor;
+    if (direct) SetScreenCursor(v, CursorHourglass);
+    if (v.canvas) v.canvas->FillRect(0, 0, v.canvas->Width(), v.canvas->Height(), BackgroundColour());
+
+    DrawTitleFrame(v, Colour::Purple);
+    if (v.ShowGrid) DrawGrid(v);
+    RedrawEntities(v);
+
+    if (v.LocalOriginOn) DrawLocalOriginMark(v, false);
+
+    const std::uint16_t camMode = CamState().CamMode;
+    if (camMode == 2 && v.canvas) {
+        v.canvas->SetPenMode(InvertingPenMode());
+        v.canvas->SetPen(Colour::HoleSearchBox, PenStyle::Dot, 1);
+        const auto& box = w.HoleSearchBox;
+        DrawRectangle(v, box[0], box[2], box[1], box[3]);
+        v.canvas->SetPenMode(PenMode::Copy);
+    }
+    if ((camMode == 1 || camMode == 2) && Neighbours().wireCut && w.window) Neighbours().wireCut->RedrawTracks(*w.window);
+    if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
+
+    if (w.InputPointCount > 0) DrawCollectedPoints(w);
+
+    RedrawDrag(w);
+    if (v.SolutionCount > 0) DrawCandidates(v);
+    if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
+
+    if (direct) SetScreenCursor(v, cursorBefore == CursorHourglass ? CursorDefault : cursorBefore);
+}

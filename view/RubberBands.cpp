@@ -1,0 +1,354 @@
+#include "view/RubberBands.h"
+
+#include "model/EntityStore.h"
+#include "model/Geometry.h"
+#include "model/ModelServices.h"
+#include "view/Colours.h"
+#include "view/DimensionDrawers.h"
+#include "view/GeometryDrawers.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// What one band kind keeps between its calls.
+struct BandState {
+    double ax = 0, ay = 0; // anchor (the centre of circles, the first point of the three-point circle)
+    double bx = 0, by = 0; // second anchor of the three-point circle
+    double lx = 0, ly = 0; // the last drawn position
+    double radius = 0;     // fixed circle
+    EntityHeader header = 0; // element bands: the captured element's header and a copy of its body
+    EntityBody body{};
+    EntitySlot slot = -1;
+};
+
+std::array<BandState, 13> g_bands;
+BandState g_interruptBox;
+
+// Sets the inverting pen of temporary figures; keeps the width for the element copies.
+void BandPen(DrawingView& v, Rgb colour, bool keepWidth)
+{
+    if (!v.canvas) return;
+    v.canvas->SetPenMode(InvertingPenMode());
+    v.canvas->SetPen(colour, PenStyle::Solid, keepWidth ? v.canvas->PenWidth() : 1);
+}
+
+// The circle through three points; false when they are collinear or two coincide.
+bool CircleThrough(double x1, double y1, double x2, double y2, double x3, double y3, double& cx, double& cy, double& r)
+{
+    if (PointDistance(x1, y1, x2, y2) == 0.0 || PointDistance(x2, y2, x3, y3) == 0.0 ||
+        PointDistance(x1, y1, x3, y3) == 0.0)
+        return false;
+    // Intersection of the two perpendicular bisectors.
+    const double m1x = (x1 + x2) / 2, m1y = (y1 + y2) / 2;
+    const double m2x = (x2 + x3) / 2, m2y = (y2 + y3) / 2;
+    if (!IntersectLineLine(m1x, m1y, m1x - (y2 - y1), m1y + (x2 - x1), m2x, m2y, m2x - (y3 - y2), m2y + (x3 - x2), &cx,
+                           &cy))
+        return false;
+    r = PointDistance(cx, cy, x1, y1);
+    return std::isfinite(r) && r > 0.0;
+}
+
+// The foot of P on the line through A in direction angle.
+void ConstructionFoot(double ax, double ay, double angle, double px, double py, double& fx, double& fy)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double cp = std::cos(angle + std::numbers::pi / 2), sp = std::sin(angle + std::numbers::pi / 2);
+    if (!IntersectLineLine(ax, ay, ax + 100 * c, ay + 100 * s, px, py, px + 100 * cp, py + 100 * sp, &fx, &fy)) {
+        fx = ax;
+        fy = ay;
+    }
+}
+
+// Draws the band of kind at the position (px, py) as kept in its state.
+void DrawBand(WindowRef w, int kind, const BandState& s, double px, double py)
+{
+    DrawingView& v = w.view;
+    const PenMode before = v.canvas ? v.canvas->GetPenMode() : PenMode::Copy;
+    switch (kind) {
+    case DragKindLine:
+    case DragKindConstructionLine: // (px, py) is the foot already
+        BandPen(v, Colour::Red, false);
+        DrawLine(v, s.ax, s.ay, px, py);
+        break;
+    case DragKindOrthoLine: {
+        BandPen(v, Colour::Red, false);
+        if (std::fabs(s.ax - px) > std::fabs(s.ay - py))
+            DrawLine(v, s.ax, s.ay, px, s.ay);
+        else
+            DrawLine(v, s.ax, s.ay, s.ax, py);
+        break;
+    }
+    case DragKindBox:
+        BandPen(v, Colour::Red, false);
+        DrawRectangle(v, s.ax, s.ay, px, py);
+        break;
+    case DragKindCircle:
+        BandPen(v, Colour::Red, false);
+        DrawCircle(v, s.ax, s.ay, PointDistance(s.ax, s.ay, px, py));
+        break;
+    case DragKindFixedCircle:
+        BandPen(v, Colour::Red, false);
+        DrawCircle(v, px, py, s.radius);
+        break;
+    case DragKindThreePointArc: {
+        double cx = 0, cy = 0, r = 0;
+        if (CircleThrough(s.ax, s.ay, s.bx, s.by, px, py, cx, cy, r)) {
+            BandPen(v, Colour::Red, false);
+            DrawCircle(v, cx, cy, r);
+        }
+        break;
+    }
+    case DragKindDimension:
+    case DragKindNote:
+    case DragKindArrow: {
+        EntityBody copy = s.body;
+        const int offset = kind == DragKindArrow ? 8 : 0;
+        SetBodyFloat(copy, offset, static_cast<float>(px));
+        SetBodyFloat(copy, offset + 4, static_cast<float>(py));
+        BandPen(v, Colour::Red, true);
+        DrawDimensionOrNote(v, s.header, copy);
+        break;
+    }
+    case DragKindSymbol:
+        if (v.canvas) v.canvas->SetPenMode(InvertingPenMode());
+        DrawSymbol(v, BodyInt32(s.body, 32), Colour::Red, px, py, BodyDouble(s.body, 16), BodyDouble(s.body, 24));
+        break;
+    case DragKindToolStroke: {
+        MillingServices* milling = Neighbours().milling;
+        if (!milling || !w.window) break;
+        BandPen(v, Colour::Magenta, false);
+        milling->DrawToolSweep(*w.window, s.ax, s.ay, px, py, milling->ToolDiameter() / 2);
+        break;
+    }
+    default:
+        break;
+    }
+    if (v.canvas) v.canvas->SetPenMode(before);
+}
+
+// The common protocol of the bands: capture, erase at the last position, draw at the new one.
+void RunBand(WindowRef w, int kind, BandState& s, int flags, double x, double y)
+{
+    if (flags & DragErase) DrawBand(w, kind, s, s.lx, s.ly);
+    if (flags & DragDraw) {
+        double px = x, py = y;
+        if (kind == DragKindConstructionLine) ConstructionFoot(s.ax, s.ay, w.ConstructionAngle, x, y, px, py);
+        s.lx = px;
+        s.ly = py;
+        DrawBand(w, kind, s, px, py);
+    }
+}
+
+void CaptureAnchor(WindowRef w, int kind, int flags, double x, double y)
+{
+    if (!(flags & DragCapture)) return;
+    BandState& s = g_bands[static_cast<std::size_t>(kind)];
+    s.ax = x;
+    s.ay = y;
+    s.lx = x;
+    s.ly = y;
+    w.DragKind = kind;
+}
+
+void CaptureElement(WindowRef w, int kind, int flags, EntitySlot slot)
+{
+    if (!(flags & DragCapture)) return;
+    BandState& s = g_bands[static_cast<std::size_t>(kind)];
+    s.slot = slot;
+    if (ValidSlot(w.view, slot)) {
+        s.header = w.view.EntityHeaders[static_cast<std::size_t>(slot)];
+        s.body = w.view.EntityBodies[static_cast<std::size_t>(slot)];
+    } else {
+        s.header = 0;
+        s.body = EntityBody{};
+    }
+    // The element's own point is the band's position until the first draw.
+    const int offset = kind == DragKindArrow ? 8 : 0;
+    if (kind == DragKindSymbol) {
+        s.lx = BodyDouble(s.body, 0);
+        s.ly = BodyDouble(s.body, 8);
+    } else {
+        s.lx = BodyFloat(s.body, offset);
+        s.ly = BodyFloat(s.body, offset + 4);
+    }
+    w.DragKind = kind;
+}
+
+// Calls the band function of kind with flags at (x, y), using its kept slot and radius.
+void CallBand(WindowRef w, int kind, int flags, double x, double y)
+{
+    switch (kind) {
+    case DragKindLine: DragLine(w, flags, x, y); break;
+    case DragKindOrthoLine: DragOrthoLine(w, flags, x, y); break;
+    case DragKindBox: DragBox(w, flags, x, y); break;
+    case DragKindConstructionLine: DragConstructionLine(w, flags, x, y); break;
+    case DragKindCircle: DragCircle(w, flags, x, y); break;
+    case DragKindFixedCircle: DragFixedCircle(w, flags, g_bands[DragKindFixedCircle].radius, x, y); break;
+    case DragKindThreePointArc: DragThreePointArc(w, flags, x, y); break;
+    case DragKindDimension: DragDimension(w, flags, g_bands[DragKindDimension].slot, x, y); break;
+    case DragKindNote: DragNote(w, flags, g_bands[DragKindNote].slot, x, y); break;
+    case DragKindArrow: DragArrow(w, flags, g_bands[DragKindArrow].slot, x, y); break;
+    case DragKindSymbol: DragSymbol(w, flags, g_bands[DragKindSymbol].slot, x, y); break;
+    case DragKindToolStroke: DragToolStroke(w, flags, x, y); break;
+    default: break;
+    }
+}
+
+bool IsBandKind(int kind) { return kind >= DragKindLine && kind <= DragKindToolStroke; }
+
+} // namespace
+
+void DragLine(WindowRef w, int flags, double x, double y)
+{
+    CaptureAnchor(w, DragKindLine, flags, x, y);
+    RunBand(w, DragKindLine, g_bands[DragKindLine], flags, x, y);
+}
+
+void DragOrthoLine(WindowRef w, int flags, double x, double y)
+{
+    CaptureAnchor(w, DragKindOrthoLine, flags, x, y);
+    RunBand(w, DragKindOrthoLine, g_bands[DragKindOrthoLine], flags, x, y);
+}
+
+void DragBox(WindowRef w, int flags, double x, double y)
+{
+    CaptureAnchor(w, DragKindBox, flags, x, y);
+    RunBand(w, DragKindBox, g_bands[DragKindBox], flags, x, y);
+}
+
+void DragConstructionLine(WindowRef w, int flags, double x, double y)
+{
+    CaptureAnchor(w, DragKindConstructionLine, flags, x, y);
+    RunBand(w, DragKindConstructionLine, g_bands[DragKindConstructionLine], flags, x, y);
+}
+
+void DragCircle(WindowRef w, int flags, double x, double y)
+{
+    CaptureAnchor(w, DragKindCircle, flags, x, y);
+    RunBand(w, DragKindCircle, g_bands[DragKindCircle], flags, x, y);
+}
+
+void DragFixedCircle(WindowRef w, int flags, double radius, double x, double y)
+{
+    CaptureAnchor(w, DragKindFixedCircle, flags, x, y);
+    if (flags & DragCapture) g_bands[DragKindFixedCircle].radius = radius;
+    RunBand(w, DragKindFixedCircle, g_bands[DragKindFixedCircle], flags, x, y);
+}
+
+void DragThreePointArc(WindowRef w, int flags, double x, double y)
+{
+    BandState& s = g_bands[DragKindThreePointArc];
+    if (flags & DragCapture) {
+        s.ax = x;
+        s.ay = y;
+    }
+    if (flags & DragSecondAnchor) {
+        s.bx = x;
+        s.by = y;
+        s.lx = x;
+        s.ly = y;
+        w.DragKind = DragKindThreePointArc;
+    }
+    RunBand(w, DragKindThreePointArc, s, flags, x, y);
+}
+
+void DragDimension(WindowRef w, int flags, EntitySlot slot, double x, double y)
+{
+    CaptureElement(w, DragKindDimension, flags, slot);
+    RunBand(w, DragKindDimension, g_bands[DragKindDimension], flags, x, y);
+}
+
+void DragNote(WindowRef w, int flags, EntitySlot slot, double x, double y)
+{
+    CaptureElement(w, DragKindNote, flags, slot);
+    RunBand(w, DragKindNote, g_bands[DragKindNote], flags, x, y);
+}
+
+void DragArrow(WindowRef w, int flags, EntitySlot slot, double x, double y)
+{
+    CaptureElement(w, DragKindArrow, flags, slot);
+    RunBand(w, DragKindArrow, g_bands[DragKindArrow], flags, x, y);
+}
+
+void DragSymbol(WindowRef w, int flags, EntitySlot slot, double x, double y)
+{
+    CaptureElement(w, DragKindSymbol, flags, slot);
+    RunBand(w, DragKindSymbol, g_bands[DragKindSymbol], flags, x, y);
+}
+
+void DragToolStroke(WindowRef w, int flags, double x, double y)
+{
+    CaptureAnchor(w, DragKindToolStroke, flags, x, y);
+    RunBand(w, DragKindToolStroke, g_bands[DragKindToolStroke], flags, x, y);
+}
+
+void DragBoxInterrupt(WindowRef w, int flags, double x, double y)
+{
+    if (flags & DragCapture) {
+        g_interruptBox.ax = g_interruptBox.lx = x;
+        g_interruptBox.ay = g_interruptBox.ly = y;
+        w.InterruptDragKind = DragKindBox;
+    }
+    RunBand(w, DragKindBox, g_interruptBox, flags, x, y);
+}
+
+void EndDrag(WindowRef w)
+{
+    if (IsBandKind(w.DragKind)) CallBand(w, w.DragKind, DragErase, 0, 0);
+    if (w.view.canvas) w.view.canvas->SetPenMode(PenMode::Copy);
+    w.DragKind = DragNone;
+}
+
+void SuspendDrag(WindowRef w)
+{
+    if (w.DragKind == DragNone) return;
+    if (IsBandKind(w.DragKind)) CallBand(w, w.DragKind, DragErase, 0, 0);
+    w.SuspendedDragKind = w.DragKind;
+    w.DragKind = DragNone;
+}
+
+void ResumeDrag(WindowRef w)
+{
+    w.DragKind = w.SuspendedDragKind;
+    if (w.DragKind == DragKindArrow)
+        CallBand(w, DragKindArrow, DragErase, 0, 0);
+    else if (IsBandKind(w.DragKind))
+        CallBand(w, w.DragKind, DragDraw, w.view.InputX, w.view.InputY);
+    w.SuspendedDragKind = DragNone;
+}
+
+void ClearInterruptBand(WindowRef w) { w.InterruptDragKind = 0; }
+
+void EraseInterruptBox(WindowRef w)
+{
+    if (w.InterruptDragKind == DragKindBox) DragBoxInterrupt(w, DragErase, 0, 0);
+    ClearInterruptBand(w);
+}
+
+void MoveDrag(WindowRef w)
+{
+    const int moveFlags = DragErase | DragDraw;
+    if (w.InterruptDragKind == DragKindBox)
+        DragBoxInterrupt(w, moveFlags, w.view.InputX, w.view.InputY);
+    else if (IsBandKind(w.DragKind))
+        CallBand(w, w.DragKind, moveFlags, w.view.InputX, w.view.InputY);
+}
+
+void RedrawDrag(WindowRef w)
+{
+    if (w.InterruptDragKind == DragKindBox)
+        DragBoxInterrupt(w, DragDraw, w.view.InputX, w.view.InputY);
+    else if (w.DragKind == DragKindArrow)
+        CallBand(w, DragKindArrow, DragErase, 0, 0);
+    else if (IsBandKind(w.DragKind))
+        CallBand(w, w.DragKind, DragDraw, w.view.InputX, w.view.InputY);
+}
+
+void ResetRubberBands()
+{
+    g_bands.fill(BandState{});
+    g_interruptBox = BandState{};
+}
