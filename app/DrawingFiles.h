@@ -24,6 +24,7 @@ inline constexpr const char* kPackQuestion = "データベース圧縮します�
 inline constexpr const char* kBackupDeleteQuestion = "バックアップファイル削除しますか。";
 // File chooser filters and titles.
 inline constexpr const char* kOpenDrawingFilter = "ＺＲＣＡＤ 形式 (*.DG4 *.dg4)";
+inline constexpr const char* kPreviewDrawingFilter = "ＺＲＣＡＤ 形式(*.DG4)|*.DG4"; // the preview dialog's form
 inline constexpr const char* kSaveDrawingFilter = "ZRCAD V4 ﾌｧｲﾙ形式 (*.DG4 *.dg4)";
 inline constexpr const char* kOpenDrawingTitle = "開く";
 inline constexpr const char* kSaveDrawingTitle = "名前を付けて保存";

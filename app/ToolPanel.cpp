@@ -10,16 +10,20 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -30,11 +34,41 @@ namespace {
 constexpr int kRows = 2;
 constexpr int kButtonHeight = 24;
 
-// The tabs' captions.
-constexpr std::array<const char*, ToolTabCount> kTabCaptions{
-    "点", "線", "円", "シンボル", "寸法", "注記", "編集", "移動", "計算", "スクリプト", "CUT", "MILL"};
-
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// A button of the panel: as wide as its label and a small margin; where a tab's buttons do not
+// fit the width of the tool bar, the labels are shortened with an ellipsis (the hint shows the
+// whole text).
+class TPanelButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override
+    {
+        if (!TextOnly()) return QToolButton::sizeHint();
+        return {fontMetrics().horizontalAdvance(text()) + 2 * kMargin, kButtonHeight};
+    }
+    QSize minimumSizeHint() const override
+    {
+        if (!TextOnly()) return QToolButton::minimumSizeHint();
+        const int shortest = fontMetrics().horizontalAdvance(QStringLiteral("\u6F22\u2026")) + 2 * kMargin;
+        return {std::min(shortest, sizeHint().width()), kButtonHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        if (TextOnly())
+            option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(width() - 4, 0));
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+private:
+    static constexpr int kMargin = 3;
+    bool TextOnly() const { return toolButtonStyle() == Qt::ToolButtonTextOnly && !text().isEmpty(); }
+};
 
 QString Name(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
 
@@ -47,22 +81,43 @@ QFrame* Separator(QWidget* parent)
     return line;
 }
 
-// Lays out widgets in kRows rows, row by row, from column `column`; returns the next free column.
-int PlaceInRows(QGridLayout* grid, const std::vector<QWidget*>& widgets, int column)
+// Lays out the buttons of one group in kRows rows, in their order, each row as wide as its own
+// buttons, the rows as even in width as the order allows.
+QVBoxLayout* GroupInRows(const std::vector<QWidget*>& widgets)
 {
-    const int perRow = static_cast<int>((widgets.size() + kRows - 1) / kRows);
-    for (std::size_t i = 0; i < widgets.size(); ++i)
-        grid->addWidget(widgets[i], static_cast<int>(i) / perRow, column + static_cast<int>(i) % perRow);
-    return column + perRow;
+    std::vector<int> widths;
+    for (QWidget* w : widgets) widths.push_back(w->sizeHint().width());
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    std::size_t split = widgets.size();
+    int best = total;
+    for (std::size_t k = 1, first = 0; k < widgets.size(); ++k) {
+        first += static_cast<std::size_t>(widths[k - 1]);
+        const int widest = std::max(static_cast<int>(first), total - static_cast<int>(first));
+        if (widest < best) {
+            best = widest;
+            split = k;
+        }
+    }
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(1);
+    for (int r = 0; r < kRows; ++r) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(1);
+        const std::size_t from = r == 0 ? 0 : split;
+        const std::size_t to = r == 0 ? split : widgets.size();
+        for (std::size_t i = from; i < to; ++i) row->addWidget(widgets[i]);
+        row->addStretch(1);
+        rows->addLayout(row);
+    }
+    return rows;
 }
 
-QGridLayout* PageGrid(QWidget* page)
+QHBoxLayout* PageLayout(QWidget* page)
 {
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(2, 1, 2, 1);
-    grid->setHorizontalSpacing(1);
-    grid->setVerticalSpacing(1);
-    return grid;
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(3);
+    return layout;
 }
 
 // The value dialog of the program (created once), or one of the panel's own.
@@ -102,7 +157,7 @@ TToolPanel::TToolPanel(QTabWidget* tabs) : QObject(tabs), tabs_(tabs)
         if (!page || tabs_->indexOf(page) < 0) {
             page = new QWidget;
             page->setObjectName(Utf8(t.name));
-            tabs_->insertTab(static_cast<int>(i), page, Utf8(kTabCaptions[i]));
+            tabs_->insertTab(static_cast<int>(i), page, Utf8(t.caption));
         }
         pages_[i] = page;
         if (page->layout()) continue; // already filled
@@ -124,7 +179,7 @@ TToolPanel::TToolPanel(QTabWidget* tabs) : QObject(tabs), tabs_(tabs)
 
 QToolButton* TToolPanel::AddToolButton(QWidget* page, const char* name, const char* hint, bool checkable)
 {
-    auto* b = new QToolButton(page);
+    auto* b = new TPanelButton(page);
     b->setObjectName(Utf8(name));
     b->setText(Utf8(hint));
     b->setToolTip(Utf8(hint));
@@ -145,7 +200,7 @@ void TToolPanel::BuildCommandTab(ToolTab tab, QWidget* page)
         &TToolPanel::Edit1Click, &TToolPanel::Move1Click, &TToolPanel::Calc1Click};
     const Handler handler = handlers[static_cast<std::size_t>(tab)];
 
-    QGridLayout* grid = PageGrid(page);
+    QHBoxLayout* layout = PageLayout(page);
     auto* group = new QButtonGroup(page);
     group->setExclusive(true);
     groups_[static_cast<std::size_t>(tab)] = group;
@@ -158,7 +213,7 @@ void TToolPanel::BuildCommandTab(ToolTab tab, QWidget* page)
         buttons.push_back(b);
     }
     static_cast<QToolButton*>(buttons.front())->setChecked(true);
-    int column = PlaceInRows(grid, buttons, 0);
+    layout->addLayout(GroupInRows(buttons));
 
     // The state buttons beside the commands.
     std::vector<QWidget*> extras;
@@ -199,15 +254,15 @@ void TToolPanel::BuildCommandTab(ToolTab tab, QWidget* page)
     default: break;
     }
     if (!extras.empty()) {
-        grid->addWidget(Separator(page), 0, column, kRows, 1);
-        column = PlaceInRows(grid, extras, column + 1);
+        layout->addWidget(Separator(page));
+        layout->addLayout(GroupInRows(extras));
     }
-    grid->setColumnStretch(column, 1);
+    layout->addStretch(1);
 }
 
 void TToolPanel::BuildScriptTab(QWidget* page)
 {
-    QGridLayout* grid = PageGrid(page);
+    QHBoxLayout* layout = PageLayout(page);
     std::vector<QWidget*> scriptButtons;
     const std::pair<const char*, const char*> named[] = {{"ScriptEditBtn", "スクリプト窓(F8)"},
                                                          {"ScriptRunBtn", "スクリプト実行(F9)"},
@@ -218,8 +273,8 @@ void TToolPanel::BuildScriptTab(QWidget* page)
         connect(b, &QToolButton::clicked, this, [this, b] { emit ScriptButtonClicked(b->objectName()); });
         scriptButtons.push_back(b);
     }
-    int column = PlaceInRows(grid, scriptButtons, 0);
-    grid->addWidget(Separator(page), 0, column, kRows, 1);
+    layout->addLayout(GroupInRows(scriptButtons));
+    layout->addWidget(Separator(page));
     std::vector<QWidget*> comButtons;
     for (int n = 0; n < kCommandCount; ++n) {
         const std::string name = "Com" + std::to_string(n);
@@ -228,8 +283,8 @@ void TToolPanel::BuildScriptTab(QWidget* page)
         connect(b, &QToolButton::clicked, this, [this, b] { emit ScriptButtonClicked(b->objectName()); });
         comButtons.push_back(b);
     }
-    column = PlaceInRows(grid, comButtons, column + 1);
-    grid->setColumnStretch(column, 1);
+    layout->addLayout(GroupInRows(comButtons));
+    layout->addStretch(1);
 }
 
 ToolTab TToolPanel::ActiveTab() const

@@ -470,8 +470,6 @@ void TZrCadForm::BuildControlBar()
     NewBtn = add(ToolBar1, MakeButton(ToolBar1, "NewBtn", "新", "新規作成", false));
     OpenBtn = add(ToolBar1, MakeButton(ToolBar1, "OpenBtn", "開", "開く", false));
     SaveBtn = add(ToolBar1, MakeButton(ToolBar1, "SaveBtn", "保", "上書き保存", false));
-    SaveBtn->setDefaultAction(AcOverWrite);
-    SaveBtn->setText(Q("保"));
     SpecBtn = add(ToolBar1, MakeButton(ToolBar1, "SpecBtn", "情", "図面情報", false));
 
     PrintBtn = add(ToolBar2, MakeButton(ToolBar2, "PrintBtn", "印", "印刷", true));
@@ -495,6 +493,7 @@ void TZrCadForm::BuildControlBar()
 
     connect(NewBtn, &QToolButton::clicked, this, &TZrCadForm::FileNewItemClick);
     connect(OpenBtn, &QToolButton::clicked, this, &TZrCadForm::FileOpenItemClick);
+    connect(SaveBtn, &QToolButton::clicked, this, &TZrCadForm::AcOverWriteExecute);
     connect(SpecBtn, &QToolButton::clicked, this, &TZrCadForm::SpecBtnClick);
     connect(TrapSaveBtn, &QToolButton::clicked, this, &TZrCadForm::TrapSaveBtnClick);
     connect(TrapLoadBtn, &QToolButton::clicked, this, &TZrCadForm::TrapLoadBtnClick);
@@ -849,7 +848,7 @@ void TZrCadForm::PlaceToolBars(int height, const std::array<int, 10>& places)
     QToolBar* bars[5] = {ToolBar1, ToolBar2, ToolBar3, ToolBar4, ToolBar5};
     for (std::size_t i = 0; i < 5; ++i) {
         QToolBar* bar = bars[i];
-        const int h = i == 4 ? 2 * kRowHeight - kBarMargin : kRowHeight - kBarMargin;
+        const int h = i == 4 ? 2 * kRowHeight : kRowHeight - kBarMargin;
         const int w = i == 4 ? std::max(bar->width(), 200) : bar->sizeHint().width();
         bar->setGeometry(std::max(places[2 * i], 0), std::max(places[2 * i + 1], 0), w, h);
     }
@@ -955,10 +954,13 @@ TChildForm* TZrCadForm::NewDrawingWindow(const QString& caption)
     connect(form, &TChildForm::activated, this, [this](TChildForm* f) { PageList->RefreshPageList(&f->Window()); });
     QMdiSubWindow* sub = MdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    if (form->WantsMaximised())
+    if (form->WantsMaximised()) {
         sub->showMaximized();
-    else
+    } else {
+        const QSize area = MdiArea->viewport()->size();
+        sub->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 240));
         sub->show();
+    }
     MdiArea->setActiveSubWindow(sub);
     if (lastActive_ != form) ChildActivated(sub);
     if (DrawingWindowCount() == 1) {
@@ -1027,7 +1029,7 @@ void TZrCadForm::FileOpenItemClick()
     const SettingsBlock& cfg = Settings();
     std::string path;
     if (ExchangeServices* exchange = Neighbours().exchange) {
-        path = exchange->ChooseDrawingWithPreview("", cfg.Dg4Folder, kOpenDrawingFilter, "DG4");
+        path = exchange->ChooseDrawingWithPreview("", cfg.Dg4Folder, kPreviewDrawingFilter, "DG4");
     } else if (auto chosen = Services().ChooseOpenFile(kOpenDrawingTitle, cfg.Dg4Folder, kOpenDrawingFilter)) {
         path = *chosen;
     }
@@ -1179,6 +1181,7 @@ void TZrCadForm::UpdateActions()
 {
     TChildForm* active = ActiveChild();
     AcOverWrite->setEnabled(active && active->IsModified());
+    SaveBtn->setEnabled(AcOverWrite->isEnabled());
     AcSaveAs->setEnabled(DrawingWindowCount() > 0);
 }
 

@@ -74,9 +74,11 @@ inline constexpr int kToolPanelMaxWidth = 685;
 class TZrCadForm : public QMainWindow {
     Q_OBJECT
 public:
+    // The program turns the picture and the association on; a window made for a test leaves
+    // both off (no waiting, nothing written outside the test's folders).
     struct Options {
-        bool splash = true;              // show the start-up picture (500 ms)
-        bool registerAssociation = true; // write the *.DG4 desktop association
+        bool splash = false;              // show the start-up picture (500 ms)
+        bool registerAssociation = false; // write the *.DG4 desktop association
         // The settings file; empty: the program's settings file (opened at each use).
         std::function<std::unique_ptr<SettingsStore>()> openStore;
     };

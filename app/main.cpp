@@ -2,6 +2,7 @@
 // hands the drawing named on its command line to the running instance and ends; the first start
 // creates the main window, then every dialog form once, and runs the event loop.
 #include "app/DialogRegistry.h"
+#include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
@@ -26,9 +27,14 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
 {
     QtUserServices services;
     SetServices(&services);
+    // The units that fill the main window's tool panel, palette and key actions.
+    RegisterMainWindowPart(AttachToMainWindow);
     int result = 0;
     {
-        TZrCadForm form;
+        TZrCadForm::Options options;
+        options.splash = true;
+        options.registerAssociation = true;
+        TZrCadForm form(options);
         services.SetParent(&form);
         CreateDialogs(&form);
         QObject::connect(&instance, &SingleInstance::FileHandedOver, &form, &TZrCadForm::ReceiveHandOver);

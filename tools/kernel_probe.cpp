@@ -12,6 +12,7 @@
 #include "kernel/curve/ArcGeometry.h"
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveEdit.h"
+#include "kernel/curve/CurveFillet.h"
 #include "kernel/curve/CurveIntersect.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/LineGeometry.h"
@@ -22,7 +23,7 @@ namespace {
 
 const char* const Usage =
     "usage: kernel_probe eval CURVE t | intersect CURVE1 CURVE2 | project CURVE x y | "
-    "offset CURVE d | area CURVE... | tangent3 CURVE1 CURVE2 CURVE3 [--start R cx cy t1 t2 t3] [--tol TOL]";
+    "offset CURVE d | area CURVE... | fillet CURVE1 CURVE2 r | tangent3 CURVE1 CURVE2 CURVE3 [--start R cx cy t1 t2 t3] [--tol TOL]";
 
 // Raised for usage errors: message on stderr, status 2.
 struct UsageError {
@@ -411,6 +412,31 @@ void RunArea(int argc, char** argv)
     PrintLine({sum});
 }
 
+void RunFillet(int argc, char** argv)
+{
+    if (argc != 5)
+        throw UsageError{"fillet takes CURVE1 CURVE2 r"};
+    ProbeCurve c1 = ParseCurve(argv[2]);
+    ProbeCurve c2 = ParseCurve(argv[3]);
+    double r = ParseNumber(argv[4]);
+    if (!(r > 0.0))
+        throw UsageError{"fillet needs a radius greater than 0"};
+    CurveHandle a(c1);
+    CurveHandle b(c2);
+    CurveParam ta{0.0, 0};
+    CurveParam tb{0.0, 0};
+    Point2D pa{0.0, 0.0};
+    Point2D pb{0.0, 0.0};
+    Point2D centre{0.0, 0.0};
+    if (!FilletCurveEnds(a.curve, b.curve, r, &ta, &tb, &pa, &pb, &centre)) {
+        std::printf("false\n");
+        return;
+    }
+    PrintLine({centre.x, centre.y});
+    PrintLine({pa.x, pa.y, ta.t});
+    PrintLine({pb.x, pb.y, tb.t});
+}
+
 SolverCurve SolverElement(const ProbeCurve& c)
 {
     SolverCurve s{};
@@ -498,7 +524,7 @@ int main(int argc, char** argv)
         else if (verb == "area")
             RunArea(argc, argv);
         else if (verb == "fillet")
-            throw UsageError{"verb " + verb + " is not available"};
+            RunFillet(argc, argv);
         else
             throw UsageError{"unknown verb '" + verb + "'"};
     } catch (const UsageError& error) {

@@ -14,16 +14,16 @@
 namespace {
 
 constexpr std::array<ToolTabSpec, ToolTabCount> kTabs{{
-    {ToolTab::Point, "Point", "Point", 0, 0x0000},
-    {ToolTab::Line, "Line", "Line", 1, 0x0100},
-    {ToolTab::Circle, "Circle", "Circle", 2, 0x0200},
-    {ToolTab::Symbol, "Symbol", "Symbol", 3, 0x0300},
-    {ToolTab::Dim, "Dim", "Dim", 5, 0x0400},
-    {ToolTab::Text, "Text", "Text", 4, 0x0500},
-    {ToolTab::Edit, "Edit", "Edit", 6, 0x0600},
-    {ToolTab::Move, "Move", "Move", 7, 0x0700},
-    {ToolTab::Calc, "Calc", "Calc", 8, 0x0800},
-    {ToolTab::Script, "Script", "Script", -1, IdleCommandId},
+    {ToolTab::Point, "Point", "点", 0, 0x0000},
+    {ToolTab::Line, "Line", "線", 1, 0x0100},
+    {ToolTab::Circle, "Circle", "円", 2, 0x0200},
+    {ToolTab::Symbol, "Symbol", "シンボル", 3, 0x0300},
+    {ToolTab::Dim, "Dim", "寸法", 5, 0x0400},
+    {ToolTab::Text, "Text", "注記", 4, 0x0500},
+    {ToolTab::Edit, "Edit", "編集", 6, 0x0600},
+    {ToolTab::Move, "Move", "移動", 7, 0x0700},
+    {ToolTab::Calc, "Calc", "計算", 8, 0x0800},
+    {ToolTab::Script, "Script", "スクリプト", -1, IdleCommandId},
     {ToolTab::Cut, "Cut", "CUT", -1, IdleCommandId},
     {ToolTab::Mill, "Mill", "MILL", -1, IdleCommandId},
 }};

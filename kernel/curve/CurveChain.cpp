@@ -3,6 +3,7 @@
 
 #include "kernel/curve/ArcGeometry.h"
 #include "kernel/curve/AxisExtremum.h"
+#include "kernel/curve/BulgePolyline.h"
 #include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/KernelList.h"
 
@@ -124,6 +125,9 @@ int FindCurveAxisExtrema(const CurveRecord* curve, int axis, KernelList* list)
 {
     if (curve->kind == CurveKindArc && curve->geometry != nullptr)
         return FindArcAxisExtrema(*static_cast<const ArcGeometry*>(curve->geometry), curve->start.t, curve->end.t, axis, list);
+    if (curve->kind == CurveKindPolyline && curve->geometry != nullptr)
+        return FindBulgePolylineAxisExtrema(static_cast<const BulgePolyline*>(curve->geometry), curve->start.t, curve->end.t, axis,
+                                            list);
     return 0;
 }
 

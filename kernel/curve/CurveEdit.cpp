@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "kernel/curve/ArcGeometry.h"
+#include "kernel/curve/BulgePolyline.h"
 #include "kernel/curve/CornerGeometry.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/LineGeometry.h"
+#include "kernel/curve/PolylineCurve.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/curve/Transform2D.h"
 
@@ -19,6 +21,11 @@ LineGeometry* LineOf(CurveRecord* curve)
 ArcGeometry* ArcOf(CurveRecord* curve)
 {
     return static_cast<ArcGeometry*>(curve->geometry);
+}
+
+BulgePolyline* PolylineOf(CurveRecord* curve)
+{
+    return static_cast<BulgePolyline*>(curve->geometry);
 }
 
 } // namespace
@@ -77,6 +84,8 @@ CurveRecord* TranslateCurve(CurveRecord* curve, const Point2D& v)
         TranslateLine(*LineOf(curve), v, LineOf(curve));
     else if (curve->kind == CurveKindArc)
         TranslateArc(*ArcOf(curve), v, ArcOf(curve));
+    else if (curve->kind == CurveKindPolyline)
+        TranslateBulgePolyline(PolylineOf(curve), v);
     RefreshCurveBox(curve);
     return curve;
 }
@@ -87,6 +96,8 @@ CurveRecord* RotateCurve(CurveRecord* curve, const Point2D& centre, double c, do
         RotateLine(*LineOf(curve), centre, c, s, LineOf(curve));
     else if (curve->kind == CurveKindArc)
         RotateArc(*ArcOf(curve), centre, c, s, ArcOf(curve));
+    else if (curve->kind == CurveKindPolyline)
+        RotateBulgePolyline(PolylineOf(curve), centre, c, s);
     RefreshCurveBox(curve);
     return curve;
 }
@@ -103,6 +114,8 @@ CurveRecord* ScaleCurve(CurveRecord* curve, const Point2D& centre, double k)
         ScaleLine(*LineOf(curve), v, k, LineOf(curve));
     else if (curve->kind == CurveKindArc)
         ScaleArc(*ArcOf(curve), v, k, ArcOf(curve));
+    else if (curve->kind == CurveKindPolyline)
+        ScaleBulgePolyline(PolylineOf(curve), centre, k);
     RefreshCurveBox(curve);
     return curve;
 }
@@ -113,6 +126,8 @@ CurveRecord* MirrorCurve(CurveRecord* curve, const Point2D& point, const Point2D
         MirrorLine(*LineOf(curve), point, n, LineOf(curve));
     else if (curve->kind == CurveKindArc)
         MirrorArc(*ArcOf(curve), point, n, ArcOf(curve));
+    else if (curve->kind == CurveKindPolyline)
+        MirrorBulgePolyline(PolylineOf(curve), point, n);
     RefreshCurveBox(curve);
     return curve;
 }
@@ -124,6 +139,8 @@ CurveRecord* TransformCurve(CurveRecord* curve, const AffineTransform2D& t)
     } else if (curve->kind == CurveKindArc) {
         if (!TransformArc(*ArcOf(curve), t, ArcOf(curve)))
             return nullptr;
+    } else if (curve->kind == CurveKindPolyline) {
+        TransformBulgePolyline(PolylineOf(curve), t);
     }
     RefreshCurveBox(curve);
     return curve;
@@ -173,6 +190,20 @@ bool OffsetCurveInto(const CurveRecord* curve, double d, CurveRecord* destinatio
 
 CurveRecord* OffsetCurve(const CurveRecord* curve, double d)
 {
+    if (curve->kind == CurveKindPolyline) {
+        // Only an offset that stays in one piece is one curve.
+        KernelList* pieces = NewList();
+        if (pieces == nullptr)
+            return nullptr;
+        CurveRecord* result = nullptr;
+        if (OffsetCurveToList(curve, d, pieces) == 1 && GetListCount(pieces) == 1) {
+            result = static_cast<CurveRecord*>(GetFirstItem(pieces));
+            FreeList(pieces);
+        } else {
+            FreeListAndItems(pieces, FreeCurve);
+        }
+        return result;
+    }
     CurveRecord* result = NewCurve();
     if (result == nullptr)
         return nullptr;
@@ -185,6 +216,8 @@ CurveRecord* OffsetCurve(const CurveRecord* curve, double d)
 
 int OffsetCurveToList(const CurveRecord* curve, double d, KernelList* list)
 {
+    if (curve->kind == CurveKindPolyline)
+        return OffsetBulgePolylineCurve(curve, d, list);
     CurveRecord* offset = OffsetCurve(curve, d);
     if (offset == nullptr)
         return 0;

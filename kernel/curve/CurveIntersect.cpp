@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kernel/curve/ArcGeometry.h"
+#include "kernel/curve/BulgePolyline.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/KernelMemory.h"
 #include "kernel/curve/LineGeometry.h"
@@ -36,9 +37,70 @@ void MoveSeamParams(const CurveRecord* curve, double t[], int n)
             t[i] = 2.0;
 }
 
+const BulgePolyline* Polyline(const CurveRecord* curve)
+{
+    return static_cast<const BulgePolyline*>(curve->geometry);
+}
+
+bool IsPolyline(const CurveRecord* curve)
+{
+    return curve->geometry != nullptr && curve->kind == CurveKindPolyline;
+}
+
+// A polyline (first) against a line, an arc or a polyline, appended to the list.
+int IntersectPolylineWith(const CurveRecord* polyline, const CurveRecord* other, KernelList* list)
+{
+    if (other->geometry == nullptr)
+        return 0;
+    switch (other->kind) {
+    case CurveKindLine:
+        return IntersectBulgePolylineWithLine(Polyline(polyline), Line(other), list);
+    case CurveKindArc:
+        if (IsZeroRadiusArc(Arc(other)))
+            return 0;
+        return IntersectBulgePolylineWithArc(Polyline(polyline), Arc(other).arc, other->end.t > 1.0 + KernelTol, list);
+    case CurveKindPolyline:
+        return IntersectBulgePolylines(Polyline(polyline), Polyline(other), list);
+    default:
+        return 0;
+    }
+}
+
+int IntersectWithPolyline(const CurveRecord* a, const CurveRecord* b, KernelList* list)
+{
+    KernelList* found = NewList();
+    if (found == nullptr)
+        return 0;
+    int n = 0;
+    if (IsPolyline(a)) {
+        n = IntersectPolylineWith(a, b, found);
+    } else {
+        n = IntersectPolylineWith(b, a, found);
+        SwapIntersectionParams(found, n);
+    }
+    if (IsPolyline(a) && IsCurveClosed(a))
+        n -= RemoveSeamIntersections(a->end, 1, found, n);
+    if (IsPolyline(b) && IsCurveClosed(b))
+        n -= RemoveSeamIntersections(b->end, 2, found, n);
+    n = GetListCount(found);
+    ConcatLists(list, found);
+    FreeList(found);
+    return n;
+}
+
 bool IsLineOrArc(const CurveRecord* curve)
 {
     return curve->geometry != nullptr && (curve->kind == CurveKindLine || curve->kind == CurveKindArc);
+}
+
+bool ProjectPointOnPolylineSpan(const CurveRecord* curve, const Point2D& p, CurveParam* param, Point2D* foot)
+{
+    double t = 0.0;
+    if (!ProjectPointOnBulgePolyline(Polyline(curve), curve->start.t, curve->end.t, p, &t, foot))
+        return false;
+    if (param != nullptr)
+        *param = CurveParam{t, static_cast<int32_t>(std::trunc(t))};
+    return true;
 }
 
 } // namespace
@@ -131,15 +193,24 @@ int IntersectCurvesToArrays(const CurveRecord* a, const CurveRecord* b, double t
     return kept;
 }
 
-int IntersectCurveWithItself(const CurveRecord*, KernelList*)
+int IntersectCurveWithItself(const CurveRecord* curve, KernelList* list)
 {
-    return 0; // only bulge polylines cross themselves
+    if (!IsPolyline(curve))
+        return 0; // only bulge polylines cross themselves
+    int n = SelfIntersectBulgePolyline(Polyline(curve), list);
+    // A closed chain meets itself at its start: the record at its end duplicates the start.
+    // Its first segment comes first in every pair, so the seam shows on the second side.
+    if (IsCurveClosed(curve))
+        n -= RemoveSeamIntersections(curve->end, 2, list, n);
+    return n;
 }
 
 int IntersectCurvesRaw(const CurveRecord* a, const CurveRecord* b, KernelList* list)
 {
     if (a == b)
         return IntersectCurveWithItself(a, list);
+    if (IsPolyline(a) || IsPolyline(b))
+        return IntersectWithPolyline(a, b, list);
     if (!IsLineOrArc(a) || !IsLineOrArc(b))
         return 0;
     double tA[2] = {0.0, 0.0};
@@ -273,6 +344,8 @@ bool ProjectPointOnCurve(const CurveRecord* curve, const Point2D& p, CurveParam*
             *foot = f;
         return curve->start.t <= t && t <= curve->end.t;
     }
+    if (curve->kind == CurveKindPolyline)
+        return ProjectPointOnPolylineSpan(curve, p, param, foot);
     return false;
 }
 
@@ -299,6 +372,8 @@ bool ProjectPointOnCurveUnbounded(const CurveRecord* curve, const Point2D& p, Cu
             *foot = f;
         return true;
     }
+    if (curve->kind == CurveKindPolyline)
+        return ProjectPointOnPolylineSpan(curve, p, param, foot);
     return false;
 }
 
@@ -316,6 +391,13 @@ bool ProjectPointOnCurveWithin(const CurveRecord* curve, const Point2D& p, doubl
     }
     if (curve->kind == CurveKindArc) {
         if (!ProjectPointOnArcWithin(Arc(curve), curve->start.t, curve->end.t, p, maxDistance, &t, distance))
+            return false;
+        if (param != nullptr)
+            *param = CurveParam{t, static_cast<int32_t>(std::trunc(t))};
+        return true;
+    }
+    if (curve->kind == CurveKindPolyline) {
+        if (!ProjectPointOnBulgePolylineWithin(Polyline(curve), curve->start.t, curve->end.t, p, maxDistance, &t, distance))
             return false;
         if (param != nullptr)
             *param = CurveParam{t, static_cast<int32_t>(std::trunc(t))};

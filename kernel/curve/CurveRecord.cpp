@@ -5,10 +5,10 @@
 
 #include "kernel/curve/AngleFormulas.h"
 #include "kernel/curve/ArcGeometry.h"
+#include "kernel/curve/BulgePolyline.h"
 #include "kernel/curve/CornerGeometry.h"
 #include "kernel/curve/LineGeometry.h"
 #include "kernel/curve/NumericSolvers.h"
-#include "kernel/curve/PolylineBody.h"
 #include "kernel/curve/Tolerance.h"
 
 static void DestroyCurveBlock(void* block)
@@ -28,6 +28,11 @@ const LineGeometry& Line(const CurveRecord* curve)
 const ArcGeometry& Arc(const CurveRecord* curve)
 {
     return *static_cast<const ArcGeometry*>(curve->geometry);
+}
+
+const BulgePolyline* Polyline(const CurveRecord* curve)
+{
+    return static_cast<const BulgePolyline*>(curve->geometry);
 }
 
 const CornerGeometry& Corner(const CurveRecord* curve)
@@ -77,7 +82,7 @@ void FreeCurveGeometry(CurveRecord* curve)
         FreeArcGeometry(static_cast<ArcGeometry*>(curve->geometry));
         break;
     case CurveKindPolyline:
-        FreePolylineBody(curve->geometry);
+        FreeBulgePolyline(static_cast<BulgePolyline*>(curve->geometry));
         break;
     case CurveKindCorner:
         FreeCornerGeometry(static_cast<CornerGeometry*>(curve->geometry));
@@ -107,7 +112,7 @@ bool CopyCurveInto(const CurveRecord* source, CurveRecord* destination)
         body = CopyArcGeometry(Arc(source));
         break;
     case CurveKindPolyline:
-        body = CopyPolylineBody(source->geometry);
+        body = CopyBulgePolyline(static_cast<const BulgePolyline*>(source->geometry));
         break;
     case CurveKindCorner:
         body = CopyCornerGeometry(Corner(source));
@@ -315,7 +320,7 @@ bool EvaluateCurve(const CurveRecord* curve, const CurveParam& param, int n, Poi
     case CurveKindArc:
         return EvaluateArc(Arc(curve), param.t, n, out);
     case CurveKindPolyline:
-        return EvaluatePolylineBody(curve->geometry, param.t, n, out);
+        return EvaluateBulgePolyline(Polyline(curve), param.t, n, out);
     case CurveKindCorner:
         return EvaluateCornerGeometry(Corner(curve), param.t, n, out);
     default:
@@ -424,7 +429,10 @@ bool GetCurveCurvature(const CurveRecord* curve, const CurveParam& param, double
     case CurveKindArc:
         return GetArcCurvature(Arc(curve), curvature);
     case CurveKindPolyline:
-        return PolylineBodyCurvature(curve->geometry, param.t, curvature);
+        if (Polyline(curve)->count < 2)
+            return false;
+        *curvature = BulgePolylineCurvature(Polyline(curve), param.t);
+        return true;
     default:
         return false;
     }
@@ -532,7 +540,7 @@ void RefreshCurveBox(CurveRecord* curve)
         ArcSpanBox(Arc(curve), curve->start.t, curve->end.t, &curve->box);
         break;
     case CurveKindPolyline:
-        PolylineBodySpanBox(curve->geometry, curve->start.t, curve->end.t, &curve->box);
+        BulgePolylineSpanBox(Polyline(curve), curve->start.t, curve->end.t, &curve->box);
         break;
     default:
         break;
@@ -547,7 +555,7 @@ double CurveLength(const CurveRecord* curve)
     case CurveKindArc:
         return ArcSpanLength(Arc(curve), curve->start.t, curve->end.t);
     case CurveKindPolyline:
-        return PolylineBodySpanLength(curve->geometry, curve->start.t, curve->end.t);
+        return BulgePolylineSpanLength(Polyline(curve), curve->start.t, curve->end.t);
     default:
         return 0.0;
     }

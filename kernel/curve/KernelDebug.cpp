@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/curve/ArcGeometry.h"
+#include "kernel/curve/BulgePolyline.h"
 #include "kernel/curve/CurveIntersect.h"
 #include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/Tolerance.h"
@@ -155,6 +156,8 @@ void PrintCurve(std::FILE* stream, const CurveRecord* curve)
         PrintDebugPoint(stream, p);
     } else if (curve->kind == CurveKindArc) {
         PrintArcCurve(stream, curve);
+    } else if (curve->kind == CurveKindPolyline) {
+        PrintBulgePolyline(static_cast<const BulgePolyline*>(curve->geometry), stream);
     }
     PrintDebugNewline(stream);
 }

@@ -34,13 +34,14 @@
 
 namespace {
 
-// Where the rendered sheets go: the test's data folder of the build (kept for review, never part
-// of the sources), captured before TestHome points ZRCAD_HOME elsewhere.
+// Where the rendered sheets go: ZRCAD_SCREENSHOTS when set (to keep them for review), else the
+// test program's temporary data folder, captured before TestHome points ZRCAD_HOME elsewhere.
 const std::filesystem::path& ShotFolder()
 {
     static const std::filesystem::path folder = [] {
-        const char* home = std::getenv("ZRCAD_HOME");
-        return home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+        for (const char* var : {"ZRCAD_SCREENSHOTS", "ZRCAD_HOME"})
+            if (const char* dir = std::getenv(var)) return std::filesystem::path(dir);
+        return std::filesystem::temp_directory_path();
     }();
     return folder;
 }
@@ -51,8 +52,10 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "ChildForm_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: pointing devices made for the synthetic events must not outlive Qt's own
+    // statics at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 struct ChildFormTest : ::testing::Test {

@@ -4,6 +4,7 @@
 #include "app/ZrCadForm.h"
 #include "app/core/Settings.h"
 #include "app/engine/CommandEngine.h"
+#include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/ModelServices.h"
 #include "model/UndoJournal.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // caller set them), puts Qt on its offscreen platform, and runs GoogleTest.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,5 +31,13 @@ int main(int argc, char** argv)
         }
     }
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+#ifdef ZR_WINDOW_TESTS
+    // Window tests leave Qt's application object alive to the end; Qt's own globals then tear
+    // down in an order that can crash after every test has passed. Leave without running them.
+    RemoveHome();
+    std::fflush(nullptr);
+    std::_Exit(result);
+#endif
+    return result;
 }

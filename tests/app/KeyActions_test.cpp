@@ -1,0 +1,247 @@
+// The keyboard actions under the offscreen platform: the six command actions against the design's
+// table, their refusal during a CAM job, the view actions (F2 .. F5), Ctrl+E and the outline-text
+// item.
+#include "tests/app/engine/EngineTestSupport.h"
+
+#include "app/DialogRegistry.h"
+#include "app/KeyActions.h"
+#include "app/ToolPanel.h"
+#include "app/ZrEditDlg.h"
+#include "model/ModelServices.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "KeyActions_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: the pointing device that synthetic mouse events create must not outlive
+    // the application at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// The design's keyboard actions: action, key, tab, button, command.
+struct KeyRow {
+    const char* action;
+    QKeySequence key;
+    ToolTab tab;
+    const char* button;
+    CommandId id;
+};
+const KeyRow kDesignKeys[] = {
+    {"AcDelete", QKeySequence(Qt::Key_Delete), ToolTab::Edit, "Edit8", 0x0607},
+    {"AcOffset", QKeySequence(Qt::Key_Insert), ToolTab::Move, "Move11", 0x070A},
+    {"AcModyfy", QKeySequence(Qt::Key_F11), ToolTab::Edit, "Edit1", 0x0600},
+    {"AcLineType", QKeySequence(Qt::Key_F12), ToolTab::Edit, "Edit7", 0x0606},
+    {"AcLine2P", QKeySequence(Qt::KeypadModifier | Qt::Key_Slash), ToolTab::Line, "Line1", 0x0100},
+    {"AcSymbol", QKeySequence(Qt::Key_At), ToolTab::Symbol, "Symbol1", 0x0300},
+};
+
+std::vector<CommandId> g_started;
+void RecordingCommand(DrawingWindow& w, int event)
+{
+    if (w.CommandStep == 0 && event == EventStart) g_started.push_back(w.CurrentCommand);
+    w.CommandStep = 1;
+}
+int g_pageManagerStarts = 0;
+void PageManager(DrawingWindow& w, int)
+{
+    if (w.InterruptStep == 0) ++g_pageManagerStarts;
+    w.InterruptStep = 1;
+}
+
+struct KeyActionsTest : ::testing::Test {
+    QApplication& app = App();
+    EngineFixture f;
+    bool windowOpen = true;
+    QWidget window;
+    QTabWidget* tabs;
+    TToolPanel* panel;
+    TKeyActions* keys;
+
+    KeyActionsTest()
+    {
+        g_started.clear();
+        g_pageManagerStarts = 0;
+        CamState() = CamJobState{};
+        for (const KeyRow& r : kDesignKeys) RegisterCommand(r.id, &RecordingCommand);
+        RegisterInterrupt(InterruptPageManager, &PageManager);
+        RegisterInterrupt(InterruptGridDialog, &PageManager);
+        PanelHost().ActiveWindow = [this]() -> DrawingWindow* { return windowOpen ? &f.W() : nullptr; };
+        tabs = new QTabWidget(&window);
+        tabs->setObjectName("ToolPanel");
+        for (const char* name : {"AllZoomBtn", "PageBtn"}) {
+            auto* b = new QToolButton(&window);
+            b->setObjectName(name);
+            b->setCheckable(true);
+        }
+        panel = new TToolPanel(tabs);
+        keys = new TKeyActions(panel, &window);
+    }
+    ~KeyActionsTest() override
+    {
+        PanelHost() = ToolPanelHost{};
+        for (const KeyRow& r : kDesignKeys) UnregisterCommand(r.id);
+        UnregisterInterrupt(InterruptPageManager);
+        UnregisterInterrupt(InterruptGridDialog);
+        CamState() = CamJobState{};
+        DestroyDialogs();
+    }
+    QAction* Action(const char* name) const { return window.findChild<QAction*>(name); }
+    int Beeps() const { return f.user.services.beeps; }
+};
+
+TEST_F(KeyActionsTest, CommandActionsJumpToTheirButton)
+{
+    for (const KeyRow& r : kDesignKeys) {
+        QAction* a = Action(r.action);
+        ASSERT_NE(a, nullptr) << r.action;
+        EXPECT_TRUE(window.actions().contains(a)) << r.action;
+        EXPECT_EQ(a->shortcut(), r.key) << r.action;
+        // Start elsewhere, with an interrupting function running.
+        panel->SetActiveTab(ToolTab::Calc);
+        BeginInterrupt(f.W(), InterruptGridDialog);
+        keys->Update();
+        a->trigger();
+        EXPECT_EQ(g_started.back(), r.id) << r.action;
+        EXPECT_EQ(f.W().InterruptId, 0) << r.action;
+        EXPECT_EQ(panel->ActiveTab(), r.tab) << r.action;
+        EXPECT_TRUE(panel->Button(r.button)->isChecked()) << r.action;
+        EXPECT_EQ(TabLastCommand(r.tab), r.id) << r.action;
+    }
+    EXPECT_EQ(g_started.size(), std::size(kDesignKeys));
+    EXPECT_EQ(Beeps(), 0);
+}
+
+TEST_F(KeyActionsTest, CommandActionsNeedADrawingAndBeepDuringACamJob)
+{
+    windowOpen = false;
+    keys->Update();
+    for (const KeyRow& r : kDesignKeys) EXPECT_FALSE(Action(r.action)->isEnabled()) << r.action;
+    windowOpen = true;
+    keys->Update();
+    CamState().CamMode = 1;
+    for (const KeyRow& r : kDesignKeys) {
+        ASSERT_TRUE(Action(r.action)->isEnabled());
+        Action(r.action)->trigger();
+    }
+    EXPECT_EQ(Beeps(), static_cast<int>(std::size(kDesignKeys)));
+    EXPECT_TRUE(g_started.empty());
+    EXPECT_EQ(panel->ActiveTab(), ToolTab::Point);
+}
+
+TEST_F(KeyActionsTest, ViewActions)
+{
+    struct Row {
+        const char* name;
+        QKeySequence key;
+        const char* hint;
+    };
+    const Row rows[] = {{"AllZoom", QKeySequence(Qt::Key_F2), "全体表示"},
+                        {"ViewUndo", QKeySequence(Qt::Key_F3), "前画面"},
+                        {"ViewRedo", QKeySequence(Qt::Key_F4), "次画面"},
+                        {"Page", QKeySequence(Qt::Key_F5), "ページ管理"}};
+    for (const Row& r : rows) {
+        ASSERT_NE(Action(r.name), nullptr) << r.name;
+        EXPECT_EQ(Action(r.name)->shortcut(), r.key) << r.name;
+        EXPECT_EQ(Action(r.name)->text(), QString::fromUtf8(r.hint)) << r.name;
+    }
+    DrawingWindow& w = f.W();
+    // Fit: the view frames the page and the page is redrawn.
+    w.ViewScale = 7.0;
+    keys->AllZoom->trigger();
+    EXPECT_NE(w.ViewScale, 7.0);
+    EXPECT_EQ(f.screen.redraws, 1);
+    // View undo and redo walk the view history.
+    const double fitted = w.ViewScale;
+    PushViewUndo(w);
+    w.ViewScale = 3.0;
+    keys->ViewUndo->trigger();
+    EXPECT_EQ(w.ViewScale, fitted);
+    keys->ViewRedo->trigger();
+    EXPECT_EQ(w.ViewScale, 3.0);
+    EXPECT_EQ(Beeps(), 0);
+    // The page manager runs as interrupting function 1; the tool-bar button stays up.
+    QAbstractButton* pageBtn = window.findChild<QAbstractButton*>("PageBtn");
+    pageBtn->click();
+    EXPECT_EQ(w.InterruptId, InterruptPageManager);
+    EXPECT_EQ(g_pageManagerStarts, 1);
+    EXPECT_FALSE(pageBtn->isChecked());
+    // While it runs, AllZoomBtn beeps and stays up, and F5 beeps.
+    QAbstractButton* allZoomBtn = window.findChild<QAbstractButton*>("AllZoomBtn");
+    allZoomBtn->click();
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_FALSE(allZoomBtn->isChecked());
+    keys->Page->trigger();
+    EXPECT_EQ(Beeps(), 2);
+    EndInterrupt(w);
+    // Without a drawing window each of them beeps.
+    windowOpen = false;
+    for (QAction* a : {keys->AllZoom, keys->ViewUndo, keys->ViewRedo, keys->Page}) a->trigger();
+    EXPECT_EQ(Beeps(), 6);
+}
+
+TEST_F(KeyActionsTest, EditorAndOutlineText)
+{
+    EXPECT_EQ(keys->ZrEdit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_EQ(keys->ZrEdit->text(), QString::fromUtf8("内蔵エディタ(&E)"));
+    EXPECT_EQ(keys->TtTextItem->text(), QString::fromUtf8("袋文字作成(&F)"));
+    int shown = 0;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* editor = qobject_cast<TZrEditDlg*>(ExistingDialog("TZrEditDlg"))) {
+            shown = editor->EditorMode();
+            editor->done(QDialog::Rejected);
+        }
+    });
+    keys->ZrEdit->trigger();
+    EXPECT_EQ(shown, 2); // text mode
+    // Without the outline-text dialog the item beeps; with it, the dialog is shown.
+    keys->TtTextItem->trigger();
+    EXPECT_EQ(Beeps(), 1);
+    RegisterDialogFactory("TTtTextDlg", [](QWidget* parent) {
+        auto* d = new QDialog(parent);
+        d->setObjectName("TTtTextDlg");
+        return d;
+    });
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (QDialog* d = ExistingDialog("TTtTextDlg")) {
+            opened = d->isVisible();
+            d->reject();
+        }
+    });
+    keys->TtTextItem->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Beeps(), 1);
+}
+
+// An action the window already has is used, so a key is never bound twice.
+TEST(KeyActionsAdopt, TheWindowsOwnEditorAction)
+{
+    App();
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    auto* own = new QAction("editor", &window);
+    own->setObjectName("ZrEdit");
+    own->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    window.addAction(own);
+    TToolPanel panel(tabs);
+    TKeyActions keys(&panel, &window);
+    EXPECT_EQ(keys.ZrEdit, own);
+    int bound = 0;
+    for (QAction* a : window.findChildren<QAction*>())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_E)) ++bound;
+    EXPECT_EQ(bound, 1);
+}
+
+} // namespace
