@@ -126,6 +126,11 @@ void StartCommand(DrawingWindow& w, CommandId id)
         if (w.canvas) w.canvas->SetPenMode(PenMode::Copy);
         if (hidden >= 0 && hidden < w.EntityCount) DrawEntity(w, hidden, EntityColor(w, hidden));
     }
+    if (!FindCommandHandler(w.CurrentCommand)) {
+        // A command this build does not have: the user hears it, and its events are dropped.
+        Services().Beep();
+        return;
+    }
     DispatchCommandEvent(w, EventStart);
 }
 

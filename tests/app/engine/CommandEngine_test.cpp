@@ -90,9 +90,13 @@ TEST_F(EngineTest, StartAndRestartDeliverEventZeroAtStepZero)
     StartCommand(*other, RestartCommandId);
     EXPECT_EQ(g_calls.back().command, 0x0100);
 
-    // An id without a handler drops its events.
+    // An id without a handler beeps once when started and drops its events.
+    const int beeps = f.user.services.beeps;
     StartCommand(w, 0x0555);
     EXPECT_EQ(w.CurrentCommand, 0x0555);
+    EXPECT_EQ(f.user.services.beeps, beeps + 1);
+    DispatchCommandEvent(w, EventFreePoint);
+    EXPECT_EQ(f.user.services.beeps, beeps + 1);
     EXPECT_EQ(g_calls.size(), 3u);
 }
 
