@@ -136,6 +136,14 @@ void InstallDrawingWindowServices()
     s.ReleaseLocalPosButton = [](DrawingView&) { Screen().ReleaseButton(MainButton::LocalPosBtn); };
 
     DrawingFileHooks& file = DrawingFileCallbacks();
+    if (!file.SetView)
+        file.SetView = [](DrawingModel& m, std::int32_t originX, std::int32_t originY, double scale) {
+            if (auto* v = dynamic_cast<DrawingView*>(&m)) {
+                v->OriginX = originX;
+                v->OriginY = originY;
+                v->ViewScale = std::clamp(scale, MinViewScale, MaxViewScale);
+            }
+        };
     if (!file.FitView)
         file.FitView = [](DrawingModel& m) {
             if (auto* v = dynamic_cast<DrawingView*>(&m)) FitView(*v, 0);

@@ -23,12 +23,24 @@ QIcon Lamp(const QColor& colour)
     p.drawEllipse(1, 1, 12, 12);
     return QIcon(pixmap);
 }
+
+// The grid of the list. Its name column is far wider than the panel: bringing a clicked or
+// selected cell into view scrolls to its row only, so the numbers and the names' beginnings stay
+// in sight.
+class PageGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override
+    {
+        QTableWidget::scrollTo(index.sibling(index.row(), 0), hint);
+    }
+};
 } // namespace
 
 TPageList::TPageList(QWidget* parent) : QWidget(parent)
 {
     ViewCheckBox = new QCheckBox(QString::fromUtf8("変更後も表示"), this);
-    PageViewGrid = new QTableWidget(0, 3, this);
+    PageViewGrid = new PageGrid(0, 3, this);
     PageViewGrid->horizontalHeader()->hide();
     PageViewGrid->verticalHeader()->hide();
     PageViewGrid->verticalHeader()->setDefaultSectionSize(21);

@@ -4,10 +4,15 @@
 #include "app/ChildForm.h"
 #include "app/ConfigDlg.h"
 #include "app/DialogRegistry.h"
+#include "app/GridDlg.h"
 #include "app/InputDlg.h"
+#include "app/ListInputDlg.h"
+#include "app/PageDlg.h"
 #include "app/PageList.h"
 #include "app/SpecDlg.h"
 #include "app/SplashDlg.h"
+#include "app/ToolPanel.h"
+#include "app/ToolPanelAttach.h"
 #include "app/ZrEditDlg.h"
 #include "app/core/Settings.h"
 #include "app/engine/CommandEngine.h"
@@ -26,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -45,6 +51,7 @@
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -75,6 +82,25 @@ std::vector<std::function<std::optional<std::string>()>>& CloseRefusals()
 {
     static std::vector<std::function<std::optional<std::string>()>> checks;
     return checks;
+}
+
+// The main window whose dialogs the page-manager and grid interrupting functions show.
+TZrCadForm* g_dialogHost = nullptr;
+
+void PageManagerInterrupt(DrawingWindow& w, int)
+{
+    if (g_dialogHost)
+        g_dialogHost->PageManagerFunction(w);
+    else
+        EndInterrupt(w);
+}
+
+void GridDialogInterrupt(DrawingWindow& w, int)
+{
+    if (g_dialogHost)
+        g_dialogHost->GridDialogFunction(w);
+    else
+        EndInterrupt(w);
 }
 
 void StopMessage(const std::string& text)
@@ -140,8 +166,15 @@ public:
     }
     void RedrawPage(DrawingWindow& window) override
     {
-        for (TChildForm* form : f_.DrawingWindows())
-            if (&form->Window() == &window) form->RedrawPage(true);
+        if (TChildForm* form = f_.FormOf(window)) form->RedrawPage(true);
+    }
+    // Tab and Shift+Tab press the button of the function and run its click handler.
+    void PressInterruptButton(DrawingWindow& window, int interruptId) override
+    {
+        if (TInterruptButtons* buttons = AttachedPanelsOf(&f_).interrupts)
+            buttons->PressAndClick(interruptId);
+        else
+            EngineScreen::PressInterruptButton(window, interruptId);
     }
     InputBoxResult RunInputBox(DrawingWindow& window, const std::string& text) override
     {
@@ -610,7 +643,10 @@ void TZrCadForm::BuildStatusBar()
     RepeatBox->setObjectName(QStringLiteral("RepeatBox"));
     RepeatBox->setFixedWidth(80);
     RepeatBox->setEnabled(false);
+    RepeatBox->setToolTip(Q("高速再入力(Space)"));
+    RepeatBox->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(RepeatBox);
+    connect(RepeatBox, &QPushButton::clicked, this, &TZrCadForm::RepeatBoxClick);
     ScaleBox = box("ScaleBox", 100);
     GridBox = box("GridBox", 70);
     XBox = box("XBox", 100);
@@ -637,6 +673,9 @@ void TZrCadForm::InstallHooks()
             if (static_cast<DrawingModel*>(&form->Window()) == &m) form->SetCaption(Q(caption));
     };
     file.RefreshPageList = [this](DrawingModel& m) { PageList->RefreshPageList(&m); };
+    file.PartialRead = [this](DrawingModel& m) {
+        if (TChildForm* form = FormOf(m)) FileState(form).PartialRead = true;
+    };
     file.BusyCursor = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -656,6 +695,10 @@ void TZrCadForm::InstallHooks()
     PageList->Hooks.RedrawPage = [this](int mode) {
         if (TChildForm* form = ActiveChild()) form->RedrawPage(mode != 0);
     };
+
+    g_dialogHost = this;
+    RegisterInterrupt(InterruptPageManager, &PageManagerInterrupt);
+    RegisterInterrupt(InterruptGridDialog, &GridDialogInterrupt);
 }
 
 void TZrCadForm::FormCreate()
@@ -760,8 +803,11 @@ void TZrCadForm::FormShow()
     const int pageWidth = std::max(read("QuickPageWidth", kQuickPageWidthDefault), 0);
     const int total = std::max(CuteSplitter1->width(), pageWidth + 100);
     CuteSplitter1->setSizes({total - pageWidth, pageWidth});
-    // 6. An empty page list.
-    PageList->ClearPageList();
+    // 6. The page list: empty, unless the drawing of the command line is open by now.
+    if (TChildForm* active = ActiveChild())
+        PageList->RefreshPageList(&active->Window());
+    else
+        PageList->ClearPageList();
     WriteCaptionsForTests();
 }
 
@@ -835,7 +881,13 @@ void TZrCadForm::FormDestroy()
     DrawingFileHooks& file = DrawingFileCallbacks();
     file.SetCaption = nullptr;
     file.RefreshPageList = nullptr;
+    file.PartialRead = nullptr;
     file.BusyCursor = nullptr;
+    if (g_dialogHost == this) {
+        g_dialogHost = nullptr;
+        UnregisterInterrupt(InterruptPageManager);
+        UnregisterInterrupt(InterruptGridDialog);
+    }
     if (&Screen() == screen_.get()) SetEngineScreen(nullptr);
     disconnect(MdiArea, nullptr, this, nullptr);
     for (TChildForm* form : DrawingWindows()) disconnect(form, nullptr, this, nullptr);
@@ -848,7 +900,8 @@ void TZrCadForm::PlaceToolBars(int height, const std::array<int, 10>& places)
     QToolBar* bars[5] = {ToolBar1, ToolBar2, ToolBar3, ToolBar4, ToolBar5};
     for (std::size_t i = 0; i < 5; ++i) {
         QToolBar* bar = bars[i];
-        const int h = i == 4 ? 2 * kRowHeight : kRowHeight - kBarMargin;
+        // The tool panel's bar spans two rows, or more when its tabs need it.
+        const int h = i == 4 ? std::max(2 * kRowHeight, bar->sizeHint().height()) : kRowHeight - kBarMargin;
         const int w = i == 4 ? std::max(bar->width(), 200) : bar->sizeHint().width();
         bar->setGeometry(std::max(places[2 * i], 0), std::max(places[2 * i + 1], 0), w, h);
     }
@@ -960,6 +1013,12 @@ TChildForm* TZrCadForm::NewDrawingWindow(const QString& caption)
         const QSize area = MdiArea->viewport()->size();
         sub->resize(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 240));
         sub->show();
+        // New windows cascade from the top-left corner of the area, as long as they fit in it.
+        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        const int n = DrawingWindowCount() - 1;
+        QPoint at(n * step, n * step);
+        if (at.x() + sub->width() > area.width() || at.y() + sub->height() > area.height()) at = QPoint(0, 0);
+        sub->move(at);
     }
     MdiArea->setActiveSubWindow(sub);
     if (lastActive_ != form) ChildActivated(sub);
@@ -979,19 +1038,25 @@ void TZrCadForm::ChildActivated(QMdiSubWindow* sub)
     if (lastActive_ && SubWindowOf(lastActive_)) lastActive_->FormDeactivate();
     lastActive_ = form;
     form->FormActivate();
+    // The local-coordinates button shows whether this window has a local origin.
+    LocalPosBtn->setChecked(form->Window().LocalOriginOn != 0);
 }
 
 void TZrCadForm::ChildClosed(TChildForm* form, bool last)
 {
     fileStates_.erase(form);
-    if (lastActive_ == form) lastActive_ = nullptr;
+    if (lastActive_ == form) {
+        // The list shows this drawing until the next window's activation refills it.
+        lastActive_ = nullptr;
+        PageList->ClearPageList();
+    }
     if (QMdiSubWindow* sub = SubWindowOf(form)) sub->deleteLater();
     WriteCaptionsForTests();
     if (last) {
         for (QAction* a : {FileCloseItem, FileSaveItem, FileSaveAsItem, WindowCascadeItem, WindowTileItem,
                            WindowArrangeItem, WindowMinimizeItem})
             a->setEnabled(false);
-        for (QToolButton* b : {PrintBtn, PlotBtn, TrapSaveBtn, TrapLoadBtn}) b->setEnabled(false);
+        for (QToolButton* b : {SaveBtn, PrintBtn, PlotBtn, TrapSaveBtn, TrapLoadBtn}) b->setEnabled(false);
         PageList->ClearPageList();
     }
 }
@@ -1379,6 +1444,69 @@ void TZrCadForm::ZrEditExecute()
         editor->SetEditorMode(2);
         editor->exec();
     }
+}
+
+void TZrCadForm::RepeatBoxClick()
+{
+    TChildForm* form = ActiveChild();
+    if (!form || !form->Window().RepeatOn) return;
+    DrawingWindow& w = form->Window();
+    w.InputValue = w.RepeatValue;
+    RouteInputEvent(w, EventStart);
+}
+
+// ---- the page manager and the grid dialog ---------------------------------------------------
+
+TChildForm* TZrCadForm::FormOf(const DrawingModel& model) const
+{
+    for (TChildForm* form : DrawingWindows())
+        if (static_cast<const DrawingModel*>(&form->Window()) == &model) return form;
+    return nullptr;
+}
+
+void TZrCadForm::PageManagerFunction(DrawingWindow& w)
+{
+    TChildForm* form = FormOf(w);
+    auto* dlg = DialogAs<TPageDlg>("TPageDlg", this);
+    if (form && dlg) {
+        dlg->SetDrawing(&w, form->Caption());
+        dlg->SetEditor(DialogAs<TZrEditDlg>("TZrEditDlg", this));
+        PageDlgHooks& h = dlg->Hooks;
+        h = PageDlgHooks{};
+        h.RedrawPage = [form](int mode) { form->RedrawPage(mode != 0); };
+        h.FitView = [&w] { FitView(w, 1); };
+        h.MarkModified = [form] { form->SetModified(true); };
+        h.RefreshPageList = [this, &w] { PageList->RefreshPageList(&w); };
+        h.ShowPage = [&w] { ShowPage(w); };
+        h.ViewCheckBox = [this] { return PageList->ViewCheckBox->isChecked(); };
+        h.SetViewCheckBox = [this](bool on) { PageList->ViewCheckBox->setChecked(on); };
+        if (auto* list = DialogAs<TListInputDlg>("TListInputDlg", this))
+            h.AskDestination = [list](const QString& caption, const QString& text, const QStringList& pages) {
+                return list->Ask(caption, text, pages);
+            };
+        h.PrintPage = [&w] {
+            if (OutputServices* output = Neighbours().output)
+                output->PrintPage(w);
+            else
+                Services().Beep(); // no printing in this build
+        };
+        dlg->exec();
+        dlg->Hooks = PageDlgHooks{};
+        dlg->SetDrawing(nullptr, QString());
+    }
+    EndInterrupt(w);
+    StartCommand(w, RestartCommandId);
+}
+
+void TZrCadForm::GridDialogFunction(DrawingWindow& w)
+{
+    auto* dlg = DialogAs<TGridDlg>("TGridDlg", this);
+    if (dlg && dlg->Execute(w)) {
+        ShowGridPitch(w, w.GridPitch);
+        if (TChildForm* form = FormOf(w)) form->RedrawPage(true);
+    }
+    if (dlg) dlg->SetView(nullptr);
+    EndInterrupt(w);
 }
 
 // ---- test hook ------------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 
+class DrawingModel;
 class DrawingWindow;
 class EngineScreen;
 class QAction;
@@ -149,6 +150,17 @@ public:
     void ZrEditExecute();
     // The close query: false (after the refusal's message) keeps the main window open.
     bool FormCloseQuery();
+    // The repeat box: the active window's repeat value, delivered as if typed into the input box.
+    void RepeatBoxClick();
+
+    // ---- interrupting functions of the main window's dialogs --------------------------------
+    // The page manager (1) and the grid dialog (2) on a drawing window of this main window: each
+    // shows its dialog modally, then ends the function (the page manager also restarts the
+    // command). The program's main window enters them in the engine's interrupt table.
+    void PageManagerFunction(DrawingWindow& window);
+    void GridDialogFunction(DrawingWindow& window);
+    // The drawing window that holds this drawing, or nullptr.
+    TChildForm* FormOf(const DrawingModel& model) const;
 
     // ---- controls ----------------------------------------------------------------------------
     QMenu* FileMenu;

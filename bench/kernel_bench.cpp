@@ -3,10 +3,16 @@
 // nothing; the pools and lists are on every path of the region kernel.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <vector>
+
 #include "kernel/curve/ArcGeometry.h"
+#include "kernel/curve/BulgePolyline.h"
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveIntersect.h"
+#include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
+#include "kernel/curve/ScanHit.h"
 #include "kernel/curve/TangentSolver.h"
 
 namespace {
@@ -111,5 +117,50 @@ void BM_SortShortList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SortShortList)->Arg(16)->Arg(64);
+
+// A zigzag pass scans every boundary curve with a family of lines: a circle of radius 50 by
+// lines 0.5 apart (about 200 lines hit, two hits each).
+void BM_ScanCircleWithLines(benchmark::State& state)
+{
+    CurveRecord* circle = NewCircleCurve({100, 100}, 50);
+    std::vector<KernelList*> buckets(400);
+    for (KernelList*& b : buckets)
+        b = NewList();
+    for (auto _ : state) {
+        int hits = IntersectCurveWithScanLines(circle, {0, 0}, 1, 0, 0.5, circle, buckets.data(), 400);
+        benchmark::DoNotOptimize(hits);
+        for (KernelList* b : buckets) {
+            for (KernelListNode* n = GetFirstNode(b); n != nullptr; n = n->next)
+                FreeScanHit(static_cast<ScanHitRecord*>(n->item));
+            ClearList(b);
+        }
+    }
+    for (KernelList* b : buckets)
+        FreeList(b);
+    FreeCurve(circle);
+}
+BENCHMARK(BM_ScanCircleWithLines);
+
+// The offset of a closed polyline of 200 segments (lines and arcs alternating).
+void BM_OffsetClosedPolyline(benchmark::State& state)
+{
+    std::vector<Point2D> points;
+    for (int i = 0; i < 200; ++i) {
+        double a = 2 * 3.141592653589793 * i / 200;
+        double r = i % 2 == 0 ? 50 : 48;
+        points.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    points.push_back(points.front());
+    BulgePolyline* body = NewBulgePolylineFromPoints(points.data(), static_cast<int32_t>(points.size()));
+    for (int i = 0; i + 1 < body->count; i += 2)
+        body->vertices[3 * i + 2] = 0.1;
+    for (auto _ : state) {
+        KernelList* pieces = OffsetBulgePolyline(body, -0.5);
+        benchmark::DoNotOptimize(pieces);
+        FreeListAndItems(pieces, FreeBulgePolyline);
+    }
+    FreeBulgePolyline(body);
+}
+BENCHMARK(BM_OffsetClosedPolyline);
 
 } // namespace

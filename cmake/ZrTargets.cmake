@@ -19,14 +19,6 @@ function(zr_library name)
   endif()
 endfunction()
 
-# The entry point of every test program (own data root, offscreen Qt).
-if(NOT TARGET zr_test_main)
-  add_library(zr_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
-  target_link_libraries(zr_test_main PUBLIC GTest::gtest)
-  add_library(zr_test_main_window STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
-  target_compile_definitions(zr_test_main_window PRIVATE ZR_WINDOW_TESTS)
-  target_link_libraries(zr_test_main_window PUBLIC GTest::gtest)
-endif()
 
 # zr_tests([HEADLESS] DEPS dep...)
 # One test program per *_test.cpp in the calling folder, each registered with CTest.
@@ -34,6 +26,14 @@ endif()
 # Each test program runs with its own temporary ZRCAD_HOME / ZRCAD_CONFIG and Qt offscreen
 # (tests/support/test_main.cpp); a test that needs a fresh folder of its own uses TestHome.
 function(zr_tests)
+  # The entry point of every test program (own data root, offscreen Qt).
+  if(NOT TARGET zr_test_main)
+    add_library(zr_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+    target_link_libraries(zr_test_main PUBLIC GTest::gtest)
+    add_library(zr_test_main_window STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+    target_compile_definitions(zr_test_main_window PRIVATE ZR_WINDOW_TESTS)
+    target_link_libraries(zr_test_main_window PUBLIC GTest::gtest)
+  endif()
   cmake_parse_arguments(ARG "HEADLESS" "" "DEPS" ${ARGN})
   set(labels gui)
   set(entry zr_test_main_window)

@@ -1,6 +1,7 @@
 #include "platform/QtUserServices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -95,12 +96,22 @@ QString QtFilter(const std::string& filter)
     }
     return f;
 }
+// The folder a chooser starts in: the folder itself, or its nearest existing parent (the
+// chooser would take the last part of a missing folder for a file name).
+QString StartFolder(const QString& folder)
+{
+    if (folder.isEmpty()) return folder;
+    QDir dir(folder);
+    while (!dir.exists() && !dir.isRoot() && dir.cdUp()) {
+    }
+    return dir.exists() ? dir.absolutePath() : QString();
+}
 } // namespace
 
 std::optional<std::string> QtUserServices::ChooseOpenFile(const std::string& title, const std::string& folder,
                                                           const std::string& filter)
 {
-    QString file = QFileDialog::getOpenFileName(parent_, Q(title), Q(folder), QtFilter(filter));
+    QString file = QFileDialog::getOpenFileName(parent_, Q(title), StartFolder(Q(folder)), QtFilter(filter));
     if (file.isEmpty()) return std::nullopt;
     return S(file);
 }
@@ -109,9 +120,11 @@ std::optional<std::string> QtUserServices::ChooseSaveFile(const std::string& tit
                                                           const std::string& filter,
                                                           const std::string& suggestedName)
 {
-    QString start = Q(folder);
+    QString start = StartFolder(Q(folder));
     if (!suggestedName.empty()) start = start.isEmpty() ? Q(suggestedName) : start + QLatin1Char('/') + Q(suggestedName);
-    QString file = QFileDialog::getSaveFileName(parent_, Q(title), start, QtFilter(filter));
+    // The program asks itself before it replaces a file, where it should.
+    QString file = QFileDialog::getSaveFileName(parent_, Q(title), start, QtFilter(filter), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
     if (file.isEmpty()) return std::nullopt;
     return S(file);
 }

@@ -126,15 +126,16 @@ BulgePolyline* AppendArcAboutCentre(BulgePolyline* body, const Point2D& centre, 
     BulgeArc cw;
     MakeBulgeArcFromCentre(last, point, centre, 1, &ccw);
     MakeBulgeArcFromCentre(last, point, centre, -1, &cw);
-    Point2D e1;
+    // The sense whose start continues the last segment's end tangent more smoothly.
+    Point2D s1;
     Point2D s2;
-    BulgeArcEndTangent(ccw, &e1);
+    BulgeArcStartTangent(ccw, &s1);
     BulgeArcStartTangent(cw, &s2);
-    if (!NormalizeVector(e1, &e1))
-        e1 = Point2D{0.0, 0.0};
+    if (!NormalizeVector(s1, &s1))
+        s1 = Point2D{0.0, 0.0};
     if (!NormalizeVector(s2, &s2))
         s2 = Point2D{0.0, 0.0};
-    const BulgeArc& chosen = DotProduct(s2, T) >= DotProduct(T, e1) ? cw : ccw;
+    const BulgeArc& chosen = DotProduct(s2, T) >= DotProduct(s1, T) ? cw : ccw;
     return AppendBulgeArc(body, &chosen);
 }
 

@@ -161,6 +161,28 @@ TEST_F(KernelProbe, OffsetAndArea)
     ExpectLines(Probe({"area", "A 1 0 -1 -1 0", "L -1 0 1 0"}), {{-M_PI / 2}}, 1e-14); // clockwise half disc
 }
 
+TEST_F(KernelProbe, Fillet)
+{
+    ExpectLines(Probe({"fillet", "L 0 0 10 0", "L 10 0 10 10", "1"}), {{9, 1}, {9, 0, 0.9}, {10, 1, 0.1}}, 1e-12);
+    EXPECT_EQ(Probe({"fillet", "L 0 0 10 0", "L 0 1 10 1", "1"}).out, "false\n");
+    // A sharp corner: the tangent point on the first line lies on its extension.
+    auto sharp = Numbers(Probe({"fillet", "L 0 0 10 0", "L 10 0 0 1", "1"}).out);
+    ASSERT_EQ(sharp.size(), 3u);
+    EXPECT_LT(sharp[1][2], 0);
+    EXPECT_NEAR(sharp[0][1], 1, 1e-12);
+    // A circle and a line leaving its seam: the fillet touches the circle from outside, and the
+    // printed parameters are those eval maps to the tangent points.
+    Result r = Probe({"fillet", "C 0 0 5", "L 5 0 10 0", "1"});
+    auto lines = Numbers(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_NEAR(std::hypot(lines[0][0], lines[0][1]), 6, 1e-9);
+    char t[32];
+    std::snprintf(t, sizeof t, "%.17g", lines[1][2]);
+    auto onCircle = Numbers(Probe({"eval", "C 0 0 5", t}).out);
+    EXPECT_NEAR(onCircle[0][0], lines[1][0], 1e-12);
+    EXPECT_NEAR(onCircle[0][1], lines[1][1], 1e-12);
+}
+
 TEST_F(KernelProbe, Tangent3)
 {
     ExpectLines(Probe({"tangent3", "L 0 0 4 0", "L 4 0 0 3", "L 0 3 0 0", "--start", "0.8", "1.2", "0.8", "0.3", "0.5", "0.4"}),
@@ -200,6 +222,10 @@ TEST_F(KernelProbe, UsageErrorsExitTwoWithOneLineAndNoOutput)
         {"tangent3", "L 0 0 1 0", "L 0 1 1 1", "L 0 3 1 3", "--tol", "-1"},
         {"tangent3", "L 0 0 1 0", "L 0 1 1 1", "L 0 3 1 3", "--bogus"},
         {"offset", "L 0 0 1 1"},
+        {"fillet", "L 0 0 1 0", "L 1 0 1 1"},
+        {"fillet", "L 0 0 1 0", "L 1 0 1 1", "0"},
+        {"fillet", "L 0 0 1 0", "L 1 0 1 1", "-1"},
+        {"fillet", "L 0 0 1 0", "L 1 0 1 1", "1", "2"},
         {"area"},
         {"area", "L 0 0 1 1", "C 0 0"},
     };
