@@ -1,5 +1,6 @@
 #include "model/StringTable.h"
 
+#include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
 #include <new>
@@ -9,14 +10,7 @@ std::string_view CutSjis(std::string_view text, std::size_t maxBytes)
     const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos) text = text.substr(0, nul);
     if (text.size() <= maxBytes) return text;
-    // Walk whole characters: a lead byte takes the byte after it along.
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const std::size_t width = IsSjisLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
-        if (end + width > maxBytes) break;
-        end += width;
-    }
-    return text.substr(0, end);
+    return text.substr(0, SjisCutLength(text, maxBytes));
 }
 
 std::int32_t AddString(DrawingModel& m, std::string_view text)

@@ -13,9 +13,6 @@
 
 inline constexpr std::size_t MaxStringBytes = 254;
 
-// True for a Shift-JIS (CP932) lead byte: 0x81-0x9F and 0xE0-0xFC.
-constexpr bool IsSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The longest prefix of text of at most maxBytes bytes that ends on a Shift-JIS character
 // boundary (a lead byte is never separated from its trail byte) and before the first NUL.
 std::string_view CutSjis(std::string_view text, std::size_t maxBytes);
