@@ -103,6 +103,29 @@ void GridDialogInterrupt(DrawingWindow& w, int)
         EndInterrupt(w);
 }
 
+// Print (5) and plot (6) belong to the output services; without them the function ends at once
+// and its button comes up again.
+void PrintInterrupt(DrawingWindow& w, int)
+{
+    if (OutputServices* output = Neighbours().output) {
+        output->ShowPrintPreview(w);
+    } else {
+        Services().Beep();
+        EndInterrupt(w);
+    }
+}
+
+void PlotInterrupt(DrawingWindow& w, int)
+{
+    if (OutputServices* output = Neighbours().output) {
+        output->StartPlotter(w);
+    } else {
+        Services().Beep();
+        EndInterrupt(w);
+        if (g_dialogHost) g_dialogHost->PlotBtn->setChecked(false);
+    }
+}
+
 void StopMessage(const std::string& text)
 {
     Services().Beep();
@@ -530,6 +553,7 @@ void TZrCadForm::BuildControlBar()
     connect(SpecBtn, &QToolButton::clicked, this, &TZrCadForm::SpecBtnClick);
     connect(TrapSaveBtn, &QToolButton::clicked, this, &TZrCadForm::TrapSaveBtnClick);
     connect(TrapLoadBtn, &QToolButton::clicked, this, &TZrCadForm::TrapLoadBtnClick);
+    connect(PlotBtn, &QToolButton::clicked, this, &TZrCadForm::PlotBtnClick);
     connect(UndoBtn, &QToolButton::clicked, this, &TZrCadForm::UndoBtnClick);
     connect(RedoBtn, &QToolButton::clicked, this, &TZrCadForm::RedoBtnClick);
 
@@ -699,6 +723,8 @@ void TZrCadForm::InstallHooks()
     g_dialogHost = this;
     RegisterInterrupt(InterruptPageManager, &PageManagerInterrupt);
     RegisterInterrupt(InterruptGridDialog, &GridDialogInterrupt);
+    RegisterInterrupt(InterruptPrint, &PrintInterrupt);
+    RegisterInterrupt(InterruptPlot, &PlotInterrupt);
 }
 
 void TZrCadForm::FormCreate()
@@ -887,6 +913,8 @@ void TZrCadForm::FormDestroy()
         g_dialogHost = nullptr;
         UnregisterInterrupt(InterruptPageManager);
         UnregisterInterrupt(InterruptGridDialog);
+        UnregisterInterrupt(InterruptPrint);
+        UnregisterInterrupt(InterruptPlot);
     }
     if (&Screen() == screen_.get()) SetEngineScreen(nullptr);
     disconnect(MdiArea, nullptr, this, nullptr);
@@ -1346,6 +1374,28 @@ void TZrCadForm::TrapLoadBtnClick()
     }
     TrapLoadBtn->setChecked(true);
     BeginInterrupt(form->Window(), InterruptRecall);
+}
+
+void TZrCadForm::PlotBtnClick()
+{
+    // The button shows whether a plot is being sent.
+    switch (PlotState().load()) {
+    case 1:
+        PlotBtn->setChecked(true);
+        Services().Beep();
+        if (Services().MessageBox(kPlotStopQuestion, MsgButtons::YesNo, MsgIcon::Question,
+                                  Settings().MessageCaption) == MsgResult::Yes)
+            PlotState().store(2);
+        return;
+    case 2:
+        PlotBtn->setChecked(true);
+        Services().Beep();
+        return;
+    default: break;
+    }
+    TChildForm* form = WindowForCommand();
+    PlotBtn->setChecked(form != nullptr);
+    if (form) BeginInterrupt(form->Window(), InterruptPlot);
 }
 
 void TZrCadForm::UndoBtnClick()

@@ -54,6 +54,7 @@ void RegisterCloseRefusal(std::function<std::optional<std::string>()> check);
 
 // Messages of the main window.
 inline constexpr const char* kPlotRunningMessage = "プロッター出力中です。";
+inline constexpr const char* kPlotStopQuestion = "プロッター出力中止しますか。";
 inline constexpr const char* kScriptRunningMessage = "スクリプト実行中です。";
 inline constexpr const char* kWorkFolderMessage = "Cannot create WORK directory...";
 inline constexpr const char* kApplicationTitle = "ZRCAD5Pro Extension";
@@ -135,6 +136,8 @@ public:
     void SpecBtnClick();
     void TrapSaveBtnClick();
     void TrapLoadBtnClick();
+    // PlotBtn: starts plotting (interrupting function 6), or asks to stop the plot being sent.
+    void PlotBtnClick();
     void UndoBtnClick();
     void RedoBtnClick();
     void View1MouseDown(int slot, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);

@@ -58,7 +58,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zrcad"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
     const QString file = CommandLineFile(QApplication::arguments());
 
     SingleInstance instance;

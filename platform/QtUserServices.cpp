@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
@@ -101,10 +102,13 @@ QString QtFilter(const std::string& filter)
 QString StartFolder(const QString& folder)
 {
     if (folder.isEmpty()) return folder;
-    QDir dir(folder);
-    while (!dir.exists() && !dir.isRoot() && dir.cdUp()) {
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path) return QString();
+        path = parent;
     }
-    return dir.exists() ? dir.absolutePath() : QString();
+    return path;
 }
 } // namespace
 

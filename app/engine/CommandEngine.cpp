@@ -127,8 +127,9 @@ void StartCommand(DrawingWindow& w, CommandId id)
         if (hidden >= 0 && hidden < w.EntityCount) DrawEntity(w, hidden, EntityColor(w, hidden));
     }
     if (!FindCommandHandler(w.CurrentCommand)) {
-        // A command this build does not have: the user hears it, and its events are dropped.
-        Services().Beep();
+        // A command this build does not have: the user hears it when choosing it (a restart, as
+        // on every window activation, stays quiet), and its events are dropped.
+        if (id != RestartCommandId) Services().Beep();
         return;
     }
     DispatchCommandEvent(w, EventStart);

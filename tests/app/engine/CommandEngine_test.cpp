@@ -96,6 +96,7 @@ TEST_F(EngineTest, StartAndRestartDeliverEventZeroAtStepZero)
     EXPECT_EQ(w.CurrentCommand, 0x0555);
     EXPECT_EQ(f.user.services.beeps, beeps + 1);
     DispatchCommandEvent(w, EventFreePoint);
+    StartCommand(w, RestartCommandId);
     EXPECT_EQ(f.user.services.beeps, beeps + 1);
     EXPECT_EQ(g_calls.size(), 3u);
 }

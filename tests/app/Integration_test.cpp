@@ -1,0 +1,430 @@
+// The program's units working together in one main window, as the program puts them together: the
+// tool panels attached, every dialog form created, the engine's screen and the reader's hooks in
+// place. Each test drives the window the way a user does and reads back what the user would see.
+#include "app/ChildForm.h"
+#include "app/DialogRegistry.h"
+#include "app/GridDlg.h"
+#include "app/KeyActions.h"
+#include "app/ListInputDlg.h"
+#include "app/PageDlg.h"
+#include "app/PageList.h"
+#include "app/ToolPanel.h"
+#include "app/ToolPanelAttach.h"
+#include "app/ZrCadForm.h"
+#include "app/ZrEditDlg.h"
+#include "app/core/Settings.h"
+#include "app/engine/CommandEngine.h"
+#include "model/DrawingFile.h"
+#include "model/ModelServices.h"
+#include "model/Pages.h"
+#include "platform/QtUserServices.h"
+#include "platform/base/ScriptedServices.h"
+#include "tests/support/TestHome.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "Integration_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+const std::string kSample = std::string(ZR_FIXTURES) + "/drawing/sample.DG4"; // pages 0, 2 and 255
+
+// Runs act on the next modal dialog of type T once it is up (the event loop of its exec() runs
+// the check); gives up after a few thousand turns of the loop.
+template <class T>
+void OnModal(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    auto turns = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, turns] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dlg && ++*turns < 5000) return;
+        timer->stop();
+        timer->deleteLater();
+        if (dlg) act(dlg);
+    });
+    timer->start(0);
+}
+
+// A command that records what it is given; at step 0 it asks for a number.
+constexpr CommandId kProbeCommand = 0x0E00;
+struct ProbeRecord {
+    std::vector<int> events;
+    double value = 0;
+};
+ProbeRecord g_probe;
+void ProbeCommand(DrawingWindow& w, int event)
+{
+    g_probe.events.push_back(event);
+    g_probe.value = w.InputValue;
+    if (w.CommandStep == 0) {
+        SetInputFlags(w, InputNumber);
+        w.CommandStep = 1;
+    }
+}
+
+struct IntegrationTest : ::testing::Test {
+    QApplication& app = App();
+    TestHome home;
+    ScopedServices user;
+    std::unique_ptr<TZrCadForm> form;
+
+    IntegrationTest()
+    {
+        static const bool attached = (RegisterMainWindowPart(AttachToMainWindow), true);
+        (void)attached;
+        setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
+        ResetSettings();
+        ResetCommandRecord();
+        CamState().CamMode = 0;
+        PlotState().store(0);
+        g_probe = {};
+        RegisterCommand(kProbeCommand, &ProbeCommand);
+        Open();
+    }
+    ~IntegrationTest() override
+    {
+        Close();
+        UnregisterCommand(kProbeCommand);
+        unsetenv("XDG_DATA_HOME");
+    }
+    void Open(const QString& commandLine = QString())
+    {
+        form = std::make_unique<TZrCadForm>();
+        CreateDialogs(form.get());
+        form->SetCommandLineFile(commandLine);
+        form->show();
+        QCoreApplication::processEvents();
+    }
+    void Close()
+    {
+        if (!form) return;
+        for (TChildForm* f : form->DrawingWindows()) f->SetModified(false);
+        form->close();
+        DestroyDialogs();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TChildForm* NewDrawing()
+    {
+        form->FileNewItemClick();
+        QCoreApplication::processEvents();
+        return form->ActiveChild();
+    }
+    TChildForm* OpenSample()
+    {
+        form->OpenDrawingFile(QString::fromStdString(kSample));
+        QCoreApplication::processEvents();
+        return form->ActiveChild();
+    }
+    void Activate(TChildForm* f)
+    {
+        form->MdiArea->setActiveSubWindow(form->SubWindowOf(f));
+        QCoreApplication::processEvents();
+    }
+    // The page numbers the page list shows, from its hidden column.
+    std::vector<int> ListedPages() const
+    {
+        std::vector<int> pages;
+        QTableWidget* grid = form->PageList->PageViewGrid;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (QTableWidgetItem* item = grid->item(r, 2)) pages.push_back(item->text().toInt());
+        return pages;
+    }
+    AttachedPanels Panels() const { return AttachedPanelsOf(form.get()); }
+    void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(target, &press);
+    }
+};
+} // namespace
+
+// The page manager runs as interrupting function 1 on the page action: it works on the active
+// drawing, asks for the copy destination in the list dialog, writes its report into the editor,
+// refreshes the page list when closed with 閉じる, and the command then starts again at step 0.
+TEST_F(IntegrationTest, PageManagerCopiesAPageReportsAndRefreshesTheMainWindow)
+{
+    TChildForm* child = OpenSample();
+    ASSERT_NE(child, nullptr);
+    DrawingWindow& w = child->Window();
+    StartCommand(w, kProbeCommand);
+    g_probe = {};
+    form->PageList->ViewCheckBox->setChecked(true);
+
+    QString listCaption, report, shownPage;
+    bool keepShown = false;
+    OnModal<TPageDlg>([&](TPageDlg* dlg) {
+        keepShown = dlg->PageShowBtn->isChecked();
+        shownPage = dlg->PageSelect[0]->text();
+        OnModal<TListInputDlg>([&](TListInputDlg* list) {
+            listCaption = list->windowTitle();
+            list->ComboBox->setEditText("3");
+            list->OkBtn->click();
+        });
+        dlg->Copy->click();
+        OnModal<TZrEditDlg>([&](TZrEditDlg* editor) {
+            report = editor->Text();
+            editor->done(QDialog::Rejected);
+        });
+        dlg->EditBtn->click();
+        dlg->PageShowBtn->setChecked(false);
+        dlg->PageDlgClose->click();
+    });
+    Panels().keys->Page->trigger();
+
+    EXPECT_TRUE(keepShown); // mirrors the page list's check box
+    EXPECT_EQ(shownPage, "000");
+    EXPECT_EQ(listCaption, QString::fromUtf8("ページ複写先は？"));
+    EXPECT_EQ(w.CurrentPage, 3);
+    EXPECT_TRUE(child->IsModified());
+    EXPECT_TRUE(report.startsWith(QString::fromUtf8("ページレポート「 ") + child->Caption())) << report.toStdString();
+    EXPECT_TRUE(report.contains(QString::fromUtf8("\n003  A3"))) << report.toStdString();
+    EXPECT_EQ(ListedPages(), (std::vector<int>{0, 2, 3, 255}));
+    EXPECT_FALSE(form->PageList->ViewCheckBox->isChecked()); // 閉じる copies the toggle back
+    EXPECT_EQ(form->PageBox->text(), "P 3");
+    EXPECT_EQ(w.InterruptId, 0);
+    EXPECT_EQ(g_probe.events, std::vector<int>{EventStart}); // restarted at step 0
+    EXPECT_FALSE(form->PageBtn->isChecked());
+}
+
+// The grid dialog runs as interrupting function 2 on GridBtn: OK shows the pitch in the grid box
+// and redraws the page; Cancel changes nothing; either way the function ends and the command keeps
+// its step.
+TEST_F(IntegrationTest, GridDialogSetsThePitchShowsItAndRedraws)
+{
+    TChildForm* child = NewDrawing();
+    ASSERT_NE(child, nullptr);
+    DrawingWindow& w = child->Window();
+    w.ShowGrid = 0;
+    child->RedrawPage(true);
+    StartCommand(w, kProbeCommand);
+    g_probe = {};
+
+    struct Case {
+        const char* text;
+        bool ok;
+        double pitch;
+        const char* box;
+    } cases[] = {{"2.5", true, 2.5, "G 2.5"}, {"7", false, 2.5, "G 2.5"}, {"10", true, 10, "G 10"}};
+    for (const Case& c : cases) {
+        const QImage before = child->Picture().copy();
+        OnModal<TGridDlg>([&](TGridDlg* dlg) {
+            dlg->ComboBox1->setEditText(QString::fromLatin1(c.text));
+            dlg->CheckBox1->setChecked(true);
+            (c.ok ? dlg->OkBtn : dlg->BitBtn1)->click();
+        });
+        form->GridBtn->click();
+        EXPECT_EQ(w.GridPitch, c.pitch) << c.text;
+        EXPECT_EQ(form->GridBox->text(), QString::fromLatin1(c.box)) << c.text;
+        EXPECT_EQ(GridStatusText(w.GridPitch), form->GridBox->text()) << c.text;
+        EXPECT_EQ(child->Picture() != before, c.ok) << c.text; // the grid appeared or moved
+        EXPECT_EQ(w.InterruptId, 0) << c.text;
+        EXPECT_FALSE(form->GridBtn->isChecked()) << c.text;
+    }
+    EXPECT_TRUE(g_probe.events.empty()); // the command was not restarted
+    EXPECT_EQ(w.CommandStep, 1);
+}
+
+// Tab and Shift+Tab in a drawing window press the tool-bar button of window move and box zoom, as
+// a click on it would; Esc ends the function and releases the button.
+TEST_F(IntegrationTest, TabAndShiftTabPressTheirButtons)
+{
+    TChildForm* child = NewDrawing();
+    ASSERT_NE(child, nullptr);
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        int id;
+        QToolButton* TZrCadForm::*button;
+    } cases[] = {{Qt::NoModifier, InterruptWindowMove, &TZrCadForm::WinMoveBtn},
+                 {Qt::ShiftModifier, InterruptBoxZoom, &TZrCadForm::BoxZoomBtn}};
+    for (const Case& c : cases) {
+        QToolButton* button = form.get()->*c.button;
+        Key(child, c.modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, c.modifiers);
+        EXPECT_EQ(child->Window().InterruptId, c.id);
+        EXPECT_TRUE(button->isChecked());
+        Key(child, Qt::Key_Escape);
+        EXPECT_EQ(child->Window().InterruptId, 0);
+        EXPECT_FALSE(button->isChecked());
+    }
+}
+
+// The page list follows the active drawing window: filled when a drawing is opened (also the one
+// of the command line), refilled on every activation, emptied when the last window closes; and
+// choosing a name keeps the numbers in view.
+TEST_F(IntegrationTest, PageListFollowsTheActiveWindow)
+{
+    TChildForm* fresh = NewDrawing();
+    EXPECT_EQ(ListedPages(), std::vector<int>{0});
+    TChildForm* sample = OpenSample();
+    EXPECT_EQ(ListedPages(), (std::vector<int>{0, 2, 255}));
+    Activate(fresh);
+    EXPECT_EQ(ListedPages(), std::vector<int>{0});
+    Activate(sample);
+    EXPECT_EQ(ListedPages(), (std::vector<int>{0, 2, 255}));
+
+    QTableWidget* grid = form->PageList->PageViewGrid;
+    ASSERT_GT(grid->columnWidth(1), grid->viewport()->width());
+    grid->setCurrentCell(1, 1); // what a click on the name of page 2 does to the grid
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+
+    form->FileCloseItemClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ListedPages(), std::vector<int>{0});
+    form->FileCloseItemClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ListedPages().empty());
+    EXPECT_FALSE(form->SaveBtn->isEnabled());
+
+    // The drawing named on the command line is open before the first showing ends.
+    Close();
+    Open(QString::fromStdString(kSample));
+    EXPECT_EQ(form->DrawingWindowCount(), 1);
+    EXPECT_EQ(ListedPages(), (std::vector<int>{0, 2, 255}));
+}
+
+// LocalPosBtn shows whether the active window has a local origin.
+TEST_F(IntegrationTest, LocalPositionButtonFollowsTheActiveWindow)
+{
+    TChildForm* first = NewDrawing();
+    TChildForm* second = NewDrawing();
+    first->Window().LocalOriginOn = 1;
+    for (TChildForm* f : {first, second, first}) {
+        Activate(f);
+        EXPECT_EQ(form->LocalPosBtn->isChecked(), f == first);
+    }
+}
+
+// Without the output services print and plot end at once and their buttons come up again; while a
+// plot is being sent, PlotBtn stays down and asks whether to stop it.
+TEST_F(IntegrationTest, PrintAndPlotButtonsDoNotStayDown)
+{
+    TChildForm* child = NewDrawing();
+    for (QToolButton* button : {form->PrintBtn, form->PlotBtn}) {
+        const int beeps = user.services.beeps;
+        button->click();
+        EXPECT_FALSE(button->isChecked()) << button->objectName().toStdString();
+        EXPECT_EQ(child->Window().InterruptId, 0);
+        EXPECT_EQ(user.services.beeps, beeps + 1);
+    }
+    PlotState().store(1);
+    user.services.answers = {MsgResult::No, MsgResult::Yes};
+    for (int expected : {1, 2}) {
+        form->PlotBtn->click();
+        EXPECT_EQ(PlotState().load(), expected);
+        EXPECT_TRUE(form->PlotBtn->isChecked());
+    }
+    ASSERT_FALSE(user.services.messages.empty());
+    EXPECT_EQ(user.services.messages.back().text, kPlotStopQuestion);
+    PlotState().store(0);
+}
+
+// The repeat box delivers the window's repeat value to the command as a typed value.
+TEST_F(IntegrationTest, RepeatBoxRepeatsTheValue)
+{
+    TChildForm* child = NewDrawing();
+    DrawingWindow& w = child->Window();
+    StartCommand(w, kProbeCommand);
+    SetRepeatValue(w, 1, 12.5);
+    EXPECT_TRUE(form->RepeatBox->isEnabled());
+    EXPECT_EQ(form->RepeatBox->text(), "12.5");
+    g_probe = {};
+    form->RepeatBox->click();
+    EXPECT_EQ(g_probe.events, std::vector<int>{EventStart});
+    EXPECT_EQ(g_probe.value, 12.5);
+}
+
+// Every service the drawing-file reader asks of the windows is connected once the main window is
+// up; the view stored in a file reaches the window.
+TEST_F(IntegrationTest, ReaderHooksAreConnected)
+{
+    const DrawingFileHooks& hooks = DrawingFileCallbacks();
+    EXPECT_TRUE(hooks.SetCaption);
+    EXPECT_TRUE(hooks.SetView);
+    EXPECT_TRUE(hooks.FitView);
+    EXPECT_TRUE(hooks.RefreshPageList);
+    EXPECT_TRUE(hooks.PartialRead);
+    EXPECT_TRUE(hooks.BusyCursor);
+
+    TChildForm* child = NewDrawing();
+    DrawingWindow& w = child->Window();
+    hooks.SetView(w, 120, -40, 0.5);
+    EXPECT_EQ(w.OriginX, 120);
+    EXPECT_EQ(w.OriginY, -40);
+    EXPECT_EQ(w.ViewScale, 0.5);
+    hooks.PartialRead(w);
+    EXPECT_TRUE(form->FileState(child).PartialRead);
+}
+
+// The tool panel's bar is as tall as its two rows of buttons need, and new windows cascade inside
+// the drawing area.
+TEST_F(IntegrationTest, ToolPanelFitsAndNewWindowsCascadeInTheArea)
+{
+    EXPECT_GE(form->ToolPanel->height(), form->ToolPanel->sizeHint().height());
+    EXPECT_GE(form->ToolBar5->height(), form->ToolPanel->geometry().bottom() + 1);
+    EXPECT_GE(form->ControlBar1->height(), form->ToolBar5->geometry().bottom() + 1);
+
+    std::vector<QPoint> places;
+    for (int i = 0; i < 3; ++i) {
+        QMdiSubWindow* sub = form->SubWindowOf(NewDrawing());
+        EXPECT_TRUE(form->MdiArea->viewport()->rect().contains(sub->geometry())) << i;
+        places.push_back(sub->pos());
+    }
+    EXPECT_EQ(places[0], QPoint(0, 0));
+    EXPECT_LT(places[0].y(), places[1].y());
+    EXPECT_LT(places[1].y(), places[2].y());
+}
+
+// The program's file choosers leave the overwrite question to the program and start in the nearest
+// folder that exists.
+TEST(IntegrationChoosers, SaveDoesNotAskTwiceAndMissingFoldersStartAtTheirParent)
+{
+    App();
+    TestHome home;
+    QtUserServices services;
+    const fs::path missing = home.Root() / "DRAW" / "SUB";
+    for (bool save : {true, false}) {
+        bool confirms = !save;
+        QString folder, name = "x";
+        OnModal<QFileDialog>([&](QFileDialog* dlg) {
+            confirms = !dlg->testOption(QFileDialog::DontConfirmOverwrite);
+            folder = dlg->directory().absolutePath();
+            if (auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit")) name = edit->text();
+            dlg->reject();
+        });
+        if (save)
+            services.ChooseSaveFile("save", missing.string(), "ZRCAD (*.DG4)", "");
+        else
+            services.ChooseOpenFile("open", missing.string(), "ZRCAD (*.DG4)");
+        EXPECT_EQ(confirms, !save);
+        EXPECT_EQ(folder.toStdString(), home.Root().string()) << save;
+        EXPECT_EQ(name.toStdString(), "") << save;
+    }
+}
