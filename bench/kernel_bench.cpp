@@ -14,32 +14,9 @@
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/ScanHit.h"
 #include "kernel/curve/TangentSolver.h"
+#include "tests/kernel/curve/SolverCurves.h"
 
 namespace {
-
-SolverCurve Line(double x0, double y0, double x1, double y1)
-{
-    SolverCurve c{};
-    c.kind = 2;
-    c.P[0] = x0;
-    c.P[1] = y0;
-    c.U[0] = x1 - x0;
-    c.U[1] = y1 - y0;
-    return c;
-}
-
-SolverCurve Circle(double cx, double cy, double r)
-{
-    SolverCurve c{};
-    c.kind = 1;
-    c.P[0] = cx;
-    c.P[1] = cy;
-    c.U[0] = 1;
-    c.V[1] = 1;
-    c.r = r;
-    c.a1 = 6.278185307179586;
-    return c;
-}
 
 // One grid of the tangent-circle command: 21³ starts on a line and two circles.
 void BM_TangentSolverGrid(benchmark::State& state)

@@ -105,29 +105,30 @@ void DrawEverything(DrawingView& v)
     }
 }
 
-// Zoomed in on a corner: almost everything is rejected by its outcodes.
-void BM_RedrawZoomedIn(benchmark::State& state)
+// Every element drawn at the scale with the origin at 0, 0, counting the primitives that reach
+// the canvas.
+void RedrawAtScale(benchmark::State& state, double scale)
 {
     BigDrawing& d = Drawing();
-    d.view->ViewScale = 1.0;
+    d.view->ViewScale = scale;
     d.view->OriginX = d.view->OriginY = 0;
     for (auto _ : state) DrawEverything(*d.view);
     state.SetItemsProcessed(state.iterations() * kElements);
     state.counters["primitives"] = static_cast<double>(d.canvas.calls) / static_cast<double>(state.iterations());
     d.canvas.calls = 0;
 }
+
+// Zoomed in on a corner: almost everything is rejected by its outcodes.
+void BM_RedrawZoomedIn(benchmark::State& state)
+{
+    RedrawAtScale(state, 1.0);
+}
 BENCHMARK(BM_RedrawZoomedIn)->Unit(benchmark::kMillisecond);
 
 // The whole drawing in the window: every element is drawn.
 void BM_RedrawWholeDrawing(benchmark::State& state)
 {
-    BigDrawing& d = Drawing();
-    d.view->ViewScale = 0.025;
-    d.view->OriginX = d.view->OriginY = 0;
-    for (auto _ : state) DrawEverything(*d.view);
-    state.SetItemsProcessed(state.iterations() * kElements);
-    state.counters["primitives"] = static_cast<double>(d.canvas.calls) / static_cast<double>(state.iterations());
-    d.canvas.calls = 0;
+    RedrawAtScale(state, 0.025);
 }
 BENCHMARK(BM_RedrawWholeDrawing)->Unit(benchmark::kMillisecond);
 

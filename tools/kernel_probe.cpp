@@ -236,15 +236,6 @@ struct Hit {
     uint8_t flag;
 };
 
-double SeamMean(double p0, double p1)
-{
-    if (p1 < 0.5 && p0 > 1.5)
-        return p1;
-    if (p0 < 0.5 && p1 > 1.5)
-        return p0;
-    return (p0 + p1) / 2.0;
-}
-
 void RunEval(int argc, char** argv)
 {
     if (argc != 4)
@@ -285,8 +276,8 @@ void RunIntersect(int argc, char** argv)
     if (hits.size() == 2 && hits[0].flag && hits[1].flag) {
         Hit merged = hits[0];
         MidPoint(hits[0].p, hits[1].p, &merged.p);
-        merged.t1 = SeamMean(hits[0].t1, hits[1].t1);
-        merged.t2 = SeamMean(hits[0].t2, hits[1].t2);
+        merged.t1 = CircleParamMean(hits[0].t1, hits[1].t1);
+        merged.t2 = CircleParamMean(hits[0].t2, hits[1].t2);
         merged.type = 2;
         hits.assign(1, merged);
     }

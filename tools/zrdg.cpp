@@ -20,29 +20,18 @@ namespace {
 
 // Catches the messages that the reader and writer show, answering every question with its
 // default, so that they can be printed as single lines.
-class MessageCollector final : public UserServices {
+class MessageCollector final : public SilentServices {
 public:
     std::vector<std::string> messages;
 
-    void Beep() override {}
-    MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon, const std::string&) override
+    MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& caption) override
     {
         std::string line = text;
         for (char& c : line)
             if (c == '\n' || c == '\r') c = ' ';
         messages.push_back(line);
-        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgResult::Ok : MsgResult::Yes;
+        return SilentServices::MessageBox(text, buttons, icon, caption);
     }
-    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
-                                              const std::string&) override
-    {
-        return std::nullopt;
-    }
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
 };
 
 // The capacities of a drawing window with the default settings.

@@ -76,6 +76,10 @@ void RotateArc(const ArcGeometry& source, const Point2D& centre, double cosA, do
 void MirrorArc(const ArcGeometry& source, const Point2D& point, const Point2D& unitNormal, ArcGeometry* destination);
 bool TransformArc(const ArcGeometry& source, const AffineTransform2D& t, ArcGeometry* destination);
 
+// The mean of two parameters (0..2) of one point on a full circle, taken across the seam when
+// they lie either side of it (then the one near 0).
+double CircleParamMean(double p0, double p1);
+
 // Intersections over whole circles (parameters 0..2). Arrays of two entries; flags may be null.
 // A flag is 1 when the curves are tangent within KernelEps although two points were found.
 int IntersectLineArc(const LineGeometry& line, const ArcGeometry& arc, double tLine[2], double tArc[2], Point2D points[2],

@@ -20,8 +20,15 @@ bool NearZeroOrTwo(double d)
     return d <= KernelTol || std::fabs(d - 2.0) <= KernelTol;
 }
 
+bool Agree(const Point2D& p, const Point2D& q, double tolerance)
+{
+    return std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance;
+}
+
+} // namespace
+
 // Mean of two parameters of one point, across the seam of a full circle.
-double SeamMean(double p0, double p1)
+double CircleParamMean(double p0, double p1)
 {
     if (p1 < 0.5 && p0 > 1.5)
         return p1;
@@ -29,13 +36,6 @@ double SeamMean(double p0, double p1)
         return p0;
     return (p0 + p1) / 2.0;
 }
-
-bool Agree(const Point2D& p, const Point2D& q, double tolerance)
-{
-    return std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance;
-}
-
-} // namespace
 
 int IntersectLineArc(const LineGeometry& line, const ArcGeometry& arc, double tLine[2], double tArc[2], Point2D points[2],
                      int32_t types[2], uint8_t flags[2])
@@ -183,8 +183,8 @@ int IntersectArcArc(const ArcGeometry& a, const ArcGeometry& b, double tA[2], do
     }
     if (n == 2 && Agree(points[0], points[1], tolerance)) {
         MidPoint(points[0], points[1], &points[0]);
-        tA[0] = SeamMean(tA[0], tA[1]);
-        tB[0] = SeamMean(tB[0], tB[1]);
+        tA[0] = CircleParamMean(tA[0], tA[1]);
+        tB[0] = CircleParamMean(tB[0], tB[1]);
         types[0] = IntersectTangential;
         n = 1;
     }

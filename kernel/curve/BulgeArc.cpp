@@ -407,13 +407,7 @@ static double QuarterTurnTangent(const Point2D& t0, const Point2D& t1)
 
 BulgeArc* CornerArc(const Point2D& vertex, double d, const Point2D& T0, const Point2D& T1, BulgeArc* out)
 {
-    Point2D t0 = T0;
-    Point2D t1 = T1;
-    NormalizeVector(T0, &t0);
-    NormalizeVector(T1, &t1);
-    Point2D p0{vertex.x + d * t0.y, vertex.y - d * t0.x};
-    Point2D p1{vertex.x + d * t1.y, vertex.y - d * t1.x};
-    return MakeBulgeArc(p0, p1, QuarterTurnTangent(t0, t1), out);
+    return OffsetJoinArc(vertex, vertex, T0, T1, d, out);
 }
 
 BulgeArc* OffsetJoinArc(const Point2D& p, const Point2D& q, const Point2D& T0, const Point2D& T1, double d, BulgeArc* out)

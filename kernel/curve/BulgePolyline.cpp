@@ -70,6 +70,16 @@ int32_t ClampedSegment(const BulgePolyline* body, double x)
     return static_cast<int32_t>(k);
 }
 
+// The evaluators take a t before the start as the start and report it: false when t was negative.
+bool ClampToStart(double& t)
+{
+    if (t < 0.0) {
+        t = 0.0;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int32_t BulgeVertexArrayDoubles(int32_t capacity)
@@ -272,11 +282,7 @@ bool EvaluateBulgePolyline(const BulgePolyline* body, double t, int n, Point2D* 
 {
     if (body == nullptr || body->count < 1 || n < 0)
         return false;
-    bool ok = true;
-    if (t < 0.0) {
-        t = 0.0;
-        ok = false;
-    }
+    bool ok = ClampToStart(t);
     if (body->count == 1) {
         out[0] = Point2D{body->vertices[0], body->vertices[1]};
         for (int k = 1; k <= n; ++k)
@@ -293,11 +299,7 @@ bool BulgePolylinePointAndTangent(const BulgePolyline* body, double t, Point2D* 
 {
     if (body == nullptr || body->count < 1)
         return false;
-    bool ok = true;
-    if (t < 0.0) {
-        t = 0.0;
-        ok = false;
-    }
+    bool ok = ClampToStart(t);
     if (body->count == 1) {
         if (point != nullptr)
             *point = Point2D{body->vertices[0], body->vertices[1]};

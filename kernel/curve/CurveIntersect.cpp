@@ -103,6 +103,37 @@ bool ProjectPointOnPolylineSpan(const CurveRecord* curve, const Point2D& p, Curv
     return true;
 }
 
+// The foot of p on a line's carrier, an arc's circle (where the arc projection finds one) or a
+// polyline's span; param and foot are written whenever there is a foot. With inSpan, a line or
+// arc foot also has to lie in the curve's span.
+bool ProjectPointOnCurveBody(const CurveRecord* curve, const Point2D& p, bool inSpan, CurveParam* param, Point2D* foot)
+{
+    if (curve->geometry == nullptr)
+        return false;
+    Point2D f;
+    if (curve->kind == CurveKindLine) {
+        double t = ProjectPointOnLineGeometry(Line(curve), p, &f);
+        if (param != nullptr)
+            *param = CurveParam{t, 1};
+        if (foot != nullptr)
+            *foot = f;
+        return !inSpan || (t >= curve->start.t - KernelTol && t <= curve->end.t + KernelTol);
+    }
+    if (curve->kind == CurveKindArc) {
+        double t = 0.0;
+        if (!ProjectPointOnArcSpan(Arc(curve), curve->start.t, curve->end.t, p, &t, &f))
+            return false;
+        if (param != nullptr)
+            *param = CurveParam{t, static_cast<int32_t>(std::trunc(t))};
+        if (foot != nullptr)
+            *foot = f;
+        return !inSpan || (curve->start.t <= t && t <= curve->end.t);
+    }
+    if (curve->kind == CurveKindPolyline)
+        return ProjectPointOnPolylineSpan(curve, p, param, foot);
+    return false;
+}
+
 } // namespace
 
 IntersectionRecord* NewIntersection()
@@ -323,58 +354,12 @@ int RemoveSeamIntersections(const CurveParam& end, int which, KernelList* list, 
 
 bool ProjectPointOnCurve(const CurveRecord* curve, const Point2D& p, CurveParam* param, Point2D* foot)
 {
-    if (curve->geometry == nullptr)
-        return false;
-    Point2D f;
-    if (curve->kind == CurveKindLine) {
-        double t = ProjectPointOnLineGeometry(Line(curve), p, &f);
-        if (param != nullptr)
-            *param = CurveParam{t, 1};
-        if (foot != nullptr)
-            *foot = f;
-        return t >= curve->start.t - KernelTol && t <= curve->end.t + KernelTol;
-    }
-    if (curve->kind == CurveKindArc) {
-        double t = 0.0;
-        if (!ProjectPointOnArcSpan(Arc(curve), curve->start.t, curve->end.t, p, &t, &f))
-            return false;
-        if (param != nullptr)
-            *param = CurveParam{t, static_cast<int32_t>(std::trunc(t))};
-        if (foot != nullptr)
-            *foot = f;
-        return curve->start.t <= t && t <= curve->end.t;
-    }
-    if (curve->kind == CurveKindPolyline)
-        return ProjectPointOnPolylineSpan(curve, p, param, foot);
-    return false;
+    return ProjectPointOnCurveBody(curve, p, true, param, foot);
 }
 
 bool ProjectPointOnCurveUnbounded(const CurveRecord* curve, const Point2D& p, CurveParam* param, Point2D* foot)
 {
-    if (curve->geometry == nullptr)
-        return false;
-    Point2D f;
-    if (curve->kind == CurveKindLine) {
-        double t = ProjectPointOnLineGeometry(Line(curve), p, &f);
-        if (param != nullptr)
-            *param = CurveParam{t, 1};
-        if (foot != nullptr)
-            *foot = f;
-        return true;
-    }
-    if (curve->kind == CurveKindArc) {
-        double t = 0.0;
-        if (!ProjectPointOnArcSpan(Arc(curve), curve->start.t, curve->end.t, p, &t, &f))
-            return false;
-        if (param != nullptr)
-            *param = CurveParam{t, static_cast<int32_t>(std::trunc(t))};
-        if (foot != nullptr)
-            *foot = f;
-        return true;
-    }
-    if (curve->kind == CurveKindPolyline)
-        return ProjectPointOnPolylineSpan(curve, p, param, foot);
-    return false;
+    return ProjectPointOnCurveBody(curve, p, false, param, foot);
 }
 
 bool ProjectPointOnCurveWithin(const CurveRecord* curve, const Point2D& p, double maxDistance, CurveParam* param, double* distance)

@@ -18,17 +18,26 @@ int SolveLinear(double a, double b, double* root, int* flag)
     return std::fabs(b) > KernelEps ? 0 : -1;
 }
 
-int SolveQuadratic(double a, double b, double c, double roots[2], int32_t multiplicities[2])
+// Divides a, b and c by the sum of their magnitudes. False, with both multiplicities 0, when
+// they all vanish (every value is a root).
+static bool ScaleCoefficients(double& a, double& b, double& c, int32_t multiplicities[2])
 {
     double s = std::fabs(a) + std::fabs(b) + std::fabs(c);
     if (s <= KernelEps) {
         multiplicities[0] = 0;
         multiplicities[1] = 0;
-        return -1;
+        return false;
     }
     a /= s;
     b /= s;
     c /= s;
+    return true;
+}
+
+int SolveQuadratic(double a, double b, double c, double roots[2], int32_t multiplicities[2])
+{
+    if (!ScaleCoefficients(a, b, c, multiplicities))
+        return -1;
     if (std::fabs(a) <= KernelTol) {
         int n = SolveLinear(b, c, &roots[0]);
         if (n == 1)
@@ -93,15 +102,8 @@ static int OneRoot(double r, int32_t multiplicity, double roots[2], int32_t mult
 int SolveBernsteinQuadratic(double a, double b, double c, double roots[2], int32_t multiplicities[2])
 {
     const double z = 10.0 * KernelTol;
-    double s = std::fabs(a) + std::fabs(b) + std::fabs(c);
-    if (s <= KernelEps) {
-        multiplicities[0] = 0;
-        multiplicities[1] = 0;
+    if (!ScaleCoefficients(a, b, c, multiplicities))
         return -1;
-    }
-    a /= s;
-    b /= s;
-    c /= s;
     if (std::fabs(a) > z && std::fabs(c) > z)
         return SolveQuadratic(a - 2.0 * b + c, 2.0 * (b - a), a, roots, multiplicities);
     if (std::fabs(a) > z) {

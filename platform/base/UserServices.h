@@ -32,8 +32,28 @@ public:
     virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
 };
 
-// The services in force. Defaults to a silent implementation that answers every question with
-// its default (Ok / Yes) until the program or a test installs another.
+// Beeps nothing, answers every question with its default (Ok / Yes), chooses no file and starts
+// no program: the services of a program without a screen, and a base for test doubles.
+class SilentServices : public UserServices {
+public:
+    void Beep() override {}
+    MsgResult MessageBox(const std::string&, MsgButtons buttons, MsgIcon, const std::string&) override
+    {
+        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgResult::Ok : MsgResult::Yes;
+    }
+    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
+                                              const std::string&) override
+    {
+        return std::nullopt;
+    }
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+};
+
+// The services in force: SilentServices until the program or a test installs another.
 UserServices& Services();
 // Installs s (not owned); nullptr restores the silent default.
 void SetServices(UserServices* s);

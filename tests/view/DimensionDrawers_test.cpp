@@ -1,5 +1,6 @@
 #include "view/DimensionDrawers.h"
 
+#include "BodyFloats.h"
 #include "app/core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
@@ -59,17 +60,6 @@ protected:
     DrawingView view{1000, 299};
     RecordingCanvas canvas;
 };
-
-EntityBody Floats(std::initializer_list<float> values)
-{
-    EntityBody b;
-    int offset = 0;
-    for (float v : values) {
-        SetBodyFloat(b, offset, v);
-        offset += 4;
-    }
-    return b;
-}
 
 // Linear dimension: A (0, 0), B (20, 0) measured horizontally (extension direction (0, 1)),
 // dimension line through D.

@@ -1,5 +1,7 @@
 // The page redraw: which elements are drawn in which colour and order, the shown bits that picking
 // relies on, the overlays, and the rubber band that stays in step across a redraw.
+#include "StandInWindow.h"
+
 #include "app/core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
@@ -19,34 +21,12 @@
 
 namespace {
 
-struct RedrawWindow : DrawingView {
-    RedrawWindow() : DrawingView(1000, 299) {}
-    std::int32_t DragKind = 0, InterruptDragKind = 0, SuspendedDragKind = 0, InputFlags = 0, InterruptStep = 0;
-    double ConstructionAngle = 0;
-    std::int16_t InputPointCount = 0;
-    struct {
-        std::array<double, 4> x{}, y{};
-    } InputPointList;
-    std::uint8_t ShowPointToolPath = 0;
-    std::array<double, 4> HoleSearchBox{-50000, 50000, -50000, 50000};
-};
-
 // 800 x 600 at scale 1 on a recording canvas, light background, page 0 current.
-struct RedrawTest : ::testing::Test {
-    ScopedServices scoped;
-    RedrawWindow w;
-    RecordingCanvas canvas{800, 600};
-
+struct RedrawTest : ::testing::Test, RecordedWindow {
     RedrawTest()
     {
-        ResetSettings();
-        ResetRubberBands();
         RedrawOptions() = RedrawSwitches{};
         CamState() = CamJobState{};
-        w.canvas = &canvas;
-        w.ViewScale = 1.0;
-        SetClientSize(w, 800, 600);
-        InitPage(w, 0);
     }
     ~RedrawTest() override
     {
@@ -241,7 +221,7 @@ TEST(RedrawBand, BandRedrawnOnceKeepsTheNextEraseInStepOnBothBackgrounds)
         ResetSettings();
         ResetRubberBands();
         Settings().ScreenColor = screenColor;
-        RedrawWindow w;
+        StandInWindow w;
         ImageCanvas canvas(300, 200, BackgroundColour());
         w.canvas = &canvas;
         w.ViewScale = 1.0;

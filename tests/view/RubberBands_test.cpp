@@ -1,5 +1,7 @@
 // Rubber bands: every kind drawn twice restores the picture bit for bit on both backgrounds, moves
 // leave exactly one band, and an interrupting function suspends and resumes the band.
+#include "StandInWindow.h"
+
 #include "app/core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
@@ -20,25 +22,12 @@
 
 namespace {
 
-// The members of a drawing window that the bands use, on a bare view.
-struct BandWindow : DrawingView {
-    BandWindow() : DrawingView(1000, 299) {}
-    std::int32_t DragKind = 0, InterruptDragKind = 0, SuspendedDragKind = 0, InputFlags = 0, InterruptStep = 0;
-    double ConstructionAngle = 0;
-    std::int16_t InputPointCount = 0;
-    struct {
-        std::array<double, 4> x{}, y{};
-    } InputPointList;
-    std::uint8_t ShowPointToolPath = 0;
-    std::array<double, 4> HoleSearchBox{-50000, 50000, -50000, 50000};
-};
-
 // A 400 x 300 window at scale 1 on one background with a few elements already drawn, so that
 // bands cross ink as well as empty background.
 struct Scene {
     TestHome home;
     ScopedServices scoped;
-    BandWindow w;
+    StandInWindow w;
     std::unique_ptr<ImageCanvas> canvas;
     EntitySlot dimension = -1, note = -1, arrow = -1, symbol = -1;
 
@@ -154,7 +143,7 @@ TEST(RubberBands, OrthogonalTiesAreVerticalAndConstructionLinesEndAtTheFoot)
     ScopedServices scoped;
     ResetSettings();
     ResetRubberBands();
-    BandWindow w;
+    StandInWindow w;
     RecordingCanvas canvas(800, 600);
     w.canvas = &canvas;
     SetClientSize(w, 800, 600);
@@ -243,7 +232,7 @@ TEST(RubberBands, EndDragWithoutBandOnlyResetsThePenMode)
 {
     ScopedServices scoped;
     ResetRubberBands();
-    BandWindow w;
+    StandInWindow w;
     RecordingCanvas canvas;
     w.canvas = &canvas;
     canvas.SetPenMode(PenMode::Xor);

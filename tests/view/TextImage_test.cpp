@@ -14,6 +14,7 @@
 #include "view/TextDrawing.h"
 #include "view/Transforms.h"
 
+#include "BodyFloats.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -79,17 +80,6 @@ protected:
     DrawingView view{1000, 299};
     ImageCanvas canvas{ImageWidth, ImageHeight};
 };
-
-EntityBody Floats(std::initializer_list<float> values)
-{
-    EntityBody b;
-    int offset = 0;
-    for (float v : values) {
-        SetBodyFloat(b, offset, v);
-        offset += 4;
-    }
-    return b;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // The view commands: window move, box zoom (with its degenerate and refused cases), local origin,
 // and FitView's frame for the paper sizes.
+#include "StandInWindow.h"
+
 #include "app/core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
@@ -19,33 +21,12 @@
 
 namespace {
 
-struct TestWindow : DrawingView {
-    TestWindow() : DrawingView(1000, 299) {}
-    std::int32_t DragKind = 0, InterruptDragKind = 0, SuspendedDragKind = 0, InputFlags = 0, InterruptStep = 0;
-    double ConstructionAngle = 0;
-    std::int16_t InputPointCount = 0;
-    struct {
-        std::array<double, 4> x{}, y{};
-    } InputPointList;
-    std::uint8_t ShowPointToolPath = 0;
-    std::array<double, 4> HoleSearchBox{-50000, 50000, -50000, 50000};
-};
-
 // An 800 x 600 window with the engine's services replaced by a log.
-struct ViewCommandsTest : ::testing::Test {
-    ScopedServices scoped;
-    TestWindow w;
-    RecordingCanvas canvas{800, 600};
+struct ViewCommandsTest : ::testing::Test, RecordedWindow {
     std::vector<std::string> log;
 
     ViewCommandsTest()
     {
-        ResetSettings();
-        ResetRubberBands();
-        w.canvas = &canvas;
-        w.ViewScale = 1.0;
-        SetClientSize(w, 800, 600);
-        InitPage(w, 0);
         ViewCommandServices& s = ViewServices();
         s.SetPrompt = [this](DrawingView&, std::string_view t) { log.push_back("prompt:" + std::string(t)); };
         s.EndInterrupt = [this](DrawingView&) { log.push_back("end"); };

@@ -7,29 +7,9 @@
 #include "kernel/curve/BoundingBox.h"
 #include "kernel/curve/CornerGeometry.h"
 #include "kernel/curve/KernelList.h"
+#include "tests/kernel/curve/CurveTestSupport.h"
 
 namespace {
-
-ArcGeometry Body(Point2D p0, double b, Point2D p1)
-{
-    ArcGeometry body;
-    SetArcFromBulge(p0, p1, b, &body);
-    return body;
-}
-
-ArcGeometry Circle(Point2D c, double r)
-{
-    ArcGeometry body;
-    SetCircleGeometry(c, r, &body);
-    return body;
-}
-
-Point2D At(const ArcGeometry& body, double t)
-{
-    Point2D p;
-    ArcPointAndDerivative(body, t, &p, nullptr);
-    return p;
-}
 
 TEST(ArcGeometry, HalfCircleMeasures)
 {

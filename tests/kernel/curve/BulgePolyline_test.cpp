@@ -15,6 +15,7 @@
 #include "kernel/curve/LineGeometry.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/curve/Transform2D.h"
+#include "tests/kernel/curve/CurveTestSupport.h"
 
 namespace {
 
@@ -50,12 +51,6 @@ double Bulge(const BulgePolyline* body, int i)
     double b = NAN;
     GetBulgePolylineVertex(body, i, nullptr, &b);
     return b;
-}
-
-void ExpectPoint(const Point2D& p, double x, double y, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(p.x, x, tolerance);
-    EXPECT_NEAR(p.y, y, tolerance);
 }
 
 // The distance from p to the segment's arc (or chord), measured to its circle where p lies in the

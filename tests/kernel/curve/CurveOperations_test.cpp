@@ -14,40 +14,16 @@
 #include "kernel/curve/PolylineCurve.h"
 #include "kernel/curve/ScanHit.h"
 #include "kernel/curve/Tolerance.h"
+#include "tests/kernel/curve/CurveTestSupport.h"
 
 namespace {
 
-struct Operations : ::testing::Test {
-    std::vector<CurveRecord*> made;
-    CurveRecord* Keep(CurveRecord* c)
-    {
-        EXPECT_NE(c, nullptr);
-        made.push_back(c);
-        return c;
-    }
+struct Operations : CurveFixture {
     CurveRecord* Line(Point2D a, Point2D b) { return Keep(NewLineCurve(a, b)); }
     CurveRecord* Arc(Point2D a, Point2D b, double bulge) { return Keep(NewArcCurveFromBulge(a, b, bulge)); }
     CurveRecord* Circle(Point2D c, double r) { return Keep(NewCircleCurve(c, r)); }
     CurveRecord* Dot(Point2D c) { return Keep(NewCircleCurve(c, 0)); } // a zero-radius arc
-    void TearDown() override
-    {
-        for (CurveRecord* c : made)
-            FreeCurve(c);
-    }
 };
-
-Point2D At(const CurveRecord* c, double t)
-{
-    Point2D p{NAN, NAN};
-    CurvePointAt(c, CurveParam{t, 0}, &p);
-    return p;
-}
-
-void ExpectPoint(const Point2D& p, double x, double y, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(p.x, x, tolerance);
-    EXPECT_NEAR(p.y, y, tolerance);
-}
 
 TEST_F(Operations, RayCrossingsOfLinesArcsAndPoints)
 {

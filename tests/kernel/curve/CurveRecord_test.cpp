@@ -7,33 +7,15 @@
 #include "kernel/curve/CurveIntersect.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/LineGeometry.h"
+#include "tests/kernel/curve/CurveTestSupport.h"
 
 namespace {
 
-// Owns the curves a test makes.
-struct Curves : ::testing::Test {
-    std::vector<CurveRecord*> made;
-    CurveRecord* Keep(CurveRecord* c)
-    {
-        EXPECT_NE(c, nullptr);
-        made.push_back(c);
-        return c;
-    }
+// Lines and circles that the test owns.
+struct Curves : CurveFixture {
     CurveRecord* Line(Point2D a, Point2D b) { return Keep(NewLineCurve(a, b)); }
     CurveRecord* Circle(Point2D c, double r) { return Keep(NewCircleCurve(c, r)); }
-    void TearDown() override
-    {
-        for (CurveRecord* c : made)
-            FreeCurve(c);
-    }
 };
-
-Point2D At(const CurveRecord* c, double t)
-{
-    Point2D p{NAN, NAN};
-    CurvePointAt(c, CurveParam{t, 0}, &p);
-    return p;
-}
 
 TEST_F(Curves, KindIsTheFirstMember)
 {

@@ -7,31 +7,11 @@
 #include "kernel/curve/ArcSpanIntersect.h"
 #include "kernel/curve/BulgeArcIntersect.h"
 #include "kernel/curve/LineGeometry.h"
+#include "tests/kernel/curve/CurveTestSupport.h"
 
 namespace {
 
 const double Tan8 = std::tan(M_PI / 8);
-
-ArcGeometry Body(Point2D p0, double b, Point2D p1)
-{
-    ArcGeometry body;
-    SetArcFromBulge(p0, p1, b, &body);
-    return body;
-}
-
-ArcGeometry Circle(Point2D c, double r)
-{
-    ArcGeometry body;
-    SetCircleGeometry(c, r, &body);
-    return body;
-}
-
-Point2D At(const ArcGeometry& body, double t)
-{
-    Point2D p;
-    ArcPointAndDerivative(body, t, &p, nullptr);
-    return p;
-}
 
 TEST(BulgeArcIntersect, ArcAndLine)
 {

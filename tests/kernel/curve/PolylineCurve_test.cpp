@@ -11,44 +11,20 @@
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/PolylineCurve.h"
 #include "kernel/curve/Tolerance.h"
+#include "tests/kernel/curve/CurveTestSupport.h"
 
 namespace {
 
-struct PolylineCurves : ::testing::Test {
-    std::vector<CurveRecord*> made;
-    CurveRecord* Keep(CurveRecord* c)
-    {
-        EXPECT_NE(c, nullptr);
-        made.push_back(c);
-        return c;
-    }
+struct PolylineCurves : CurveFixture {
     CurveRecord* Chain(std::vector<Point2D> points)
     {
         return Keep(NewBulgePolylineCurveFromPoints(points.data(), static_cast<int32_t>(points.size())));
-    }
-    void TearDown() override
-    {
-        for (CurveRecord* c : made)
-            FreeCurve(c);
     }
 };
 
 BulgePolyline* Body(const CurveRecord* c)
 {
     return static_cast<BulgePolyline*>(c->geometry);
-}
-
-Point2D At(const CurveRecord* c, double t)
-{
-    Point2D p{NAN, NAN};
-    CurvePointAt(c, CurveParam{t, 0}, &p);
-    return p;
-}
-
-void ExpectPoint(const Point2D& p, double x, double y, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(p.x, x, tolerance);
-    EXPECT_NEAR(p.y, y, tolerance);
 }
 
 TEST_F(PolylineCurves, ConstructorsSpansAndGrowth)
