@@ -36,6 +36,13 @@ void ShowScaleBox(DrawingView& v)
     if (ViewServices().ShowScale) ViewServices().ShowScale(v, v.ViewScale);
 }
 
+// A pixel origin the transforms can carry (see SetViewScale); a typed point far beyond any drawing
+// would give one that no 64-bit pixel sum holds.
+bool Representable(double originX, double originY)
+{
+    return std::fabs(originX) <= MaxPixelOrigin && std::fabs(originY) <= MaxPixelOrigin;
+}
+
 // The first corner of the box zoom, in world millimetres.
 double g_cornerX = 0, g_cornerY = 0;
 
@@ -139,9 +146,16 @@ void WindowMoveFunction(WindowRef w, int event)
         return;
     case 1: {
         const ScreenPoint s = WorldToScreen(v, v.InputX, v.InputY);
+        const double originX = std::trunc(static_cast<double>(v.OriginX + v.CentreX) - s.x);
+        const double originY = std::trunc(static_cast<double>(v.OriginY + v.CentreY) - s.y);
+        if (!Representable(originX, originY)) {
+            Services().Beep(); // the view stays as it is
+            End(v);
+            return;
+        }
         PushView(v);
-        v.OriginX = static_cast<std::int64_t>(std::trunc(static_cast<double>(v.OriginX + v.CentreX) - s.x));
-        v.OriginY = static_cast<std::int64_t>(std::trunc(static_cast<double>(v.OriginY + v.CentreY) - s.y));
+        v.OriginX = static_cast<std::int64_t>(originX);
+        v.OriginY = static_cast<std::int64_t>(originY);
         RedrawPage(w, true);
         End(v);
         return;
@@ -190,9 +204,16 @@ void BoxZoomFunction(WindowRef w, int event)
         const std::int64_t oldX = v.OriginX, oldY = v.OriginY;
         const double oldScale = v.ViewScale;
         // The box centre goes to the window centre, then the scale changes about the centre.
-        v.OriginX = static_cast<std::int64_t>(std::trunc(static_cast<double>(v.OriginX + v.CentreX) - mx));
-        v.OriginY = static_cast<std::int64_t>(std::trunc(static_cast<double>(v.OriginY + v.CentreY) - my));
-        if (SetViewScale(v, scale)) {
+        const double shiftedX = std::trunc(static_cast<double>(v.OriginX + v.CentreX) - mx);
+        const double shiftedY = std::trunc(static_cast<double>(v.OriginY + v.CentreY) - my);
+        const bool shifted = Representable(shiftedX, shiftedY);
+        if (shifted) {
+            v.OriginX = static_cast<std::int64_t>(shiftedX);
+            v.OriginY = static_cast<std::int64_t>(shiftedY);
+        } else {
+            Services().Beep(); // a box far beyond any drawing: refused like a scale out of range
+        }
+        if (shifted && SetViewScale(v, scale)) {
             const std::int64_t newX = v.OriginX, newY = v.OriginY;
             const double newScale = v.ViewScale;
             v.OriginX = oldX;

@@ -25,11 +25,13 @@ struct ViewCommandServices {
 };
 ViewCommandServices& ViewServices();
 
-// Interrupting function 16 (WinMoveBtn, Tab): the clicked point becomes the window centre.
+// Interrupting function 16 (WinMoveBtn, Tab): the clicked point becomes the window centre. A point
+// so far away that no pixel origin can hold it beeps and leaves the view as it is.
 void WindowMoveFunction(WindowRef window, int event);
 // Interrupting function 17 (BoxZoomBtn, Shift+Tab): a two-corner box is enlarged to fill the
 // window. A box under one pixel wide or high beeps and waits for another second corner; when the
-// scale setter refuses the new scale the view stays as it was.
+// scale setter refuses the new scale (or the box lies beyond any pixel origin) the view stays as it
+// was.
 void BoxZoomFunction(WindowRef window, int event);
 // Interrupting function 18 (LocalPosBtn): sets the local origin from a typed or clicked point or a
 // picked element's snap point; the point (0, 0) releases the button instead.

@@ -129,6 +129,40 @@ TEST_F(ViewCommandsTest, RefusedScaleKeepsTheViewAsItWas)
     EXPECT_EQ(log.back(), "end");
 }
 
+TEST_F(ViewCommandsTest, PointsBeyondAnyPixelOriginBeepAndLeaveTheViewAlone)
+{
+    // A point typed relative to a local origin taken from a damaged element may lie anywhere.
+    struct Case {
+        const char* what;
+        void (*function)(WindowRef, int);
+        int steps; // events before the far point
+    } cases[] = {
+        {"window move", WindowMoveFunction, 1},
+        {"box zoom", BoxZoomFunction, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        const int beeps = scoped.services.beeps;
+        w.InterruptStep = 0;
+        w.OriginX = 12;
+        w.OriginY = -30;
+        c.function(w, 0);
+        At(100, 100);
+        for (int i = 1; i < c.steps; ++i) c.function(w, 1);
+        w.InputX = 1e300;
+        w.InputY = -1e300;
+        c.function(w, 1);
+        EXPECT_EQ(scoped.services.beeps, beeps + 1);
+        EXPECT_EQ(w.OriginX, 12);
+        EXPECT_EQ(w.OriginY, -30);
+        EXPECT_EQ(w.ViewScale, 1.0);
+        EXPECT_FALSE(Logged("push:12,-30"));
+        EXPECT_EQ(w.InterruptDragKind, 0);
+        EXPECT_EQ(log.back(), "end");
+    }
+}
+
 TEST_F(ViewCommandsTest, LocalOriginTakesPointsAndSnapPointsAndZeroReleasesTheButton)
 {
     LocalOriginFunction(w, 0);
