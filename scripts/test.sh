@@ -13,14 +13,15 @@ bash "$root/scripts/build.sh" "$root/build-test" Release -DZRCAD_BUILD_BENCH=ON
 (cd "$root/build-test" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "$jobs")
 
 echo "== headless tests under sanitizers"
-bash "$root/scripts/build.sh" "$root/build-asan" Debug -DZRCAD_SANITIZE=ON -DZRCAD_BUILD_BENCH=OFF
+bash "$root/scripts/build.sh" "$root/build-asan" Debug -DZRCAD_SANITIZE=ON -DZRCAD_BUILD_BENCH=OFF -DZRCAD_WITH_WINDOWS=OFF
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$jobs" -L headless)
 
 if [ -f "$root/fuzz/CMakeLists.txt" ]; then
   echo "== fuzz targets"
-  CC=clang CXX=clang++ bash "$root/scripts/build.sh" "$root/build-fuzz" Debug -DZRCAD_FUZZ=ON \
-    -DZRCAD_BUILD_TESTS=OFF -DZRCAD_BUILD_BENCH=OFF
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZRCAD_FUZZ=ON \
+    -DZRCAD_BUILD_TESTS=OFF -DZRCAD_BUILD_BENCH=OFF -DZRCAD_WITH_WINDOWS=OFF >/dev/null
+  cmake --build "$root/build-fuzz" --parallel "$jobs" --target drawing_file_fuzz
   bash "$root/fuzz/run.sh" "$root/build-fuzz"
 fi
 echo "== all tests passed"

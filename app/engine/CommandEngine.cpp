@@ -28,12 +28,11 @@ std::map<int, InterruptHandler>& InterruptTable()
     return table;
 }
 
-// What the status boxes last showed (each is rewritten only when its text changes).
-std::array<std::string, 5> g_statusShown;
-
+// Each status box is rewritten only when its text changes; what it shows is kept by the screen
+// itself, so a newly installed main window gets every box written.
 void ShowStatusText(StatusBox box, const std::string& text)
 {
-    std::string& shown = g_statusShown[static_cast<std::size_t>(box)];
+    std::string& shown = Screen().StatusShown[static_cast<std::size_t>(box)];
     if (shown == text) return;
     shown = text;
     Screen().ShowStatus(box, text);

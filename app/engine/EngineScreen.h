@@ -7,6 +7,7 @@
 #include "app/engine/DrawingWindow.h"
 #include "platform/base/Canvas.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,6 +56,10 @@ public:
     // the platform's file chooser.
     virtual std::optional<std::string> ChooseSymbolFile(const std::string& folder, const std::string& filter,
                                                         const std::string& defaultExt);
+
+    // What each status box of this screen last showed (by StatusBox): the engine rewrites a box
+    // only when its text changes.
+    std::array<std::string, 5> StatusShown;
 };
 
 // The screen in force (a silent default until the program or a test installs one; not owned).

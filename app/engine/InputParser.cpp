@@ -204,7 +204,6 @@ std::string FormatEvaluated(double v)
 int ParseInput(std::string& text, std::int32_t inputFlags, double& x, double& value, double& y, std::string& error)
 {
     error.clear();
-    if (!(inputFlags & 0x03)) return ParseRejected;
     std::string s = text;
     bool diameter = false;
     if (!s.empty() && (s[0] == 'd' || s[0] == 'D')) {
@@ -221,6 +220,9 @@ int ParseInput(std::string& text, std::int32_t inputFlags, double& x, double& va
             return ParseRejected;
         }
     }
+    // Neither a number nor a pair asked: Enter does nothing (an empty text or a stray character
+    // has been refused above all the same).
+    if (!(inputFlags & 0x03)) return ParseRejected;
     if (s.size() > MaxNumberInput) {
         error = MsgValueTooLarge;
         return ParseRejected;

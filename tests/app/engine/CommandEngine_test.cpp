@@ -188,6 +188,29 @@ TEST_F(EngineTest, PromptColours)
     }
 }
 
+TEST_F(EngineTest, StatusBoxesAreRewrittenOnlyWhenTheirTextChanges)
+{
+    ShowGridPitch(w, 2.5);
+    ShowGridPitch(w, 10);
+    ShowScale(w, 0.123456);
+    ShowCursorPosition(w, 1.5, -2);
+    ShowCursorPosition(w, 1.5, 7);
+    ShowPage(w);
+    using S = std::pair<StatusBox, std::string>;
+    EXPECT_EQ(f.screen.statuses, (std::vector<S>{{StatusBox::Grid, "G 2.5"}, {StatusBox::Grid, "G 10"},
+                                                 {StatusBox::Scale, "S 0.12346"}, {StatusBox::X, "X 1.5"},
+                                                 {StatusBox::Y, "Y -2"}, {StatusBox::Y, "Y 7"},
+                                                 {StatusBox::Page, "P 0"}}));
+
+    // A newly installed main window has empty boxes: each is written, even with the same text.
+    RecordingScreen fresh;
+    SetEngineScreen(&fresh);
+    ShowGridPitch(w, 10);
+    ShowPage(w);
+    SetEngineScreen(&f.screen);
+    EXPECT_EQ(fresh.statuses, (std::vector<S>{{StatusBox::Grid, "G 10"}, {StatusBox::Page, "P 0"}}));
+}
+
 TEST_F(EngineTest, IdleCommandClearsTheStepInputAndRestartsOnAnyEvent)
 {
     StartCommand(w, 0x0100);

@@ -64,9 +64,12 @@ const Case kCases[] = {
     {"200000,1", P, ParseRejected, MsgValueTooLarge, 0, 0, 0},
     {"1,200000", P, ParseRejected, MsgValueTooLarge, 0, 0, 0},
     {"1*,2", P, ParseRejected, MsgCannotEvaluate, 0, 0, 0},
-    // a number wins when both are asked; nothing asked: Enter does nothing
+    // a number wins when both are asked; nothing asked: Enter does nothing, but an empty text or
+    // a stray character is still refused with its message
     {"1,2", N | P, ParseRejected, MsgCommaInNumber, 0, 0, 0},
     {"5", InputRightClick, ParseRejected, "", 0, 0, 0},
+    {"", InputRightClick, ParseRejected, MsgNoValue, 0, 0, 0},
+    {"x", InputOpenButton, ParseRejected, MsgBadCharacter, 0, 0, 0},
 };
 
 TEST(InputParser, TableOfInputs)
