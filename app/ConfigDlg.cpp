@@ -345,7 +345,6 @@ void TConfigDlg::FormShow()
         } else if (f->group) {
             const int value = block.*spec.intMember;
             int item = RadioItemOfValue(spec, value);
-            if (qstrcmp(spec.key, "CommPort") == 0) item = std::clamp(value - 1, 0, 2); // COM1 to COM3
             if (extraBaud_ && f->group == extraBaud_->group()) {
                 const bool listed = std::find(kBaudRates.begin(), kBaudRates.end(), value) != kBaudRates.end();
                 const bool valid = value >= spec.min && value <= spec.max;

@@ -124,7 +124,7 @@ const SettingSpec kSchema[] = {
     Real("TEXT", "TextSlantAngl", &B::TextSlantAngl, 3.0, 0.1, 10, 5.0, "TextSlantAngl", kNote),
     Radio("TEXT", "TextSlantSwitch", &B::TextSlantSwitch, 0, 0, 1, 0, "TextSlantSwitch", kNote, R::Direct, 2),
     Text("PLOTTER", "PlotterFile", &B::PlotterFile, "HPDJ430.PLT", nullptr, "PlotterFile", kPlotter),
-    Radio("PLOTTER", "CommPort", &B::CommPort, 1, 1, 3, 1, "CommPort", kPlotter, R::PlusOne, 2),
+    Radio("PLOTTER", "CommPort", &B::CommPort, 1, 1, 3, 1, "CommPort", kPlotter, R::PlusOne, 3), // COM1 to COM3
     Radio("PLOTTER", "BaudRate", &B::BaudRate, 38400, 1200, 256000, 9600, "BaudRate", kPlotter, R::BaudList, 10),
     Radio("PLOTTER", "Parity", &B::Parity, 0, 0, 2, 0, "Parity", kPlotter, R::Direct, 3),
     Radio("PLOTTER", "ByteSize", &B::ByteSize, 8, 7, 8, 8, "ByteSize", kPlotter, R::PlusSeven, 2),

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -138,4 +139,24 @@ TEST_F(ConfigTest, NothingIsWrittenWhenDeclinedClosedOrUnconvertible)
     dlg->CanBtn->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(Bytes(ini), before);
+}
+
+TEST_F(ConfigTest, EveryStoredValueHasItsControlAndEveryGroupItsItems)
+{
+    for (const SettingSpec& spec : SettingsSchema()) {
+        const bool hasControl = dlg->Edit(spec.key) || dlg->Combo(spec.key) || dlg->Check(spec.key) || dlg->Radio(spec.key);
+        EXPECT_TRUE(hasControl) << spec.key;
+        if (spec.editor != SettingControl::RadioGroup || !dlg->Radio(spec.key)) continue;
+        // BaudRate has one more, hidden button for a valid speed outside its list.
+        const int extra = std::string_view(spec.key) == "BaudRate" ? 1 : 0;
+        EXPECT_EQ(dlg->Radio(spec.key)->buttons().size(), spec.radioItems + extra) << spec.key;
+    }
+    // Each port COM1 to COM3 is shown as its own item and stored as its number.
+    for (int port = 1; port <= 3; ++port) {
+        QSettings(QString::fromStdString(ini.string()), QSettings::IniFormat)
+            .setValue(QStringLiteral("PLOTTER/CommPort"), port);
+        dlg->FormShow();
+        EXPECT_EQ(Item("CommPort"), port - 1);
+        EXPECT_EQ(dlg->Radio("CommPort")->checkedButton()->text(), QStringLiteral("COM%1").arg(port));
+    }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -104,6 +105,125 @@ TEST_F(SettingsTest, RangeRule)
     EXPECT_TRUE(ui.services.messages.empty()); // only Memory warns
 }
 
+// Every stored value by its section and name as users' files hold them: the value when missing,
+// both inclusive bounds, and the fallback just outside each bound.
+TEST_F(SettingsTest, EveryNumberKeepsItsNameDefaultRangeAndFallback)
+{
+    struct Row {
+        const char* section;
+        const char* key;
+        double missing, min, max, fallback;
+    } rows[] = {
+        {"CONFIG", "Memory", 32000, 1000, 100000000, 320000},
+        {"CONFIG", "AutoSave", 256, 64, 3200, 256},
+        {"CONFIG", "Scale", 0.5, 0.01, 100, 0.5},
+        {"CONFIG", "Grid", 10, 0.001, 100, 10},
+        {"CONFIG", "ScreenColor", 0, 0, 1, 0},
+        {"CONFIG", "ShowHint", 1, 0, 1, 0},
+        {"CONFIG", "PalettePos", 0, 0, 1, 0},
+        {"CONFIG", "ZoomFac", 2.0, 1.2, 2.0, 2.0},
+        {"CONFIG", "ScrollFac", 200, 100, 640, 200},
+        {"CONFIG", "PaperSize", 3, 0, 5, 3},
+        {"CONFIG", "DefPenLine", 1, 1, 8, 1},
+        {"CONFIG", "DefPenDim", 2, 1, 8, 1},
+        {"CONFIG", "DefPenText", 3, 1, 8, 1},
+        {"DIM", "ArrowWidth", 2.5, 0.1, 10, 2.5},
+        {"DIM", "ArrowHeight", 0.5, 0.1, 10, 0.5},
+        {"DIM", "DimOutLen", 5.0, 0.1, 10, 3.0},
+        {"DIM", "DimOverLen", 3.0, 0.1, 10, 1.0},
+        {"DIM", "DimSpace", 1.0, 0.1, 10, 1.0},
+        {"DIM", "DimTextShift", 1.0, 0.1, 10, 1.0},
+        {"DIM", "DimExp", 2, 0, 3, 2},
+        {"TEXT", "TextSize", 3.2, 0.1, 25.4, 3.2},
+        {"TEXT", "TextSlantAngl", 3.0, 0.1, 10, 5.0},
+        {"TEXT", "TextSlantSwitch", 0, 0, 1, 0},
+        {"PLOTTER", "CommPort", 1, 1, 3, 1},
+        {"PLOTTER", "BaudRate", 38400, 1200, 256000, 9600},
+        {"PLOTTER", "Parity", 0, 0, 2, 0},
+        {"PLOTTER", "ByteSize", 8, 7, 8, 8},
+        {"PLOTTER", "StopBits", 1, 1, 2, 1},
+        {"PLOTTER", "XFlow", 1, 0, 1, 1},
+        {"PLOTTER", "FontType", 0, 0, 1, 0},
+        {"PLOTTER", "StrFac", 1.0, 0.1, 1.0, 1.0},
+        {"PLOTTER", "StrSpace", 0, 0.01, 1.0, 0},
+        {"PRINTER", "LineWidth", 1, 0, 3, 1},
+        {"PRINTER", "PrnMoveX", 0, -1000, 1000, 0},
+        {"PRINTER", "PrnMoveY", 0, -1000, 1000, 0},
+        {"PRINTER", "TrueType", 1, 0, 1, 0},
+    };
+    for (const Row& r : rows) {
+        const SettingSpec* spec = FindSetting(r.key);
+        ASSERT_NE(spec, nullptr) << r.key;
+        const bool integer = spec->intMember != nullptr;
+        auto loaded = [&](std::optional<double> stored) {
+            ResetSettings();
+            Settings().ProgramFolder = home.Root().string() + "/";
+            store.values.clear();
+            if (stored)
+                store.values[{r.section, r.key}] =
+                    integer ? std::to_string(static_cast<long long>(*stored)) : RealToText(*stored);
+            LoadSettings(store);
+            return integer ? static_cast<double>(Settings().*spec->intMember) : Settings().*spec->realMember;
+        };
+        const double below = integer ? r.min - 1 : std::nextafter(r.min, -HUGE_VAL);
+        const double above = integer ? r.max + 1 : std::nextafter(r.max, HUGE_VAL);
+        EXPECT_EQ(loaded(std::nullopt), r.missing) << r.key;
+        EXPECT_EQ(loaded(r.min), r.min) << r.key;
+        EXPECT_EQ(loaded(r.max), r.max) << r.key;
+        EXPECT_EQ(loaded(below), r.fallback) << r.key;
+        EXPECT_EQ(loaded(above), r.fallback) << r.key;
+    }
+
+    // Check boxes: off when missing, stored as the texts 0 and 1.
+    for (auto [section, key] : {std::pair{"CONFIG", "ShowGrid"}, {"CONFIG", "MaxMainWindow"},
+                                {"CONFIG", "MaxChildWindow"}, {"CONFIG", "TextBoxDisp"}, {"DIM", "DimSetCenter"}}) {
+        const SettingSpec* spec = FindSetting(key);
+        ASSERT_NE(spec, nullptr) << key;
+        ResetSettings();
+        store.values.clear();
+        LoadSettings(store);
+        EXPECT_EQ(Settings().*spec->intMember, 0) << key;
+        store.values[{section, key}] = "1";
+        LoadSettings(store);
+        EXPECT_EQ(Settings().*spec->intMember, 1) << key;
+    }
+
+    // Texts: the value when missing, and a stored value read from its own name.
+    const std::string root = home.Root().string() + "/";
+    struct TextRow {
+        const char* section;
+        const char* key;
+        std::string missing;
+    } texts[] = {
+        {"PLOTTER", "PlotterFile", "HPDJ430.PLT"},
+        {"PRINTER", "Font", "ＭＳ ゴシック"},
+        {"FOLDER", "Dg4Folder", root + "DRAW"},
+        {"FOLDER", "DxfFolder", root + "DXF"},
+        {"FOLDER", "BmiFolder", root + "BMI"},
+        {"FOLDER", "NcFolder", root + "NC"},
+        {"FOLDER", "SymbolFolder", root + "SYMBOL"},
+        {"FOLDER", "TitleFolder", root + "TITLE"},
+        {"FOLDER", "ZeRazeFolder", "C:\\Program Files\\ZERAZE"},
+        {"FOLDER", "DeDizazFolder", "C:\\Program Files\\DEDIZAZ"},
+    };
+    for (const TextRow& t : texts) {
+        const SettingSpec* spec = FindSetting(t.key);
+        ASSERT_NE(spec, nullptr) << t.key;
+        ResetSettings();
+        Settings().ProgramFolder = root;
+        store.values.clear();
+        LoadSettings(store);
+        EXPECT_EQ(Settings().*spec->textMember, t.missing) << t.key;
+        store.values[{t.section, t.key}] = "stored";
+        LoadSettings(store);
+        EXPECT_EQ(Settings().*spec->textMember, "stored") << t.key;
+    }
+    store.values.clear();
+    for (int n = 0; n < 18; ++n) store.values[{"COMMAND", "Command" + std::to_string(n)}] = std::to_string(n) + ".PAS";
+    LoadSettings(store);
+    for (int n = 0; n < 18; ++n) EXPECT_EQ(Settings().Command[static_cast<std::size_t>(n)], std::to_string(n) + ".PAS");
+}
+
 TEST_F(SettingsTest, MemoryOutOfRangeWarns)
 {
     for (const char* stored : {"999", "100000001", "-5"}) {
@@ -189,7 +309,7 @@ TEST_F(SettingsTest, BlockRoundTripsThroughTheStore)
 TEST_F(SettingsTest, RadioMapping)
 {
     struct { const char* key; int value, item; } cases[] = {
-        {"DefPenLine", 1, 0}, {"DefPenText", 8, 7}, {"CommPort", 3, 1}, {"ByteSize", 7, 0}, {"StopBits", 2, 1},
+        {"DefPenLine", 1, 0}, {"DefPenText", 8, 7}, {"CommPort", 3, 2}, {"ByteSize", 7, 0}, {"StopBits", 2, 1},
         {"BaudRate", 1200, 0}, {"BaudRate", 256000, 9}, {"BaudRate", 19200, 3}, {"Parity", 2, 2},
     };
     for (auto c : cases) EXPECT_EQ(RadioItemOfValue(*FindSetting(c.key), c.value), c.item) << c.key << c.value;
