@@ -171,6 +171,18 @@ void CloseOpenGroup()
     }
 }
 
+// Sets or clears the deleted bit of the element that starts at s: every slot of a curve's or
+// hatching's chain, the one slot of any other kind (stray chain bits of a damaged file must not
+// carry the change over to the elements after it).
+void SetElementDeleted(DrawingModel& m, EntitySlot s, bool deleted)
+{
+    const std::uint8_t kind = HeaderKind(m.EntityHeaders[static_cast<std::size_t>(s)]);
+    if (kind == KindCurve || kind == KindHatch)
+        SetChainDeleted(m, s, deleted);
+    else
+        SetDeleted(m, s, deleted);
+}
+
 bool KnownCode(std::uint8_t c) { return c == 0 || c == 1 || c == 2 || c == 10 || c == 11 || c == 12; }
 
 // Reads the newest group of a journal (records of group `group` at its end). False when a record
@@ -207,12 +219,12 @@ bool ApplyGroup(DrawingModel& m, const std::vector<UndoRecord>& records, Push pu
         switch (kind % 10) {
         case 0: // added: delete it again
             written |= push(static_cast<std::uint8_t>(many ? 11 : 1), s, nowHeader, nowBody);
-            SetChainDeleted(m, s, true);
+            SetElementDeleted(m, s, true);
             Erase(m, s);
             break;
         case 1: // deleted: bring it back
             written |= push(static_cast<std::uint8_t>(many ? 10 : 0), s, nowHeader, nowBody);
-            SetChainDeleted(m, s, false);
+            SetElementDeleted(m, s, false);
             Draw(m, s);
             break;
         default: // changed: swap in the recorded state

@@ -161,6 +161,66 @@ TEST_F(UndoTest, GroupsOfSeveralElementsAndChains)
     EXPECT_FALSE(IsDeleted(w, after));
 }
 
+// Each deleting or restoring code: what undo does to the two recorded lines, the code of the redo
+// records it writes, and the code of the undo records that redo writes back.
+TEST_F(UndoTest, EachCodeIsUndoneAndRedoneWithItsInverse)
+{
+    struct Case {
+        std::uint8_t code;
+        bool deletedBefore, deletedAfterUndo;
+        std::uint8_t redoCode, undoCodeAfterRedo;
+    };
+    const Case cases[] = {
+        {UndoAdded, false, true, UndoDeleted, UndoAdded},
+        {UndoDeleted, true, false, UndoAdded, UndoDeleted},
+        {UndoAddedMany, false, true, UndoDeletedMany, UndoAddedMany},
+        {UndoDeletedMany, true, false, UndoAddedMany, UndoDeletedMany},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        ResetUndo(w);
+        const bool many = c.code >= 10;
+        const EntitySlot a = AddLine(w, false, 0, 0, 10, 0);
+        const EntitySlot b = AddLine(w, false, 0, 1, 10, 1);
+        for (EntitySlot s : {a, b}) SetDeleted(w, s, c.deletedBefore);
+        PushUndo(w, c.code, a);
+        if (many) PushUndo(w, c.code, b);
+        NextUndoGroup(w);
+
+        UndoGroup(w);
+        EXPECT_EQ(IsDeleted(w, a), c.deletedAfterUndo);
+        EXPECT_EQ(IsDeleted(w, b), many ? c.deletedAfterUndo : c.deletedBefore);
+        ASSERT_EQ(UndoJournal().RedoCount, many ? 2 : 1);
+        UndoRecord r;
+        ASSERT_TRUE(ReadJournalRecord(true, 0, r));
+        EXPECT_EQ(r.code, c.redoCode);
+
+        RedoGroup(w);
+        EXPECT_EQ(IsDeleted(w, a), c.deletedBefore);
+        EXPECT_EQ(IsDeleted(w, b), c.deletedBefore);
+        ASSERT_EQ(UndoJournal().UndoCount, many ? 2 : 1);
+        ASSERT_TRUE(ReadJournalRecord(false, 0, r));
+        EXPECT_EQ(r.code, c.undoCodeAfterRedo);
+        EXPECT_EQ(UndoJournal().UndoGroupNo, 1);
+    }
+}
+
+// Only curves and hatchings are chains: a line whose header carries a stray chain bit (as a
+// damaged file may) is restored alone, and the deleted element after it stays deleted.
+TEST_F(UndoTest, UndoWalksChainsOfCurvesAndHatchingsOnly)
+{
+    const EntitySlot line = AddLine(w, false, 0, 0, 10, 0);
+    SetHeaderChain(w.EntityHeaders[line], 1);
+    const EntitySlot next = AddLine(w, false, 0, 5, 10, 5);
+    SetDeleted(w, next);
+    SetDeleted(w, line);
+    PushUndo(w, UndoDeleted, line);
+    NextUndoGroup(w);
+    UndoGroup(w);
+    EXPECT_FALSE(IsDeleted(w, line));
+    EXPECT_TRUE(IsDeleted(w, next));
+}
+
 TEST_F(UndoTest, ChangedElementsGetTheirBodiesBackExactly)
 {
     EntitySlot s = AddLine(w, false, 0, 0, 10, 0);
