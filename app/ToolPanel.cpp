@@ -37,8 +37,9 @@ constexpr int kButtonHeight = 24;
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // A button of the panel: as wide as its label and a small margin; where a tab's buttons do not
-// fit the width of the tool bar, the labels are shortened with an ellipsis (the hint shows the
-// whole text).
+// fit the width of the tool bar, the labels are shortened with an ellipsis in the middle, so that
+// labels that begin alike ("コピー有り", "コピー無し") stay apart (the hint shows the whole
+// text).
 class TPanelButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
@@ -61,7 +62,7 @@ protected:
         QStyleOptionToolButton option;
         initStyleOption(&option);
         if (TextOnly())
-            option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(width() - 4, 0));
+            option.text = fontMetrics().elidedText(option.text, Qt::ElideMiddle, std::max(width() - 4, 0));
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
     }
 

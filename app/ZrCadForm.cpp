@@ -132,6 +132,12 @@ void StopMessage(const std::string& text)
     Services().MessageBox(text, MsgButtons::Ok, MsgIcon::Error, Settings().MessageCaption);
 }
 
+// A drawing that is not there: the message alone, without a beep.
+void FileNotFoundMessage()
+{
+    Services().MessageBox(kFileNotFoundMessage, MsgButtons::Ok, MsgIcon::Error, Settings().MessageCaption);
+}
+
 constexpr int kRowHeight = 35;
 constexpr int kBarMargin = 2;
 constexpr int kUpdateIntervalMs = 200;
@@ -1129,7 +1135,7 @@ void TZrCadForm::FileOpenItemClick()
     if (path.empty()) return;
     std::error_code ec;
     if (!fs::exists(fs::path(path), ec)) {
-        StopMessage(kFileNotFoundMessage);
+        FileNotFoundMessage();
         return;
     }
     const QString p = Q(path);
@@ -1144,7 +1150,7 @@ void TZrCadForm::OpenDrawingFile(const QString& path)
 {
     std::error_code ec;
     if (path.isEmpty() || !fs::exists(fs::path(path.toStdString()), ec)) {
-        StopMessage(kFileNotFoundMessage);
+        FileNotFoundMessage();
         return;
     }
     TChildForm* form = NewDrawingWindow(path);

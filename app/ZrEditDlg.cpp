@@ -5,6 +5,7 @@
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -177,7 +178,7 @@ QString CaretStatusText(int row, int column)
 TZrEditDlg::TZrEditDlg(QWidget* parent) : QDialog(parent)
 {
     setModal(true);
-    resize(800, 600);
+    resize(960, 600); // wide enough for every tool button
     Editor = new TZrEditor(this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
@@ -581,6 +582,10 @@ ReplaceAnswer TZrEditDlg::AskReplaceNearCaret(const QString& question)
 {
     QMessageBox box(QMessageBox::Question, U(kMessageCaption), question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll, this);
+    box.button(QMessageBox::Yes)->setText(U("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(U("いいえ(&N)"));
+    box.button(QMessageBox::Cancel)->setText(U("キャンセル"));
+    box.button(QMessageBox::YesToAll)->setText(U("すべて(&A)"));
     box.adjustSize();
     const QRect caret(Editor->viewport()->mapToGlobal(Editor->cursorRect().topLeft()), Editor->cursorRect().size());
     const QRect screen = (Editor->screen() ? Editor->screen() : QGuiApplication::primaryScreen())->geometry();

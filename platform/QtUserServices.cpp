@@ -1,5 +1,6 @@
 #include "platform/QtUserServices.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -7,6 +8,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
+
+#include <utility>
 
 namespace {
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -65,6 +68,12 @@ MsgResult QtUserServices::MessageBox(const std::string& text, MsgButtons buttons
         break;
     }
     box.setStandardButtons(set);
+    // The buttons speak the language of the rest of the program.
+    const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
+        {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "キャンセル"}, {QMessageBox::Yes, "はい(&Y)"},
+        {QMessageBox::No, "いいえ(&N)"}};
+    for (const auto& [which, text] : texts)
+        if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf8(text));
     box.setDefaultButton(def);
     box.setEscapeButton(escape);
     switch (box.exec()) {

@@ -154,8 +154,13 @@ TEST_F(ZrCadFormTest, HistoryKeepsTenFilesAndReopensAnOpenOneInPlace)
     for (TChildForm* f : form->DrawingWindows())
         if (f->Caption() == QString::fromStdString(files[1])) form->SubWindowOf(f)->close();
     Flush();
+    const int beeps = user.services.beeps;
     form->History0Click(9);
-    EXPECT_TRUE(Said("ファイルが見つかりません。"));
+    ASSERT_TRUE(Said("ファイルが見つかりません。"));
+    // The plain stop message: no beep before it.
+    EXPECT_EQ(user.services.messages.back().icon, MsgIcon::Error);
+    EXPECT_EQ(user.services.messages.back().caption, Settings().MessageCaption);
+    EXPECT_EQ(user.services.beeps, beeps);
     EXPECT_EQ(form->DrawingWindowCount(), 10);
 
     // The history lives on in the settings file.
