@@ -8,6 +8,8 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -58,6 +60,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zrcad"));
+    // Qt's own dialogs (file chooser, print dialog, standard buttons) speak Japanese as ours do.
+    QTranslator qtJapanese;
+    if (qtJapanese.load(QStringLiteral("qt_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtJapanese);
     const QString file = CommandLineFile(QApplication::arguments());
 
     SingleInstance instance;
