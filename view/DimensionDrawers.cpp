@@ -210,7 +210,11 @@ int DrawArrowLine(DrawingView& view, double x1, double y1, double x2, double y2)
 {
     const Vec p1{x1, y1}, p2{x2, y2};
     const Vec u = Unit(p1, p2);
-    HeadStrokes(view, p2, p2 - view.ScaledArrowWidth * u, u);
+    // Both head strokes start at the tip (the dimension line's heads draw side, tip, side).
+    const Vec base = p2 - view.ScaledArrowWidth * u;
+    const double h = view.ScaledArrowHeight;
+    Line(view, p2, {base.x - h * u.y, base.y + h * u.x});
+    Line(view, p2, {base.x + h * u.y, base.y - h * u.x});
     return Line(view, p1, p2);
 }
 

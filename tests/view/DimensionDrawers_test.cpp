@@ -243,6 +243,51 @@ TEST_F(DimensionDrawersTest, LegacyElbowDirections)
     EXPECT_TRUE(Has(10, 1, 10, 18));
 }
 
+// Kinds 23 and 24 read their own words (23: Y +4, X +8, Y2 +12; 24: X +0, X2 +8, Y +12); the line
+// runs back past the point by the text's width, tolerances counted in characters (＋0.1 is four).
+TEST_F(DimensionDrawersTest, LegacyBaselineWordsAndLines)
+{
+    const std::int32_t value = Str("25"), upper = Str("\x81\x7B" "0.1"), lower = Str("-0.1");
+    struct Case {
+        std::uint8_t kind;
+        float w0, w1, w2, w3;
+        bool tolerances;
+        double x1, y1, x2, y2; // the expected line
+    };
+    const Case cases[] = {
+        {KindLegacyDim23, 99, 0, 10, 20, false, 10, 19, 10, 0},
+        {KindLegacyDim23, 99, 20, 10, 0, false, 10, 1, 10, 26.4},
+        {KindLegacyDim23, 99, 20, 10, 0, true, 10, 1, 10, 20 + 6.4 + 4 * 1.6},
+        {KindLegacyDim24, 0, 99, 20, 10, false, 19, 10, 0, 10},
+        {KindLegacyDim24, 20, 99, 0, 10, false, 1, 10, 26.4, 10},
+        {KindLegacyDim24, 20, 99, 0, 10, true, 1, 10, 20 + 6.4 + 4 * 1.6, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " tolerances " << c.tolerances);
+        EntityBody b = Floats({c.w0, c.w1, c.w2, c.w3});
+        SetBodyInt32(b, 36, value);
+        SetBodyInt32(b, 40, c.tolerances ? upper : -1);
+        SetBodyInt32(b, 44, c.tolerances ? lower : -1);
+        EXPECT_EQ(Draw(c.kind, b), 1);
+        EXPECT_TRUE(Has(c.x1, c.y1, c.x2, c.y2));
+    }
+}
+
+// Both strokes of an arrow line's head start at its tip; the line comes last.
+TEST_F(DimensionDrawersTest, ArrowLineStrokesStartAtTheTip)
+{
+    canvas.Clear();
+    DrawArrowLine(view, 0, 0, 20, 0);
+    const auto segments = canvas.Segments();
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[0].from, Px(20, 0));
+    EXPECT_EQ(segments[0].to, Px(17.5, 0.5));
+    EXPECT_EQ(segments[1].from, Px(20, 0));
+    EXPECT_EQ(segments[1].to, Px(17.5, -0.5));
+    EXPECT_EQ(segments[2].from, Px(0, 0));
+    EXPECT_EQ(segments[2].to, Px(20, 0));
+}
+
 // A balloon's text fills 1.6 r: three characters of 1.6 r / 3, centred on the centre, whatever the
 // page's dimension scale.
 TEST_F(DimensionDrawersTest, BalloonTextFillsTheCircle)

@@ -128,10 +128,10 @@ TEST_F(TextImageTest, JapaneseTextAndEveryDimensionKind)
                                                   Str("C5"))});
     elements.push_back({KindRadiusDim, withTexts(Floats({15, 10, -10, -5, 12, 0}), 32, Str("R12"))});
     elements.push_back({KindRadiusDim, withTexts(Floats({-25, 12, 0, -5, 6, 0}), 32, Str("R6")), 0, true});
-    elements.push_back({KindDiameterDim, withTexts(Floats({5, 2, 0, -5, 12, 0}), 32, Str("φ24"), tPlus, tMinus)});
+    elements.push_back({KindDiameterDim, withTexts(Floats({14, 9, 0, -5, 12, 0}), 32, Str("φ24"), tPlus, tMinus)});
     elements.push_back({KindAngleDim, withTexts(Floats({7.24f, -6.37f, -25, -20, 0, 0.8f, 5, 5}), 40, Str("45ﾟ"))});
     elements.push_back({KindCoordinateDim, withTexts(Floats({0, 5, 15, -10}), 16, Str("X15.0"), Str("Y-10.0"))});
-    elements.push_back({KindLegacyDim22, withTexts(Floats({0, 5, -20, -10, -20, 5, 20}), 36, Str("12.5"))});
+    elements.push_back({KindLegacyDim22, withTexts(Floats({5, 0, -25, -10, -5, -10, 12.8f}), 36, Str("12.5"))});
     elements.push_back({KindLegacyDim23, withTexts(Floats({0, -15, 0, 10}), 36, Str("25"))});
     elements.push_back({KindLegacyDim24, withTexts(Floats({-20, 0, 20, 0}), 36, t40)});
     EntityBody note = Floats({-30, 0, 0.2f, 5});
@@ -160,8 +160,13 @@ TEST_F(TextImageTest, JapaneseTextAndEveryDimensionKind)
             SetBodyFloat(e.body, offset + 4, static_cast<float>(BodyFloat(e.body, offset + 4) + oy));
         };
         switch (e.kind) {
-        case KindLinearDim:
-        case KindChamferDim: shift(0); shift(8); shift(16); break;
+        case KindLinearDim: shift(0); shift(8); shift(16); break;
+        case KindChamferDim:
+            shift(0);
+            shift(8);
+            shift(16);
+            DrawLine(view, BodyFloat(e.body, 8), BodyFloat(e.body, 12), BodyFloat(e.body, 16), BodyFloat(e.body, 20));
+            break;
         case KindRadiusDim:
         case KindDiameterDim:
             shift(0);
