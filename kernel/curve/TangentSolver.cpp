@@ -138,7 +138,9 @@ int QvCreArc3CrvNw(const SolverCurve& c1, const SolverCurve& c2, const SolverCur
     double t[3] = {*t1, *t2, *t3};
     int result = TangentNotConverged;
 
-    for (int iteration = 0; iteration <= 20; ++iteration) {
+    // Twenty rounds of evaluation, test and update; the state after the twentieth update is
+    // not tested again, so it stays "not converged".
+    for (int iteration = 0; iteration < 20; ++iteration) {
         double P[3][3], D[3][3], E[3][3];
         double Q[3][2];
         double F[6];
@@ -166,8 +168,6 @@ int QvCreArc3CrvNw(const SolverCurve& c1, const SolverCurve& c2, const SolverCur
                 result = TangentNonPositiveRadius;
             break;
         }
-        if (iteration == 20)
-            break; // twenty updates made without convergence
 
         // J·Δ = -F, columns R, Cx, Cy, t1, t2, t3 and the right-hand side.
         double M[6 * 7];

@@ -75,6 +75,17 @@ TEST(TangentSolver, WithoutConvergenceTheLastIterateIsWrittenBack)
     EXPECT_NEAR(run.t[0], 0.25, 1e-9);
 }
 
+TEST(TangentSolver, TheTwentiethUpdateIsNotTestedAgain)
+{
+    // Circle touching three unit circles: after 19 updates F ≈ 5e-5 (not converged), the 20th
+    // lands on R = 3.5 about (2, -1.5); that iterate is written back, still with status -1.
+    Outcome run = Solve(Circle(0, 0, 1), Circle(4, 0, 1), Circle(2, 3, 1), 1, 8, -5, 0.25, 0.25, 0.25);
+    EXPECT_EQ(run.status, TangentNotConverged);
+    EXPECT_NEAR(run.r, 3.5, 1e-9);
+    EXPECT_NEAR(run.cx, 2, 1e-9);
+    EXPECT_NEAR(run.cy, -1.5, 1e-9);
+}
+
 TEST(TangentSolver, ParallelLinesGiveASingularSystem)
 {
     Outcome run = Solve(Line(0, 0, 1, 0), Line(0, 1, 1, 1), Line(0, 3, 1, 3), 1, 0.5, 0.5, 0.5, 0.5, 0.5);
