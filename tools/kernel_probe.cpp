@@ -58,6 +58,10 @@ double ParseNumber(const std::string& word)
     if (word.empty())
         throw UsageError{"'' is not a number"};
     const char* text = word.c_str();
+    // Decimal only: strtod would also take hexadecimal ("0x10").
+    const char* digits = text + (text[0] == '+' || text[0] == '-' ? 1 : 0);
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        throw UsageError{"'" + word + "' is not a decimal number"};
     char* end = nullptr;
     errno = 0;
     double value = std::strtod(text, &end);

@@ -219,6 +219,9 @@ bool FilletCurveEnds(const CurveRecord* a, const CurveRecord* b, double r, Curve
     double c = CrossProduct(TA, TB);
     if (std::fabs(c) <= KernelTol * la * lb)
         return false;
+    // Both tangents point away from the corner, so its tangent points lie r·cot(θ/2) =
+    // r·(|TA||TB| + TA·TB)/|TA × TB| from it along each curve (with the difference of the two
+    // products the first estimate would sit at r·tan(θ/2) and miss sharp corners by far).
     double k = (la * lb + DotProduct(TA, TB)) * r;
     if (c < 0.0)
         k = -k;

@@ -208,7 +208,19 @@ void MoveLineEnd(CurveRecord* line, bool atStart, const Point2D& corner)
 
 void MoveArcEnd(CurveRecord* arc, bool atStart, const Point2D& corner)
 {
-    MoveArcKeepingTangent(&ArcOf(arc)->arc, arc->start.t, arc->end.t, atStart, corner);
+    double s = arc->start.t;
+    double e = arc->end.t;
+    // A span that runs onto the complementary arc becomes one arc of its own first, so that its
+    // fixed end is the span's end and not a point of the body's extension.
+    Point2D p;
+    Point2D q;
+    double bulge = 0.0;
+    if (e > 1.0 + KernelTol && GetCurveSpanAsBulgeSegment(arc, &p, &q, &bulge)) {
+        ArcOf(arc)->arc = BulgeArc{p, bulge, q};
+        s = 0.0;
+        e = 1.0;
+    }
+    MoveArcKeepingTangent(&ArcOf(arc)->arc, s, e, atStart, corner);
 }
 
 } // namespace
@@ -300,7 +312,7 @@ bool NormalizeCurveList(KernelList* list)
                 if (InsertItemAfter(list, node, other) == nullptr) {
                     FreeCurve(other);
                 } else {
-                    SetCurveEndParam(curve, CurveParam{1.0, 0});
+                    SetCurveEndT(curve, 1.0);
                     changed = true;
                 }
             }

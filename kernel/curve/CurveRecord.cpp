@@ -272,11 +272,13 @@ CurveRecord* ReverseCurve(CurveRecord* curve)
         curve->end.t = 1.0 - s;
     } else if (curve->kind == CurveKindArc) {
         auto* body = static_cast<ArcGeometry*>(curve->geometry);
-        if (e > 1.0 + KernelTol) {
-            // The span runs onto the complementary half. Both halves of a circle are half circles
-            // (bulge ±1): negating the bulge runs the circle backwards with t' = 2 - t, so the
-            // span stays on the circle and a full circle stays closed.
-            NegateArcBulge(body);
+        BulgeArc complement;
+        if (e > 1.0 + KernelTol && ComplementBulgeArc(body->arc, &complement) != nullptr) {
+            // The span runs onto the complementary arc. The reversed complement (P0 to P1 with
+            // bulge -1/b) runs the circle backwards with t' = 2 - t: its own complement is the
+            // reversed arc, so the span stays on the circle and a full circle stays closed (for
+            // a half circle this is just the negated bulge).
+            ReverseBulgeArc(complement, &body->arc);
             curve->start.t = 2.0 - e;
             curve->end.t = 2.0 - s;
             SetSegFromParam(&curve->start);

@@ -514,6 +514,7 @@ int CountArcChordSegments(const BulgeArc& arc, double a, double b, double deviat
     Point2D pb;
     double bulge = 0.0;
     BulgeSubArcParts(arc, a, b, &pa, &pb, &bulge);
+    // The chord and the bulge are both those of the span, so that together they give its radius.
     double L = Distance2D(pa, pb);
     if (L <= KernelEps)
         return 1;

@@ -214,6 +214,7 @@ TEST_F(Operations, NormalizingSplitsCirclesAndExplodesPolylines)
     auto* first = static_cast<CurveRecord*>(GetFirstItem(list));
     auto* second = static_cast<CurveRecord*>(GetFirstNode(list)->next->item);
     EXPECT_EQ(first->end.t, 1);
+    EXPECT_EQ(first->end.seg, 1); // the seg of an arc parameter is trunc(t)
     EXPECT_NEAR(first->box.ymin, 0, 1e-15); // the upper half
     EXPECT_NEAR(At(second, 0.5).y, -1, 1e-15);
     EXPECT_EQ(static_cast<CurveRecord*>(GetFirstNode(list)->next->next->item)->kind, CurveKindLine);
@@ -355,6 +356,20 @@ TEST_F(Operations, CornerJoins)
     ExpectPoint(At(h, 0), gEnd.x, gEnd.y, 1e-9);
     ExpectPoint(At(g, 0), 0, 0, 1e-12);
     ExpectPoint(At(h, 1), 20, 0, 1e-12);
+
+    // A circle cut to the span from its top round the left to its bottom keeps its bottom end
+    // and the tangent there, although the span runs onto the lower half.
+    CurveRecord* cut = Circle({0, 0}, 1);
+    SetCurveSpanT(cut, 0.5, 1.5);
+    CurveRecord* top = Line({3, 1.2}, {0.2, 1.05});
+    ASSERT_TRUE(JoinCurvesAtCorner(top, 1, cut, 1));
+    CurveEndPointAndTangent(cut, &end, &tangent);
+    ExpectPoint(end, 0, -1, 1e-12);
+    EXPECT_NEAR(tangent.y, 0, 1e-12);
+    EXPECT_GT(tangent.x, 0);
+    CurveEndPoint(top, &lineEnd);
+    CurveStartPoint(cut, &arcStart);
+    ExpectPoint(lineEnd, arcStart.x, arcStart.y, 1e-9);
 }
 
 TEST_F(Operations, IntersectionsWithCommonRuns)

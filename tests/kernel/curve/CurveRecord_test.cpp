@@ -116,6 +116,24 @@ TEST_F(Curves, ReversingACircleKeepsItClosedAndOnTheCircle)
     SetCurveSpanT(span, 0.5, 1.5);
     CurveTangentAt(span, CurveParam{0.5, 0}, &t1);
     EXPECT_LT(t0.x, 0); // leaves the bottom point going left (clockwise)
+    // Arcs other than half circles whose span runs onto the complement stay on their circle too.
+    for (double bulge : {0.5, -2.0, 0.2}) {
+        CurveRecord* arc = Keep(NewArcCurveFromBulge({1, 0}, {0, 1}, bulge));
+        SetCurveSpanT(arc, 0.25, 1.6);
+        Point2D s;
+        Point2D e;
+        Point2D m;
+        CurveStartPoint(arc, &s);
+        CurveEndPoint(arc, &e);
+        GetCurveMidPoint(arc, &m);
+        ReverseCurve(arc);
+        CurveStartPoint(arc, &p);
+        ExpectPoint(p, e.x, e.y, 1e-13);
+        CurveEndPoint(arc, &p);
+        ExpectPoint(p, s.x, s.y, 1e-13);
+        GetCurveMidPoint(arc, &p);
+        ExpectPoint(p, m.x, m.y, 1e-13);
+    }
 }
 
 TEST_F(Curves, ArcAccessors)

@@ -206,6 +206,8 @@ TEST_F(KernelProbe, UsageErrorsExitTwoWithOneLineAndNoOutput)
         {"eval", "L 0 0 1 1", "nan"},
         {"eval", "L 0 0 1 1", "inf"},
         {"eval", "L 0 0 1 1", "0.5x"},
+        {"eval", "L 0 0 1 1", "0x10"},
+        {"eval", "L 0 0 0X1p-2 1", "0.5"},
         {"eval", "L 0 0 1e400 1", "0.5"},
         {"eval", "L 1 1 1 1", "0.5"},
         {"eval", "A 1 1 0.5 1 1", "0.5"},
