@@ -185,24 +185,121 @@ void SetElementDeleted(DrawingModel& m, EntitySlot s, bool deleted)
 
 bool KnownCode(std::uint8_t c) { return c == 0 || c == 1 || c == 2 || c == 10 || c == 11 || c == 12; }
 
+// Reads records lo .. lo + k - 1 in one call into block; false when not all of them could be read.
+bool ReadBlockAt(int fd, std::int32_t lo, std::int32_t k, std::vector<std::uint8_t>& block)
+{
+    if (fd < 0 || lo < 0 || k <= 0) return false;
+    block.resize(static_cast<std::size_t>(k) * UndoRecordSize);
+    const off_t offset = static_cast<off_t>(lo) * static_cast<off_t>(UndoRecordSize);
+    std::size_t done = 0;
+    while (done < block.size()) {
+        ssize_t r = pread(fd, block.data() + done, block.size() - done, offset + static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
 // Reads the newest group of a journal (records of group `group` at its end). False when a record
-// cannot be read or names no slot of the store; records are in file order.
+// cannot be read or names no slot of the store; records are in file order. The records are read
+// backwards in blocks that grow with the group; a block that cannot be read whole is read again
+// record by record, so that exactly the records the walk reaches decide.
 bool ReadNewestGroup(const DrawingModel& m, bool redo, std::int32_t count, std::int32_t group,
                      std::vector<UndoRecord>& records, std::int32_t& first)
 {
+    const int fd = redo ? g_journal.redoFd : g_journal.undoFd;
     records.clear();
+    std::vector<std::uint8_t> block;
+    std::int32_t blockRecords = 32;
     std::int32_t n = count - 1;
-    for (; n >= 0; --n) {
-        UndoRecord r;
-        if (!ReadAt(redo ? g_journal.redoFd : g_journal.undoFd, n, r)) return false;
-        if (r.group != group) break;
-        if (!InStore(m, r.slot) || !KnownCode(r.code)) return false;
-        records.push_back(r);
+    bool groupEnded = false;
+    while (n >= 0 && !groupEnded) {
+        const std::int32_t lo = n - std::min(n, blockRecords - 1);
+        const bool whole = ReadBlockAt(fd, lo, n - lo + 1, block);
+        for (; n >= lo; --n) {
+            UndoRecord r;
+            if (whole)
+                r = DecodeUndoRecord(block.data() + static_cast<std::size_t>(n - lo) * UndoRecordSize);
+            else if (!ReadAt(fd, n, r))
+                return false;
+            if (r.group != group) {
+                groupEnded = true;
+                break;
+            }
+            if (!InStore(m, r.slot) || !KnownCode(r.code)) return false;
+            records.push_back(r);
+        }
+        blockRecords = std::min<std::int32_t>(blockRecords * 2, 4096);
     }
     first = n + 1;
     std::vector<UndoRecord>(records.rbegin(), records.rend()).swap(records);
     return true;
 }
+
+// The inverse records that an undo or redo writes, collected and written to the other journal in
+// blocks (one write call for many records). Each block is written at the journal's count, which
+// then grows by the block's records; a failed write empties the journal as a single record's
+// failure does (WriteFailed), and nothing more is written.
+class JournalBatch {
+public:
+    explicit JournalBatch(bool redo) : redo_(redo) {}
+
+    // Adds one record; false when a write has failed (the journal is then empty).
+    bool Add(const UndoRecord& r)
+    {
+        if (failed_) return false;
+        const std::int32_t count = redo_ ? g_journal.s.RedoCount : g_journal.s.UndoCount;
+        if (static_cast<std::int64_t>(count) + pending_ >= INT32_MAX) return Fail();
+        const auto bytes = EncodeUndoRecord(r);
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        ++pending_;
+        return pending_ < kBlockRecords || Flush();
+    }
+
+    // Writes what is collected; false when a write has failed.
+    bool Flush()
+    {
+        if (failed_) return false;
+        if (pending_ == 0) return true;
+        const int fd = redo_ ? g_journal.redoFd : g_journal.undoFd;
+        std::int32_t& count = redo_ ? g_journal.s.RedoCount : g_journal.s.UndoCount;
+        const off_t offset = static_cast<off_t>(count) * static_cast<off_t>(UndoRecordSize);
+        std::size_t done = 0;
+        while (fd >= 0 && done < buffer_.size()) {
+            ssize_t w = pwrite(fd, buffer_.data() + done, buffer_.size() - done, offset + static_cast<off_t>(done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<std::size_t>(w);
+        }
+        if (fd < 0 || done < buffer_.size()) return Fail();
+        g_journal.warned = false;
+        count += pending_;
+        pending_ = 0;
+        buffer_.clear();
+        if (!ScriptRunning()) (redo_ ? SetRedoButton : SetUndoButton)(true);
+        return true;
+    }
+
+    bool Failed() const { return failed_; }
+
+private:
+    static constexpr std::int32_t kBlockRecords = 1024; // 80 KB a write
+
+    bool Fail()
+    {
+        failed_ = true;
+        pending_ = 0;
+        buffer_.clear();
+        WriteFailed();
+        return false;
+    }
+
+    bool redo_;
+    bool failed_ = false;
+    std::int32_t pending_ = 0;
+    std::vector<std::uint8_t> buffer_;
+};
 
 // Applies one group's records to the drawing (newest first, so a slot changed twice ends in its
 // oldest state) and records each inverse through `push`. Returns whether any inverse was written.
@@ -354,16 +451,12 @@ void UndoGroup(DrawingModel& window)
     }
     if (records.empty()) return;
 
-    bool failed = false;
+    JournalBatch redo(true);
+    const std::int32_t redoGroup = g_journal.s.RedoGroupNo;
     bool written = ApplyGroup(window, records, [&](std::uint8_t code, EntitySlot s, EntityHeader h, const EntityBody& b) {
-        if (failed) return false;
-        if (!AppendRedo(code, s, h, b)) {
-            failed = true;
-            return false;
-        }
-        if (!ScriptRunning()) SetRedoButton(true);
-        return true;
+        return redo.Add(UndoRecord{redoGroup, code, s, h, b});
     });
+    const bool failed = !redo.Flush();
     g_journal.poisoned = false;
     if (!failed) {
         g_journal.s.UndoCount = first;
@@ -390,16 +483,12 @@ void RedoGroup(DrawingModel& window)
     if (records.empty()) return;
 
     CloseOpenGroup();
-    bool failed = false;
+    JournalBatch undo(false);
+    const std::int32_t undoGroup = g_journal.s.UndoGroupNo;
     bool written = ApplyGroup(window, records, [&](std::uint8_t code, EntitySlot s, EntityHeader h, const EntityBody& b) {
-        if (failed) return false;
-        if (!AppendUndo(code, s, h, b)) {
-            failed = true;
-            return false;
-        }
-        if (!ScriptRunning()) SetUndoButton(true);
-        return true;
+        return undo.Add(UndoRecord{undoGroup, code, s, h, b});
     });
+    const bool failed = !undo.Flush();
     g_journal.poisoned = false;
     if (!failed) {
         g_journal.s.RedoCount = first;

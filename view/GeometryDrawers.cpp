@@ -237,9 +237,14 @@ int DrawEllipse(DrawingView& view, const EntityBody& body)
                        BodyDouble(body, 32), BodyDouble(body, 40), BodyDouble(body, 48));
 }
 
-std::vector<std::pair<float, float>> CurveChainPoints(const DrawingModel& m, EntitySlot first)
+namespace {
+
+using CurvePoints = std::vector<std::pair<float, float>>;
+
+// The points of a curve chain appended to q (which is emptied first).
+void GatherChainPoints(const DrawingModel& m, EntitySlot first, CurvePoints& q)
 {
-    std::vector<std::pair<float, float>> q;
+    q.clear();
     ForEachChainSlot(m, first, [&](EntitySlot s) {
         const EntityHeader h = m.EntityHeaders[static_cast<std::size_t>(s)];
         if (HeaderKind(h) != KindCurve) return;
@@ -247,21 +252,26 @@ std::vector<std::pair<float, float>> CurveChainPoints(const DrawingModel& m, Ent
         const int count = SlotItemCount(h);
         for (int i = 0; i < count; ++i) q.emplace_back(BodyFloat(body, 4 * i), BodyFloat(body, 32 + 4 * i));
     });
-    return q;
 }
 
-std::vector<std::pair<float, float>> CurveSplinePoints(const std::vector<std::pair<float, float>>& q)
+// Working arrays of the spline, kept between calls so that a redraw of many curves does not
+// allocate for each one.
+struct SplineWork {
+    CurvePoints q, p;
+    std::vector<float> diag, yx, yy, dx, dy;
+};
+
+// Tangents D of the natural spline with uniform parameter through q (n >= 2), x and y apart:
+// forward elimination of the tridiagonal system, then back substitution, all in single precision.
+void SplineTangents(const CurvePoints& q, SplineWork& w)
 {
-    std::vector<std::pair<float, float>> out;
     const std::size_t n = q.size();
-    if (n == 0) return out;
-    if (n == 1) {
-        out.push_back(q[0]);
-        return out;
-    }
-    // Tangents D of the natural spline with uniform parameter, x and y apart: forward elimination
-    // of the tridiagonal system, then back substitution, all in single precision.
-    std::vector<float> diag(n), yx(n), yy(n), dx(n), dy(n);
+    w.diag.resize(n);
+    w.yx.resize(n);
+    w.yy.resize(n);
+    w.dx.resize(n);
+    w.dy.resize(n);
+    std::vector<float>&diag = w.diag, &yx = w.yx, &yy = w.yy, &dx = w.dx, &dy = w.dy;
     auto rhs = [&](std::size_t i, bool isX) -> float {
         auto v = [&](std::size_t k) { return isX ? q[k].first : q[k].second; };
         if (i == 0) return 3.0f * (v(1) - v(0));
@@ -282,6 +292,14 @@ std::vector<std::pair<float, float>> CurveSplinePoints(const std::vector<std::pa
         dx[i] = yx[i] - dx[i + 1] / diag[i];
         dy[i] = yy[i] - dy[i + 1] / diag[i];
     }
+}
+
+// The 20 (n - 1) + 1 points of the spline through q with the tangents of w (n >= 2) into out.
+void SplinePoints(const CurvePoints& q, const SplineWork& w, CurvePoints& out)
+{
+    const std::size_t n = q.size();
+    const std::vector<float>&dx = w.dx, &dy = w.dy;
+    out.clear();
     out.reserve(20 * (n - 1) + 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const float c3x = 2.0f * (q[i].first - q[i + 1].first) + dx[i] + dx[i + 1];
@@ -295,6 +313,59 @@ std::vector<std::pair<float, float>> CurveSplinePoints(const std::vector<std::pa
         }
     }
     out.push_back(q[n - 1]);
+}
+
+// True when every point of the spline through q lies beyond one edge of the view, so that its
+// polyline would draw nothing; decided from the points alone, before any tangent is solved.
+// Each span is the Bezier curve with the control points Qi, Qi + Di/3, Qi+1 - Di+1/3, Qi+1 and
+// lies in their box. The tangent system is diagonally dominant (a margin of at least 1 in every
+// row), so |Di| <= the largest |right-hand side| <= 3 R, R being the spread of the points in that
+// axis: the spline stays within R of the points' box. That box is widened further by far more
+// than the single-precision solve and evaluation can move a point. The transform is monotone in
+// each axis, so the box's screen corners bound every point's pixel coordinates.
+bool SplineOutsideView(const DrawingView& view, const CurvePoints& q)
+{
+    const double s = PixelsPerWorldUnit(view);
+    if (!(s > 0.0) || !std::isfinite(s)) return false;
+    double xmin = q[0].first, xmax = xmin, ymin = q[0].second, ymax = ymin;
+    for (const auto& [x, y] : q) {
+        xmin = std::min<double>(xmin, x);
+        xmax = std::max<double>(xmax, x);
+        ymin = std::min<double>(ymin, y);
+        ymax = std::max<double>(ymax, y);
+    }
+    const double xreach = std::max(std::fabs(xmin), std::fabs(xmax)), yreach = std::max(std::fabs(ymin), std::fabs(ymax));
+    const double rx = xmax - xmin, ry = ymax - ymin;
+    // Values near the single-precision limit may overflow in the solve: those curves take the long way.
+    if (!(xreach + 3.0 * rx < 1e30) || !(yreach + 3.0 * ry < 1e30)) return false;
+    const double xm = rx + (xreach + 3.0 * rx) * 1e-3 + 1e-6;
+    const double ym = ry + (yreach + 3.0 * ry) * 1e-3 + 1e-6;
+    const ScreenPoint topLeft = WorldToScreen(view, xmin - xm, ymax + ym);
+    const ScreenPoint bottomRight = WorldToScreen(view, xmax + xm, ymin - ym);
+    return BoxOutside(view, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
+} // namespace
+
+std::vector<std::pair<float, float>> CurveChainPoints(const DrawingModel& m, EntitySlot first)
+{
+    CurvePoints q;
+    GatherChainPoints(m, first, q);
+    return q;
+}
+
+std::vector<std::pair<float, float>> CurveSplinePoints(const std::vector<std::pair<float, float>>& q)
+{
+    CurvePoints out;
+    const std::size_t n = q.size();
+    if (n == 0) return out;
+    if (n == 1) {
+        out.push_back(q[0]);
+        return out;
+    }
+    SplineWork w;
+    SplineTangents(q, w);
+    SplinePoints(q, w, out);
     return out;
 }
 
@@ -303,12 +374,21 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
     if (!ValidSlot(view, slot)) return 0;
     const EntitySlot first = slot;
     slot = ChainLast(view, first);
-    const std::vector<std::pair<float, float>> q = CurveChainPoints(view, first);
+    thread_local SplineWork w;
+    const CurvePoints& q = w.q;
+    GatherChainPoints(view, first, w.q);
     if (q.size() >= 2) {
-        const std::vector<std::pair<float, float>> p = CurveSplinePoints(q);
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const ScreenPoint s = WorldToScreen(view, p[i].first, p[i].second);
-            PolylineTo(view, i == 0, s.x, s.y);
+        if (SplineOutsideView(view, q)) {
+            // The polyline would only move the pen from point to point: move it to the end at once.
+            const ScreenPoint s = WorldToScreen(view, q.back().first, q.back().second);
+            PolylineTo(view, true, s.x, s.y);
+        } else {
+            SplineTangents(q, w);
+            SplinePoints(q, w, w.p);
+            for (std::size_t i = 0; i < w.p.size(); ++i) {
+                const ScreenPoint s = WorldToScreen(view, w.p[i].first, w.p[i].second);
+                PolylineTo(view, i == 0, s.x, s.y);
+            }
         }
     }
     int shown = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -206,6 +207,48 @@ TEST(CurveSplinePoints, NaturalSplineThroughItsPoints)
     const auto s = CurveSplinePoints({{0, 0}, {10, 10}, {20, 0}});
     EXPECT_NEAR(s[10].second, s[30].second, 1e-4);
     EXPECT_NEAR(s[10].first + s[30].first, 20.0f, 1e-4);
+}
+
+// Curves wholly beyond an edge are skipped without computing the spline; the skip must not drop a
+// curve whose points all lie outside but whose spline swings into the view (the view's left edge
+// is at x = -112 mm).
+TEST(DrawCurve, OffScreenPointsWithASplineReachingInStillDraw)
+{
+    auto curve = [](ViewFixture& f, std::vector<std::pair<float, float>> q) {
+        EntityHeader h = MakeHeader(KindCurve, 0, 0, 0, false);
+        SetHeaderCount(h, static_cast<unsigned>(q.size()));
+        EntityBody b;
+        for (std::size_t i = 0; i < q.size(); ++i) {
+            SetBodyFloat(b, 4 * static_cast<int>(i), q[i].first);
+            SetBodyFloat(b, 32 + 4 * static_cast<int>(i), q[i].second);
+        }
+        f.view.ShowMarks = 0;
+        return f.Raw(h, b);
+    };
+    {
+        ViewFixture f;
+        const std::vector<std::pair<float, float>> q{{-140, 0}, {-113, 8}, {-113, 16}, {-140, 24}};
+        EntitySlot slot = curve(f, q);
+        DrawCurve(f.view, slot);
+        EXPECT_GT(SegmentCount(f.canvas), 0);
+        // Every drawn piece is one of the spline's own steps.
+        const auto p = CurveSplinePoints(q);
+        for (const auto& seg : f.canvas.Segments()) {
+            EXPECT_TRUE(std::any_of(p.begin(), p.end(), [&](const auto& pt) {
+                const ScreenPoint s = WorldToScreen(f.view, pt.first, pt.second);
+                return CanvasPoint{ToPixel(s.x), ToPixel(s.y)} == seg.to;
+            }));
+        }
+    }
+    {
+        ViewFixture f;
+        EntitySlot slot = curve(f, {{-150, 0}, {-130, 8}, {-130, 16}, {-150, 24}});
+        DrawCurve(f.view, slot);
+        EXPECT_EQ(SegmentCount(f.canvas), 0);
+        // The pen ends at the last point, as after a polyline drawn point by point.
+        const ScreenPoint end = WorldToScreen(f.view, -150, 24);
+        EXPECT_EQ(f.canvas.PenPosition(), (CanvasPoint{ToPixel(end.x), ToPixel(end.y)}));
+    }
 }
 
 TEST(DrawCurve, ChainsUseAtMostWhatTheBodyHoldsAndAnyLength)

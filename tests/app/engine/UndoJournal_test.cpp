@@ -257,6 +257,44 @@ TEST_F(UndoTest, ChangedElementsGetTheirBodiesBackExactly)
     EXPECT_EQ(w.EntityBodies[s], afterGroup);
 }
 
+// A group far larger than one read or write of the journal: 3000 changes of ten lines, each
+// recording a body marked with its number, after a group of one record that must stay untouched.
+TEST_F(UndoTest, AGroupOfThousandsOfRecordsIsUndoneAndRedoneWhole)
+{
+    constexpr int kLines = 10, kRecords = 3000;
+    for (int i = 0; i < kLines; ++i) AddLine(w, false, 0, i, 10, i);
+    PushUndo(w, UndoChanged, 0);
+    NextUndoGroup(w);
+    auto marked = [](int i) {
+        EntityBody b;
+        SetBodyInt32(b, 60, i);
+        return b;
+    };
+    for (int i = 0; i < kRecords; ++i)
+        PushUndoValues(w, UndoChangedMany, i % kLines, w.EntityHeaders[i % kLines], marked(i));
+    NextUndoGroup(w);
+    const Snapshot before(w);
+
+    UndoGroup(w);
+    // Newest record first, so each line ends with the body of its oldest record.
+    for (int s = 0; s < kLines; ++s) EXPECT_EQ(w.EntityBodies[s], marked(s)) << s;
+    ASSERT_EQ(UndoJournal().UndoCount, 1);
+    ASSERT_EQ(UndoJournal().RedoCount, kRecords);
+    UndoRecord r;
+    ASSERT_TRUE(ReadJournalRecord(true, kRecords - 1, r));
+    EXPECT_EQ(r.slot, 0);
+    EXPECT_EQ(r.body, marked(kLines)); // what line 0 held when its oldest record was applied
+
+    RedoGroup(w);
+    EXPECT_TRUE(Snapshot(w) == before);
+    EXPECT_EQ(UndoJournal().UndoCount, 1 + kRecords);
+    EXPECT_EQ(UndoJournal().RedoCount, 0);
+    UndoGroup(w);
+    UndoGroup(w);
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 0);
+    EXPECT_EQ(w.EntityBodies[0], before.bodies[0]); // the first group's record held line 0 as it was
+}
+
 TEST_F(UndoTest, ANewChangeEmptiesTheRedoJournal)
 {
     AddRecordedLine(0);
