@@ -1,4 +1,6 @@
 // Drawing and picking over a drawing of a million elements: the page must stay usable at that size.
+#include "MixedDrawing.h"
+
 #include "app/core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
@@ -17,57 +19,13 @@
 
 namespace {
 
-// A canvas that only counts what it is asked to draw, so that the drawers' own cost is measured.
-class CountingCanvas final : public Canvas {
-public:
-    long long calls = 0;
-    int Width() const override { return 1600; }
-    int Height() const override { return 1000; }
-    void SetPen(Rgb c, PenStyle s, int w) override
-    {
-        colour_ = c;
-        style_ = s;
-        width_ = w;
-    }
-    void SetPenMode(PenMode m) override { mode_ = m; }
-    PenMode GetPenMode() const override { return mode_; }
-    void SetBrush(Rgb, bool) override {}
-    Rgb PenColour() const override { return colour_; }
-    PenStyle GetPenStyle() const override { return style_; }
-    int PenWidth() const override { return width_; }
-    void MoveTo(int x, int y) override { pos_ = {x, y}; }
-    void LineTo(int x, int y) override
-    {
-        pos_ = {x, y};
-        ++calls;
-    }
-    CanvasPoint PenPosition() const override { return pos_; }
-    void Polyline(const CanvasPoint*, int) override { ++calls; }
-    void Polygon(const CanvasPoint*, int) override { ++calls; }
-    void Arc(int, int, int, int, int, int, int, int) override { ++calls; }
-    void Ellipse(int, int, int, int) override { ++calls; }
-    void Rectangle(int, int, int, int) override { ++calls; }
-    void FillRect(int, int, int, int, Rgb) override { ++calls; }
-    void SetPixel(int, int, Rgb) override { ++calls; }
-    void SetFont(const std::string&, int, Rgb) override {}
-    void TextOut(int, int, const std::string&) override { ++calls; }
-    int TextWidth(const std::string&) override { return 0; }
-
-private:
-    Rgb colour_;
-    PenStyle style_ = PenStyle::Solid;
-    int width_ = 1;
-    PenMode mode_ = PenMode::Copy;
-    CanvasPoint pos_;
-};
-
 constexpr int kElements = 1'000'000;
 
 // A million lines, circles, arcs and points on a 1000 x 1000 grid of 10 mm cells (a 10 m square).
 struct BigDrawing {
     ScopedServices services;
     std::unique_ptr<DrawingView> view;
-    CountingCanvas canvas;
+    bench::CountingCanvas canvas;
 
     BigDrawing()
     {

@@ -100,6 +100,15 @@ double DimensionTextWidth(const DimContext& ctx, const DimTexts& t)
     return w;
 }
 
+// The same width counted in stroke characters of the tolerance texts too.
+double StrokeDimensionTextWidth(const DimContext& ctx, const DimTexts& t)
+{
+    double w = StrokeTextLength(t.value) * ctx.c;
+    if (t.HasTolerances())
+        w += std::max(StrokeTextLength(t.upper), StrokeTextLength(t.lower)) * ToleranceTextHeight * ctx.k;
+    return w;
+}
+
 // The arrowhead strokes with the tip at p and the base at base = p + a·u (H half width).
 void HeadStrokes(DrawingView& view, Vec tip, Vec base, Vec u)
 {
@@ -454,9 +463,7 @@ int DrawDimensionKind23(DrawingView& view, bool slant, const EntityBody& body)
     const double y = BodyFloat(body, 4), x = BodyFloat(body, 8), y2 = BodyFloat(body, 12);
     const DimTexts t = Texts(view, body, 36);
     const int n = StrokeTextLength(t.value);
-    double w = n * ctx.c;
-    if (t.HasTolerances())
-        w += std::max(StrokeTextLength(t.upper), StrokeTextLength(t.lower)) * ToleranceTextHeight * ctx.k;
+    const double w = StrokeDimensionTextWidth(ctx, t);
 
     Mark(view, {x, y});
     if (y2 >= y)
@@ -472,9 +479,7 @@ int DrawDimensionKind24(DrawingView& view, bool slant, const EntityBody& body)
     const double x = BodyFloat(body, 0), x2 = BodyFloat(body, 8), y = BodyFloat(body, 12);
     const DimTexts t = Texts(view, body, 36);
     const int n = StrokeTextLength(t.value);
-    double w = n * ctx.c;
-    if (t.HasTolerances())
-        w += std::max(StrokeTextLength(t.upper), StrokeTextLength(t.lower)) * ToleranceTextHeight * ctx.k;
+    const double w = StrokeDimensionTextWidth(ctx, t);
 
     Mark(view, {x, y});
     if (x2 >= x)

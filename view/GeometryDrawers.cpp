@@ -48,6 +48,18 @@ int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start,
     return drawn;
 }
 
+// The small square marking a point in the view; 1 when it was drawn, 0 when outside the view.
+int SquareMark(DrawingView& view, double x, double y)
+{
+    const ScreenPoint p = WorldToScreen(view, x, y);
+    if (ViewOutcode(view, p.x, p.y) != 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
+    if (view.canvas) {
+        SetSolidStyle(*view.canvas);
+        SquareOutline(*view.canvas, p.x, p.y, 1.0);
+    }
+    return 1;
+}
+
 } // namespace
 
 int ScreenCircle(DrawingView& view, double sx, double sy, double r)
@@ -142,13 +154,7 @@ int DrawPoint(DrawingView& view, double x, double y)
 int DrawPointMark(DrawingView& view, double x, double y)
 {
     if (view.ShowMarks != 1) return 0;
-    const ScreenPoint p = WorldToScreen(view, x, y);
-    if (ViewOutcode(view, p.x, p.y) != 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
-    if (view.canvas) {
-        SetSolidStyle(*view.canvas);
-        SquareOutline(*view.canvas, p.x, p.y, 1.0);
-    }
-    return 1;
+    return SquareMark(view, x, y);
 }
 
 void MarkIntersectionPoint(DrawingView& view, double x, double y)
@@ -463,13 +469,7 @@ int DrawSymbol(DrawingView& view, std::int32_t nameIndex, Rgb colour, double x, 
             }
         }
     }
-    const ScreenPoint p = WorldToScreen(view, x, y);
-    if (ViewOutcode(view, p.x, p.y) != 0 || !std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
-    if (view.canvas) {
-        SetSolidStyle(*view.canvas);
-        SquareOutline(*view.canvas, p.x, p.y, 1.0);
-    }
-    return 1;
+    return SquareMark(view, x, y);
 }
 
 void DrawLocalOriginMark(DrawingView& view, bool erase)

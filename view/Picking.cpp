@@ -75,8 +75,10 @@ bool StatePickable(const DrawingView& view, EntitySlot slot)
     return (s & StateShown) != 0 && (s & StateDeleted) == 0;
 }
 
-// Distance from the click to a curve chain's points that lie in the pick box.
-double CurveChainDistance(const DrawingView& view, const PickArea& a, EntitySlot first)
+// The least of itemDistance(body, i) over every item of every slot of a chain; an item that
+// does not count returns kFarAway.
+template <class ItemDistance>
+double NearestChainItem(const DrawingView& view, EntitySlot first, ItemDistance itemDistance)
 {
     double best = kFarAway;
     ForEachChainSlot(view, first, [&](EntitySlot s) {
@@ -84,32 +86,32 @@ double CurveChainDistance(const DrawingView& view, const PickArea& a, EntitySlot
         const EntityBody& b = view.EntityBodies[static_cast<std::size_t>(s)];
         const int count = SlotItemCount(h);
         for (int i = 0; i < count; ++i) {
-            const double px = BodyFloat(b, 4 * i), py = BodyFloat(b, 32 + 4 * i);
-            if (a.Outcode(px, py) != 0) continue;
-            const double d = PointDistance(a.x, a.y, px, py);
+            const double d = itemDistance(b, i);
             if (d < best) best = d;
         }
     });
     return best;
 }
 
+// Distance from the click to a curve chain's points that lie in the pick box.
+double CurveChainDistance(const DrawingView& view, const PickArea& a, EntitySlot first)
+{
+    return NearestChainItem(view, first, [&](const EntityBody& b, int i) {
+        const double px = BodyFloat(b, 4 * i), py = BodyFloat(b, 32 + 4 * i);
+        if (a.Outcode(px, py) != 0) return kFarAway;
+        return PointDistance(a.x, a.y, px, py);
+    });
+}
+
 // Distance from the click to those hatch segments whose ends' outcodes share no bit.
 double HatchChainDistance(const DrawingView& view, const PickArea& a, EntitySlot first)
 {
-    double best = kFarAway;
-    ForEachChainSlot(view, first, [&](EntitySlot s) {
-        const EntityHeader h = view.EntityHeaders[static_cast<std::size_t>(s)];
-        const EntityBody& b = view.EntityBodies[static_cast<std::size_t>(s)];
-        const int count = SlotItemCount(h);
-        for (int i = 0; i < count; ++i) {
-            const double x1 = BodyFloat(b, 4 * i), y1 = BodyFloat(b, 16 + 4 * i);
-            const double x2 = BodyFloat(b, 32 + 4 * i), y2 = BodyFloat(b, 48 + 4 * i);
-            if ((a.Outcode(x1, y1) & a.Outcode(x2, y2)) != 0) continue;
-            const double d = SegmentPointDistance(x1, y1, x2, y2, a.x, a.y);
-            if (d < best) best = d;
-        }
+    return NearestChainItem(view, first, [&](const EntityBody& b, int i) {
+        const double x1 = BodyFloat(b, 4 * i), y1 = BodyFloat(b, 16 + 4 * i);
+        const double x2 = BodyFloat(b, 32 + 4 * i), y2 = BodyFloat(b, 48 + 4 * i);
+        if ((a.Outcode(x1, y1) & a.Outcode(x2, y2)) != 0) return kFarAway;
+        return SegmentPointDistance(x1, y1, x2, y2, a.x, a.y);
     });
-    return best;
 }
 
 void Highlight(DrawingView& view, EntitySlot slot) { DrawEntity(view, slot, HighlightColor(view, slot)); }

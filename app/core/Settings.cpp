@@ -19,11 +19,12 @@ using C = SettingControl;
 using R = RadioMap;
 using B = SettingsBlock;
 
-constexpr SettingSpec Int(const char* section, const char* key, int B::*member, double missing, double min,
-                          double max, double outOfRange, const char* control, const char* tab, SettingControl editor,
-                          RadioMap radio = R::None, int radioItems = 0)
+// A number with its range and the dialog control that edits it.
+constexpr SettingSpec Ranged(const char* section, const char* key, SettingKind kind, double missing, double min,
+                             double max, double outOfRange, const char* control, const char* tab,
+                             SettingControl editor)
 {
-    SettingSpec s{section, key, K::Integer};
+    SettingSpec s{section, key, kind};
     s.missing = missing;
     s.min = min;
     s.max = max;
@@ -31,6 +32,14 @@ constexpr SettingSpec Int(const char* section, const char* key, int B::*member, 
     s.control = control;
     s.tab = tab;
     s.editor = editor;
+    return s;
+}
+
+constexpr SettingSpec Int(const char* section, const char* key, int B::*member, double missing, double min,
+                          double max, double outOfRange, const char* control, const char* tab, SettingControl editor,
+                          RadioMap radio = R::None, int radioItems = 0)
+{
+    SettingSpec s = Ranged(section, key, K::Integer, missing, min, max, outOfRange, control, tab, editor);
     s.radio = radio;
     s.radioItems = radioItems;
     s.intMember = member;
@@ -48,14 +57,7 @@ constexpr SettingSpec Real(const char* section, const char* key, double B::*memb
                            double max, double outOfRange, const char* control, const char* tab,
                            SettingControl editor = C::RealEdit)
 {
-    SettingSpec s{section, key, K::Real};
-    s.missing = missing;
-    s.min = min;
-    s.max = max;
-    s.outOfRange = outOfRange;
-    s.control = control;
-    s.tab = tab;
-    s.editor = editor;
+    SettingSpec s = Ranged(section, key, K::Real, missing, min, max, outOfRange, control, tab, editor);
     s.realMember = member;
     return s;
 }
