@@ -20,6 +20,18 @@ bool NearZeroOrTwo(double d)
     return d <= KernelTol || std::fabs(d - 2.0) <= KernelTol;
 }
 
+// A depth of crossing (how far a line or circle reaches into a circle) that is rounding alone:
+// the distances it is computed from carry errors in proportion to the size of the numbers, and
+// the square root that turns the depth into the half-distance of the two crossing points blows
+// such an error up to about 1e-8. A depth this small is a tangential contact (a double root).
+double RoundingDepth(std::initializer_list<double> values)
+{
+    double scale = 1.0;
+    for (double v : values)
+        scale = std::fmax(scale, std::fabs(v));
+    return KernelFineTol * scale;
+}
+
 bool Agree(const Point2D& p, const Point2D& q, double tolerance)
 {
     return std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance;
@@ -49,7 +61,10 @@ int IntersectLineArc(const LineGeometry& line, const ArcGeometry& arc, double tL
     double h = Distance2D(F, C);
     if (r - h < -KernelEps)
         return 0;
-    double q = r - h > 0.0 ? std::sqrt(r * r - h * h) / VectorLength(D) : 0.0;
+    double depth = r - h;
+    if (depth <= RoundingDepth({C.x, C.y, r, line.P0.x, line.P0.y, line.P1.x, line.P1.y}))
+        depth = 0.0; // tangent: both candidates are the foot
+    double q = depth > 0.0 ? std::sqrt(r * r - h * h) / VectorLength(D) : 0.0;
     Point2D X[2] = {{F.x + q * D.x, F.y + q * D.y}, {F.x - q * D.x, F.y - q * D.y}};
     int n = 0;
     if (Distance2D(X[0], X[1]) > KernelEps) {
@@ -160,6 +175,10 @@ int IntersectArcArc(const ArcGeometry& a, const ArcGeometry& b, double tA[2], do
     double k2 = r2 * r2 / dd;
     double lambda = (k1 + 1.0 - k2) / 2.0;
     double h2 = k1 - lambda * lambda;
+    double d = std::sqrt(dd);
+    double depth = std::fmin(r1 + r2 - d, d - std::fabs(r1 - r2));
+    if (depth <= RoundingDepth({C1.x, C1.y, C2.x, C2.y, r1, r2}))
+        h2 = 0.0; // tangent: both candidates are the foot on the line of centres
     double f = h2 > 0.0 ? std::sqrt(h2) : 0.0;
     Point2D F{C1.x + lambda * D.x, C1.y + lambda * D.y};
     Point2D candidates[2] = {{F.x - f * D.y, F.y + f * D.x}, {F.x + f * D.y, F.y - f * D.x}};
@@ -189,7 +208,6 @@ int IntersectArcArc(const ArcGeometry& a, const ArcGeometry& b, double tA[2], do
         n = 1;
     }
     if (n == 2 && flags != nullptr) {
-        double d = std::sqrt(dd);
         if (std::fabs(d - r1 - r2) <= KernelEps || std::fabs(d - r1 + r2) <= KernelEps || std::fabs(d + r1 - r2) <= KernelEps)
             flags[0] = flags[1] = 1;
     }

@@ -19,6 +19,7 @@ struct FilletSide {
     Point2D P; // point
     Point2D D; // first derivative
     Point2D E; // second derivative
+    double side; // the fillet's centre lies to the left (+1) or the right (-1) of the direction of travel
 };
 
 bool Evaluate(FilletSide* side)
@@ -37,6 +38,52 @@ Point2D Minus(const Point2D& p, const Point2D& q)
     return Point2D{p.x - q.x, p.y - q.y};
 }
 
+// An open arc keeps its parameter on its span; other curves are left as they are.
+double KeepOnSpan(const CurveRecord* curve, double t)
+{
+    if (curve->kind != CurveKindArc)
+        return t;
+    if (t < curve->start.t)
+        return curve->start.t;
+    if (t > curve->end.t)
+        return curve->end.t;
+    return t;
+}
+
+// Moves the parameter from the chosen end into the curve by `move` parameter units measured with
+// the end derivative's length. An arc is walked by its length instead (its parameter is not
+// proportional to it, and past its span it would run onto the complementary arc): the estimate
+// along the end tangent overshoots an arc that bends away from the corner by far, so the start
+// stays on the corner's half of the arc and the refinement goes on from there.
+void MoveFromEnd(FilletSide* side, double move, double derivativeLength)
+{
+    const CurveRecord* c = side->curve;
+    if (c->kind != CurveKindArc || c->geometry == nullptr) {
+        side->param.t += side->atEnd ? -move : move;
+        return;
+    }
+    const ArcGeometry& body = *static_cast<const ArcGeometry*>(c->geometry);
+    double distance = move * derivativeLength;
+    double s = c->start.t;
+    double e = c->end.t;
+    if (!(distance > 0.0))
+        return;
+    double half = ArcSpanLength(body, s, e) / 2.0;
+    if (distance > half)
+        distance = half;
+    double lo = s;
+    double hi = e;
+    for (int i = 0; i < 60; ++i) {
+        double t = (lo + hi) / 2.0;
+        double along = side->atEnd ? ArcSpanLength(body, t, e) : ArcSpanLength(body, s, t);
+        if ((along < distance) == side->atEnd)
+            hi = t;
+        else
+            lo = t;
+    }
+    side->param.t = (lo + hi) / 2.0;
+}
+
 // One Newton step of the curve's parameter towards the foot of the centre (the point where the
 // radius meets the curve at a right angle). True when it has converged.
 bool NewtonStep(FilletSide* side, const Point2D& C, bool* ok)
@@ -45,6 +92,10 @@ bool NewtonStep(FilletSide* side, const Point2D& C, bool* ok)
     double g = DotProduct(PC, side->D);
     double denominator = DotProduct(side->D, side->D) + DotProduct(PC, side->E);
     double step = 0.0;
+    // Far from the foot the full Newton step heads for the farthest point of the curve: step
+    // along the descent of the distance instead.
+    if (!(denominator > 0.0))
+        denominator = DotProduct(side->D, side->D);
     if (std::fabs(denominator) > 0.0 && std::isfinite(denominator))
         step = -g / denominator;
     if (step > FilletMaxStep)
@@ -59,6 +110,9 @@ bool NewtonStep(FilletSide* side, const Point2D& C, bool* ok)
             t += length;
         else if (t > curve->end.t)
             t -= length;
+    } else {
+        // An arc's parameter beyond its span would run onto the complementary arc.
+        t = KeepOnSpan(curve, t);
     }
     double change = std::fabs(t - side->param.t);
     side->param.t = t;
@@ -82,6 +136,12 @@ double TangencyScore(const Point2D& C, const FilletSide& a, const FilletSide& b)
     if (pa <= KernelEps && pb <= KernelEps)
         return 0.0;
     return std::sqrt(pa * pa + pb * pb);
+}
+
+// The candidate centre lies on the fillet's side of the curve's tangent line.
+bool OnFilletSide(const Point2D& C, const FilletSide& s)
+{
+    return CrossProduct(s.D, Minus(C, s.P)) * s.side > 0.0;
 }
 
 // Both ends meet at one point: move the parameters off the corner towards the tangent points.
@@ -127,12 +187,18 @@ bool Refine(FilletSide* a, FilletSide* b, double r, Point2D* centre)
         bool convergedA = false;
         bool convergedB = false;
         if (std::fabs(o) > KernelTol && o >= 0.0) {
-            // The two circles of radius r through both points: take the one nearer tangency.
+            // The two circles of radius r through both points: the one whose centre lies on the
+            // fillet's side of both tangents, else the one nearer tangency.
             double h = std::sqrt(o);
             Point2D M{(a->P.x + b->P.x) / 2.0, (a->P.y + b->P.y) / 2.0};
             Point2D c1{M.x + h * V.y, M.y - h * V.x};
             Point2D c2{M.x - h * V.y, M.y + h * V.x};
-            C = TangencyScore(c1, *a, *b) < TangencyScore(c2, *a, *b) ? c1 : c2;
+            bool inside1 = OnFilletSide(c1, *a) && OnFilletSide(c1, *b);
+            bool inside2 = OnFilletSide(c2, *a) && OnFilletSide(c2, *b);
+            if (inside1 != inside2)
+                C = inside1 ? c1 : c2;
+            else
+                C = TangencyScore(c1, *a, *b) < TangencyScore(c2, *a, *b) ? c1 : c2;
         } else if (std::fabs(o) > KernelTol) {
             // The points lie farther apart than the diameter: meet the two tangent lines' offsets.
             Point2D tA;
@@ -143,11 +209,12 @@ bool Refine(FilletSide* a, FilletSide* b, double r, Point2D* centre)
             double J = CrossProduct(tA, tB);
             if (std::fabs(J) <= KernelTol)
                 return false; // parallel tangents: this iteration cannot place a centre
-            double sideA = tA.y * V.x - tA.x * V.y;
-            double sideB = tB.y * V.x - tB.x * V.y;
-            double KA = sideA > 0.0 ? -r : r;
-            double KB = sideB > 0.0 ? r : -r;
-            double L = (sideB + I * KA - KB) / J;
+            // Each offset goes to the fillet's side of its curve, the inside of the corner (the
+            // side facing the other point can be the outside once a point has run past the
+            // corner's opening on a curving arc).
+            double KA = a->side * r;
+            double KB = b->side * r;
+            double L = (tB.y * V.x - tB.x * V.y + I * KA - KB) / J;
             C = Point2D{a->P.x + L * tA.x - KA * tA.y, a->P.y + L * tA.y + KA * tA.x};
         } else {
             // One diameter apart: average the circles through both points tangent to either curve.
@@ -205,8 +272,8 @@ bool FilletCurveEnds(const CurveRecord* a, const CurveRecord* b, double r, Curve
             chosen = i;
         }
     }
-    FilletSide A{a, pairs[chosen][0] == 1, pairs[chosen][0] == 1 ? a->end : a->start, {}, {}, {}};
-    FilletSide B{b, pairs[chosen][1] == 1, pairs[chosen][1] == 1 ? b->end : b->start, {}, {}, {}};
+    FilletSide A{a, pairs[chosen][0] == 1, pairs[chosen][0] == 1 ? a->end : a->start, {}, {}, {}, 1.0};
+    FilletSide B{b, pairs[chosen][1] == 1, pairs[chosen][1] == 1 ? b->end : b->start, {}, {}, {}, 1.0};
     if (!Evaluate(&A) || !Evaluate(&B))
         return false;
 
@@ -227,8 +294,13 @@ bool FilletCurveEnds(const CurveRecord* a, const CurveRecord* b, double r, Curve
         k = -k;
     double moveA = (CrossProduct(V, TB) + k / la) / c;
     double moveB = (CrossProduct(V, TA) + k / lb) / c;
-    A.param.t += A.atEnd ? -moveA : moveA;
-    B.param.t += B.atEnd ? -moveB : moveB;
+    // The fillet lies inside the corner: on A's side where TB points and on B's side where TA
+    // points. Each curve keeps that side (left or right of its travel) through the refinement.
+    double inside = c > 0.0 ? 1.0 : -1.0;
+    A.side = A.atEnd ? -inside : inside;
+    B.side = B.atEnd ? inside : -inside;
+    MoveFromEnd(&A, moveA, la);
+    MoveFromEnd(&B, moveB, lb);
 
     Point2D C;
     if (!Refine(&A, &B, r, &C))

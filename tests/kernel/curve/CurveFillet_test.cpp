@@ -115,6 +115,41 @@ TEST(FilletCurveEnds, ArcsAtACorner)
     ExpectTangentAt(second, f.tb, f.pb, f.centre, 0.5);
 }
 
+TEST(FilletCurveEnds, LineAndArcCornerInEveryDirectionAndOrder)
+{
+    // The corner (0, 0) between the x axis and an arc of radius 2.5 about (-1.5, 2) that leaves
+    // it upwards and bends away from the line. The fillet inside the corner stands r above the
+    // line and touches the arc's circle from outside, both tangent points on the curves; for
+    // larger r the arc's end tangent alone leads far past the arc, and the circles that touch
+    // the line's extension or the arc's circle from inside also exist.
+    Curves k;
+    CurveRecord* lines[] = {k.Keep(NewLineCurve({10, 0}, {0, 0})), k.Keep(NewLineCurve({0, 0}, {10, 0}))};
+    CurveRecord* arcs[] = {k.Keep(NewArcCurveFromBulge({0, 0}, {0, 4}, 0.5)), k.Keep(NewArcCurveFromBulge({0, 4}, {0, 0}, -0.5))};
+    for (double r : {0.5, 1.0, 1.3, 1.5, 2.0, 2.4}) {
+        Point2D centre{-1.5 + std::sqrt((2.5 + r) * (2.5 + r) - (2 - r) * (2 - r)), r};
+        for (CurveRecord* line : lines) {
+            for (CurveRecord* arc : arcs) {
+                for (bool lineFirst : {true, false}) {
+                    CurveRecord* a = lineFirst ? line : arc;
+                    CurveRecord* b = lineFirst ? arc : line;
+                    Fillet f = RunFillet(a, b, r);
+                    SCOPED_TRACE(testing::Message() << "r " << r << " line " << (line == lines[0] ? "in" : "out") << " arc "
+                                                    << (arc == arcs[0] ? "out" : "in") << (lineFirst ? " line first" : " arc first"));
+                    ASSERT_TRUE(f.found);
+                    EXPECT_NEAR(f.centre.x, centre.x, 1e-9);
+                    EXPECT_NEAR(f.centre.y, centre.y, 1e-9);
+                    ExpectTangentAt(a, f.ta, f.pa, f.centre, r);
+                    ExpectTangentAt(b, f.tb, f.pb, f.centre, r);
+                    for (double t : {f.ta.t, f.tb.t}) {
+                        EXPECT_GE(t, -1e-9);
+                        EXPECT_LE(t, 1 + 1e-9);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(FilletCurveEnds, RandomCornersGiveTangentCircles)
 {
     std::mt19937 random(11);

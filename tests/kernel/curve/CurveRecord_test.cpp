@@ -313,6 +313,47 @@ TEST_F(Curves, IntersectionsWithinSpansAndTheSeam)
     FreeListAndItems(list, FreeIntersection);
 }
 
+// A tangential contact is one record of type 2 exactly at the touching point, also where it is
+// the end of a span: rounding in the circle's centre and radius must not split it into two
+// crossings some 1e-8 apart that fall outside the span.
+TEST_F(Curves, TangentContactsAtSpanEndsAreKept)
+{
+    const double b = 0.41421356237309503; // tan(pi/8): a quarter of the unit circle, (1, 0) to (0, 1)
+    CurveRecord* quarter = Keep(NewArcCurveFromBulge({1, 0}, {0, 1}, b));
+    struct Case {
+        const char* what;
+        CurveRecord* other;
+        Point2D at;
+        double tArc;
+        double tOther;
+    } cases[] = {
+        {"line leaving the arc's end", Line({0, 1}, {-1, 1}), {0, 1}, 1, 0},
+        {"line through the arc's end", Line({1, 1}, {-1, 1}), {0, 1}, 1, 0.5},
+        {"line leaving the arc's start", Line({1, 0}, {1, -1}), {1, 0}, 0, 0},
+        {"line ending at the arc's start", Line({1, -2}, {1, 0}), {1, 0}, 0, 1},
+        {"circle touching the arc's end from outside", Keep(NewCircleCurve({0, 2}, 1)), {0, 1}, 1, 1.5},
+        {"circle touching the arc's end from inside", Keep(NewCircleCurve({0, 0.5}, 0.5)), {0, 1}, 1, 0.5},
+        {"circle touching the arc's start", Keep(NewCircleCurve({3, 0}, 2)), {1, 0}, 0, 1},
+        {"far from the origin", Line({400, 1}, {-400, 1}), {0, 1}, 1, 0.5},
+    };
+    for (const Case& c : cases) {
+        KernelList* list = NewList();
+        ASSERT_EQ(IntersectCurves(quarter, c.other, list), 1) << c.what;
+        auto* r = static_cast<IntersectionRecord*>(GetFirstItem(list));
+        EXPECT_EQ(r->type, 2) << c.what;
+        EXPECT_NEAR(r->pt.x, c.at.x, 1e-15) << c.what;
+        EXPECT_NEAR(r->pt.y, c.at.y, 1e-15) << c.what;
+        EXPECT_NEAR(r->param1.t, c.tArc, 1e-15) << c.what;
+        EXPECT_NEAR(r->param2.t, c.tOther, 1e-15) << c.what;
+        FreeListAndItems(list, FreeIntersection);
+    }
+    // A line that really cuts the circle twice close to a tangent stays two crossings.
+    KernelList* list = NewList();
+    ASSERT_EQ(IntersectCurves(Circle({0, 0}, 1), Line({-2, 1 - 1e-9}, {2, 1 - 1e-9}), list), 2);
+    EXPECT_EQ(static_cast<IntersectionRecord*>(GetFirstItem(list))->type, 1);
+    FreeListAndItems(list, FreeIntersection);
+}
+
 TEST_F(Curves, AddIntersectionDropsDuplicatesAndLetsCoincidenceReplace)
 {
     KernelList* list = NewList();
