@@ -8,7 +8,7 @@ PACKAGES=(
   libfreetype-dev fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
   librecad-data
   clang libclang-rt-dev
-  xvfb xauth
+  xvfb xauth ccache
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
