@@ -1,10 +1,11 @@
 #include "app/ChildForm.h"
 
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
 #include "app/engine/WindowInput.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/Timing.h"
 #include "model/DrawingFile.h"
 #include "model/ModelServices.h"
 #include "model/UndoJournal.h"

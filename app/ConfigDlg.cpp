@@ -1,7 +1,8 @@
 #include "app/ConfigDlg.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/QtText.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 
@@ -31,8 +32,6 @@
 #include <span>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // One line of a tab: the control of a stored value with its caption and items, or a note.
 struct Row {
@@ -133,7 +132,7 @@ struct TConfigDlg::Field {
 
 TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(U("環境設定"));
+    setWindowTitle(ToQString("環境設定"));
     setModal(true);
     OpenStore = [] { return std::make_unique<IniSettingsStore>(); };
     PageControl1 = new QTabWidget(this);
@@ -145,36 +144,36 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent)
         box->addLayout(form);
         for (const Row& row : rows) {
             if (!row.key) {
-                form->addRow(new QLabel(U(row.caption)));
+                form->addRow(new QLabel(ToQString(row.caption)));
                 continue;
             }
             const SettingSpec* spec = FindSetting(row.key);
             if (!spec) continue;
             QStringList items;
-            for (const char* item : row.items) items << U(item);
-            QWidget* control = MakeField(*spec, U(row.caption), items);
+            for (const char* item : row.items) items << ToQString(item);
+            QWidget* control = MakeField(*spec, ToQString(row.caption), items);
             if (row.note) {
                 auto* line = new QHBoxLayout;
                 line->addWidget(control, 1);
-                line->addWidget(new QLabel(U(row.note)));
+                line->addWidget(new QLabel(ToQString(row.note)));
                 if (spec->editor == SettingControl::RadioGroup || spec->editor == SettingControl::CheckBox)
                     form->addRow(line);
                 else
-                    form->addRow(U(row.caption), line);
+                    form->addRow(ToQString(row.caption), line);
             } else if (spec->editor == SettingControl::RadioGroup || spec->editor == SettingControl::CheckBox) {
                 form->addRow(control);
             } else {
-                form->addRow(U(row.caption), control);
+                form->addRow(ToQString(row.caption), control);
             }
         }
         box->addStretch(1);
-        PageControl1->addTab(page, U(title));
+        PageControl1->addTab(page, ToQString(title));
         return box;
     };
     addTab("表示", kViewRows);
     addTab("システム", kSystemRows);
     QVBoxLayout* dim = addTab("寸法線", kDimRows);
-    dim->insertWidget(1, new QLabel(U("（Ａ）～（Ｆ）は寸法線の各部の寸法です。")));
+    dim->insertWidget(1, new QLabel(ToQString("（Ａ）～（Ｆ）は寸法線の各部の寸法です。")));
     QVBoxLayout* note = addTab("注記", kNoteRows);
     QuickText = new QPlainTextEdit;
     QuickText->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -193,7 +192,7 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent)
         browse->setText(QStringLiteral("..."));
         connect(browse, &QToolButton::clicked, this, [this, n] {
             if (auto chosen = Services().ChooseOpenFile("", ComEdit[n]->text().toStdString(), "ScriptFiles (*.pas *.PAS)"))
-                ComEditDialogExit(n, Q(*chosen));
+                ComEditDialogExit(n, ToQString(*chosen));
         });
         const int column = n < 9 ? 0 : 3;
         const int row = n % 9;
@@ -201,17 +200,17 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent)
         grid->addWidget(ComEdit[n], row, column + 1);
         grid->addWidget(browse, row, column + 2);
     }
-    auto* example = new QGroupBox(U("（コマンドファイル登録例）"));
+    auto* example = new QGroupBox(ToQString("（コマンドファイル登録例）"));
     auto* exampleBox = new QVBoxLayout(example);
-    exampleBox->addWidget(new QLabel(U("C:\\ZRCAD\\SCRIPT\\<u>薔薇.PAS</u>")));
-    exampleBox->addWidget(new QLabel(U("下線部のファイル名のみ入力して下さい。")));
-    exampleBox->addWidget(new QLabel(U("同名のＢＭＰファイルが存在した場合は、自動的に画像がロードされます。")));
+    exampleBox->addWidget(new QLabel(ToQString("C:\\ZRCAD\\SCRIPT\\<u>薔薇.PAS</u>")));
+    exampleBox->addWidget(new QLabel(ToQString("下線部のファイル名のみ入力して下さい。")));
+    exampleBox->addWidget(new QLabel(ToQString("同名のＢＭＰファイルが存在した場合は、自動的に画像がロードされます。")));
     grid->addWidget(example, 9, 0, 1, 6);
-    PageControl1->addTab(commands, U("拡張コマンド"));
+    PageControl1->addTab(commands, ToQString("拡張コマンド"));
 
-    OkBtn = new QPushButton(U("更新"));
+    OkBtn = new QPushButton(ToQString("更新"));
     OkBtn->setAutoDefault(false);
-    CanBtn = new QPushButton(U("閉じる"));
+    CanBtn = new QPushButton(ToQString("閉じる"));
     CanBtn->setDefault(true); // Enter closes without saving
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -354,7 +353,7 @@ void TConfigDlg::FormShow()
             }
             if (QAbstractButton* b = f->group->button(item)) b->setChecked(true);
         } else if (spec.textMember) {
-            const QString text = Q(block.*spec.textMember);
+            const QString text = ToQString(block.*spec.textMember);
             if (f->combo) {
                 f->combo->clear();
                 if (qstrcmp(spec.key, "PlotterFile") == 0) {
@@ -372,11 +371,11 @@ void TConfigDlg::FormShow()
         f->initial = f->State();
     }
     QStringList quick;
-    for (const std::string& t : block.QuickTexts) quick << Q(t);
+    for (const std::string& t : block.QuickTexts) quick << ToQString(t);
     QuickText->setPlainText(quick.join(u'\n'));
     initialQuickTexts_ = QuickTextLines();
     for (int n = 0; n < kCommandCount; ++n) {
-        ComEdit[n]->setText(Q(block.Command[static_cast<std::size_t>(n)]));
+        ComEdit[n]->setText(ToQString(block.Command[static_cast<std::size_t>(n)]));
         initialCommands_[static_cast<std::size_t>(n)] = ComEdit[n]->text();
     }
 }

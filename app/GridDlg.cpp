@@ -1,6 +1,7 @@
 #include "app/GridDlg.h"
 
-#include "app/core/Utilities.h"
+#include "core/Numbers.h"
+#include "platform/QtText.h"
 #include "platform/base/UserServices.h"
 #include "view/DrawingView.h"
 
@@ -14,29 +15,28 @@
 #include <QShowEvent>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
 } // namespace
 
-QString GridStatusText(double pitch) { return U("G ") + QString::fromStdString(FormatFixedTrimmed(pitch, 3)); }
+QString GridStatusText(double pitch) { return ToQString("G ") + QString::fromStdString(FormatFixedTrimmed(pitch, 3)); }
 
 TGridDlg::TGridDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(U("グリッド設定"));
+    setWindowTitle(ToQString("グリッド設定"));
     setModal(true);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setEditable(true);
     ComboBox1->addItems({"1", "2", "5", "10", "20", "50", "100", "200", "500", "1000"});
-    CheckBox1 = new QCheckBox(U("表示スイッチ"), this);
-    OkBtn = new QPushButton(U("OK"), this);
+    CheckBox1 = new QCheckBox(ToQString("表示スイッチ"), this);
+    OkBtn = new QPushButton(ToQString("OK"), this);
     OkBtn->setDefault(true);
     OkBtn->setAutoDefault(true);
-    BitBtn1 = new QPushButton(U("ｷｬﾝｾﾙ"), this);
+    BitBtn1 = new QPushButton(ToQString("ｷｬﾝｾﾙ"), this);
     BitBtn1->setAutoDefault(false);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(U("グリッド値"), this), 0, 0);
+    grid->addWidget(new QLabel(ToQString("グリッド値"), this), 0, 0);
     grid->addWidget(ComboBox1, 0, 1);
-    grid->addWidget(new QLabel(U("Min  0.001"), this), 1, 1);
-    grid->addWidget(new QLabel(U("Max 10000"), this), 2, 1);
+    grid->addWidget(new QLabel(ToQString("Min  0.001"), this), 1, 1);
+    grid->addWidget(new QLabel(ToQString("Max 10000"), this), 2, 1);
     grid->addWidget(CheckBox1, 3, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(OkBtn);

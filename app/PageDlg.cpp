@@ -1,12 +1,14 @@
 #include "app/PageDlg.h"
 
 #include "app/ZrEditDlg.h"
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/Settings.h"
 #include "model/DrawingModel.h"
 #include "model/PageOperations.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
+#include "platform/QtText.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
@@ -34,9 +36,6 @@
 #include <QWheelEvent>
 
 namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-QString FromSjis(const std::string& s) { return QString::fromStdString(SjisToUtf8(s)); }
-std::string ToSjis(const QString& s) { return Utf8ToSjis(s.toStdString()); }
 
 // The pictures of the list rows, drawn here (the names are those the buttons carry).
 QIcon Picture(const QString& name)
@@ -67,16 +66,16 @@ void SetPicture(QToolButton* button, const char* name)
 
 TPageDlg::TPageDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(U("ページ管理"));
+    setWindowTitle(ToQString("ページ管理"));
     setModal(true);
     PageControl1 = new QTabWidget(this);
 
     // The list tab.
     auto* list = new QWidget;
     auto* rows = new QGridLayout;
-    rows->addWidget(new QLabel(U("番号")), 0, 0);
-    rows->addWidget(new QLabel(U("表示")), 0, 1);
-    rows->addWidget(new QLabel(U("ページ タイトル")), 0, 2);
+    rows->addWidget(new QLabel(ToQString("番号")), 0, 0);
+    rows->addWidget(new QLabel(ToQString("表示")), 0, 1);
+    rows->addWidget(new QLabel(ToQString("ページ タイトル")), 0, 2);
     for (int r = 0; r < kRows; ++r) {
         PageSelect[r] = new QToolButton;
         PageSelect[r]->setAutoRaise(true);
@@ -100,15 +99,15 @@ TPageDlg::TPageDlg(QWidget* parent) : QDialog(parent)
     });
     PageShowBtn = new QToolButton;
     PageShowBtn->setCheckable(true);
-    PageShowBtn->setText(U("表示保持"));
-    PageShowBtn->setToolTip(U("変更後も表示"));
-    EditBtn = new QPushButton(U("レポート"));
-    EditBtn->setToolTip(U("ページレポート"));
-    PrintBtn = new QPushButton(U("印刷"));
-    OnlyDisp = new QPushButton(U("単表示"));
-    Copy = new QPushButton(U("複写"));
-    Move = new QPushButton(U("移動"));
-    Delete = new QPushButton(U("削除"));
+    PageShowBtn->setText(ToQString("表示保持"));
+    PageShowBtn->setToolTip(ToQString("変更後も表示"));
+    EditBtn = new QPushButton(ToQString("レポート"));
+    EditBtn->setToolTip(ToQString("ページレポート"));
+    PrintBtn = new QPushButton(ToQString("印刷"));
+    OnlyDisp = new QPushButton(ToQString("単表示"));
+    Copy = new QPushButton(ToQString("複写"));
+    Move = new QPushButton(ToQString("移動"));
+    Delete = new QPushButton(ToQString("削除"));
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(PageShowBtn);
     for (QPushButton* b : {EditBtn, PrintBtn, OnlyDisp, Copy, Move, Delete}) {
@@ -118,11 +117,11 @@ TPageDlg::TPageDlg(QWidget* parent) : QDialog(parent)
     auto* listBox = new QVBoxLayout(list);
     listBox->addLayout(rows);
     listBox->addLayout(listButtons);
-    PageControl1->addTab(list, U("  一覧    "));
+    PageControl1->addTab(list, ToQString("  一覧    "));
 
     // The details tab.
     auto* details = new QWidget;
-    auto* paperBox = new QGroupBox(U("用紙サイズ"));
+    auto* paperBox = new QGroupBox(ToQString("用紙サイズ"));
     auto* paperLayout = new QHBoxLayout(paperBox);
     PageSizeRadio = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
@@ -130,11 +129,11 @@ TPageDlg::TPageDlg(QWidget* parent) : QDialog(parent)
         PageSizeRadio->addButton(b, i);
         paperLayout->addWidget(b);
     }
-    auto* dirBox = new QGroupBox(U("用紙向き"));
+    auto* dirBox = new QGroupBox(ToQString("用紙向き"));
     auto* dirLayout = new QHBoxLayout(dirBox);
     DirctionRadio = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        auto* b = new QRadioButton(i == 0 ? U("横") : U("縦"));
+        auto* b = new QRadioButton(i == 0 ? ToQString("横") : ToQString("縦"));
         DirctionRadio->addButton(b, i);
         dirLayout->addWidget(b);
     }
@@ -145,8 +144,8 @@ TPageDlg::TPageDlg(QWidget* parent) : QDialog(parent)
     CB_DScale->setEditable(true);
     CB_DScale->addItems({"10.0", "5.0", "4.0", "3.0", "2.0", "1.0", "0.66666", "0.5", "0.2", "0.1"});
     ScaleAns = new QToolButton;
-    ScaleAns->setText(U("自動"));
-    ScaleAns->setToolTip(U("倍率自動計算"));
+    ScaleAns->setText(ToQString("自動"));
+    ScaleAns->setToolTip(ToQString("倍率自動計算"));
     CB_Title = new QComboBox;
     CB_Title->setEditable(true);
     CB_Title->lineEdit()->setMaxLength(16);
@@ -154,7 +153,7 @@ TPageDlg::TPageDlg(QWidget* parent) : QDialog(parent)
     EditTitleY = new QLineEdit;
     EditNote = new QLineEdit;
     EditNote->setMaxLength(64);
-    Write = new QPushButton(U("更新"));
+    Write = new QPushButton(ToQString("更新"));
     Write->setAutoDefault(false);
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setRange(0, 30);
@@ -164,12 +163,12 @@ TPageDlg::TPageDlg(QWidget* parent) : QDialog(parent)
     dimRow->addWidget(CB_DScale, 1);
     dimRow->addWidget(ScaleAns);
     auto* form = new QFormLayout;
-    form->addRow(U("図面倍率"), CB_PScale);
-    form->addRow(U("寸法倍率 "), dimRow);
-    form->addRow(U("図枠ファイル名 "), CB_Title);
-    form->addRow(U("〃　配置Ｘ座標  "), EditTitleX);
-    form->addRow(U("〃　配置Ｙ座標"), EditTitleY);
-    form->addRow(U("ページ タイトル"), EditNote);
+    form->addRow(ToQString("図面倍率"), CB_PScale);
+    form->addRow(ToQString("寸法倍率 "), dimRow);
+    form->addRow(ToQString("図枠ファイル名 "), CB_Title);
+    form->addRow(ToQString("〃　配置Ｘ座標  "), EditTitleX);
+    form->addRow(ToQString("〃　配置Ｙ座標"), EditTitleY);
+    form->addRow(ToQString("ページ タイトル"), EditNote);
     auto* detailsBox = new QVBoxLayout(details);
     detailsBox->addWidget(paperBox);
     detailsBox->addWidget(dirBox);
@@ -178,9 +177,9 @@ TPageDlg::TPageDlg(QWidget* parent) : QDialog(parent)
     writeRow->addWidget(ProgressBar1, 1);
     writeRow->addWidget(Write);
     detailsBox->addLayout(writeRow);
-    PageControl1->addTab(details, U("  詳細   "));
+    PageControl1->addTab(details, ToQString("  詳細   "));
 
-    PageDlgClose = new QPushButton(U("閉じる"));
+    PageDlgClose = new QPushButton(ToQString("閉じる"));
     PageDlgClose->setAutoDefault(false);
     auto* box = new QVBoxLayout(this);
     box->addWidget(PageControl1);
@@ -242,7 +241,7 @@ void TPageDlg::RefreshPageRows(int first)
         const bool used = model_ && model_->PageUsed[static_cast<std::size_t>(page)];
         SetPicture(PageSelect[r], !used ? "Null" : page == model_->CurrentPage ? "HandOn" : "HandOff");
         SetPicture(DispSwitch[r], model_ && model_->PageShown[static_cast<std::size_t>(page)] ? "LampOn" : "LampOff");
-        MaskEdit[r]->setText(used ? FromSjis(GetString(*model_, model_->Pages[static_cast<std::size_t>(page)].pageName))
+        MaskEdit[r]->setText(used ? SjisToQString(GetString(*model_, model_->Pages[static_cast<std::size_t>(page)].pageName))
                                   : QString());
     }
 }
@@ -257,12 +256,12 @@ void TPageDlg::RefreshPageDetails()
     CB_DScale->setEditText(QString::fromStdString(d.dimScale));
     EditTitleX->setText(QString::fromStdString(d.frameX));
     EditTitleY->setText(QString::fromStdString(d.frameY));
-    EditNote->setText(FromSjis(d.pageTitle));
+    EditNote->setText(SjisToQString(d.pageTitle));
     CB_Title->clear();
     const QDir folder(QString::fromStdString(Settings().TitleFolder));
     for (const QString& name : folder.entryList(QDir::Files, QDir::Unsorted))
         if (name.endsWith(QStringLiteral(".wk4"), Qt::CaseInsensitive)) CB_Title->addItem(name);
-    CB_Title->setEditText(FromSjis(d.frameName));
+    CB_Title->setEditText(SjisToQString(d.frameName));
 }
 
 void TPageDlg::Redraw(int mode)
@@ -339,7 +338,7 @@ std::optional<QString> TPageDlg::AskDestination(const QString& caption)
 void TPageDlg::CopyClick()
 {
     if (!model_) return;
-    const auto destination = AskDestination(U("ページ複写先は？"));
+    const auto destination = AskDestination(ToQString("ページ複写先は？"));
     if (!destination) {
         PagesChanged = true;
         return;
@@ -354,7 +353,7 @@ void TPageDlg::MoveClick()
         ShowWarning(kPageZeroNotMovable);
         return;
     }
-    const auto destination = AskDestination(U("ページ移動先は？"));
+    const auto destination = AskDestination(ToQString("ページ移動先は？"));
     if (!destination) {
         PagesChanged = true;
         return;
@@ -372,8 +371,8 @@ void TPageDlg::WriteClick()
     d.dimScale = CB_DScale->currentText().toStdString();
     d.frameX = EditTitleX->text().toStdString();
     d.frameY = EditTitleY->text().toStdString();
-    d.frameName = ToSjis(CB_Title->currentText());
-    d.pageTitle = ToSjis(EditNote->text());
+    d.frameName = QStringToSjis(CB_Title->currentText());
+    d.pageTitle = QStringToSjis(EditNote->text());
     if (WritePageDetails(*model_, d) != PageOpResult::Done) return;
     Redraw(1);
     for (int i = 0; i <= 30; ++i) {

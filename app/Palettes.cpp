@@ -1,9 +1,9 @@
 #include "app/Palettes.h"
 
 #include "app/ToolPanel.h"
-#include "app/core/Settings.h"
 #include "app/engine/CommandButtons.h"
 #include "app/engine/EngineScreen.h"
+#include "core/Settings.h"
 #include "view/Redraw.h"
 
 #include <QAction>

@@ -1,9 +1,10 @@
 #include "app/SpecDlg.h"
 
-#include "app/core/Utilities.h"
 #include "app/engine/DrawingWindow.h"
+#include "core/Numbers.h"
 #include "model/PageOperations.h"
 #include "model/Pages.h"
+#include "platform/QtText.h"
 #include "platform/base/Sjis.h"
 
 #include <QDate>
@@ -19,12 +20,11 @@
 
 namespace {
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // Document texts are Shift-JIS with CR LF line ends; the widgets show UTF-8 with LF.
 QString DocumentToWidget(const std::string& sjis)
 {
-    QString text = Q(SjisToUtf8(sjis));
+    QString text = ToQString(SjisToUtf8(sjis));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -135,15 +135,15 @@ void TSpecDlg::FormShow()
     const DocumentBlock& doc = window_->Document;
     Title->setText(DocumentToWidget(DocumentText(doc.Title)));
     Name->setText(DocumentToWidget(DocumentText(doc.Author)));
-    MakeDate->setText(Q(ReportDate(doc.Created)));
-    UpDate->setText(Q(ReportDate(doc.Updated)));
+    MakeDate->setText(ToQString(ReportDate(doc.Created)));
+    UpDate->setText(ToQString(ReportDate(doc.Updated)));
     Memo->setPlainText(DocumentToWidget(DocumentText(doc.Memo)));
 }
 
 QString TSpecDlg::TodayText() const
 {
     const QDate d = Today ? Today() : QDate::currentDate();
-    return Q(FormatDate(d.year(), d.month(), d.day()));
+    return ToQString(FormatDate(d.year(), d.month(), d.day()));
 }
 
 void TSpecDlg::MakeDateNowClick() { MakeDate->setText(TodayText()); }

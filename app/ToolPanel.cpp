@@ -3,8 +3,9 @@
 #include "app/DialogRegistry.h"
 #include "app/InputMinMaxDlg.h"
 #include "app/ValueDlg.h"
-#include "app/core/Settings.h"
 #include "app/engine/DrawingWindow.h"
+#include "core/Settings.h"
+#include "platform/QtText.h"
 #include "platform/base/UserServices.h"
 
 #include <QAction>
@@ -71,7 +72,6 @@ private:
     bool TextOnly() const { return toolButtonStyle() == Qt::ToolButtonTextOnly && !text().isEmpty(); }
 };
 
-QString Name(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
 
 // A vertical line between groups of buttons.
 QFrame* Separator(QWidget* parent)
@@ -309,7 +309,7 @@ QWidget* TToolPanel::TabPage(ToolTab tab) const { return pages_[static_cast<std:
 
 QAbstractButton* TToolPanel::Button(std::string_view name) const
 {
-    return tabs_->findChild<QAbstractButton*>(Name(name));
+    return tabs_->findChild<QAbstractButton*>(ToQString(name));
 }
 
 void TToolPanel::PressCommandButton(CommandId id)

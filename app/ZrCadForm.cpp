@@ -14,15 +14,17 @@
 #include "app/ToolPanel.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrEditDlg.h"
-#include "app/core/Settings.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
 #include "app/engine/WindowInput.h"
+#include "core/Settings.h"
 #include "model/ModelServices.h"
 #include "model/Pages.h"
 #include "model/UndoJournal.h"
 #include "platform/FileAssociation.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/QtText.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 #include "view/ViewCommands.h"
@@ -48,7 +50,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -68,9 +69,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 std::vector<std::function<void(TZrCadForm&)>>& Parts()
 {
@@ -150,7 +148,7 @@ public:
 
     void ShowPrompt(const std::string& text, Rgb colour) override
     {
-        f_.PromptBox->setText(Q(text));
+        f_.PromptBox->setText(ToQString(text));
         f_.PromptBox->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);").arg(colour.r).arg(colour.g).arg(colour.b));
     }
     void ShowStatus(StatusBox box, const std::string& text) override
@@ -163,12 +161,12 @@ public:
         case StatusBox::Scale: label = f_.ScaleBox; break;
         case StatusBox::Page: label = f_.PageBox; break;
         }
-        if (label) label->setText(Q(text));
+        if (label) label->setText(ToQString(text));
     }
     void SetRepeatBox(bool enabled, const std::string& text) override
     {
         f_.RepeatBox->setEnabled(enabled);
-        f_.RepeatBox->setText(enabled ? Q(text) : QString());
+        f_.RepeatBox->setText(enabled ? ToQString(text) : QString());
     }
     void SetUndoButton(bool enabled) override
     {
@@ -209,7 +207,7 @@ public:
     {
         auto* box = DialogAs<TInputDlg>("TInputDlg", &f_);
         if (!box) return InputBoxResult::Cancel;
-        const int r = box->Execute(&window, Q(text));
+        const int r = box->Execute(&window, ToQString(text));
         if (r == InputDlgOk) return InputBoxResult::Ok;
         if (r == InputDlgRetry) return InputBoxResult::Retry;
         return InputBoxResult::Cancel;
@@ -226,8 +224,8 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* text, con
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setText(Q(text));
-    if (hint && *hint) b->setToolTip(Q(hint));
+    b->setText(ToQString(text));
+    if (hint && *hint) b->setToolTip(ToQString(hint));
     b->setCheckable(checkable);
     b->setFixedSize(size, size);
     b->setAutoRaise(true);
@@ -246,7 +244,7 @@ QToolBar* MakeToolBar(QWidget* parent, const char* name)
 
 QAction* MakeAction(QObject* parent, const char* name, const char* text)
 {
-    auto* a = new QAction(Q(text), parent);
+    auto* a = new QAction(ToQString(text), parent);
     a->setObjectName(QString::fromLatin1(name));
     return a;
 }
@@ -267,7 +265,7 @@ TZrCadForm::TZrCadForm() : TZrCadForm(Options{}) {}
 TZrCadForm::TZrCadForm(Options options) : options_(std::move(options))
 {
     setObjectName(QStringLiteral("ZrCadForm"));
-    setWindowTitle(Q(kApplicationTitle));
+    setWindowTitle(ToQString(kApplicationTitle));
     resize(1024, 768);
     screen_ = std::make_unique<MainScreen>(*this);
 
@@ -326,7 +324,7 @@ void TZrCadForm::BuildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
     auto menu = [&](const char* name, const char* text) {
-        QMenu* m = bar->addMenu(Q(text));
+        QMenu* m = bar->addMenu(ToQString(text));
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
@@ -352,11 +350,11 @@ void TZrCadForm::BuildMenus()
     Redo->setEnabled(false);
 
     // File.
-    FileNewItem = FileMenu->addAction(Q("新規作成(&N)"));
+    FileNewItem = FileMenu->addAction(ToQString("新規作成(&N)"));
     FileNewItem->setObjectName(QStringLiteral("FileNewItem"));
-    FileOpenItem = FileMenu->addAction(Q("開く(&O)"));
+    FileOpenItem = FileMenu->addAction(ToQString("開く(&O)"));
     FileOpenItem->setObjectName(QStringLiteral("FileOpenItem"));
-    FileCloseItem = FileMenu->addAction(Q("閉じる(&C)"));
+    FileCloseItem = FileMenu->addAction(ToQString("閉じる(&C)"));
     FileCloseItem->setObjectName(QStringLiteral("FileCloseItem"));
     FileSaveItem = AcOverWrite;
     FileMenu->addAction(FileSaveItem);
@@ -371,7 +369,7 @@ void TZrCadForm::BuildMenus()
         HistoryItems[static_cast<std::size_t>(n)] = h;
     }
     FileMenu->addSeparator();
-    FileExitItem = FileMenu->addAction(Q("終了(&X)"));
+    FileExitItem = FileMenu->addAction(ToQString("終了(&X)"));
     FileExitItem->setObjectName(QStringLiteral("FileExitItem"));
     connect(FileNewItem, &QAction::triggered, this, &TZrCadForm::FileNewItemClick);
     connect(FileOpenItem, &QAction::triggered, this, &TZrCadForm::FileOpenItemClick);
@@ -384,12 +382,12 @@ void TZrCadForm::BuildMenus()
 
     // Exchange: the handlers come with the exchange and output units.
     auto sub = [&](QMenu* parent, const char* name, const char* text) {
-        QMenu* m = parent->addMenu(Q(text));
+        QMenu* m = parent->addMenu(ToQString(text));
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
     auto item = [&](QMenu* parent, const char* name, const char* text) {
-        QAction* a = parent->addAction(Q(text));
+        QAction* a = parent->addAction(ToQString(text));
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
@@ -433,7 +431,7 @@ void TZrCadForm::BuildMenus()
     // View memories.
     static const char* const kMoves[5] = {"視点１ (&1)", "視点２ (&2)", "視点３ (&3)", "視点４ (&4)", "視点５ (&5)"};
     for (int n = 0; n < 5; ++n) {
-        QAction* a = ViewMenu->addAction(Q(kMoves[n]));
+        QAction* a = ViewMenu->addAction(ToQString(kMoves[n]));
         a->setObjectName(QStringLiteral("ViewMove%1").arg(n + 1));
         connect(a, &QAction::triggered, this, [this, n] { ViewMove1Click(n); });
         ViewMoveItems[static_cast<std::size_t>(n)] = a;
@@ -570,7 +568,7 @@ void TZrCadForm::BuildControlBar()
     auto tab = [&](const char* name, const char* caption) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(name));
-        ToolPanel->addTab(page, Q(caption));
+        ToolPanel->addTab(page, ToQString(caption));
         return page;
     };
     Point = tab("Point", "点");
@@ -673,7 +671,7 @@ void TZrCadForm::BuildStatusBar()
     RepeatBox->setObjectName(QStringLiteral("RepeatBox"));
     RepeatBox->setFixedWidth(80);
     RepeatBox->setEnabled(false);
-    RepeatBox->setToolTip(Q("高速再入力(Space)"));
+    RepeatBox->setToolTip(ToQString("高速再入力(Space)"));
     RepeatBox->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(RepeatBox);
     connect(RepeatBox, &QPushButton::clicked, this, &TZrCadForm::RepeatBoxClick);
@@ -700,7 +698,7 @@ void TZrCadForm::InstallHooks()
     DrawingFileHooks& file = DrawingFileCallbacks();
     file.SetCaption = [this](DrawingModel& m, const std::string& caption) {
         for (TChildForm* form : DrawingWindows())
-            if (static_cast<DrawingModel*>(&form->Window()) == &m) form->SetCaption(Q(caption));
+            if (static_cast<DrawingModel*>(&form->Window()) == &m) form->SetCaption(ToQString(caption));
     };
     file.RefreshPageList = [this](DrawingModel& m) { PageList->RefreshPageList(&m); };
     file.PartialRead = [this](DrawingModel& m) {
@@ -1107,7 +1105,7 @@ bool TZrCadForm::ReadInto(TChildForm* form, const QString& path)
 {
     std::string caption;
     const int ok = ReadDrawingFile(form->Window(), FileState(form), path.toStdString(), caption);
-    if (ok) form->SetCaption(Q(caption));
+    if (ok) form->SetCaption(ToQString(caption));
     form->RedrawPage(true);
     return ok != 0;
 }
@@ -1115,7 +1113,7 @@ bool TZrCadForm::ReadInto(TChildForm* form, const QString& path)
 void TZrCadForm::FileNewItemClick()
 {
     const std::string caption = UntitledCaption(Settings().Dg4Folder, DrawingWindowCount());
-    TChildForm* form = NewDrawingWindow(Q(caption));
+    TChildForm* form = NewDrawingWindow(ToQString(caption));
     if (!form) return;
     InitPage(form->Window(), 0);
     form->RedrawPage(true);
@@ -1138,7 +1136,7 @@ void TZrCadForm::FileOpenItemClick()
         FileNotFoundMessage();
         return;
     }
-    const QString p = Q(path);
+    const QString p = ToQString(path);
     TChildForm* form = NewDrawingWindow(p);
     if (!form) return;
     ReadInto(form, p);
@@ -1163,7 +1161,7 @@ void TZrCadForm::OpenDrawingFile(const QString& path)
 void TZrCadForm::History0Click(int n)
 {
     if (n < 0 || n >= kHistoryPlaces) return;
-    const QString place = Q(history_.Places[static_cast<std::size_t>(n)]);
+    const QString place = ToQString(history_.Places[static_cast<std::size_t>(n)]);
     if (place.isEmpty()) return;
     for (TChildForm* form : DrawingWindows())
         if (form->Caption() == place) {
@@ -1181,7 +1179,7 @@ void TZrCadForm::UpdateFileHistory(const QString& path)
         const std::string& place = history_.Places[static_cast<std::size_t>(n)];
         if (place.empty()) continue;
         QAction* item = HistoryItems[static_cast<std::size_t>(n)];
-        item->setText(Q(FileHistory::MenuCaption(n, place)));
+        item->setText(ToQString(FileHistory::MenuCaption(n, place)));
         item->setVisible(true);
     }
 }
@@ -1296,9 +1294,9 @@ void TZrCadForm::AcSaveAsExecute()
     fs::path path(*chosen);
     if (!path.has_extension()) path += ".DG4";
     if (SaveDrawingAs(form->Window(), FileState(form), path.string()) != SaveOutcome::Saved) return;
-    form->SetCaption(Q(path.string()));
+    form->SetCaption(ToQString(path.string()));
     form->SetModified(false);
-    UpdateFileHistory(Q(path.string()));
+    UpdateFileHistory(ToQString(path.string()));
     UpdateActions();
     WriteCaptionsForTests();
 }
@@ -1573,9 +1571,8 @@ void TZrCadForm::WriteCaptionsForTests() const
     // line, whenever they change (the start-up tests watch it).
     const char* file = std::getenv("ZRCAD_TEST_CAPTIONS");
     if (!file || !*file) return;
-    QSaveFile out(QString::fromLocal8Bit(file));
-    if (!out.open(QIODevice::WriteOnly)) return;
+    std::string text;
     for (TChildForm* form : DrawingWindows())
-        if (fileStates_.count(form)) out.write((form->Caption() + QLatin1Char('\n')).toUtf8());
-    out.commit();
+        if (fileStates_.count(form)) text += ToStdString(form->Caption()) + "\n";
+    WriteFileAtomically(fs::path(file), text);
 }

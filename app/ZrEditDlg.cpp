@@ -1,7 +1,9 @@
 #include "app/ZrEditDlg.h"
 
 #include "app/ZrDialog.h"
-#include "app/core/Settings.h"
+#include "core/Settings.h"
+#include "platform/QtText.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
@@ -18,7 +20,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -27,11 +28,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString NcFolder() { return QString::fromStdString(Settings().NcFolder); }
 QString ProgramFolder() { return QString::fromStdString(Settings().ProgramFolder); }
@@ -195,7 +196,7 @@ TZrEditDlg::TZrEditDlg(QWidget* parent) : QDialog(parent)
     ReplaceForm = new TZrReplaceDlg(this);
 
     auto action = [this](const char* text, auto handler, QKeySequence key = {}) {
-        auto* a = new QAction(U(text), this);
+        auto* a = new QAction(ToQString(text), this);
         if (!key.isEmpty()) {
             a->setShortcut(key);
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -221,17 +222,17 @@ TZrEditDlg::TZrEditDlg(QWidget* parent) : QDialog(parent)
     QAction* replace = action("置き換え", &TZrEditDlg::ReplaceExecute, QKeySequence(Qt::CTRL | Qt::Key_R));
 
     auto* menu = new QMenuBar(this);
-    QMenu* file1 = menu->addMenu(U("ファイル(&F)"));
-    file1->addAction(U("新規作成(&N)"), this, &TZrEditDlg::FileNewClick);
-    file1->addAction(U("開く(&O)"), this, &TZrEditDlg::FileOpenClick);
-    file1->addAction(U("上書き保存(&S)"), this, &TZrEditDlg::AcSaveExecute);
+    QMenu* file1 = menu->addMenu(ToQString("ファイル(&F)"));
+    file1->addAction(ToQString("新規作成(&N)"), this, &TZrEditDlg::FileNewClick);
+    file1->addAction(ToQString("開く(&O)"), this, &TZrEditDlg::FileOpenClick);
+    file1->addAction(ToQString("上書き保存(&S)"), this, &TZrEditDlg::AcSaveExecute);
     file1->addAction(acSaveAs);
     file1->addSeparator();
-    file1->addAction(U("閉じる(&C)"), this, &TZrEditDlg::ExitClick);
-    QMenu* edit = menu->addMenu(U("編集(&E)"));
-    edit->addAction(U("切り取り(&T)"), this, &TZrEditDlg::CutClick);
-    edit->addAction(U("コピー(&C)"), this, &TZrEditDlg::CopyClick);
-    edit->addAction(U("張り付け(&P)"), this, &TZrEditDlg::PasteClick);
+    file1->addAction(ToQString("閉じる(&C)"), this, &TZrEditDlg::ExitClick);
+    QMenu* edit = menu->addMenu(ToQString("編集(&E)"));
+    edit->addAction(ToQString("切り取り(&T)"), this, &TZrEditDlg::CutClick);
+    edit->addAction(ToQString("コピー(&C)"), this, &TZrEditDlg::CopyClick);
+    edit->addAction(ToQString("張り付け(&P)"), this, &TZrEditDlg::PasteClick);
 
     auto* tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -264,7 +265,7 @@ TZrEditDlg::TZrEditDlg(QWidget* parent) : QDialog(parent)
 
     // FormCreate: the editor's font.
     QFont f;
-    f.setFamilies({U("ＭＳ ゴシック"), U("IPAGothic"), U("IPAゴシック"), QStringLiteral("Monospace")});
+    f.setFamilies({ToQString("ＭＳ ゴシック"), ToQString("IPAGothic"), ToQString("IPAゴシック"), QStringLiteral("Monospace")});
     f.setStyleHint(QFont::TypeWriter);
     f.setPointSize(10);
     Editor->setFont(f);
@@ -306,12 +307,12 @@ void TZrEditDlg::FormShow()
         Editor->document()->setModified(false);
         OpenDialog->FileName.clear();
         OpenDialog->InitialDir = NcFolder();
-        OpenDialog->Filter = U("数値制御用Ｇコード形式(*.NC)|*.NC|すべてのファイル(*.*)|*.*");
+        OpenDialog->Filter = ToQString("数値制御用Ｇコード形式(*.NC)|*.NC|すべてのファイル(*.*)|*.*");
         OpenDialog->DefaultExt = QStringLiteral("NC");
     } else {
         OpenDialog->FileName.clear();
         OpenDialog->InitialDir = ProgramFolder();
-        OpenDialog->Filter = U("テキスト(*.txt)|*.TXT|スクリプト(*.pas)|*.PAS|すべてのファイル(*.*)|*.*");
+        OpenDialog->Filter = ToQString("テキスト(*.txt)|*.TXT|スクリプト(*.pas)|*.PAS|すべてのファイル(*.*)|*.*");
         OpenDialog->DefaultExt = QStringLiteral("TXT");
         QTextCursor c = Editor->textCursor();
         c.movePosition(QTextCursor::Start);
@@ -333,7 +334,7 @@ bool TZrEditDlg::LoadFromFile(const QString& path)
     std::string bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
-        Services().MessageBox((path + U(" を開けません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
+        Services().MessageBox((path + ToQString(" を開けません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     // Split at LF (never a byte of a double-byte character); remember each line's end.
@@ -355,7 +356,7 @@ bool TZrEditDlg::LoadFromFile(const QString& path)
         }
         auto text = DecodeLine(line);
         if (!text) {
-            Services().MessageBox((path + U(" は Shift-JIS のテキストとして読めません。")).toStdString(),
+            Services().MessageBox((path + ToQString(" は Shift-JIS のテキストとして読めません。")).toStdString(),
                                   MsgButtons::Ok, MsgIcon::Error);
             return false;
         }
@@ -382,7 +383,7 @@ bool TZrEditDlg::SaveToFile(const QString& path)
         auto line = Utf8ToSjisExact(b.text().toStdString());
         if (!line) {
             Services().MessageBox(
-                (U("%1 行目に Shift-JIS で保存できない文字があります。").arg(b.blockNumber() + 1)).toStdString(),
+                (ToQString("%1 行目に Shift-JIS で保存できない文字があります。").arg(b.blockNumber() + 1)).toStdString(),
                 MsgButtons::Ok, MsgIcon::Error);
             return false;
         }
@@ -391,12 +392,9 @@ bool TZrEditDlg::SaveToFile(const QString& path)
         int state = b.userState();
         bytes += state == kStateCrLf ? "\r\n" : state == kStateLf ? "\n" : usual;
     }
-    // Written beside the target and renamed over it, so a failed save keeps the last good copy.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        Services().MessageBox((path + U(" に保存できません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
+    // A failed save keeps the last good copy.
+    if (!WriteFileAtomically(std::filesystem::path(ToStdString(path)), bytes)) {
+        Services().MessageBox((path + ToQString(" に保存できません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     Editor->document()->setModified(false);
@@ -406,7 +404,7 @@ bool TZrEditDlg::SaveToFile(const QString& path)
 void TZrEditDlg::FileNewClick()
 {
     if (Modified()) {
-        MsgResult r = Services().MessageBox((caption_ + U(" 初期化しますか？")).toStdString(), MsgButtons::YesNoCancel,
+        MsgResult r = Services().MessageBox((caption_ + ToQString(" 初期化しますか？")).toStdString(), MsgButtons::YesNoCancel,
                                             MsgIcon::Warning, caption_.toStdString());
         if (r != MsgResult::Yes) return;
     }
@@ -420,7 +418,7 @@ void TZrEditDlg::FileOpenClick()
 {
     if (Modified()) {
         Services().Beep();
-        MsgResult r = Services().MessageBox((caption_ + U(" 変更されていますが閉じますか？")).toStdString(),
+        MsgResult r = Services().MessageBox((caption_ + ToQString(" 変更されていますが閉じますか？")).toStdString(),
                                             MsgButtons::OkCancel, MsgIcon::Question, " Quorvane System Message");
         if (r != MsgResult::Ok) return;
     }
@@ -438,8 +436,8 @@ void TZrEditDlg::AcSaveAsExecute()
     if (!ExecFileDialog(*SaveDialog)) return;
     const QString path = SaveDialog->FileName;
     if (QFileInfo::exists(path)) {
-        // The question shows the path in upper case; the file keeps its own spelling.
-        MsgResult r = Services().MessageBox((path.toUpper() + U("\n上書きしますか")).toStdString(), MsgButtons::YesNo,
+        // The question shows the path as the file system spells it.
+        MsgResult r = Services().MessageBox(ToStdString(path + ToQString("\n上書きしますか")), MsgButtons::YesNo,
                                             MsgIcon::Question);
         if (r != MsgResult::Yes) return;
     }
@@ -449,7 +447,7 @@ void TZrEditDlg::AcSaveAsExecute()
 bool TZrEditDlg::FormCloseQuery()
 {
     if (!Modified()) return true;
-    MsgResult r = Services().MessageBox((caption_ + U(" への変更を保存しますか？")).toStdString(),
+    MsgResult r = Services().MessageBox((caption_ + ToQString(" への変更を保存しますか？")).toStdString(),
                                         MsgButtons::YesNoCancel, MsgIcon::Warning, caption_.toStdString());
     if (r == MsgResult::Cancel) return false;
     if (r == MsgResult::Yes) {
@@ -564,7 +562,7 @@ void TZrEditDlg::ReplaceExecute()
     // a text by one that contains it still ends at the end of the text.
     while (FindNextMatch()) {
         if (Options[SearchConfirm]) {
-            ReplaceAnswer a = AskReplace(FindText + U("  を\n") + ReplaceText + U(" に 置き換えますか？"));
+            ReplaceAnswer a = AskReplace(FindText + ToQString("  を\n") + ReplaceText + ToQString(" に 置き換えますか？"));
             if (a == ReplaceAnswer::Cancel || a == ReplaceAnswer::No) return;
             if (a == ReplaceAnswer::All) {
                 Options[SearchReplaceAll] = true;
@@ -580,12 +578,12 @@ void TZrEditDlg::ReplaceExecute()
 
 ReplaceAnswer TZrEditDlg::AskReplaceNearCaret(const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, U(kMessageCaption), question,
+    QMessageBox box(QMessageBox::Question, ToQString(kMessageCaption), question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll, this);
-    box.button(QMessageBox::Yes)->setText(U("はい(&Y)"));
-    box.button(QMessageBox::No)->setText(U("いいえ(&N)"));
-    box.button(QMessageBox::Cancel)->setText(U("キャンセル"));
-    box.button(QMessageBox::YesToAll)->setText(U("すべて(&A)"));
+    box.button(QMessageBox::Yes)->setText(ToQString("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(ToQString("いいえ(&N)"));
+    box.button(QMessageBox::Cancel)->setText(ToQString("キャンセル"));
+    box.button(QMessageBox::YesToAll)->setText(ToQString("すべて(&A)"));
     box.adjustSize();
     const QRect caret(Editor->viewport()->mapToGlobal(Editor->cursorRect().topLeft()), Editor->cursorRect().size());
     const QRect screen = (Editor->screen() ? Editor->screen() : QGuiApplication::primaryScreen())->geometry();

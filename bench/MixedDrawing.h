@@ -3,7 +3,7 @@
 // arcs, circles, curves as chains of slots, linear and radius dimensions with value and tolerance
 // texts, notes and leader notes), a canvas that only counts what it is asked to draw, and a
 // temporary folder that is removed afterwards.
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"

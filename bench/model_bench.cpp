@@ -1,6 +1,6 @@
 // The entity store at a million elements: appending through the add functions and the raw slot
 // append, walking every chain, and filling the string table.
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"

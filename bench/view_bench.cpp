@@ -1,7 +1,7 @@
 // Drawing and picking over a drawing of a million elements: the page must stay usable at that size.
 #include "MixedDrawing.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"

@@ -1,7 +1,7 @@
 // Fuzz target of the drawing-file reader: any bytes load without a crash, a sanitizer report or a
 // read outside the data, and whatever loads saves as a canonical file (writing it, reading it
 // back and writing again gives the same bytes). The dump of the loaded drawing is built as well.
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/DrawingFile.h"
 #include "model/DrawingFileDump.h"
 #include "model/DrawingModel.h"

@@ -1,7 +1,7 @@
 #include "model/AddEntity.h"
 
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"

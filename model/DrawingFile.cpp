@@ -1,22 +1,19 @@
 #include "model/DrawingFile.h"
 
-#include "app/core/Utilities.h"
+#include "core/Messages.h"
 #include "model/DrawingFileIo.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/LittleEndian.h"
 #include "platform/base/UserServices.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -90,7 +87,7 @@ void ReadDg4Records(DrawingReadState& st)
     for (;;) {
         std::uint8_t hb[4];
         if (st.in.Read(hb, 4) < 4) return; // the end, or a stray partial header: no message
-        const EntityHeader header = LoadU32(hb);
+        const EntityHeader header = LoadLittleEndian<std::uint32_t>(hb);
         const std::uint8_t page = HeaderPage(header);
         m.PageUsed[page] = 1;
         const std::uint8_t kind = HeaderKind(header);
@@ -218,7 +215,7 @@ public:
         texts.clear();
         for (int off : offsets) {
             if (static_cast<std::size_t>(off) + 4 > size) continue;
-            const std::string_view text = TextOf(static_cast<std::int32_t>(LoadU32(bytes + off)));
+            const std::string_view text = TextOf(static_cast<std::int32_t>(LoadLittleEndian<std::uint32_t>(bytes + off)));
             std::int32_t value = -1;
             if (!text.empty()) {
                 value = next_++;
@@ -277,63 +274,13 @@ void EncodeDrawingTo(const DrawingModel& m, ByteSink& out)
     }
 }
 
-// A name for the temporary file beside target that no other save in this process uses.
-std::string TemporaryName(const std::filesystem::path& target, int attempt)
+bool SaveDrawingFile(const DrawingModel& m, const std::string& path)
 {
-    static std::atomic<unsigned> counter{0};
-    const unsigned n = counter.fetch_add(1);
-    return (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                                    std::to_string(n) + "-" + std::to_string(attempt) + ".tmp"))
-        .string();
-}
-
-bool WriteFileAtomically(const DrawingModel& m, const std::string& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    if (target.empty() || !target.has_filename()) return false;
-    // Saving through a symbolic link replaces the file it points to, not the link.
-    if (fs::is_symlink(target, ec)) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (ec) return false;
-        target = resolved;
-    }
-    struct stat old {};
-    const bool hadTarget = ::stat(target.c_str(), &old) == 0;
-    if (hadTarget && !S_ISREG(old.st_mode)) return false;
-    // A file that could not be opened for writing is not replaced behind its back either.
-    if (hadTarget && ::access(target.c_str(), W_OK) != 0) return false;
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = TemporaryName(target, attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-
-    FdSink sink(fd);
+    AtomicFile file{std::filesystem::path(path)};
+    if (!file.Open()) return false;
+    AtomicFileSink sink(file);
     EncodeDrawingTo(m, sink);
-    bool ok = sink.Finish();
-    // The new file keeps the old one's permissions where the system lets us (not fatal).
-    if (ok && hadTarget) (void)::fchmod(fd, old.st_mode & 07777);
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the new directory entry durable as well; the file itself is complete already.
-    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    return sink.Finish() && file.Commit();
 }
 
 } // namespace
@@ -391,7 +338,7 @@ std::string EncodeDrawing(const DrawingModel& window)
 bool WriteDrawing(const DrawingModel& window, const std::string& path)
 {
     Busy(true);
-    const bool ok = WriteFileAtomically(window, path);
+    const bool ok = SaveDrawingFile(window, path);
     Busy(false);
     if (!ok) ShowWarning(kSaveFailedMessage);
     return ok;

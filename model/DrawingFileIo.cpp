@@ -1,14 +1,13 @@
 #include "model/DrawingFileIo.h"
 
-#include "app/core/Utilities.h"
+#include "core/Messages.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
+#include "platform/base/LittleEndian.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <unistd.h>
 
 std::size_t MemorySource::Read(std::uint8_t* dst, std::size_t n)
 {
@@ -41,8 +40,8 @@ void ByteSink::Put(const std::uint8_t* data, std::size_t n)
 
 void ByteSink::PutU32(std::uint32_t v)
 {
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    std::uint8_t b[4];
+    StoreLittleEndian(b, v);
     Put(b, 4);
 }
 
@@ -56,21 +55,6 @@ bool ByteSink::Finish()
 bool StringSink::Flush(const std::uint8_t* data, std::size_t n)
 {
     bytes.append(reinterpret_cast<const char*>(data), n);
-    return true;
-}
-
-bool FdSink::Flush(const std::uint8_t* data, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd_, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (w == 0) return false;
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // block of memory), sinks that the writer pushes bytes into (a file descriptor, a string), and
 // the state that the *.DG4 and *.DG1 readers share. Internal to the drawing file.
 #include "model/DrawingFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <array>
 #include <cstddef>
@@ -74,16 +75,16 @@ protected:
     bool Flush(const std::uint8_t* data, std::size_t n) override;
 };
 
-// Writes to a POSIX file descriptor (not owned), retrying short writes and interrupted calls.
-class FdSink final : public ByteSink {
+// Writes to a file being saved (not owned); its writes are checked.
+class AtomicFileSink final : public ByteSink {
 public:
-    explicit FdSink(int fd) : fd_(fd) {}
+    explicit AtomicFileSink(AtomicFile& file) : file_(file) {}
 
 protected:
-    bool Flush(const std::uint8_t* data, std::size_t n) override;
+    bool Flush(const std::uint8_t* data, std::size_t n) override { return file_.Write(data, n); }
 
 private:
-    int fd_;
+    AtomicFile& file_;
 };
 
 // ---- reading ----------------------------------------------------------------------------------
@@ -121,10 +122,3 @@ std::int32_t AddFileText(DrawingModel& m, std::string_view text);
 
 // The *.DG1 records after the view block (DrawingFileV1.cpp).
 void ReadDg1Records(DrawingReadState& st);
-
-// The 32-bit little-endian word at p.
-inline std::uint32_t LoadU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}

@@ -7,12 +7,10 @@
 // 24-27 count (curve points or hatch segments in the slot), 28-29 chain (not 0: the chain goes on
 // in the next slot), 30 small-radius form of a radius dimension, 31 reserved (0).
 #include "model/DrawingModel.h"
+#include "platform/base/LittleEndian.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <span>
-#include <type_traits>
 
 // ---- header word --------------------------------------------------------------------------
 
@@ -84,33 +82,6 @@ std::span<const int> StringFieldOffsets(std::uint8_t kind);
 // ---- little-endian body access ----------------------------------------------------------------
 // offset is a byte offset into the 64-byte body; a value must lie wholly inside it (offset + size
 // <= 64). Reads outside give 0, writes outside do nothing.
-
-template <typename T>
-inline T LoadLittleEndian(const std::uint8_t* p)
-{
-    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
-    using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
-    U u = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&u, p, sizeof u);
-    } else {
-        for (std::size_t i = 0; i < sizeof u; ++i) u |= static_cast<U>(p[i]) << (8 * i);
-    }
-    return std::bit_cast<T>(u);
-}
-
-template <typename T>
-inline void StoreLittleEndian(std::uint8_t* p, T value)
-{
-    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
-    using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
-    U u = std::bit_cast<U>(value);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &u, sizeof u);
-    } else {
-        for (std::size_t i = 0; i < sizeof u; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-    }
-}
 
 inline double BodyDouble(const EntityBody& body, int offset)
 {

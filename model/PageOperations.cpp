@@ -1,7 +1,8 @@
 #include "model/PageOperations.h"
 
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"

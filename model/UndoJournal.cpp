@@ -1,7 +1,8 @@
 #include "model/UndoJournal.h"
 
-#include "app/core/Utilities.h"
+#include "core/Messages.h"
 #include "model/EntityStore.h"
+#include "platform/base/LittleEndian.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 
@@ -29,18 +30,6 @@ struct JournalFiles {
 
 JournalFiles g_journal;
 UndoHooks g_hooks;
-
-void PutLe32(std::uint8_t* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t GetLe32(const std::uint8_t* p)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-    return v;
-}
 
 bool WriteAt(int fd, std::int32_t n, const UndoRecord& r)
 {
@@ -347,10 +336,10 @@ void AfterUndoOrRedo(DrawingModel& m)
 std::array<std::uint8_t, UndoRecordSize> EncodeUndoRecord(const UndoRecord& r)
 {
     std::array<std::uint8_t, UndoRecordSize> b{};
-    PutLe32(&b[0], static_cast<std::uint32_t>(r.group));
+    StoreLittleEndian(&b[0], r.group);
     b[4] = r.code;
-    PutLe32(&b[8], static_cast<std::uint32_t>(r.slot));
-    PutLe32(&b[12], r.header);
+    StoreLittleEndian(&b[8], r.slot);
+    StoreLittleEndian(&b[12], r.header);
     for (std::size_t i = 0; i < 64; ++i) b[16 + i] = r.body.bytes[i];
     return b;
 }
@@ -358,10 +347,10 @@ std::array<std::uint8_t, UndoRecordSize> EncodeUndoRecord(const UndoRecord& r)
 UndoRecord DecodeUndoRecord(const std::uint8_t* b)
 {
     UndoRecord r;
-    r.group = static_cast<std::int32_t>(GetLe32(&b[0]));
+    r.group = LoadLittleEndian<std::int32_t>(&b[0]);
     r.code = b[4];
-    r.slot = static_cast<std::int32_t>(GetLe32(&b[8]));
-    r.header = GetLe32(&b[12]);
+    r.slot = LoadLittleEndian<std::int32_t>(&b[8]);
+    r.header = LoadLittleEndian<std::uint32_t>(&b[12]);
     for (std::size_t i = 0; i < 64; ++i) r.body.bytes[i] = b[16 + i];
     return r;
 }

@@ -1,5 +1,6 @@
 #include "platform/FileAssociation.h"
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/UserServices.h"
 
 #include <QStandardPaths>
@@ -23,30 +24,13 @@ std::string ReadWhole(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Writes text to a temporary file beside file and renames it over file.
+// Writes text to file through the atomic writer, making its folder first.
 bool WriteReplacing(const fs::path& file, const std::string& text)
 {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) return false;
-    const fs::path temp = file.parent_path() / (file.filename().string() + ".tmp" + std::to_string(::getpid()));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, file, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(file, text);
 }
 
 // Writes file when its text differs: 0 unchanged, 1 written, -1 failed.

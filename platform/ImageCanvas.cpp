@@ -1,5 +1,6 @@
 #include "platform/ImageCanvas.h"
 
+#include "platform/QtText.h"
 #include "platform/base/Sjis.h"
 
 #include <QFontMetrics>
@@ -69,7 +70,6 @@ bool IsUtf8(const std::string& s)
     return !d.hasError();
 }
 
-QString FromSjis(const std::string& s) { return QString::fromStdString(SjisToUtf8(s)); }
 
 } // namespace
 
@@ -341,7 +341,7 @@ void ImageCanvas::SetPixel(int x, int y, Rgb colour)
 
 QString ImageCanvas::FontFamilyFor(const std::string& face)
 {
-    const QString name = IsUtf8(face) ? QString::fromStdString(face) : FromSjis(face);
+    const QString name = IsUtf8(face) ? QString::fromStdString(face) : SjisToQString(face);
     if (name == QStringLiteral("ＭＳ ゴシック") || name == QStringLiteral("ＭＳ Ｐゴシック") ||
         name == QStringLiteral("MS Gothic"))
         return name.contains(QStringLiteral("Ｐ")) ? QStringLiteral("IPAPGothic") : QStringLiteral("IPAGothic");
@@ -367,12 +367,12 @@ void ImageCanvas::TextOut(int x, int y, const std::string& textSjis)
     p.setFont(font_);
     p.setPen(ToQColor(fontColour_));
     const QFontMetrics fm(font_);
-    p.drawText(QPoint(Guarded(x, image_->width()), Guarded(y, image_->height()) + fm.ascent()), FromSjis(textSjis));
+    p.drawText(QPoint(Guarded(x, image_->width()), Guarded(y, image_->height()) + fm.ascent()), SjisToQString(textSjis));
     penDirty_ = true;
 }
 
 int ImageCanvas::TextWidth(const std::string& textSjis)
 {
     const QFontMetrics fm(font_);
-    return fm.horizontalAdvance(FromSjis(textSjis));
+    return fm.horizontalAdvance(SjisToQString(textSjis));
 }

@@ -1,58 +1,166 @@
 #include "platform/IniSettingsStore.h"
 
+#include "platform/QtText.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/ProgramFolders.h"
 
+#include <QFileInfo>
 #include <QSettings>
-#include <QString>
 #include <QStringList>
 #include <QVariant>
 
 namespace {
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-QString KeyPath(std::string_view section, std::string_view key) { return Q(section) + QLatin1Char('/') + Q(key); }
+// Keys and section names as QSettings spells them in a file: letters, digits, '_', '-' and '.'
+// as they are, other characters as %XX (up to 0xFF) or %UXXXX.
+std::string EscapedKey(const QString& key)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    for (QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+            c == '.') {
+            out += static_cast<char>(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4) out += hex[(c >> shift) & 0xF];
+        }
+    }
+    return out;
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// A text value as QSettings reads it back unchanged: a leading '@' doubled, backslashes, quotes
+// and control characters escaped (a hex digit after a \x escape escaped too, since \x reads every
+// hex digit that follows), and the whole in quotes when it holds ';', ',' or '=' or starts or ends
+// with a blank. Other bytes, UTF-8 included, stand as they are.
+std::string EscapedValue(const std::string& text)
+{
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    bool quotes = false;
+    bool hexEscaped = false;
+    const std::string value = !text.empty() && text.front() == '@' ? "@" + text : text;
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ';' || c == ',' || c == '=') quotes = true;
+        if (hexEscaped && IsHexDigit(c)) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 0xF];
+            continue;
+        }
+        hexEscaped = false;
+        switch (c) {
+        case '\a': out += "\\a"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\v': out += "\\v"; break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += c;
+            break;
+        default:
+            if (u < 0x20 || u == 0x7F) {
+                out += "\\x";
+                out += hex[u >> 4];
+                out += hex[u & 0xF];
+                hexEscaped = true;
+            } else {
+                out += c;
+            }
+        }
+    }
+    if (quotes || (!out.empty() && (out.front() == ' ' || out.back() == ' '))) out = '"' + out + '"';
+    return out;
+}
+
 } // namespace
 
 IniSettingsStore::IniSettingsStore() : IniSettingsStore(SettingsFilePath()) {}
 
-IniSettingsStore::IniSettingsStore(const std::filesystem::path& file)
-    : file_(file), settings_(std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat))
+IniSettingsStore::IniSettingsStore(const std::filesystem::path& file) : file_(file)
 {
+    const QString path = ToQString(file.string());
+    if (!QFileInfo::exists(path)) return;
+    QSettings settings(path, QSettings::IniFormat);
+    for (const QString& full : settings.allKeys()) {
+        const QVariant v = settings.value(full);
+        // A hand-edited value with unquoted commas reads as a list: take it back as one text.
+        const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", "))
+                                                                  : v.toString();
+        const qsizetype slash = full.indexOf(QLatin1Char('/'));
+        const QString section = slash < 0 ? QStringLiteral("General") : full.left(slash);
+        const QString key = slash < 0 ? full : full.mid(slash + 1);
+        sections_[ToStdString(section)][ToStdString(key)] = ToStdString(text);
+    }
+    readFailed_ = settings.status() != QSettings::NoError;
 }
 
-IniSettingsStore::~IniSettingsStore()
-{
-    if (settings_) settings_->sync();
-}
+IniSettingsStore::~IniSettingsStore() { Flush(); }
 
 std::optional<std::string> IniSettingsStore::ReadRaw(std::string_view section, std::string_view key) const
 {
-    QString path = KeyPath(section, key);
-    if (!settings_->contains(path)) return std::nullopt;
-    QVariant v = settings_->value(path);
-    QString text;
-    // A hand-edited value with unquoted commas reads as a list: take it back as one text.
-    if (v.typeId() == QMetaType::QStringList)
-        text = v.toStringList().join(QLatin1String(", "));
-    else
-        text = v.toString();
-    QByteArray b = text.toUtf8();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    auto s = sections_.find(std::string(section));
+    if (s == sections_.end()) return std::nullopt;
+    auto k = s->second.find(std::string(key));
+    if (k == s->second.end()) return std::nullopt;
+    return k->second;
 }
 
 void IniSettingsStore::WriteRaw(std::string_view section, std::string_view key, std::string_view text)
 {
-    settings_->setValue(KeyPath(section, key), Q(text));
+    auto& values = sections_[std::string(section)];
+    auto [it, added] = values.try_emplace(std::string(key), text);
+    if (!added) {
+        if (it->second == text) return;
+        it->second = std::string(text);
+    }
+    dirty_ = true;
 }
 
 void IniSettingsStore::Remove(std::string_view section, std::string_view key)
 {
-    settings_->remove(KeyPath(section, key));
+    auto s = sections_.find(std::string(section));
+    if (s == sections_.end() || s->second.erase(std::string(key)) == 0) return;
+    if (s->second.empty()) sections_.erase(s);
+    dirty_ = true;
+}
+
+std::string IniSettingsStore::Text() const
+{
+    std::string out;
+    for (const auto& [section, values] : sections_) {
+        if (values.empty()) continue;
+        if (!out.empty()) out += "\r\n";
+        // A section of its own name "General" is what QSettings reads as keys without a section.
+        out += "[" + (section == "General" ? section : EscapedKey(ToQString(section))) + "]\r\n";
+        for (const auto& [key, value] : values) {
+            // A '/' in a name opens a sub-group, which QSettings writes with a backslash.
+            std::string escaped;
+            const QStringList parts = ToQString(key).split(QLatin1Char('/'));
+            for (qsizetype i = 0; i < parts.size(); ++i) escaped += (i > 0 ? "\\" : "") + EscapedKey(parts[i]);
+            out += escaped + "=" + EscapedValue(value) + "\r\n";
+        }
+    }
+    return out;
 }
 
 bool IniSettingsStore::Flush()
 {
-    EnsureFolder(file_.parent_path());
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    if (readFailed_) return false;
+    if (!dirty_) return true;
+    if (!EnsureFolder(file_.parent_path()) || !WriteFileAtomically(file_, Text())) return false;
+    dirty_ = false;
+    return true;
 }

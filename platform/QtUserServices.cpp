@@ -1,3 +1,4 @@
+#include "platform/QtText.h"
 #include "platform/QtUserServices.h"
 
 #include <QAbstractButton>
@@ -12,12 +13,6 @@
 #include <utility>
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s)
-{
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
 } // namespace
 
 void QtUserServices::Beep() { QApplication::beep(); }
@@ -26,8 +21,8 @@ MsgResult QtUserServices::MessageBox(const std::string& text, MsgButtons buttons
                                      const std::string& caption)
 {
     QMessageBox box(parent_);
-    box.setWindowTitle(Q(caption));
-    box.setText(Q(text));
+    box.setWindowTitle(ToQString(caption));
+    box.setText(ToQString(text));
     switch (icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -92,7 +87,7 @@ namespace {
 // "図面ファイル (*.DG4)|..." style filters with '|' separators are accepted as well as Qt's ";;".
 QString QtFilter(const std::string& filter)
 {
-    QString f = Q(filter);
+    QString f = ToQString(filter);
     if (f.contains(QLatin1Char('|')) && !f.contains(QLatin1String(";;"))) {
         // "Name|*.EXT|Name2|*.E2" pairs.
         QStringList parts = f.split(QLatin1Char('|'));
@@ -124,28 +119,28 @@ QString StartFolder(const QString& folder)
 std::optional<std::string> QtUserServices::ChooseOpenFile(const std::string& title, const std::string& folder,
                                                           const std::string& filter)
 {
-    QString file = QFileDialog::getOpenFileName(parent_, Q(title), StartFolder(Q(folder)), QtFilter(filter));
+    QString file = QFileDialog::getOpenFileName(parent_, ToQString(title), StartFolder(ToQString(folder)), QtFilter(filter));
     if (file.isEmpty()) return std::nullopt;
-    return S(file);
+    return ToStdString(file);
 }
 
 std::optional<std::string> QtUserServices::ChooseSaveFile(const std::string& title, const std::string& folder,
                                                           const std::string& filter,
                                                           const std::string& suggestedName)
 {
-    QString start = StartFolder(Q(folder));
-    if (!suggestedName.empty()) start = start.isEmpty() ? Q(suggestedName) : start + QLatin1Char('/') + Q(suggestedName);
+    QString start = StartFolder(ToQString(folder));
+    if (!suggestedName.empty()) start = start.isEmpty() ? ToQString(suggestedName) : start + QLatin1Char('/') + ToQString(suggestedName);
     // The program asks itself before it replaces a file, where it should.
-    QString file = QFileDialog::getSaveFileName(parent_, Q(title), start, QtFilter(filter), nullptr,
+    QString file = QFileDialog::getSaveFileName(parent_, ToQString(title), start, QtFilter(filter), nullptr,
                                                 QFileDialog::DontConfirmOverwrite);
     if (file.isEmpty()) return std::nullopt;
-    return S(file);
+    return ToStdString(file);
 }
 
 bool QtUserServices::StartProgram(const std::string& program, const std::vector<std::string>& args)
 {
     if (program.empty()) return false;
     QStringList list;
-    for (const auto& a : args) list << Q(a);
-    return QProcess::startDetached(Q(program), list);
+    for (const auto& a : args) list << ToQString(a);
+    return QProcess::startDetached(ToQString(program), list);
 }

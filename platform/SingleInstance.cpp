@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/base/LittleEndian.h"
 #include "platform/base/ProgramFolders.h"
 
 #include <QCryptographicHash>
@@ -24,13 +25,6 @@ constexpr int kReceiveTimeoutMs = 5000; // a connection that does not finish its
 
 QByteArray Mark() { return QByteArray(HandOverMark, HandOverMarkBytes); }
 
-std::uint32_t LoadU32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint32_t>(u[0]) | static_cast<std::uint32_t>(u[1]) << 8 |
-           static_cast<std::uint32_t>(u[2]) << 16 | static_cast<std::uint32_t>(u[3]) << 24;
-}
-
 } // namespace
 
 QString SingleInstanceServerName()
@@ -51,8 +45,9 @@ QByteArray EncodeHandOver(const QString& path)
 {
     const QByteArray utf8 = path.toUtf8();
     QByteArray out = Mark();
-    const auto n = static_cast<std::uint32_t>(utf8.size());
-    for (int i = 0; i < 4; ++i) out.append(static_cast<char>((n >> (8 * i)) & 0xFFu));
+    std::uint8_t length[4];
+    StoreLittleEndian(length, static_cast<std::uint32_t>(utf8.size()));
+    out.append(reinterpret_cast<const char*>(length), 4);
     out.append(utf8);
     return out;
 }
@@ -62,7 +57,8 @@ HandOverParse ParseHandOver(const QByteArray& bytes, QString& path)
     const qsizetype markBytes = std::min<qsizetype>(bytes.size(), HandOverMarkBytes);
     if (bytes.left(markBytes) != Mark().left(markBytes)) return HandOverParse::Malformed;
     if (bytes.size() < kHeaderBytes) return HandOverParse::Incomplete;
-    const std::uint32_t n = LoadU32(bytes.constData() + HandOverMarkBytes);
+    const std::uint32_t n = LoadLittleEndian<std::uint32_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()) + HandOverMarkBytes);
     if (n > static_cast<std::uint32_t>(HandOverMaxPathBytes)) return HandOverParse::Malformed;
     const qsizetype total = kHeaderBytes + static_cast<qsizetype>(n);
     if (bytes.size() < total) return HandOverParse::Incomplete;

@@ -5,9 +5,9 @@
 // Exit status 0 on success; 1 with a one-line message on stderr when a file is refused or cannot
 // be written; 2 for a wrong command line. Warnings of a file that loads (damaged, capacity) go to
 // stderr as well; standard output carries nothing but the JSON.
+#include "core/Settings.h"
 #include "model/DrawingFile.h"
 #include "model/DrawingFileDump.h"
-#include "app/core/Settings.h"
 #include "model/DrawingModel.h"
 #include "platform/base/UserServices.h"
 

@@ -1,6 +1,6 @@
 #include "view/Colours.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "view/DrawingView.h"
 

@@ -1,7 +1,7 @@
 #include "view/DrawingView.h"
 
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
+#include "core/Settings.h"
+#include "core/Timing.h"
 #include "model/EntityStore.h"
 #include "view/Colours.h"
 #include "view/DrawEntity.h"

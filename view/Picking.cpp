@@ -1,6 +1,5 @@
 #include "view/Picking.h"
 
-#include "app/core/Utilities.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "platform/base/UserServices.h"
@@ -9,6 +8,7 @@
 #include "view/DrawingView.h"
 #include "view/GeometryDrawers.h"
 #include "view/Pens.h"
+#include "view/Transforms.h"
 
 #include <cmath>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "view/SymbolFile.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "platform/base/ProgramFolders.h"
 

@@ -1,7 +1,7 @@
 #include "view/TextDrawing.h"
 
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
+#include "core/Settings.h"
+#include "core/Texts.h"
 #include "view/DrawingView.h"
 #include "view/StrokeFont.h"
 #include "view/Transforms.h"

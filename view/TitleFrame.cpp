@@ -1,6 +1,6 @@
 #include "view/TitleFrame.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "platform/base/ProgramFolders.h"
 #include "view/DrawingView.h"

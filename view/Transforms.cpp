@@ -1,6 +1,6 @@
 #include "view/Transforms.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "platform/base/UserServices.h"
 
 #include <cmath>
@@ -111,6 +111,18 @@ int ViewOutcode(const DrawingView& view, double sx, double sy)
         code += 4;
     else if (sy > view.ViewRect[3])
         code += 8;
+    return code;
+}
+
+int ClipOutcode(double left, double top, double right, double bottom, double x, double y)
+{
+    int code = 0;
+    if (x < left)
+        code = 1;
+    else if (x > right)
+        code = 2;
+    if (y < bottom) code += 4;
+    if (y > top) code += 8;
     return code;
 }
 

@@ -47,6 +47,10 @@ void UpdateScaledSizes(DrawingView& view, double factor);
 // 0 inside (edges included); 1 left, 2 right, plus 4 above the top, 8 below the bottom of ViewRect.
 int ViewOutcode(const DrawingView& view, double sx, double sy);
 
+// The outcode of a world point against a world box (y grows upwards, so top >= bottom): 1 when
+// x < left, 2 when x > right, plus 4 when y < bottom, 8 when y > top; 0 inside (edges included).
+int ClipOutcode(double left, double top, double right, double bottom, double x, double y);
+
 // Draws the segment between two pixel points clipped to ViewRect (Cohen-Sutherland); 1 drawn,
 // 0 wholly outside.
 int ClipScreenLine(DrawingView& view, double x1, double y1, double x2, double y2);

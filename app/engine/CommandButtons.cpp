@@ -1,9 +1,9 @@
 #include "app/engine/CommandButtons.h"
 
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
+#include "core/Numbers.h"
+#include "core/Settings.h"
 #include "model/ModelServices.h"
 #include "platform/base/UserServices.h"
 #include "view/GeometryDrawers.h"

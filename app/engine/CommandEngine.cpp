@@ -1,8 +1,8 @@
 #include "app/engine/CommandEngine.h"
 
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
 #include "app/engine/EngineScreen.h"
+#include "core/Numbers.h"
+#include "core/Settings.h"
 #include "model/DrawingFile.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ProgramFolders.h"

@@ -1,8 +1,9 @@
 #include "app/engine/InputBox.h"
 
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
 #include "app/engine/InputParser.h"
+#include "core/Numbers.h"
+#include "core/Settings.h"
+#include "core/Texts.h"
 #include "model/ModelServices.h"
 #include "platform/base/Sjis.h"
 

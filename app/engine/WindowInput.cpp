@@ -1,9 +1,9 @@
 #include "app/engine/WindowInput.h"
 
-#include "app/core/Settings.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
 #include "app/engine/InputBox.h"
+#include "core/Settings.h"
 #include "model/UndoJournal.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
@@ -24,27 +24,6 @@ void Beep() { Services().Beep(); }
 void Warn(const char* text, const char* caption)
 {
     Services().MessageBox(text, MsgButtons::Ok, MsgIcon::Warning, caption);
-}
-
-std::string Utf8Of(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
 }
 
 // A chosen file: the path as the file system spells it, and in the drawing's encoding.
@@ -341,7 +320,7 @@ void WindowKeyPress(DrawingWindow& w, char32_t ch)
         if (auto path = Screen().ChooseSymbolFile(Settings().SymbolFolder, kSymbolFilter, "ZRS"))
             if (!path->empty()) TakeChosenFile(w, *path);
     } else if (flags != 0) {
-        OpenInputBox(w, ch == U' ' ? std::string() : Utf8Of(ch));
+        OpenInputBox(w, ch == U' ' ? std::string() : CodePointToUtf8(ch));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/base/Sjis.h"
 
+#include <bit>
 #include <cerrno>
 #include <iconv.h>
 
@@ -111,6 +112,18 @@ std::optional<std::string> Utf8ToSjisExact(std::string_view utf8)
 {
     std::string out;
     if (!ToSjis(utf8, out)) return std::nullopt;
+    return out;
+}
+
+std::string CodePointToUtf8(char32_t c)
+{
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    thread_local Converter conv("UTF-8", std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE");
+    std::string out;
+    const bool valid = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    if (!conv.Ok() || !valid ||
+        !conv.Run(std::string_view(reinterpret_cast<const char*>(&c), sizeof c), out, "\xEF\xBF\xBD", false))
+        return "\xEF\xBF\xBD";
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Shift-JIS (code page 932) text: the encoding of every text inside drawings and other stored
-// files. Converted to UTF-8 only where text meets the screen, a Qt widget or a file name.
+// files. Converted to UTF-8 only where text meets the screen, a Qt widget or a file name. All
+// conversions of the system between encodings are these.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
 // As above, but nothing when any character cannot be converted.
 std::optional<std::string> Utf8ToSjisExact(std::string_view utf8);
+
+// One Unicode character (a typed key) as UTF-8; U+FFFD for a value that is no character.
+std::string CodePointToUtf8(char32_t c);
 
 // The largest length not above maxBytes that ends on a character boundary of text.
 std::size_t SjisCutLength(std::string_view sjis, std::size_t maxBytes);

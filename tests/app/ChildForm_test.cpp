@@ -3,9 +3,9 @@
 // A3 sheet on both backgrounds.
 #include "app/ChildForm.h"
 
-#include "app/core/Settings.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
+#include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/ModelServices.h"

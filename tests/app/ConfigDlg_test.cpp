@@ -2,7 +2,7 @@
 // confirmation, "閉じる" and a conversion error write nothing, and values outside the dialog's
 // lists survive a confirmation.
 #include "app/ConfigDlg.h"
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 

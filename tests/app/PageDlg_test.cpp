@@ -1,7 +1,7 @@
 // The page manager dialog: the rows show the pages, copy through the dialog, closing with
 // "閉じる" refreshes the page list while Esc does not, and the details are written back.
 #include "app/PageDlg.h"
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"

@@ -1,7 +1,7 @@
 // The page list: rows of the pages in use, switching pages by the name and showing or hiding by
 // the image.
 #include "app/PageList.h"
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
 

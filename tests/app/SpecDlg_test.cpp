@@ -1,7 +1,7 @@
 // The drawing-information dialog: what it shows, what "更新" stores and what it leaves alone.
 #include "app/SpecDlg.h"
-#include "app/core/Settings.h"
 #include "app/engine/DrawingWindow.h"
+#include "core/Settings.h"
 #include "model/Pages.h"
 
 #include <QApplication>

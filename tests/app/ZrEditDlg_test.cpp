@@ -2,9 +2,10 @@
 // questions before discarding or overwriting, the caret status and printing.
 #include "app/ZrDialog.h"
 #include "app/ZrEditDlg.h"
-#include "app/core/Settings.h"
-#include "platform/base/SettingsStore.h"
+#include "core/Settings.h"
+#include "platform/QtText.h"
 #include "platform/base/ScriptedServices.h"
+#include "platform/base/SettingsStore.h"
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
@@ -42,7 +43,6 @@ void WriteBytes(const fs::path& p, const std::string& bytes)
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 struct EditorTest : ::testing::Test {
     TestHome home;
@@ -74,7 +74,7 @@ TEST_F(EditorTest, ShiftJisFilesRoundTripByteForByte)
     }
     EXPECT_TRUE(s.messages.empty());
     // The Japanese comment reaches the editor as text (0x5C trail byte of 表 included).
-    EXPECT_TRUE(dlg->Text().startsWith(Q("(表示テスト)\nG00X1.\nG00Y2.\n（終了）")));
+    EXPECT_TRUE(dlg->Text().startsWith(ToQString("(表示テスト)\nG00X1.\nG00Y2.\n（終了）")));
 }
 
 TEST_F(EditorTest, EditedCrLfFileKeepsCrLfOnEveryLine)
@@ -84,21 +84,21 @@ TEST_F(EditorTest, EditedCrLfFileKeepsCrLfOnEveryLine)
     ASSERT_TRUE(dlg->LoadFromFile(QString::fromStdString(path.string())));
     QTextCursor c(dlg->Editor->document()->findBlockByNumber(0));
     c.movePosition(QTextCursor::EndOfBlock);
-    c.insertText(Q("\n(穴)"));
+    c.insertText(ToQString("\n(穴)"));
     ASSERT_TRUE(dlg->SaveToFile(QString::fromStdString(path.string())));
     EXPECT_EQ(ReadBytes(path), "G00X1.\r\n(\x8C\x8A)\r\nG00Y2.\r\n");
 }
 
 TEST_F(EditorTest, UnreadableOrUnwritableFilesReportAndKeepState)
 {
-    dlg->SetText(Q("keep"));
+    dlg->SetText(ToQString("keep"));
     const fs::path bad = home.Root() / "bad.txt";
     WriteBytes(bad, "ok\n\x81\n"); // a lead byte cut by the line end
     EXPECT_FALSE(dlg->LoadFromFile(QString::fromStdString(bad.string())));
     EXPECT_FALSE(dlg->LoadFromFile(QString::fromStdString((home.Root() / "missing.txt").string())));
-    EXPECT_EQ(dlg->Text(), Q("keep"));
+    EXPECT_EQ(dlg->Text(), ToQString("keep"));
 
-    dlg->Editor->insertPlainText(Q("€")); // not representable in Shift-JIS
+    dlg->Editor->insertPlainText(ToQString("€")); // not representable in Shift-JIS
     const fs::path target = home.Root() / "t.txt";
     WriteBytes(target, "old");
     EXPECT_FALSE(dlg->SaveToFile(QString::fromStdString(target.string())));
@@ -130,31 +130,31 @@ TEST_F(EditorTest, ReplaceAllEndsAndConfirmationAnswersSteer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + std::string(" / ") + c.find);
-        dlg->SetText(Q(c.text));
+        dlg->SetText(ToQString(c.text));
         dlg->Editor->moveCursor(QTextCursor::Start);
         dlg->Options.reset();
         std::vector<ReplaceAnswer> answers = c.answers;
         size_t asked = 0;
         dlg->ExecForm = [&](QDialog& d) {
             auto& form = dynamic_cast<TZrReplaceDlg&>(d);
-            form.FindEdit->setEditText(Q(c.find));
-            form.ReplaceEdit->setEditText(Q(c.replace));
+            form.FindEdit->setEditText(ToQString(c.find));
+            form.ReplaceEdit->setEditText(ToQString(c.replace));
             form.Confirm->setChecked(c.confirm);
             return c.form;
         };
         dlg->AskReplace = [&](const QString& q) {
-            EXPECT_EQ(q, Q(c.find) + Q("  を\n") + Q(c.replace) + Q(" に 置き換えますか？"));
+            EXPECT_EQ(q, ToQString(c.find) + ToQString("  を\n") + ToQString(c.replace) + ToQString(" に 置き換えますか？"));
             return asked < answers.size() ? answers[asked++] : ReplaceAnswer::Cancel;
         };
         dlg->ReplaceExecute();
-        EXPECT_EQ(dlg->Text(), Q(c.expected));
+        EXPECT_EQ(dlg->Text(), ToQString(c.expected));
         EXPECT_EQ(asked, answers.size());
     }
 }
 
 TEST_F(EditorTest, FindNextNeedsAFindTextAndBeepsAtTheEnd)
 {
-    dlg->SetText(Q("G01 g01 G01"));
+    dlg->SetText(ToQString("G01 g01 G01"));
     dlg->Editor->moveCursor(QTextCursor::Start);
     dlg->FindNextExecute(); // empty find text: nothing at all
     EXPECT_EQ(s.beeps, 0);
@@ -177,8 +177,8 @@ TEST_F(EditorTest, FindNextNeedsAFindTextAndBeepsAtTheEnd)
 TEST_F(EditorTest, NewAsksOnlyWhenModifiedAndOnlyYesClears)
 {
     for (MsgResult answer : {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}) {
-        dlg->SetText(Q("G00"));
-        dlg->Editor->insertPlainText(Q("X1."));
+        dlg->SetText(ToQString("G00"));
+        dlg->Editor->insertPlainText(ToQString("X1."));
         s.messages.clear();
         s.answers = {answer};
         dlg->FileNewClick();
@@ -186,7 +186,7 @@ TEST_F(EditorTest, NewAsksOnlyWhenModifiedAndOnlyYesClears)
         EXPECT_TRUE(s.messages[0].text.ends_with(" 初期化しますか？"));
         EXPECT_EQ(dlg->Text().isEmpty(), answer == MsgResult::Yes);
     }
-    dlg->SetText(Q("G00"));
+    dlg->SetText(ToQString("G00"));
     s.messages.clear();
     dlg->FileNewClick(); // unmodified: no question
     EXPECT_TRUE(s.messages.empty());
@@ -209,11 +209,11 @@ TEST_F(EditorTest, NcModeStartsEmptyInTheNcFolderEachShowing)
     EXPECT_EQ(dlg->OpenDialog->DefaultExt, QStringLiteral("NC"));
 }
 
-TEST_F(EditorTest, SaveAsAsksBeforeOverwritingAndShowsThePathUpperCased)
+TEST_F(EditorTest, SaveAsAsksBeforeOverwritingAndShowsThePathAsSpelled)
 {
-    const fs::path existing = home.Root() / "prog.nc";
+    const fs::path existing = home.Root() / "Prog.nc";
     WriteBytes(existing, "old");
-    dlg->SetText(Q("new"));
+    dlg->SetText(ToQString("new"));
     dlg->ExecFileDialog = [&](TZrOpenDialog& d) {
         d.FileName = QString::fromStdString(existing.string());
         return true;
@@ -221,7 +221,7 @@ TEST_F(EditorTest, SaveAsAsksBeforeOverwritingAndShowsThePathUpperCased)
     s.answers = {MsgResult::No};
     dlg->AcSaveAsExecute();
     ASSERT_EQ(s.messages.size(), 1u);
-    EXPECT_EQ(s.messages[0].text, QString::fromStdString(existing.string()).toUpper().toStdString() + "\n上書きしますか");
+    EXPECT_EQ(s.messages[0].text, existing.string() + "\n上書きしますか");
     EXPECT_EQ(ReadBytes(existing), "old");
 
     s.answers = {MsgResult::Yes};
@@ -230,11 +230,22 @@ TEST_F(EditorTest, SaveAsAsksBeforeOverwritingAndShowsThePathUpperCased)
     EXPECT_EQ(dlg->Caption(), QString::fromStdString(existing.string()));
 }
 
+TEST_F(EditorTest, SavesUnderANameThatFillsTheFileSystemLimit)
+{
+    std::string name;
+    for (int i = 0; i < 80; ++i) name += "あ";
+    const fs::path path = home.Root() / (name + ".NC"); // 242 bytes
+    dlg->SetText(ToQString("G00X1."));
+    ASSERT_TRUE(dlg->SaveToFile(ToQString(path.string())));
+    EXPECT_EQ(ReadBytes(path), "G00X1.");
+    EXPECT_TRUE(s.messages.empty());
+}
+
 TEST_F(EditorTest, CloseQueryKeepsTheWindowWhenTheSaveFails)
 {
     dlg->show();
     dlg->SetCaption(QString::fromStdString((home.Root() / "no-such-folder" / "x.txt").string()));
-    dlg->Editor->insertPlainText(Q("text"));
+    dlg->Editor->insertPlainText(ToQString("text"));
     s.answers = {MsgResult::Yes, MsgResult::Ok};
     dlg->ExitClick();
     EXPECT_TRUE(dlg->isVisible());
@@ -248,17 +259,17 @@ TEST_F(EditorTest, CloseQueryKeepsTheWindowWhenTheSaveFails)
 
 TEST_F(EditorTest, CaretStatusShowsRowAndColumnFromOne)
 {
-    EXPECT_EQ(CaretStatusText(11, 4), Q("   12 行:   5 桁"));
-    dlg->SetText(Q("G00\nG01X10."));
+    EXPECT_EQ(CaretStatusText(11, 4), ToQString("   12 行:   5 桁"));
+    dlg->SetText(ToQString("G00\nG01X10."));
     QTextCursor c(dlg->Editor->document()->findBlockByNumber(1));
     c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
     dlg->Editor->setTextCursor(c);
-    EXPECT_EQ(dlg->StatusPanel0->text(), Q("    2 行:   4 桁"));
+    EXPECT_EQ(dlg->StatusPanel0->text(), ToQString("    2 行:   4 桁"));
 }
 
 TEST_F(EditorTest, PrintsTheTextToPdf)
 {
-    dlg->SetText(Q("O0001(テスト)\nG00X0.Y0.\nM30"));
+    dlg->SetText(ToQString("O0001(テスト)\nG00X0.Y0.\nM30"));
     const fs::path pdf = home.Root() / "out.pdf";
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);

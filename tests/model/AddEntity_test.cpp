@@ -1,6 +1,6 @@
 #include "model/AddEntity.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"

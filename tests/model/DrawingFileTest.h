@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the drawing-file tests: drawings with every element kind, texts, pages and
 // chains; reading from bytes; and a builder of old *.DG1 files.
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/DrawingFile.h"
 #include "model/DrawingFileDump.h"
 #include "model/EntityStore.h"

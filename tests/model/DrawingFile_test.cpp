@@ -324,6 +324,22 @@ TEST(DrawingFile, FailedSaveKeepsTheLastGoodCopy)
     EXPECT_EQ(Slurp(path), EncodeDrawing(*big));
 }
 
+TEST(DrawingFile, ADrawingWithAVeryLongNameSavesAndOpensAgain)
+{
+    ScopedServices s;
+    TestHome home;
+    std::string name;
+    for (int i = 0; i < 80; ++i) name += "あ";
+    const fs::path path = home.Root() / (name + ".DG4"); // a 244-byte name
+    auto m = NewModel();
+    BuildEverything(*m);
+    ASSERT_TRUE(WriteDrawing(*m, path.string()));
+    EXPECT_TRUE(s.services.messages.empty());
+    auto back = NewModel();
+    ASSERT_EQ(ReadDrawing(*back, path.string(), false), 1);
+    EXPECT_EQ(EncodeDrawing(*back), EncodeDrawing(*m));
+}
+
 TEST(DrawingFile, Dg1CaptionReplacesTheExtensionOfTheLastComponent)
 {
     const std::pair<std::string, std::string> cases[] = {

@@ -2,7 +2,7 @@
 // the page report.
 #include "model/PageOperations.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"

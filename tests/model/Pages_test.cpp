@@ -1,6 +1,6 @@
 #include "model/Pages.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 
 #include <gtest/gtest.h>

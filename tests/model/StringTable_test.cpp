@@ -1,6 +1,6 @@
 #include "model/StringTable.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "platform/base/ScriptedServices.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/IniSettingsStore.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,34 @@ TEST(IniSettingsStore, DefaultFileAndSettingsRoundTrip)
     EXPECT_EQ(Settings().Grid, 2.54);
     EXPECT_TRUE(ui.services.messages.empty());
     ResetSettings();
+}
+
+TEST(IniSettingsStore, EveryTextReadsBackAsItWasWritten)
+{
+    TestHome home;
+    std::string longName;
+    for (int i = 0; i < 80; ++i) longName += "あ";
+    const fs::path file = home.Root() / (longName + ".ini"); // a 244-byte name
+    std::vector<std::string> texts = {
+        "",  " lead", "trail ", "a;b", "a,b", "k=v", "\"q\"", "back\\slash\\", "@at", "@@two", "@Invalid()",
+        "tab\there", "line\r\nbreak", std::string("nul\0" "1", 5), "\x01" "af", "bell\a", "#hash", "[sect]",
+        "ＭＳ ゴシック", "C:\\Program Files\\ZERAZE", "%41", "\x7F" "7",
+    };
+    for (int c = 1; c < 128; ++c) texts.push_back(std::string(1, static_cast<char>(c)) + "x" + std::string(1, static_cast<char>(c)));
+    {
+        IniSettingsStore s(file);
+        for (std::size_t i = 0; i < texts.size(); ++i) s.WriteText("TEXT", "QuickText" + std::to_string(i), texts[i]);
+        s.WriteText("Other Section", "Name With Blanks", "kept");
+        ASSERT_TRUE(s.Flush());
+    }
+    const std::string written = ReadFile(file);
+    EXPECT_NE(written.find("[TEXT]\r\n"), std::string::npos) << "lines end with CR LF";
+    IniSettingsStore s(file);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(s.ReadText("TEXT", "QuickText" + std::to_string(i)), texts[i]) << i;
+    EXPECT_EQ(s.ReadText("Other Section", "Name With Blanks"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.Root()), fs::directory_iterator{}), 1)
+        << "no temporary file is left behind";
 }
 
 TEST(IniSettingsStore, UnwritableFileFails)

@@ -1,7 +1,7 @@
 #include "view/DimensionDrawers.h"
 
 #include "BodyFloats.h"
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
 #include "platform/base/RecordingCanvas.h"

@@ -2,7 +2,7 @@
 // relies on, the overlays, and the rubber band that stays in step across a redraw.
 #include "StandInWindow.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/ModelServices.h"

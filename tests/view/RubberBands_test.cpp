@@ -2,7 +2,7 @@
 // leave exactly one band, and an interrupting function suspends and resumes the band.
 #include "StandInWindow.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"

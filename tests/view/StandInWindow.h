@@ -2,7 +2,7 @@
 // A stand-in for the engine's drawing window in view tests: a bare view with the members that the
 // page redraw, the rubber bands and the view commands take through WindowRef, at the engine's
 // start values; and an 800 x 600 one on a recording canvas.
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/Pages.h"
 #include "platform/base/RecordingCanvas.h"
 #include "platform/base/ScriptedServices.h"

@@ -1,6 +1,6 @@
 #include "view/TextDrawing.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "platform/base/RecordingCanvas.h"
 #include "view/DrawingView.h"
 #include "view/Transforms.h"

@@ -2,7 +2,7 @@
 // image on Qt's offscreen platform, checks that every character cell and every element left ink
 // where it belongs, and saves the picture as a PNG in the test's temporary folder (also into the
 // folder named by ZRCAD_TEST_IMAGES, when set, for a look by eye).
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"

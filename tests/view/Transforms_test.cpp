@@ -179,6 +179,14 @@ TEST(ViewOutcode, EdgesAreInside)
     for (const Case& c : cases) EXPECT_EQ(ViewOutcode(f.view, c.x, c.y), c.code) << c.x << "," << c.y;
 }
 
+TEST(ClipOutcode, WorldBoxWithYUpEdgesInside)
+{
+    struct { double x, y; int code; } cases[] = {
+        {-1, 11, 9}, {5, 5, 0}, {11, -1, 6}, {0, 0, 0}, {10, 10, 0}, {-1, 5, 1}, {5, 11, 8},
+    };
+    for (auto c : cases) EXPECT_EQ(ClipOutcode(0, 10, 10, 0, c.x, c.y), c.code) << c.x << "," << c.y;
+}
+
 TEST(ClipScreenLine, DrawsOnlyTheVisiblePart)
 {
     struct Case {

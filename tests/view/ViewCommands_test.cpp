@@ -2,7 +2,7 @@
 // and FitView's frame for the paper sizes.
 #include "StandInWindow.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"

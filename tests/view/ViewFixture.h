@@ -2,7 +2,7 @@
 // A drawing window's view for drawer and picking tests: 800 x 600 pixels at scale 1, origin 0,
 // page 0 current and shown, a recording canvas, scripted user services (beeps) and a pick flash
 // that records its waits instead of sleeping.
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"

@@ -3,11 +3,11 @@
 // showed (prompts, status boxes, buttons, redraws) and answers the input box from a queue, a
 // scripted user (beeps, messages, file choices), a recording canvas, and a fresh command record,
 // undo journal and data root per test.
-#include "app/core/Settings.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
 #include "app/engine/InputBox.h"
 #include "app/engine/WindowInput.h"
+#include "core/Settings.h"
 #include "model/UndoJournal.h"
 #include "platform/base/RecordingCanvas.h"
 #include "platform/base/ScriptedServices.h"

@@ -25,6 +25,14 @@ TEST(Sjis, BadInputIsReplacedNotLost)
     EXPECT_EQ(Utf8ToSjisExact("図"), std::optional<std::string>("\x90\x7D"));
 }
 
+TEST(Sjis, TypedCharactersBecomeUtf8)
+{
+    struct { char32_t c; const char* utf8; } cases[] = {
+        {U'5', "5"}, {U'é', "é"}, {U'図', "図"}, {U'😀', "😀"}, {0xD800, "\xEF\xBF\xBD"}, {0x110000, "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CodePointToUtf8(c.c), c.utf8) << static_cast<unsigned>(c.c);
+}
+
 TEST(Sjis, CutsOnCharacterBoundaries)
 {
     const std::string t = "a\x90\x7D" "b\x96\xCA"; // a図b面

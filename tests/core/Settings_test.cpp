@@ -1,4 +1,4 @@
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 
 #include "platform/base/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"

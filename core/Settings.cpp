@@ -1,6 +1,6 @@
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 
-#include "app/core/Utilities.h"
+#include "core/Numbers.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/UserServices.h"
@@ -519,8 +519,9 @@ std::string CommandPicturePath(const SettingsBlock& block, int n)
     std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
     name += ".bmp";
-    std::filesystem::path folder = ProgramPath("SCRIPT");
-    auto found = FindInFolder(folder, name);
+    // Only looked up: the folder is not created for it.
+    const std::string& root = block.ProgramFolder.empty() ? DataRootFolder() : block.ProgramFolder;
+    auto found = FindInFolder(std::filesystem::path(root) / FolderName(Folder::Script), name);
     std::error_code ec;
     if (!found || !std::filesystem::is_regular_file(*found, ec)) return {};
     return found->string();

@@ -1,0 +1,28 @@
+#pragma once
+// Shift-JIS texts of drawings and stored files: half-width and full-width forms, cleaning of
+// imported texts at control characters, fixed-length fields and runs of blanks. Texts handed in
+// and out are Shift-JIS bytes; results are returned by value or changed in place as stated.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// 32..126 and 0xA0..0xDF give their full-width Shift-JIS code; anything else is unchanged.
+std::uint16_t ToFullWidthChar(std::uint16_t code);
+// Two-byte characters copied, each single-byte character replaced by its full-width form (high
+// byte first); single bytes without a full-width form are copied as they are.
+std::string ToFullWidthText(std::string_view text);
+// The first character 32..126, then 0xA0..0xDF, whose full-width form is code; else its low byte.
+std::uint8_t ToHalfWidthChar(std::uint16_t code);
+// Every two-byte character replaced by ToHalfWidthChar of its code.
+void ToHalfWidthText(std::string& text);
+
+// Ends the text at its first control character (below 0x20, or 0x7F), stepping over two-byte
+// characters.
+void CutAtControlChar(std::string& text);
+// The characters of source up to, not including, its first control character.
+std::string CopyUpToControlChar(std::string_view source);
+// Exactly n bytes: the first n bytes of source, padded with NULs when it is shorter.
+std::string TruncateMbcs(std::string_view source, std::size_t n);
+// n blanks, n limited to 0..255.
+std::string Blanks(int n);

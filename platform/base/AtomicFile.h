@@ -1,0 +1,53 @@
+#pragma once
+// The one way the system saves a file (drawings, settings, editor texts, work files of later
+// subsystems): the bytes go to a new temporary file in the target's folder; every write, the
+// flush to disk and the close are checked; only then is the temporary file renamed over the
+// target and the folder's entry flushed as well. A full disk or an I/O error therefore never
+// destroys the last good copy, and a reader never sees half a file.
+//
+// The temporary name is short whatever the target is called (".zr<process>-<n>.tmp"), so a
+// target whose name uses the file system's whole 255-byte limit saves as well as any other.
+// Saving through a symbolic link replaces the file it points to, not the link; a target that is
+// not a regular file, or that exists but may not be written, is refused. The new file keeps the
+// permissions of the file it replaces where the system allows.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::filesystem::path target);
+    ~AtomicFile(); // removes the temporary file unless Commit succeeded
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file. False when the target is refused or no temporary file can be
+    // made in its folder.
+    bool Open();
+    // Appends n bytes, retrying short writes and interrupted calls. False once any write failed;
+    // every later write is then dropped.
+    bool Write(const void* data, std::size_t n);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flushes to disk, closes and renames over the target. False on any failure: the temporary
+    // file is removed and the target is as it was.
+    bool Commit();
+
+    // The file that will be replaced (after a symbolic link is followed).
+    const std::filesystem::path& Target() const { return target_; }
+    // The temporary file while it is open; empty otherwise.
+    const std::filesystem::path& TemporaryPath() const { return temp_; }
+
+private:
+    void Discard();
+
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    bool ok_ = false;
+    bool hadTarget_ = false;
+    unsigned mode_ = 0;
+};
+
+// Opens, writes bytes and commits in one call; false on any failure (the target is untouched).
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
