@@ -1,0 +1,611 @@
+#include "kernel/region/PointLocation.h"
+
+#include <cmath>
+
+#include "kernel/curve/CurveEdit.h"
+#include "kernel/curve/CurveIntersect.h"
+#include "kernel/curve/CurveOperations.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/Tolerance.h"
+#include "kernel/region/LoopLinks.h"
+#include "kernel/region/RayQueries.h"
+
+namespace {
+
+// The running best of a nearest-point search.
+struct NearestBest {
+    bool found = false;
+    double distance = 0.0;
+    double along = 0.0; // tangential component of P - F
+    LoopPosition position{nullptr, {0.0, 0}};
+    Point2D point{0.0, 0.0};
+};
+
+void Offer(NearestBest& best, EdgeRecord* edge, const CurveParam& u, const Point2D& foot, const Point2D& p)
+{
+    double d = Distance2D(p, foot);
+    if (best.found && d > best.distance + KernelEps)
+        return;
+    Point2D t{0.0, 0.0};
+    double c = 0.0;
+    if (EdgeTangentAt(edge, u, &t) && NormalizeVector(t, &t)) {
+        Point2D off;
+        SubtractVectors(p, foot, &off);
+        c = DotProduct(off, t);
+    }
+    if (best.found && d >= best.distance - KernelEps && std::fabs(best.along) <= std::fabs(c))
+        return;
+    best.found = true;
+    best.distance = d;
+    best.along = c;
+    best.position = LoopPosition{edge, u};
+    best.point = foot;
+}
+
+void OfferEdge(NearestBest& best, EdgeRecord* edge, const Point2D& p, bool withEnds)
+{
+    if (edge->curve == nullptr)
+        return;
+    CurveParam u;
+    Point2D foot;
+    if (EdgeProjectPoint(edge, p, &u, &foot))
+        Offer(best, edge, u, foot, p);
+    if (withEnds) {
+        CurveParam s = EdgeRunningStart(edge);
+        CurveParam e = EdgeRunningEnd(edge);
+        if (EdgePointAt(edge, s, &foot))
+            Offer(best, edge, s, foot, p);
+        if (EdgePointAt(edge, e, &foot))
+            Offer(best, edge, e, foot, p);
+    }
+}
+
+bool Report(const NearestBest& best, LoopPosition* position, Point2D* point)
+{
+    if (!best.found)
+        return false;
+    if (position != nullptr)
+        *position = best.position;
+    if (point != nullptr)
+        *point = best.point;
+    return true;
+}
+
+// Parity answer for a crossing count n >= 0: inside when n mod 2 equals k.
+int ParityAnswer(int n, int k)
+{
+    return (n % 2) == k ? PointInside : PointOutside;
+}
+
+template <class Straight, class Turned>
+int LocateByRays(const Point2D& p, int k, Straight straight, Turned turned)
+{
+    int n = straight(p);
+    if (n == -1)
+        return PointOnBoundary;
+    if (n >= 0)
+        return ParityAnswer(n, k);
+    for (double s = M_PI / 2.0; s > KernelTol; s *= 0.51) {
+        for (double a = s; a < 2.0 * M_PI - KernelTol; a += s) {
+            n = turned(p, std::cos(a), std::sin(a));
+            if (n == -1)
+                return PointOnBoundary;
+            if (n >= 0)
+                return ParityAnswer(n, k);
+        }
+    }
+    return PointUndecided;
+}
+
+bool LinkBeforeParam(const LinkRecord* link, const EdgeRecord* edge, double u)
+{
+    return edge->direction == -1 ? link->param.t > u : link->param.t < u;
+}
+
+// The loop's link list begins with the first link on the first edge or, when it has none, on
+// the earliest following edge that has one.
+void RotateLinksToFirstEdge(LoopRecord* loop)
+{
+    if (loop->links == nullptr || loop->links->count < 2 || loop->edges == nullptr)
+        return;
+    for (KernelListNode* e = loop->edges->first; e != nullptr; e = e->next) {
+        for (KernelListNode* l = loop->links->first; l != nullptr; l = l->next) {
+            if (static_cast<LinkRecord*>(l->item)->edge != e->item)
+                continue;
+            RotateListToNode(loop->links, l);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// ---- Nearest points ---------------------------------------------------------------------
+
+bool EdgeProjectPoint(const EdgeRecord* edge, const Point2D& p, CurveParam* param, Point2D* foot)
+{
+    if (edge == nullptr || edge->curve == nullptr)
+        return false;
+    return ProjectPointOnCurve(edge->curve, p, param, foot);
+}
+
+bool EdgeProjectPointMasked(const EdgeRecord* edge, const Point2D& p, uint32_t mask, CurveParam* param, Point2D* foot)
+{
+    if (edge == nullptr || (edge->flags & mask) == 0)
+        return false;
+    return EdgeProjectPoint(edge, p, param, foot);
+}
+
+bool EdgeCurvatureAt(const EdgeRecord* edge, const CurveParam& param, double* curvature)
+{
+    if (edge == nullptr || edge->curve == nullptr)
+        return false;
+    return GetCurveCurvature(edge->curve, param, curvature);
+}
+
+bool NearestPointOnLoop(const LoopRecord* loop, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point)
+{
+    if (loop == nullptr || loop->edges == nullptr)
+        return false;
+    NearestBest best;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+        OfferEdge(best, static_cast<EdgeRecord*>(n->item), p, withEnds);
+    return Report(best, position, point);
+}
+
+bool NearestPointOnMarkedEdges(const LoopRecord* loop, const Point2D& p, uint32_t mask, bool withEnds, LoopPosition* position,
+                               Point2D* point)
+{
+    if (loop == nullptr || loop->edges == nullptr)
+        return false;
+    NearestBest best;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        if ((edge->flags & mask) != 0)
+            OfferEdge(best, edge, p, withEnds);
+    }
+    return Report(best, position, point);
+}
+
+double DistanceToLoop(const LoopRecord* loop, const Point2D& p)
+{
+    Point2D q;
+    if (!NearestPointOnLoop(loop, p, true, nullptr, &q))
+        return -1.0;
+    return Distance2D(p, q);
+}
+
+KernelListNode* NearestLoopOfList(const KernelList* loops, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point)
+{
+    if (loops == nullptr)
+        return nullptr;
+    KernelListNode* bestNode = nullptr;
+    double bestDistance = 0.0;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
+        LoopPosition here;
+        Point2D q;
+        if (!NearestPointOnLoop(static_cast<LoopRecord*>(n->item), p, withEnds, &here, &q))
+            continue;
+        double d = Distance2D(p, q);
+        if (bestNode == nullptr || d < bestDistance) {
+            bestNode = n;
+            bestDistance = d;
+            if (position != nullptr)
+                *position = here;
+            if (point != nullptr)
+                *point = q;
+        }
+    }
+    return bestNode;
+}
+
+LoopRecord* NearestLoopOfRegion(const RegionRecord* region, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point)
+{
+    if (region == nullptr)
+        return nullptr;
+    KernelListNode* n = NearestLoopOfList(region->loops, p, withEnds, position, point);
+    return n != nullptr ? static_cast<LoopRecord*>(n->item) : nullptr;
+}
+
+bool NearestPointOnLoopSpan(const LoopRecord* loop, const LoopPosition& a, const LoopPosition& b, const Point2D& p, bool withEnds,
+                            LoopPosition* position, Point2D* point)
+{
+    if (loop == nullptr || loop->edges == nullptr || a.edge == nullptr || b.edge == nullptr)
+        return false;
+    KernelListNode* na = FindItemNode(loop->edges, a.edge);
+    KernelListNode* nb = FindItemNode(loop->edges, b.edge);
+    if (na == nullptr || nb == nullptr)
+        return false;
+    NearestBest best;
+    // On one edge with B not before A, the span is that edge between the two.
+    bool oneEdge = na == nb && (a.edge->direction == -1 ? b.param.t <= a.param.t : b.param.t >= a.param.t);
+    KernelListNode* n = na;
+    for (int guard = 0; guard <= loop->edges->count + 1; ++guard) {
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        bool first = n == na && guard == 0;
+        bool last = n == nb && (oneEdge || guard > 0);
+        EdgeRecord* piece = CopyEdgeSpan(edge, first ? &a.param : nullptr, last ? &b.param : nullptr);
+        if (piece != nullptr) {
+            NearestBest local;
+            OfferEdge(local, piece, p, withEnds);
+            if (local.found) {
+                local.position.edge = edge;
+                if (!best.found || local.distance < best.distance - KernelEps ||
+                    (local.distance <= best.distance + KernelEps && std::fabs(local.along) < std::fabs(best.along)))
+                    best = local;
+            }
+            FreeEdge(piece);
+        }
+        if (last)
+            break;
+        n = n->next != nullptr ? n->next : loop->edges->first;
+    }
+    return Report(best, position, point);
+}
+
+// ---- Areas and extremes -----------------------------------------------------------------
+
+double EdgeSignedArea(const EdgeRecord* edge, const Point2D* origin)
+{
+    if (edge == nullptr || edge->curve == nullptr)
+        return 0.0;
+    double a = CurveSignedArea(edge->curve, origin);
+    return edge->direction == -1 ? -a : a;
+}
+
+double LoopSignedArea(const LoopRecord* loop)
+{
+    if (loop == nullptr || loop->edges == nullptr)
+        return 0.0;
+    Point2D centre;
+    GetBoxCentre(loop->box, &centre);
+    double sum = 0.0;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+        sum += EdgeSignedArea(static_cast<EdgeRecord*>(n->item), &centre);
+    return sum;
+}
+
+double LoopListSignedArea(const KernelList* loops)
+{
+    double sum = 0.0;
+    if (loops == nullptr)
+        return 0.0;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+        sum += LoopSignedArea(static_cast<LoopRecord*>(n->item));
+    return sum;
+}
+
+double RegionSignedArea(const RegionRecord* region)
+{
+    return region != nullptr ? LoopListSignedArea(region->loops) : 0.0;
+}
+
+double LoopRightmostPoint(const LoopRecord* loop, LoopPosition* position)
+{
+    EdgeRecord* first = GetLoopFirstEdge(loop);
+    Point2D s;
+    if (first == nullptr || !EdgeStartPoint(first, &s))
+        return -HUGE_VAL;
+    double x = s.x;
+    LoopPosition best{first, EdgeRunningStart(first)};
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        CurveParam u;
+        if (edge->curve != nullptr && UpdateCurveRightmost(edge->curve, &x, &u))
+            best = LoopPosition{edge, u};
+    }
+    if (position != nullptr)
+        *position = best;
+    return x;
+}
+
+// ---- Point location ---------------------------------------------------------------------
+
+int PointInRegion(const RegionRecord* region, const Point2D& p)
+{
+    return LocateByRays(
+        p, 1, [&](const Point2D& q) { return RegionRayCrossings(region, q, true); },
+        [&](const Point2D& q, double c, double s) { return RegionRayCrossingsAtAngle(region, q, c, s, true); });
+}
+
+int PointInRegionList(const KernelList* regions, const Point2D& p)
+{
+    if (regions == nullptr)
+        return PointOutside;
+    for (KernelListNode* n = regions->first; n != nullptr; n = n->next) {
+        int code = PointInRegion(static_cast<RegionRecord*>(n->item), p);
+        if (code == PointInside || code == PointOnBoundary)
+            return code;
+    }
+    return PointOutside;
+}
+
+int PointInLoop(const LoopRecord* loop, const Point2D& p)
+{
+    int k = LoopOrientation(loop) == LoopCounterClockwise ? 1 : 0;
+    return LocateByRays(
+        p, k, [&](const Point2D& q) { return LoopRayCrossings(loop, q, true); },
+        [&](const Point2D& q, double c, double s) { return LoopRayCrossingsAtAngle(loop, q, c, s, true); });
+}
+
+LoopRecord* InnerOfTwoLoops(LoopRecord* a, LoopRecord* b)
+{
+    Point2D p;
+    if (LoopSamplePoint(a, &p, nullptr) && PointInLoop(b, p) == PointInside)
+        return a;
+    if (LoopSamplePoint(b, &p, nullptr) && PointInLoop(a, p) == PointInside)
+        return b;
+    return nullptr;
+}
+
+int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode)
+{
+    if (mode == 1)
+        return 1;
+    if (mode == 2)
+        return -1;
+    if (mode != 3)
+        return 0;
+    LoopPosition at;
+    Point2D f;
+    if (!NearestPointOnLoop(loop, p, true, &at, &f))
+        return 0;
+    Point2D t;
+    if (!EdgeTangentAt(at.edge, at.param, &t))
+        return 0;
+    Point2D off;
+    SubtractVectors(p, f, &off);
+    double c = CrossProduct(off, t);
+    if (std::fabs(c) <= KernelEps)
+        return 0;
+    return c > 0.0 ? 1 : -1;
+}
+
+// ---- Orientation and reversal -----------------------------------------------------------
+
+int LoopOrientation(const LoopRecord* loop)
+{
+    if (loop == nullptr || !loop->closed)
+        return LoopUnoriented;
+    double a = LoopSignedArea(loop);
+    if (std::fabs(a) <= KernelEps)
+        return LoopUnoriented;
+    return a > 0.0 ? LoopCounterClockwise : LoopClockwise;
+}
+
+void SetLoopOrientation(LoopRecord* loop, bool counterClockwise)
+{
+    if (loop == nullptr || !loop->closed)
+        return;
+    if ((LoopOrientation(loop) == LoopCounterClockwise) != counterClockwise)
+        ReverseLoop(loop);
+}
+
+void ReverseEdgeList(KernelList* edges)
+{
+    if (edges == nullptr || edges->count == 0)
+        return;
+    ReverseList(edges);
+    auto* first = static_cast<EdgeRecord*>(edges->first->item);
+    uint8_t savedClass = first->cornerClass;
+    CurveParam savedParam = first->jointParam;
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        edge->direction = -edge->direction;
+        uint8_t cls = savedClass;
+        CurveParam param = savedParam;
+        if (n->next != nullptr) {
+            auto* next = static_cast<EdgeRecord*>(n->next->item);
+            cls = next->cornerClass;
+            param = next->jointParam;
+        }
+        edge->cornerClass = cls == 1 ? 3 : cls == 3 ? 1 : cls;
+        edge->jointParam = param;
+    }
+}
+
+void ReverseLoop(LoopRecord* loop)
+{
+    if (loop == nullptr)
+        return;
+    ReverseEdgeList(loop->edges);
+    ReverseList(loop->links);
+}
+
+void ReverseRegionLoops(RegionRecord* region)
+{
+    if (region == nullptr || region->loops == nullptr)
+        return;
+    for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next)
+        ReverseLoop(static_cast<LoopRecord*>(n->item));
+}
+
+bool OrientOpenLoopFrom(LoopRecord* loop, const Point2D& p)
+{
+    if (loop == nullptr || loop->closed)
+        return false;
+    Point2D s;
+    Point2D e;
+    if (!LoopStartPoint(loop, &s) || !LoopEndPoint(loop, &e))
+        return false;
+    if (Distance2D(p, e) < Distance2D(p, s)) {
+        ReverseLoop(loop);
+        return true;
+    }
+    return false;
+}
+
+// ---- Loop starts and splits -------------------------------------------------------------
+
+int RotateClosedLoopStart(LoopRecord* loop, const LoopPosition* position)
+{
+    if (loop == nullptr || loop->edges == nullptr || loop->edges->count == 0 || !loop->closed)
+        return 0;
+    if (position == nullptr || position->edge == nullptr)
+        return 1;
+    EdgeRecord* e = position->edge;
+    KernelListNode* node = FindItemNode(loop->edges, e);
+    if (node == nullptr || e->curve == nullptr)
+        return 0;
+    double u = position->param.t;
+    KernelListNode* chosen;
+    if (std::fabs(u - EdgeRunningEnd(e).t) <= KernelTol) {
+        if (node->next == nullptr)
+            return 1;
+        chosen = node->next;
+    } else if (std::fabs(u - EdgeRunningStart(e).t) <= KernelTol) {
+        chosen = node;
+    } else {
+        EdgeRecord* copy = CopyEdge(e);
+        if (copy == nullptr)
+            return 0;
+        CurveParam at = position->param;
+        SetEdgeSpan(copy, nullptr, &at);
+        if (InsertItemBefore(loop->edges, node, copy) == nullptr) {
+            FreeEdge(copy);
+            return 0;
+        }
+        copy->loop = loop;
+        if (copy->cornerClass == 4)
+            copy->cornerClass = 2;
+        SetEdgeSpan(e, &at, nullptr);
+        if (loop->links != nullptr)
+            for (KernelListNode* l = loop->links->first; l != nullptr; l = l->next) {
+                auto* link = static_cast<LinkRecord*>(l->item);
+                if (link->edge == e && LinkBeforeParam(link, e, u))
+                    link->edge = copy;
+            }
+        chosen = node;
+    }
+    RotateListToNode(loop->edges, chosen);
+    RotateLinksToFirstEdge(loop);
+    return 1;
+}
+
+int RotateLoopStartToNearest(LoopRecord* loop, const Point2D& p, bool withEnds, Point2D* point)
+{
+    LoopPosition at;
+    if (!NearestPointOnLoop(loop, p, withEnds, &at, point))
+        return 0;
+    return RotateClosedLoopStart(loop, &at);
+}
+
+bool RotateLoopStartToEdge(LoopRecord* loop, EdgeRecord* edge)
+{
+    if (loop == nullptr || loop->edges == nullptr)
+        return false;
+    KernelListNode* node = FindItemNode(loop->edges, edge);
+    if (node == nullptr)
+        return false;
+    RotateListToNode(loop->edges, node);
+    return true;
+}
+
+bool RotateLoopStartToNearestEdge(LoopRecord* loop, const Point2D& p)
+{
+    LoopPosition at;
+    if (!NearestPointOnLoop(loop, p, false, &at, nullptr))
+        return false;
+    return RotateLoopStartToEdge(loop, at.edge);
+}
+
+int RotateLoopStartToEdgeMiddle(LoopRecord* loop, EdgeRecord* edge, const Point2D* p)
+{
+    if (loop == nullptr || loop->edges == nullptr || loop->edges->count == 0)
+        return 0;
+    if (edge == nullptr) {
+        edge = GetLoopFirstEdge(loop);
+        if (p != nullptr) {
+            double bestDistance = 0.0;
+            EdgeRecord* best = nullptr;
+            for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+                auto* candidate = static_cast<EdgeRecord*>(n->item);
+                Point2D m;
+                if (!EdgeMidPoint(candidate, &m))
+                    continue;
+                double d = Distance2D(m, *p);
+                if (best == nullptr || d < bestDistance) {
+                    best = candidate;
+                    bestDistance = d;
+                }
+            }
+            if (best != nullptr)
+                edge = best;
+        }
+    }
+    if (edge->curve == nullptr)
+        return 0;
+    LoopPosition at{edge, CurveParam{(edge->curve->start.t + edge->curve->end.t) / 2.0, 0}};
+    FixEdgeParamSegment(edge, &at.param);
+    return RotateClosedLoopStart(loop, &at);
+}
+
+EdgeRecord* SplitEdgeAtPosition(LoopRecord* loop, const LoopPosition& position)
+{
+    if (loop == nullptr || !loop->closed || loop->edges == nullptr || position.edge == nullptr || position.edge->curve == nullptr)
+        return nullptr;
+    EdgeRecord* e = position.edge;
+    double u = position.param.t;
+    if (std::fabs(u - e->curve->start.t) <= KernelTol || std::fabs(u - e->curve->end.t) <= KernelTol)
+        return nullptr;
+    KernelListNode* node = FindItemNode(loop->edges, e);
+    if (node == nullptr)
+        return nullptr;
+    EdgeRecord* copy = CopyEdge(e);
+    if (copy == nullptr)
+        return nullptr;
+    CurveParam at = position.param;
+    SetEdgeSpan(copy, nullptr, &at);
+    if (InsertItemBefore(loop->edges, node, copy) == nullptr) {
+        FreeEdge(copy);
+        return nullptr;
+    }
+    copy->loop = loop;
+    SetEdgeSpan(e, &at, nullptr);
+    return copy;
+}
+
+EdgeRecord* SplitEdgeAtNearestPoint(LoopRecord* loop, const Point2D& p, Point2D* point)
+{
+    LoopPosition at;
+    if (!NearestPointOnLoop(loop, p, true, &at, point))
+        return nullptr;
+    return SplitEdgeAtPosition(loop, at);
+}
+
+// ---- Region edge walk -------------------------------------------------------------------
+
+void ResetEdgeWalk(EdgeWalkState* state)
+{
+    state->loopNode = nullptr;
+    state->edgeNode = nullptr;
+    state->started = false;
+}
+
+EdgeRecord* NextEdgeOfRegion(const RegionRecord* region, EdgeWalkState* state)
+{
+    if (region == nullptr || region->loops == nullptr)
+        return nullptr;
+    if (!state->started) {
+        state->started = true;
+        state->loopNode = region->loops->first;
+        state->edgeNode = nullptr;
+    } else if (state->loopNode == nullptr) {
+        return nullptr;
+    } else if (state->edgeNode != nullptr) {
+        state->edgeNode = state->edgeNode->next;
+        if (state->edgeNode != nullptr)
+            return static_cast<EdgeRecord*>(state->edgeNode->item);
+        state->loopNode = state->loopNode->next;
+    }
+    while (state->loopNode != nullptr) {
+        auto* loop = static_cast<LoopRecord*>(state->loopNode->item);
+        if (loop->edges != nullptr && loop->edges->first != nullptr) {
+            state->edgeNode = loop->edges->first;
+            return static_cast<EdgeRecord*>(state->edgeNode->item);
+        }
+        state->loopNode = state->loopNode->next;
+    }
+    state->edgeNode = nullptr;
+    return nullptr;
+}

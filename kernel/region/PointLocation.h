@@ -1,0 +1,77 @@
+#pragma once
+// Where a point lies against a loop or region, the nearest point of a loop, signed areas and
+// orientation, reversal, and making a closed loop start at a chosen place.
+#include <cstdint>
+
+#include "kernel/region/RegionRecords.h"
+
+struct KernelList;
+struct KernelListNode;
+
+// Point location codes.
+enum : int {
+    PointInside = 0,
+    PointOutside = 1,
+    PointOnBoundary = 2,
+    PointUndecided = 3
+};
+
+// Orientation codes.
+enum : int {
+    LoopCounterClockwise = 0,
+    LoopClockwise = 1,
+    LoopUnoriented = 2 // open, or of area within KernelEps
+};
+
+// Nearest points.
+bool EdgeProjectPoint(const EdgeRecord* edge, const Point2D& p, CurveParam* param, Point2D* foot);
+bool EdgeProjectPointMasked(const EdgeRecord* edge, const Point2D& p, uint32_t mask, CurveParam* param, Point2D* foot);
+bool EdgeCurvatureAt(const EdgeRecord* edge, const CurveParam& param, double* curvature);
+bool NearestPointOnLoop(const LoopRecord* loop, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point);
+bool NearestPointOnMarkedEdges(const LoopRecord* loop, const Point2D& p, uint32_t mask, bool withEnds, LoopPosition* position,
+                               Point2D* point);
+double DistanceToLoop(const LoopRecord* loop, const Point2D& p);
+KernelListNode* NearestLoopOfList(const KernelList* loops, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point);
+LoopRecord* NearestLoopOfRegion(const RegionRecord* region, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point);
+bool NearestPointOnLoopSpan(const LoopRecord* loop, const LoopPosition& a, const LoopPosition& b, const Point2D& p, bool withEnds,
+                            LoopPosition* position, Point2D* point);
+
+// Areas and extremes.
+double EdgeSignedArea(const EdgeRecord* edge, const Point2D* origin);
+double LoopSignedArea(const LoopRecord* loop);
+double LoopListSignedArea(const KernelList* loops);
+double RegionSignedArea(const RegionRecord* region);
+double LoopRightmostPoint(const LoopRecord* loop, LoopPosition* position);
+
+// Point location.
+int PointInRegion(const RegionRecord* region, const Point2D& p);
+int PointInRegionList(const KernelList* regions, const Point2D& p);
+int PointInLoop(const LoopRecord* loop, const Point2D& p);
+LoopRecord* InnerOfTwoLoops(LoopRecord* a, LoopRecord* b);
+int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode);
+
+// Orientation and reversal.
+int LoopOrientation(const LoopRecord* loop);
+void SetLoopOrientation(LoopRecord* loop, bool counterClockwise);
+void ReverseLoop(LoopRecord* loop);
+void ReverseEdgeList(KernelList* edges);
+void ReverseRegionLoops(RegionRecord* region);
+bool OrientOpenLoopFrom(LoopRecord* loop, const Point2D& p);
+
+// Loop starts and splits.
+int RotateClosedLoopStart(LoopRecord* loop, const LoopPosition* position);
+int RotateLoopStartToNearest(LoopRecord* loop, const Point2D& p, bool withEnds, Point2D* point);
+bool RotateLoopStartToEdge(LoopRecord* loop, EdgeRecord* edge);
+bool RotateLoopStartToNearestEdge(LoopRecord* loop, const Point2D& p);
+int RotateLoopStartToEdgeMiddle(LoopRecord* loop, EdgeRecord* edge, const Point2D* p);
+EdgeRecord* SplitEdgeAtPosition(LoopRecord* loop, const LoopPosition& position);
+EdgeRecord* SplitEdgeAtNearestPoint(LoopRecord* loop, const Point2D& p, Point2D* point);
+
+// Walking every edge of a region, loop by loop.
+struct EdgeWalkState {
+    KernelListNode* loopNode;
+    KernelListNode* edgeNode;
+    bool started;
+};
+void ResetEdgeWalk(EdgeWalkState* state);
+EdgeRecord* NextEdgeOfRegion(const RegionRecord* region, EdgeWalkState* state);

@@ -1,0 +1,1008 @@
+#include "kernel/region/RegionBuild.h"
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/CurveIntersect.h"
+#include "kernel/curve/CurveOperations.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/KernelMemory.h"
+#include "kernel/curve/PolylineCurve.h"
+#include "kernel/curve/Tolerance.h"
+#include "kernel/region/LoopEditing.h"
+#include "kernel/region/PointLocation.h"
+
+namespace {
+
+void GrowLoopBox(LoopRecord* loop, const CurveRecord* curve)
+{
+    if (curve == nullptr)
+        return;
+    if (loop->edges == nullptr || loop->edges->count == 0)
+        CopyBox(curve->box, &loop->box);
+    else
+        GrowBoxByBox(&loop->box, curve->box);
+}
+
+bool EnsureEdgeList(LoopRecord* loop)
+{
+    if (loop->edges == nullptr)
+        loop->edges = NewList();
+    return loop->edges != nullptr;
+}
+
+// Frees the curves left in a list, and the list.
+void FreeCurves(KernelList* curves)
+{
+    FreeListAndItems(curves, FreeCurve);
+}
+
+KernelList* CurvesFromPoints(const Point2D* points, int n)
+{
+    KernelList* curves = NewList();
+    if (curves == nullptr)
+        return nullptr;
+    for (int i = 0; i < n; ++i) {
+        const Point2D& p = points[i];
+        const Point2D& q = points[(i + 1) % n];
+        if (PointsEqual(p, q))
+            continue;
+        CurveRecord* line = NewLineCurve(p, q);
+        if (line == nullptr || AppendItem(curves, line) == nullptr) {
+            FreeCurve(line);
+            FreeCurves(curves);
+            return nullptr;
+        }
+    }
+    return curves;
+}
+
+void BoxCorners(const Point2D& p0, double a, double b, double c, Point2D corners[4])
+{
+    double cs = std::cos(c);
+    double sn = std::sin(c);
+    corners[0] = p0;
+    corners[1] = Point2D{p0.x + a * cs, p0.y + a * sn};
+    corners[3] = Point2D{p0.x - b * sn, p0.y + b * cs};
+    corners[2] = Point2D{corners[1].x + corners[3].x - p0.x, corners[1].y + corners[3].y - p0.y};
+}
+
+bool NestEntryBefore(void* pa, void* pb)
+{
+    const auto* a = static_cast<NestEntry*>(pa);
+    const auto* b = static_cast<NestEntry*>(pb);
+    if (std::fabs(a->x - b->x) > KernelEps)
+        return a->x > b->x;
+    double areaA = LoopSignedArea(a->loop);
+    double areaB = LoopSignedArea(b->loop);
+    if (std::fabs(std::fabs(areaA) - std::fabs(areaB)) > KernelEps)
+        return areaA > areaB;
+    return a->ccw != 0;
+}
+
+// Inside a loop geometrically: a counter-clockwise loop answers 0 there, a clockwise one 1.
+bool GeometricallyInside(const LoopRecord* loop, bool ccw, const Point2D& p)
+{
+    int code = PointInLoop(loop, p);
+    return ccw ? code == PointInside : code == PointOutside;
+}
+
+} // namespace
+
+// ---- Chaining and loops -----------------------------------------------------------------
+
+KernelListNode* FindNearestCurveEnd(const KernelList* curves, const Point2D& head, const Point2D& tail, Point2D* start,
+                                    Point2D* end, double* distance, int* code)
+{
+    if (curves == nullptr)
+        return nullptr;
+    KernelListNode* best = nullptr;
+    double bestDistance = 0.0;
+    for (KernelListNode* n = curves->first; n != nullptr; n = n->next) {
+        const auto* curve = static_cast<CurveRecord*>(n->item);
+        // A curve whose box lies farther away than the best so far cannot win.
+        if (best != nullptr) {
+            const BoundingBox& b = curve->box;
+            double dh = std::fmax(std::fmax(b.xmin - head.x, head.x - b.xmax), std::fmax(b.ymin - head.y, head.y - b.ymax));
+            double dt = std::fmax(std::fmax(b.xmin - tail.x, tail.x - b.xmax), std::fmax(b.ymin - tail.y, tail.y - b.ymax));
+            if (dh > bestDistance && dt > bestDistance)
+                continue;
+        }
+        Point2D s;
+        Point2D e;
+        if (!CurveStartPoint(curve, &s) || !CurveEndPoint(curve, &e))
+            continue;
+        double d = Distance2D(tail, s);
+        int c = CurveStartAtTail;
+        double x = Distance2D(tail, e);
+        if (x < d) {
+            d = x;
+            c = CurveEndAtTail;
+        }
+        x = Distance2D(head, s);
+        if (x < d) {
+            d = x;
+            c = CurveStartAtHead;
+        }
+        x = Distance2D(head, e);
+        if (x < d) {
+            d = x;
+            c = CurveEndAtHead;
+        }
+        if (best == nullptr || d < bestDistance) {
+            best = n;
+            bestDistance = d;
+            if (start != nullptr)
+                *start = s;
+            if (end != nullptr)
+                *end = e;
+            if (code != nullptr)
+                *code = c;
+        }
+    }
+    if (best != nullptr && distance != nullptr)
+        *distance = bestDistance;
+    return best;
+}
+
+EdgeRecord* AddCurveAsEdge(LoopRecord* loop, CurveRecord* curve, int32_t direction, uint8_t cornerClass, bool atEnd)
+{
+    if (loop == nullptr || !EnsureEdgeList(loop))
+        return nullptr;
+    EdgeRecord* edge = NewEdge(loop, curve, direction);
+    if (edge == nullptr)
+        return nullptr;
+    edge->cornerClass = cornerClass;
+    GrowLoopBox(loop, curve);
+    if (PushItem(loop->edges, edge, !atEnd) == nullptr) {
+        edge->curve = nullptr;
+        FreeEdge(edge);
+        return nullptr;
+    }
+    UpdateLoopClosed(loop);
+    return edge;
+}
+
+KernelListNode* PushEdge(LoopRecord* loop, EdgeRecord* edge, bool atFront)
+{
+    if (loop == nullptr || edge == nullptr || !EnsureEdgeList(loop))
+        return nullptr;
+    GrowLoopBox(loop, edge->curve);
+    edge->loop = loop;
+    KernelListNode* node = PushItem(loop->edges, edge, atFront);
+    if (node != nullptr)
+        UpdateLoopClosed(loop);
+    return node;
+}
+
+KernelListNode* InsertEdgeAt(LoopRecord* loop, KernelListNode* node, EdgeRecord* edge, bool before)
+{
+    if (loop == nullptr || edge == nullptr || !EnsureEdgeList(loop))
+        return nullptr;
+    GrowLoopBox(loop, edge->curve);
+    edge->loop = loop;
+    KernelListNode* inserted;
+    if (before)
+        inserted = node != nullptr ? InsertItemBefore(loop->edges, node, edge) : AppendItem(loop->edges, edge);
+    else
+        inserted = node != nullptr ? InsertItemAfter(loop->edges, node, edge) : PushItem(loop->edges, edge, true);
+    if (inserted != nullptr)
+        UpdateLoopClosed(loop);
+    return inserted;
+}
+
+EdgeRecord* AttachCurve(LoopRecord* loop, CurveRecord* curve, Point2D* head, Point2D* tail, const Point2D* start,
+                        const Point2D* end, int code, double gap)
+{
+    if (gap < KernelEps)
+        gap = KernelEps;
+    Point2D s;
+    Point2D e;
+    if (start != nullptr)
+        s = *start;
+    else if (!CurveStartPoint(curve, &s))
+        return nullptr;
+    if (end != nullptr)
+        e = *end;
+    else if (!CurveEndPoint(curve, &e))
+        return nullptr;
+    EdgeRecord* edge = nullptr;
+    if (loop->edges == nullptr || loop->edges->count == 0) {
+        edge = AddCurveAsEdge(loop, curve, 1, 0, true);
+        if (edge != nullptr) {
+            *head = s;
+            *tail = e;
+        }
+    } else if (code == CurveStartAtTail || (code == CurveEndDecide && Distance2D(*tail, s) <= gap)) {
+        edge = AddCurveAsEdge(loop, curve, 1, 0, true);
+        if (edge != nullptr)
+            *tail = e;
+    } else if (code == CurveEndAtTail || (code == CurveEndDecide && Distance2D(*tail, e) <= gap)) {
+        edge = AddCurveAsEdge(loop, curve, -1, 0, true);
+        if (edge != nullptr)
+            *tail = s;
+    } else if (code == CurveStartAtHead || (code == CurveEndDecide && Distance2D(*head, s) <= gap)) {
+        edge = AddCurveAsEdge(loop, curve, -1, 0, false);
+        if (edge != nullptr)
+            *head = e;
+    } else if (code == CurveEndAtHead || (code == CurveEndDecide && Distance2D(*head, e) <= gap)) {
+        edge = AddCurveAsEdge(loop, curve, 1, 0, false);
+        if (edge != nullptr)
+            *head = s;
+    }
+    if (edge != nullptr)
+        loop->closed = Distance2D(*head, *tail) <= gap ? 1 : 0;
+    return edge;
+}
+
+EdgeRecord* AttachCurveToLoop(LoopRecord* loop, CurveRecord* curve, double gap)
+{
+    if (loop == nullptr || !EnsureEdgeList(loop))
+        return nullptr;
+    Point2D head{0.0, 0.0};
+    Point2D tail{0.0, 0.0};
+    if (loop->edges->count > 0 && (!LoopStartPoint(loop, &head) || !LoopEndPoint(loop, &tail)))
+        return nullptr;
+    return AttachCurve(loop, curve, &head, &tail, nullptr, nullptr, CurveEndDecide, gap);
+}
+
+int ChainCurves(LoopRecord* loop, KernelList* curves, CurveRecord* first, double gap)
+{
+    if (loop == nullptr || curves == nullptr || !EnsureEdgeList(loop))
+        return 0;
+    Point2D head{0.0, 0.0};
+    Point2D tail{0.0, 0.0};
+    if (loop->edges->count == 0) {
+        CurveRecord* start = first != nullptr ? first : static_cast<CurveRecord*>(GetFirstItem(curves));
+        if (start == nullptr)
+            return 0;
+        if (AttachCurve(loop, start, &head, &tail, nullptr, nullptr, CurveEndDecide, gap) == nullptr)
+            return 0;
+        RemoveItem(curves, start);
+    } else {
+        if (!LoopStartPoint(loop, &head) || !LoopEndPoint(loop, &tail))
+            return 0;
+        if (first != nullptr && AttachCurve(loop, first, &head, &tail, nullptr, nullptr, CurveEndDecide, gap) != nullptr)
+            RemoveItem(curves, first);
+    }
+    while (Distance2D(head, tail) > gap && curves->count > 0) {
+        Point2D s;
+        Point2D e;
+        double d = 0.0;
+        int code = CurveEndDecide;
+        KernelListNode* node = FindNearestCurveEnd(curves, head, tail, &s, &e, &d, &code);
+        if (node == nullptr || d > gap)
+            break;
+        auto* curve = static_cast<CurveRecord*>(node->item);
+        if (AttachCurve(loop, curve, &head, &tail, &s, &e, code, gap) == nullptr)
+            break;
+        RemoveNode(curves, node);
+    }
+    return 1;
+}
+
+LoopRecord* BuildLoopFromCurves(RegionRecord* region, KernelList* curves, CurveRecord* first, double gap)
+{
+    KernelList* edges = NewList();
+    if (edges == nullptr)
+        return nullptr;
+    LoopRecord* loop = NewLoop(region, edges);
+    if (loop == nullptr) {
+        FreeList(edges);
+        return nullptr;
+    }
+    ChainCurves(loop, curves, first, gap);
+    if (loop->edges->count == 0) {
+        FreeLoop(loop);
+        return nullptr;
+    }
+    CloseLoopGaps(loop, gap);
+    return loop;
+}
+
+KernelList* ChainCurvesIntoLoops(RegionRecord* region, KernelList* curves, CurveRecord* first, int openMode, double gap)
+{
+    if (curves == nullptr)
+        return nullptr;
+    NormalizeCurveList(curves);
+    KernelList* closed = NewList();
+    OwnedList open(NewList());
+    if (closed == nullptr || open == nullptr) {
+        FreeList(closed);
+        return nullptr;
+    }
+    bool firstPass = true;
+    while (curves->count > 0) {
+        LoopRecord* loop = BuildLoopFromCurves(region, curves, firstPass ? first : nullptr, gap);
+        firstPass = false;
+        if (loop == nullptr) {
+            // Nothing could be chained: hand everything back.
+            for (KernelListNode* n = closed->first; n != nullptr; n = n->next)
+                DissolveLoop(static_cast<LoopRecord*>(n->item), curves);
+            for (KernelListNode* n = open->first; n != nullptr; n = n->next)
+                DissolveLoop(static_cast<LoopRecord*>(n->item), curves);
+            FreeList(closed);
+            return nullptr;
+        }
+        if (AppendItem(loop->closed ? closed : open.get(), loop) == nullptr) {
+            DissolveLoop(loop, curves);
+            break;
+        }
+    }
+    for (KernelListNode* n = open->first; n != nullptr; n = n->next) {
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        if (openMode == 0) {
+            if (AppendItem(closed, loop) == nullptr)
+                DissolveLoop(loop, curves);
+        } else {
+            DissolveLoop(loop, curves);
+        }
+    }
+    return closed;
+}
+
+LoopRecord* BuildLoopFromPolyline(RegionRecord* region, const CurveRecord* polyline)
+{
+    KernelList* curves = ExplodeBulgePolylineCurve(polyline, nullptr);
+    if (curves == nullptr)
+        return nullptr;
+    LoopRecord* loop = BuildLoopFromCurves(region, curves, nullptr, 10.0 * KernelEps);
+    FreeCurves(curves);
+    return loop;
+}
+
+void DissolveLoop(LoopRecord* loop, KernelList* curves)
+{
+    if (loop == nullptr)
+        return;
+    if (loop->edges != nullptr) {
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+            auto* edge = static_cast<EdgeRecord*>(n->item);
+            if (edge->curve != nullptr && curves != nullptr && AppendItem(curves, edge->curve) != nullptr)
+                edge->curve = nullptr;
+        }
+    }
+    FreeLoop(loop);
+}
+
+void DissolveRegion(RegionRecord* region, KernelList* curves)
+{
+    if (region == nullptr)
+        return;
+    if (region->loops != nullptr)
+        for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next)
+            DissolveLoop(static_cast<LoopRecord*>(n->item), curves);
+    FreeRegionShell(region);
+}
+
+bool ChainEdgesGreedy(KernelList* edges, double gap, KernelList* out)
+{
+    if (gap < KernelEps)
+        gap = KernelEps;
+    if (edges == nullptr || out == nullptr || edges->count == 0)
+        return edges == nullptr || edges->count == 0;
+    auto* first = static_cast<EdgeRecord*>(edges->first->item);
+    Point2D head;
+    Point2D tail;
+    if (!EdgeStartPoint(first, &head) || !EdgeEndPoint(first, &tail))
+        return false;
+    if (AppendItem(out, first) == nullptr)
+        return false;
+    RemoveFirstNode(edges);
+    while (edges->count > 0) {
+        KernelListNode* best = nullptr;
+        double bestDistance = 0.0;
+        int bestCode = 0;
+        Point2D bestS{0, 0};
+        Point2D bestE{0, 0};
+        for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
+            Point2D s;
+            Point2D e;
+            if (!EdgeStartPoint(static_cast<EdgeRecord*>(n->item), &s) || !EdgeEndPoint(static_cast<EdgeRecord*>(n->item), &e))
+                continue;
+            double d = Distance2D(tail, s);
+            int c = CurveStartAtTail;
+            double x = Distance2D(tail, e);
+            if (x < d) {
+                d = x;
+                c = CurveEndAtTail;
+            }
+            x = Distance2D(head, s);
+            if (x < d) {
+                d = x;
+                c = CurveStartAtHead;
+            }
+            x = Distance2D(head, e);
+            if (x < d) {
+                d = x;
+                c = CurveEndAtHead;
+            }
+            if (best == nullptr || d < bestDistance) {
+                best = n;
+                bestDistance = d;
+                bestCode = c;
+                bestS = s;
+                bestE = e;
+            }
+        }
+        if (best == nullptr || bestDistance > gap)
+            return false;
+        auto* edge = static_cast<EdgeRecord*>(best->item);
+        bool ok = false;
+        switch (bestCode) {
+        case CurveStartAtTail:
+            ok = AppendItem(out, edge) != nullptr;
+            tail = bestE;
+            break;
+        case CurveEndAtHead:
+            ok = PushItem(out, edge, true) != nullptr;
+            head = bestS;
+            break;
+        case CurveEndAtTail:
+            edge->direction = -edge->direction;
+            ok = AppendItem(out, edge) != nullptr;
+            tail = bestS;
+            break;
+        default:
+            edge->direction = -edge->direction;
+            ok = PushItem(out, edge, true) != nullptr;
+            head = bestE;
+            break;
+        }
+        if (!ok)
+            return false;
+        RemoveNode(edges, best);
+    }
+    return true;
+}
+
+KernelList* ChainCurvesGreedy(KernelList* curves, double gap)
+{
+    if (curves == nullptr || curves->count == 0)
+        return nullptr;
+    NormalizeCurveList(curves);
+    OwnedList edges(NewList());
+    KernelList* chained = NewList();
+    if (edges == nullptr || chained == nullptr) {
+        FreeList(chained);
+        return nullptr;
+    }
+    while (curves->count > 0) {
+        auto* curve = static_cast<CurveRecord*>(curves->first->item);
+        EdgeRecord* edge = NewEdge(nullptr, curve, 1);
+        if (edge == nullptr || AppendItem(edges.get(), edge) == nullptr) {
+            if (edge != nullptr)
+                edge->curve = nullptr;
+            FreeEdge(edge);
+            break;
+        }
+        RemoveFirstNode(curves);
+    }
+    ChainEdgesGreedy(edges.get(), gap, chained);
+    CloseEdgeListGaps(chained, gap);
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next)
+        FreeEdge(static_cast<EdgeRecord*>(n->item));
+    return chained;
+}
+
+// ---- Gaps -------------------------------------------------------------------------------
+
+void RemoveShortEdges(KernelList* edges, double length)
+{
+    if (edges == nullptr)
+        return;
+    KernelListNode* n = edges->first;
+    while (n != nullptr && edges->count > 1) {
+        KernelListNode* next = n->next;
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        if (edge->curve != nullptr && IsCurveShorterThan(edge->curve, length)) {
+            RemoveNode(edges, n);
+            FreeEdge(edge);
+        }
+        n = next;
+    }
+}
+
+double CloseEdgeListGaps(KernelList* edges, double gap)
+{
+    if (edges == nullptr)
+        return 0.0;
+    RemoveShortEdges(edges, KernelEps);
+    double largest = 0.0;
+    for (KernelListNode* n = edges->first; n != nullptr && n->next != nullptr; n = n->next)
+        largest = std::fmax(largest, JoinEdgeEnds(static_cast<EdgeRecord*>(n->item), static_cast<EdgeRecord*>(n->next->item)));
+    if (edges->first != nullptr && edges->first != edges->last) {
+        auto* first = static_cast<EdgeRecord*>(edges->first->item);
+        auto* last = static_cast<EdgeRecord*>(edges->last->item);
+        Point2D e;
+        Point2D s;
+        if (EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) && Distance2D(e, s) <= gap)
+            largest = std::fmax(largest, JoinEdgeEnds(last, first));
+    }
+    return largest;
+}
+
+double CloseLoopGaps(LoopRecord* loop, double gap)
+{
+    if (loop == nullptr || (loop->flags & LoopGapsClosed) != 0)
+        return 0.0;
+    double largest = CloseEdgeListGaps(loop->edges, gap);
+    loop->flags |= LoopGapsClosed;
+    RefreshLoopBox(loop);
+    return largest;
+}
+
+double CloseRegionGaps(RegionRecord* region, double gap)
+{
+    double largest = 0.0;
+    if (region == nullptr || region->loops == nullptr)
+        return 0.0;
+    for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next)
+        largest = std::fmax(largest, CloseLoopGaps(static_cast<LoopRecord*>(n->item), gap));
+    return largest;
+}
+
+int CloseLoopAtCrossing(LoopRecord* loop, double distance)
+{
+    if (loop == nullptr || loop->edges == nullptr || loop->edges->count == 0 || loop->closed)
+        return 1;
+    Point2D s;
+    Point2D e;
+    if (!LoopStartPoint(loop, &s) || !LoopEndPoint(loop, &e))
+        return loop->closed;
+    if (Distance2D(s, e) > distance) {
+        loop->closed = 0;
+        return 0;
+    }
+    EdgeRecord* first = GetLoopFirstEdge(loop);
+    EdgeRecord* last = GetLoopLastEdge(loop);
+    OwnedList records(NewList());
+    if (records == nullptr)
+        return loop->closed;
+    IntersectCurvesRaw(last->curve, first->curve, records.get());
+    const IntersectionRecord* best = nullptr;
+    double bestSum = 0.0;
+    double lastEnd = EdgeRunningEnd(last).t;
+    double firstStart = EdgeRunningStart(first).t;
+    for (KernelListNode* n = records->first; n != nullptr; n = n->next) {
+        const auto* r = static_cast<IntersectionRecord*>(n->item);
+        double sum = std::fabs(lastEnd - r->param1.t) + std::fabs(firstStart - r->param2.t);
+        if (best == nullptr || sum < bestSum) {
+            best = r;
+            bestSum = sum;
+        }
+    }
+    bool any = best != nullptr;
+    if (best != nullptr && Distance2D(best->pt, s) <= distance && Distance2D(best->pt, e) <= distance) {
+        CurveParam onLast = best->param1;
+        CurveParam onFirst = best->param2;
+        SetEdgeSpan(last, nullptr, &onLast);
+        SetEdgeSpan(first, &onFirst, nullptr);
+        RefreshLoopBox(loop);
+    }
+    for (KernelListNode* n = records->first; n != nullptr; n = n->next)
+        FreeIntersection(static_cast<IntersectionRecord*>(n->item));
+    loop->closed = any ? 1 : 0;
+    return loop->closed;
+}
+
+// ---- Regions ----------------------------------------------------------------------------
+
+void OrientOuterLoopFirst(KernelList* loops)
+{
+    if (loops == nullptr || loops->count == 0)
+        return;
+    KernelListNode* outer = nullptr;
+    double best = 0.0;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
+        double x = LoopRightmostPoint(static_cast<LoopRecord*>(n->item), nullptr);
+        if (outer == nullptr || x > best) {
+            outer = n;
+            best = x;
+        }
+    }
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+        SetLoopOrientation(static_cast<LoopRecord*>(n->item), n == outer);
+    MoveNodeToFront(loops, outer);
+}
+
+RegionRecord* BuildRegionFromCurves(KernelList* curves, CurveRecord* first, double gap)
+{
+    KernelList* loops = ChainCurvesIntoLoops(nullptr, curves, first, 0, gap);
+    if (loops == nullptr)
+        return nullptr;
+    if (loops->count == 0) {
+        FreeList(loops);
+        return nullptr;
+    }
+    OrientOuterLoopFirst(loops);
+    auto* outer = static_cast<LoopRecord*>(loops->first->item);
+    KernelListNode* n = loops->first->next;
+    while (n != nullptr) {
+        KernelListNode* next = n->next;
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        Point2D p;
+        if (!LoopSamplePoint(loop, &p, nullptr) || PointInLoop(outer, p) != PointInside) {
+            RemoveNode(loops, n);
+            DissolveLoop(loop, curves);
+        }
+        n = next;
+    }
+    RegionRecord* region = NewRegion(loops);
+    if (region == nullptr) {
+        for (KernelListNode* m = loops->first; m != nullptr; m = m->next)
+            DissolveLoop(static_cast<LoopRecord*>(m->item), curves);
+        FreeList(loops);
+    }
+    return region;
+}
+
+KernelList* MakeNestEntries(const KernelList* loops)
+{
+    KernelList* entries = NewList();
+    if (entries == nullptr || loops == nullptr)
+        return entries;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        if (!UpdateLoopClosed(loop))
+            continue;
+        auto* entry = static_cast<NestEntry*>(KernelAlloc(sizeof(NestEntry)));
+        if (entry == nullptr)
+            continue;
+        entry->loop = loop;
+        entry->x = LoopRightmostPoint(loop, &entry->position);
+        entry->ccw = LoopOrientation(loop) == LoopCounterClockwise ? 1 : 0;
+        entry->topLevel = 0;
+        if (AppendItem(entries, entry) == nullptr)
+            KernelFree(entry);
+    }
+    SortList(entries, NestEntryBefore);
+    return entries;
+}
+
+KernelList* NestLoops(KernelList* loops, KernelList* regions)
+{
+    if (regions == nullptr)
+        regions = NewList();
+    if (regions == nullptr || loops == nullptr)
+        return regions;
+    KernelList* entries = MakeNestEntries(loops);
+    if (entries == nullptr)
+        return regions;
+    while (entries->count > 0) {
+        auto* first = static_cast<NestEntry*>(entries->first->item);
+        LoopRecord* outer = first->loop;
+        RemoveFirstNode(entries);
+        KernelFree(first);
+        RemoveItem(loops, outer);
+        KernelList* members = NewList();
+        if (members == nullptr || AppendItem(members, outer) == nullptr) {
+            FreeList(members);
+            FreeLoop(outer);
+            continue;
+        }
+        SetLoopOrientation(outer, true);
+        // Top level: the start point lies inside none of the other remaining loops.
+        std::vector<Point2D> starts;
+        for (KernelListNode* n = entries->first; n != nullptr; n = n->next) {
+            auto* entry = static_cast<NestEntry*>(n->item);
+            Point2D p{0.0, 0.0};
+            LoopStartPoint(entry->loop, &p);
+            entry->topLevel = 1;
+            for (KernelListNode* m = entries->first; m != nullptr; m = m->next) {
+                if (m == n)
+                    continue;
+                auto* other = static_cast<NestEntry*>(m->item);
+                if (!BoxesOverlap(other->loop->box, BoundingBox{p.x, p.y, p.x, p.y}))
+                    continue;
+                if (GeometricallyInside(other->loop, other->ccw != 0, p)) {
+                    entry->topLevel = 0;
+                    break;
+                }
+            }
+        }
+        KernelListNode* n = entries->first;
+        while (n != nullptr) {
+            KernelListNode* next = n->next;
+            auto* entry = static_cast<NestEntry*>(n->item);
+            Point2D p;
+            if (entry->topLevel && entry->x >= outer->box.xmin && LoopStartPoint(entry->loop, &p)) {
+                int code = PointInLoop(outer, p);
+                if (code == PointInside || code == PointOnBoundary) {
+                    SetLoopOrientation(entry->loop, false);
+                    if (AppendItem(members, entry->loop) != nullptr) {
+                        RemoveItem(loops, entry->loop);
+                        RemoveNode(entries, n);
+                        KernelFree(entry);
+                    }
+                }
+            }
+            n = next;
+        }
+        RegionRecord* region = NewRegion(members);
+        if (region == nullptr || AppendItem(regions, region) == nullptr) {
+            if (region != nullptr)
+                FreeRegion(region);
+            else
+                FreeListAndItems(members, FreeLoop);
+        }
+    }
+    FreeListAndItems(entries, [](void* entry) { KernelFree(entry); });
+    return regions;
+}
+
+KernelList* NestCurvesIntoRegions(KernelList* curves, CurveRecord* first, double gap, KernelList* regions)
+{
+    KernelList* loops = ChainCurvesIntoLoops(nullptr, curves, first, 0, gap);
+    if (loops == nullptr)
+        return nullptr;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+        SetLoopOrientation(static_cast<LoopRecord*>(n->item), true);
+    KernelList* result = NestLoops(loops, regions);
+    // The loops that did not close go back as curves.
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+        DissolveLoop(static_cast<LoopRecord*>(n->item), curves);
+    FreeList(loops);
+    return result;
+}
+
+KernelList* JoinLoopsIntoChains(KernelList* loops)
+{
+    KernelList* result = NewList();
+    if (result == nullptr || loops == nullptr)
+        return result;
+    std::vector<std::vector<LoopRecord*>> groups;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        Point2D s;
+        Point2D e;
+        if (!LoopStartPoint(loop, &s) || !LoopEndPoint(loop, &e)) {
+            groups.push_back({loop});
+            continue;
+        }
+        bool placed = false;
+        for (auto& group : groups) {
+            Point2D f;
+            Point2D l;
+            if (LoopStartPoint(group.front(), &f)) {
+                if (PointsEqual(e, f)) {
+                    group.insert(group.begin(), loop);
+                    placed = true;
+                } else if (PointsEqual(s, f)) {
+                    ReverseLoop(loop);
+                    group.insert(group.begin(), loop);
+                    placed = true;
+                }
+            }
+            if (!placed && LoopEndPoint(group.back(), &l)) {
+                if (PointsEqual(s, l)) {
+                    group.push_back(loop);
+                    placed = true;
+                } else if (PointsEqual(e, l)) {
+                    ReverseLoop(loop);
+                    group.push_back(loop);
+                    placed = true;
+                }
+            }
+            if (placed)
+                break;
+        }
+        if (!placed)
+            groups.push_back({loop});
+    }
+    for (auto& group : groups) {
+        KernelList* edges = NewList();
+        if (edges == nullptr)
+            break;
+        for (LoopRecord* loop : group) {
+            if (loop->edges != nullptr)
+                MoveNodeRange(loop->edges, nullptr, nullptr, edges);
+            FreeLoop(loop);
+        }
+        LoopRecord* joined = NewLoop(nullptr, edges);
+        if (joined == nullptr) {
+            FreeListAndItems(edges, FreeEdge);
+            continue;
+        }
+        if (AppendItem(result, joined) == nullptr)
+            FreeLoop(joined);
+    }
+    return result;
+}
+
+namespace {
+
+// Cuts the chain's first piece down to the base line y0 and closes it there.
+LoopRecord* CutChainPiece(LoopRecord* chain, double y0)
+{
+    KernelList* edges = NewList();
+    if (edges == nullptr)
+        return nullptr;
+    auto addLine = [&](const Point2D& p, const Point2D& q, uint32_t flags) {
+        CurveRecord* line = NewLineCurve(p, q);
+        EdgeRecord* edge = line != nullptr ? NewEdge(nullptr, line, 1) : nullptr;
+        if (edge == nullptr) {
+            FreeCurve(line);
+            return;
+        }
+        edge->flags = flags;
+        if (AppendItem(edges, edge) == nullptr)
+            FreeEdge(edge);
+    };
+    Point2D p;
+    EdgeStartPoint(GetLoopFirstEdge(chain), &p);
+    Point2D base{p.x, y0};
+    if (std::fabs(p.y - y0) > KernelEps)
+        addLine(base, p, EdgeChainSide);
+    Point2D q = p;
+    while (chain->edges->count > 0) {
+        auto* edge = static_cast<EdgeRecord*>(chain->edges->first->item);
+        RemoveFirstNode(chain->edges);
+        if (AppendItem(edges, edge) == nullptr) {
+            FreeEdge(edge);
+            continue;
+        }
+        EdgeEndPoint(edge, &q);
+        if (std::fabs(q.y - y0) <= KernelEps)
+            break;
+    }
+    Point2D qBase{q.x, y0};
+    if (std::fabs(q.y - y0) > KernelEps)
+        addLine(q, qBase, EdgeChainSide);
+    if (std::fabs(qBase.x - base.x) > KernelEps)
+        addLine(qBase, base, EdgeChainSide | EdgeClosingLine);
+    LoopRecord* piece = NewLoop(nullptr, edges);
+    if (piece == nullptr) {
+        FreeListAndItems(edges, FreeEdge);
+        return nullptr;
+    }
+    SetLoopOrientation(piece, true);
+    return piece;
+}
+
+} // namespace
+
+KernelList* OpenChainToRegions(const LoopRecord* loop, double* lowestY)
+{
+    if (loop == nullptr)
+        return nullptr;
+    LoopRecord* copy = CopyLoopRange(loop, nullptr, nullptr);
+    if (copy == nullptr)
+        return nullptr;
+    KernelList* regions = NewList();
+    if (regions == nullptr) {
+        FreeLoop(copy);
+        return nullptr;
+    }
+    copy->closed = static_cast<uint8_t>(UpdateLoopClosed(copy));
+    if (copy->closed) {
+        SetLoopOrientation(copy, true);
+        RegionRecord* region = NewRegionFromLoop(copy);
+        if (region == nullptr || AppendItem(regions, region) == nullptr) {
+            if (region != nullptr)
+                FreeRegion(region);
+            else
+                FreeLoop(copy);
+        }
+        return regions;
+    }
+    SplitLoopAtAxisExtrema(copy, 1);
+    double y0 = HUGE_VAL;
+    Point2D p;
+    if (LoopStartPoint(copy, &p))
+        y0 = p.y;
+    for (KernelListNode* n = copy->edges->first; n != nullptr; n = n->next)
+        if (EdgeEndPoint(static_cast<EdgeRecord*>(n->item), &p))
+            y0 = std::fmin(y0, p.y);
+    if (lowestY != nullptr)
+        *lowestY = y0;
+    while (copy->edges->count > 0) {
+        LoopRecord* piece = CutChainPiece(copy, y0);
+        if (piece == nullptr)
+            break;
+        RegionRecord* region = NewRegionFromLoop(piece);
+        if (region == nullptr || AppendItem(regions, region) == nullptr) {
+            if (region != nullptr)
+                FreeRegion(region);
+            else
+                FreeLoop(piece);
+        }
+    }
+    FreeLoop(copy);
+    return regions;
+}
+
+LoopRecord* CopyLoopWithoutClosingLine(const LoopRecord* loop)
+{
+    if (loop == nullptr || loop->edges == nullptr)
+        return nullptr;
+    int index = 0;
+    int found = -1;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next, ++index)
+        if ((static_cast<EdgeRecord*>(n->item)->flags & EdgeClosingLine) != 0) {
+            found = index;
+            break;
+        }
+    if (found < 0)
+        return nullptr;
+    LoopRecord* copy = CopyLoopRange(loop, nullptr, nullptr);
+    if (copy == nullptr)
+        return nullptr;
+    KernelListNode* flagged = copy->edges->first;
+    for (int i = 0; i < found; ++i)
+        flagged = flagged->next;
+    KernelListNode* after = flagged->next != nullptr ? flagged->next : copy->edges->first;
+    if (after != flagged)
+        RotateListToNode(copy->edges, after);
+    auto* edge = static_cast<EdgeRecord*>(flagged->item);
+    RemoveNode(copy->edges, flagged);
+    FreeEdge(edge);
+    RefreshLoopBox(copy);
+    UpdateLoopClosed(copy);
+    return copy;
+}
+
+// ---- Shapes -----------------------------------------------------------------------------
+
+RegionRecord* NewPolygonRegion(const Point2D* points, int n)
+{
+    KernelList* curves = CurvesFromPoints(points, n);
+    if (curves == nullptr)
+        return nullptr;
+    RegionRecord* region = BuildRegionFromCurves(curves, nullptr, KernelEps);
+    FreeCurves(curves);
+    return region;
+}
+
+LoopRecord* NewPolygonLoop(const Point2D* points, int n)
+{
+    KernelList* curves = CurvesFromPoints(points, n);
+    if (curves == nullptr)
+        return nullptr;
+    LoopRecord* loop = BuildLoopFromCurves(nullptr, curves, nullptr, KernelEps);
+    FreeCurves(curves);
+    return loop;
+}
+
+RegionRecord* NewCircleRegion(const Point2D& centre, double radius)
+{
+    KernelList* curves = NewList();
+    CurveRecord* circle = NewCircleCurve(centre, radius);
+    if (curves == nullptr || circle == nullptr || AppendItem(curves, circle) == nullptr) {
+        FreeCurve(circle);
+        FreeList(curves);
+        return nullptr;
+    }
+    RegionRecord* region = BuildRegionFromCurves(curves, nullptr, KernelEps);
+    FreeCurves(curves);
+    return region;
+}
+
+LoopRecord* NewCircleLoop(const Point2D& centre, double radius)
+{
+    KernelList* curves = NewList();
+    CurveRecord* circle = NewCircleCurve(centre, radius);
+    if (curves == nullptr || circle == nullptr || AppendItem(curves, circle) == nullptr) {
+        FreeCurve(circle);
+        FreeList(curves);
+        return nullptr;
+    }
+    LoopRecord* loop = BuildLoopFromCurves(nullptr, curves, nullptr, KernelEps);
+    FreeCurves(curves);
+    return loop;
+}
+
+RegionRecord* NewBoxRegion(const Point2D* corner, double a, double b, double c)
+{
+    Point2D corners[4];
+    BoxCorners(corner != nullptr ? *corner : Point2D{0.0, 0.0}, a, b, c, corners);
+    return NewPolygonRegion(corners, 4);
+}
+
+LoopRecord* NewBoxLoop(const Point2D& corner, double a, double b, double c)
+{
+    Point2D corners[4];
+    BoxCorners(corner, a, b, c, corners);
+    return NewPolygonLoop(corners, 4);
+}

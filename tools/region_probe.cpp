@@ -1,0 +1,412 @@
+// region_probe: builds regions from closed contours of lines and bulge arcs given in a text file,
+// runs one region-kernel operation on them and prints the result as plain text. Usage errors
+// exit with status 2 and print one line on stderr; nothing is written to stdout then.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/CurveRecord.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/Tolerance.h"
+#include "kernel/region/PocketRegions.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionRecords.h"
+
+namespace {
+
+const char* const Usage = "usage: region_probe regions FILE | locate FILE X Y [X Y]... [--gap G] [--tol T]";
+
+struct UsageError {
+    std::string message;
+};
+
+struct InternalError {
+    std::string message;
+};
+
+double ParseNumber(const std::string& word)
+{
+    if (word.empty())
+        throw UsageError{"'' is not a number"};
+    const char* text = word.c_str();
+    // Decimal only: strtod would also take hexadecimal and "inf"/"nan".
+    const char* digits = text + (text[0] == '+' || text[0] == '-' ? 1 : 0);
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        throw UsageError{"'" + word + "' is not a decimal number"};
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value))
+        throw UsageError{"'" + word + "' is not a finite number"};
+    return value;
+}
+
+// The command line after the verb: plain arguments and options with their values.
+struct CommandLine {
+    std::vector<std::string> args;
+    std::map<std::string, std::vector<std::string>> options;
+
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+    double Number(const std::string& name) const { return ParseNumber(options.at(name)[0]); }
+};
+
+// Options and the number of values each takes.
+const std::map<std::string, int> OptionArity = {
+    {"--gap", 1}, {"--tol", 1}, {"--corner-style", 1}, {"--r", 1}, {"--step", 1},
+    {"--allow", 1}, {"--start", 2}, {"--angle", 1},
+};
+
+CommandLine ParseCommandLine(int argc, char** argv, int from, const std::set<std::string>& allowed)
+{
+    CommandLine line;
+    for (int i = from; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word.size() > 2 && word[0] == '-' && word[1] == '-') {
+            auto arity = OptionArity.find(word);
+            if (arity == OptionArity.end())
+                throw UsageError{"unknown option " + word};
+            if (allowed.count(word) == 0)
+                throw UsageError{"option " + word + " is not taken by this verb"};
+            if (line.Has(word))
+                throw UsageError{"option " + word + " given twice"};
+            std::vector<std::string> values;
+            for (int k = 0; k < arity->second; ++k) {
+                if (i + 1 >= argc)
+                    throw UsageError{"option " + word + " needs a value"};
+                values.push_back(argv[++i]);
+            }
+            line.options[word] = values;
+        } else {
+            line.args.push_back(word);
+        }
+    }
+    return line;
+}
+
+// ---- Curve files ------------------------------------------------------------------------
+
+struct FileCurve {
+    char letter;
+    double v[5];
+};
+
+std::vector<std::string> SplitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+std::vector<FileCurve> ReadCurveFile(const std::string& path)
+{
+    std::string text;
+    if (path == "-") {
+        std::ostringstream all;
+        all << std::cin.rdbuf();
+        text = all.str();
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw UsageError{"cannot read " + path};
+        std::ostringstream all;
+        all << in.rdbuf();
+        if (in.bad())
+            throw UsageError{"cannot read " + path};
+        text = all.str();
+    }
+    std::vector<FileCurve> curves;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::vector<std::string> words = SplitWords(line);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        std::string where = path + ":" + std::to_string(number) + ": ";
+        const std::string& letter = words[0];
+        size_t wanted = letter == "L" ? 4 : letter == "A" ? 5 : letter == "C" ? 3 : 0;
+        if (wanted == 0)
+            throw UsageError{where + "unknown record '" + letter + "'"};
+        if (words.size() - 1 != wanted)
+            throw UsageError{where + "record " + letter + " takes " + std::to_string(wanted) + " numbers"};
+        FileCurve c{letter[0], {0, 0, 0, 0, 0}};
+        for (size_t i = 0; i < wanted; ++i) {
+            try {
+                c.v[i] = ParseNumber(words[i + 1]);
+            } catch (const UsageError& e) {
+                throw UsageError{where + e.message};
+            }
+        }
+        if (c.letter == 'L' && c.v[0] == c.v[2] && c.v[1] == c.v[3])
+            throw UsageError{where + "a line needs two different end points"};
+        if (c.letter == 'A' && c.v[0] == c.v[3] && c.v[1] == c.v[4])
+            throw UsageError{where + "an arc needs two different end points"};
+        if (c.letter == 'A' && c.v[2] == 0.0)
+            throw UsageError{where + "an arc needs a bulge other than 0"};
+        if (c.letter == 'C' && !(c.v[2] > 0.0))
+            throw UsageError{where + "a circle needs a radius greater than 0"};
+        curves.push_back(c);
+    }
+    return curves;
+}
+
+// The kernel curves of the file, in file order (owned: freed with the list).
+struct CurveList {
+    KernelList* list = nullptr;
+    explicit CurveList(const std::vector<FileCurve>& curves)
+    {
+        list = NewList();
+        if (list == nullptr)
+            throw InternalError{"out of memory"};
+        for (const FileCurve& c : curves) {
+            CurveRecord* curve = nullptr;
+            if (c.letter == 'L')
+                curve = NewLineCurve(Point2D{c.v[0], c.v[1]}, Point2D{c.v[2], c.v[3]});
+            else if (c.letter == 'A')
+                curve = NewArcCurveFromBulge(Point2D{c.v[0], c.v[1]}, Point2D{c.v[3], c.v[4]}, c.v[2]);
+            else
+                curve = NewCircleCurve(Point2D{c.v[0], c.v[1]}, c.v[2]);
+            if (curve == nullptr || AppendItem(list, curve) == nullptr) {
+                FreeCurve(curve);
+                throw InternalError{"cannot make a curve"};
+            }
+        }
+    }
+    ~CurveList() { FreeListAndItems(list, FreeCurve); }
+    CurveList(const CurveList&) = delete;
+    CurveList& operator=(const CurveList&) = delete;
+};
+
+// A list of regions, freed with its regions.
+struct RegionList {
+    KernelList* list = nullptr;
+    RegionList()
+    {
+        list = NewList();
+        if (list == nullptr)
+            throw InternalError{"out of memory"};
+    }
+    ~RegionList() { FreeListAndItems(list, FreeRegion); }
+    RegionList(const RegionList&) = delete;
+    RegionList& operator=(const RegionList&) = delete;
+};
+
+// ---- Output -----------------------------------------------------------------------------
+
+std::string Num(double x)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", x + 0.0);
+    return buffer;
+}
+
+std::string Pt(const Point2D& p)
+{
+    return Num(p.x) + " " + Num(p.y);
+}
+
+void PrintArcPiece(std::ostream& out, const EdgeRecord* edge, const CurveParam& from, const CurveParam& to, double bulge,
+                   const Point2D& centre, double radius)
+{
+    Point2D p;
+    Point2D q;
+    EdgePointAt(edge, from, &p);
+    EdgePointAt(edge, to, &q);
+    out << "A " << Pt(p) << " " << Num(bulge) << " " << Pt(q) << " " << Pt(centre) << " " << Num(radius) << "\n";
+}
+
+void PrintEdge(std::ostream& out, EdgeRecord* edge)
+{
+    Point2D s{0, 0};
+    Point2D e{0, 0};
+    EdgeStartPoint(edge, &s);
+    EdgeEndPoint(edge, &e);
+    CurveRecord* curve = edge->curve;
+    if (curve != nullptr && curve->kind == CurveKindLine) {
+        out << "L " << Pt(s) << " " << Pt(e) << "\n";
+        return;
+    }
+    Point2D centre;
+    double radius = 0.0;
+    double sweep = 0.0;
+    int turn = 1;
+    if (curve == nullptr || curve->kind != CurveKindArc || !GetArcCurveGeometry(curve, &centre, &radius, nullptr, &sweep, &turn)) {
+        out << "K " << (curve != nullptr ? static_cast<int>(curve->kind) : -1) << " " << Pt(s) << " " << Pt(e) << "\n";
+        return;
+    }
+    double sense = (turn == -1 ? -1.0 : 1.0) * (edge->direction == -1 ? -1.0 : 1.0);
+    CurveParam from = EdgeRunningStart(edge);
+    CurveParam to = EdgeRunningEnd(edge);
+    if (std::fabs(sweep) >= 2.0 * M_PI - 1e-9) {
+        CurveParam mid{(curve->start.t + curve->end.t) / 2.0, 0};
+        FixParamSegment(curve, &mid);
+        double b = sense * std::tan(std::fabs(sweep) / 8.0);
+        PrintArcPiece(out, edge, from, mid, b, centre, radius);
+        PrintArcPiece(out, edge, mid, to, b, centre, radius);
+        return;
+    }
+    out << "A " << Pt(s) << " " << Num(sense * std::tan(std::fabs(sweep) / 4.0)) << " " << Pt(e) << " " << Pt(centre) << " "
+        << Num(radius) << "\n";
+}
+
+int PrintedEdgeCount(const LoopRecord* loop)
+{
+    int count = 0;
+    if (loop->edges == nullptr)
+        return 0;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        double sweep = 0.0;
+        bool full = edge->curve != nullptr && edge->curve->kind == CurveKindArc && GetArcCurveSweep(edge->curve, &sweep) &&
+                    std::fabs(sweep) >= 2.0 * M_PI - 1e-9;
+        count += full ? 2 : 1;
+    }
+    return count;
+}
+
+const char* OrientWord(int code)
+{
+    return code == LoopCounterClockwise ? "ccw" : code == LoopClockwise ? "cw" : "none";
+}
+
+void PrintLoopBody(std::ostream& out, const LoopRecord* loop)
+{
+    out << "closed " << static_cast<int>(loop->closed) << " orient " << OrientWord(LoopOrientation(loop)) << " edges "
+        << PrintedEdgeCount(loop) << " area " << Num(LoopSignedArea(loop)) << "\n";
+    if (loop->edges != nullptr)
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+            PrintEdge(out, static_cast<EdgeRecord*>(n->item));
+}
+
+void PrintRegions(std::ostream& out, const KernelList* regions)
+{
+    out << "regions " << GetListCount(regions) << "\n";
+    int i = 0;
+    for (KernelListNode* n = regions->first; n != nullptr; n = n->next) {
+        auto* region = static_cast<RegionRecord*>(n->item);
+        out << "region " << ++i << " loops " << GetListCount(region->loops) << " area " << Num(RegionSignedArea(region)) << "\n";
+        int j = 0;
+        if (region->loops != nullptr)
+            for (KernelListNode* m = region->loops->first; m != nullptr; m = m->next) {
+                out << "loop " << ++j << " ";
+                PrintLoopBody(out, static_cast<LoopRecord*>(m->item));
+            }
+    }
+}
+
+// ---- Region building --------------------------------------------------------------------
+
+void ApplyTolerance(const CommandLine& line)
+{
+    if (line.Has("--tol")) {
+        double t = line.Number("--tol");
+        if (!(t > 0.0))
+            throw UsageError{"--tol must be greater than 0"};
+        SetKernelTolerance(t);
+    }
+}
+
+double GapOf(const CommandLine& line)
+{
+    if (!line.Has("--gap"))
+        return ChainGap();
+    double g = line.Number("--gap");
+    if (g < 0.0)
+        throw UsageError{"--gap must not be below 0"};
+    return g;
+}
+
+// Plain region building: the status of BuildRegionsFromCurves.
+int BuildPlain(const std::vector<FileCurve>& curves, double gap, KernelList* out)
+{
+    CurveList list(curves);
+    return BuildRegionsFromCurves(list.list, nullptr, 0.0, gap, out);
+}
+
+// ---- Verbs ------------------------------------------------------------------------------
+
+int VerbRegions(int argc, char** argv, std::ostream& out)
+{
+    CommandLine line = ParseCommandLine(argc, argv, 2, {"--gap", "--tol"});
+    if (line.args.size() != 1)
+        throw UsageError{"regions takes one file"};
+    ApplyTolerance(line);
+    double gap = GapOf(line);
+    std::vector<FileCurve> curves = ReadCurveFile(line.args[0]);
+    RegionList regions;
+    int status = BuildPlain(curves, gap, regions.list);
+    out << "status " << status << "\n";
+    PrintRegions(out, regions.list);
+    return 0;
+}
+
+int VerbLocate(int argc, char** argv, std::ostream& out)
+{
+    CommandLine line = ParseCommandLine(argc, argv, 2, {"--gap", "--tol"});
+    if (line.args.size() < 3 || line.args.size() % 2 != 1)
+        throw UsageError{"locate takes a file and pairs of coordinates"};
+    std::vector<Point2D> points;
+    for (size_t i = 1; i < line.args.size(); i += 2)
+        points.push_back(Point2D{ParseNumber(line.args[i]), ParseNumber(line.args[i + 1])});
+    ApplyTolerance(line);
+    double gap = GapOf(line);
+    std::vector<FileCurve> curves = ReadCurveFile(line.args[0]);
+    RegionList regions;
+    int status = BuildPlain(curves, gap, regions.list);
+    out << "status " << status << "\n";
+    for (size_t i = 0; i < points.size(); ++i)
+        out << Pt(points[i]) << " " << PointInRegionList(regions.list, points[i]) << "\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        if (argc < 2)
+            throw UsageError{Usage};
+        std::string verb = argv[1];
+        std::ostringstream out;
+        int status;
+        if (verb == "regions")
+            status = VerbRegions(argc, argv, out);
+        else if (verb == "locate")
+            status = VerbLocate(argc, argv, out);
+        else
+            throw UsageError{"unknown verb '" + verb + "'; " + Usage};
+        std::fwrite(out.str().data(), 1, out.str().size(), stdout);
+        return status;
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "region_probe: %s\n", e.message.c_str());
+        return 2;
+    } catch (const InternalError& e) {
+        std::fprintf(stderr, "region_probe: %s\n", e.message.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "region_probe: %s\n", e.what());
+        return 1;
+    }
+}
