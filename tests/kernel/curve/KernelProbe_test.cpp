@@ -1,56 +1,22 @@
 // Runs kernel_probe as a user would and checks its output, exit status and usage errors.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ToolRun.h"
+
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Capture(const std::string& command, int* status)
-{
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return text;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    int raw = pclose(pipe);
-    if (status != nullptr)
-        *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return text;
-}
+using Result = ToolResult;
 
 Result Probe(const std::vector<std::string>& args)
 {
 #ifdef KERNEL_PROBE
-    std::string command = Quote(KERNEL_PROBE);
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    Result r;
-    r.out = Capture(command + " 2>/dev/null", &r.status);
-    r.err = Capture(command + " 2>&1 >/dev/null", nullptr);
-    return r;
+    return RunTool(KERNEL_PROBE, args);
 #else
     (void)args;
     return Result{};

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/region/LoopLinks.h"
+#include "kernel/region/RayQueries.h"
+#include "kernel/region/RegionBuild.h"
+#include "tests/kernel/region/RegionTestSupport.h"
+
+namespace {
+
+using Links = RegionFixture;
+
+LoopRecord* Polygon(const std::vector<Point2D>& points)
+{
+    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
+}
+
+std::vector<LinkRecord*> LinksOf(const LoopRecord* loop)
+{
+    std::vector<LinkRecord*> out;
+    if (loop->links != nullptr)
+        for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
+            out.push_back(static_cast<LinkRecord*>(n->item));
+    return out;
+}
+
+TEST_F(Links, JointsOfALoopWithItselfMakeNoLinks)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        LoopRecord* square = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        EXPECT_EQ(IntersectLoopPair(square, square, 0, false, nullptr), 0) << tol;
+        EXPECT_EQ(LinksOf(square).size(), 0u);
+        // A figure eight crosses itself once: one pair on the same loop.
+        LoopRecord* eight = Keep(Polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}}));
+        EXPECT_EQ(IntersectLoopPair(eight, eight, 0, false, nullptr), 1);
+        std::vector<LinkRecord*> links = LinksOf(eight);
+        ASSERT_EQ(links.size(), 2u);
+        EXPECT_EQ(links[0]->partner, links[1]);
+        ExpectPointNear(links[0]->point, 5, 5);
+        EXPECT_TRUE(ValidateLoop(eight));
+    }
+}
+
+TEST_F(Links, CrossingsAreClassifiedByTheTurnOfTheOtherLoop)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        LoopRecord* a = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        LoopRecord* b = Keep(Polygon({{5, 5}, {15, 5}, {15, 15}, {5, 15}}));
+        EXPECT_EQ(IntersectLoopPair(a, b, 0, false, nullptr), 2);
+        std::vector<LinkRecord*> onA = LinksOf(a);
+        ASSERT_EQ(onA.size(), 2u);
+        // A runs up its right side from outside B into it at (10, 5) ...
+        ExpectPointNear(onA[0]->point, 10, 5);
+        EXPECT_EQ(onA[0]->status, LinkBeforeOutside | LinkAfterInside);
+        EXPECT_EQ(onA[0]->partner->status, LinkBeforeInside | LinkAfterOutside);
+        // ... and leaves it along its top at (5, 10).
+        ExpectPointNear(onA[1]->point, 5, 10);
+        EXPECT_EQ(onA[1]->status, LinkBeforeInside | LinkAfterOutside);
+        EXPECT_TRUE(ValidateLoop(a));
+        EXPECT_TRUE(ValidateLoop(b));
+    }
+}
+
+TEST_F(Links, PlainDuplicateGivesWayToAClassifiedLink)
+{
+    LoopRecord* a = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    LoopRecord* b = Keep(Polygon({{5, 5}, {15, 5}, {15, 15}, {5, 15}}));
+    EdgeRecord* right = static_cast<EdgeRecord*>(a->edges->first->next->item);
+    EdgeRecord* bottom = GetLoopFirstEdge(b);
+    CurveParam pa{0.5, 1};
+    CurveParam pb{0.5, 1};
+    LinkRecord* plain = NewTypedLink(right, pa, bottom, &pb, 1, nullptr);
+    LinkRecord* classified = NewTypedLink(right, pa, bottom, &pb, 8, nullptr);
+    LinkRecord* plainPartner = plain->partner;
+    EXPECT_EQ(LinksOf(a).size(), 2u);
+    EXPECT_FALSE(DropDuplicateLinks(a));
+    std::vector<LinkRecord*> left = LinksOf(a);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], classified);
+    // The partner of the dropped link stays on B without a partner.
+    EXPECT_EQ(plainPartner->partner, nullptr);
+    EXPECT_TRUE(DropDuplicateLinks(a));
+    EXPECT_TRUE(ValidateLoop(a));
+    EXPECT_TRUE(ValidateLoop(b));
+}
+
+TEST_F(Links, CommonRunsAndRunsThatMeet)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        // B runs along A's right side from y = 2 to y = 8.
+        LoopRecord* a = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        LoopRecord* b = Keep(Polygon({{10, 2}, {20, 2}, {20, 8}, {10, 8}}));
+        IntersectLoopPair(a, b, 0, false, nullptr);
+        // The run's two ends (B's corners on A's side also cross A there).
+        LinkRecord* runStart = nullptr;
+        LinkRecord* runEnd = nullptr;
+        for (LinkRecord* l : LinksOf(a)) {
+            if (l->status == LinkTouchOppA)
+                runStart = l;
+            if (l->status == LinkTouchOppB)
+                runEnd = l;
+        }
+        ASSERT_NE(runStart, nullptr) << tol;
+        ASSERT_NE(runEnd, nullptr) << tol;
+        ExpectPointNear(runStart->point, 10, 2);
+        ExpectPointNear(runEnd->point, 10, 8);
+        EXPECT_EQ(runStart->partner->status, LinkTouchOppB);
+        EXPECT_EQ(runEnd->partner->status, LinkTouchOppA);
+        EXPECT_TRUE(ValidateLoop(a));
+
+        // C runs along A's right side on two edges that meet at (10, 5): the run ending there
+        // and the one starting there lose their junction links.
+        LoopRecord* c = Keep(Polygon({{10, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 5}}));
+        LoopRecord* d = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        IntersectLoopPair(d, c, 0, false, nullptr);
+        auto atJunction = [](const LoopRecord* loop) {
+            int n = 0;
+            for (LinkRecord* l : LinksOf(loop))
+                n += PointsEqual(l->point, Point2D{10, 5}) ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(atJunction(d), 2);
+        EXPECT_EQ(atJunction(c), 2);
+        // On C the run ending at its vertex comes first: the pass there finds the pair and
+        // removes the partners on D with it.
+        EXPECT_FALSE(DropJoinedRuns(c));
+        EXPECT_TRUE(DropJoinedRuns(c));
+        EXPECT_TRUE(DropJoinedRuns(d));
+        EXPECT_EQ(atJunction(d), 0);
+        EXPECT_EQ(atJunction(c), 0);
+        EXPECT_TRUE(ValidateLoop(c));
+        EXPECT_TRUE(ValidateLoop(d));
+    }
+}
+
+TEST_F(Links, LinksAmongTheLoopsOfAChain)
+{
+    // Three open pieces of one chain: their shared ends are chain joints, not crossings; the
+    // first and last piece cross once, at (20/3, 0).
+    auto segment = [](Point2D p, Point2D q) {
+        KernelList* edges = NewList();
+        AppendItem(edges, NewEdge(nullptr, NewLineCurve(p, q), 1));
+        return NewLoop(nullptr, edges);
+    };
+    LoopRecord* p1 = Keep(segment({0, 0}, {10, 0}));
+    LoopRecord* p2 = Keep(segment({10, 0}, {10, 10}));
+    LoopRecord* p3 = Keep(segment({10, 10}, {5, -5}));
+    KernelList* chain = NewList();
+    AppendItem(chain, p1);
+    AppendItem(chain, p2);
+    AppendItem(chain, p3);
+    IntersectLoopsAmong(chain, false, false);
+    FreeList(chain);
+    std::vector<LinkRecord*> on1 = LinksOf(p1);
+    ASSERT_GE(on1.size(), 1u);
+    bool crossing = false;
+    for (LinkRecord* l : on1)
+        crossing = crossing || (std::fabs(l->point.x - 20.0 / 3.0) < 1e-9 && std::fabs(l->point.y) < 1e-9 && l->partner != nullptr && l->partner->edge->loop == p3);
+    EXPECT_TRUE(crossing);
+    // The joint of p1 and p2 is marked as a chain end, not as a plain crossing.
+    for (LinkRecord* l : on1) {
+        if (PointsEqual(l->point, Point2D{10, 0}))
+            EXPECT_EQ(l->status & LinkPlain, 0u);
+    }
+    EXPECT_TRUE(ValidateLoop(p1));
+}
+
+TEST_F(Links, PurgeWithPartnersEmptiesBothLoops)
+{
+    LoopRecord* a = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    LoopRecord* b = Keep(Polygon({{5, 5}, {15, 5}, {15, 15}, {5, 15}}));
+    IntersectLoopPair(a, b, 0, false, nullptr);
+    for (LinkRecord* l : LinksOf(a))
+        MarkLinkDead(l, false);
+    PurgeDeadLinks(a, true);
+    EXPECT_EQ(LinksOf(a).size(), 0u);
+    EXPECT_EQ(LinksOf(b).size(), 0u);
+    // Link utilities: a pair made directly, walked and removed.
+    EdgeRecord* e = GetLoopFirstEdge(a);
+    EdgeRecord* f = GetLoopFirstEdge(b);
+    LinkRecord* one = NewLinkPairWithFlags(e, CurveParam{0.7, 1}, 8, nullptr, f, CurveParam{0.5, 1}, 8, nullptr, true, 0);
+    LinkRecord* two = NewLinkPairWithFlags(e, CurveParam{0.2, 1}, 8, nullptr, f, CurveParam{0.1, 1}, 8, nullptr, true, 0);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(LinksOf(a).front(), two);
+    EXPECT_EQ(NextLinkOnLoop(two), one);
+    EXPECT_EQ(NextLinkOnLoop(one), two); // cyclic on a closed loop
+    EXPECT_EQ(PrevLinkOnLoop(two), one);
+    RemoveLinkPair(one);
+    EXPECT_EQ(LinksOf(a).size(), 1u);
+    EXPECT_EQ(LinksOf(b).size(), 1u);
+    ClearLoopLinks(a);
+    EXPECT_EQ(a->links, nullptr);
+    EXPECT_EQ(LinksOf(b)[0]->partner, nullptr);
+}
+
+} // namespace

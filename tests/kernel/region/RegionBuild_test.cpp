@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/KernelMemory.h"
+#include "kernel/region/LoopQueries.h"
+#include "kernel/region/PocketRegions.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionBuild.h"
+#include "tests/kernel/region/RegionTestSupport.h"
+
+namespace {
+
+using Building = RegionFixture;
+
+std::vector<LoopRecord*> LoopsOf(const KernelList* list)
+{
+    std::vector<LoopRecord*> out;
+    for (KernelListNode* n = list->first; n != nullptr; n = n->next)
+        out.push_back(static_cast<LoopRecord*>(n->item));
+    return out;
+}
+
+KernelList* LoopList(const std::vector<LoopRecord*>& loops)
+{
+    KernelList* list = NewList();
+    for (LoopRecord* l : loops)
+        AppendItem(list, l);
+    return list;
+}
+
+LoopRecord* Polygon(const std::vector<Point2D>& points)
+{
+    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
+}
+
+LoopRecord* Chain(const std::vector<Point2D>& points)
+{
+    KernelList* edges = NewList();
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        AppendItem(edges, NewEdge(nullptr, NewLineCurve(points[i], points[i + 1]), 1));
+    return NewLoop(nullptr, edges);
+}
+
+TEST_F(Building, ShuffledSquareChainsCounterClockwise)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        KernelList* curves = Curves({Line({10, 10}, {0, 10}), Line({0, 0}, {10, 0}), Line({0, 0}, {0, 10}), Line({10, 10}, {10, 0})});
+        KernelList* loops = ChainCurvesIntoLoops(nullptr, curves, nullptr, 0, ChainGap());
+        ASSERT_EQ(GetListCount(loops), 1) << tol;
+        EXPECT_EQ(GetListCount(curves), 0);
+        LoopRecord* loop = static_cast<LoopRecord*>(loops->first->item);
+        SetLoopOrientation(loop, true);
+        EXPECT_EQ(LoopOrientation(loop), LoopCounterClockwise);
+        EXPECT_DOUBLE_EQ(LoopSignedArea(loop), 100.0);
+        int reversed = 0;
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+            reversed += static_cast<EdgeRecord*>(n->item)->direction == -1 ? 1 : 0;
+        EXPECT_EQ(reversed, 2);
+        EXPECT_TRUE(ValidateLoop(loop));
+        FreeListAndItems(loops, FreeLoop);
+    }
+}
+
+TEST_F(Building, GapsWithinTheToleranceCloseOthersDoNot)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        double gap = ChainGap();
+        double small = 0.5 * gap;
+        KernelList* curves = Curves({Line({0, 0}, {10, 0}), Line({10 + small, 0}, {10, 10}), Line({10, 10}, {0, 0})});
+        KernelList* loops = ChainCurvesIntoLoops(nullptr, curves, nullptr, 0, gap);
+        ASSERT_EQ(GetListCount(loops), 1) << tol;
+        LoopRecord* loop = static_cast<LoopRecord*>(loops->first->item);
+        EXPECT_EQ(loop->closed, 1);
+        EXPECT_NE(loop->flags & LoopGapsClosed, 0u);
+        Point2D e;
+        Point2D s;
+        EdgeEndPoint(GetLoopFirstEdge(loop), &e);
+        EdgeStartPoint(static_cast<EdgeRecord*>(loop->edges->first->next->item), &s);
+        EXPECT_LE(Distance2D(e, s), KernelEps);
+        FreeListAndItems(loops, FreeLoop);
+
+        double big = 2.0 * gap;
+        curves = Curves({Line({0, 0}, {10, 0}), Line({10 + big, 0}, {10, 10})});
+        loops = ChainCurvesIntoLoops(nullptr, curves, nullptr, 0, gap);
+        EXPECT_EQ(GetListCount(loops), 2);
+        for (LoopRecord* l : LoopsOf(loops))
+            EXPECT_EQ(l->closed, 0);
+        FreeListAndItems(loops, FreeLoop);
+    }
+    // Consecutive edges are joined whatever their distance; a wide closing gap is not.
+    LoopRecord* loop = Keep(Chain({{0, 0}, {10, 0}}));
+    AppendItem(loop->edges, NewEdge(loop, NewLineCurve({10, 1}, {0, 5}), 1));
+    EXPECT_DOUBLE_EQ(CloseEdgeListGaps(loop->edges, 1e-9), 1.0);
+    Point2D e;
+    Point2D s;
+    EdgeEndPoint(GetLoopFirstEdge(loop), &e);
+    EdgeStartPoint(GetLoopLastEdge(loop), &s);
+    EXPECT_LE(Distance2D(e, s), 1e-12);
+    LoopEndPoint(loop, &e);
+    EXPECT_GT(Distance2D(e, Point2D{0, 0}), 1.0);
+}
+
+TEST_F(Building, RegionFromCurvesHandsBackWhatLiesOutside)
+{
+    std::vector<Segment> records;
+    for (const Contour& c : {RectContour(0, 0, 10, 10), RectContour(2, 2, 5, 5), RectContour(-12, 0, -10, 2)})
+        records.insert(records.end(), c.segments.begin(), c.segments.end());
+    KernelList* curves = Curves(records);
+    RegionRecord* region = Keep(BuildRegionFromCurves(curves, nullptr, ChainGap()));
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(GetListCount(region->loops), 2);
+    EXPECT_EQ(GetListCount(curves), 4); // the square beside
+    EXPECT_TRUE(ValidateRegion(region));
+    EXPECT_DOUBLE_EQ(RegionSignedArea(region), 91.0);
+}
+
+TEST_F(Building, NestingThreeSquaresGivesTwoRegions)
+{
+    KernelList* loops = LoopList({Polygon({{2, 2}, {8, 2}, {8, 8}, {2, 8}}), Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+                                  Polygon({{4, 4}, {6, 4}, {6, 6}, {4, 6}})});
+    KernelList* regions = NestLoops(loops, Regions());
+    EXPECT_EQ(GetListCount(loops), 0);
+    FreeList(loops);
+    ASSERT_EQ(GetListCount(regions), 2);
+    auto* first = static_cast<RegionRecord*>(regions->first->item);
+    auto* second = static_cast<RegionRecord*>(regions->last->item);
+    EXPECT_EQ(GetListCount(first->loops), 2);
+    EXPECT_DOUBLE_EQ(RegionSignedArea(first), 64.0);
+    EXPECT_EQ(GetListCount(second->loops), 1);
+    EXPECT_DOUBLE_EQ(RegionSignedArea(second), 4.0);
+    EXPECT_TRUE(ValidateRegions(regions));
+}
+
+TEST_F(Building, NestOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<Point2D> a;
+        bool aCcw;
+        std::vector<Point2D> b;
+        bool bCcw;
+        bool aFirst;
+    } cases[] = {
+        {"larger counter-clockwise first", {{0, 0}, {10, 0}, {10, 1}, {0, 1}}, true, {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true, false},
+        {"counter-clockwise before clockwise", {{0, 0}, {10, 0}, {10, 1}, {0, 1}}, false, {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true,
+         false},
+        {"smaller clockwise first", {{0, 0}, {10, 0}, {10, 1}, {0, 1}}, false, {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, false, true},
+        {"equal areas: counter-clockwise first", {{0, 0}, {10, 0}, {10, 2}, {0, 2}}, false, {{5, 5}, {10, 5}, {10, 9}, {5, 9}}, true,
+         false},
+        {"further right first", {{0, 0}, {11, 0}, {11, 1}, {0, 1}}, false, {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true, true},
+    };
+    for (const Case& c : cases) {
+        LoopRecord* a = Polygon(c.a);
+        LoopRecord* b = Polygon(c.b);
+        SetLoopOrientation(a, c.aCcw);
+        SetLoopOrientation(b, c.bCcw);
+        KernelList* loops = LoopList({b, a});
+        KernelList* entries = MakeNestEntries(loops);
+        ASSERT_EQ(GetListCount(entries), 2) << c.what;
+        EXPECT_EQ(static_cast<NestEntry*>(entries->first->item)->loop == a, c.aFirst) << c.what;
+        FreeListAndItems(entries, [](void* e) { KernelFree(e); });
+        FreeListAndItems(loops, FreeLoop);
+    }
+}
+
+TEST_F(Building, ChainsOfOpenLoops)
+{
+    // A->B, C->B and C->D join into A->B->C->D with the second turned round.
+    KernelList* loops = LoopList({Chain({{0, 0}, {1, 0}}), Chain({{2, 0}, {1, 0}}), Chain({{2, 0}, {3, 0}})});
+    KernelList* chains = JoinLoopsIntoChains(loops);
+    FreeList(loops);
+    ASSERT_EQ(GetListCount(chains), 1);
+    LoopRecord* chain = static_cast<LoopRecord*>(chains->first->item);
+    EXPECT_EQ(GetLoopEdgeCount(chain), 3);
+    Point2D s;
+    Point2D e;
+    LoopStartPoint(chain, &s);
+    LoopEndPoint(chain, &e);
+    ExpectPointNear(s, 0, 0);
+    ExpectPointNear(e, 3, 0);
+    EXPECT_TRUE(ValidateLoop(chain));
+    FreeListAndItems(chains, FreeLoop);
+
+    // Ends that overshoot each other close at their crossing.
+    LoopRecord* open = Keep(Chain({{-0.1, 0}, {10, 0}, {10, 10}, {0, 10}, {0, -0.1}}));
+    EXPECT_EQ(CloseLoopAtCrossing(open, 0.5), 1);
+    LoopStartPoint(open, &s);
+    LoopEndPoint(open, &e);
+    ExpectPointNear(s, 0, 0);
+    ExpectPointNear(e, 0, 0);
+    LoopRecord* far = Keep(Chain({{-3, 0}, {10, 0}, {10, 10}, {0, 10}, {0, -3}}));
+    EXPECT_EQ(CloseLoopAtCrossing(far, 0.5), 0);
+}
+
+TEST_F(Building, OpenChainsBecomeRegionsAboveTheirLowestPoint)
+{
+    LoopRecord* vee = Keep(Chain({{0, 4}, {2, 0}, {4, 4}}));
+    double y0 = 0;
+    KernelList* regions = OpenChainToRegions(vee, &y0);
+    EXPECT_DOUBLE_EQ(y0, 0.0);
+    ASSERT_EQ(GetListCount(regions), 2);
+    double area = 0;
+    for (KernelListNode* n = regions->first; n != nullptr; n = n->next) {
+        auto* region = static_cast<RegionRecord*>(n->item);
+        EXPECT_TRUE(ValidateRegion(region));
+        area += RegionSignedArea(region);
+        LoopRecord* trimmed = CopyLoopWithoutClosingLine(GetRegionOuterLoop(region));
+        if (trimmed != nullptr) {
+            EXPECT_EQ(FindLoopEdgeWithFlags(trimmed, EdgeClosingLine), nullptr);
+            FreeLoop(trimmed);
+        }
+    }
+    EXPECT_DOUBLE_EQ(area, 8.0);
+    FreeListAndItems(regions, FreeRegion);
+}
+
+TEST_F(Building, Shapes)
+{
+    LoopRecord* box = Keep(NewBoxLoop({1, 2}, 4, 3, 0));
+    Point2D p[4];
+    int i = 0;
+    for (KernelListNode* n = box->edges->first; n != nullptr; n = n->next)
+        EdgeStartPoint(static_cast<EdgeRecord*>(n->item), &p[i++]);
+    ExpectPointNear(p[0], 1, 2);
+    ExpectPointNear(p[1], 5, 2);
+    ExpectPointNear(p[2], 5, 5);
+    ExpectPointNear(p[3], 1, 5);
+    // Turned by 30 degrees with unequal sides: still a 4 x 2 rectangle.
+    double c = M_PI / 6;
+    LoopRecord* turned = Keep(NewBoxLoop({0, 0}, 4, 2, c));
+    i = 0;
+    for (KernelListNode* n = turned->edges->first; n != nullptr; n = n->next)
+        EdgeStartPoint(static_cast<EdgeRecord*>(n->item), &p[i++]);
+    ExpectPointNear(p[1], 4 * std::cos(c), 4 * std::sin(c));
+    ExpectPointNear(p[3], -2 * std::sin(c), 2 * std::cos(c));
+    EXPECT_NEAR(DotProduct(Point2D{p[1].x - p[0].x, p[1].y - p[0].y}, Point2D{p[3].x - p[0].x, p[3].y - p[0].y}), 0.0, 1e-12);
+    EXPECT_NEAR(LoopSignedArea(turned), 8.0, 1e-12);
+    RegionRecord* region = Keep(NewBoxRegion(nullptr, 4, 2, c));
+    EXPECT_NEAR(RegionSignedArea(region), 8.0, 1e-12);
+    RegionRecord* circle = Keep(NewCircleRegion({1, 1}, 2));
+    EXPECT_NEAR(RegionSignedArea(circle), 4 * M_PI, 1e-12);
+    EXPECT_TRUE(ValidateRegion(circle));
+}
+
+TEST_F(Building, EntryStatus)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        std::vector<Segment> square = RectContour(0, 0, 10, 10).segments;
+        int status = 0;
+        KernelList* regions = Build(square, &status);
+        EXPECT_EQ(status, 1) << tol;
+        EXPECT_EQ(GetListCount(regions), 1);
+        // A stray line is left over and discarded.
+        std::vector<Segment> stray = square;
+        stray.push_back(Line({20, 20}, {30, 30}));
+        regions = Build(stray, &status);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(GetListCount(regions), 1);
+        EXPECT_TRUE(ValidateRegions(regions));
+        // A corner gap wider than the gap: no region.
+        std::vector<Segment> gappy = {Line({0, 0}, {10, 0}), Line({10, 0}, {10, 10}), Line({10, 10}, {0, 10}), Line({0, 10}, {0, 0.01})};
+        regions = Build(gappy, &status);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(GetListCount(regions), 0);
+        // The caller's curves are copied, never consumed, and the marks are given.
+        KernelList* curves = Curves(square);
+        KernelList* out = Regions();
+        EXPECT_EQ(BuildRegionsFromCurvesMark2(curves, nullptr, 0.0, ChainGap(), out), 1);
+        EXPECT_EQ(GetListCount(curves), 4);
+        auto* region = static_cast<RegionRecord*>(out->first->item);
+        EXPECT_EQ(GetLoopFirstEdge(GetRegionOuterLoop(region))->flags & EdgeMarkBits, EdgeMark2);
+        // Islands need the Booleans: not cut here.
+        KernelList* islands = Curves(RectContour(2, 2, 4, 4).segments);
+        EXPECT_EQ(BuildRegionsFromCurves(curves, islands, 1.0, ChainGap(), Regions()), 0);
+    }
+}
+
+// ---- Generated shapes -------------------------------------------------------------------
+
+Shape RandomPolygon(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> radius(3.0, 10.0);
+    int n = 7 + static_cast<int>(random() % 6);
+    std::vector<Point2D> points;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n;
+        double r = radius(random);
+        points.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
+    }
+    return Shape{"polygon", {PolygonContour(points)}};
+}
+
+Shape RotatedRectangle(double angle)
+{
+    std::vector<Point2D> pts = {{0, 0}, {12, 0}, {12, 5}, {0, 5}};
+    for (Point2D& p : pts)
+        p = Point2D{p.x * std::cos(angle) - p.y * std::sin(angle) + 3, p.x * std::sin(angle) + p.y * std::cos(angle) - 1};
+    return Shape{"rotated rectangle", {PolygonContour(pts)}};
+}
+
+Contour RoundedRectangle(double x0, double y0, double x1, double y1, double r)
+{
+    double b = std::tan(M_PI / 8);
+    return Contour{{Line({x0 + r, y0}, {x1 - r, y0}), Arc({x1 - r, y0}, {x1, y0 + r}, b), Line({x1, y0 + r}, {x1, y1 - r}),
+                    Arc({x1, y1 - r}, {x1 - r, y1}, b), Line({x1 - r, y1}, {x0 + r, y1}), Arc({x0 + r, y1}, {x0, y1 - r}, b),
+                    Line({x0, y1 - r}, {x0, y0 + r}), Arc({x0, y0 + r}, {x0 + r, y0}, b)}};
+}
+
+std::vector<Shape> GeneratedShapes(std::mt19937& random)
+{
+    std::vector<Shape> shapes;
+    shapes.push_back(RandomPolygon(random));
+    shapes.push_back(RandomPolygon(random));
+    shapes.push_back(RotatedRectangle(0.3));
+    shapes.push_back(RotatedRectangle(M_PI / 2));
+    shapes.push_back(Shape{"rounded rectangle", {RoundedRectangle(0, 0, 14, 8, 2)}});
+    shapes.push_back(Shape{"slot", {Contour{{Line({0, 0}, {10, 0}), Arc({10, 0}, {10, 4}, 1), Line({10, 4}, {0, 4}), Arc({0, 4}, {0, 0}, 1)}}}});
+    shapes.push_back(Shape{"concave arcs",
+                           {Contour{{Line({0, 0}, {10, 0}), Arc({10, 0}, {10, 8}, 0.4), Arc({10, 8}, {0, 8}, -0.3),
+                                     Arc({0, 8}, {0, 0}, -0.2)}}}});
+    shapes.push_back(Shape{"circle", {Contour{{Circle({1, 2}, 6)}}}});
+    shapes.push_back(Shape{"outline with islands",
+                           {RectContour(0, 0, 30, 20), Contour{{Circle({8, 10}, 4)}}, RoundedRectangle(16, 4, 26, 16, 1.5)}});
+    shapes.push_back(Shape{"island inside a hole",
+                           {RectContour(0, 0, 30, 30), RectContour(5, 5, 25, 25), RectContour(10, 10, 20, 20),
+                            Contour{{Circle({15, 15}, 2)}}}});
+    return shapes;
+}
+
+// The records shuffled, some run the other way.
+std::vector<Segment> Shuffled(const Shape& shape, std::mt19937& random)
+{
+    std::vector<Segment> records = shape.Records();
+    std::shuffle(records.begin(), records.end(), random);
+    for (Segment& s : records)
+        if (s.letter != 'C' && random() % 2 == 0) {
+            std::swap(s.p0, s.p1);
+            s.bulge = -s.bulge;
+        }
+    return records;
+}
+
+TEST_F(Building, GeneratedShapesBuildExactRegions)
+{
+    std::mt19937 random(1234);
+    std::vector<Shape> shapes = GeneratedShapes(random);
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        for (const Shape& shape : shapes) {
+            for (int round = 0; round < 3; ++round) {
+                int status = 0;
+                KernelList* regions = Build(Shuffled(shape, random), &status);
+                SCOPED_TRACE(shape.name + " at " + std::to_string(tol) + " round " + std::to_string(round));
+                EXPECT_EQ(status, 1);
+                EXPECT_TRUE(ValidateRegions(regions));
+                EXPECT_NEAR(RegionListArea(regions), shape.Area(), 1e-9 * (1 + std::fabs(shape.Area())));
+                // Every loop is one of the contours, by its area.
+                for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
+                    for (LoopRecord* loop : LoopsOf(static_cast<RegionRecord*>(n->item)->loops)) {
+                        bool matched = false;
+                        for (const Contour& c : shape.contours)
+                            matched = matched || std::fabs(std::fabs(LoopSignedArea(loop)) - std::fabs(c.Area())) < 1e-9 * (1 + std::fabs(c.Area()));
+                        EXPECT_TRUE(matched) << LoopSignedArea(loop);
+                    }
+            }
+        }
+    }
+}
+
+TEST_F(Building, PointLocationAgreesWithTheContours)
+{
+    std::mt19937 random(99);
+    std::vector<Shape> shapes = GeneratedShapes(random);
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(shape.name + " at " + std::to_string(tol));
+            KernelList* regions = Build(shape.Records());
+            BoundingBox box{1e9, 1e9, -1e9, -1e9};
+            for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
+                GrowBoxByBox(&box, GetRegionOuterLoop(static_cast<RegionRecord*>(n->item))->box);
+            double margin = 1e-3;
+            auto expectOff = [&](const Point2D& p, const char* what) {
+                if (shape.Distance(p) < margin)
+                    return;
+                int want = shape.Inside(p) ? PointInside : PointOutside;
+                EXPECT_EQ(PointInRegionList(regions, p), want) << what << " " << p.x << " " << p.y;
+            };
+            std::uniform_real_distribution<double> ux(box.xmin - 2, box.xmax + 2);
+            std::uniform_real_distribution<double> uy(box.ymin - 2, box.ymax + 2);
+            for (int i = 0; i < 150; ++i)
+                expectOff(Point2D{ux(random), uy(random)}, "random");
+            for (const Segment& s : shape.Records()) {
+                if (s.letter == 'C') {
+                    Point2D top{s.centre.x, s.centre.y + s.radius};
+                    EXPECT_EQ(PointInRegionList(regions, top), PointOnBoundary);
+                    expectOff(Point2D{top.x - 1.3, top.y}, "ray touching a circle");
+                    continue;
+                }
+                // On the boundary: a vertex and a point inside the record.
+                EXPECT_EQ(PointInRegionList(regions, s.p0), PointOnBoundary) << s.p0.x << " " << s.p0.y;
+                Point2D mid{0.3 * s.p0.x + 0.7 * s.p1.x, 0.3 * s.p0.y + 0.7 * s.p1.y};
+                if (s.letter == 'A') {
+                    Point2D c;
+                    double r;
+                    ArcCentre(s, &c, &r);
+                    double a0 = std::atan2(s.p0.y - c.y, s.p0.x - c.x);
+                    double sweep = (s.bulge > 0 ? 4.0 : -4.0) * std::atan(std::fabs(s.bulge));
+                    mid = Point2D{c.x + r * std::cos(a0 + 0.7 * sweep), c.y + r * std::sin(a0 + 0.7 * sweep)};
+                }
+                EXPECT_EQ(PointInRegionList(regions, mid), PointOnBoundary) << mid.x << " " << mid.y;
+                // Rays through a vertex and along a horizontal edge.
+                for (double d : {0.77, 2.31})
+                    expectOff(Point2D{s.p0.x - d, s.p0.y}, "ray through a vertex");
+                if (s.letter == 'L' && s.p0.y == s.p1.y)
+                    expectOff(Point2D{std::min(s.p0.x, s.p1.x) - 1.1, s.p0.y}, "ray along an edge");
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// Runs region_probe as a user would and checks its output, exit status and usage errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestHome.h"
+#include "tests/support/ToolRun.h"
+
+namespace {
+
+class RegionProbe : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifndef REGION_PROBE
+        GTEST_SKIP() << "region_probe is not built";
+#endif
+    }
+
+    // A curve file in the test's own folder.
+    std::string File(const std::string& name, const std::string& text)
+    {
+        std::filesystem::path path = home.Root() / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    ToolResult Probe(const std::vector<std::string>& args, const std::string& input = "")
+    {
+#ifdef REGION_PROBE
+        return RunTool(REGION_PROBE, args, input);
+#else
+        (void)args;
+        (void)input;
+        return ToolResult{};
+#endif
+    }
+
+    TestHome home;
+};
+
+const char* const Square = "L 0 0 10 0\nL 10 10 10 0\nL 0 10 10 10\nL 0 0 0 10\n";
+const char* const Frame = "L 0 0 10 0\nL 10 0 10 10\nL 10 10 0 10\nL 0 10 0 0\n"
+                          "L 3 3 7 3\nL 7 3 7 7\nL 7 7 3 7\nL 3 7 3 3\n";
+
+TEST_F(RegionProbe, RegionsOfASquare)
+{
+    ToolResult r = Probe({"regions", File("square.txt", Square)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "status 1\n"
+                     "regions 1\n"
+                     "region 1 loops 1 area 100\n"
+                     "loop 1 closed 1 orient ccw edges 4 area 100\n"
+                     "L 0 0 10 0\n"
+                     "L 10 0 10 10\n"
+                     "L 10 10 0 10\n"
+                     "L 0 10 0 0\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(RegionProbe, LocateInAFrame)
+{
+    ToolResult r = Probe({"locate", File("frame.txt", Frame), "1", "1", "5", "5", "0", "5", "3", "5", "1", "3", "1.5", "7",
+                          "--tol", "1e-6"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "status 1\n1 1 0\n5 5 1\n0 5 2\n3 5 2\n1 3 0\n1.5 7 0\n");
+    // The hole runs clockwise and the options may come first.
+    r = Probe({"regions", "--gap", "0.001", File("frame.txt", Frame)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("region 1 loops 2 area 84\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("loop 2 closed 1 orient cw edges 4 area -16\n"), std::string::npos) << r.out;
+}
+
+TEST_F(RegionProbe, ArcsCirclesStandardInputAndLeftovers)
+{
+    std::string path = File("mixed.txt", "# a D-shape and a circle beside it\n\n"
+                                         "L 0 0 10 0\n\tA 10 0 1 10 10\nL 10 10 0 10\nL 0 10 0 0\n"
+                                         "C 30 5 2\nL 50 50 60 60\n");
+    ToolResult r = Probe({"regions", "-"}, path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line))
+        all.push_back(line);
+    ASSERT_GE(all.size(), 3u) << r.out;
+    EXPECT_EQ(all[0], "status 2");
+    EXPECT_EQ(all[1], "regions 2");
+    // The circle reaches furthest right: its region comes first, as two half arcs.
+    EXPECT_EQ(all[2], "region 1 loops 1 area 12.5663706143592");
+    EXPECT_EQ(all[3], "loop 1 closed 1 orient ccw edges 2 area 12.5663706143592");
+    EXPECT_EQ(all[4], "A 32 5 1 28 5 30 5 2");
+    EXPECT_EQ(all[5], "A 28 5 1 32 5 30 5 2");
+    EXPECT_NE(r.out.find("A 10 0 1 10 10 10 5 5\n"), std::string::npos) << r.out;
+    // Reversed input runs the arc backwards: its printed bulge is that of the travel.
+    r = Probe({"regions", File("d.txt", "L 0 0 10 0\nA 10 10 -1 10 0\nL 10 10 0 10\nL 0 10 0 0\n")});
+    EXPECT_NE(r.out.find("A 10 0 1 10 10 10 5 5\n"), std::string::npos) << r.out;
+    // No closed region.
+    r = Probe({"regions", File("open.txt", "L 0 0 10 0\nL 10 0 10 10\n")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "status -1\nregions 0\n");
+}
+
+TEST_F(RegionProbe, UsageErrors)
+{
+    std::string square = File("square.txt", Square);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"no verb", {}},
+        {"unknown verb", {"bogus", square}},
+        {"verb not built here", {"pocket", "parallel", square, "--r", "1", "--step", "1"}},
+        {"missing file", {"regions"}},
+        {"two files", {"regions", square, square}},
+        {"unknown option", {"regions", square, "--fast"}},
+        {"option without value", {"regions", square, "--gap"}},
+        {"option of another verb", {"regions", square, "--r", "1"}},
+        {"infinite number", {"regions", square, "--gap", "inf"}},
+        {"not a number", {"regions", square, "--gap", "nan"}},
+        {"trailing characters", {"regions", square, "--tol", "1e-6x"}},
+        {"tolerance 0", {"regions", square, "--tol", "0"}},
+        {"negative gap", {"regions", square, "--gap", "-1"}},
+        {"unreadable file", {"regions", (home.Root() / "absent.txt").string()}},
+        {"odd coordinates", {"locate", square, "1"}},
+        {"locate without points", {"locate", square}},
+        {"coordinate not a number", {"locate", square, "1", "y"}},
+    };
+    for (const Case& c : cases) {
+        ToolResult r = Probe(c.args);
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_NE(r.err, "") << c.what;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+    }
+    ToolResult r = Probe({"regions", square, "--tol", "0"});
+    EXPECT_EQ(r.err, "region_probe: --tol must be greater than 0\n");
+    struct Record {
+        const char* what;
+        const char* text;
+    } records[] = {
+        {"unknown letter", "X 0 0 1 1\n"},     {"short line", "L 0 0 1\n"},          {"long arc", "A 0 0 1 1 1 1\n"},
+        {"circle count", "C 0 0\n"},           {"equal line ends", "L 1 1 1 1\n"},   {"equal arc ends", "A 1 1 0.5 1 1\n"},
+        {"zero bulge", "A 0 0 0 1 1\n"},       {"zero radius", "C 0 0 0\n"},          {"negative radius", "C 0 0 -1\n"},
+        {"hexadecimal", "L 0 0 0x10 1\n"},
+    };
+    for (const Record& c : records) {
+        ToolResult bad = Probe({"regions", File("bad.txt", c.text)});
+        EXPECT_EQ(bad.status, 2) << c.what;
+        EXPECT_EQ(bad.out, "") << c.what;
+    }
+}
+
+} // namespace
