@@ -163,8 +163,9 @@ TEST_F(Links, LinksAmongTheLoopsOfAChain)
     EXPECT_TRUE(crossing);
     // The joint of p1 and p2 is marked as a chain end, not as a plain crossing.
     for (LinkRecord* l : on1) {
-        if (PointsEqual(l->point, Point2D{10, 0}))
+        if (PointsEqual(l->point, Point2D{10, 0})) {
             EXPECT_EQ(l->status & LinkPlain, 0u);
+        }
     }
     EXPECT_TRUE(ValidateLoop(p1));
 }
