@@ -9,9 +9,10 @@ build=${1:?usage: fuzz/run.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 total=${FUZZ_SECONDS:-60}
 
-# target name and the fixture folder that seeds it
-targets=(drawing_file_fuzz)
-seeds=(tests/fixtures/drawing)
+# target name, the fixture folder that seeds it and the longest input it is given
+targets=(drawing_file_fuzz cut_post_file_fuzz)
+seeds=(tests/fixtures/drawing tests/fixtures/post)
+maxlen=(8192 26000)
 
 per=$(( total / ${#targets[@]} ))
 (( per > 0 )) || per=1
@@ -35,7 +36,7 @@ for i in "${!targets[@]}"; do
   mkdir -p "$corpus"
   find "$root/${seeds[$i]}" -maxdepth 1 -type f ! -name '*.json' -exec cp {} "$corpus/" \;
   echo "== fuzz $t for ${per}s on $(ls "$corpus" | wc -l) seeds"
-  if ! "$exe" -max_total_time="$per" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+  if ! "$exe" -max_total_time="$per" -max_len="${maxlen[$i]}" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$artifacts/$t-" -print_final_stats=1 "$corpus" >"$work/$t.log" 2>&1; then
     tail -n 60 "$work/$t.log" >&2
     echo "fuzz: $t failed; inputs kept in $artifacts" >&2

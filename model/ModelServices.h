@@ -38,6 +38,11 @@ public:
 struct CamJobState {
     std::uint16_t CamMode = 0;     // 0 none, 1 wire-cut job, 2 milling job
     std::uint8_t CamCutToLeft = 1; // 1 cut to the left, 0 to the right
+    // The wire-cut post of the job: its file name upper-cased (Shift-JIS, at most 64 bytes), as
+    // the NC header shows it, and the cutting condition 0..9 whose name and code blocks it uses.
+    // The post editor shows the condition CutCondition as well.
+    std::string CutPostName;
+    std::int32_t CutCondition = 0;
 };
 CamJobState& CamState();
 

@@ -145,3 +145,16 @@ std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes)
     while (i > 0 && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) --i;
     return i;
 }
+
+std::string SjisUpperAscii(std::string_view sjis)
+{
+    std::string out(sjis);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (IsSjisLead(out[i]) && i + 1 < out.size()) {
+            ++i; // the trail byte belongs to the character
+            continue;
+        }
+        if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    }
+    return out;
+}

@@ -31,3 +31,7 @@ inline std::string SjisTruncate(std::string_view sjis, std::size_t maxBytes)
 }
 // The same for UTF-8 text: the largest length not above maxBytes on a character boundary.
 std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes);
+
+// The text with the single-byte letters a-z made upper case; two-byte characters (whose trail
+// byte may look like a letter) and half-width katakana are left as they are.
+std::string SjisUpperAscii(std::string_view sjis);

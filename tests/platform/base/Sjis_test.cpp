@@ -47,4 +47,20 @@ TEST(Sjis, CutsOnCharacterBoundaries)
     EXPECT_EQ(Utf8CutLength("a図", 4), 4u);
 }
 
+TEST(Sjis, UpperCasesSingleByteLettersOnly)
+{
+    struct {
+        std::string in, out;
+    } cases[] = {
+        {"sample.cut", "SAMPLE.CUT"},
+        {"a\x83\x61z", "A\x83\x61Z"},       // a katakana whose trail byte is 'a'
+        {"\x82\x81x", "\x82\x81X"},         // full-width ａ stays full-width lower case
+        {"\xB1" "b", "\xB1" "B"},           // half-width katakana untouched
+        {"AZ09_@[`{", "AZ09_@[`{"},
+        {"q\x90", "Q\x90"},                 // a lone lead byte at the end
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SjisUpperAscii(c.in), c.out) << c.in;
+}
+
 } // namespace
