@@ -10,6 +10,9 @@
 #include "app/SpecDlg.h"
 #include "app/SplashDlg.h"
 #include "app/ZrEditDlg.h"
+#include "wirecut/forms/AnglCalcDlg.h"
+#include "wirecut/forms/CutOpenDlg.h"
+#include "wirecut/forms/CutPostDlg.h"
 
 #include <QString>
 
@@ -41,6 +44,8 @@ struct Registry {
         {"TInputMinMaxDlg", Make<TInputMinMaxDlg>()}, {"TPageDlg", Make<TPageDlg>()},
         {"TSpecDlg", Make<TSpecDlg>()},           {"TSplashDlg", Make<TSplashDlg>()},
         {"TZrEditDlg", Make<TZrEditDlg>()},       {"TListInputDlg", Make<TListInputDlg>()},
+        {"TAnglCalcDlg", Make<TAnglCalcDlg>()},   {"TCutOpenDlg", Make<TCutOpenDlg>()},
+        {"TCutPostDlg", Make<TCutPostDlg>()},
     };
     std::map<std::string, QPointer<QDialog>> forms;
 };

@@ -6,6 +6,7 @@
 #include "app/ZrCadForm.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
+#include "wirecut/CutOpenChoice.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -31,6 +32,8 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
     SetServices(&services);
     // The units that fill the main window's tool panel, palette and key actions.
     RegisterMainWindowPart(AttachToMainWindow);
+    // The input box lists the wire-cut post's condition names where a command asks for one.
+    InstallCutConditionNames();
     int result = 0;
     {
         TZrCadForm::Options options;

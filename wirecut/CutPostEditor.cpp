@@ -287,3 +287,20 @@ bool CutPostEditor::SaveAsClick()
     Caption = *chosen;
     return true;
 }
+
+bool OpenCutPostForEditing(CutPostEditor& editor)
+{
+    WindowFileDialog dialog;
+    dialog.InitialDir = ProgramFolder(Folder::Post).string();
+    dialog.Filter = "カット用定義ファイル(*.CUT)|*.CUT";
+    dialog.DefaultExt = "CUT";
+    // The save chooser, so that a name that does not exist yet can be given for a new post.
+    const std::optional<std::string> chosen = dialog.Execute(true);
+    if (!chosen) return false;
+    std::error_code ec;
+    if (std::filesystem::exists(*chosen, ec)) return editor.LoadCutPost(*chosen);
+    if (Services().MessageBox(*chosen + "  新規作成ですか。", MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+        return false;
+    editor.NewCutPost(*chosen);
+    return true;
+}

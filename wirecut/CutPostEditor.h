@@ -100,3 +100,8 @@ private:
     CamJobState& job_;
     int remembered_ = 0; // the trackbar position last acted on
 };
+
+// The main window's post-edit button, once the running command is ended: asks for a post file in
+// POST ("カット用定義ファイル(*.CUT)"); an existing file is loaded into the editor, a new name is
+// started after the user confirms "  新規作成ですか。". True when the editor is to be shown.
+bool OpenCutPostForEditing(CutPostEditor& editor);

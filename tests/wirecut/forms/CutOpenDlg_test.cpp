@@ -1,0 +1,96 @@
+// The post and condition selection driven through its controls.
+#include "wirecut/forms/CutOpenDlg.h"
+
+#include "WireCutForms.h"
+#include "platform/base/ScriptedServices.h"
+#include "tests/support/TestHome.h"
+#include "wirecut/CutPostFile.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CutOpenDlgTest : public ::testing::Test {
+protected:
+    TestHome home;
+    ScopedServices scoped;
+    fs::path folder = home.Root() / "POST";
+
+    CutOpenDlgTest()
+    {
+        App();
+        TheCutPost() = CutPostRecord{};
+        CamState() = CamJobState{};
+        fs::create_directories(folder);
+        CutPostRecord post;
+        SetCutPostMagic(post);
+        StoreSlotText(post.Name[0], "SKD11");
+        StoreSlotText(post.Name[2], "\x8D\x7C"); // 鋼
+        WriteCutPostFile((folder / "sample.cut").string(), post);
+        WriteCutPostFile((folder / "B.CUT").string(), CutPostRecord{});
+    }
+};
+
+TEST_F(CutOpenDlgTest, PickAPostAndANamedCondition)
+{
+    TCutOpenDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ＣＵＴ開始ダイアログ"));
+    dlg.show();
+    ASSERT_EQ(dlg.CutPostCombo->count(), 2);
+    EXPECT_EQ(dlg.CutPostCombo->itemText(0), QStringLiteral("B.CUT"));
+    EXPECT_EQ(dlg.CutPostCombo->itemText(1), QStringLiteral("sample.cut"));
+    EXPECT_EQ(dlg.CutPostCombo->currentText(), QString());
+    EXPECT_EQ(dlg.MaterialNo->checkedId(), 0);
+
+    dlg.CutPostCombo->setCurrentIndex(1);
+    emit dlg.CutPostCombo->textActivated(dlg.CutPostCombo->currentText());
+    EXPECT_EQ(CamState().CutPostName, "SAMPLE.CUT");
+    EXPECT_EQ(dlg.Materials[0]->text(), QStringLiteral("SKD11"));
+    EXPECT_EQ(dlg.Materials[1]->text(), QString());
+    EXPECT_EQ(dlg.Materials[2]->text(), QStringLiteral("鋼"));
+    EXPECT_EQ(SlotText(TheCutPost().Name[0]), "SKD11");
+
+    dlg.Materials[1]->setChecked(true);
+    dlg.OKBtn->click();
+    EXPECT_TRUE(dlg.isVisible()); // no name: beep, stays
+    EXPECT_EQ(scoped.services.beeps, 1);
+    dlg.Materials[2]->setChecked(true);
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(CamState().CutCondition, 2);
+
+    // The next showing starts empty again; Cancel changes no condition.
+    dlg.show();
+    EXPECT_EQ(dlg.Materials[0]->text(), QString());
+    dlg.CutPostCombo->setEditText(QStringLiteral("SAMPLE.cut")); // typed, found without regard to case
+    emit dlg.CutPostCombo->lineEdit()->editingFinished();
+    EXPECT_EQ(dlg.Materials[0]->text(), QStringLiteral("SKD11"));
+    dlg.CancelBtn->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(CamState().CutCondition, 2);
+}
+
+TEST_F(CutOpenDlgTest, MissingPostWarnsOnOk)
+{
+    TCutOpenDlg dlg;
+    dlg.show();
+    dlg.CutPostCombo->setEditText(QStringLiteral("none.cut"));
+    dlg.OKBtn->click(); // the typed name is read first: a beep, then the warning and a beep
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(scoped.services.messages.size(), 1u);
+    EXPECT_EQ(scoped.services.messages[0].text, "ファイルが開けません。");
+    EXPECT_EQ(scoped.services.beeps, 3);
+    dlg.reject();
+}
+
+} // namespace
