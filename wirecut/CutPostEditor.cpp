@@ -113,6 +113,28 @@ std::string ShownLines(const CutLines& slots)
     return text;
 }
 
+// A post file of POST chosen with the save chooser, so that a name that does not exist yet may be
+// given; ".CUT" is added to a name without an extension.
+std::optional<std::string> ChoosePostFile(const char* filter)
+{
+    WindowFileDialog dialog;
+    dialog.InitialDir = ProgramFolder(Folder::Post).string();
+    dialog.Filter = filter;
+    dialog.DefaultExt = "CUT";
+    return dialog.Execute(true);
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+bool Confirmed(const std::string& question)
+{
+    return Services().MessageBox(question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
 } // namespace
 
 std::span<const CutRealRow, kCutReals> CutPostReals() { return kReals; }
@@ -269,16 +291,9 @@ bool CutPostEditor::OkBtnClick()
 
 bool CutPostEditor::SaveAsClick()
 {
-    WindowFileDialog dialog;
-    dialog.InitialDir = ProgramFolder(Folder::Post).string();
-    dialog.Filter = "ＣＵＴ用定義ファイル(*.CUT)|*.CUT";
-    dialog.DefaultExt = "CUT";
-    const std::optional<std::string> chosen = dialog.Execute(true);
+    const std::optional<std::string> chosen = ChoosePostFile("ＣＵＴ用定義ファイル(*.CUT)|*.CUT");
     if (!chosen) return false;
-    std::error_code ec;
-    if (std::filesystem::exists(*chosen, ec) &&
-        Services().MessageBox(*chosen + "  上書きしますか？", MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
-        return false;
+    if (FileExists(*chosen) && !Confirmed(*chosen + "  上書きしますか？")) return false;
     FullStore(CutPostSave::SaveAs);
     if (!WriteCutPostFile(*chosen, post_)) {
         ShowWarning(kCutPostCannotWrite);
@@ -290,17 +305,10 @@ bool CutPostEditor::SaveAsClick()
 
 bool OpenCutPostForEditing(CutPostEditor& editor)
 {
-    WindowFileDialog dialog;
-    dialog.InitialDir = ProgramFolder(Folder::Post).string();
-    dialog.Filter = "カット用定義ファイル(*.CUT)|*.CUT";
-    dialog.DefaultExt = "CUT";
-    // The save chooser, so that a name that does not exist yet can be given for a new post.
-    const std::optional<std::string> chosen = dialog.Execute(true);
+    const std::optional<std::string> chosen = ChoosePostFile("カット用定義ファイル(*.CUT)|*.CUT");
     if (!chosen) return false;
-    std::error_code ec;
-    if (std::filesystem::exists(*chosen, ec)) return editor.LoadCutPost(*chosen);
-    if (Services().MessageBox(*chosen + "  新規作成ですか。", MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
-        return false;
+    if (FileExists(*chosen)) return editor.LoadCutPost(*chosen);
+    if (!Confirmed(*chosen + "  新規作成ですか。")) return false;
     editor.NewCutPost(*chosen);
     return true;
 }

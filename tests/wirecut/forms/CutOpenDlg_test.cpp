@@ -2,8 +2,6 @@
 #include "wirecut/forms/CutOpenDlg.h"
 
 #include "WireCutForms.h"
-#include "platform/base/ScriptedServices.h"
-#include "tests/support/TestHome.h"
 #include "wirecut/CutPostFile.h"
 
 #include <QButtonGroup>
@@ -19,18 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CutOpenDlgTest : public ::testing::Test {
+class CutOpenDlgTest : public WireCutFormTest {
 protected:
-    TestHome home;
-    ScopedServices scoped;
-    fs::path folder = home.Root() / "POST";
-
     CutOpenDlgTest()
     {
-        App();
-        TheCutPost() = CutPostRecord{};
-        CamState() = CamJobState{};
-        fs::create_directories(folder);
         CutPostRecord post;
         SetCutPostMagic(post);
         StoreSlotText(post.Name[0], "SKD11");

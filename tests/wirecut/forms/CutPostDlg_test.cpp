@@ -3,8 +3,6 @@
 #include "wirecut/forms/CutPostDlg.h"
 
 #include "WireCutForms.h"
-#include "platform/base/ScriptedServices.h"
-#include "tests/support/TestHome.h"
 #include "wirecut/CutPostFile.h"
 
 #include <QButtonGroup>
@@ -26,19 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CutPostDlgTest : public ::testing::Test {
+class CutPostDlgTest : public WireCutFormTest {
 protected:
-    TestHome home;
-    ScopedServices scoped;
-    fs::path folder = home.Root() / "POST";
-
-    CutPostDlgTest()
-    {
-        App();
-        TheCutPost() = CutPostRecord{};
-        CamState() = CamJobState{};
-        fs::create_directories(folder);
-    }
     QString Path(const char* name) const { return QString::fromStdString((folder / name).string()); }
     CutPostRecord Saved(const char* name) const
     {
