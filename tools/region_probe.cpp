@@ -18,13 +18,17 @@
 #include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PocketRegions.h"
 #include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionBoolean.h"
+#include "kernel/region/RegionOffset.h"
 #include "kernel/region/RegionRecords.h"
 
 namespace {
 
-const char* const Usage = "usage: region_probe regions FILE | locate FILE X Y [X Y]... [--gap G] [--tol T]";
+const char* const Usage = "usage: region_probe regions FILE | locate FILE X Y [X Y]... | offset FILE D [--corner-style N] | "
+                          "boolean union|diff|inter FILE_A FILE_B [--gap G] [--tol T]";
 
 struct UsageError {
     std::string message;
@@ -381,6 +385,73 @@ int VerbLocate(int argc, char** argv, std::ostream& out)
     return 0;
 }
 
+int VerbOffset(int argc, char** argv, std::ostream& out)
+{
+    CommandLine line = ParseCommandLine(argc, argv, 2, {"--gap", "--tol", "--corner-style"});
+    if (line.args.size() != 2)
+        throw UsageError{"offset takes a file and a distance"};
+    double d = ParseNumber(line.args[1]);
+    int style = 0;
+    if (line.Has("--corner-style")) {
+        double n = line.Number("--corner-style");
+        if (!(n >= 0.0 && n <= 255.0 && n == std::floor(n)))
+            throw UsageError{"--corner-style must be an integer 0 to 255"};
+        style = static_cast<int>(n);
+    }
+    ApplyTolerance(line);
+    double gap = GapOf(line);
+    std::vector<FileCurve> curves = ReadCurveFile(line.args[0]);
+    RegionList regions;
+    int status = BuildPlain(curves, gap, regions.list);
+    OffsetOptions* options = nullptr;
+    if (style != 0) {
+        options = NewOffsetOptionsWithStyle(nullptr, static_cast<uint8_t>(style));
+        if (options == nullptr)
+            throw InternalError{"out of memory"};
+    }
+    RegionList results;
+    for (KernelListNode* n = regions.list->first; n != nullptr; n = n->next)
+        OffsetRegionList(static_cast<RegionRecord*>(n->item), d, options, results.list);
+    FreeOffsetOptions(options);
+    out << "status " << status << "\n";
+    PrintRegions(out, results.list);
+    return 0;
+}
+
+int VerbBoolean(int argc, char** argv, std::ostream& out)
+{
+    CommandLine line = ParseCommandLine(argc, argv, 2, {"--gap", "--tol"});
+    if (line.args.size() != 3)
+        throw UsageError{"boolean takes an operation and two files"};
+    const std::string& op = line.args[0];
+    if (op != "union" && op != "diff" && op != "inter")
+        throw UsageError{"unknown boolean operation '" + op + "'"};
+    ApplyTolerance(line);
+    double gap = GapOf(line);
+    std::vector<FileCurve> curvesA = ReadCurveFile(line.args[1]);
+    std::vector<FileCurve> curvesB = ReadCurveFile(line.args[2]);
+    RegionList a;
+    RegionList b;
+    int statusA = BuildPlain(curvesA, gap, a.list);
+    int statusB = BuildPlain(curvesB, gap, b.list);
+    if (GetListCount(a.list) != 1)
+        throw UsageError{line.args[1] + " does not give exactly one region"};
+    if (GetListCount(b.list) != 1)
+        throw UsageError{line.args[2] + " does not give exactly one region"};
+    auto* ra = static_cast<RegionRecord*>(a.list->first->item);
+    auto* rb = static_cast<RegionRecord*>(b.list->first->item);
+    RegionList results;
+    if (op == "union")
+        RegionUnion(ra, rb, results.list);
+    else if (op == "diff")
+        RegionDifference(ra, rb, results.list);
+    else
+        RegionIntersection(ra, rb, results.list);
+    out << "status " << statusA << " " << statusB << "\n";
+    PrintRegions(out, results.list);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -395,6 +466,10 @@ int main(int argc, char** argv)
             status = VerbRegions(argc, argv, out);
         else if (verb == "locate")
             status = VerbLocate(argc, argv, out);
+        else if (verb == "offset")
+            status = VerbOffset(argc, argv, out);
+        else if (verb == "boolean")
+            status = VerbBoolean(argc, argv, out);
         else
             throw UsageError{"unknown verb '" + verb + "'; " + Usage};
         std::fwrite(out.str().data(), 1, out.str().size(), stdout);

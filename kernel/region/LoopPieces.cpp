@@ -1,0 +1,392 @@
+#include "kernel/region/LoopPieces.h"
+
+#include <cmath>
+
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/KernelMemory.h"
+#include "kernel/curve/Tolerance.h"
+#include "kernel/region/LoopEditing.h"
+#include "kernel/region/LoopLinks.h"
+#include "kernel/region/PointLocation.h"
+
+namespace {
+
+LinkRecord* LinkOf(const KernelListNode* n)
+{
+    return static_cast<LinkRecord*>(n->item);
+}
+
+KernelListNode* NodeOf(const LinkRecord* link)
+{
+    if (link == nullptr || link->edge == nullptr || link->edge->loop == nullptr || link->edge->loop->links == nullptr)
+        return nullptr;
+    return FindItemNode(link->edge->loop->links, link);
+}
+
+bool AtRunningStart(const EdgeRecord* e, double t, double tolerance)
+{
+    return std::fabs(t - EdgeRunningStart(e).t) <= tolerance;
+}
+
+bool AtRunningEnd(const EdgeRecord* e, double t, double tolerance)
+{
+    return std::fabs(t - EdgeRunningEnd(e).t) <= tolerance;
+}
+
+// The point at the mean of two parameters of one edge.
+bool MeanPoint(const EdgeRecord* e, double a, double b, Point2D* point)
+{
+    double t = 0.5 * (a + b);
+    CurveParam u{t, static_cast<int32_t>(std::trunc(t))};
+    FixEdgeParamSegment(e, &u);
+    return EdgePointAt(e, u, point);
+}
+
+// q, an earlier link, lies at the same place as r.
+bool SameLinkPlaceBefore(const LinkRecord* q, const LinkRecord* r)
+{
+    if (q->edge == r->edge)
+        return std::fabs(q->param.t - r->param.t) <= KernelEps;
+    return PrevEdge(r->edge) == q->edge && AtRunningEnd(q->edge, q->param.t, KernelEps) && AtRunningStart(r->edge, r->param.t, KernelEps);
+}
+
+// q, a later link, lies at the same place as r.
+bool SameLinkPlaceAfter(const LinkRecord* q, const LinkRecord* r)
+{
+    if (q->edge == r->edge)
+        return std::fabs(q->param.t - r->param.t) <= KernelEps;
+    return NextEdge(r->edge) == q->edge && AtRunningStart(q->edge, q->param.t, KernelEps) && AtRunningEnd(r->edge, r->param.t, KernelEps);
+}
+
+// The side class of the stretch before (after) each link in turn, starting at the given node and
+// going backwards (forwards) round the list, against the loop of the link's partner.
+int SideSearch(KernelListNode* node, bool backwards)
+{
+    const LinkRecord* link = LinkOf(node);
+    if (link->partner == nullptr || link->partner->edge == nullptr)
+        return 3;
+    const LoopRecord* other = link->partner->edge->loop;
+    const KernelList* links = link->edge->loop->links;
+    KernelListNode* n = node;
+    for (int i = 0; i < links->count; ++i) {
+        Point2D p;
+        bool have = backwards ? PointBeforeLink(LinkOf(n), &p) : PointAfterLink(LinkOf(n), &p);
+        if (have) {
+            int c = ClassifyPointAgainstLoop(other, p);
+            if (c == 0 || c == 1)
+                return c;
+        }
+        n = backwards ? (n->prev != nullptr ? n->prev : links->last) : (n->next != nullptr ? n->next : links->first);
+    }
+    return 3;
+}
+
+} // namespace
+
+int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p)
+{
+    if (loop == nullptr)
+        return 3;
+    if (loop->closed)
+        return PointInLoop(loop, p);
+    LoopPosition at;
+    Point2D n;
+    if (!NearestPointOnLoop(loop, p, true, &at, &n))
+        return 3;
+    if (std::fabs(p.x - n.x) <= KernelEps && std::fabs(p.y - n.y) <= KernelEps)
+        return 2;
+    Point2D t;
+    if (!EdgeTangentAt(at.edge, at.param, &t))
+        return 3;
+    Point2D off;
+    SubtractVectors(p, n, &off);
+    return CrossProduct(off, t) > 0.0 ? 1 : 0;
+}
+
+bool PointBeforeLink(const LinkRecord* link, Point2D* point)
+{
+    KernelListNode* node = NodeOf(link);
+    if (node == nullptr)
+        return false;
+    const LoopRecord* loop = link->edge->loop;
+    const LinkRecord* prev = nullptr;
+    for (KernelListNode* n = node->prev; n != nullptr; n = n->prev)
+        if (!SameLinkPlaceBefore(LinkOf(n), link)) {
+            prev = LinkOf(n);
+            break;
+        }
+    EdgeRecord* e = link->edge;
+    if (prev != nullptr) {
+        EdgeRecord* here = e;
+        double hereT = link->param.t;
+        if (AtRunningStart(e, hereT, KernelTol)) {
+            EdgeRecord* before = PrevEdge(e);
+            if (before != nullptr) {
+                here = before;
+                hereT = EdgeRunningEnd(before).t;
+            }
+        }
+        EdgeRecord* there = prev->edge;
+        double thereT = prev->param.t;
+        if (AtRunningEnd(there, thereT, KernelTol)) {
+            EdgeRecord* after = NextEdge(there);
+            if (after != nullptr) {
+                there = after;
+                thereT = EdgeRunningStart(after).t;
+            }
+        }
+        if (here != there)
+            return EdgeStartPoint(here, point);
+        return MeanPoint(here, hereT, thereT, point);
+    }
+    if (!AtRunningStart(e, link->param.t, KernelTol))
+        return MeanPoint(e, EdgeRunningStart(e).t, link->param.t, point);
+    if (e != GetLoopFirstEdge(loop)) {
+        EdgeRecord* before = PrevEdge(e);
+        return before != nullptr && EdgeMidPoint(before, point);
+    }
+    if (!loop->closed)
+        return false;
+    // Round the start of a closed loop: the stretch ends at the end of the last edge.
+    EdgeRecord* last = GetLoopLastEdge(loop);
+    for (KernelListNode* n = loop->links->last; n != node && n != nullptr; n = n->prev) {
+        const LinkRecord* q = LinkOf(n);
+        if (q->edge == last && AtRunningEnd(last, q->param.t, KernelTol))
+            continue; // at the loop's start, the same place as this link
+        if (q->edge == last)
+            return MeanPoint(last, q->param.t, EdgeRunningEnd(last).t, point);
+        break;
+    }
+    return EdgeMidPoint(last, point);
+}
+
+bool PointAfterLink(const LinkRecord* link, Point2D* point)
+{
+    KernelListNode* node = NodeOf(link);
+    if (node == nullptr)
+        return false;
+    const LoopRecord* loop = link->edge->loop;
+    const LinkRecord* next = nullptr;
+    for (KernelListNode* n = node->next; n != nullptr; n = n->next)
+        if (!SameLinkPlaceAfter(LinkOf(n), link)) {
+            next = LinkOf(n);
+            break;
+        }
+    EdgeRecord* e = link->edge;
+    if (next != nullptr) {
+        EdgeRecord* here = e;
+        double hereT = link->param.t;
+        if (AtRunningEnd(e, hereT, KernelTol)) {
+            EdgeRecord* after = NextEdge(e);
+            if (after != nullptr) {
+                here = after;
+                hereT = EdgeRunningStart(after).t;
+            }
+        }
+        EdgeRecord* there = next->edge;
+        double thereT = next->param.t;
+        if (AtRunningStart(there, thereT, KernelTol)) {
+            EdgeRecord* before = PrevEdge(there);
+            if (before != nullptr) {
+                there = before;
+                thereT = EdgeRunningEnd(before).t;
+            }
+        }
+        if (here != there)
+            return EdgeEndPoint(here, point);
+        return MeanPoint(here, hereT, thereT, point);
+    }
+    if (!AtRunningEnd(e, link->param.t, KernelTol))
+        return MeanPoint(e, link->param.t, EdgeRunningEnd(e).t, point);
+    if (e != GetLoopLastEdge(loop)) {
+        EdgeRecord* after = NextEdge(e);
+        return after != nullptr && EdgeMidPoint(after, point);
+    }
+    if (!loop->closed)
+        return false;
+    EdgeRecord* first = GetLoopFirstEdge(loop);
+    for (KernelListNode* n = loop->links->first; n != node && n != nullptr; n = n->next) {
+        const LinkRecord* q = LinkOf(n);
+        if (q->edge == first && AtRunningStart(first, q->param.t, KernelTol))
+            continue;
+        if (q->edge == first)
+            return MeanPoint(first, EdgeRunningStart(first).t, q->param.t, point);
+        break;
+    }
+    return EdgeMidPoint(first, point);
+}
+
+void ClassifyLinkSides(KernelListNode* node)
+{
+    LinkRecord* link = LinkOf(node);
+    if (link->status & LinkDead)
+        return;
+    if (link->edge->loop->links->count == 1) {
+        MarkLinkDead(link, true);
+        return;
+    }
+    int a = (link->status & LinkBeforeInside) ? 0 : (link->status & LinkBeforeOutside) ? 1 : SideSearch(node, true);
+    int b = (link->status & LinkAfterInside) ? 0 : (link->status & LinkAfterOutside) ? 1 : SideSearch(node, false);
+    if (a == 0)
+        link->status |= LinkBeforeInside;
+    else if (a == 1)
+        link->status |= LinkBeforeOutside;
+    if (b == 0)
+        link->status |= LinkAfterInside;
+    else if (b == 1)
+        link->status |= LinkAfterOutside;
+    if (link->status & LinkSideBits)
+        link->status &= ~LinkPlain;
+    // Both sides alike: the link cuts nothing. Undecided sides keep it.
+    if (a == b && (a == 0 || a == 1))
+        MarkLinkDead(link, false);
+}
+
+void ClassifyLoopLinks(LoopRecord* loop)
+{
+    if (loop == nullptr || loop->links == nullptr)
+        return;
+    for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
+        ClassifyLinkSides(n);
+}
+
+bool LinksOnOnePlace(const LinkRecord* r, const LinkRecord* s)
+{
+    return r->edge == s->edge && std::fabs(r->param.t - s->param.t) <= KernelTol;
+}
+
+void CollectLoopPieces(LoopRecord* loop, PiecePredicate accept, KernelList* pieces)
+{
+    if (loop == nullptr || pieces == nullptr)
+        return;
+    PurgeDeadLinks(loop, false);
+    if (loop->links == nullptr)
+        return;
+    for (KernelListNode* n = loop->links->first; n != nullptr && n->next != nullptr; n = n->next) {
+        const LinkRecord* r = LinkOf(n);
+        const LinkRecord* s = LinkOf(n->next);
+        if (!accept(r, s))
+            continue;
+        auto* piece = static_cast<LoopPiece*>(KernelAlloc(sizeof(LoopPiece)));
+        if (piece == nullptr)
+            return;
+        piece->startEdge = r->edge;
+        piece->startParam = r->param;
+        piece->endEdge = s->edge;
+        piece->endParam = s->param;
+        EdgePointAt(r->edge, r->param, &piece->startPoint);
+        EdgePointAt(s->edge, s->param, &piece->endPoint);
+        if (AppendItem(pieces, piece) == nullptr)
+            KernelFree(piece);
+    }
+}
+
+void FreeLoopPiece(LoopPiece* piece)
+{
+    KernelFree(piece);
+}
+
+LoopRecord* ChainLoopPieces(KernelList* pieces)
+{
+    if (pieces == nullptr || pieces->count == 0)
+        return nullptr;
+    double gap = ChainGap();
+    double snap = 0.1 * KernelEps;
+    KernelList* edges = NewList();
+    if (edges == nullptr)
+        return nullptr;
+    auto take = [&](KernelListNode* n, Point2D* end) {
+        auto* piece = static_cast<LoopPiece*>(n->item);
+        CopyLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, 0, edges);
+        *end = piece->endPoint;
+        RemoveNode(pieces, n);
+        FreeLoopPiece(piece);
+    };
+    Point2D start = static_cast<LoopPiece*>(pieces->first->item)->startPoint;
+    Point2D end;
+    take(pieces->first, &end);
+    bool closed = false;
+    while (true) {
+        if (edges->count > 0 && Distance2D(start, end) <= gap) {
+            closed = true;
+            break;
+        }
+        KernelListNode* best = nullptr;
+        double bestDistance = 0.0;
+        for (KernelListNode* n = pieces->first; n != nullptr; n = n->next) {
+            double d = Distance2D(static_cast<LoopPiece*>(n->item)->startPoint, end);
+            if (d < snap) {
+                best = n;
+                break;
+            }
+            if (best == nullptr || d < bestDistance) {
+                best = n;
+                bestDistance = d;
+            }
+        }
+        if (best == nullptr || Distance2D(static_cast<LoopPiece*>(best->item)->startPoint, end) > gap)
+            break;
+        take(best, &end);
+    }
+    if (edges->count == 0) {
+        FreeList(edges);
+        return nullptr;
+    }
+    LoopRecord* loop = NewLoop(nullptr, edges);
+    if (loop == nullptr) {
+        FreeListAndItems(edges, FreeEdge);
+        return nullptr;
+    }
+    if (closed)
+        loop->closed = 1;
+    return loop;
+}
+
+KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops)
+{
+    if (loops == nullptr)
+        loops = NewList();
+    if (loops == nullptr || pieces == nullptr)
+        return loops;
+    while (pieces->count > 0) {
+        LoopRecord* loop = ChainLoopPieces(pieces);
+        if (loop == nullptr)
+            break;
+        if (!loop->closed || std::fabs(LoopSignedArea(loop)) > KernelEps) {
+            if (AppendItem(loops, loop) == nullptr)
+                FreeLoop(loop);
+        } else {
+            FreeLoop(loop);
+        }
+    }
+    return loops;
+}
+
+bool PieceMidpoint(const LoopPiece* piece, Point2D* point)
+{
+    const EdgeRecord* a = piece->startEdge;
+    const EdgeRecord* b = piece->endEdge;
+    if (a == b)
+        return MeanPoint(a, piece->startParam.t, piece->endParam.t, point);
+    double endPart = std::fabs(piece->endParam.t - EdgeRunningStart(b).t);
+    double startPart = std::fabs(EdgeRunningEnd(a).t - piece->startParam.t);
+    if (endPart < startPart)
+        return MeanPoint(a, piece->startParam.t, EdgeRunningEnd(a).t, point);
+    return MeanPoint(b, EdgeRunningStart(b).t, piece->endParam.t, point);
+}
+
+bool PieceOutsideHoles(const LoopPiece* piece, const KernelList* loops)
+{
+    Point2D mid;
+    if (loops == nullptr || !PieceMidpoint(piece, &mid))
+        return true;
+    const LoopRecord* own = piece->startEdge->loop;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        if (loop == own || LoopOrientation(loop) != LoopClockwise)
+            continue;
+        if (PointInLoop(loop, mid) == PointOutside)
+            return false;
+    }
+    return true;
+}

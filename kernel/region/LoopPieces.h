@@ -1,0 +1,43 @@
+#pragma once
+// The sides of links, and the pieces of a loop between consecutive links: which side of each
+// link lies inside or outside the other loop, the stretches an operation keeps, and their
+// chaining back into loops.
+#include "kernel/region/RegionRecords.h"
+
+struct KernelList;
+struct KernelListNode;
+struct LinkRecord;
+
+// The part of a loop between two links; refers to the loop's edges and owns nothing.
+struct LoopPiece {
+    EdgeRecord* startEdge;
+    CurveParam startParam;
+    EdgeRecord* endEdge;
+    CurveParam endParam;
+    Point2D startPoint;
+    Point2D endPoint;
+};
+
+// Side classes of a test point: 0 inside, 1 outside, 2 on the boundary, 3 undecided.
+int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p);
+// A point on the stretch of the loop just before (after) the link; false when there is none.
+bool PointBeforeLink(const LinkRecord* link, Point2D* point);
+bool PointAfterLink(const LinkRecord* link, Point2D* point);
+
+void ClassifyLoopLinks(LoopRecord* loop);
+void ClassifyLinkSides(KernelListNode* node);
+
+using PiecePredicate = bool (*)(const LinkRecord* r, const LinkRecord* s);
+// Purges the loop's dead links, then appends a piece for each consecutive pair of links that
+// the predicate accepts.
+void CollectLoopPieces(LoopRecord* loop, PiecePredicate accept, KernelList* pieces);
+// Chains the pieces (freed as they are used) into loops appended to the result (new when null).
+KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops);
+LoopRecord* ChainLoopPieces(KernelList* pieces);
+void FreeLoopPiece(LoopPiece* piece);
+bool PieceMidpoint(const LoopPiece* piece, Point2D* point);
+// True when the piece's midpoint lies in the area of no clockwise loop of the list other than
+// the piece's own.
+bool PieceOutsideHoles(const LoopPiece* piece, const KernelList* loops);
+// True when the two links lie on one edge within KernelTol in t.
+bool LinksOnOnePlace(const LinkRecord* r, const LinkRecord* s);

@@ -1,0 +1,768 @@
+#include "kernel/region/OffsetCore.h"
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/CurveEdit.h"
+#include "kernel/curve/CurveOperations.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/Tolerance.h"
+#include "kernel/region/LoopLinks.h"
+#include "kernel/region/LoopPieces.h"
+#include "kernel/region/OffsetOptions.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RayQueries.h"
+#include "kernel/region/RegionBuild.h"
+
+namespace {
+
+bool IsCornerEdge(const EdgeRecord* e)
+{
+    return e != nullptr && e->curve != nullptr && e->curve->kind == CurveKindCorner;
+}
+
+bool IsEndCap(const EdgeRecord* e)
+{
+    return e != nullptr && (e->flags & EdgeEndCap) != 0;
+}
+
+// A corner edge at the vertex, entering along t1 and leaving along t2.
+EdgeRecord* NewCornerEdge(const Point2D& vertex, const Point2D& t1, const Point2D& t2, uint32_t flags)
+{
+    CurveRecord* corner = NewCornerCurve(vertex, t1, t2);
+    if (corner == nullptr)
+        return nullptr;
+    EdgeRecord* edge = NewEdge(nullptr, corner, 1);
+    if (edge == nullptr) {
+        FreeCurve(corner);
+        return nullptr;
+    }
+    edge->cornerClass = 2;
+    edge->flags = flags;
+    return edge;
+}
+
+uint32_t CornerMarks(const EdgeRecord* p, const EdgeRecord* e)
+{
+    if ((p->flags & EdgeMark1) && (e->flags & EdgeMark1))
+        return EdgeMark1;
+    if ((p->flags & EdgeMark2) || (e->flags & EdgeMark2))
+        return EdgeMark2;
+    return 0;
+}
+
+int Sign(double x)
+{
+    return x > KernelEps ? 1 : x < -KernelEps ? -1 : 0;
+}
+
+// Signed curvature at the parameter, in the running direction.
+double RunningCurvature(const EdgeRecord* e, const CurveParam& u)
+{
+    double k = 0.0;
+    if (!EdgeCurvatureAt(e, u, &k))
+        return 0.0;
+    return e->direction == -1 ? -k : k;
+}
+
+// A new chain (an open loop without region) whose source is the source loop's.
+LoopRecord* NewChain(const LoopRecord* source)
+{
+    LoopRecord* chain = NewLoop(nullptr, NewList());
+    if (chain == nullptr)
+        return nullptr;
+    if (chain->edges == nullptr) {
+        FreeLoop(chain);
+        return nullptr;
+    }
+    chain->source = const_cast<LoopRecord*>(source->source != nullptr ? source->source : source);
+    chain->sourceSerial = source->source != nullptr ? source->sourceSerial : source->serial;
+    return chain;
+}
+
+double DistanceOf(const KernelList* working, const void* key, double d)
+{
+    double v = d;
+    FindOffsetOverride(working, key, d, &v);
+    return v;
+}
+
+// The offsets of one edge as new edges appended to out; true when the edge gave exactly one
+// curve (or a corner became lines).
+bool OffsetOneEdge(const EdgeRecord* e, double delta, const OffsetOptions* options, KernelList* out)
+{
+    OwnedList curves(NewList());
+    if (curves == nullptr)
+        return false;
+    int n = OffsetCurveToList(e->curve, e->direction == -1 ? -delta : delta, curves.get());
+    bool ok = n == 1;
+    if (n == 1 && IsCornerEdge(e) && options != nullptr && options->cornerStyle != 0) {
+        auto* arc = static_cast<CurveRecord*>(curves->first->item);
+        Point2D pts[4];
+        int count = GetArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, pts);
+        RemoveFirstNode(curves.get());
+        FreeCurve(arc);
+        for (int i = 0; i + 1 < count; ++i) {
+            if (PointsEqual(pts[i], pts[i + 1]))
+                continue;
+            CurveRecord* line = NewLineCurve(pts[i], pts[i + 1]);
+            if (line == nullptr || AppendItem(curves.get(), line) == nullptr) {
+                FreeCurve(line);
+                ok = false;
+            }
+        }
+    }
+    EdgeRecord* last = nullptr;
+    for (KernelListNode* c = curves->first; c != nullptr; c = c->next) {
+        auto* curve = static_cast<CurveRecord*>(c->item);
+        EdgeRecord* edge = NewEdge(nullptr, curve, e->direction);
+        if (edge == nullptr || AppendItem(out, edge) == nullptr) {
+            if (edge != nullptr)
+                edge->curve = nullptr;
+            FreeEdge(edge);
+            FreeCurve(curve);
+            ok = false;
+            continue;
+        }
+        edge->flags = e->flags;
+        edge->source = e->source != nullptr ? e->source : const_cast<EdgeRecord*>(e);
+        edge->sourceSerial = e->source != nullptr ? e->sourceSerial : e->serial;
+        last = edge;
+    }
+    if (last != nullptr)
+        last->cornerClass = e->cornerClass;
+    if (!ok && out->last != nullptr)
+        static_cast<EdgeRecord*>(out->last->item)->cornerClass = 0;
+    return ok;
+}
+
+// Moves the edges of a list into the chain.
+void FillChain(LoopRecord* chain, KernelList* edges)
+{
+    while (edges->count > 0) {
+        auto* edge = static_cast<EdgeRecord*>(edges->first->item);
+        RemoveFirstNode(edges);
+        PushEdge(chain, edge, false);
+    }
+    UpdateLoopClosed(chain);
+}
+
+// Side class of the stretch before a link in the core: 0 not at the distance, 1 at it.
+int BeforeSide(const LinkRecord* link, const LoopRecord* source, double d, const OffsetOptions* options)
+{
+    if (link->status & LinkBeforeInside)
+        return 0;
+    if (link->status & LinkBeforeOutside)
+        return 1;
+    EdgeRecord* e = link->edge;
+    if (IsEndCap(e))
+        return 1;
+    if (std::fabs(link->param.t - EdgeRunningStart(e).t) <= KernelEps && IsEndCap(PrevEdge(e)))
+        return 1;
+    if (std::fabs(link->param.t - EdgeRunningEnd(e).t) <= KernelEps && IsEndCap(NextEdge(e)))
+        return 1;
+    Point2D p;
+    if (!PointBeforeLink(link, &p))
+        return 3;
+    return IsAtOffsetDistance(source, d, options, p);
+}
+
+int AfterSide(const LinkRecord* link, const LoopRecord* source, double d, const OffsetOptions* options)
+{
+    if (link->status & LinkAfterInside)
+        return 0;
+    if (link->status & LinkAfterOutside)
+        return 1;
+    Point2D p;
+    if (!PointAfterLink(link, &p))
+        return 3;
+    return IsAtOffsetDistance(source, d, options, p);
+}
+
+void SetBefore(LinkRecord* link, int side)
+{
+    if (side == 0)
+        link->status = (link->status & ~LinkPlain) | LinkBeforeInside;
+    else if (side == 1)
+        link->status = (link->status & ~LinkPlain) | LinkBeforeOutside;
+}
+
+void SetAfter(LinkRecord* link, int side)
+{
+    if (side == 0)
+        link->status = (link->status & ~LinkPlain) | LinkAfterInside;
+    else if (side == 1)
+        link->status = (link->status & ~LinkPlain) | LinkAfterOutside;
+}
+
+LinkRecord* FirstLiveLink(const LoopRecord* loop)
+{
+    if (loop->links == nullptr)
+        return nullptr;
+    for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
+        if (!(static_cast<LinkRecord*>(n->item)->status & LinkDead))
+            return static_cast<LinkRecord*>(n->item);
+    return nullptr;
+}
+
+LinkRecord* LastLiveLink(const LoopRecord* loop)
+{
+    if (loop->links == nullptr)
+        return nullptr;
+    for (KernelListNode* n = loop->links->last; n != nullptr; n = n->prev)
+        if (!(static_cast<LinkRecord*>(n->item)->status & LinkDead))
+            return static_cast<LinkRecord*>(n->item);
+    return nullptr;
+}
+
+// Moves a link to another place of its loop, keeping the list in running order.
+void MoveLink(LinkRecord* link, EdgeRecord* edge, const CurveParam& param)
+{
+    LoopRecord* loop = link->edge->loop;
+    RemoveItem(loop->links, link);
+    link->edge = edge;
+    link->param = param;
+    EdgePointAt(edge, param, &link->point);
+    InsertLinkSorted(loop, link);
+}
+
+// The end links of one offset loop.
+void AddOffsetEndLinks(LoopRecord* loop, const LoopRecord* source, double d, const OffsetOptions* options)
+{
+    if (loop->edges == nullptr || loop->edges->count == 0)
+        return;
+    EdgeRecord* f = nullptr;
+    for (KernelListNode* n = loop->edges->first; n != nullptr && f == nullptr; n = n->next)
+        if (!IsEndCap(static_cast<EdgeRecord*>(n->item)))
+            f = static_cast<EdgeRecord*>(n->item);
+    EdgeRecord* l = nullptr;
+    for (KernelListNode* n = loop->edges->last; n != nullptr && l == nullptr; n = n->prev)
+        if (!IsEndCap(static_cast<EdgeRecord*>(n->item)))
+            l = static_cast<EdgeRecord*>(n->item);
+    if (f == nullptr || l == nullptr)
+        return;
+    CurveParam fs = EdgeRunningStart(f);
+    LinkRecord* first = FirstLiveLink(loop);
+    bool firstAtStart = first != nullptr && first->edge == f && std::fabs(first->param.t - fs.t) <= KernelTol;
+    // The neighbours in the list (an end cap), not round the start of a closed loop.
+    KernelListNode* fNode = FindItemNode(loop->edges, f);
+    EdgeRecord* beforeF = fNode != nullptr && fNode->prev != nullptr ? static_cast<EdgeRecord*>(fNode->prev->item) : nullptr;
+    bool firstBefore = first != nullptr && beforeF != nullptr && first->edge == beforeF &&
+                       std::fabs(first->param.t - EdgeRunningEnd(beforeF).t) <= KernelTol;
+    if (firstBefore) {
+        MoveLink(first, f, fs);
+    } else if (!firstAtStart) {
+        Point2D p;
+        EdgeStartPoint(f, &p);
+        NewTypedLink(f, fs, nullptr, nullptr, IsAtOffsetDistance(source, d, options, p) ? 16 : 8, &p);
+    }
+    CurveParam le = EdgeRunningEnd(l);
+    LinkRecord* last = LastLiveLink(loop);
+    bool lastAtEnd = last != nullptr && last->edge == l && std::fabs(last->param.t - le.t) <= KernelTol;
+    KernelListNode* lNode = FindItemNode(loop->edges, l);
+    EdgeRecord* afterL = lNode != nullptr && lNode->next != nullptr ? static_cast<EdgeRecord*>(lNode->next->item) : nullptr;
+    bool lastAfter = last != nullptr && afterL != nullptr && last->edge == afterL &&
+                     std::fabs(last->param.t - EdgeRunningStart(afterL).t) <= KernelTol;
+    if (lastAfter) {
+        MoveLink(last, l, le);
+    } else if (!lastAtEnd) {
+        Point2D p;
+        EdgeEndPoint(l, &p);
+        NewTypedLink(l, le, nullptr, nullptr, IsAtOffsetDistance(source, d, options, p) ? 4 : 2, &p);
+    }
+}
+
+bool KeepAtDistance(const LinkRecord* r, const LinkRecord* s)
+{
+    if (LinksOnOnePlace(r, s))
+        return false;
+    uint32_t a = r->status;
+    uint32_t b = s->status;
+    return ((a & LinkAfterOutside) && (b & LinkBeforeOutside)) || ((a & LinkAfterOutside) && (b & LinkTouchSameA)) ||
+           ((a & LinkTouchSameB) && (b & LinkBeforeOutside)) || ((a & LinkAfterOutside) && (b & LinkTouchOppA)) ||
+           ((a & LinkTouchOppB) && (b & LinkBeforeOutside)) || ((a & LinkTouchSameA) && (b & LinkTouchSameB));
+}
+
+bool KeepInsideOthers(const LinkRecord* r, const LinkRecord* s)
+{
+    if (LinksOnOnePlace(r, s))
+        return false;
+    uint32_t a = r->status;
+    uint32_t b = s->status;
+    return ((a & LinkAfterInside) && (b & LinkBeforeInside)) || ((a & LinkTouchOppA) && (b & LinkTouchOppB)) ||
+           ((a & LinkTouchOppA) && (b & LinkAfterInside)) || ((a & LinkBeforeInside) && (b & LinkTouchOppB));
+}
+
+bool UnitEndTangent(const LoopRecord* loop, Point2D* t)
+{
+    Point2D p;
+    return LoopEndPointAndTangent(loop, &p, t) && NormalizeVector(*t, t);
+}
+
+bool UnitStartTangent(const LoopRecord* loop, Point2D* t)
+{
+    Point2D p;
+    return LoopStartPointAndTangent(loop, &p, t) && NormalizeVector(*t, t);
+}
+
+} // namespace
+
+KernelList* CopyLoopForOffset(const LoopRecord* loop, double d, const KernelList* overrides, KernelList* working)
+{
+    if (loop == nullptr || loop->edges == nullptr || loop->edges->count == 0)
+        return nullptr;
+    KernelList* copies = NewList();
+    if (copies == nullptr)
+        return nullptr;
+    auto fail = [&]() {
+        FreeListAndItems(copies, FreeEdge);
+        return nullptr;
+    };
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        EdgeRecord* copy = CopyEdge(edge);
+        if (copy == nullptr || AppendItem(copies, copy) == nullptr) {
+            FreeEdge(copy);
+            return fail();
+        }
+        copy->loop = nullptr;
+        OffsetOverride* found = FindOffsetOverride(overrides, edge, d, nullptr);
+        if (found != nullptr && working != nullptr)
+            AddOffsetOverride(copy, &found->locator, found->distance, working);
+    }
+    if (loop->closed)
+        return copies;
+    // End caps turn the offset round the two ends of an open loop.
+    EdgeRecord* first = GetLoopFirstEdge(loop);
+    EdgeRecord* last = GetLoopLastEdge(loop);
+    Point2D p;
+    Point2D t;
+    Point2D q;
+    Point2D u;
+    if (!EdgeStartPointAndTangent(first, &p, &t) || !EdgeEndPointAndTangent(last, &q, &u))
+        return fail();
+    EdgeRecord* startCap = NewCornerEdge(p, Point2D{-t.x, -t.y}, t, EdgeEndCap);
+    if (startCap == nullptr || PushItem(copies, startCap, true) == nullptr) {
+        FreeEdge(startCap);
+        return fail();
+    }
+    static_cast<EdgeRecord*>(copies->last->item)->cornerClass = 2;
+    EdgeRecord* endCap = NewCornerEdge(q, u, Point2D{-u.x, -u.y}, EdgeEndCap);
+    if (endCap == nullptr || AppendItem(copies, endCap) == nullptr) {
+        FreeEdge(endCap);
+        return fail();
+    }
+    if (working != nullptr) {
+        if (OffsetOverride* o = FindOffsetOverride(overrides, first, d, nullptr))
+            AddOffsetOverride(startCap, &o->locator, o->distance, working);
+        if (OffsetOverride* o = FindOffsetOverride(overrides, last, d, nullptr))
+            AddOffsetOverride(endCap, &o->locator, o->distance, working);
+    }
+    return copies;
+}
+
+int ClassifyCorner(EdgeRecord* a, EdgeRecord* b, Point2D* t1Out, Point2D* t2Out)
+{
+    int cls = 2;
+    if (IsCornerEdge(a) || IsCornerEdge(b)) {
+        a->cornerClass = 2;
+        return 2;
+    }
+    Point2D t1{0, 0};
+    Point2D t2{0, 0};
+    EdgeEndTangent(a, &t1);
+    EdgeStartTangent(b, &t2);
+    NormalizeVector(t1, &t1);
+    NormalizeVector(t2, &t2);
+    double c = CrossProduct(t1, t2);
+    if (c > KernelTol) {
+        cls = 1;
+    } else if (std::fabs(c) >= KernelTol || DotProduct(t1, t2) >= 0.0) {
+        cls = c < -KernelTol ? 3 : 2;
+    } else {
+        // The path reverses on itself: the curvatures decide.
+        double k1 = RunningCurvature(a, EdgeRunningEnd(a));
+        double k2 = RunningCurvature(b, EdgeRunningStart(b));
+        int s1 = Sign(k1);
+        int s2 = Sign(k2);
+        if (s1 >= 0 && s2 >= 0)
+            cls = 3;
+        else if (s1 >= 0 && s2 < 0)
+            cls = std::fabs(k2) >= std::fabs(k1) ? 1 : 3;
+        else if (s1 < 0 && s2 <= 0)
+            cls = 1;
+        else
+            cls = std::fabs(k2) <= std::fabs(k1) ? 1 : 3;
+    }
+    a->cornerClass = static_cast<uint8_t>(cls);
+    if (t1Out != nullptr)
+        *t1Out = t1;
+    if (t2Out != nullptr)
+        *t2Out = t2;
+    return cls;
+}
+
+KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, double d, const KernelList* workingIn,
+                                 KernelList* workingOut)
+{
+    if (edges == nullptr || edges->count == 0) {
+        FreeListAndItems(edges, FreeEdge);
+        return nullptr;
+    }
+    std::vector<EdgeRecord*> list;
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next)
+        list.push_back(static_cast<EdgeRecord*>(n->item));
+    FreeList(edges);
+    KernelList* chains = NewList();
+    LoopRecord* chain = NewChain(source);
+    if (chains == nullptr || chain == nullptr || AppendItem(chains, chain) == nullptr) {
+        for (EdgeRecord* e : list)
+            FreeEdge(e);
+        FreeLoop(chain);
+        FreeList(chains);
+        return nullptr;
+    }
+    bool failed = false;
+    auto addTo = [&](LoopRecord* c, EdgeRecord* e) {
+        if (PushEdge(c, e, false) == nullptr) {
+            FreeEdge(e);
+            failed = true;
+        }
+    };
+    auto startChain = [&](double distance) {
+        LoopRecord* next = NewChain(source);
+        if (next == nullptr || AppendItem(chains, next) == nullptr) {
+            FreeLoop(next);
+            failed = true;
+            return;
+        }
+        chain = next;
+        if (std::fabs(d - distance) > KernelEps && workingOut != nullptr)
+            AddOffsetOverride(chain, nullptr, distance, workingOut);
+    };
+    if (FindOffsetOverride(workingIn, list[0], d, nullptr) != nullptr && workingOut != nullptr)
+        AddOffsetOverride(chain, nullptr, DistanceOf(workingIn, list[0], d), workingOut);
+    addTo(chain, list[0]);
+    // One joint: between p and e (e null for the closing joint of a closed source).
+    auto joint = [&](EdgeRecord* p, EdgeRecord* e, EdgeRecord* next) {
+        double dp = DistanceOf(workingIn, p, d);
+        double de = DistanceOf(workingIn, next, d);
+        Point2D t1;
+        Point2D t2;
+        int cls = ClassifyCorner(p, next, &t1, &t2);
+        EdgeRecord* corner = nullptr;
+        if (cls == 1 && std::fabs(dp - de) <= KernelEps) {
+            Point2D pe;
+            Point2D es;
+            EdgeEndPoint(p, &pe);
+            EdgeStartPoint(next, &es);
+            Point2D mid;
+            MidPoint(pe, es, &mid);
+            corner = NewCornerEdge(mid, t1, t2, CornerMarks(p, next));
+            if (corner == nullptr)
+                failed = true;
+        }
+        if (e == nullptr) {
+            // The closing joint: its corner ends the last chain.
+            if (corner != nullptr) {
+                addTo(chain, corner);
+                p->cornerClass = 2;
+            }
+            return;
+        }
+        if (cls == 3 || std::fabs(dp - de) > KernelEps) {
+            FreeEdge(corner);
+            startChain(de);
+        } else if (cls == 1 && corner != nullptr) {
+            addTo(chain, corner);
+            p->cornerClass = 2;
+        }
+        addTo(chain, e);
+    };
+    for (size_t i = 1; i < list.size() && !failed; ++i)
+        joint(list[i - 1], list[i], list[i]);
+    if (!failed && source->closed && !list.empty())
+        joint(list.back(), nullptr, list.front());
+    if (failed) {
+        FreeListAndItems(chains, FreeLoop);
+        return nullptr;
+    }
+    return chains;
+}
+
+KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* options, const KernelList* working)
+{
+    if (chains == nullptr)
+        return nullptr;
+    KernelList* result = NewList();
+    if (result == nullptr) {
+        FreeListAndItems(chains, FreeLoop);
+        return nullptr;
+    }
+    bool anyFailed = false;
+    while (chains->count > 0) {
+        auto* chain = static_cast<LoopRecord*>(chains->first->item);
+        RemoveFirstNode(chains);
+        double delta = std::fabs(DistanceOf(working, chain, d));
+        OwnedList made(NewList());
+        if (made == nullptr) {
+            FreeLoop(chain);
+            continue;
+        }
+        bool ok = true;
+        for (KernelListNode* n = chain->edges->first; n != nullptr; n = n->next)
+            ok = OffsetOneEdge(static_cast<EdgeRecord*>(n->item), delta, options, made.get()) && ok;
+        // The old edges go; the chain takes the offsets.
+        FreeListAndItems(chain->edges, FreeEdge);
+        chain->edges = NewList();
+        if (chain->edges == nullptr) {
+            FreeListAndItems(made.release(), FreeEdge);
+            FreeLoop(chain);
+            continue;
+        }
+        if (ok && !anyFailed) {
+            FillChain(chain, made.get());
+            if (AppendItem(result, chain) == nullptr)
+                FreeLoop(chain);
+            continue;
+        }
+        anyFailed = true;
+        // The offsets fall apart: every run joined end to end is a loop of its own, the last
+        // one stays in the chain.
+        std::vector<LoopRecord*> runs;
+        while (made->count > 0) {
+            OwnedList run(NewList());
+            if (run == nullptr)
+                break;
+            ChainEdgesGreedy(made.get(), KernelEps, run.get());
+            LoopRecord* loop = NewLoop(nullptr, nullptr);
+            if (loop == nullptr) {
+                FreeListAndItems(run.release(), FreeEdge);
+                continue;
+            }
+            loop->edges = NewList();
+            FillChain(loop, run.get());
+            loop->source = chain;
+            loop->sourceSerial = chain->serial;
+            runs.push_back(loop);
+        }
+        if (!runs.empty()) {
+            LoopRecord* lastRun = runs.back();
+            runs.pop_back();
+            FillChain(chain, lastRun->edges);
+            FreeLoop(lastRun);
+        }
+        for (LoopRecord* loop : runs) {
+            CloseLoopAtCrossing(loop, 10.0 * KernelEps);
+            if (AppendItem(result, loop) == nullptr)
+                FreeLoop(loop);
+        }
+        if (chain->edges->count == 0) {
+            FreeLoop(chain);
+            continue;
+        }
+        CloseLoopAtCrossing(chain, 10.0 * KernelEps);
+        if (AppendItem(result, chain) == nullptr)
+            FreeLoop(chain);
+    }
+    FreeList(chains);
+    return result;
+}
+
+int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, const Point2D& p)
+{
+    LoopPosition at;
+    Point2D n;
+    if (!NearestPointOnLoop(source, p, true, &at, &n))
+        return 1;
+    Point2D tau;
+    if (!EdgeTangentAt(at.edge, at.param, &tau) || !NormalizeVector(tau, &tau))
+        return 1;
+    double g = d;
+    GetOverriddenDistance(options, at.edge, d, &g);
+    Point2D expected{n.x + g * tau.y, n.y - g * tau.x};
+    if (std::fabs(p.x - expected.x) <= KernelEps && std::fabs(p.y - expected.y) <= KernelEps)
+        return 1;
+    double t = at.param.t;
+    if (std::fabs(t - EdgeRunningStart(at.edge).t) > KernelEps && std::fabs(t - EdgeRunningEnd(at.edge).t) > KernelEps)
+        return 0;
+    return std::fabs(std::fabs(g) - Distance2D(p, n)) <= KernelTol ? 1 : 0;
+}
+
+void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const OffsetOptions* options, KernelList* loops)
+{
+    if (loops == nullptr)
+        return;
+    IntersectLoopsAmong(loops, true, source->closed != 0);
+    double near = 10.0 * KernelTol;
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
+        auto* loop = static_cast<LoopRecord*>(ln->item);
+        bool changed = true;
+        while (changed && loop->links != nullptr) {
+            changed = false;
+            // The loop touching itself at the joint of two consecutive edges.
+            for (KernelListNode* n = loop->links->first; n != nullptr && n->next != nullptr; n = n->next) {
+                auto* r = static_cast<LinkRecord*>(n->item);
+                auto* s = static_cast<LinkRecord*>(n->next->item);
+                if ((r->status & LinkDead) || (s->status & LinkDead) || r->partner != s)
+                    continue;
+                if (NextEdge(r->edge) != s->edge || Distance2D(r->point, s->point) >= near)
+                    continue;
+                Point2D joint;
+                if (EdgeEndPoint(r->edge, &joint) && Distance2D(r->point, joint) < near) {
+                    MarkLinkDead(r, true);
+                    changed = true;
+                }
+            }
+            if (changed)
+                PurgeDeadLinks(loop, true);
+            if (!DropDuplicateLinks(loop))
+                changed = true;
+        }
+    }
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
+        auto* loop = static_cast<LoopRecord*>(ln->item);
+        if (loop->links == nullptr)
+            continue;
+        for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next) {
+            auto* link = static_cast<LinkRecord*>(n->item);
+            if (link->status & LinkDead)
+                continue;
+            if (link->status & (LinkTouchSameA | LinkTouchSameB)) {
+                if (link->partner != nullptr)
+                    link->partner->status = (link->status & LinkTouchSameA) ? LinkTouchOppA : LinkTouchOppB;
+                continue;
+            }
+            bool oppA = (link->status & LinkTouchOppA) != 0;
+            bool oppB = (link->status & LinkTouchOppB) != 0;
+            if (oppA && !oppB) {
+                SetBefore(link, BeforeSide(link, source, d, options));
+                continue;
+            }
+            if (oppB && !oppA) {
+                SetAfter(link, AfterSide(link, source, d, options));
+                continue;
+            }
+            if (loop->closed && loop->links->count == 1) {
+                MarkLinkDead(link, true);
+                continue;
+            }
+            int a = BeforeSide(link, source, d, options);
+            int b = AfterSide(link, source, d, options);
+            SetBefore(link, a);
+            SetAfter(link, b);
+            if (a == b && (a == 0 || a == 1))
+                MarkLinkDead(link, true);
+        }
+    }
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
+        AddOffsetEndLinks(static_cast<LoopRecord*>(ln->item), source, d, options);
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
+        PurgeDeadLinks(static_cast<LoopRecord*>(ln->item), false);
+}
+
+KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || loops == nullptr)
+        return out;
+    OwnedList pieces(NewList());
+    if (pieces == nullptr)
+        return out;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+        CollectLoopPieces(static_cast<LoopRecord*>(n->item), KeepAtDistance, pieces.get());
+    KernelListNode* before = out->last;
+    AssembleLoopPieces(pieces.get(), out);
+    FreeListAndItems(pieces.release(), FreeLoopPiece);
+    // Open stretches that continue each other smoothly become one.
+    double b = 10.0 * ChainGap();
+    KernelListNode* n = before != nullptr ? before->next : out->first;
+    while (n != nullptr && n->next != nullptr) {
+        auto* a = static_cast<LoopRecord*>(n->item);
+        auto* c = static_cast<LoopRecord*>(n->next->item);
+        Point2D e;
+        Point2D s;
+        Point2D te;
+        Point2D ts;
+        if (!a->closed && !c->closed && LoopEndPoint(a, &e) && LoopStartPoint(c, &s) && Distance2D(e, s) <= b &&
+            UnitEndTangent(a, &te) && UnitStartTangent(c, &ts) && std::fabs(CrossProduct(te, ts)) <= b) {
+            AppendLoopToLoop(a, c);
+            RemoveNode(out, n->next);
+            FreeLoop(c);
+            continue;
+        }
+        n = n->next;
+    }
+    return out;
+}
+
+KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || loops == nullptr)
+        return out;
+    IntersectLoopsAmong(loops, false, false);
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
+        auto* loop = static_cast<LoopRecord*>(ln->item);
+        CleanLoopLinks(loop);
+    }
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
+        ClassifyLoopLinks(static_cast<LoopRecord*>(ln->item));
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
+        auto* loop = static_cast<LoopRecord*>(ln->item);
+        EdgeRecord* first = GetLoopFirstEdge(loop);
+        EdgeRecord* last = GetLoopLastEdge(loop);
+        if (first == nullptr)
+            continue;
+        auto detach = [](LinkRecord* link, uint32_t bit) {
+            if (link->partner != nullptr) {
+                link->partner->partner = nullptr;
+                link->partner = nullptr;
+            }
+            link->status = (link->status & ~(LinkDead | LinkPlain)) | bit;
+        };
+        LinkRecord* head = loop->links != nullptr && loop->links->count > 0 ? static_cast<LinkRecord*>(loop->links->first->item) : nullptr;
+        if (head != nullptr && head->edge == first && std::fabs(head->param.t - EdgeRunningStart(first).t) <= KernelTol) {
+            detach(head, LinkAfterInside);
+        } else {
+            Point2D p;
+            EdgeStartPoint(first, &p);
+            NewTypedLink(first, EdgeRunningStart(first), nullptr, nullptr, 8, &p);
+        }
+        if (loop->links == nullptr || loop->links->count == 0)
+            continue;
+        LinkRecord* tail = static_cast<LinkRecord*>(loop->links->last->item);
+        if (tail->edge == last && std::fabs(tail->param.t - EdgeRunningEnd(last).t) <= KernelTol && tail != head) {
+            detach(tail, LinkBeforeInside);
+        } else {
+            Point2D p;
+            EdgeEndPoint(last, &p);
+            NewTypedLink(last, EdgeRunningEnd(last), nullptr, nullptr, 2, &p);
+        }
+    }
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
+        PurgeDeadLinks(static_cast<LoopRecord*>(ln->item), true);
+    OwnedList pieces(NewList());
+    if (pieces == nullptr)
+        return out;
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
+        CollectLoopPieces(static_cast<LoopRecord*>(ln->item), KeepInsideOthers, pieces.get());
+    KernelListNode* n = pieces->first;
+    while (n != nullptr) {
+        KernelListNode* next = n->next;
+        auto* piece = static_cast<LoopPiece*>(n->item);
+        if (!PieceOutsideHoles(piece, loops)) {
+            RemoveNode(pieces.get(), n);
+            FreeLoopPiece(piece);
+        }
+        n = next;
+    }
+    AssembleLoopPieces(pieces.get(), out);
+    FreeListAndItems(pieces.release(), FreeLoopPiece);
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
+        ClearLoopLinks(static_cast<LoopRecord*>(ln->item));
+    return out;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The offset core: the loops that run at a distance to the right of one loop. Each step takes
+// the previous step's result: copy the edges (end caps for an open loop), cut the copy into
+// chains at concave corners and where the distance changes (corner edges at the convex ones),
+// offset every edge, link and classify the self-intersections, and keep the stretches that lie
+// at the offset distance from the source.
+#include <cstdint>
+
+#include "kernel/region/RegionRecords.h"
+
+struct KernelList;
+struct OffsetOptions;
+
+// Edge flag: an end cap of an open loop (and its offset).
+constexpr uint32_t EdgeEndCap = 0x400;
+
+KernelList* CopyLoopForOffset(const LoopRecord* loop, double d, const KernelList* overrides, KernelList* working);
+// 1 left turn, 3 right turn, 2 smooth or a corner curve; stored in a's cornerClass.
+int ClassifyCorner(EdgeRecord* a, EdgeRecord* b, Point2D* t1, Point2D* t2);
+KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, double d, const KernelList* workingIn,
+                                 KernelList* workingOut);
+KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* options, const KernelList* working);
+void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const OffsetOptions* options, KernelList* loops);
+int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, const Point2D& p);
+KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out);
+KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out);

@@ -1,0 +1,581 @@
+#include "kernel/region/RegionBoolean.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/CurveEdit.h"
+#include "kernel/curve/CurveIntersect.h"
+#include "kernel/curve/CurveOperations.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/KernelMemory.h"
+#include "kernel/curve/Tolerance.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionBuild.h"
+
+namespace {
+
+// Lowers the process-wide tolerances for a classification and puts back exactly what was there
+// on every way out.
+class LoweredTolerance {
+public:
+    explicit LoweredTolerance(double factor) : eps_(KernelEps), tol_(KernelTol), fine_(KernelFineTol)
+    {
+        SetKernelTolerance(KernelTol * factor);
+    }
+    ~LoweredTolerance()
+    {
+        KernelEps = eps_;
+        KernelTol = tol_;
+        KernelFineTol = fine_;
+    }
+    LoweredTolerance(const LoweredTolerance&) = delete;
+    LoweredTolerance& operator=(const LoweredTolerance&) = delete;
+
+private:
+    double eps_;
+    double tol_;
+    double fine_;
+};
+
+struct BoolPiece {
+    EdgeRecord* edge;   // the edge of the split region it came from
+    CurveRecord* curve; // owned until handed to a result
+    uint32_t code;
+};
+
+struct ClassificationSet {
+    RegionRecord* region;
+    std::vector<BoolPiece> pieces; // not classified yet
+    std::vector<BoolPiece> inside;
+    std::vector<BoolPiece> outside;
+    std::vector<BoolPiece> same;
+    std::vector<BoolPiece> opposite;
+
+    ~ClassificationSet()
+    {
+        for (auto* list : {&pieces, &inside, &outside, &same, &opposite})
+            for (BoolPiece& p : *list)
+                FreeCurve(p.curve);
+    }
+};
+
+std::vector<LoopRecord*> Loops(const RegionRecord* r)
+{
+    std::vector<LoopRecord*> out;
+    if (r != nullptr && r->loops != nullptr)
+        for (KernelListNode* n = r->loops->first; n != nullptr; n = n->next)
+            out.push_back(static_cast<LoopRecord*>(n->item));
+    return out;
+}
+
+std::vector<EdgeRecord*> Edges(const LoopRecord* l)
+{
+    std::vector<EdgeRecord*> out;
+    if (l != nullptr && l->edges != nullptr)
+        for (KernelListNode* n = l->edges->first; n != nullptr; n = n->next)
+            out.push_back(static_cast<EdgeRecord*>(n->item));
+    return out;
+}
+
+// Rebuilds the edge's curve so that its running start (or end) lies at the point: a line between
+// the new ends, an arc through them and the old middle point. The edge then runs forward.
+void MoveEdgeEndpoint(EdgeRecord* e, bool atStart, const Point2D& point)
+{
+    if (e->curve == nullptr || IsCurveClosed(e->curve))
+        return;
+    Point2D s;
+    Point2D t;
+    Point2D m;
+    if (!EdgeStartPoint(e, &s) || !EdgeEndPoint(e, &t) || !EdgeMidPoint(e, &m))
+        return;
+    if (atStart)
+        s = point;
+    else
+        t = point;
+    if (PointsEqual(s, t))
+        return;
+    CurveRecord* curve = e->curve->kind == CurveKindLine ? NewLineCurve(s, t) : NewArcCurveThroughPoints(s, m, t);
+    if (curve == nullptr)
+        return;
+    FreeCurve(e->curve);
+    e->curve = curve;
+    e->direction = 1;
+}
+
+// 2. Edges shorter than 100·tol go; their neighbours meet at a corner.
+void RemoveTinyEdges(RegionRecord* region)
+{
+    double limit = 100.0 * KernelTol;
+    for (LoopRecord* loop : Loops(region)) {
+        KernelListNode* n = loop->edges != nullptr ? loop->edges->first : nullptr;
+        while (n != nullptr && loop->edges->count > 2) {
+            auto* e = static_cast<EdgeRecord*>(n->item);
+            KernelListNode* next = n->next;
+            if (e->curve != nullptr && CurveLength(e->curve) < limit) {
+                KernelListNode* before = n->prev != nullptr ? n->prev : (loop->closed ? loop->edges->last : nullptr);
+                KernelListNode* after = next != nullptr ? next : (loop->closed ? loop->edges->first : nullptr);
+                RemoveNode(loop->edges, n);
+                FreeEdge(e);
+                if (before != nullptr && after != nullptr && before != after)
+                    JoinEdgeEnds(static_cast<EdgeRecord*>(before->item), static_cast<EdgeRecord*>(after->item));
+                next = next != nullptr ? next->next : nullptr; // the edge after is not tested again
+            }
+            n = next;
+        }
+        RefreshLoopBox(loop);
+    }
+}
+
+// 3. B's outer loop is snapped onto A's outer loop's vertices and edges.
+void SnapOuterLoops(RegionRecord* a, RegionRecord* b)
+{
+    double tolerance = 100.0 * KernelTol;
+    LoopRecord* outerA = GetRegionOuterLoop(a);
+    LoopRecord* outerB = GetRegionOuterLoop(b);
+    if (outerA == nullptr || outerB == nullptr)
+        return;
+    std::vector<EdgeRecord*> edgesA = Edges(outerA);
+    for (EdgeRecord* e : Edges(outerB)) {
+        for (int end = 0; end < 2; ++end) {
+            bool atStart = end == 0;
+            for (EdgeRecord* f : edgesA) {
+                Point2D p;
+                Point2D v;
+                if ((atStart ? EdgeStartPoint(e, &p) : EdgeEndPoint(e, &p)) && EdgeStartPoint(f, &v) &&
+                    Distance2D(p, v) < tolerance && !PointsEqual(p, v))
+                    MoveEdgeEndpoint(e, atStart, v);
+            }
+            for (EdgeRecord* f : edgesA) {
+                Point2D p;
+                CurveParam u;
+                Point2D foot;
+                if ((atStart ? EdgeStartPoint(e, &p) : EdgeEndPoint(e, &p)) && EdgeProjectPoint(f, p, &u, &foot) &&
+                    Distance2D(p, foot) < tolerance && !PointsEqual(p, foot))
+                    MoveEdgeEndpoint(e, atStart, foot);
+            }
+        }
+    }
+    RefreshLoopBox(outerB);
+}
+
+// 4. The joints of one region are snapped onto the other's vertices and edges.
+void SnapJoints(RegionRecord* a, const RegionRecord* b)
+{
+    double tolerance = 10.0 * KernelTol;
+    std::vector<EdgeRecord*> edgesB;
+    for (LoopRecord* l : Loops(b))
+        for (EdgeRecord* e : Edges(l))
+            edgesB.push_back(e);
+    for (LoopRecord* loop : Loops(a)) {
+        std::vector<EdgeRecord*> edges = Edges(loop);
+        size_t n = edges.size();
+        size_t joints = loop->closed ? n : (n > 0 ? n - 1 : 0);
+        for (size_t i = 0; i < joints; ++i) {
+            EdgeRecord* before = edges[i];
+            EdgeRecord* after = edges[(i + 1) % n];
+            if (before == after)
+                continue;
+            Point2D joint;
+            if (!EdgeEndPoint(before, &joint))
+                continue;
+            auto snap = [&](const Point2D& target) {
+                if (Distance2D(joint, target) < tolerance && !PointsEqual(joint, target)) {
+                    MoveEdgeEndpoint(before, false, target);
+                    MoveEdgeEndpoint(after, true, target);
+                }
+            };
+            for (EdgeRecord* f : edgesB) {
+                Point2D v;
+                if (EdgeStartPoint(f, &v))
+                    snap(v);
+            }
+            for (EdgeRecord* f : edgesB) {
+                CurveParam u;
+                Point2D foot;
+                if (EdgeProjectPoint(f, joint, &u, &foot))
+                    snap(foot);
+            }
+        }
+        RefreshLoopBox(loop);
+    }
+}
+
+// 5. Every edge of one region cut where it meets the other region.
+void SplitAgainst(ClassificationSet& set, const RegionRecord* other)
+{
+    std::vector<EdgeRecord*> otherEdges;
+    for (LoopRecord* l : Loops(other))
+        for (EdgeRecord* e : Edges(l))
+            otherEdges.push_back(e);
+    OwnedList records(NewList());
+    for (LoopRecord* loop : Loops(set.region)) {
+        for (EdgeRecord* e : Edges(loop)) {
+            if (e->curve == nullptr || records == nullptr)
+                continue;
+            std::vector<double> cuts;
+            for (EdgeRecord* f : otherEdges) {
+                if (f->curve == nullptr)
+                    continue;
+                IntersectCurves(e->curve, f->curve, records.get());
+                for (KernelListNode* r = records->first; r != nullptr; r = r->next) {
+                    auto* record = static_cast<IntersectionRecord*>(r->item);
+                    cuts.push_back(record->param1.t);
+                    FreeIntersection(record);
+                }
+                ClearList(records.get());
+            }
+            std::sort(cuts.begin(), cuts.end());
+            cuts.push_back(e->curve->end.t);
+            double from = e->curve->start.t;
+            for (double to : cuts) {
+                if (to <= from)
+                    continue;
+                CurveRecord* span = CopyCurveSpanT(e->curve, from, std::min(to, e->curve->end.t));
+                from = to;
+                if (span == nullptr)
+                    continue;
+                if (CurveLength(span) <= KernelTol) {
+                    FreeCurve(span);
+                    continue;
+                }
+                set.pieces.push_back(BoolPiece{e, span, 0});
+            }
+        }
+    }
+}
+
+bool PieceTangent(const BoolPiece& p, double t, Point2D* tangent)
+{
+    CurveParam u{t, 0};
+    FixParamSegment(p.curve, &u);
+    if (!CurveTangentAt(p.curve, u, tangent))
+        return false;
+    if (p.edge->direction == -1)
+        NegateVector(*tangent, tangent);
+    return true;
+}
+
+// 6. Every piece of the set classified against the other region.
+void Classify(ClassificationSet& set, ClassificationSet& other)
+{
+    std::vector<BoolPiece> pending;
+    pending.swap(set.pieces);
+    for (BoolPiece& piece : pending) {
+        double s = piece.curve->start.t;
+        double e = piece.curve->end.t;
+        CurveParam test{s + 0.3275471 * (e - s), 0};
+        FixParamSegment(piece.curve, &test);
+        Point2D p;
+        if (!CurvePointAt(piece.curve, test, &p)) {
+            set.pieces.push_back(piece);
+            continue;
+        }
+        int code = PointInRegion(other.region, p);
+        if (code == PointInside) {
+            set.inside.push_back(piece);
+        } else if (code == PointOutside) {
+            set.outside.push_back(piece);
+        } else if (code == PointOnBoundary) {
+            double mid = 0.5 * (s + e);
+            CurveParam mu{mid, 0};
+            FixParamSegment(piece.curve, &mu);
+            Point2D m;
+            CurvePointAt(piece.curve, mu, &m);
+            bool matched = false;
+            for (size_t i = 0; i < other.pieces.size() && !matched; ++i) {
+                CurveParam at;
+                double distance = 0.0;
+                if (!ProjectPointOnCurveWithin(other.pieces[i].curve, m, 200.0 * KernelTol, &at, &distance))
+                    continue;
+                Point2D t1;
+                Point2D t2;
+                if (!PieceTangent(piece, mid, &t1) || !PieceTangent(other.pieces[i], at.t, &t2))
+                    continue;
+                BoolPiece match = other.pieces[i];
+                other.pieces.erase(other.pieces.begin() + static_cast<long>(i));
+                if (DotProduct(t1, t2) > 0.0) {
+                    set.same.push_back(piece);
+                    other.same.push_back(match);
+                } else {
+                    set.opposite.push_back(piece);
+                    other.opposite.push_back(match);
+                }
+                matched = true;
+            }
+            // A piece on the boundary that matches nothing takes no part, like an undecided one.
+            if (!matched)
+                set.pieces.push_back(piece);
+        } else {
+            set.pieces.push_back(piece);
+        }
+    }
+}
+
+enum class BooleanKind { Union, Difference, Intersection };
+
+KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || a == nullptr || b == nullptr)
+        return out;
+    ClassificationSet setA;
+    ClassificationSet setB;
+    setA.region = a;
+    setB.region = b;
+    RemoveTinyEdges(a);
+    RemoveTinyEdges(b);
+    SnapOuterLoops(a, b);
+    SnapJoints(a, b);
+    SnapJoints(b, a);
+    SplitAgainst(setA, b);
+    SplitAgainst(setB, a);
+    {
+        LoweredTolerance lowered(0.01);
+        Classify(setA, setB);
+        Classify(setB, setA);
+    }
+    std::vector<BoolPiece>* parts[3];
+    switch (kind) {
+    case BooleanKind::Union:
+        parts[0] = &setA.outside;
+        parts[1] = &setB.outside;
+        parts[2] = &setA.same;
+        break;
+    case BooleanKind::Difference:
+        parts[0] = &setA.outside;
+        parts[1] = &setB.inside;
+        parts[2] = &setA.opposite;
+        break;
+    default:
+        parts[0] = &setA.inside;
+        parts[1] = &setB.inside;
+        parts[2] = &setA.same;
+        break;
+    }
+    OwnedList curves(NewList());
+    if (curves == nullptr)
+        return out;
+    for (auto* part : parts)
+        for (BoolPiece& p : *part)
+            if (AppendItem(curves.get(), p.curve) != nullptr)
+                p.curve = nullptr;
+    NestCurvesIntoRegions(curves.get(), nullptr, 10.0 * KernelTol, out);
+    FreeListAndItems(curves.release(), FreeCurve);
+    return out;
+}
+
+int EdgeCount(const RegionRecord* r)
+{
+    int n = 0;
+    for (LoopRecord* l : Loops(r))
+        n += GetLoopEdgeCount(l);
+    return n;
+}
+
+} // namespace
+
+KernelList* RegionUnion(RegionRecord* a, RegionRecord* b, KernelList* out)
+{
+    return RunBoolean(a, b, BooleanKind::Union, out);
+}
+
+KernelList* RegionDifference(RegionRecord* a, RegionRecord* b, KernelList* out)
+{
+    return RunBoolean(a, b, BooleanKind::Difference, out);
+}
+
+KernelList* RegionIntersection(RegionRecord* a, RegionRecord* b, KernelList* out)
+{
+    return RunBoolean(a, b, BooleanKind::Intersection, out);
+}
+
+KernelList* MergeOverlappingRegions(KernelList* regions, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || regions == nullptr)
+        return out;
+    while (regions->count > 1) {
+        SortList(regions, [](void* a, void* b) {
+            return EdgeCount(static_cast<RegionRecord*>(a)) <= EdgeCount(static_cast<RegionRecord*>(b));
+        });
+        auto* r = static_cast<RegionRecord*>(regions->first->item);
+        bool merged = false;
+        for (KernelListNode* n = regions->first->next; n != nullptr && !merged; n = n->next) {
+            auto* s = static_cast<RegionRecord*>(n->item);
+            LoopRecord* outerR = GetRegionOuterLoop(r);
+            LoopRecord* outerS = GetRegionOuterLoop(s);
+            if (outerR == nullptr || outerS == nullptr || !BoxesOverlap(outerR->box, outerS->box))
+                continue;
+            OwnedList united(NewList());
+            if (united == nullptr)
+                continue;
+            RegionUnion(r, s, united.get());
+            int count = united->count;
+            if (count == 0 || count == 2) {
+                FreeListAndItems(united.release(), FreeRegion);
+                continue;
+            }
+            // One region (slivers of rounding beside it are dropped).
+            auto* merge = static_cast<RegionRecord*>(united->first->item);
+            RemoveFirstNode(united.get());
+            FreeListAndItems(united.release(), FreeRegion);
+            RemoveNode(regions, n);
+            RemoveFirstNode(regions);
+            FreeRegion(r);
+            FreeRegion(s);
+            if (PushItem(regions, merge, true) == nullptr)
+                FreeRegion(merge);
+            merged = true;
+        }
+        if (!merged) {
+            RemoveFirstNode(regions);
+            if (AppendItem(out, r) == nullptr)
+                FreeRegion(r);
+        }
+    }
+    if (regions->count == 1) {
+        auto* last = static_cast<RegionRecord*>(regions->first->item);
+        RemoveFirstNode(regions);
+        if (AppendItem(out, last) == nullptr)
+            FreeRegion(last);
+    }
+    FreeList(regions);
+    return out;
+}
+
+KernelList* SubtractRegionList(const RegionRecord* a, const KernelList* b, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || a == nullptr)
+        return out;
+    KernelList* current = NewList();
+    RegionRecord* copy = CopyRegion(a);
+    if (current == nullptr || copy == nullptr || AppendItem(current, copy) == nullptr) {
+        FreeRegion(copy);
+        FreeList(current);
+        return out;
+    }
+    if (b != nullptr) {
+        for (KernelListNode* nb = b->first; nb != nullptr; nb = nb->next) {
+            KernelList* next = NewList();
+            if (next == nullptr)
+                break;
+            for (KernelListNode* nr = current->first; nr != nullptr; nr = nr->next)
+                RegionDifference(static_cast<RegionRecord*>(nr->item), static_cast<RegionRecord*>(nb->item), next);
+            FreeListAndItems(current, FreeRegion);
+            current = next;
+        }
+    }
+    while (current->count > 0) {
+        auto* r = static_cast<RegionRecord*>(current->first->item);
+        RemoveFirstNode(current);
+        if (AppendItem(out, r) == nullptr)
+            FreeRegion(r);
+    }
+    FreeList(current);
+    return out;
+}
+
+KernelList* SubtractRegions(const RegionRecord* a, const KernelList* b, KernelList* out)
+{
+    KernelList* copies = NewList();
+    if (copies == nullptr)
+        return out;
+    if (b != nullptr)
+        for (KernelListNode* n = b->first; n != nullptr; n = n->next) {
+            RegionRecord* copy = CopyRegion(static_cast<RegionRecord*>(n->item));
+            if (copy == nullptr || AppendItem(copies, copy) == nullptr) {
+                FreeRegion(copy);
+                FreeListAndItems(copies, FreeRegion);
+                return out;
+            }
+        }
+    KernelList* merged = MergeOverlappingRegions(copies, nullptr);
+    out = SubtractRegionList(a, merged, out);
+    FreeListAndItems(merged, FreeRegion);
+    return out;
+}
+
+KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || loops == nullptr)
+        return out;
+    KernelList* entries = MakeNestEntries(loops);
+    if (entries == nullptr)
+        return out;
+    auto entryLoop = [](KernelListNode* n) { return static_cast<NestEntry*>(n->item)->loop; };
+    auto dropEntry = [&](KernelListNode* n, bool freeLoop) {
+        auto* entry = static_cast<NestEntry*>(n->item);
+        if (freeLoop) {
+            RemoveItem(loops, entry->loop);
+            FreeLoop(entry->loop);
+        }
+        RemoveNode(entries, n);
+        KernelFree(entry);
+    };
+    // Holes with no outer boundary round them go, with everything inside them.
+    while (entries->count > 0 && !static_cast<NestEntry*>(entries->first->item)->ccw) {
+        LoopRecord* hole = entryLoop(entries->first);
+        KernelListNode* n = entries->first->next;
+        while (n != nullptr) {
+            KernelListNode* next = n->next;
+            Point2D p;
+            if (LoopSamplePoint(entryLoop(n), &p, nullptr)) {
+                int code = PointInLoop(hole, p);
+                if (code == PointOutside || code == PointOnBoundary)
+                    dropEntry(n, true);
+            }
+            n = next;
+        }
+        dropEntry(entries->first, true);
+    }
+    while (true) {
+        KernelListNode* outerNode = nullptr;
+        for (KernelListNode* n = entries->first; n != nullptr; n = n->next)
+            if (static_cast<NestEntry*>(n->item)->ccw)
+                outerNode = n;
+        if (outerNode == nullptr)
+            break;
+        LoopRecord* outer = entryLoop(outerNode);
+        KernelList* members = NewList();
+        if (members == nullptr || AppendItem(members, outer) == nullptr) {
+            FreeList(members);
+            break;
+        }
+        KernelListNode* n = outerNode->next;
+        while (n != nullptr) {
+            KernelListNode* next = n->next;
+            LoopRecord* loop = entryLoop(n);
+            Point2D p;
+            if (LoopSamplePoint(loop, &p, nullptr)) {
+                int code = PointInLoop(outer, p);
+                if ((code == PointInside || code == PointOnBoundary) && AppendItem(members, loop) != nullptr) {
+                    RemoveItem(loops, loop);
+                    dropEntry(n, false);
+                }
+            }
+            n = next;
+        }
+        RemoveItem(loops, outer);
+        dropEntry(outerNode, false);
+        if (LoopListSignedArea(members) > KernelEps) {
+            RegionRecord* region = NewRegion(members);
+            if (region == nullptr) {
+                FreeListAndItems(members, FreeLoop);
+            } else if (AppendItem(out, region) == nullptr) {
+                FreeRegion(region);
+            }
+        } else {
+            FreeListAndItems(members, FreeLoop);
+        }
+    }
+    FreeListAndItems(entries, [](void* e) { KernelFree(e); });
+    return out;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Region union, difference and intersection. Both regions are snapped together where they
+// nearly touch, every edge is cut where it meets the other region, each piece is classified by
+// one test point as inside, outside or on the other region's boundary, and the pieces of the
+// result are chained and nested into regions. The two regions are edited in place (snapped,
+// tiny edges removed), never consumed; the result regions are new.
+#include "kernel/region/RegionRecords.h"
+
+struct KernelList;
+
+KernelList* RegionUnion(RegionRecord* a, RegionRecord* b, KernelList* out);
+KernelList* RegionDifference(RegionRecord* a, RegionRecord* b, KernelList* out);
+KernelList* RegionIntersection(RegionRecord* a, RegionRecord* b, KernelList* out);
+// The regions (consumed), overlapping ones replaced by their union.
+KernelList* MergeOverlappingRegions(KernelList* regions, KernelList* out);
+// A minus every region of the list: B is merged (on copies, the caller's regions are untouched)
+// and subtracted in turn from a copy of A.
+KernelList* SubtractRegions(const RegionRecord* a, const KernelList* b, KernelList* out);
+KernelList* SubtractRegionList(const RegionRecord* a, const KernelList* b, KernelList* out);
+// Regions of the closed loops of the list: counter-clockwise loops are outer boundaries, the
+// clockwise loops inside them their holes. Loops taken leave the list; the others stay.
+KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out);

@@ -1,0 +1,479 @@
+#include "kernel/region/RegionOffset.h"
+
+#include <cmath>
+
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/CurveOperations.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/Tolerance.h"
+#include "kernel/region/OffsetCore.h"
+#include "kernel/region/OffsetOptions.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionBoolean.h"
+#include "kernel/region/RegionBuild.h"
+
+namespace {
+
+bool AppendLoop(KernelList* list, LoopRecord* loop)
+{
+    if (AppendItem(list, loop) != nullptr)
+        return true;
+    FreeLoop(loop);
+    return false;
+}
+
+// Appends a line edge to the end (or the front) of a loop.
+bool AddLine(LoopRecord* loop, const Point2D& p, const Point2D& q, bool atFront)
+{
+    CurveRecord* line = NewLineCurve(p, q);
+    if (line == nullptr)
+        return false;
+    if (AddCurveAsEdge(loop, line, 1, 0, !atFront) == nullptr) {
+        FreeCurve(line);
+        return false;
+    }
+    return true;
+}
+
+// The arc, or the lines along its control polygon when the options ask for corners.
+bool AddBridgeArc(LoopRecord* loop, CurveRecord* arc, const OffsetOptions* options)
+{
+    if (options == nullptr || options->cornerStyle == 0) {
+        if (AddCurveAsEdge(loop, arc, 1, 0, true) == nullptr) {
+            FreeCurve(arc);
+            return false;
+        }
+        return true;
+    }
+    Point2D pts[4];
+    int count = GetArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, pts);
+    FreeCurve(arc);
+    bool ok = true;
+    for (int i = 0; i + 1 < count; ++i)
+        if (!PointsEqual(pts[i], pts[i + 1]))
+            ok = AddLine(loop, pts[i], pts[i + 1], false) && ok;
+    return ok;
+}
+
+} // namespace
+
+bool KeepOffsetLoop(const LoopRecord* source, const LoopRecord* result, double d, const OffsetOptions* options)
+{
+    if (source->closed && !result->closed)
+        return false;
+    Point2D s;
+    if (!LoopStartPoint(result, &s))
+        return false;
+    return IsAtOffsetDistance(source, d, options, s) != 0;
+}
+
+KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || loop == nullptr || loop->edges == nullptr || loop->edges->count == 0)
+        return out;
+    double gap = ChainGap();
+    CloseLoopGaps(loop, gap);
+    double c = EffectiveOffsetDistance(d, options);
+    if (std::fabs(c) <= KernelEps) {
+        LoopRecord* copy = CopyLoopRange(loop, nullptr, nullptr);
+        if (copy == nullptr)
+            return nullptr;
+        copy->closed = loop->closed;
+        AppendLoop(out, copy);
+        return out;
+    }
+    bool reversed = c < 0.0;
+    if (reversed)
+        ReverseLoop(loop);
+    bool withOverrides = options != nullptr && options->overrides != nullptr;
+    KernelList* workIn = withOverrides ? NewList() : nullptr;
+    KernelList* workOut = withOverrides ? NewList() : nullptr;
+    auto cleanup = [&]() {
+        FreeOffsetOverrideList(workIn);
+        FreeOffsetOverrideList(workOut);
+        workIn = nullptr;
+        workOut = nullptr;
+    };
+    KernelList* edges = CopyLoopForOffset(loop, d, withOverrides ? options->overrides : nullptr, workIn);
+    if (edges == nullptr) {
+        if (reversed)
+            ReverseLoop(loop);
+        cleanup();
+        return nullptr;
+    }
+    KernelList* chains = BuildRawOffsetChains(loop, edges, d, workIn, workOut);
+    FreeOffsetOverrideList(workIn);
+    workIn = nullptr;
+    if (chains == nullptr) {
+        if (reversed)
+            ReverseLoop(loop);
+        cleanup();
+        return nullptr;
+    }
+    KernelList* loops = OffsetChainEdges(chains, std::fabs(d), options, workOut);
+    if (loops == nullptr) {
+        if (reversed)
+            ReverseLoop(loop);
+        cleanup();
+        return nullptr;
+    }
+    if (workOut != nullptr && c > 0.0)
+        JoinOffsetPieces(loops, loop->closed != 0, d, options, workOut);
+    cleanup();
+    RemoveOffsetSelfIntersections(loop, std::fabs(d), options, loops);
+    KernelListNode* before = out->last;
+    AssembleOffsetLoops(loops, out);
+    FreeListAndItems(loops, FreeLoop);
+    if (reversed)
+        ReverseLoop(loop);
+    KernelListNode* n = before != nullptr ? before->next : out->first;
+    while (n != nullptr) {
+        KernelListNode* next = n->next;
+        auto* result = static_cast<LoopRecord*>(n->item);
+        if (KeepOffsetLoop(loop, result, d, options)) {
+            CloseLoopGaps(result, gap);
+            result->source = loop->source != nullptr ? loop->source : loop;
+            result->sourceSerial = loop->source != nullptr ? loop->sourceSerial : loop->serial;
+            result->flags |= loop->flags;
+            if (reversed)
+                ReverseLoop(result);
+        } else {
+            RemoveNode(out, n);
+            FreeLoop(result);
+        }
+        n = next;
+    }
+    return out;
+}
+
+KernelList* OffsetLoopList(const KernelList* loops, double d, const OffsetOptions* options, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (loops == nullptr || out == nullptr)
+        return out;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+        if (OffsetLoop(static_cast<LoopRecord*>(n->item), d, options, out) == nullptr)
+            return nullptr;
+    return out;
+}
+
+void DropOpenLoops(KernelList* loops)
+{
+    if (loops == nullptr)
+        return;
+    KernelListNode* n = loops->first;
+    while (n != nullptr) {
+        KernelListNode* next = n->next;
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        if (!loop->closed) {
+            RemoveNode(loops, n);
+            FreeLoop(loop);
+        }
+        n = next;
+    }
+}
+
+KernelList* MoveOpenLoopsToRegions(KernelList* loops, KernelList* regions)
+{
+    if (loops == nullptr)
+        return regions;
+    KernelListNode* n = loops->first;
+    while (n != nullptr) {
+        KernelListNode* next = n->next;
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        if (!loop->closed) {
+            if (regions == nullptr)
+                regions = NewList();
+            RegionRecord* region = regions != nullptr ? NewRegionFromLoop(loop) : nullptr;
+            RemoveNode(loops, n);
+            if (region == nullptr)
+                FreeLoop(loop);
+            else if (AppendItem(regions, region) == nullptr)
+                FreeRegion(region);
+        }
+        n = next;
+    }
+    return regions;
+}
+
+KernelList* AssembleOffsetRegions(KernelList* loops, bool closed, KernelList* out, KernelList* second)
+{
+    KernelList* resolved = ResolveLoopOverlaps(loops, nullptr);
+    if (closed)
+        DropOpenLoops(resolved);
+    if (loops != nullptr)
+        while (loops->count > 0) {
+            auto* loop = static_cast<LoopRecord*>(loops->first->item);
+            RemoveFirstNode(loops);
+            FreeLoop(loop);
+        }
+    out = MoveOpenLoopsToRegions(resolved, out);
+    if (out == nullptr)
+        out = NewList();
+    NestLoopsIntoRegions(resolved, out);
+    if (second != nullptr)
+        NestLoopsIntoRegions(second, out);
+    // Loops that no region took are not kept.
+    FreeListAndItems(resolved, FreeLoop);
+    if (second != nullptr)
+        while (second->count > 0) {
+            auto* loop = static_cast<LoopRecord*>(second->first->item);
+            RemoveFirstNode(second);
+            FreeLoop(loop);
+        }
+    return out;
+}
+
+KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || region == nullptr || region->loops == nullptr || region->loops->count == 0)
+        return out;
+    OwnedList first(NewList());
+    OwnedList second(NewList());
+    if (first == nullptr || second == nullptr)
+        return out;
+    bool outer = true;
+    for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next) {
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        double dl = d;
+        GetOverriddenDistance(options, loop, d, &dl);
+        OwnedList results(NewList());
+        if (results == nullptr)
+            continue;
+        if (OffsetLoop(loop, dl, options, results.get()) != nullptr) {
+            while (results->count > 0) {
+                auto* r = static_cast<LoopRecord*>(results->first->item);
+                RemoveFirstNode(results.get());
+                AppendLoop(outer || LoopOrientation(r) == LoopClockwise ? first.get() : second.get(), r);
+            }
+        } else {
+            FreeListAndItems(results.release(), FreeLoop);
+        }
+        outer = false;
+    }
+    auto* outerLoop = static_cast<LoopRecord*>(region->loops->first->item);
+    out = AssembleOffsetRegions(first.get(), outerLoop->closed != 0, out, second.get());
+    return out;
+}
+
+KernelList* OffsetRegions(const KernelList* regions, double d, const OffsetOptions* options, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (regions == nullptr || out == nullptr)
+        return out;
+    for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
+        if (OffsetRegionList(static_cast<RegionRecord*>(n->item), d, options, out) == nullptr)
+            return nullptr;
+    return out;
+}
+
+KernelList* OffsetRegionOuter(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || region == nullptr || region->loops == nullptr || region->loops->count == 0)
+        return out;
+    OwnedList loops(NewList());
+    if (loops == nullptr)
+        return out;
+    auto* outerLoop = static_cast<LoopRecord*>(region->loops->first->item);
+    if (OffsetLoop(outerLoop, d, options, loops.get()) == nullptr)
+        return nullptr;
+    for (KernelListNode* n = region->loops->first->next; n != nullptr; n = n->next) {
+        LoopRecord* copy = CopyLoopRange(static_cast<LoopRecord*>(n->item), nullptr, nullptr);
+        if (copy != nullptr) {
+            copy->closed = static_cast<LoopRecord*>(n->item)->closed;
+            AppendLoop(loops.get(), copy);
+        }
+    }
+    return AssembleOffsetRegions(loops.get(), outerLoop->closed != 0, out, nullptr);
+}
+
+LoopRecord* PickParallelOffsetPiece(KernelList* loops, const LoopRecord* source, double d)
+{
+    if (loops == nullptr || source == nullptr)
+        return nullptr;
+    Point2D ss;
+    Point2D st;
+    Point2D se;
+    Point2D et;
+    if (!LoopStartPointAndTangent(source, &ss, &st) || !LoopEndPointAndTangent(source, &se, &et))
+        return nullptr;
+    NormalizeVector(st, &st);
+    NormalizeVector(et, &et);
+    double a = std::fabs(d);
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        Point2D ps;
+        Point2D pe;
+        if (!LoopStartPoint(loop, &ps) || !LoopEndPoint(loop, &pe))
+            continue;
+        Point2D vs{ps.x - ss.x, ps.y - ss.y};
+        Point2D ve{pe.x - se.x, pe.y - se.y};
+        if (std::fabs(VectorLength(vs) - a) <= KernelEps && std::fabs(VectorLength(ve) - a) <= KernelEps &&
+            std::fabs(DotProduct(vs, st)) <= KernelEps && std::fabs(DotProduct(ve, et)) <= KernelEps) {
+            RemoveNode(loops, n);
+            return loop;
+        }
+    }
+    return nullptr;
+}
+
+int OffsetLoopRepeated(LoopRecord* loop, double d, int n, const OffsetOptions* options, LoopRecord** loops)
+{
+    if (n <= 0 || loop == nullptr)
+        return 0;
+    loops[0] = CopyLoopRange(loop, nullptr, nullptr);
+    if (loops[0] == nullptr)
+        return 0;
+    loops[0]->closed = loop->closed;
+    for (int i = 1; i < n; ++i) {
+        loops[i] = nullptr;
+        OwnedList results(NewList());
+        if (results == nullptr || OffsetLoop(loops[i - 1], d, options, results.get()) == nullptr || results->count == 0)
+            return i;
+        if (results->count == 1) {
+            loops[i] = static_cast<LoopRecord*>(results->first->item);
+            RemoveFirstNode(results.get());
+            continue;
+        }
+        loops[i] = PickParallelOffsetPiece(results.get(), loops[i - 1], d);
+        FreeListAndItems(results.release(), FreeLoop);
+        if (loops[i] == nullptr)
+            return -i;
+    }
+    return n;
+}
+
+int OffsetLoopLevels(LoopRecord* loop, double d, int n, const OffsetOptions* options, KernelList** levels)
+{
+    if (n <= 0 || loop == nullptr)
+        return 0;
+    levels[0] = NewList();
+    LoopRecord* copy = CopyLoopRange(loop, nullptr, nullptr);
+    if (levels[0] == nullptr || copy == nullptr) {
+        FreeLoop(copy);
+        return 0;
+    }
+    copy->closed = loop->closed;
+    AppendLoop(levels[0], copy);
+    for (int i = 1; i < n; ++i) {
+        levels[i] = OffsetLoopList(levels[i - 1], d, options, NewList());
+        if (levels[i] == nullptr || levels[i]->count == 0)
+            return i;
+    }
+    return n;
+}
+
+LoopRecord* NewSlotLoop(const Point2D& p, const Point2D& q, double d)
+{
+    CurveRecord* line = NewLineCurve(p, q);
+    if (line == nullptr)
+        return nullptr;
+    CurveRecord* plus = nullptr;
+    CurveRecord* minus = nullptr;
+    CurveRecord* startCap = nullptr;
+    CurveRecord* endCap = nullptr;
+    bool ok = OffsetCurveBothSides(line, d, &plus, &minus, &startCap, &endCap);
+    FreeCurve(line);
+    if (!ok || plus == nullptr || minus == nullptr || startCap == nullptr || endCap == nullptr) {
+        FreeCurve(plus);
+        FreeCurve(minus);
+        FreeCurve(startCap);
+        FreeCurve(endCap);
+        return nullptr;
+    }
+    ReverseCurve(minus);
+    LoopRecord* loop = NewLoop(nullptr, NewList());
+    if (loop == nullptr || loop->edges == nullptr) {
+        FreeLoop(loop);
+        for (CurveRecord* c : {plus, minus, startCap, endCap})
+            FreeCurve(c);
+        return nullptr;
+    }
+    for (CurveRecord* c : {plus, endCap, minus, startCap})
+        if (AddCurveAsEdge(loop, c, 1, 0, true) == nullptr)
+            FreeCurve(c);
+    return loop;
+}
+
+int BridgeOffsetPieces(LoopRecord* a, LoopRecord* b, double da, double db, const OffsetOptions* options)
+{
+    if (std::fabs(da - db) <= KernelEps)
+        return 0;
+    double g = std::fmin(da, db);
+    Point2D p1;
+    Point2D t1;
+    Point2D p2;
+    Point2D t2;
+    if (!LoopEndPointAndTangent(a, &p1, &t1) || !LoopStartPointAndTangent(b, &p2, &t2))
+        return 0;
+    if (std::fabs(p1.x - p2.x) <= KernelEps && std::fabs(p1.y - p2.y) <= KernelEps)
+        return 0;
+    NormalizeVector(t1, &t1);
+    NormalizeVector(t2, &t2);
+    double m = CrossProduct(t1, t2);
+    double o = DotProduct(t1, t2);
+    if (std::fabs(m) <= KernelTol) {
+        // Parallel tangents (a smooth joint between two distances): a straight bridge.
+        return AddLine(a, p1, p2, false) ? 1 : 0;
+    }
+    double lambda = ((db - g) + (g - da) * o) / m;
+    double mu = -((g - db) * o + (g - da)) / m;
+    if (lambda < -KernelTol || mu < -KernelTol)
+        return 0;
+    Point2D x{p1.x + lambda * t1.x, p1.y + lambda * t1.y};
+    Point2D y{p2.x - mu * t2.x, p2.y - mu * t2.y};
+    if (lambda > KernelTol)
+        AddLine(a, p1, x, false);
+    CurveRecord* arc = std::fabs(db) <= std::fabs(da) ? NewArcCurveToEndTangent(x, y, t2) : NewArcCurveFromStartTangent(x, t1, y);
+    if (arc != nullptr)
+        AddBridgeArc(a, arc, options);
+    if (mu > KernelTol)
+        AddLine(b, y, p2, true);
+    return 1;
+}
+
+void JoinOffsetPieces(KernelList* pieces, bool closed, double d, const OffsetOptions* options, const KernelList* overrides)
+{
+    if (pieces == nullptr || pieces->count == 0)
+        return;
+    for (KernelListNode* n = pieces->first; n != nullptr && n->next != nullptr; n = n->next) {
+        auto* a = static_cast<LoopRecord*>(n->item);
+        auto* b = static_cast<LoopRecord*>(n->next->item);
+        double da = d;
+        double db = d;
+        FindOffsetOverride(overrides, a, d, &da);
+        FindOffsetOverride(overrides, b, d, &db);
+        BridgeOffsetPieces(a, b, da, db, options);
+    }
+    if (closed && pieces->count > 1) {
+        auto* a = static_cast<LoopRecord*>(pieces->last->item);
+        auto* b = static_cast<LoopRecord*>(pieces->first->item);
+        double da = d;
+        double db = d;
+        FindOffsetOverride(overrides, a, d, &da);
+        FindOffsetOverride(overrides, b, d, &db);
+        BridgeOffsetPieces(a, b, da, db, options);
+    }
+    KernelListNode* n = pieces->first;
+    while (n != nullptr && n->next != nullptr) {
+        auto* a = static_cast<LoopRecord*>(n->item);
+        auto* b = static_cast<LoopRecord*>(n->next->item);
+        Point2D e;
+        Point2D s;
+        if (LoopEndPoint(a, &e) && LoopStartPoint(b, &s) && std::fabs(e.x - s.x) <= KernelEps && std::fabs(e.y - s.y) <= KernelEps) {
+            AppendLoopToLoop(a, b);
+            RemoveNode(pieces, n->next);
+            FreeLoop(b);
+            continue;
+        }
+        n = n->next;
+    }
+}
