@@ -11,6 +11,7 @@
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/region/PocketRegions.h"
+#include "kernel/region/RegionOffset.h"
 #include "kernel/region/RegionRecords.h"
 
 namespace {
@@ -77,5 +78,38 @@ void BM_CopyOf2000Curves(benchmark::State& state)
     FreeListAndItems(curves, FreeCurve);
 }
 BENCHMARK(BM_CopyOf2000Curves)->Unit(benchmark::kMillisecond);
+
+// The offsets pocket milling makes of such a pocket: inwards by the tool radius and the
+// allowance, and outwards.
+void OffsetPocket(benchmark::State& state, double d)
+{
+    KernelList* curves = PocketCurves(1990);
+    KernelList* regions = NewList();
+    BuildRegionsFromCurves(curves, nullptr, 0.0, 0.0001, regions);
+    auto* region = static_cast<RegionRecord*>(regions->first->item);
+    for (auto _ : state) {
+        KernelList* out = OffsetRegionList(region, d, nullptr, nullptr);
+        int count = GetListCount(out);
+        FreeListAndItems(out, FreeRegion);
+        if (count != 1) {
+            state.SkipWithError("the offset is not one region");
+            break;
+        }
+    }
+    FreeListAndItems(regions, FreeRegion);
+    FreeListAndItems(curves, FreeCurve);
+}
+
+void BM_OffsetPocketInwards(benchmark::State& state)
+{
+    OffsetPocket(state, -2.0);
+}
+BENCHMARK(BM_OffsetPocketInwards)->Unit(benchmark::kMillisecond);
+
+void BM_OffsetPocketOutwards(benchmark::State& state)
+{
+    OffsetPocket(state, 1.0);
+}
+BENCHMARK(BM_OffsetPocketOutwards)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -64,13 +64,15 @@ public:
     void Watch(LoopRecord* loop)
     {
         loops_.push_back(loop);
+        hadList_.push_back(loop->links != nullptr);
         if (loop->links != nullptr)
             for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
                 before_.insert(n->item);
     }
     ~ForeignLinks()
     {
-        for (LoopRecord* loop : loops_) {
+        for (size_t i = 0; i < loops_.size(); ++i) {
+            LoopRecord* loop = loops_[i];
             if (loop->links == nullptr)
                 continue;
             KernelListNode* n = loop->links->first;
@@ -85,11 +87,16 @@ public:
                 }
                 n = next;
             }
+            if (!hadList_[i] && loop->links->count == 0) {
+                FreeList(loop->links);
+                loop->links = nullptr;
+            }
         }
     }
 
 private:
     std::vector<LoopRecord*> loops_;
+    std::vector<bool> hadList_;
     std::unordered_set<const void*> before_;
 };
 

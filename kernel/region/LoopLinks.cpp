@@ -143,7 +143,9 @@ bool LinkRecordOf(PairState& st, const IntersectionRecord& r)
             type = 1;
             Point2D ta;
             Point2D tb;
-            if (r.type == 1 && r.flag == 0 && UnitRunningTangent(a, r.param1, &ta) && UnitRunningTangent(b, r.param2, &tb)) {
+            // At a vertex of either loop the tangents of one edge pair do not tell whether the
+            // loops cross or only touch there: such a link stays plain, for its sides to be tested.
+            if (r.type == 1 && r.flag == 0 && !nearEnds && UnitRunningTangent(a, r.param1, &ta) && UnitRunningTangent(b, r.param2, &tb)) {
                 double c = CrossProduct(ta, tb);
                 if (c > KernelTol)
                     type = 16;

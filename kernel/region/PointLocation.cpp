@@ -42,9 +42,32 @@ void Offer(NearestBest& best, EdgeRecord* edge, const CurveParam& u, const Point
     best.point = foot;
 }
 
+// A lower bound of the distance from p to anything in the box.
+double BoxDistance(const BoundingBox& b, const Point2D& p)
+{
+    double dx = p.x < b.xmin ? b.xmin - p.x : p.x > b.xmax ? p.x - b.xmax : 0.0;
+    double dy = p.y < b.ymin ? b.ymin - p.y : p.y > b.ymax ? p.y - b.ymax : 0.0;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The distance from p to the farthest corner of the box.
+double BoxFarDistance(const BoundingBox& b, const Point2D& p)
+{
+    double a = p.x - b.xmin;
+    double c = b.xmax - p.x;
+    double dx = a > c ? a : c;
+    a = p.y - b.ymin;
+    c = b.ymax - p.y;
+    double dy = a > c ? a : c;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 void OfferEdge(NearestBest& best, EdgeRecord* edge, const Point2D& p, bool withEnds)
 {
     if (edge->curve == nullptr)
+        return;
+    // An edge whose box lies farther than the best so far offers nothing that could be taken.
+    if (best.found && BoxDistance(edge->curve->box, p) > best.distance + KernelEps)
         return;
     CurveParam u;
     Point2D foot;
@@ -147,9 +170,25 @@ bool NearestPointOnLoop(const LoopRecord* loop, const Point2D& p, bool withEnds,
 {
     if (loop == nullptr || loop->edges == nullptr)
         return false;
+    // With the ends offered, the nearest point lies no farther than the farthest corner of any
+    // edge's box: edges whose boxes lie beyond that bound are passed over.
+    double bound = HUGE_VAL;
+    if (withEnds)
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+            const CurveRecord* c = static_cast<EdgeRecord*>(n->item)->curve;
+            if (c == nullptr)
+                continue;
+            double far = BoxFarDistance(c->box, p);
+            if (far < bound)
+                bound = far;
+        }
     NearestBest best;
-    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
-        OfferEdge(best, static_cast<EdgeRecord*>(n->item), p, withEnds);
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        if (edge->curve != nullptr && BoxDistance(edge->curve->box, p) > bound + KernelEps)
+            continue;
+        OfferEdge(best, edge, p, withEnds);
+    }
     return Report(best, position, point);
 }
 

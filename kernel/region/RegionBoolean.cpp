@@ -430,6 +430,7 @@ KernelList* MergeOverlappingRegions(KernelList* regions, KernelList* out)
             if (PushItem(regions, merge, true) == nullptr)
                 FreeRegion(merge);
             merged = true;
+            break;
         }
         if (!merged) {
             RemoveFirstNode(regions);

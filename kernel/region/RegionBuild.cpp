@@ -382,77 +382,90 @@ bool ChainEdgesGreedy(KernelList* edges, double gap, KernelList* out)
         gap = KernelEps;
     if (edges == nullptr || out == nullptr || edges->count == 0)
         return edges == nullptr || edges->count == 0;
-    auto* first = static_cast<EdgeRecord*>(edges->first->item);
-    Point2D head;
-    Point2D tail;
-    if (!EdgeStartPoint(first, &head) || !EdgeEndPoint(first, &tail))
-        return false;
+    // The ends of every edge, read once (an edge turned round swaps them).
+    struct Candidate {
+        KernelListNode* node;
+        Point2D s;
+        Point2D e;
+    };
+    std::vector<Candidate> rest;
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
+        Candidate c{n, {0, 0}, {0, 0}};
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        if (!EdgeStartPoint(edge, &c.s) || !EdgeEndPoint(edge, &c.e))
+            return false;
+        rest.push_back(c);
+    }
+    auto* first = static_cast<EdgeRecord*>(rest[0].node->item);
+    Point2D head = rest[0].s;
+    Point2D tail = rest[0].e;
     if (AppendItem(out, first) == nullptr)
         return false;
-    RemoveFirstNode(edges);
-    while (edges->count > 0) {
-        KernelListNode* best = nullptr;
+    RemoveNode(edges, rest[0].node);
+    rest.erase(rest.begin());
+    auto distance = [](const Point2D& p, const Point2D& q) {
+        double dx = p.x - q.x;
+        double dy = p.y - q.y;
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    while (!rest.empty()) {
+        size_t best = 0;
         double bestDistance = 0.0;
         int bestCode = 0;
-        Point2D bestS{0, 0};
-        Point2D bestE{0, 0};
-        for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
-            Point2D s;
-            Point2D e;
-            if (!EdgeStartPoint(static_cast<EdgeRecord*>(n->item), &s) || !EdgeEndPoint(static_cast<EdgeRecord*>(n->item), &e))
-                continue;
-            double d = Distance2D(tail, s);
-            int c = CurveStartAtTail;
-            double x = Distance2D(tail, e);
+        for (size_t i = 0; i < rest.size(); ++i) {
+            const Candidate& c = rest[i];
+            double d = distance(tail, c.s);
+            int code = CurveStartAtTail;
+            double x = distance(tail, c.e);
             if (x < d) {
                 d = x;
-                c = CurveEndAtTail;
+                code = CurveEndAtTail;
             }
-            x = Distance2D(head, s);
+            x = distance(head, c.s);
             if (x < d) {
                 d = x;
-                c = CurveStartAtHead;
+                code = CurveStartAtHead;
             }
-            x = Distance2D(head, e);
+            x = distance(head, c.e);
             if (x < d) {
                 d = x;
-                c = CurveEndAtHead;
+                code = CurveEndAtHead;
             }
-            if (best == nullptr || d < bestDistance) {
-                best = n;
+            if (i == 0 || d < bestDistance) {
+                best = i;
                 bestDistance = d;
-                bestCode = c;
-                bestS = s;
-                bestE = e;
+                bestCode = code;
             }
         }
-        if (best == nullptr || bestDistance > gap)
+        if (bestDistance > gap)
             return false;
-        auto* edge = static_cast<EdgeRecord*>(best->item);
+        const Candidate& c = rest[best];
+        auto* edge = static_cast<EdgeRecord*>(c.node->item);
         bool ok = false;
         switch (bestCode) {
         case CurveStartAtTail:
             ok = AppendItem(out, edge) != nullptr;
-            tail = bestE;
+            tail = c.e;
             break;
         case CurveEndAtHead:
             ok = PushItem(out, edge, true) != nullptr;
-            head = bestS;
+            head = c.s;
             break;
         case CurveEndAtTail:
             edge->direction = -edge->direction;
             ok = AppendItem(out, edge) != nullptr;
-            tail = bestS;
+            tail = c.s;
             break;
         default:
             edge->direction = -edge->direction;
             ok = PushItem(out, edge, true) != nullptr;
-            head = bestE;
+            head = c.e;
             break;
         }
         if (!ok)
             return false;
-        RemoveNode(edges, best);
+        RemoveNode(edges, c.node);
+        rest.erase(rest.begin() + static_cast<long>(best));
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionBuild.h"
 #include "tests/kernel/region/RegionTestSupport.h"
+#include "tests/kernel/region/TestShapes.h"
 
 namespace {
 
@@ -279,71 +280,6 @@ TEST_F(Building, EntryStatus)
         KernelList* islands = Curves(RectContour(2, 2, 4, 4).segments);
         EXPECT_EQ(BuildRegionsFromCurves(curves, islands, 1.0, ChainGap(), Regions()), 0);
     }
-}
-
-// ---- Generated shapes -------------------------------------------------------------------
-
-Shape RandomPolygon(std::mt19937& random)
-{
-    std::uniform_real_distribution<double> radius(3.0, 10.0);
-    int n = 7 + static_cast<int>(random() % 6);
-    std::vector<Point2D> points;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n;
-        double r = radius(random);
-        points.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
-    }
-    return Shape{"polygon", {PolygonContour(points)}};
-}
-
-Shape RotatedRectangle(double angle)
-{
-    std::vector<Point2D> pts = {{0, 0}, {12, 0}, {12, 5}, {0, 5}};
-    for (Point2D& p : pts)
-        p = Point2D{p.x * std::cos(angle) - p.y * std::sin(angle) + 3, p.x * std::sin(angle) + p.y * std::cos(angle) - 1};
-    return Shape{"rotated rectangle", {PolygonContour(pts)}};
-}
-
-Contour RoundedRectangle(double x0, double y0, double x1, double y1, double r)
-{
-    double b = std::tan(M_PI / 8);
-    return Contour{{Line({x0 + r, y0}, {x1 - r, y0}), Arc({x1 - r, y0}, {x1, y0 + r}, b), Line({x1, y0 + r}, {x1, y1 - r}),
-                    Arc({x1, y1 - r}, {x1 - r, y1}, b), Line({x1 - r, y1}, {x0 + r, y1}), Arc({x0 + r, y1}, {x0, y1 - r}, b),
-                    Line({x0, y1 - r}, {x0, y0 + r}), Arc({x0, y0 + r}, {x0 + r, y0}, b)}};
-}
-
-std::vector<Shape> GeneratedShapes(std::mt19937& random)
-{
-    std::vector<Shape> shapes;
-    shapes.push_back(RandomPolygon(random));
-    shapes.push_back(RandomPolygon(random));
-    shapes.push_back(RotatedRectangle(0.3));
-    shapes.push_back(RotatedRectangle(M_PI / 2));
-    shapes.push_back(Shape{"rounded rectangle", {RoundedRectangle(0, 0, 14, 8, 2)}});
-    shapes.push_back(Shape{"slot", {Contour{{Line({0, 0}, {10, 0}), Arc({10, 0}, {10, 4}, 1), Line({10, 4}, {0, 4}), Arc({0, 4}, {0, 0}, 1)}}}});
-    shapes.push_back(Shape{"concave arcs",
-                           {Contour{{Line({0, 0}, {10, 0}), Arc({10, 0}, {10, 8}, 0.4), Arc({10, 8}, {0, 8}, -0.3),
-                                     Arc({0, 8}, {0, 0}, -0.2)}}}});
-    shapes.push_back(Shape{"circle", {Contour{{Circle({1, 2}, 6)}}}});
-    shapes.push_back(Shape{"outline with islands",
-                           {RectContour(0, 0, 30, 20), Contour{{Circle({8, 10}, 4)}}, RoundedRectangle(16, 4, 26, 16, 1.5)}});
-    shapes.push_back(Shape{"island inside a hole",
-                           {RectContour(0, 0, 30, 30), RectContour(5, 5, 25, 25), RectContour(10, 10, 20, 20),
-                            Contour{{Circle({15, 15}, 2)}}}});
-    return shapes;
-}
-
-// The records shuffled, some run the other way.
-std::vector<Segment> Shuffled(const Shape& shape, std::mt19937& random)
-{
-    std::vector<Segment> records = shape.Records();
-    std::shuffle(records.begin(), records.end(), random);
-    for (Segment& s : records)
-        if (s.letter != 'C' && random() % 2 == 0) {
-            std::swap(s.p0, s.p1);
-            s.bulge = -s.bulge;
-        }
-    return records;
 }
 
 TEST_F(Building, GeneratedShapesBuildExactRegions)

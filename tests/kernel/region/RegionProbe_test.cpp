@@ -106,6 +106,49 @@ TEST_F(RegionProbe, ArcsCirclesStandardInputAndLeftovers)
     EXPECT_EQ(r.out, "status -1\nregions 0\n");
 }
 
+TEST_F(RegionProbe, OffsetsAndBooleans)
+{
+    std::string square = File("square.txt", Square);
+    ToolResult r = Probe({"offset", square, "1", "--tol", "1e-6"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("L ")), "status 1\nregions 1\nregion 1 loops 1 area 143.14159265359\n"
+                                                  "loop 1 closed 1 orient ccw edges 8 area 143.14159265359\n");
+    EXPECT_NE(r.out.find("A 11 10 0.414213562373095 10 11 10 10 1\n"), std::string::npos) << r.out;
+    r = Probe({"offset", square, "1", "--corner-style", "1", "--tol", "1e-6"});
+    EXPECT_EQ(r.out.substr(0, r.out.find("loop ")), "status 1\nregions 1\nregion 1 loops 1 area 144\n");
+    r = Probe({"offset", square, "-1"});
+    EXPECT_NE(r.out.find("region 1 loops 1 area 64\n"), std::string::npos) << r.out;
+    r = Probe({"offset", square, "-6"});
+    EXPECT_EQ(r.out, "status 1\nregions 0\n");
+
+    std::string a = File("a.txt", "L 0 0 1 0\nL 1 0 1 1\nL 1 1 0 1\nL 0 1 0 0\n");
+    std::string b = File("b.txt", "L 0.5 0 1.5 0\nL 1.5 0 1.5 1\nL 1.5 1 0.5 1\nL 0.5 1 0.5 0\n");
+    struct Case {
+        const char* op;
+        const char* head;
+    } cases[] = {{"union", "region 1 loops 1 area 1.5\n"}, {"diff", "region 1 loops 1 area 0.5\n"}, {"inter", "region 1 loops 1 area 0.5\n"}};
+    for (const Case& c : cases) {
+        r = Probe({"boolean", c.op, a, b});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, 21), "status 1 1\nregions 1\n") << c.op;
+        EXPECT_NE(r.out.find(c.head), std::string::npos) << r.out;
+    }
+    std::string two = File("two.txt", std::string(Square) + "L 20 0 21 0\nL 21 0 21 1\nL 21 1 20 1\nL 20 1 20 0\n");
+    std::string none = File("none.txt", "L 0 0 1 0\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{{"boolean", "union", a, two},
+                                                                  {"boolean", "inter", none, a},
+                                                                  {"boolean", "xor", a, b},
+                                                                  {"boolean", "union", a},
+                                                                  {"offset", square},
+                                                                  {"offset", square, "1", "--corner-style", "256"},
+                                                                  {"offset", square, "1", "--corner-style", "1.5"},
+                                                                  {"offset", square, "x"}}) {
+        ToolResult bad = Probe(args);
+        EXPECT_EQ(bad.status, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(bad.out, "");
+    }
+}
+
 TEST_F(RegionProbe, UsageErrors)
 {
     std::string square = File("square.txt", Square);

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/KernelMemory.h"
+#include "kernel/region/LoopClipping.h"
+#include "kernel/region/LoopLinks.h"
+#include "kernel/region/LoopPieces.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RayQueries.h"
+#include "kernel/region/RegionBuild.h"
+#include "tests/kernel/region/RegionTestSupport.h"
+
+namespace {
+
+using Pieces = RegionFixture;
+
+LoopRecord* Polygon(const std::vector<Point2D>& points)
+{
+    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
+}
+
+LoopRecord* Chain(const std::vector<Point2D>& points)
+{
+    KernelList* edges = NewList();
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        AppendItem(edges, NewEdge(nullptr, NewLineCurve(points[i], points[i + 1]), 1));
+    return NewLoop(nullptr, edges);
+}
+
+std::vector<LinkRecord*> LinksOf(const LoopRecord* loop)
+{
+    std::vector<LinkRecord*> out;
+    if (loop->links != nullptr)
+        for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
+            out.push_back(static_cast<LinkRecord*>(n->item));
+    return out;
+}
+
+TEST_F(Pieces, SideSearchClassifiesPlainCrossings)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        LoopRecord* a = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        LoopRecord* b = Keep(Polygon({{5, 5}, {15, 5}, {15, 15}, {5, 15}}));
+        IntersectLoopPair(a, b, 0, false, nullptr);
+        for (LoopRecord* l : {a, b})
+            for (LinkRecord* link : LinksOf(l))
+                link->status = LinkPlain;
+        ClassifyLoopLinks(a);
+        ClassifyLoopLinks(b);
+        std::vector<LinkRecord*> onA = LinksOf(a);
+        ASSERT_EQ(onA.size(), 2u) << tol;
+        // Entering B at (10, 5), leaving it at (5, 10); B's links carry the mirrored sides.
+        EXPECT_EQ(onA[0]->status, LinkBeforeOutside | LinkAfterInside);
+        EXPECT_EQ(onA[1]->status, LinkBeforeInside | LinkAfterOutside);
+        EXPECT_EQ(onA[0]->partner->status, LinkBeforeInside | LinkAfterOutside);
+        EXPECT_EQ(onA[1]->partner->status, LinkBeforeOutside | LinkAfterInside);
+        // Test points lie on the stretches between the links.
+        Point2D p;
+        ASSERT_TRUE(PointAfterLink(onA[0], &p));
+        ExpectPointNear(p, 10, 10);
+        ASSERT_TRUE(PointBeforeLink(onA[0], &p));
+        ExpectPointNear(p, 10, 2.5);
+    }
+}
+
+TEST_F(Pieces, ALoneLinkGoesWithItsPartner)
+{
+    LoopRecord* a = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    LoopRecord* b = Keep(Polygon({{5, 5}, {15, 5}, {15, 15}, {5, 15}}));
+    CurveParam onB{0.5, 1};
+    NewTypedLink(GetLoopFirstEdge(a), CurveParam{0.5, 1}, GetLoopFirstEdge(b), &onB, 1, nullptr);
+    ASSERT_EQ(LinksOf(a).size(), 1u);
+    ClassifyLinkSides(a->links->first);
+    EXPECT_NE(LinksOf(a)[0]->status & LinkDead, 0u);
+    EXPECT_NE(LinksOf(b)[0]->status & LinkDead, 0u);
+}
+
+TEST_F(Pieces, PiecesChainIntoLoops)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        // Two halves of a square, the second starting just within the gap of the first's end.
+        LoopRecord* lower = Keep(Chain({{0, 10}, {0, 0}, {10, 0}, {10, 10}}));
+        double g = 0.5 * ChainGap();
+        LoopRecord* upper = Keep(Chain({{10, 10 + g}, {0, 10 + g}}));
+        KernelList* pieces = NewList();
+        for (LoopRecord* l : {lower, upper}) {
+            auto* piece = static_cast<LoopPiece*>(KernelAlloc(sizeof(LoopPiece)));
+            EdgeRecord* first = GetLoopFirstEdge(l);
+            EdgeRecord* last = GetLoopLastEdge(l);
+            *piece = LoopPiece{first, EdgeRunningStart(first), last, EdgeRunningEnd(last), {}, {}};
+            EdgeStartPoint(first, &piece->startPoint);
+            EdgeEndPoint(last, &piece->endPoint);
+            AppendItem(pieces, piece);
+        }
+        KernelList* loops = AssembleLoopPieces(pieces, nullptr);
+        EXPECT_EQ(GetListCount(pieces), 0);
+        FreeList(pieces);
+        ASSERT_EQ(GetListCount(loops), 1) << tol;
+        auto* loop = static_cast<LoopRecord*>(loops->first->item);
+        EXPECT_EQ(loop->closed, 1);
+        EXPECT_EQ(GetLoopEdgeCount(loop), 4);
+        FreeListAndItems(loops, FreeLoop);
+        // A closed loop without area is dropped.
+        LoopRecord* there = Keep(Chain({{0, 0}, {5, 0}}));
+        LoopRecord* back = Keep(Chain({{5, 0}, {0, 0}}));
+        pieces = NewList();
+        for (LoopRecord* l : {there, back}) {
+            auto* piece = static_cast<LoopPiece*>(KernelAlloc(sizeof(LoopPiece)));
+            EdgeRecord* e = GetLoopFirstEdge(l);
+            *piece = LoopPiece{e, EdgeRunningStart(e), e, EdgeRunningEnd(e), {}, {}};
+            EdgeStartPoint(e, &piece->startPoint);
+            EdgeEndPoint(e, &piece->endPoint);
+            AppendItem(pieces, piece);
+        }
+        loops = AssembleLoopPieces(pieces, nullptr);
+        FreeList(pieces);
+        EXPECT_EQ(GetListCount(loops), 0);
+        FreeList(loops);
+    }
+}
+
+TEST_F(Pieces, ClippingAgainstRegions)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        KernelList* regions = Build(RectContour(0, 0, 10, 10).segments);
+        // A line across the square: the parts outside it.
+        LoopRecord* line = Keep(Chain({{-5, 5}, {15, 5}}));
+        KernelList* outside = ClipLoopOutsideRegions(line, regions, nullptr);
+        ASSERT_EQ(GetListCount(outside), 2) << tol;
+        double length = 0;
+        for (KernelListNode* n = outside->first; n != nullptr; n = n->next) {
+            Point2D s;
+            Point2D e;
+            LoopStartPoint(static_cast<LoopRecord*>(n->item), &s);
+            LoopEndPoint(static_cast<LoopRecord*>(n->item), &e);
+            length += Distance2D(s, e);
+            EXPECT_EQ(PointInRegionList(regions, s) != PointInside, true);
+        }
+        EXPECT_NEAR(length, 10.0, 1e-9);
+        FreeListAndItems(outside, FreeLoop);
+        // The region's loops come back without links.
+        EXPECT_EQ(GetRegionOuterLoop(static_cast<RegionRecord*>(regions->first->item))->links, nullptr);
+        // A path that only touches the square's corner is not cut there.
+        LoopRecord* touch = Keep(Chain({{5, 15}, {10, 10}, {15, 15}}));
+        KernelList* whole = ClipLoopOutsideRegions(touch, regions, nullptr);
+        ASSERT_EQ(GetListCount(whole), 1);
+        EXPECT_EQ(GetLoopEdgeCount(static_cast<LoopRecord*>(whole->first->item)), 2);
+        FreeListAndItems(whole, FreeLoop);
+        // A closed loop around the square is kept whole; one inside it gives nothing.
+        LoopRecord* around = Keep(Polygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}));
+        KernelList* ring = ClipLoopOutsideRegions(around, regions, nullptr);
+        ASSERT_EQ(GetListCount(ring), 1);
+        EXPECT_NEAR(LoopSignedArea(static_cast<LoopRecord*>(ring->first->item)), 144.0, 1e-9);
+        FreeListAndItems(ring, FreeLoop);
+        LoopRecord* within = Keep(Polygon({{1, 1}, {2, 1}, {2, 2}}));
+        KernelList* none = ClipLoopOutsideRegions(within, regions, nullptr);
+        EXPECT_EQ(GetListCount(none), 0);
+        FreeList(none);
+        // Inside another loop: the middle of the line.
+        LoopRecord* square = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        KernelList* inside = ClipLoopInsideLoop(line, square, nullptr);
+        ASSERT_EQ(GetListCount(inside), 1);
+        Point2D s;
+        Point2D e;
+        LoopStartPoint(static_cast<LoopRecord*>(inside->first->item), &s);
+        LoopEndPoint(static_cast<LoopRecord*>(inside->first->item), &e);
+        ExpectPointNear(s, 0, 5);
+        ExpectPointNear(e, 10, 5);
+        EXPECT_EQ(square->links, nullptr);
+        FreeListAndItems(inside, FreeLoop);
+        ClearLoopLinks(line);
+        ClearLoopLinks(touch);
+        ClearLoopLinks(around);
+        ClearLoopLinks(within);
+    }
+}
+
+TEST_F(Pieces, TouchingLoopsMergeOnePairAtATime)
+{
+    LoopRecord* a = Chain({{0, 0}, {1, 0}});
+    LoopRecord* b = Chain({{1, 0}, {2, 0}});
+    LoopRecord* c = Chain({{-1, 0}, {0, 0}});
+    KernelList* loops = NewList();
+    AppendItem(loops, a);
+    AppendItem(loops, b);
+    AppendItem(loops, c);
+    EXPECT_EQ(MergeTouchingLoops(loops), 0);
+    EXPECT_EQ(MergeTouchingLoops(loops), 0);
+    EXPECT_EQ(MergeTouchingLoops(loops), 1);
+    ASSERT_EQ(GetListCount(loops), 1);
+    auto* merged = static_cast<LoopRecord*>(loops->first->item);
+    EXPECT_EQ(GetLoopEdgeCount(merged), 3);
+    Point2D s;
+    Point2D e;
+    LoopStartPoint(merged, &s);
+    LoopEndPoint(merged, &e);
+    ExpectPointNear(s, -1, 0);
+    ExpectPointNear(e, 2, 0);
+    EXPECT_TRUE(ValidateLoop(merged));
+    FreeListAndItems(loops, FreeLoop);
+}
+
+} // namespace

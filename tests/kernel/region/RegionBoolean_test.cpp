@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/region/LoopTransforms.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionBoolean.h"
+#include "kernel/region/RegionBuild.h"
+#include "tests/kernel/region/RegionTestSupport.h"
+#include "tests/kernel/region/TestShapes.h"
+
+namespace {
+
+using Booleans = RegionFixture;
+
+RegionRecord* Box(double x0, double y0, double x1, double y1)
+{
+    Point2D p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    return NewPolygonRegion(p, 4);
+}
+
+struct Outcome {
+    int count;
+    double area;
+};
+
+template <class Op>
+Outcome Apply(Op op, RegionRecord* a, RegionRecord* b)
+{
+    KernelList* out = op(a, b, nullptr);
+    Outcome o{GetListCount(out), RegionListArea(out)};
+    EXPECT_TRUE(ValidateRegions(out, 10 * KernelTol));
+    FreeListAndItems(out, FreeRegion);
+    return o;
+}
+
+TEST_F(Booleans, SquaresOverlappingTouchingAndNested)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        RegionRecord* a = Keep(Box(0, 0, 1, 1));
+        RegionRecord* b = Keep(Box(0.5, 0, 1.5, 1));
+        Outcome u = Apply(RegionUnion, a, b);
+        Outcome i = Apply(RegionIntersection, a, b);
+        Outcome d = Apply(RegionDifference, a, b);
+        EXPECT_EQ(u.count, 1) << tol;
+        EXPECT_NEAR(u.area, 1.5, 1e-12);
+        EXPECT_EQ(i.count, 1);
+        EXPECT_NEAR(i.area, 0.5, 1e-12);
+        EXPECT_EQ(d.count, 1);
+        EXPECT_NEAR(d.area, 0.5, 1e-12);
+        // Sharing one side: the shared pieces run opposite ways.
+        RegionRecord* c = Keep(Box(1, 0, 2, 1));
+        Outcome side = Apply(RegionUnion, a, c);
+        EXPECT_EQ(side.count, 1);
+        EXPECT_NEAR(side.area, 2.0, 1e-12);
+        EXPECT_EQ(Apply(RegionIntersection, a, c).count, 0);
+        // An island inside: a hole in the difference, nothing new in the union.
+        RegionRecord* island = Keep(NewCircleRegion({0.5, 0.5}, 0.2));
+        KernelList* holed = RegionDifference(a, island, Regions());
+        ASSERT_EQ(GetListCount(holed), 1);
+        auto* r = static_cast<RegionRecord*>(holed->first->item);
+        EXPECT_EQ(GetListCount(r->loops), 2);
+        EXPECT_NEAR(RegionSignedArea(r), 1 - 0.04 * M_PI, 1e-12);
+        EXPECT_TRUE(ValidateRegion(r));
+        Outcome same = Apply(RegionUnion, a, island);
+        EXPECT_EQ(same.count, 1);
+        EXPECT_NEAR(same.area, 1.0, 1e-12);
+    }
+}
+
+TEST_F(Booleans, NearVerticesSnapAndTinyEdgesGo)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        double near = 50 * KernelTol;
+        RegionRecord* a = Keep(Box(0, 0, 1, 1));
+        Point2D pb[4] = {{1 + near, 1 - near}, {2, 1}, {2, 2}, {1, 2}};
+        RegionRecord* b = Keep(NewPolygonRegion(pb, 4));
+        KernelList* out = RegionUnion(a, b, Regions());
+        EXPECT_EQ(GetListCount(out), 2) << tol; // they meet at one point only
+        EXPECT_TRUE(ValidateRegions(out, 10 * KernelTol));
+        // B's corner now sits on A's corner.
+        bool snapped = false;
+        for (KernelListNode* n = GetRegionOuterLoop(b)->edges->first; n != nullptr; n = n->next) {
+            Point2D s;
+            EdgeStartPoint(static_cast<EdgeRecord*>(n->item), &s);
+            snapped = snapped || PointsEqual(s, Point2D{1, 1});
+        }
+        EXPECT_TRUE(snapped);
+        // An edge shorter than 100·tol disappears and its neighbours meet.
+        Point2D pc[5] = {{0, 0}, {1, 0}, {1, 1}, {20 * KernelTol, 1}, {0, 1}};
+        RegionRecord* c = Keep(NewPolygonRegion(pc, 5));
+        ASSERT_EQ(GetLoopEdgeCount(GetRegionOuterLoop(c)), 5);
+        RegionRecord* far = Keep(Box(5, 5, 6, 6));
+        Apply(RegionUnion, c, far);
+        EXPECT_EQ(GetLoopEdgeCount(GetRegionOuterLoop(c)), 4);
+        EXPECT_TRUE(ValidateRegion(c));
+    }
+}
+
+TEST_F(Booleans, ToleranceIsRestored)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        double eps = KernelEps;
+        double t = KernelTol;
+        double fine = KernelFineTol;
+        RegionRecord* a = Keep(Box(0, 0, 1, 1));
+        RegionRecord* b = Keep(Box(0.5, 0.5, 2, 2));
+        Apply(RegionUnion, a, b);
+        EXPECT_EQ(KernelEps, eps);
+        EXPECT_EQ(KernelTol, t);
+        EXPECT_EQ(KernelFineTol, fine);
+        // A Boolean that gives nothing (a loop of no area) restores it as well.
+        Point2D flat[3] = {{0, 0}, {1, 0}, {2, 0}};
+        RegionRecord* line = Keep(NewPolygonRegion(flat, 3));
+        if (line != nullptr)
+            Apply(RegionIntersection, a, line);
+        EXPECT_EQ(KernelEps, eps);
+        EXPECT_EQ(KernelTol, t);
+        EXPECT_EQ(KernelFineTol, fine);
+    }
+}
+
+TEST_F(Booleans, MergingAndSubtractingLists)
+{
+    KernelList* list = NewList();
+    RegionRecord* first = Box(0, 0, 2, 2);
+    RegionRecord* second = Box(10, 10, 11, 11);
+    RegionRecord* third = Box(1, 1, 3, 3);
+    AppendItem(list, first);
+    AppendItem(list, second);
+    AppendItem(list, third);
+    KernelList* merged = MergeOverlappingRegions(list, Regions());
+    ASSERT_EQ(GetListCount(merged), 2);
+    bool secondKept = false;
+    double area = 0;
+    for (KernelListNode* n = merged->first; n != nullptr; n = n->next) {
+        secondKept = secondKept || n->item == second;
+        area += RegionSignedArea(static_cast<RegionRecord*>(n->item));
+    }
+    EXPECT_TRUE(secondKept);
+    EXPECT_NEAR(area, 1 + 7, 1e-12);
+    // A square minus two overlapping squares and one beside: the islands merge first.
+    RegionRecord* plate = Keep(Box(0, 0, 10, 10));
+    KernelList* holes = Regions();
+    AppendItem(holes, Box(2, 2, 5, 5));
+    AppendItem(holes, Box(4, 4, 6, 6));
+    AppendItem(holes, Box(20, 20, 21, 21));
+    KernelList* result = SubtractRegions(plate, holes, Regions());
+    ASSERT_EQ(GetListCount(result), 1);
+    EXPECT_NEAR(RegionListArea(result), 100 - (9 + 4 - 1), 1e-12);
+    EXPECT_EQ(GetListCount(holes), 3); // the caller's islands stay
+    EXPECT_NEAR(RegionSignedArea(plate), 100.0, 1e-12);
+    EXPECT_TRUE(ValidateRegions(result));
+}
+
+TEST_F(Booleans, NestingOffsetLoops)
+{
+    KernelList* loops = NewList();
+    Point2D big[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    Point2D hole[4] = {{2, 2}, {2, 8}, {8, 8}, {8, 2}};
+    Point2D island[4] = {{4, 4}, {6, 4}, {6, 6}, {4, 6}};
+    Point2D stray[4] = {{20, 0}, {20, 5}, {25, 5}, {25, 0}}; // a hole with nothing round it
+    Point2D inStray[4] = {{21, 1}, {22, 1}, {22, 2}, {21, 2}};
+    for (Point2D* p : {big, hole, island, stray, inStray})
+        AppendItem(loops, NewPolygonLoop(p, 4));
+    KernelList* regions = NestLoopsIntoRegions(loops, Regions());
+    EXPECT_EQ(GetListCount(regions), 2);
+    EXPECT_NEAR(RegionListArea(regions), 100 - 36 + 4, 1e-12);
+    EXPECT_TRUE(ValidateRegions(regions));
+    EXPECT_EQ(GetListCount(loops), 0);
+    FreeList(loops);
+}
+
+TEST_F(Booleans, AreasAddUp)
+{
+    std::mt19937 random(11);
+    std::vector<Shape> shapes = OffsetShapes(random);
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        for (size_t i = 0; i + 1 < shapes.size(); ++i) {
+            const Shape& sa = shapes[i];
+            const Shape& sb = shapes[i + 1];
+            SCOPED_TRACE(sa.name + " and " + sb.name + " at " + std::to_string(tol));
+            KernelList* la = Build(sa.Records());
+            KernelList* lb = Build(sb.Records());
+            if (GetListCount(la) != 1 || GetListCount(lb) != 1)
+                continue;
+            auto* a = static_cast<RegionRecord*>(la->first->item);
+            auto* b = static_cast<RegionRecord*>(lb->first->item);
+            // Move B onto A's middle, turned a little.
+            BoundingBox boxA = GetRegionOuterLoop(a)->box;
+            BoundingBox boxB = GetRegionOuterLoop(b)->box;
+            Point2D ca;
+            Point2D cb;
+            GetBoxCentre(boxA, &ca);
+            GetBoxCentre(boxB, &cb);
+            TranslateRegion(b, Point2D{ca.x - cb.x + 1.3, ca.y - cb.y + 0.7});
+            RotateRegion(b, ca, 0.37);
+            double areaA = RegionSignedArea(a);
+            double areaB = RegionSignedArea(b);
+            auto copyA = [&] { return Keep(CopyRegion(a)); };
+            auto copyB = [&] { return Keep(CopyRegion(b)); };
+            Outcome u = Apply(RegionUnion, copyA(), copyB());
+            Outcome n = Apply(RegionIntersection, copyA(), copyB());
+            Outcome d = Apply(RegionDifference, copyA(), copyB());
+            EXPECT_NEAR(u.area + n.area, areaA + areaB, 1e-7 * (areaA + areaB));
+            EXPECT_NEAR(d.area + n.area, areaA, 1e-7 * areaA);
+            EXPECT_GE(u.count, 1);
+        }
+    }
+}
+
+} // namespace
