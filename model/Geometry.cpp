@@ -168,6 +168,31 @@ int IntersectLineLine(double x1, double y1, double x2, double y2, double x3, dou
     return CrossNormalForms(a1, b1, c1, a2, b2, c2, x, y);
 }
 
+int ConstructionFoot(double ax, double ay, double angle, double px, double py, double* fx, double* fy)
+{
+    const double nx = std::cos(angle + kHalfPi), ny = std::sin(angle + kHalfPi);
+    return IntersectLineLine(ax, ay, ax + kAuxiliaryDistance * std::cos(angle),
+                             ay + kAuxiliaryDistance * std::sin(angle), px, py, px + kAuxiliaryDistance * nx,
+                             py + kAuxiliaryDistance * ny, fx, fy);
+}
+
+int CircleFrom3Points(double x1, double y1, double x2, double y2, double x3, double y3, double* cx, double* cy,
+                      double* r)
+{
+    const double ax = x2 - x1, ay = y2 - y1;
+    const double bx = x3 - x1, by = y3 - y1;
+    const double det = ax * by - bx * ay;
+    if (!(std::fabs(det) >= GeometryTolerance)) return 0;
+    const double k = 0.5 / det;
+    const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
+    const double ox = (a2 * by - b2 * ay) * k;
+    const double oy = (ax * b2 - bx * a2) * k;
+    *cx = x1 + ox;
+    *cy = y1 + oy;
+    *r = std::sqrt(ox * ox + oy * oy);
+    return 1;
+}
+
 int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, double cy, double r, double* xa,
                         double* ya, double* xb, double* yb)
 {

@@ -55,6 +55,11 @@ void LineBaseAndDirection(double a, double b, double c, double* bx, double* by, 
 // 1 and the foot of the perpendicular from P on the line P1P2; 0 when none.
 int PerpendicularFoot(double x1, double y1, double x2, double y2, double px, double py, double* fx, double* fy);
 
+// The foot of P on the line through A in the direction `angle` (radians): the crossing of that
+// line (A, A + 100 (cos angle, sin angle)) with the line through P at right angles to it. 1 and
+// the foot; 0 when none (never for a finite angle).
+int ConstructionFoot(double ax, double ay, double angle, double px, double py, double* fx, double* fy);
+
 // Unbounded lines P1P2 and P3P4: 0 when parallel, else 1 and the crossing.
 int IntersectLineLine(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                       double* x, double* y);
@@ -65,6 +70,12 @@ int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, d
 // of circle 1 on the line of centres; two points come left of C1->C2 first.
 int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2, double r2, double* xa, double* ya,
                           double* xb, double* yb);
+
+// The circle through P1, P2 and P3: 1 with its centre and radius; 0 (nothing written) when the
+// points are collinear, that is when |(P2 - P1) x (P3 - P1)| < GeometryTolerance, coincident
+// points included.
+int CircleFrom3Points(double x1, double y1, double x2, double y2, double x3, double y3, double* cx, double* cy,
+                      double* r);
 
 double AngleToPseudoAngle(double angle);
 // Angle in [0, 2pi) of a pseudo-angle (4 gives 0).

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -33,33 +32,6 @@ void BandPen(DrawingView& v, Rgb colour, bool keepWidth)
     if (!v.canvas) return;
     v.canvas->SetPenMode(InvertingPenMode());
     v.canvas->SetPen(colour, PenStyle::Solid, keepWidth ? v.canvas->PenWidth() : 1);
-}
-
-// The circle through three points; false when they are collinear or two coincide.
-bool CircleThrough(double x1, double y1, double x2, double y2, double x3, double y3, double& cx, double& cy, double& r)
-{
-    if (PointDistance(x1, y1, x2, y2) == 0.0 || PointDistance(x2, y2, x3, y3) == 0.0 ||
-        PointDistance(x1, y1, x3, y3) == 0.0)
-        return false;
-    // Intersection of the two perpendicular bisectors.
-    const double m1x = (x1 + x2) / 2, m1y = (y1 + y2) / 2;
-    const double m2x = (x2 + x3) / 2, m2y = (y2 + y3) / 2;
-    if (!IntersectLineLine(m1x, m1y, m1x - (y2 - y1), m1y + (x2 - x1), m2x, m2y, m2x - (y3 - y2), m2y + (x3 - x2), &cx,
-                           &cy))
-        return false;
-    r = PointDistance(cx, cy, x1, y1);
-    return std::isfinite(r) && r > 0.0;
-}
-
-// The foot of P on the line through A in direction angle.
-void ConstructionFoot(double ax, double ay, double angle, double px, double py, double& fx, double& fy)
-{
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double cp = std::cos(angle + std::numbers::pi / 2), sp = std::sin(angle + std::numbers::pi / 2);
-    if (!IntersectLineLine(ax, ay, ax + 100 * c, ay + 100 * s, px, py, px + 100 * cp, py + 100 * sp, &fx, &fy)) {
-        fx = ax;
-        fy = ay;
-    }
 }
 
 // Draws the band of kind at the position (px, py) as kept in its state.
@@ -95,7 +67,7 @@ void DrawBand(WindowRef w, int kind, const BandState& s, double px, double py)
         break;
     case DragKindThreePointArc: {
         double cx = 0, cy = 0, r = 0;
-        if (CircleThrough(s.ax, s.ay, s.bx, s.by, px, py, cx, cy, r)) {
+        if (CircleFrom3Points(s.ax, s.ay, s.bx, s.by, px, py, &cx, &cy, &r)) {
             BandPen(v, Colour::Red, false);
             DrawCircle(v, cx, cy, r);
         }
@@ -135,7 +107,10 @@ void RunBand(WindowRef w, int kind, BandState& s, int flags, double x, double y)
     if (flags & DragErase) DrawBand(w, kind, s, s.lx, s.ly);
     if (flags & DragDraw) {
         double px = x, py = y;
-        if (kind == DragKindConstructionLine) ConstructionFoot(s.ax, s.ay, w.ConstructionAngle, x, y, px, py);
+        if (kind == DragKindConstructionLine && !ConstructionFoot(s.ax, s.ay, w.ConstructionAngle, x, y, &px, &py)) {
+            px = s.ax;
+            py = s.ay;
+        }
         s.lx = px;
         s.ly = py;
         DrawBand(w, kind, s, px, py);

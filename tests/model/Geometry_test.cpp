@@ -144,6 +144,40 @@ TEST(Geometry, CircleCircleIntersections)
     }
 }
 
+TEST(Geometry, CircleThroughThreePoints)
+{
+    struct Case {
+        double x1, y1, x2, y2, x3, y3;
+        int found;
+        double cx, cy, r;
+    } cases[] = {
+        {-10, 0, 0, 10, 10, 0, 1, 0, 0, 10},     // clockwise order: the same circle
+        {10, 0, 0, 10, -10, 0, 1, 0, 0, 10},     // counter-clockwise
+        {1, 1, 4, 5, 1, 5, 1, 2.5, 3, 2.5},      // right angle at (1, 5): centre mid-hypotenuse
+        {0, 0, 5, 5, 10, 10, 0, 99, 99, 99},     // collinear
+        {3, 4, 3, 4, 7, 1, 0, 99, 99, 99},       // P2 = P1
+        {0, 0, 1, 0, 0.5, 0.00004, 0, 99, 99, 99}, // |det| below the tolerance
+    };
+    for (const auto& c : cases) {
+        double cx = 99, cy = 99, r = 99;
+        EXPECT_EQ(CircleFrom3Points(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, &cx, &cy, &r), c.found) << c.x1 << "," << c.y1;
+        EXPECT_NEAR(cx, c.cx, 1e-9);
+        EXPECT_NEAR(cy, c.cy, 1e-9);
+        EXPECT_NEAR(r, c.r, 1e-9);
+    }
+}
+
+TEST(Geometry, ConstructionFootLiesOnTheLineAtRightAngles)
+{
+    double fx = 0, fy = 0;
+    ASSERT_EQ(ConstructionFoot(0, 0, kPi / 6, 10, 10, &fx, &fy), 1);
+    EXPECT_NEAR(fx, 11.830127018922193, 1e-9);
+    EXPECT_NEAR(fy, 6.830127018922193, 1e-9);
+    ASSERT_EQ(ConstructionFoot(2, 3, kHalfPi, -4, 8, &fx, &fy), 1); // vertical line through (2, 3)
+    EXPECT_NEAR(fx, 2, 1e-9);
+    EXPECT_NEAR(fy, 8, 1e-9);
+}
+
 TEST(Geometry, PseudoAngles)
 {
     struct { double angle, pseudo; } angles[] = {
