@@ -20,7 +20,6 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -174,7 +173,6 @@ TChildForm::TChildForm(QWidget* parent) : QWidget(parent)
     w.ShowGrid = cfg.ShowGrid ? 1 : 0;
     UpdateScaledSizes(w, 1.0);
     w.CursorChanged = [this](int cursor) { ApplyCursor(cursor); };
-    w.ShiftHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; };
     w.FlashWait = [this](int ms) {
         // The highlight must reach the screen before the wait.
         if (imageCanvas_) imageCanvas_->Flush();

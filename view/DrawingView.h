@@ -95,9 +95,10 @@ public:
     // Holds a pick's highlight for the given milliseconds without processing input (BusyWait by
     // default; tests put a recorder here).
     std::function<void(int)> FlashWait;
-    // The Shift key at the moment of the call (the window installs the platform's keyboard
-    // state; false when unset).
-    std::function<bool()> ShiftHeld;
+    // The Shift key as carried by the input being delivered: the window's routing sets it for
+    // the time a mouse press is handled, so that the snap functions (which take the midpoint or
+    // the centre with Shift) read the state of that very click, in a window as in a headless run.
+    bool ShiftHeld = false;
 
     // The model's hooks: draw an element just added, recompute the sizes for a new page.
     bool DrawAddedEntity(EntitySlot slot) override;

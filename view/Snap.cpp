@@ -12,7 +12,7 @@ void EntitySnapPoint(DrawingView& view, double& x, double& y)
     if (!ValidSlot(view, slot)) return;
     const EntityHeader h = view.EntityHeaders[static_cast<std::size_t>(slot)];
     const EntityBody& b = view.EntityBodies[static_cast<std::size_t>(slot)];
-    const bool shift = view.ShiftHeld && view.ShiftHeld();
+    const bool shift = view.ShiftHeld;
     switch (HeaderKind(h)) {
     case KindPoint:
     case KindCircle:

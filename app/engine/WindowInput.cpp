@@ -116,6 +116,19 @@ void DeliverInputBox(DrawingWindow& w, InputBoxResult result)
     }
 }
 
+// The Shift state of the press being delivered, for the snap functions; put back afterwards.
+class ShiftOfPress {
+public:
+    ShiftOfPress(DrawingWindow& w, bool shift) : w_(w), before_(w.ShiftHeld) { w.ShiftHeld = shift; }
+    ~ShiftOfPress() { w_.ShiftHeld = before_; }
+    ShiftOfPress(const ShiftOfPress&) = delete;
+    ShiftOfPress& operator=(const ShiftOfPress&) = delete;
+
+private:
+    DrawingWindow& w_;
+    bool before_;
+};
+
 } // namespace
 
 void RouteInputEvent(DrawingWindow& w, int event)
@@ -130,9 +143,57 @@ void RouteInputEvent(DrawingWindow& w, int event)
 
 void OpenInputBox(DrawingWindow& w, const std::string& text) { DeliverInputBox(w, Screen().RunInputBox(w, text)); }
 
+void WindowRightButton(DrawingWindow& w, bool shift)
+{
+    ShiftOfPress press(w, shift);
+    if (w.InputFlags & InputYesNo) {
+        DispatchCommandEvent(w, EventNo);
+    } else if (w.CandidatesOffered) {
+        NextCandidate(w);
+    } else if (!(w.InputFlags & InputRightClick)) {
+        Beep();
+    } else {
+        RouteInputEvent(w, EventFreePoint); // at the point of the last mouse move
+    }
+}
+
+void WindowLeftButton(DrawingWindow& w, double x, double y, bool shift, bool ctrl)
+{
+    ShiftOfPress press(w, shift);
+    w.InputX = x;
+    w.InputY = y;
+    EngineHooks& hooks = Hooks();
+    if (hooks.ContourWalkActive && hooks.ContourWalkActive(w)) {
+        if (hooks.ContourWalkClick && hooks.ContourWalkClick(w)) DispatchCommandEvent(w, EventWalkClick);
+    } else if (w.InputFlags & InputYesNo) {
+        DispatchCommandEvent(w, EventYes);
+    } else if (w.CandidatesOffered) {
+        AcceptCandidate(w);
+        RouteInputEvent(w, EventPicked);
+    } else if (ctrl && (w.InputFlags & InputCtrlClick)) {
+        if (PickIntersection(w, x, y)) {
+            MarkIntersectionPoint(w, w.InputX, w.InputY);
+            RouteInputEvent(w, EventIntersection);
+        }
+    } else if (w.PickMask == 0) {
+        Beep();
+    } else if (w.PickMask & PickRawPoint) {
+        DispatchCommandEvent(w, EventRawPoint);
+    } else if (PickEntity(w, x, y)) {
+        RouteInputEvent(w, EventPicked);
+    }
+}
+
+void WindowPointerAt(DrawingWindow& w, double x, double y)
+{
+    w.InputX = x;
+    w.InputY = y;
+    ShowCursorPosition(w, x, y);
+    if (Hooks().MoveDrag) Hooks().MoveDrag(w);
+}
+
 void WindowMouseDown(DrawingWindow& w, MouseButton button, std::int64_t px, std::int64_t py, bool shift, bool ctrl)
 {
-    (void)shift;
     if (button == MouseButton::Middle) {
         PushViewUndo(w);
         w.Panning = true;
@@ -143,41 +204,11 @@ void WindowMouseDown(DrawingWindow& w, MouseButton button, std::int64_t px, std:
         return;
     }
     if (button == MouseButton::Right) {
-        if (w.InputFlags & InputYesNo) {
-            DispatchCommandEvent(w, EventNo);
-        } else if (w.CandidatesOffered) {
-            NextCandidate(w);
-        } else if (!(w.InputFlags & InputRightClick)) {
-            Beep();
-        } else {
-            RouteInputEvent(w, EventFreePoint); // at the point of the last mouse move
-        }
+        WindowRightButton(w, shift);
         return;
     }
-
-    WorldPoint p = ScreenToWorld(w, px, py);
-    w.InputX = p.x;
-    w.InputY = p.y;
-    EngineHooks& hooks = Hooks();
-    if (hooks.ContourWalkActive && hooks.ContourWalkActive(w)) {
-        if (hooks.ContourWalkClick && hooks.ContourWalkClick(w)) DispatchCommandEvent(w, EventWalkClick);
-    } else if (w.InputFlags & InputYesNo) {
-        DispatchCommandEvent(w, EventYes);
-    } else if (w.CandidatesOffered) {
-        AcceptCandidate(w);
-        RouteInputEvent(w, EventPicked);
-    } else if (ctrl && (w.InputFlags & InputCtrlClick)) {
-        if (PickIntersection(w, p.x, p.y)) {
-            MarkIntersectionPoint(w, w.InputX, w.InputY);
-            RouteInputEvent(w, EventIntersection);
-        }
-    } else if (w.PickMask == 0) {
-        Beep();
-    } else if (w.PickMask & PickRawPoint) {
-        DispatchCommandEvent(w, EventRawPoint);
-    } else if (PickEntity(w, p.x, p.y)) {
-        RouteInputEvent(w, EventPicked);
-    }
+    const WorldPoint p = ScreenToWorld(w, px, py);
+    WindowLeftButton(w, p.x, p.y, shift, ctrl);
 }
 
 void WindowMouseMove(DrawingWindow& w, std::int64_t px, std::int64_t py, bool middleHeld, bool shift)
@@ -191,11 +222,8 @@ void WindowMouseMove(DrawingWindow& w, std::int64_t px, std::int64_t py, bool mi
         return;
     }
     if (ScriptIsRunning() && w.ScriptEvent != -1) return;
-    WorldPoint p = shift ? ScreenToWorld(w, px, py) : ScreenToWorldOnGrid(w, px, py);
-    w.InputX = p.x;
-    w.InputY = p.y;
-    ShowCursorPosition(w, p.x, p.y);
-    if (Hooks().MoveDrag) Hooks().MoveDrag(w);
+    const WorldPoint p = shift ? ScreenToWorld(w, px, py) : ScreenToWorldOnGrid(w, px, py);
+    WindowPointerAt(w, p.x, p.y);
 }
 
 void WindowMouseUp(DrawingWindow& w, MouseButton)

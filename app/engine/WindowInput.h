@@ -25,6 +25,15 @@ void WindowMouseDown(DrawingWindow& window, MouseButton button, std::int64_t px,
                      bool ctrl);
 // The mouse moved to (px, py); middleHeld while the middle button is down.
 void WindowMouseMove(DrawingWindow& window, std::int64_t px, std::int64_t py, bool middleHeld, bool shift);
+
+// The same rules at a world point, for callers that know the point exactly (a replayed drawing
+// script). The left button: InputX/InputY = (x, y), then the first rule that applies (contour
+// walk, yes/no, offered candidates, Ctrl+click intersection, empty mask, raw point, pick).
+void WindowLeftButton(DrawingWindow& window, double x, double y, bool shift, bool ctrl);
+// The right button at the point of the last move: no, next candidate, beep, or event 1.
+void WindowRightButton(DrawingWindow& window, bool shift);
+// The cursor is at world point (x, y): InputX/InputY, the X/Y boxes and the rubber band follow.
+void WindowPointerAt(DrawingWindow& window, double x, double y);
 // A mouse button was released.
 void WindowMouseUp(DrawingWindow& window, MouseButton button);
 // One wheel step at (px, py): away from the user (awayFromUser) zooms in. active: the window is

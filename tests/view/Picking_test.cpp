@@ -301,7 +301,7 @@ TEST(EntitySnapPoint, CharacteristicPointByKind)
         f.view.PickedEntity = slot;
         f.view.InputX = c.inputX;
         f.view.InputY = c.inputY;
-        f.view.ShiftHeld = [&] { return c.shift; };
+        f.view.ShiftHeld = c.shift;
         double x = -7, y = -7;
         EntitySnapPoint(f.view, x, y);
         EXPECT_NEAR(x, c.x, 1e-12) << c.what;
