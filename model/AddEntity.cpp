@@ -7,6 +7,7 @@
 #include "model/StringTable.h"
 #include "platform/base/UserServices.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -156,4 +157,56 @@ EntitySlot AddNote(DrawingModel& m, std::uint8_t kind, bool draw, const EntityBo
     if (RefuseWhenFull(m)) return -1;
     if (kind < KindNote || kind > KindBalloon) return -1;
     return Store(m, NewHeader(m, kind, LineTypeRule::Current, SlantOn()), body, draw);
+}
+
+namespace {
+
+// Writes `count` items, perSlot to a slot, fill(body, item, place) putting one item into a body.
+template <typename Fill>
+EntitySlot AddChain(DrawingModel& m, std::uint8_t kind, std::size_t count, int perSlot, Fill fill)
+{
+    if (count == 0) return -1;
+    const EntitySlot first = m.EntityCount;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t inSlot = std::min<std::size_t>(static_cast<std::size_t>(perSlot), count - done);
+        EntityBody body;
+        for (std::size_t i = 0; i < inSlot; ++i) fill(body, done + i, static_cast<int>(i));
+        done += inSlot;
+        EntityHeader header = NewHeader(m, kind, LineTypeRule::Current, false);
+        SetHeaderCount(header, static_cast<unsigned>(inSlot));
+        SetHeaderChain(header, done < count ? 1u : 0u);
+        if (AppendSlot(m, header, body, StateShown) < 0) {
+            const bool full = EntityTableFull(m);
+            m.EntityCount = first;
+            if (full)
+                WarnDataLimit(m);
+            else
+                ShowWarning("メモリーの確保ができませんでした。");
+            return -1;
+        }
+    }
+    return first;
+}
+
+} // namespace
+
+EntitySlot AddCurveChain(DrawingModel& m, std::span<const double> x, std::span<const double> y)
+{
+    return AddChain(m, KindCurve, std::min(x.size(), y.size()), CurveSlotPoints,
+                    [&](EntityBody& body, std::size_t item, int place) {
+                        SetBodyFloat(body, 4 * place, static_cast<float>(x[item]));
+                        SetBodyFloat(body, 32 + 4 * place, static_cast<float>(y[item]));
+                    });
+}
+
+EntitySlot AddHatchChain(DrawingModel& m, std::span<const HatchSegment> segments)
+{
+    return AddChain(m, KindHatch, segments.size(), HatchSlotSegments,
+                    [&](EntityBody& body, std::size_t item, int place) {
+                        const HatchSegment& g = segments[item];
+                        SetBodyFloat(body, 4 * place, static_cast<float>(g.x1));
+                        SetBodyFloat(body, 16 + 4 * place, static_cast<float>(g.y1));
+                        SetBodyFloat(body, 32 + 4 * place, static_cast<float>(g.x2));
+                        SetBodyFloat(body, 48 + 4 * place, static_cast<float>(g.y2));
+                    });
 }

@@ -14,6 +14,7 @@
 #include "model/DrawingModel.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 // Beep and the message box "データ量が設定値を超えました" (caption "_SystemMessage", exclamation icon).
@@ -39,3 +40,18 @@ EntitySlot AddDimension(DrawingModel& m, std::uint8_t kind, bool draw, const Ent
 // kind 32..37 (any other kind adds nothing); current line type, slant from SlantSwitch; the body
 // is copied whole.
 EntitySlot AddNote(DrawingModel& m, std::uint8_t kind, bool draw, const EntityBody& body);
+
+// Chains of curve and hatch slots, as the curve and hatching commands store them: consecutive
+// slots on CurrentPage with the current line type and pen, each holding as many points (8) or
+// segments (4) as it can and its count in the header, every slot but the last with the chain bit
+// (bit 28) set, every slot's shown bit set. All or nothing: when the table fills on the way, the
+// slots written are taken back, the data-limit message is shown and the result is -1. An empty
+// list adds nothing (-1). Nothing is drawn: the caller draws the chain from its first slot.
+//
+// The points of a curve, stored as floats.
+EntitySlot AddCurveChain(DrawingModel& m, std::span<const double> x, std::span<const double> y);
+// The segments of a hatching, stored as floats.
+struct HatchSegment {
+    double x1, y1, x2, y2;
+};
+EntitySlot AddHatchChain(DrawingModel& m, std::span<const HatchSegment> segments);

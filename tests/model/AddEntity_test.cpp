@@ -219,4 +219,44 @@ TEST_F(AddEntityTest, TheDrawFlagDrawsTheStoredElementAndKeepsItsVisibility)
     EXPECT_EQ(m.EntityStates[c], 0u);
 }
 
+TEST_F(AddEntityTest, ChainsFillTheirSlotsAndAreAddedWholeOrNotAtAll)
+{
+    Settings().CurrentLineType = 2;
+    Settings().CurrentPen = 5;
+    m.CurrentPage = 3;
+    std::vector<double> x, y;
+    for (int i = 0; i < 9; ++i) {
+        x.push_back(i + 0.5);
+        y.push_back(-i);
+    }
+    const EntitySlot first = AddCurveChain(m, x, y); // 9 points: 8 + 1
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(m.EntityCount, 2);
+    EXPECT_EQ(m.EntityHeaders[0], MakeHeader(KindCurve, 3, 2, 5, false) | 8u << 24 | 1u << 28);
+    EXPECT_EQ(m.EntityHeaders[1], MakeHeader(KindCurve, 3, 2, 5, false) | 1u << 24);
+    EXPECT_EQ(BodyFloat(m.EntityBodies[0], 28), 7.5f);
+    EXPECT_EQ(BodyFloat(m.EntityBodies[0], 60), -7.0f);
+    EXPECT_EQ(BodyFloat(m.EntityBodies[1], 0), 8.5f);
+    EXPECT_EQ(BodyFloat(m.EntityBodies[1], 32), -8.0f);
+    EXPECT_EQ(m.EntityStates[1], StateShown);
+    EXPECT_TRUE(m.drawn.empty());
+
+    const std::vector<HatchSegment> segments(5, HatchSegment{1, 2, 3, 4});
+    ASSERT_EQ(AddHatchChain(m, segments), 2);
+    EXPECT_EQ(HeaderCount(m.EntityHeaders[2]), 4);
+    EXPECT_TRUE(ChainContinues(m.EntityHeaders[2]));
+    EXPECT_EQ(HeaderCount(m.EntityHeaders[3]), 1);
+    EXPECT_FALSE(ChainContinues(m.EntityHeaders[3]));
+    EXPECT_EQ(BodyFloat(m.EntityBodies[3], 48), 4.0f);
+
+    // A chain that does not fit is taken back whole, with the data-limit message.
+    DrawingProbe small{3, 0};
+    EXPECT_EQ(AddCurveChain(small, x, y), 0);
+    EXPECT_EQ(AddCurveChain(small, x, y), -1);
+    EXPECT_EQ(small.EntityCount, 2);
+    ASSERT_EQ(s.services.messages.size(), 1u);
+    EXPECT_EQ(s.services.messages[0].text, "データ量が設定値を超えました");
+    EXPECT_EQ(AddCurveChain(small, std::span<const double>{}, std::span<const double>{}), -1);
+}
+
 } // namespace

@@ -1,0 +1,83 @@
+#include "drafting/CommandSteps.h"
+
+#include "model/Geometry.h"
+#include "model/UndoJournal.h"
+#include "platform/base/UserServices.h"
+#include "view/Colours.h"
+#include "view/DrawEntity.h"
+#include "view/Picking.h"
+#include "view/Snap.h"
+
+void AskFor(DrawingWindow& w, std::string_view prompt, std::int32_t pickMask, std::int32_t inputFlags)
+{
+    SetPrompt(w, prompt);
+    SetPickMask(w, pickMask);
+    SetInputFlags(w, inputFlags);
+}
+
+void NoRepeatValue(DrawingWindow& w) { SetRepeatValue(w, 0, 0.0); }
+
+void Beep() { Services().Beep(); }
+
+bool TakePoint(DrawingWindow& w, int event, double& x, double& y)
+{
+    switch (event) {
+    case EventStart:
+    case EventFreePoint:
+    case EventIntersection:
+        x = w.InputX;
+        y = w.InputY;
+        return true;
+    case EventPicked:
+        EntitySnapPoint(w, x, y);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void UndoStep::Push(int code, EntitySlot slot)
+{
+    if (PushUndo(window_, code, slot)) written_ = true;
+}
+
+void UndoStep::End()
+{
+    if (written_) NextUndoGroup(window_);
+    written_ = false;
+}
+
+void RecordAdded(DrawingWindow& w, EntitySlot slot)
+{
+    if (PushUndo(w, UndoAdded, slot)) NextUndoGroup(w);
+}
+
+void Restart(DrawingWindow& w) { StartCommand(w, RestartCommandId); }
+
+std::uint8_t SlotKind(const DrawingWindow& w, EntitySlot slot)
+{
+    return HeaderKind(w.EntityHeaders[static_cast<std::size_t>(slot)]);
+}
+
+const EntityBody& SlotBody(const DrawingWindow& w, EntitySlot slot)
+{
+    return w.EntityBodies[static_cast<std::size_t>(slot)];
+}
+
+EntityBody& SlotBodyToChange(DrawingWindow& w, EntitySlot slot) { return w.EntityBodies[static_cast<std::size_t>(slot)]; }
+
+void EraseElement(DrawingWindow& w, EntitySlot slot) { DrawEntity(w, slot, BackgroundColour()); }
+
+void RedrawElement(DrawingWindow& w, EntitySlot slot)
+{
+    EntityState& state = w.EntityStates[static_cast<std::size_t>(slot)];
+    if (DrawEntity(w, slot, EntityColor(w, slot)))
+        state |= StateShown;
+    else
+        state &= ~StateShown;
+}
+
+double DirectionAngle(double x1, double y1, double x2, double y2)
+{
+    return PseudoAngleToAngle(PseudoAngleOfDirection(x1, y1, x2, y2));
+}

@@ -1,0 +1,15 @@
+#include "tools/replay/DirectiveGroups.h"
+
+#include "tools/replay/Directives.h"
+
+void RegisterDirectiveGroups()
+{
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterCoreDirectives();
+    RegisterInputDirectives();
+    RegisterViewDirectives();
+    RegisterAddDirectives();
+    RegisterStateDirectives();
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The groups of directives, each registered by a unit of its own. A new group adds its
+// registration function here and one line to RegisterDirectiveGroups (DirectiveGroups.cpp).
+
+void RegisterCoreDirectives();  // set, press (Directives.cpp)
+void RegisterInputDirectives(); // start, click, ctrl, rclick, type, space, key, file, pick, event, answer
+void RegisterViewDirectives();  // view, fit, redraw, page, show, local
+void RegisterAddDirectives();   // add point | line | circle | arc | ellipse | symbol | note | raw | curve | hatch
+void RegisterStateDirectives(); // set and press names of the main window; undo, redo, list, candidates

@@ -1,0 +1,53 @@
+#include "tools/replay/ReplayHost.h"
+
+#include "app/core/Settings.h"
+#include "app/engine/InputBox.h"
+#include "platform/base/Sjis.h"
+#include "tools/replay/ScriptWords.h"
+#include "view/Redraw.h"
+
+MsgResult ReplayUser::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& caption)
+{
+    if (buttons == MsgButtons::Ok) {
+        if (icon == MsgIcon::Warning && caption == Settings().MessageCaption)
+            out_.Warning(text);
+        else
+            out_.Box(text);
+        return MsgResult::Ok;
+    }
+    if (answers.empty()) throw ScriptError("a question with an empty answer queue: " + text);
+    const std::string answer = answers.front();
+    answers.pop_front();
+    out_.Ask(text, answer);
+    if (answer == "yes") return MsgResult::Yes;
+    if (answer == "no") return MsgResult::No;
+    if (answer == "ok") return MsgResult::Ok;
+    return MsgResult::Cancel;
+}
+
+void ReplayScreen::ShowPrompt(const std::string& text, Rgb colour)
+{
+    const char* name = "";
+    if (colour == Rgb{0, 0, 255})
+        name = "blue";
+    else if (colour == Rgb{0, 128, 0})
+        name = "green";
+    out_.Prompt(name, text);
+}
+
+void ReplayScreen::RedrawPage(DrawingWindow& window) { ::RedrawPage(window, true); }
+
+InputBoxResult ReplayScreen::RunInputBox(DrawingWindow& window, const std::string& text)
+{
+    std::string line = Utf8ToSjis(text);
+    for (int enter = 0; enter < 2; ++enter) {
+        const InputBoxAnswer a = InputBoxEnter(window, line);
+        if (a.step == InputBoxStep::Close) return InputBoxResult::Ok;
+        if (a.step == InputBoxStep::Stay) {
+            if (!a.error.empty()) out_.InputError(a.error);
+            return InputBoxResult::Cancel;
+        }
+        line = a.text; // shown back; the second Enter confirms it
+    }
+    return InputBoxResult::Cancel;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The screen and the person at it, for a replayed drawing script: every prompt, message box,
+// question and beep goes to the transcript; questions take their answers from a queue; the input
+// box reads the typed text as the real box does; the page is redrawn into an off-screen image.
+#include "app/engine/EngineScreen.h"
+#include "platform/base/UserServices.h"
+#include "tools/replay/Transcript.h"
+
+#include <deque>
+#include <set>
+#include <string>
+
+class ReplayUser final : public UserServices {
+public:
+    explicit ReplayUser(Transcript& out) : out_(out) {}
+
+    // Answers for the next question boxes, in order: "yes", "no", "ok", "cancel".
+    std::deque<std::string> answers;
+
+    void Beep() override { out_.Beep(); }
+    // A box with one button is a warning (with the warning icon and the program's caption) or a
+    // plain box; any other box is a question answered from the queue. An empty queue is a fault
+    // of the script (ScriptError).
+    MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                         const std::string& caption) override;
+    // No file is chosen through the choosers: files come through the "file" directive.
+    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
+                                              const std::string&) override
+    {
+        return std::nullopt;
+    }
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+
+private:
+    Transcript& out_;
+};
+
+class ReplayScreen final : public EngineScreen {
+public:
+    explicit ReplayScreen(Transcript& out) : out_(out) {}
+
+    void ShowPrompt(const std::string& text, Rgb colour) override;
+    void SetUndoButton(bool enabled) override { undoEnabled = enabled; }
+    void SetRedoButton(bool enabled) override { redoEnabled = enabled; }
+    void ReleaseButton(MainButton button) override { pressed.erase(button); }
+    void RedrawPage(DrawingWindow& window) override;
+    // Enter with the text (and once more when the box shows an evaluated expression); a refusal
+    // goes to the transcript and closes the box without a value.
+    InputBoxResult RunInputBox(DrawingWindow& window, const std::string& text) override;
+    std::optional<std::string> ChooseSymbolFile(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+
+    bool undoEnabled = false, redoEnabled = false;
+    std::set<MainButton> pressed; // buttons of the main window shown down
+
+private:
+    Transcript& out_;
+};

@@ -1,0 +1,234 @@
+#include "tools/replay/ReplaySession.h"
+
+#include "app/core/Settings.h"
+#include "app/engine/CommandEngine.h"
+#include "drafting/CircleCommands.h"
+#include "drafting/DraftingCommands.h"
+#include "drafting/LineCommands.h"
+#include "drafting/PointCommands.h"
+#include "model/DrawingFile.h"
+#include "model/ModelServices.h"
+#include "model/Pages.h"
+#include "model/UndoJournal.h"
+#include "platform/ImageCanvas.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/base/ProgramFolders.h"
+#include "platform/base/SettingsStore.h"
+#include "tools/replay/Directives.h"
+#include "tools/replay/ScriptWords.h"
+#include "view/Colours.h"
+#include "view/Redraw.h"
+#include "view/RubberBands.h"
+#include "view/Transforms.h"
+#include "view/ViewCommands.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// Qt's application object for the image canvas (fonts); made once, on Qt's off-screen platform
+// unless the caller chose another.
+void EnsureGuiApplication()
+{
+    if (QGuiApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Qt's own notes (a missing runtime folder and the like) are no part of the transcript.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    static int argc = 1;
+    static char name[] = "zrcmd";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+// The services the drawing window's parts ask of each other.
+void InstallReplayHooks()
+{
+    InstallEngineHooks();
+    EngineHooks& hooks = Hooks();
+    hooks.EndDrag = [](DrawingWindow& w) { EndDrag(w); };
+    hooks.SuspendDrag = [](DrawingWindow& w) { SuspendDrag(w); };
+    hooks.ResumeDrag = [](DrawingWindow& w) { ResumeDrag(w); };
+    hooks.EraseInterruptBox = [](DrawingWindow& w) { EraseInterruptBox(w); };
+    hooks.MoveDrag = [](DrawingWindow& w) { MoveDrag(w); };
+    RegisterInterrupt(InterruptWindowMove, [](DrawingWindow& w, int e) { WindowMoveFunction(w, e); });
+    RegisterInterrupt(InterruptBoxZoom, [](DrawingWindow& w, int e) { BoxZoomFunction(w, e); });
+    RegisterInterrupt(InterruptLocalOrigin, [](DrawingWindow& w, int e) { LocalOriginFunction(w, e); });
+    ViewCommandServices& s = ViewServices();
+    s.SetPrompt = [](DrawingView& v, std::string_view text) {
+        if (DrawingWindow* w = AsDrawingWindow(v)) SetPrompt(*w, text);
+    };
+    s.EndInterrupt = [](DrawingView& v) {
+        if (DrawingWindow* w = AsDrawingWindow(v)) EndInterrupt(*w);
+    };
+    s.PushViewUndo = [](DrawingView&) {};
+    s.ShowScale = [](DrawingView&, double) {};
+    s.ReleaseLocalPosButton = [](DrawingView&) { Screen().ReleaseButton(MainButton::LocalPosBtn); };
+    DrawingFileHooks& file = DrawingFileCallbacks();
+    file.SetCaption = [](DrawingModel& m, const std::string& caption) {
+        if (DrawingWindow* w = AsDrawingWindow(m)) w->Caption = caption;
+    };
+    file.SetView = [](DrawingModel& m, std::int32_t originX, std::int32_t originY, double scale) {
+        if (DrawingWindow* w = AsDrawingWindow(m)) {
+            w->OriginX = originX;
+            w->OriginY = originY;
+            w->ViewScale = std::clamp(scale, MinViewScale, MaxViewScale);
+        }
+    };
+    file.FitView = [](DrawingModel& m) {
+        if (DrawingWindow* w = AsDrawingWindow(m)) FitView(*w, 0);
+    };
+    RegisterDraftingCommands();
+}
+
+// The program's state as at its start.
+void ResetProgram()
+{
+    ResetSettings();
+    ResetCommandRecord();
+    ResetRubberBands();
+    RedrawOptions() = RedrawSwitches{};
+    CamState() = CamJobState{};
+    PlotState().store(0);
+    LineCommandState() = LineCommandValues{};
+    CircleCommandState() = CircleCommandValues{};
+    PointCommandState() = PointCommandValues{};
+}
+
+// The settings as the program loads them: from ZRCAD_CONFIG when it is set, else their start
+// values (no file is read or written).
+void LoadReplaySettings()
+{
+    SettingsBlock& cfg = Settings();
+    cfg.MessageCaption = kMessageCaption;
+    cfg.ProgramFolder = DataRootFolder();
+    if (const char* config = std::getenv("ZRCAD_CONFIG"); config && *config) {
+        IniSettingsStore store(SettingsFilePath());
+        LoadSettings(store);
+    } else {
+        MemorySettingsStore store;
+        LoadSettings(store);
+    }
+    DeriveRunTimeSwitches(cfg);
+    cfg.PgUpZoomsIn = 1;
+    cfg.OutputScale = 1.0;
+}
+
+} // namespace
+
+// ---- The data root ----
+
+ReplayDataRoot::ReplayDataRoot()
+{
+    if (const char* home = std::getenv("ZRCAD_HOME"); home && *home) return;
+    std::string templ = (std::filesystem::temp_directory_path() / "zrcmd-XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw ReplayFailure(0, "cannot create a temporary data root");
+    temporary_ = templ;
+    setenv("ZRCAD_HOME", templ.c_str(), 1);
+}
+
+ReplayDataRoot::~ReplayDataRoot()
+{
+    if (temporary_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(temporary_, ec);
+    unsetenv("ZRCAD_HOME");
+}
+
+// ---- The session ----
+
+ReplaySession::ReplaySession(std::ostream& out) : transcript_(out), user_(transcript_), screen_(transcript_)
+{
+    SetServices(&user_);
+    SetEngineScreen(&screen_);
+}
+
+ReplaySession::~ReplaySession()
+{
+    if (window_) window_->canvas = nullptr;
+    window_.reset();
+    CloseUndoJournal();
+    SetEngineScreen(nullptr);
+    SetServices(nullptr);
+}
+
+void ReplaySession::Start(const ReplayOptions& options)
+{
+    if (options.width < 1 || options.height < 1 || options.width > 20000 || options.height > 20000)
+        throw ReplayFailure(0, "the client size must lie within 1x1 .. 20000x20000");
+    if (options.capacity && (*options.capacity < 1 || *options.capacity > MaxReplayCapacity))
+        throw ReplayFailure(0, "the capacity must lie within 1 .. 100000000");
+    EnsureGuiApplication();
+
+    // 1. Settings, the data root, WORK and the undo journal.
+    ResetProgram();
+    InstallReplayHooks();
+    LoadReplaySettings();
+    SettingsBlock& cfg = Settings();
+    const std::filesystem::path work = DataRoot() / FolderName(Folder::Work);
+    if (!EnsureFolder(work) || !OpenUndoJournal(work))
+        throw ReplayFailure(0, "cannot create the work files in " + work.string());
+    // 2. The capacities.
+    if (options.capacity) cfg.ElementLimit = static_cast<std::int32_t>(*options.capacity);
+    cfg.StringLimit = StringLimitFor(cfg.ElementLimit);
+    // 3. The drawing window.
+    canvas_ = std::make_unique<ImageCanvas>(options.width, options.height, BackgroundColour());
+    window_ = std::make_unique<DrawingWindow>(cfg.ElementLimit, cfg.StringLimit);
+    DrawingWindow& w = *window_;
+    w.canvas = canvas_.get();
+    w.FlashWait = [](int) {};
+    w.ViewScale = cfg.Scale;
+    w.GridPitch = cfg.Grid;
+    w.ShowGrid = cfg.ShowGrid ? 1 : 0;
+    UpdateScaledSizes(w, 1.0);
+    SetClientSize(w, options.width, options.height);
+    ResetUndo(w);
+    // 4. The drawing.
+    if (!options.drawing.empty()) {
+        if (!ReadDrawing(w, options.drawing, true)) {
+            transcript_.Flush();
+            throw ReplayFailure(0, "cannot read " + options.drawing);
+        }
+    } else {
+        w.Caption = cfg.Dg4Folder + "/UNTITLE1.DG4";
+        InitPage(w, 0);
+        FitView(w, 0);
+    }
+    // 5. The first picture; 6. the idle command (its empty prompt is not written).
+    Redraw();
+    transcript_.Flush();
+    transcript_.Mute(true);
+    StartCommand(w, IdleCommandId);
+    transcript_.Mute(false);
+    transcript_.Flush();
+}
+
+void ReplaySession::Redraw() { ::RedrawPage(*window_, true); }
+
+void ReplaySession::RunLine(int number, std::string_view line)
+{
+    try {
+        RunDirectiveLine(*this, SplitScriptLine(line));
+    } catch (const std::exception& e) {
+        transcript_.Flush();
+        throw ReplayFailure(number, e.what());
+    }
+    transcript_.Flush();
+}
+
+void ReplaySession::Run(std::istream& script)
+{
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) RunLine(++number, line);
+}
+
+void ReplaySession::Write(const std::string& path)
+{
+    const bool written = WriteDrawing(*window_, path);
+    transcript_.Flush();
+    if (!written) throw ReplayFailure(0, "cannot write " + path);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// A replayed drawing session: the program started headless with one drawing window whose page is
+// drawn into an off-screen image, a script run line by line through the directive table, and the
+// drawing written at the end. Every prompt, message and beep goes to the transcript.
+//
+// Start-up, in this order:
+// 1. the data root and the settings as the program takes them (ZRCAD_HOME, ZRCAD_CONFIG; without
+//    ZRCAD_CONFIG the settings keep their start values and no settings file is read or written);
+//    the WORK folder and a fresh undo journal;
+// 2. the entity capacity: the given one, else the setting; the text capacity from it;
+// 3. one drawing window of the given client size;
+// 4. the given drawing read as File Open reads it (the view fitted), else a new drawing (page 0)
+//    fitted to the window;
+// 5. the page drawn into the off-screen image, so that the shown bits tell what is visible;
+// 6. the idle command; the run-time switches at their start values.
+#include "app/engine/DrawingWindow.h"
+#include "tools/replay/ReplayHost.h"
+#include "tools/replay/Transcript.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+class ImageCanvas;
+
+// A failure that ends the replay: the script line it happened on (0 outside the script).
+class ReplayFailure : public std::runtime_error {
+public:
+    ReplayFailure(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    int Line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// The data root of a replay: ZRCAD_HOME when it is set, else a fresh temporary folder, removed
+// again when this object ends.
+class ReplayDataRoot {
+public:
+    ReplayDataRoot();
+    ~ReplayDataRoot();
+    ReplayDataRoot(const ReplayDataRoot&) = delete;
+    ReplayDataRoot& operator=(const ReplayDataRoot&) = delete;
+
+private:
+    std::filesystem::path temporary_;
+};
+
+struct ReplayOptions {
+    std::string drawing;                  // a *.DG4 or *.DG1 file to start from; empty: a new drawing
+    std::optional<std::int64_t> capacity; // the entity capacity N (1..100000000); else the setting
+    int width = 1000, height = 700;       // the client area in pixels
+};
+
+inline constexpr std::int64_t MaxReplayCapacity = 100000000;
+
+class ReplaySession {
+public:
+    // The transcript goes to out.
+    explicit ReplaySession(std::ostream& out);
+    ~ReplaySession();
+    ReplaySession(const ReplaySession&) = delete;
+    ReplaySession& operator=(const ReplaySession&) = delete;
+
+    // Starts the program and the drawing window (ReplayFailure on line 0 when the drawing cannot
+    // be read).
+    void Start(const ReplayOptions& options);
+    // Runs every line of the script; ReplayFailure names the line that failed.
+    void Run(std::istream& script);
+    // Runs one line (its number is given for the messages).
+    void RunLine(int number, std::string_view line);
+    // Writes the drawing as *.DG4 (ReplayFailure on line 0 when it cannot be written).
+    void Write(const std::string& path);
+
+    DrawingWindow& Window() { return *window_; }
+    Transcript& Out() { return transcript_; }
+    ReplayUser& User() { return user_; }
+    ReplayScreen& Screen() { return screen_; }
+    // The page drawn afresh into the off-screen image.
+    void Redraw();
+
+private:
+    Transcript transcript_;
+    ReplayUser user_;
+    ReplayScreen screen_;
+    std::unique_ptr<ImageCanvas> canvas_;
+    std::unique_ptr<DrawingWindow> window_;
+};
