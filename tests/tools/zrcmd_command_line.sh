@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# zrcmd from the command line: zrcmd_command_line.sh ZRCMD ZRDG
+# The drawing scripts of the tool's description, its error line and exit status, and that a
+# failed run neither creates nor changes OUTPUT.
+set -uo pipefail
+zrcmd=${1:?usage: zrcmd_command_line.sh ZRCMD ZRDG}
+zrdg=${2:?usage: zrcmd_command_line.sh ZRCMD ZRDG}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset ZRCAD_HOME ZRCAD_CONFIG
+export TMPDIR=$work
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# near VALUE EXPECTED: within 1e-9
+near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= 1e-9) }'; }
+
+# 1. A two-point arc and an angle line.
+cat > s.zrc <<'SCRIPT'
+view 0 0 1
+start 0x0204
+rclick 0 0
+rclick 10 0
+type 10
+candidates
+click 5 20
+start 0x0105
+type 30
+rclick 0 0
+rclick 10 10
+list
+SCRIPT
+"$zrcmd" s.zrc out.DG4 > t.txt || fail "script 1 exits $?"
+grep -qx 'candidates 2' t.txt || fail "no candidates line"
+grep -q '^circle 5 8\.660254' t.txt || fail "first candidate"
+grep -q '^circle 5 -8\.660254' t.txt || fail "second candidate"
+grep -qx 'list 2 0' t.txt || fail "list header"
+read -r -a arc < <(grep '^0 3 0 0 0 - ' t.txt)
+[ "${#arc[@]}" -eq 11 ] || fail "arc line: ${arc[*]}"
+near "${arc[7]}" 8.660254037844386 && near "${arc[9]}" 4.18879020478639 && near "${arc[10]}" 5.235987755982989 ||
+  fail "arc values: ${arc[*]}"
+read -r -a line < <(grep '^1 1 0 0 0 - ' t.txt)
+near "${line[8]}" 11.830127018922193 && near "${line[9]}" 6.830127018922193 || fail "line values: ${line[*]}"
+dump=$("$zrdg" dump out.DG4) || fail "zrdg dump"
+[ "$(grep -c '"slot"' <<<"$dump")" -eq 2 ] || fail "the dump holds two elements"
+grep -q '"slot":0,"header":3,' <<<"$dump" && grep -q '"slot":1,"header":1,' <<<"$dump" || fail "dump kinds"
+# The temporary data root is gone again.
+[ -z "$(ls "$work" | grep zrcmd-)" ] || fail "temporary data root left behind"
+
+# 2. Nested circles that do not touch.
+printf 'add circle 0 0 10\nadd circle 1 0 2\nstart 0x0002\npick 0 10 0\npick 1 3 0\n' > s2.zrc
+"$zrcmd" s2.zrc out2.DG4 > t2.txt || fail "script 2 exits $?"
+grep -qx 'warning: 円と円 の 交点 接点 は 存在しません。' t2.txt || fail "nested circles warning"
+[ "$("$zrdg" dump out2.DG4 | grep -c '"slot"')" -eq 2 ] || fail "script 2 leaves two elements"
+
+# 3. A rectangle undone.
+printf 'start 0x0102\nrclick 0 0\nrclick 40 20\nundo\n' > s3.zrc
+"$zrcmd" s3.zrc out3.DG4 > /dev/null || fail "script 3 exits $?"
+[ "$("$zrdg" dump out3.DG4 | grep -c '"slot"')" -eq 0 ] || fail "the undone rectangle is written"
+
+# 4. Failures: one line on standard error, exit status 1, OUTPUT untouched.
+printf 'start 0x0100\nclick 1\n' > bad.zrc
+printf 'answer\n' > bad2.zrc
+printf 'x' > keep.DG4
+check_failure() { # expected-prefix output args...
+  local prefix=$1 output=$2
+  shift 2
+  "$zrcmd" "$@" > /dev/null 2> err.txt
+  local rc=$?
+  [ "$rc" -eq 1 ] || fail "$* exits $rc"
+  [ "$(wc -l < err.txt)" -eq 1 ] || fail "$*: $(cat err.txt)"
+  grep -q "^$prefix" err.txt || fail "$*: $(cat err.txt)"
+}
+check_failure 'zrcmd: 0: ' x.DG4
+check_failure 'zrcmd: 0: ' x.DG4 --client 10 s.zrc x.DG4
+check_failure 'zrcmd: 0: ' x.DG4 --capacity 0 s.zrc x.DG4
+check_failure 'zrcmd: 0: ' x.DG4 --bogus s.zrc x.DG4
+check_failure 'zrcmd: 0: ' x.DG4 --in "$work/none.DG4" s.zrc x.DG4
+check_failure 'zrcmd: 0: ' x.DG4 missing.zrc x.DG4
+check_failure 'zrcmd: 2: ' x.DG4 bad.zrc x.DG4
+check_failure 'zrcmd: 1: ' x.DG4 bad2.zrc x.DG4
+check_failure 'zrcmd: 0: ' x.DG4 s2.zrc "$work/no/such/folder/x.DG4"
+check_failure 'zrcmd: 2: ' keep.DG4 bad.zrc keep.DG4
+[ ! -e x.DG4 ] || fail "a failed run created OUTPUT"
+[ "$(cat keep.DG4)" = x ] || fail "a failed run changed OUTPUT"
+
+# 5. A drawing read at the start and written again, with a data root given.
+mkdir home
+ZRCAD_HOME=$work/home "$zrcmd" --in out.DG4 --client 400x300 s3.zrc out4.DG4 > /dev/null || fail "--in exits $?"
+[ "$("$zrdg" dump out4.DG4 | grep -c '"slot"')" -eq 2 ] || fail "--in keeps the drawing"
+[ -f home/WORK/UNDO.DAT ] || fail "the journal lies in the given data root"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "zrcmd command line: all passed"
