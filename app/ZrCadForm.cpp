@@ -18,6 +18,7 @@
 #include "app/engine/EngineScreen.h"
 #include "app/engine/WindowInput.h"
 #include "core/Settings.h"
+#include "drafting/DraftingCommands.h"
 #include "model/ModelServices.h"
 #include "model/Pages.h"
 #include "model/UndoJournal.h"
@@ -694,6 +695,7 @@ void TZrCadForm::InstallHooks()
     SetEngineScreen(screen_.get());
     InstallEngineHooks();
     InstallDrawingWindowServices();
+    RegisterDraftingCommands();
 
     DrawingFileHooks& file = DrawingFileCallbacks();
     file.SetCaption = [this](DrawingModel& m, const std::string& caption) {

@@ -1,6 +1,6 @@
 #include "drafting/CircleCommands.h"
 
-#include "app/core/Utilities.h"
+#include "core/Messages.h"
 #include "drafting/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/Geometry.h"

@@ -1,7 +1,7 @@
 #include "drafting/LineCommands.h"
 
-#include "app/core/Settings.h"
-#include "app/core/Utilities.h"
+#include "core/Settings.h"
+#include "core/Messages.h"
 #include "drafting/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/Geometry.h"

@@ -538,13 +538,13 @@ TEST(ToolPanelAttach, MainWindowButtonsStartCommandsInTheActiveDrawing)
     ResetSettings();
     ResetCommandRecord();
     g_started.clear();
-    RegisterCommand(0x0102, &RecordingCommand);
     RegisterMainWindowPart(&AttachToMainWindow);
     {
         TZrCadForm::Options o;
         o.splash = false;
         o.registerAssociation = false;
         TZrCadForm form(o);
+        RegisterCommand(0x0102, &RecordingCommand); // in place of the command the window registered
         form.show();
         AttachedPanels panels = AttachedPanelsOf(&form);
         ASSERT_NE(panels.toolPanel, nullptr);

@@ -1,4 +1,4 @@
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "drafting/LineCommands.h"
 #include "model/Geometry.h"
 #include "tests/drafting/DraftingTestSupport.h"

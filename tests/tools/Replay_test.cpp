@@ -1,6 +1,6 @@
 // The replay behind zrcmd: start-up, every directive, the transcript and the failures, run in
 // process through the same session the tool uses.
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "app/engine/CommandEngine.h"
 #include "model/EntityStore.h"
 #include "model/ModelServices.h"

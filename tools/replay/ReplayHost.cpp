@@ -1,6 +1,6 @@
 #include "tools/replay/ReplayHost.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "app/engine/InputBox.h"
 #include "platform/base/Sjis.h"
 #include "tools/replay/ScriptWords.h"

@@ -1,6 +1,6 @@
 #include "tools/replay/ReplaySession.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "app/engine/CommandEngine.h"
 #include "drafting/CircleCommands.h"
 #include "drafting/DraftingCommands.h"
