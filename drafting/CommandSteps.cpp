@@ -1,5 +1,6 @@
 #include "drafting/CommandSteps.h"
 
+#include "core/Messages.h"
 #include "model/Geometry.h"
 #include "model/UndoJournal.h"
 #include "platform/base/UserServices.h"
@@ -7,6 +8,8 @@
 #include "view/DrawEntity.h"
 #include "view/Picking.h"
 #include "view/Snap.h"
+
+#include <cmath>
 
 void AskFor(DrawingWindow& w, std::string_view prompt, std::int32_t pickMask, std::int32_t inputFlags)
 {
@@ -34,6 +37,21 @@ bool TakePoint(DrawingWindow& w, int event, double& x, double& y)
     default:
         return false;
     }
+}
+
+bool TakeMagnitude(DrawingWindow& w, int event, double lo, double hi, std::string_view warning, double& value)
+{
+    if (event != EventStart) {
+        Beep();
+        return false;
+    }
+    const double magnitude = std::fabs(w.InputValue);
+    if (!(magnitude >= lo && magnitude <= hi)) {
+        ShowWarning(warning);
+        return false;
+    }
+    value = magnitude;
+    return true;
 }
 
 void UndoStep::Push(int code, EntitySlot slot)

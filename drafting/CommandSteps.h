@@ -27,6 +27,10 @@ void Beep();
 // picked element (EntitySnapPoint). False, and (x, y) unchanged, for any other event.
 bool TakePoint(DrawingWindow& window, int event, double& x, double& y);
 
+// A typed number taken by its magnitude: true with |InputValue| in `value` when it lies within
+// lo..hi; outside, the warning is shown and the step stays (false); any event but 0 beeps (false).
+bool TakeMagnitude(DrawingWindow& window, int event, double lo, double hi, std::string_view warning, double& value);
+
 // The undo records of one step: Push writes a record (nothing for slot -1), End closes the group
 // when any was written.
 class UndoStep {

@@ -337,19 +337,12 @@ void CentreLineCommand(DrawingWindow& w, int event)
         SetRepeatValue(w, 1, v.centreLineLength);
         w.CommandStep = 1;
         return;
-    case 1: {
-        if (event != EventStart) return Beep();
-        const double length = std::fabs(w.InputValue);
-        if (!(length >= 1.0 && length <= 10000.0)) {
-            ShowWarning("長さの値が範囲外です。");
-            return;
-        }
-        v.centreLineLength = length;
+    case 1:
+        if (!TakeMagnitude(w, event, 1.0, 10000.0, "長さの値が範囲外です。", v.centreLineLength)) return;
         AskFor(w, "中心座標を入力して下さい。", PickSnapElements, InputPoint);
         NoRepeatValue(w);
         w.CommandStep = 2;
         return;
-    }
     default: break;
     }
     // Every further point adds another cross of the same length.
@@ -371,19 +364,12 @@ void CircleCentreLinesCommand(DrawingWindow& w, int event)
         SetRepeatValue(w, 1, v.centreLineFactor);
         w.CommandStep = 1;
         return;
-    case 1: {
-        if (event != EventStart) return Beep();
-        const double factor = std::fabs(w.InputValue);
-        if (!(factor >= 1.0 && factor <= 10.0)) {
-            ShowWarning("係数値が範囲外です。");
-            return;
-        }
-        v.centreLineFactor = factor;
+    case 1:
+        if (!TakeMagnitude(w, event, 1.0, 10.0, "係数値が範囲外です。", v.centreLineFactor)) return;
         AskFor(w, "円または円弧を選択して下さい。", PickCircleOrArc, 0);
         NoRepeatValue(w);
         w.CommandStep = 2;
         return;
-    }
     default: break;
     }
     // Each further pick adds another pair with the same factor.

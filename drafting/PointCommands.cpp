@@ -208,12 +208,8 @@ void DivisionPointsCommand(DrawingWindow& w, int event)
     default: break;
     }
     NoRepeatValue(w);
-    if (event != EventStart) return Beep();
-    const double value = std::fabs(w.InputValue);
-    if (!(value >= 2.0 && value <= 100.0)) {
-        ShowWarning("分割個数の値が範囲外です。");
-        return;
-    }
+    double value = 0;
+    if (!TakeMagnitude(w, event, 2.0, 100.0, "分割個数の値が範囲外です。", value)) return;
     const int n = static_cast<int>(value);
     v.divisionCount = n;
     if (!ValidSlot(w, v.divided)) return Restart(w);

@@ -116,19 +116,6 @@ void DeliverInputBox(DrawingWindow& w, InputBoxResult result)
     }
 }
 
-// The Shift state of the press being delivered, for the snap functions; put back afterwards.
-class ShiftOfPress {
-public:
-    ShiftOfPress(DrawingWindow& w, bool shift) : w_(w), before_(w.ShiftHeld) { w.ShiftHeld = shift; }
-    ~ShiftOfPress() { w_.ShiftHeld = before_; }
-    ShiftOfPress(const ShiftOfPress&) = delete;
-    ShiftOfPress& operator=(const ShiftOfPress&) = delete;
-
-private:
-    DrawingWindow& w_;
-    bool before_;
-};
-
 } // namespace
 
 void RouteInputEvent(DrawingWindow& w, int event)
@@ -145,7 +132,7 @@ void OpenInputBox(DrawingWindow& w, const std::string& text) { DeliverInputBox(w
 
 void WindowRightButton(DrawingWindow& w, bool shift)
 {
-    ShiftOfPress press(w, shift);
+    HeldShift press(w, shift);
     if (w.InputFlags & InputYesNo) {
         DispatchCommandEvent(w, EventNo);
     } else if (w.CandidatesOffered) {
@@ -159,7 +146,7 @@ void WindowRightButton(DrawingWindow& w, bool shift)
 
 void WindowLeftButton(DrawingWindow& w, double x, double y, bool shift, bool ctrl)
 {
-    ShiftOfPress press(w, shift);
+    HeldShift press(w, shift);
     w.InputX = x;
     w.InputY = y;
     EngineHooks& hooks = Hooks();

@@ -49,6 +49,23 @@ void WindowKeyPress(DrawingWindow& window, char32_t ch);
 // gave.
 void OpenInputBox(DrawingWindow& window, const std::string& text);
 
+// Shift as carried by the input being delivered (DrawingView::ShiftHeld), for the time this
+// object lives; the state before is put back afterwards.
+class HeldShift {
+public:
+    HeldShift(DrawingWindow& window, bool shift) : window_(window), before_(window.ShiftHeld)
+    {
+        window.ShiftHeld = shift;
+    }
+    ~HeldShift() { window_.ShiftHeld = before_; }
+    HeldShift(const HeldShift&) = delete;
+    HeldShift& operator=(const HeldShift&) = delete;
+
+private:
+    DrawingWindow& window_;
+    bool before_;
+};
+
 // Delivers event 0..3 as the window routes input: to the script, the interrupting function or the
 // command.
 void RouteInputEvent(DrawingWindow& window, int event);

@@ -10,19 +10,6 @@
 
 namespace {
 
-// Shift counts as held while a directive's input is delivered.
-class HeldShift {
-public:
-    HeldShift(DrawingWindow& w, bool shift) : w_(w), before_(w.ShiftHeld) { w.ShiftHeld = shift; }
-    ~HeldShift() { w_.ShiftHeld = before_; }
-    HeldShift(const HeldShift&) = delete;
-    HeldShift& operator=(const HeldShift&) = delete;
-
-private:
-    DrawingWindow& w_;
-    bool before_;
-};
-
 void Start(DirectiveCall& c)
 {
     c.Expect(1);

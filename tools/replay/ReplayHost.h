@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-class ReplayUser final : public UserServices {
+class ReplayUser final : public SilentServices {
 public:
     explicit ReplayUser(Transcript& out) : out_(out) {}
 
@@ -23,17 +23,8 @@ public:
     // of the script (ScriptError).
     MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& caption) override;
-    // No file is chosen through the choosers: files come through the "file" directive.
-    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
-                                              const std::string&) override
-    {
-        return std::nullopt;
-    }
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+    // The choosers choose nothing (files come through the "file" directive) and no program is
+    // started.
 
 private:
     Transcript& out_;
