@@ -1,0 +1,46 @@
+#pragma once
+// The engine's own functions and procedures (mathematics, strings, conversions, formatting,
+// dates) and the words Exit, Break, Continue, True and False. A registered function of the same
+// name hides one, and the script's own declarations hide both.
+#include "script/engine/ScriptTree.h"
+
+#include <string>
+
+namespace script_engine {
+
+enum class Builtin : std::uint8_t {
+    Abs, Sqr, Sqrt, Exp, Sin, Cos, Tan, ArcTan, Int, Frac, Round, Trunc, Pi,
+    Chr, Ord, Inc, Dec,
+    Length, Copy, Delete, Insert, Pos, UpperCase, LowerCase, AnsiUpperCase, AnsiLowerCase, CompareStr, CompareText,
+    IntToStr, IntToHex, StrToInt, StrToIntDef, FloatToStr, StrToFloat, IntToStrF, FloatToStrF, Format,
+    Now, Time, EncodeDate, EncodeTime, IncMonth, FormatDateTime,
+    Exit, Break, Continue, True, False,
+};
+
+struct BuiltinInfo {
+    const char* key;
+    Builtin id;
+    // One letter a parameter, those after '|' optional: i Integer, r Real (an Integer widens),
+    // s String (a Char widens), c Char, n Integer or Real, o Integer, Char or Boolean, V a variable
+    // of Integer or Char, S a variable of String, F the [ … ] argument list of Format.
+    const char* params;
+    // i, r, s, c, b; n the type of the first argument; '-' a procedure; 'x' a statement word
+    // (Exit, Break, Continue); 'k' a constant (True, False).
+    char result;
+    bool pure; // the same arguments give the same result: folded when they are constants
+};
+
+// The entry of an upper-case name, or nullptr.
+const BuiltinInfo* FindBuiltin(const std::string& key);
+
+struct BuiltinExpr : Expr {
+    Builtin id = Builtin::Abs;
+    std::vector<ExprPtr> args;
+    std::int32_t Int(Run& run) const override;
+    double Real(Run& run) const override;
+    unsigned char Chr(Run& run) const override;
+    std::string Str(Run& run) const override;
+    void Discard(Run& run) const override;
+};
+
+} // namespace script_engine

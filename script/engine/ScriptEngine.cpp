@@ -1,0 +1,258 @@
+#include "script/engine/ScriptEngine.h"
+
+#include "script/engine/ScriptCompiler.h"
+#include "script/engine/ScriptLexer.h"
+#include "script/engine/ScriptTree.h"
+
+#include <new>
+
+using script_engine::HostFunction;
+using script_engine::TypeKind;
+using script_engine::Value;
+
+// ---- ScriptCall ----
+ScriptCall::ScriptCall(ScriptEngine& engine, const HostFunction& function, std::vector<Value>& args,
+                       std::vector<Value*>& places, Value& result)
+    : engine_(engine), function_(function), args_(args), places_(places), result_(result)
+{
+}
+
+const std::string& ScriptCall::Name() const { return function_.key; }
+std::size_t ScriptCall::Count() const { return function_.params.size(); }
+
+Value* ScriptCall::Param(std::size_t n) const
+{
+    if (n >= function_.params.size()) return nullptr;
+    return function_.params[n].byRef ? places_[n] : &args_[n];
+}
+
+namespace {
+TypeKind KindOf(const HostFunction& f, std::size_t n) { return f.params[n].type->kind; }
+
+// Writes v into a value of type kind where the types agree (Integer widens to Real, Char to String).
+void StoreInteger(Value& v, TypeKind kind, std::int32_t x)
+{
+    if (kind == TypeKind::Integer) v.i = x;
+    if (kind == TypeKind::Real) v.r = x;
+}
+void StoreReal(Value& v, TypeKind kind, double x)
+{
+    if (kind == TypeKind::Real) v.r = x;
+}
+void StoreString(Value& v, TypeKind kind, std::string x)
+{
+    if (kind == TypeKind::String) v.s = std::move(x);
+}
+void StoreBoolean(Value& v, TypeKind kind, bool x)
+{
+    if (kind == TypeKind::Boolean) v.b = x;
+}
+void StoreChar(Value& v, TypeKind kind, char x)
+{
+    if (kind == TypeKind::Char) v.c = static_cast<unsigned char>(x);
+    if (kind == TypeKind::String) v.s = std::string(1, x);
+}
+} // namespace
+
+std::int32_t ScriptCall::Integer(std::size_t n) const
+{
+    const Value* v = Param(n);
+    return v != nullptr && KindOf(function_, n) == TypeKind::Integer ? v->i : 0;
+}
+
+double ScriptCall::Real(std::size_t n) const
+{
+    const Value* v = Param(n);
+    if (v == nullptr) return 0.0;
+    if (KindOf(function_, n) == TypeKind::Real) return v->r;
+    if (KindOf(function_, n) == TypeKind::Integer) return v->i;
+    return 0.0;
+}
+
+std::string ScriptCall::String(std::size_t n) const
+{
+    const Value* v = Param(n);
+    if (v == nullptr) return {};
+    if (KindOf(function_, n) == TypeKind::String) return v->s;
+    if (KindOf(function_, n) == TypeKind::Char) return std::string(1, static_cast<char>(v->c));
+    return {};
+}
+
+bool ScriptCall::Boolean(std::size_t n) const
+{
+    const Value* v = Param(n);
+    return v != nullptr && KindOf(function_, n) == TypeKind::Boolean && v->b;
+}
+
+char ScriptCall::Char(std::size_t n) const
+{
+    const Value* v = Param(n);
+    return v != nullptr && KindOf(function_, n) == TypeKind::Char ? static_cast<char>(v->c) : '\0';
+}
+
+Value* ScriptCall::VarParam(std::size_t n, int) const
+{
+    if (n >= function_.params.size() || !function_.params[n].byRef) return nullptr;
+    return places_[n];
+}
+
+void ScriptCall::SetVarInteger(std::size_t n, std::int32_t v)
+{
+    if (Value* p = VarParam(n, 0)) StoreInteger(*p, KindOf(function_, n), v);
+}
+void ScriptCall::SetVarReal(std::size_t n, double v)
+{
+    if (Value* p = VarParam(n, 0)) StoreReal(*p, KindOf(function_, n), v);
+}
+void ScriptCall::SetVarString(std::size_t n, std::string v)
+{
+    if (Value* p = VarParam(n, 0)) StoreString(*p, KindOf(function_, n), std::move(v));
+}
+void ScriptCall::SetVarBoolean(std::size_t n, bool v)
+{
+    if (Value* p = VarParam(n, 0)) StoreBoolean(*p, KindOf(function_, n), v);
+}
+void ScriptCall::SetVarChar(std::size_t n, char v)
+{
+    if (Value* p = VarParam(n, 0)) StoreChar(*p, KindOf(function_, n), v);
+}
+
+void ScriptCall::SetResultInteger(std::int32_t v) { StoreInteger(result_, function_.result->kind, v); }
+void ScriptCall::SetResultReal(double v) { StoreReal(result_, function_.result->kind, v); }
+void ScriptCall::SetResultString(std::string v) { StoreString(result_, function_.result->kind, std::move(v)); }
+void ScriptCall::SetResultBoolean(bool v) { StoreBoolean(result_, function_.result->kind, v); }
+void ScriptCall::SetResultChar(char v) { StoreChar(result_, function_.result->kind, v); }
+
+void ScriptCall::RaiseError(int code, std::string text)
+{
+    raisedCode_ = code;
+    raisedText_ = std::move(text);
+}
+
+// Opens ScriptCall to the evaluator.
+class ScriptCallAccess {
+public:
+    static void Invoke(script_engine::Run& run, const HostFunction& f, std::vector<Value>& args,
+                       std::vector<Value*>& places, Value& result, std::size_t pos)
+    {
+        ScriptCall call(run.engine, f, args, places, result);
+        int code = f.handler ? f.handler(call) : 0;
+        if (code != 0) throw script_engine::Fault{code, pos, {}, false};
+        if (call.raisedCode_ != 0) script_engine::ThrowRunError(call.raisedCode_, pos, std::move(call.raisedText_));
+        std::size_t length = result.s.size();
+        for (Value* p : places)
+            if (p != nullptr) length = std::max(length, p->s.size());
+        run.CheckLength(length, pos);
+    }
+};
+
+void script_engine::InvokeHost(Run& run, const HostFunction& function, std::vector<Value>& args,
+                               std::vector<Value*>& places, Value& result, std::size_t pos)
+{
+    ScriptCallAccess::Invoke(run, function, args, places, result, pos);
+}
+
+// ---- ScriptEngine ----
+ScriptEngine::ScriptEngine() = default;
+ScriptEngine::~ScriptEngine() = default;
+
+namespace {
+// Marks the engine running for the length of a run, whatever way it is left.
+class RunningFlag {
+public:
+    explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningFlag() { flag_ = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+} // namespace
+
+bool ScriptEngine::AddFunction(ScriptHandler handler, std::string_view declaration)
+{
+    if (running_) return false;
+    auto f = std::make_unique<HostFunction>();
+    if (!script_engine::ParseDeclaration(declaration, *f)) return false;
+    f->handler = std::move(handler);
+    // A compiled text refers to the registrations: it is released before one is replaced.
+    for (auto& h : hosts_)
+        if (h->key == f->key) {
+            program_.reset();
+            h = std::move(f);
+            return true;
+        }
+    hosts_.push_back(std::move(f));
+    return true;
+}
+
+void ScriptEngine::SetError(int code, std::size_t pos, std::string text)
+{
+    errorCode_ = code;
+    errorPos_ = pos;
+    errorText_ = std::move(text);
+}
+
+bool ScriptEngine::SetText(std::string_view text)
+{
+    if (running_ || compiling_) return false;
+    RunningFlag flag(compiling_);
+    program_.reset();
+    text_ = std::string(text);
+    SetError(0, 0, {});
+    if (OnUses) OnUses("SYSTEM");
+    try {
+        program_ = script_engine::Compile(text_, *this, hosts_, OnUses, Limits);
+    } catch (const script_engine::CompileError& e) {
+        SetError(e.code, e.pos, e.text);
+    } catch (const script_engine::Fault& f) {
+        SetError(f.code, f.pos, f.text);
+    } catch (const std::bad_alloc&) {
+        SetError(ScriptError::OutOfMemory, 0, {});
+    }
+    if (errorCode_ != 0) program_.reset();
+    return errorCode_ == 0;
+}
+
+bool ScriptEngine::RunScript()
+{
+    if (running_ || compiling_ || !program_) return false;
+    RunningFlag flag(running_);
+    SetError(0, 0, {});
+    script_engine::Run run(*this, Limits);
+    run.onRunLine = OnRunLine;
+    run.maxBeginNesting = MaxBeginNesting;
+    try {
+        script_engine::RunProgram(run, *program_);
+    } catch (const script_engine::Fault& f) {
+        SetError(f.code, f.pos, f.text);
+    } catch (const std::bad_alloc&) {
+        SetError(ScriptError::OutOfMemory, run.position, {});
+    }
+    return errorCode_ == 0;
+}
+
+void ScriptEngine::Cleanup()
+{
+    if (running_ || compiling_) return;
+    program_.reset();
+    text_.clear();
+    SetError(0, 0, {});
+}
+
+int ScriptEngine::GetErrorLine() const
+{
+    if (errorCode_ == 0) return 0;
+    int line = 0, column = 0;
+    script_engine::LineAndColumn(text_, errorPos_, line, column);
+    return line;
+}
+
+int ScriptEngine::GetErrorColumn() const
+{
+    if (errorCode_ == 0) return 0;
+    int line = 0, column = 0;
+    script_engine::LineAndColumn(text_, errorPos_, line, column);
+    return column;
+}

@@ -1,0 +1,617 @@
+#include "script/engine/ScriptTree.h"
+
+#include <cmath>
+#include <pthread.h>
+
+namespace script_engine {
+
+void ThrowRunError(int code, std::size_t pos, std::string text)
+{
+    bool catchable = code == ScriptError::OutOfRange || code == ScriptError::DivisionByZero ||
+                     code == ScriptError::Failure;
+    throw Fault{code, pos, std::move(text), catchable};
+}
+
+void StackGuard::Start()
+{
+    base_ = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    // The stack left below this frame, less a reserve for the registered functions' own work
+    // (they may run a nested event loop) and for the deepest single step of the evaluator.
+    std::size_t left = 8u << 20;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* low = nullptr;
+        std::size_t size = 0;
+        if (pthread_attr_getstack(&attr, &low, &size) == 0 && low != nullptr) {
+            auto bottom = reinterpret_cast<std::uintptr_t>(low);
+            if (base_ > bottom) left = base_ - bottom;
+        }
+        pthread_attr_destroy(&attr);
+    }
+    constexpr std::size_t reserve = 1u << 20;
+    constexpr std::size_t most = 64u << 20;
+    budget_ = left > 2 * reserve ? left - reserve : left / 2;
+    if (budget_ > most) budget_ = most;
+}
+
+// ---- Expressions ----
+namespace {
+[[noreturn]] void Unreachable(std::size_t pos)
+{
+    // A node asked for a type it does not have: a fault of the compiler, reported as a run error.
+    ThrowRunError(ScriptError::NotSupported, pos);
+}
+
+void CheckFinite(double result, double a, double b, std::size_t pos)
+{
+    if (!std::isfinite(result) && std::isfinite(a) && std::isfinite(b)) ThrowRunError(ScriptError::OutOfRange, pos);
+}
+} // namespace
+
+std::int32_t Expr::Int(Run& run) const
+{
+    Value v;
+    Get(run, v);
+    return v.i;
+}
+double Expr::Real(Run& run) const
+{
+    Value v;
+    Get(run, v);
+    return v.r;
+}
+bool Expr::Bool(Run& run) const
+{
+    Value v;
+    Get(run, v);
+    return v.b;
+}
+unsigned char Expr::Chr(Run& run) const
+{
+    Value v;
+    Get(run, v);
+    return v.c;
+}
+std::string Expr::Str(Run& run) const
+{
+    Value v;
+    Get(run, v);
+    return std::move(v.s);
+}
+
+void Expr::Get(Run& run, Value& out) const
+{
+    switch (type->kind) {
+    case TypeKind::Integer: out.i = Int(run); return;
+    case TypeKind::Real: out.r = Real(run); return;
+    case TypeKind::Boolean: out.b = Bool(run); return;
+    case TypeKind::Char: out.c = Chr(run); return;
+    case TypeKind::String: out.s = Str(run); return;
+    default: Unreachable(pos);
+    }
+}
+
+std::size_t MemberExpr::Slot(Run& run) const
+{
+    if (field >= 0) return static_cast<std::size_t>(field);
+    std::int32_t k = index->Int(run);
+    if (k < low || k > high) ThrowRunError(ScriptError::OutOfRange, index->pos);
+    return static_cast<std::size_t>(static_cast<std::int64_t>(k) - low);
+}
+
+Value* MemberExpr::Place(Run& run) const
+{
+    Value* b = base->Place(run);
+    if (b == nullptr) return nullptr;
+    return &b->items[Slot(run)];
+}
+
+const Value& MemberExpr::Read(Run& run, Value& temp) const
+{
+    if (base->IsPlace()) return *Place(run);
+    base->Get(run, temp);
+    std::size_t k = Slot(run);
+    Value item = std::move(temp.items[k]);
+    temp = std::move(item);
+    return temp;
+}
+
+std::int32_t MemberExpr::Int(Run& run) const
+{
+    Value t;
+    return Read(run, t).i;
+}
+double MemberExpr::Real(Run& run) const
+{
+    Value t;
+    return Read(run, t).r;
+}
+bool MemberExpr::Bool(Run& run) const
+{
+    Value t;
+    return Read(run, t).b;
+}
+unsigned char MemberExpr::Chr(Run& run) const
+{
+    Value t;
+    return Read(run, t).c;
+}
+std::string MemberExpr::Str(Run& run) const
+{
+    Value t;
+    return Read(run, t).s;
+}
+const std::string& MemberExpr::StrRef(Run& run, std::string& temp) const
+{
+    if (base->IsPlace()) return Place(run)->s;
+    temp = Str(run);
+    return temp;
+}
+void MemberExpr::Get(Run& run, Value& out) const
+{
+    Value t;
+    const Value& v = Read(run, t);
+    if (&v == &t)
+        out = std::move(t);
+    else
+        out = v;
+}
+
+unsigned char CharAtExpr::Chr(Run& run) const
+{
+    std::string temp;
+    const std::string& s = base->StrRef(run, temp);
+    std::int32_t k = index->Int(run);
+    if (k < 1 || static_cast<std::size_t>(k) > s.size()) ThrowRunError(ScriptError::OutOfRange, index->pos);
+    return static_cast<unsigned char>(s[static_cast<std::size_t>(k) - 1]);
+}
+
+std::int32_t UnaryExpr::Int(Run& run) const
+{
+    std::int32_t v = operand->Int(run);
+    if (op == Op::NotInt) return ~v;
+    if (v == INT32_MIN) ThrowRunError(ScriptError::OutOfRange, pos);
+    return -v;
+}
+
+double UnaryExpr::Real(Run& run) const
+{
+    if (op == Op::IntToReal) return operand->Int(run);
+    return -operand->Real(run);
+}
+
+bool UnaryExpr::Bool(Run& run) const { return !operand->Bool(run); }
+
+std::string UnaryExpr::Str(Run& run) const { return std::string(1, static_cast<char>(operand->Chr(run))); }
+
+std::int32_t BinaryExpr::Int(Run& run) const
+{
+    std::int32_t a = left->Int(run);
+    std::int32_t b = right->Int(run);
+    std::int32_t r = 0;
+    switch (op) {
+    case Op::AddInt:
+        if (__builtin_add_overflow(a, b, &r)) ThrowRunError(ScriptError::OutOfRange, pos);
+        return r;
+    case Op::SubInt:
+        if (__builtin_sub_overflow(a, b, &r)) ThrowRunError(ScriptError::OutOfRange, pos);
+        return r;
+    case Op::MulInt:
+        if (__builtin_mul_overflow(a, b, &r)) ThrowRunError(ScriptError::OutOfRange, pos);
+        return r;
+    case Op::DivInt:
+        if (b == 0) ThrowRunError(ScriptError::DivisionByZero, pos);
+        if (a == INT32_MIN && b == -1) ThrowRunError(ScriptError::OutOfRange, pos);
+        return a / b;
+    case Op::ModInt:
+        if (b == 0) ThrowRunError(ScriptError::DivisionByZero, pos);
+        if (b == -1) return 0;
+        return a % b;
+    case Op::AndInt: return a & b;
+    case Op::OrInt: return a | b;
+    case Op::XorInt: return a ^ b;
+    default: Unreachable(pos);
+    }
+}
+
+double BinaryExpr::Real(Run& run) const
+{
+    double a = left->Real(run);
+    double b = right->Real(run);
+    double r = 0.0;
+    switch (op) {
+    case Op::AddReal: r = a + b; break;
+    case Op::SubReal: r = a - b; break;
+    case Op::MulReal: r = a * b; break;
+    case Op::DivReal:
+        if (b == 0.0) ThrowRunError(ScriptError::DivisionByZero, pos);
+        r = a / b;
+        break;
+    default: Unreachable(pos);
+    }
+    CheckFinite(r, a, b, pos);
+    return r;
+}
+
+namespace {
+template <typename T> bool Compare(Op op, const T& a, const T& b)
+{
+    switch (op) {
+    case Op::Eq: return a == b;
+    case Op::Ne: return a != b;
+    case Op::Lt: return a < b;
+    case Op::Le: return a <= b;
+    case Op::Gt: return a > b;
+    case Op::Ge: return a >= b;
+    default: return false;
+    }
+}
+} // namespace
+
+bool BinaryExpr::Bool(Run& run) const
+{
+    switch (op) {
+    case Op::AndBool: return left->Bool(run) && right->Bool(run);
+    case Op::OrBool: return left->Bool(run) || right->Bool(run);
+    case Op::XorBool: {
+        bool a = left->Bool(run);
+        return a != right->Bool(run);
+    }
+    default: break;
+    }
+    switch (operands) {
+    case TypeKind::Integer: {
+        std::int32_t a = left->Int(run);
+        return Compare(op, a, right->Int(run));
+    }
+    case TypeKind::Real: {
+        double a = left->Real(run);
+        return Compare(op, a, right->Real(run));
+    }
+    case TypeKind::Char: {
+        unsigned char a = left->Chr(run);
+        return Compare(op, a, right->Chr(run));
+    }
+    case TypeKind::Boolean: {
+        bool a = left->Bool(run);
+        return Compare(op, a, right->Bool(run));
+    }
+    case TypeKind::String: {
+        // std::string compares bytes as unsigned characters.
+        std::string lt, rt;
+        if (right->calls) {
+            std::string a = left->Str(run);
+            return Compare(op, a, right->StrRef(run, rt));
+        }
+        const std::string& a = left->StrRef(run, lt);
+        return Compare(op, a, right->StrRef(run, rt));
+    }
+    default: Unreachable(pos);
+    }
+}
+
+std::string BinaryExpr::Str(Run& run) const
+{
+    std::string a = left->Str(run);
+    std::string temp;
+    const std::string& b = right->StrRef(run, temp);
+    run.CheckLength(a.size() + b.size(), pos);
+    a += b;
+    return a;
+}
+
+// ---- Calls ----
+namespace {
+// Installs a frame at its level for the length of a call and counts the call and its cells.
+class FrameScope {
+public:
+    FrameScope(Run& run, int level, Frame* frame, std::size_t cells) : run_(run), level_(level), cells_(cells)
+    {
+        saved_ = run.display[static_cast<std::size_t>(level)];
+        run.display[static_cast<std::size_t>(level)] = frame;
+        ++run.callDepth;
+        run.liveCells += cells;
+    }
+    ~FrameScope()
+    {
+        run_.display[static_cast<std::size_t>(level_)] = saved_;
+        --run_.callDepth;
+        run_.liveCells -= cells_;
+    }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+
+private:
+    Run& run_;
+    int level_;
+    std::size_t cells_;
+    Frame* saved_ = nullptr;
+};
+
+void CallRoutine(Run& run, const CallExpr& call, Value* out)
+{
+    const Routine& r = *call.routine;
+    if (run.callDepth >= run.limits.maxCallDepth) ThrowRunError(ScriptError::OutOfMemory, call.pos);
+    run.CheckStack(call.pos);
+    if (run.liveCells + r.cells > run.limits.maxLiveCells) ThrowRunError(ScriptError::OutOfMemory, call.pos);
+    Frame frame;
+    frame.vars.resize(r.slots.size());
+    frame.refs.resize(static_cast<std::size_t>(r.refSlots), nullptr);
+    // Arguments are evaluated in the caller's frames before the new frame is installed.
+    std::vector<bool> passed(r.slots.size(), false);
+    for (std::size_t k = 0; k < r.params.size(); ++k) {
+        const Param& p = r.params[k];
+        if (p.mode == ParamMode::Var) {
+            frame.refs[static_cast<std::size_t>(p.slot)] = call.args[k]->Place(run);
+        } else {
+            call.args[k]->Get(run, frame.vars[static_cast<std::size_t>(p.slot)]);
+            passed[static_cast<std::size_t>(p.slot)] = true;
+        }
+    }
+    for (std::size_t k = 0; k < r.slots.size(); ++k)
+        if (!passed[k]) InitValue(frame.vars[k], *r.slots[k]);
+    {
+        FrameScope scope(run, r.level, &frame, r.cells);
+        Execute(run, *r.body);
+    }
+    if (out != nullptr && r.resultSlot >= 0) *out = std::move(frame.vars[static_cast<std::size_t>(r.resultSlot)]);
+}
+
+void CallHost(Run& run, const HostCallExpr& call, Value* out)
+{
+    const HostFunction& f = *call.function;
+    std::vector<Value> args(f.params.size());
+    std::vector<Value*> places(f.params.size(), nullptr);
+    for (std::size_t k = 0; k < f.params.size(); ++k) {
+        if (f.params[k].byRef)
+            places[k] = call.args[k]->Place(run);
+        else
+            call.args[k]->Get(run, args[k]);
+    }
+    Value result;
+    InitValue(result, *f.result);
+    InvokeHost(run, f, args, places, result, call.pos);
+    if (out != nullptr) *out = std::move(result);
+}
+} // namespace
+
+std::int32_t CallExpr::Int(Run& run) const
+{
+    Value v;
+    CallRoutine(run, *this, &v);
+    return v.i;
+}
+double CallExpr::Real(Run& run) const
+{
+    Value v;
+    CallRoutine(run, *this, &v);
+    return v.r;
+}
+bool CallExpr::Bool(Run& run) const
+{
+    Value v;
+    CallRoutine(run, *this, &v);
+    return v.b;
+}
+unsigned char CallExpr::Chr(Run& run) const
+{
+    Value v;
+    CallRoutine(run, *this, &v);
+    return v.c;
+}
+std::string CallExpr::Str(Run& run) const
+{
+    Value v;
+    CallRoutine(run, *this, &v);
+    return std::move(v.s);
+}
+void CallExpr::Get(Run& run, Value& out) const { CallRoutine(run, *this, &out); }
+void CallExpr::Discard(Run& run) const { CallRoutine(run, *this, nullptr); }
+
+std::int32_t HostCallExpr::Int(Run& run) const
+{
+    Value v;
+    CallHost(run, *this, &v);
+    return v.i;
+}
+double HostCallExpr::Real(Run& run) const
+{
+    Value v;
+    CallHost(run, *this, &v);
+    return v.r;
+}
+bool HostCallExpr::Bool(Run& run) const
+{
+    Value v;
+    CallHost(run, *this, &v);
+    return v.b;
+}
+unsigned char HostCallExpr::Chr(Run& run) const
+{
+    Value v;
+    CallHost(run, *this, &v);
+    return v.c;
+}
+std::string HostCallExpr::Str(Run& run) const
+{
+    Value v;
+    CallHost(run, *this, &v);
+    return std::move(v.s);
+}
+void HostCallExpr::Get(Run& run, Value& out) const { CallHost(run, *this, &out); }
+void HostCallExpr::Discard(Run& run) const { CallHost(run, *this, nullptr); }
+
+// ---- Statements ----
+Flow ExecuteList(Run& run, const StmtList& list)
+{
+    for (const StmtPtr& s : list) {
+        Flow f = Execute(run, *s);
+        if (f != Flow::Normal) return f;
+    }
+    return Flow::Normal;
+}
+
+Flow CompoundStmt::Exec(Run& run) const
+{
+    if (nesting > run.maxBeginNesting) ThrowRunError(ScriptError::OutOfMemory, pos);
+    run.CheckStack(pos);
+    return ExecuteList(run, list);
+}
+
+Flow AssignStmt::Exec(Run& run) const
+{
+    switch (target->type->kind) {
+    case TypeKind::Integer: {
+        std::int32_t v = value->Int(run);
+        target->Place(run)->i = v;
+        break;
+    }
+    case TypeKind::Real: {
+        double v = value->Real(run);
+        target->Place(run)->r = v;
+        break;
+    }
+    case TypeKind::Boolean: {
+        bool v = value->Bool(run);
+        target->Place(run)->b = v;
+        break;
+    }
+    case TypeKind::Char: {
+        unsigned char v = value->Chr(run);
+        target->Place(run)->c = v;
+        break;
+    }
+    case TypeKind::String: {
+        std::string v = value->Str(run);
+        target->Place(run)->s = std::move(v);
+        break;
+    }
+    default: {
+        Value v;
+        value->Get(run, v);
+        *target->Place(run) = std::move(v);
+        break;
+    }
+    }
+    return Flow::Normal;
+}
+
+Flow AppendStmt::Exec(Run& run) const
+{
+    std::string t = tail->Str(run);
+    std::string& s = target->Place(run)->s;
+    run.CheckLength(s.size() + t.size(), pos);
+    s += t;
+    return Flow::Normal;
+}
+
+Flow CharAssignStmt::Exec(Run& run) const
+{
+    unsigned char c = value->Chr(run);
+    std::string& s = target->Place(run)->s;
+    std::int32_t k = index->Int(run);
+    if (k < 1 || static_cast<std::size_t>(k) > s.size()) ThrowRunError(ScriptError::OutOfRange, index->pos);
+    s[static_cast<std::size_t>(k) - 1] = static_cast<char>(c);
+    return Flow::Normal;
+}
+
+Flow IfStmt::Exec(Run& run) const
+{
+    if (condition->Bool(run)) return Execute(run, *then);
+    if (otherwise) return Execute(run, *otherwise);
+    return Flow::Normal;
+}
+
+Flow WhileStmt::Exec(Run& run) const
+{
+    while (condition->Bool(run)) {
+        Flow f = Execute(run, *body);
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+    }
+    return Flow::Normal;
+}
+
+Flow RepeatStmt::Exec(Run& run) const
+{
+    for (;;) {
+        Flow f = ExecuteList(run, body);
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+        if (condition->Bool(run)) break;
+    }
+    return Flow::Normal;
+}
+
+Flow ForStmt::Exec(Run& run) const
+{
+    bool isChar = variable->type->kind == TypeKind::Char;
+    std::int64_t a = isChar ? from->Chr(run) : from->Int(run);
+    std::int64_t b = isChar ? to->Chr(run) : to->Int(run);
+    if (down ? a < b : a > b) return Flow::Normal;
+    Value* v = variable->Place(run);
+    for (std::int64_t k = a;; k += down ? -1 : 1) {
+        if (isChar)
+            v->c = static_cast<unsigned char>(k);
+        else
+            v->i = static_cast<std::int32_t>(k);
+        Flow f = Execute(run, *body);
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+        if (k == b) break;
+    }
+    return Flow::Normal;
+}
+
+Flow CaseStmt::Exec(Run& run) const
+{
+    std::int32_t v = 0;
+    switch (selector->type->kind) {
+    case TypeKind::Char: v = selector->Chr(run); break;
+    case TypeKind::Boolean: v = selector->Bool(run) ? 1 : 0; break;
+    default: v = selector->Int(run); break;
+    }
+    for (const CaseBranch& b : branches)
+        for (const auto& [lo, hi] : b.ranges)
+            if (v >= lo && v <= hi) return Execute(run, *b.body);
+    return ExecuteList(run, otherwise);
+}
+
+Flow TryStmt::Exec(Run& run) const
+{
+    if (finally) {
+        Flow f = Flow::Normal;
+        try {
+            f = ExecuteList(run, body);
+        } catch (const Fault& fault) {
+            if (!fault.catchable) throw;
+            Flow g = ExecuteList(run, handler);
+            if (g != Flow::Normal) return g;
+            throw;
+        }
+        Flow g = ExecuteList(run, handler);
+        return g != Flow::Normal ? g : f;
+    }
+    try {
+        return ExecuteList(run, body);
+    } catch (const Fault& fault) {
+        if (!fault.catchable) throw;
+    }
+    return ExecuteList(run, handler);
+}
+
+void RunProgram(Run& run, const Program& program)
+{
+    const Routine& main = program.main;
+    if (main.cells > run.limits.maxLiveCells) ThrowRunError(ScriptError::OutOfMemory, main.pos);
+    Frame globals;
+    globals.vars.resize(main.slots.size());
+    for (std::size_t k = 0; k < main.slots.size(); ++k) InitValue(globals.vars[k], *main.slots[k]);
+    run.display.assign(static_cast<std::size_t>(program.levels), nullptr);
+    run.display[0] = &globals;
+    run.liveCells = main.cells;
+    run.guard.Start();
+    Execute(run, *main.body);
+}
+
+} // namespace script_engine
