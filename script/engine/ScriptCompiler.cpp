@@ -4,6 +4,7 @@
 #include "script/engine/ScriptLexer.h"
 
 #include <algorithm>
+#include <deque>
 #include <initializer_list>
 #include <unordered_map>
 
@@ -14,6 +15,9 @@ namespace {
 // Height of an expression tree; deeper ones are refused so that neither the evaluator nor the
 // tree's release can run out of stack.
 constexpr std::uint32_t kMaxExpressionDepth = 1000;
+// Nesting of blocks, statements, parentheses and types the compiler follows; a deeper text is
+// refused at once instead of when the stack runs short.
+constexpr int kMaxParseDepth = 4000;
 constexpr std::size_t kCellCap = std::size_t(1) << 60;
 
 using namespace ScriptError;
@@ -78,9 +82,10 @@ class Compiler {
 public:
     Compiler(std::string_view text, ScriptEngine& engine, const std::vector<std::unique_ptr<HostFunction>>& hosts,
              const std::function<int(const std::string&)>& onUses, const ScriptLimits& limits)
-        : tokens_(Tokenize(text)), engine_(engine), registered_(hosts), onUses_(onUses), limits_(limits)
+        : lexer_(text), engine_(engine), registered_(hosts), onUses_(onUses), limits_(limits)
     {
         IndexHosts();
+        Fill(1);
     }
 
     std::unique_ptr<Program> Compile()
@@ -116,8 +121,17 @@ public:
 
 private:
     // ---- Tokens ----
-    const Token& Cur() const { return tokens_[k_]; }
-    const Token& Ahead() const { return tokens_[std::min(k_ + 1, tokens_.size() - 1)]; }
+    // The text is read as the compiler goes: the current token and the next one are kept.
+    void Fill(std::size_t n)
+    {
+        while (ahead_.size() < n) ahead_.push_back(lexer_.Next());
+    }
+    const Token& Cur() const { return ahead_.front(); }
+    const Token& Ahead()
+    {
+        Fill(2);
+        return ahead_[1];
+    }
     void Check() const
     {
         const Token& t = Cur();
@@ -126,7 +140,10 @@ private:
     }
     void Advance()
     {
-        if (k_ + 1 < tokens_.size()) ++k_;
+        if (Cur().kind != Tok::End) {
+            ahead_.pop_front();
+            Fill(1);
+        }
         Check();
     }
     [[noreturn]] static void Fail(int code, std::size_t pos, std::string text = {})
@@ -171,10 +188,20 @@ private:
         if (arguments && StartsExpression(k)) FailHere(CommaExpected);
         FailHere(CloseParenExpected);
     }
-    void Deeper() const
-    {
-        if (guard_.Exhausted()) Fail(OutOfMemory, Cur().pos);
-    }
+    // Held by each recursive step of the compiler.
+    class Deeper {
+    public:
+        explicit Deeper(Compiler& c) : c_(c)
+        {
+            if (++c.depth_ > kMaxParseDepth || c.guard_.Exhausted()) Fail(OutOfMemory, c.Cur().pos);
+        }
+        ~Deeper() { --c_.depth_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+
+    private:
+        Compiler& c_;
+    };
 
     // ---- Names ----
     void IndexHosts()
@@ -225,6 +252,7 @@ private:
     // ---- Declarations ----
     StmtPtr Block(Scope& scope)
     {
+        Deeper deeper(*this);
         for (bool more = true; more;) {
             switch (Cur().kind) {
             case Tok::Const: ConstSection(); break;
@@ -295,7 +323,7 @@ private:
 
     const Type* TypeDefinition()
     {
-        Deeper();
+        Deeper deeper(*this);
         switch (Cur().kind) {
         case Tok::Ident: return TypeReference();
         case Tok::Array: return ArrayType();
@@ -543,7 +571,7 @@ private:
     // ---- Statements ----
     StmtPtr Statement()
     {
-        Deeper();
+        Deeper deeper(*this);
         switch (Cur().kind) {
         case Tok::Begin: return Compound();
         case Tok::If: return IfStatement();
@@ -801,6 +829,7 @@ private:
             if (t != nullptr && l != nullptr && t->level == l->level && t->slot == l->slot && t->byRef == l->byRef) {
                 auto s = std::make_unique<AppendStmt>();
                 s->pos = pos;
+                s->operatorPos = concat->pos;
                 s->tail = std::move(concat->right);
                 s->target = std::move(target);
                 return s;
@@ -914,7 +943,7 @@ private:
 
     ExprPtr Expression()
     {
-        Deeper();
+        Deeper deeper(*this);
         ExprPtr left = SimpleExpression();
         Op op = Op::Eq;
         switch (Cur().kind) {
@@ -1043,7 +1072,7 @@ private:
 
     ExprPtr Factor()
     {
-        Deeper();
+        Deeper deeper(*this);
         const Token& t = Cur();
         std::size_t pos = t.pos;
         switch (t.kind) {
@@ -1421,8 +1450,8 @@ private:
         return Fold(std::move(call));
     }
 
-    std::vector<Token> tokens_;
-    std::size_t k_ = 0;
+    Lexer lexer_;
+    std::deque<Token> ahead_;
     ScriptEngine& engine_;
     const std::vector<std::unique_ptr<HostFunction>>& registered_;
     std::unordered_map<std::string, const HostFunction*> hosts_;
@@ -1432,6 +1461,7 @@ private:
     std::unique_ptr<Program> program_;
     Scope* scope_ = nullptr;
     int nesting_ = 0;
+    int depth_ = 0;
     int loops_ = 0;
     std::vector<std::pair<int, int>> locked_; // for-loop variables (level, slot)
     std::vector<const Routine*> functions_;   // the routines being compiled, outermost first

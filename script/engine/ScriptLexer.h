@@ -40,6 +40,30 @@ struct Token {
     int error = 0;
 };
 
+// Reads the tokens of a text one by one. After the End token or an Error token it gives that
+// token again.
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : t_(text) {}
+    Token Next();
+
+private:
+    unsigned char At(std::size_t k) const { return k < t_.size() ? static_cast<unsigned char>(t_[k]) : 0; }
+    bool More(std::size_t k) const { return k < t_.size(); }
+    std::size_t Step(std::size_t p) const;
+    bool SkipSpace(Token& fault);
+    Token Read();
+    Token Identifier(Token& tok);
+    Token Number(Token& tok);
+    Token Hex(Token& tok);
+    Token Literal(Token& tok);
+
+    std::string_view t_;
+    std::size_t p_ = 0;
+    bool stopped_ = false;
+    Token last_;
+};
+
 // The tokens of text, ending with one End token, or with an Error token at the first fault.
 std::vector<Token> Tokenize(std::string_view text);
 

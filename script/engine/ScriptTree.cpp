@@ -500,7 +500,7 @@ Flow AppendStmt::Exec(Run& run) const
 {
     std::string t = tail->Str(run);
     std::string& s = target->Place(run)->s;
-    run.CheckLength(s.size() + t.size(), pos);
+    run.CheckLength(s.size() + t.size(), operatorPos);
     s += t;
     return Flow::Normal;
 }

@@ -294,6 +294,7 @@ struct AssignStmt : Stmt {
 struct AppendStmt : Stmt {
     ExprPtr target;
     ExprPtr tail; // String
+    std::size_t operatorPos = 0;
     Flow Exec(Run& run) const override;
 };
 

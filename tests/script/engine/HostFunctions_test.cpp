@@ -1,0 +1,315 @@
+// Functions registered by the host: their declarations as the drawing system writes them, the
+// call record a handler sees, results and var parameters, errors raised and codes returned.
+#include "ScriptHarness.h"
+#include "script/engine/ScriptText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// The 78 declarations of the drawing system's script functions, in their registration order.
+const char* const kDeclarations[] = {
+    "procedure Beep",
+    "function Random(i:integer):integer",
+    "procedure Randomize",
+    "procedure InitEditor(Caption:String)",
+    "procedure Writeln(s:string)",
+    "function IsNumeric(c:char):boolean",
+    "function IntToStrF(s:string, n:integer):string",
+    "function StrToFloat(s:string):double",
+    "function FloatToStrF(s:string, f:double):string",
+    "function Abs(x:double):double",
+    "function Distance(x1:double, y1:double, x2:double, y2:double):double",
+    "function PosToAngl(cx:double, cy:double, x:double, Y:double):double",
+    "procedure AnglCheck(var sa:double, var ea:double)",
+    "function DegToRad(f:double):double",
+    "function RadToDeg(f:double):double",
+    "function sin(s: double): double",
+    "function cos(s: double): double",
+    "function tan(s: double): double",
+    "function ArcSin(s: double): double",
+    "function ArcCos(s: double): double",
+    "function ArcTan(s: double): double",
+    "function Log(s: double): double",
+    "function LineLineCross(L1sx:double, L1sy:double, L1ex:double, L1ey:double, L2sx:double, L2sy:double, L2ex:double, "
+    "L2ey:double, var Px:double, var Py:double):Boolean",
+    "function LineArcCross(Lx1:double, Ly1:double, Lx2:double, Ly2:double, Cx:double, Cy:double, Cr:double, var "
+    "P1x:double, var P1y:double, var P2x:double, var P2y:double):Integer",
+    "function ArcArcCross(Cx1:double, Cy1:double, Cr1:double, Cx2:double, Cy2:double, Cr2:double, var P1x:double, var "
+    "P1y:double, var P2x:double, var P2y:double):Integer",
+    "procedure ActivePage(n:integer)",
+    "function GetActivePage:integer",
+    "procedure LineType(n:integer)",
+    "procedure PenNo(n:integer)",
+    "function Point(x:double, y:double):integer",
+    "function Line(x1:double, y1:double, x2:double, y2:double):integer",
+    "function Circle(x:double, y:double, r:double):integer",
+    "function Arc(x:double, y:double, r:double, sa:double, ea:double):integer",
+    "function DimHorizon(x1:double, y1:double, x2:double, y2:double, tx:double, ty:double, text:string):integer",
+    "function DimVertical(x1:double, y1:double, x2:double, y2:double, tx:double, ty:double, text:string):integer",
+    "function DimDistance(x1:double, y1:double, x2:double, y2:double, tx:double, ty:double, text:string):integer",
+    "function Symbol(x:double, y:double, a:double, s:double, tx:string):integer",
+    "function Text(x:double, y:double, a:double, s:double, tx:string):integer",
+    "function ArrowText(ax:double, ay:double, tx:double, ty:double, tx:string):integer",
+    "procedure Rotation(x:double, y:double, a:double)",
+    "function GetScale:double",
+    "function GetDimScale:double",
+    "function GetDimParmA:double",
+    "function GetDimParmB:double",
+    "function GetDimParmC:double",
+    "function GetDimParmD:double",
+    "function GetDimParmE:double",
+    "function GetDimParmF:double",
+    "function Erase(id:integer):boolean",
+    "procedure Message(s:string)",
+    "function MsgBox(s:string):boolean",
+    "function OkMsgBox(s:string):boolean",
+    "function InputInt(s:string, var i:integer):boolean",
+    "function InputFloat(s:string, var v:double):boolean",
+    "function InputStr(s:string, var sv:string):boolean",
+    "procedure DebInt(v:integer)",
+    "procedure DebFloat(v:double)",
+    "procedure DebStr(v:string)",
+    "function GetPos(var x:double, var y:double):boolean",
+    "procedure GetMousePos(var x:double, var y:double)",
+    "function Hit(var ty:integer, var d1:double, var d2:double, var d3:double, var d4:double, var d5:double):integer",
+    "function GetLineInfo(var x1:double, var y1:double, var x2:double, var y2:double):integer",
+    "function GetArcInfo(var x:double, var y:double, var r:double, var sa:double, var ea:double):integer",
+    "function ContSeek(var length:integer):integer",
+    "function ContInfo(No:integer, var EType:integer, var v1:double, var v2:double, var v3:double, var v4:double, var "
+    "v5:double):integer",
+    "function GetSysLineType:integer",
+    "procedure SetLineType(id:integer; lt:integer)",
+    "function GetLineType(id:integer):integer",
+    "function GetSysPenNo:integer",
+    "procedure SetPenNo(id:integer; pen:integer)",
+    "procedure InitDlg",
+    "function ShowDlg(width:integer, height:integer, caption:string):boolean",
+    "procedure AddLabel(left:integer, top:integer, width:integer, height:integer, text:string)",
+    "procedure AddEdit(no:integer, left:integer, top:integer, width:integer, height:integer, ini:string)",
+    "function GetDlgText(no:integer):string",
+    "procedure AddCheckBox(no:integer, left:integer, top:integer, checked:boolean, text:string)",
+    "function CheckBoxChecked(no:integer):boolean",
+    "procedure AddImage(left:integer, top:integer, fname:string)",
+};
+
+TEST(HostFunctions, EveryDeclarationOfTheDrawingSystemRegisters)
+{
+    ASSERT_EQ(std::size(kDeclarations), 78u);
+    ScriptEngine engine;
+    std::map<std::string, std::size_t> counts;
+    auto record = [&](ScriptCall& call) {
+        counts[call.Name()] = call.Count();
+        for (std::size_t k = 0; k < call.Count(); ++k) {
+            call.SetVarReal(k, 1.5);
+            call.SetVarInteger(k, 7);
+        }
+        return 0;
+    };
+    engine.OnUses = [&](const std::string&) {
+        for (const char* d : kDeclarations) EXPECT_TRUE(engine.AddFunction(record, d)) << d;
+        return 0;
+    };
+    // Calls with the parameters each declaration asks for: var parameters need variables of
+    // exactly their type, ';' and ',' both separate, tx stands twice in ArrowText.
+    ASSERT_TRUE(engine.SetText(
+        "var b: Boolean; i, ty: Integer; x, y, d1, d2, d3, d4, d5: Double; s: string;"
+        "begin Beep; i := Random(3); Randomize; InitEditor('c'); b := IsNumeric('1'); s := IntToStrF('%d', 1);"
+        " b := LineLineCross(0, 0, 1, 1, 0, 1, 1, 0, x, y); i := LineArcCross(0, 0, 1, 0, 0, 0, 5, x, y, d1, d2);"
+        " AnglCheck(x, y); i := GetActivePage; i := ArrowText(0, 0, 10, 10, 'note'); SetLineType(1, 2); SetPenNo(1, 3);"
+        " i := Hit(ty, d1, d2, d3, d4, d5); b := InputStr('p', s); b := InputInt('p', i); b := GetPos(x, y);"
+        " i := ContInfo(0, ty, d1, d2, d3, d4, d5); b := ShowDlg(300, 200, 'c'); AddCheckBox(1, 2, 3, True, 't');"
+        " s := GetDlgText(1); x := GetScale + GetDimParmF + Distance(0, 0, 3, 4) "
+        "end."))
+        << engine.GetErrorCode() << " " << engine.GetErrorColumn();
+    ASSERT_TRUE(engine.RunScript()) << engine.GetErrorCode();
+    EXPECT_EQ(counts["LINELINECROSS"], 10u);
+    EXPECT_EQ(counts["ARROWTEXT"], 5u);
+    EXPECT_EQ(counts["SETLINETYPE"], 2u);
+    EXPECT_EQ(counts["GETACTIVEPAGE"], 0u);
+    EXPECT_EQ(counts["CONTINFO"], 7u);
+    EXPECT_EQ(counts.size(), 24u);
+
+    // A var parameter takes a variable of exactly its type.
+    ASSERT_TRUE(engine.SetText("var i: Integer; begin GetPos(i, i) end.") == false);
+    EXPECT_EQ(engine.GetErrorCode(), 22);
+    ASSERT_TRUE(engine.SetText("var x: Double; begin GetPos(x, 1.5) end.") == false);
+    EXPECT_EQ(engine.GetErrorCode(), 22);
+    ASSERT_TRUE(engine.SetText("var x: Double; begin GetPos(x) end.") == false);
+    EXPECT_EQ(engine.GetErrorCode(), 22);
+}
+
+TEST(HostFunctions, UnreadableDeclarationsAreRefused)
+{
+    ScriptEngine engine;
+    for (const char* d : {"", "procedure", "function F(a: integer)", "procedure P(a: float)", "procedure P(a integer)",
+                          "function F: integer extra", "procedure P(a: integer", "begin", "procedure P(var: integer)",
+                          "function F(a: integer): array"})
+        EXPECT_FALSE(engine.AddFunction(nullptr, d)) << d;
+    EXPECT_TRUE(engine.AddFunction(nullptr, "procedure P(a, b: integer; const c: string);"));
+    EXPECT_TRUE(engine.AddFunction(nullptr, "function F(): Extended"));
+}
+
+// A handler that answers by the call's name.
+int Answer(ScriptCall& call)
+{
+    const std::string& n = call.Name();
+    if (n == "ECHO") {
+        call.SetResultString(call.String(0) + "/" + std::to_string(call.Integer(1)) + "/" +
+                             ScriptFloatToStr(call.Real(2)) + "/" + (call.Boolean(3) ? "T" : "F") + "/" + call.Char(4) +
+                             "/" + ScriptFloatToStr(call.Real(1)) + call.String(4) + "/" + std::to_string(call.Count()));
+    } else if (n == "SETALL") {
+        call.SetVarInteger(0, 5);
+        call.SetVarReal(1, 2.5);
+        call.SetVarString(2, "s");
+        call.SetVarBoolean(3, true);
+        call.SetVarChar(4, 'c');
+        call.SetVarReal(0, 9.5);   // not an Integer: nothing written
+        call.SetVarInteger(1, 3);  // an Integer widens to the Double
+        call.SetVarInteger(9, 1);  // no such parameter
+        call.SetVarInteger(5, 1);  // not a var parameter
+    } else if (n == "FAIL") {
+        call.RaiseError(ScriptError::Failure, "oops");
+    } else if (n == "STOP") {
+        return 99;
+    }
+    return 0;
+}
+
+TEST(HostFunctions, HandlersReadParametersAndWriteResults)
+{
+    ScriptHarness h;
+    auto base = h.engine.OnUses;
+    h.engine.OnUses = [&](const std::string& unit) {
+        base(unit);
+        for (const char* d : {"function Echo(s: string, i: integer, r: double, b: boolean, c: char): string",
+                              "procedure SetAll(var i: integer; var r: double; var s: string; var b: boolean; var c: char; j: integer)",
+                              "function UnsetInt: integer", "function UnsetReal: double", "function UnsetStr: string",
+                              "function UnsetBool: boolean", "function UnsetChar: char", "procedure Fail",
+                              "function Stop: integer", "function sin(s: double): double"})
+            h.engine.AddFunction(Answer, d);
+        return 1;
+    };
+    ScriptOutcome o = h.Run(
+        "var i: Integer; r: Double; s: string; b: Boolean; c: Char;"
+        " begin Writeln(Echo('a', 3, 2, True, 'z'));"
+        " SetAll(i, r, s, b, c, 0); Writeln(IntToStr(i) + ' ' + FloatToStr(r) + ' ' + s + ' ' + IntToStr(Ord(b)) + c);"
+        " i := 1; r := 1; s := 'x'; b := True; c := 'x';"
+        " i := UnsetInt; r := UnsetReal; s := UnsetStr; b := UnsetBool; c := UnsetChar;"
+        " Writeln(IntToStr(i) + FloatToStr(r) + '[' + s + ']' + IntToStr(Ord(b)) + IntToStr(Ord(c)));"
+        " try Fail; Writeln('no') except Writeln('caught') end;"
+        " Writeln(FloatToStr(sin(30)))"
+        " end.");
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.Joined(), "a/3/2/T/z/3z/5|5 3 s 1c|00[]00|caught|0");
+    // sin here is the registered one (it sets no result): it hides the engine's own Sin.
+
+    o = h.Run("begin Fail end.");
+    EXPECT_EQ(o.code, -32759);
+    EXPECT_EQ(o.text, "oops");
+    EXPECT_EQ(o.column, 7);
+    o = h.Run("var i: Integer; begin try i := Stop except Writeln('caught') end end.");
+    EXPECT_EQ(o.code, 99);
+    EXPECT_EQ(o.column, 32);
+    EXPECT_TRUE(o.lines.empty());
+    // The script's own declarations hide registered ones.
+    o = h.Run("function Stop: Integer; begin Result := 1 end; begin Writeln(IntToStr(Stop)) end.");
+    EXPECT_EQ(o.Joined(), "1");
+}
+
+TEST(HostFunctions, ARegistrationReplacesOneOfTheSameName)
+{
+    ScriptEngine engine;
+    int which = 0;
+    engine.AddFunction([&](ScriptCall&) { return which = 1, 0; }, "procedure Hook");
+    engine.AddFunction([&](ScriptCall&) { return which = 2, 0; }, "procedure HOOK(a: integer)");
+    ASSERT_TRUE(engine.SetText("begin hook(1) end."));
+    ASSERT_TRUE(engine.RunScript());
+    EXPECT_EQ(which, 2);
+    // Replacing a registration releases the compiled text that referred to the old one.
+    engine.AddFunction([&](ScriptCall&) { return which = 3, 0; }, "procedure Hook");
+    EXPECT_FALSE(engine.RunScript());
+}
+
+// The macro functions a drawing system would register, enough to run a whole script through them.
+int SystemAndMath(ScriptCall& call, std::vector<std::string>& out)
+{
+    const std::string& n = call.Name();
+    constexpr double kDeg = 0.017453292519943295;
+    if (n == "WRITELN") {
+        out.push_back(SjisToUtf8(call.String(0)));
+    } else if (n == "INTTOSTRF" || n == "FLOATTOSTRF") {
+        std::vector<ScriptFormatArg> args(1);
+        if (n == "INTTOSTRF") {
+            args[0].integer = call.Integer(1);
+        } else {
+            args[0].kind = ScriptFormatArg::Kind::Real;
+            args[0].real = call.Real(1);
+        }
+        std::string text;
+        int code = FormatScriptText(call.String(0), args, text);
+        if (code != 0) call.RaiseError(code, text);
+        call.SetResultString(text);
+    } else if (n == "STRTOFLOAT") {
+        double v = 0.0;
+        if (!ScriptStrToFloat(call.String(0), v)) call.RaiseError(ScriptError::Failure, NotRealMessage(call.String(0)));
+        call.SetResultReal(v);
+    } else if (n == "SIN") {
+        call.SetResultReal(std::sin(call.Real(0) * kDeg));
+    } else if (n == "ARCTAN") {
+        call.SetResultReal(std::atan(call.Real(0)) / kDeg);
+    } else if (n == "POSTOANGL") {
+        double a = std::atan2(call.Real(3) - call.Real(1), call.Real(2) - call.Real(0)) / kDeg;
+        call.SetResultReal(a < 0 ? a + 360 : a);
+    }
+    return 0;
+}
+
+TEST(HostFunctions, AWholeScriptThroughTheMacroFunctions)
+{
+    ScriptEngine engine;
+    std::vector<std::string> out;
+    engine.OnUses = [&](const std::string& unit) {
+        if (unit != "SYSTEM") return 1;
+        auto handler = [&](ScriptCall& call) { return SystemAndMath(call, out); };
+        for (const char* d : {"procedure Writeln(s:string)", "function IntToStrF(s:string, n:integer):string",
+                              "function StrToFloat(s:string):double", "function FloatToStrF(s:string, f:double):string",
+                              "function PosToAngl(cx:double, cy:double, x:double, Y:double):double",
+                              "function sin(s: double): double", "function ArcTan(s: double): double"})
+            engine.AddFunction(handler, d);
+        return 1;
+    };
+    const char* script = R"(var i, n: Integer; r: Double; s: string; a: array[1..3] of Double;
+function Fact(k: Integer): Integer; begin if k <= 1 then Result := 1 else Result := k * Fact(k - 1) end;
+procedure Twice(var x: Integer); begin x := x * 2 end;
+begin
+  Writeln(IntToStr(-7 div 2) + ' ' + IntToStr(-7 mod 2) + ' ' + IntToStr(7 mod -2));
+  Writeln(FloatToStr(7 / 2) + ' ' + FloatToStr(1 / 3) + ' ' + FloatToStr(0.1 + 0.2) + ' ' + FloatToStr(1e20) + ' ' + FloatToStr(0.000001));
+  s := 'ABC寸法';
+  Writeln(IntToStr(Length(s)) + ' ' + s[2] + ' ' + Copy(s, 4, 2) + ' ' + IntToStr(Pos('法', s)) + ' ' + IntToStr(Pos('@', '法')) + ' ' + UpperCase('cツ'));
+  i := 5; Twice(i); Writeln(IntToStr(i) + ' ' + IntToStr(Fact(10)));
+  if (i > 100) and (10 div (i - 10) > 0) then Writeln('no') else Writeln('short');
+  Writeln('[' + IntToStrF('%5d', 42) + '|' + FloatToStrF('%.3f', 2.0) + '|' + FloatToStrF('%8.2f', -3.14159) + '|' + FloatToStrF('%.4e', 1234.56) + ']');
+  Writeln(IntToStr(Round(2.5)) + ' ' + IntToStr(Round(3.5)) + ' ' + IntToStr(Round(-2.5)) + ' ' + IntToStr(Trunc(-2.7)));
+  Writeln(FloatToStr(sin(30)) + ' ' + FloatToStr(ArcTan(1)) + ' ' + FloatToStr(PosToAngl(0, 0, 0, -1)));
+  s := '';
+  for i := 1 to 10 do begin if i mod 2 = 0 then Continue; if i > 7 then Break; s := s + IntToStr(i) end;
+  n := 0; repeat n := n + 3 until n > 10;
+  case n of 1..3: s := s + ' low'; 12: s := s + ' twelve' else s := s + ' other' end;
+  Writeln(s + ' ' + IntToStr(i));
+  try r := StrToFloat('12x') except r := -1 end;
+  a[1] := 1.5; a[2] := a[1] * 2; a[3] := a[1] + a[2];
+  Writeln(FloatToStr(r) + ' ' + FloatToStr(a[3]) + ' ' + FloatToStr(StrToFloat('')))
+end.)";
+    ASSERT_TRUE(engine.SetText(Utf8ToSjis(script))) << engine.GetErrorCode() << " " << engine.GetErrorLine() << ":"
+                                                    << engine.GetErrorColumn();
+    ASSERT_TRUE(engine.RunScript()) << engine.GetErrorCode();
+    EXPECT_EQ(out, (std::vector<std::string>{"-3 -1 1", "3.5 0.333333333333333 0.3 1E20 1E-6", "7 B 寸 6 0 Cツ",
+                                             "10 3628800", "short", "[   42|2.000|   -3.14|1.235E+003]", "2 4 -2 -2",
+                                             "0.5 45 270", "1357 twelve 9", "-1 4.5 0"}));
+}
+
+} // namespace
