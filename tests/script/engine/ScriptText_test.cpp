@@ -1,0 +1,128 @@
+// Numbers as script texts: the FloatToStr form, the Format routine and the conversions, which
+// registered functions share with the engine.
+#include "platform/base/Sjis.h"
+#include "script/engine/ScriptText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(ScriptText, FloatToStrForms)
+{
+    struct { double v; const char* text; } cases[] = {
+        {0.0, "0"}, {-0.0, "0"}, {1.0, "1"}, {-2.5, "-2.5"}, {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"}, {1e20, "1E20"}, {1e-6, "1E-6"}, {1e-5, "0.00001"}, {1.5e-7, "1.5E-7"},
+        {123456789012345.0, "123456789012345"}, {999999999999999.4, "999999999999999"}, {999999999999999.9, "1E15"},
+        {1e15, "1E15"}, {-1.23456789012345678e-300, "-1.23456789012346E-300"}, {5e-324, "4.94065645841247E-324"},
+        {1.7976931348623157e308, "1.79769313486232E308"}, {0.5, "0.5"}, {100.0, "100"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"}, {INFINITY, "INF"}, {-INFINITY, "-INF"},
+    };
+    for (auto c : cases) EXPECT_EQ(ScriptFloatToStr(c.v), c.text) << c.v;
+}
+
+std::string Format(const char* format, std::vector<ScriptFormatArg> args, int expectCode = 0)
+{
+    std::string out;
+    EXPECT_EQ(FormatScriptText(format, args, out), expectCode) << format;
+    return SjisToUtf8(out);
+}
+
+ScriptFormatArg Int(std::int32_t v)
+{
+    ScriptFormatArg a;
+    a.integer = v;
+    return a;
+}
+
+ScriptFormatArg Real(double v)
+{
+    ScriptFormatArg a;
+    a.kind = ScriptFormatArg::Kind::Real;
+    a.real = v;
+    return a;
+}
+
+TEST(ScriptText, FormatRoundsHalvesAwayFromZeroOnTheExactValue)
+{
+    // 0.125 and 2.5 are exact halves; 1.005 and 2.675 lie just below theirs as doubles.
+    EXPECT_EQ(Format("%.2f %.0f %.0f %.2f %.2f %.1f", {Real(0.125), Real(2.5), Real(-2.5), Real(1.005), Real(2.675), Real(0.05)}),
+              "0.13 3 -3 1.00 2.67 0.1");
+    EXPECT_EQ(Format("%.3e %.3e %.1e %e", {Real(1.125), Real(1.0005), Real(-9.96), Real(0.0)}),
+              "1.13E+000 1.00E+000 -1E+001 0.00000000000000E+000");
+    EXPECT_EQ(Format("%.2f %.2f %.3f", {Real(9.995), Real(0.004), Real(1e300)}).substr(0, 12), "9.99 0.00 10");
+    EXPECT_EQ(Format("%.2f", {Real(99.995)}), "100.00"); // 99.9950000000000045…: above the half
+    EXPECT_EQ(Format("%n %.0n %n", {Real(-1234567.891), Real(999.5), Real(12.0)}), "-1,234,567.89 1,000 12.00");
+    EXPECT_EQ(Format("%g %g %.2g %g %g", {Real(123456789.123456789), Real(0.00001), Real(123456789.0), Real(-0.5), Real(0.0)}),
+              "123456789.123457 0.00001 1.2E008 -0.5 0");
+    EXPECT_EQ(Format("%f %e %g", {Real(NAN), Real(INFINITY), Real(-INFINITY)}), "NAN INF -INF");
+}
+
+TEST(ScriptText, FormatIntegersStringsAndLayout)
+{
+    ScriptFormatArg s;
+    s.kind = ScriptFormatArg::Kind::String;
+    s.text = Utf8ToSjis("寸法ab");
+    ScriptFormatArg c;
+    c.kind = ScriptFormatArg::Kind::Char;
+    c.text = "z";
+    EXPECT_EQ(Format("%d|%5d|%-5d|%.4d|%-6.3d|%x|%X|%.8x|%u|%d", {Int(-12), Int(42), Int(42), Int(-7), Int(5), Int(-1), Int(171),
+                                                                   Int(255), Int(-2), Int(-2147483647 - 1)}),
+              "-12|   42|42   |-0007|005   |FFFFFFFF|AB|000000FF|4294967294|-2147483648");
+    EXPECT_EQ(Format("%s|%8s|%-3s|%.3s|%.2s|%s%%", {s, s, c, s, s, c}), "寸法ab|  寸法ab|z  |寸|寸|z%");
+    EXPECT_EQ(Format("no arguments %% at all", {}), "no arguments % at all");
+    EXPECT_EQ(Format("%D %F", {Int(1), Real(1)}), "1 1.00");
+}
+
+TEST(ScriptText, FormatRefusesWhatDoesNotFit)
+{
+    ScriptFormatArg b;
+    b.kind = ScriptFormatArg::Kind::Boolean;
+    for (const char* f : {"%d", "%f", "%s", "%x", "%d %d", "%", "%5", "%1:d", "%*d", "%m", "%p", "%y", "%.*f"}) {
+        std::vector<ScriptFormatArg> args{f[1] == 'f' || f[1] == 'm' ? Int(1) : Real(1.5)};
+        if (std::string(f) == "%d %d" || std::string(f) == "%5" || std::string(f) == "%") args = {Int(1)};
+        std::string message = Format(f, args, -32759);
+        EXPECT_EQ(message, std::string("書式 '") + f + "' が引数と合いません");
+    }
+    Format("%s", {b}, -32759);
+    std::string out = "kept?";
+    EXPECT_EQ(FormatScriptText("%100d", {Int(1)}, out, 50), -32758);
+    EXPECT_EQ(FormatScriptText("%s%s", {Int(1)}, out, 50), -32759);
+    EXPECT_EQ(FormatScriptText("%99999999999999999999d", {Int(1)}, out, 1u << 20), -32758);
+}
+
+TEST(ScriptText, Conversions)
+{
+    struct { const char* text; bool ok; double v; } reals[] = {
+        {"", true, 0.0}, {"12", true, 12.0}, {" -1.5 ", true, -1.5}, {"+.5", true, 0.5}, {"5.", true, 5.0},
+        {"1e3", true, 1000.0}, {"1.5E-2", true, 0.015}, {"1e-400", true, 0.0}, {"12x", false, 0}, {" ", false, 0},
+        {"1,5", false, 0}, {".", false, 0}, {"e5", false, 0}, {"1e", false, 0}, {"1e400", false, 0}, {"--1", false, 0},
+        {"0x10", false, 0}, {"nan", false, 0}, {"inf", false, 0}, {"1 2", false, 0},
+    };
+    for (auto c : reals) {
+        double v = -99.0;
+        EXPECT_EQ(ScriptStrToFloat(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.v) << c.text;
+        }
+    }
+    struct { const char* text; bool ok; std::int32_t v; } ints[] = {
+        {"12", true, 12}, {" -3 ", true, -3}, {"+7", true, 7}, {"$1F", true, 31}, {"0x10", true, 16},
+        {"$FFFFFFFF", true, -1}, {"-$10", true, -16}, {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1}, {"2147483648", false, 0}, {"$123456789", false, 0}, {"", false, 0},
+        {"1.5", false, 0}, {"12x", false, 0}, {"$", false, 0}, {"99999999999999999999", false, 0},
+    };
+    for (auto c : ints) {
+        std::int32_t v = -99;
+        EXPECT_EQ(ScriptStrToInt(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.v) << c.text;
+        }
+    }
+    EXPECT_EQ(SjisToUtf8(NotRealMessage("12x")), "'12x' は正しい実数ではありません");
+    EXPECT_EQ(SjisToUtf8(NotIntegerMessage("1.5")), "'1.5' は正しい整数ではありません");
+}
+
+} // namespace
