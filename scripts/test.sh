@@ -2,7 +2,7 @@
 # Installs what is needed, builds and runs every test; exits non-zero on any failure.
 #  1. Release build, every test (window tests on Qt's offscreen platform or under Xvfb).
 #  2. The headless libraries' tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
-#  3. The file-reader fuzz targets, briefly, on the test fixtures (clang's libFuzzer).
+#  3. The file-reader and script-compiler fuzz targets, briefly, on the test fixtures (clang's libFuzzer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -21,7 +21,7 @@ if [ -f "$root/fuzz/CMakeLists.txt" ]; then
   echo "== fuzz targets"
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZRCAD_FUZZ=ON \
     -DZRCAD_BUILD_TESTS=OFF -DZRCAD_BUILD_BENCH=OFF -DZRCAD_WITH_WINDOWS=OFF >/dev/null
-  cmake --build "$root/build-fuzz" --parallel "$jobs" --target drawing_file_fuzz cut_post_file_fuzz
+  cmake --build "$root/build-fuzz" --parallel "$jobs" --target drawing_file_fuzz cut_post_file_fuzz script_compiler_fuzz
   bash "$root/fuzz/run.sh" "$root/build-fuzz"
 fi
 echo "== all tests passed"

@@ -508,7 +508,7 @@ private:
                 if (p.mode == ParamMode::Var) {
                     p.slot = r->refSlots++;
                 } else {
-                    p.slot = static_cast<int>(r->slots.size());
+                    p.slot = r->paramSlots++;
                     r->slots.push_back(p.type);
                     r->cells = std::min(kCellCap, r->cells + p.type->cells);
                 }
@@ -941,6 +941,14 @@ private:
         Fail(code, e->start);
     }
 
+    // An argument of a value parameter: "string expected" and "Integer expected" say more than
+    // "types differ".
+    ExprPtr Argument(ExprPtr e, const Type* to)
+    {
+        int code = to->kind == TypeKind::String ? StringExpected : to->kind == TypeKind::Integer ? IntegerExpected : TypeMismatch;
+        return Coerce(std::move(e), to, code);
+    }
+
     ExprPtr Expression()
     {
         Deeper deeper(*this);
@@ -1328,7 +1336,7 @@ private:
             if (p.mode == ParamMode::Var)
                 CheckVarArgument(*args[k], p.type);
             else
-                args[k] = Coerce(std::move(args[k]), p.type, TypeMismatch);
+                args[k] = Argument(std::move(args[k]), p.type);
         }
         auto call = std::make_unique<CallExpr>();
         call->routine = &r;
@@ -1347,7 +1355,7 @@ private:
             if (h.params[k].byRef)
                 CheckVarArgument(*args[k], h.params[k].type);
             else
-                args[k] = Coerce(std::move(args[k]), h.params[k].type, TypeMismatch);
+                args[k] = Argument(std::move(args[k]), h.params[k].type);
         }
         auto call = std::make_unique<HostCallExpr>();
         call->function = &h;
@@ -1389,7 +1397,7 @@ private:
         std::string_view spec(b.params);
         if (b.id == Builtin::Format) {
             args = FormatArguments(close);
-            args[0] = Coerce(std::move(args[0]), StringType(), TypeMismatch);
+            args[0] = Argument(std::move(args[0]), StringType());
         } else {
             if (Cur().kind == Tok::LParen) args = Arguments(close);
             std::size_t bar = spec.find('|');
@@ -1402,10 +1410,10 @@ private:
                 if (k >= args.size()) break;
                 ExprPtr& a = args[k++];
                 switch (c) {
-                case 'i': a = Coerce(std::move(a), IntegerType(), TypeMismatch); break;
-                case 'r': a = Coerce(std::move(a), RealType(), TypeMismatch); break;
-                case 's': a = Coerce(std::move(a), StringType(), TypeMismatch); break;
-                case 'c': a = Coerce(std::move(a), CharType(), TypeMismatch); break;
+                case 'i': a = Argument(std::move(a), IntegerType()); break;
+                case 'r': a = Argument(std::move(a), RealType()); break;
+                case 's': a = Argument(std::move(a), StringType()); break;
+                case 'c': a = Argument(std::move(a), CharType()); break;
                 case 'n':
                     if (!IsNumeric(a->type)) Fail(TypeMismatch, a->start);
                     break;

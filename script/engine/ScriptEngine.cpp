@@ -90,7 +90,7 @@ char ScriptCall::Char(std::size_t n) const
     return v != nullptr && KindOf(function_, n) == TypeKind::Char ? static_cast<char>(v->c) : '\0';
 }
 
-Value* ScriptCall::VarParam(std::size_t n, int) const
+Value* ScriptCall::VarParam(std::size_t n) const
 {
     if (n >= function_.params.size() || !function_.params[n].byRef) return nullptr;
     return places_[n];
@@ -98,23 +98,23 @@ Value* ScriptCall::VarParam(std::size_t n, int) const
 
 void ScriptCall::SetVarInteger(std::size_t n, std::int32_t v)
 {
-    if (Value* p = VarParam(n, 0)) StoreInteger(*p, KindOf(function_, n), v);
+    if (Value* p = VarParam(n)) StoreInteger(*p, KindOf(function_, n), v);
 }
 void ScriptCall::SetVarReal(std::size_t n, double v)
 {
-    if (Value* p = VarParam(n, 0)) StoreReal(*p, KindOf(function_, n), v);
+    if (Value* p = VarParam(n)) StoreReal(*p, KindOf(function_, n), v);
 }
 void ScriptCall::SetVarString(std::size_t n, std::string v)
 {
-    if (Value* p = VarParam(n, 0)) StoreString(*p, KindOf(function_, n), std::move(v));
+    if (Value* p = VarParam(n)) StoreString(*p, KindOf(function_, n), std::move(v));
 }
 void ScriptCall::SetVarBoolean(std::size_t n, bool v)
 {
-    if (Value* p = VarParam(n, 0)) StoreBoolean(*p, KindOf(function_, n), v);
+    if (Value* p = VarParam(n)) StoreBoolean(*p, KindOf(function_, n), v);
 }
 void ScriptCall::SetVarChar(std::size_t n, char v)
 {
-    if (Value* p = VarParam(n, 0)) StoreChar(*p, KindOf(function_, n), v);
+    if (Value* p = VarParam(n)) StoreChar(*p, KindOf(function_, n), v);
 }
 
 void ScriptCall::SetResultInteger(std::int32_t v) { StoreInteger(result_, function_.result->kind, v); }

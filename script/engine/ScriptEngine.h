@@ -67,7 +67,7 @@ private:
                std::vector<script_engine::Value>& args, std::vector<script_engine::Value*>& places,
                script_engine::Value& result);
     script_engine::Value* Param(std::size_t n) const;
-    script_engine::Value* VarParam(std::size_t n, int kind) const;
+    script_engine::Value* VarParam(std::size_t n) const;
 
     ScriptEngine& engine_;
     const script_engine::HostFunction& function_;
@@ -132,7 +132,6 @@ public:
 
 private:
     friend class ScriptCall;
-    friend class ScriptEngineAccess;
     void SetError(int code, std::size_t pos, std::string text);
 
     std::vector<std::unique_ptr<script_engine::HostFunction>> hosts_;

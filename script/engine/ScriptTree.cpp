@@ -338,18 +338,15 @@ void CallRoutine(Run& run, const CallExpr& call, Value* out)
     frame.vars.resize(r.slots.size());
     frame.refs.resize(static_cast<std::size_t>(r.refSlots), nullptr);
     // Arguments are evaluated in the caller's frames before the new frame is installed.
-    std::vector<bool> passed(r.slots.size(), false);
     for (std::size_t k = 0; k < r.params.size(); ++k) {
         const Param& p = r.params[k];
-        if (p.mode == ParamMode::Var) {
+        if (p.mode == ParamMode::Var)
             frame.refs[static_cast<std::size_t>(p.slot)] = call.args[k]->Place(run);
-        } else {
+        else
             call.args[k]->Get(run, frame.vars[static_cast<std::size_t>(p.slot)]);
-            passed[static_cast<std::size_t>(p.slot)] = true;
-        }
     }
-    for (std::size_t k = 0; k < r.slots.size(); ++k)
-        if (!passed[k]) InitValue(frame.vars[k], *r.slots[k]);
+    for (std::size_t k = static_cast<std::size_t>(r.paramSlots); k < r.slots.size(); ++k)
+        InitValue(frame.vars[k], *r.slots[k]);
     {
         FrameScope scope(run, r.level, &frame, r.cells);
         Execute(run, *r.body);

@@ -386,6 +386,7 @@ struct Routine {
     const Type* result = nullptr; // NoType() for a procedure
     int level = 0;                // lexical level of its frame
     std::vector<const Type*> slots; // types of the value slots: parameters, result, locals
+    int paramSlots = 0;             // the value slots the parameters take, first
     int refSlots = 0;
     int resultSlot = -1;
     std::size_t cells = 0;
