@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -140,6 +142,33 @@ TEST(HostFunctions, EveryDeclarationOfTheDrawingSystemRegisters)
     EXPECT_EQ(engine.GetErrorCode(), 22);
     ASSERT_TRUE(engine.SetText("var x: Double; begin GetPos(x) end.") == false);
     EXPECT_EQ(engine.GetErrorCode(), 22);
+}
+
+// The script fixtures (Shift-JIS, CR LF) compile against the drawing system's functions, all
+// but the one with a fault, which is reported on its line.
+TEST(HostFunctions, FixtureScriptsCompile)
+{
+    ScriptEngine engine;
+    engine.OnUses = [&](const std::string&) {
+        for (const char* d : kDeclarations) engine.AddFunction([](ScriptCall&) { return 0; }, d);
+        return 0;
+    };
+    auto load = [](const char* name) {
+        std::ifstream in(std::string(ZR_FIXTURES) + "/script/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (const char* name : {"conf.pas", "drawing.pas", "dates.pas"}) {
+        EXPECT_TRUE(engine.SetText(load(name))) << name << " " << engine.GetErrorCode() << " at "
+                                               << engine.GetErrorLine() << ":" << engine.GetErrorColumn();
+        EXPECT_TRUE(engine.RunScript()) << name << " " << engine.GetErrorCode() << " at " << engine.GetErrorLine()
+                                        << ":" << engine.GetErrorColumn();
+    }
+    EXPECT_FALSE(engine.SetText(load("broken.pas")));
+    EXPECT_EQ(engine.GetErrorCode(), 5);
+    EXPECT_EQ(engine.GetErrorLine(), 3);
+    EXPECT_EQ(engine.GetErrorColumn(), 1);
 }
 
 TEST(HostFunctions, UnreadableDeclarationsAreRefused)

@@ -1,0 +1,279 @@
+// The compiler's statements: blocks, assignments, calls, if, case, loops and try.
+#include "script/engine/ScriptCompilerState.h"
+
+namespace script_engine {
+
+StmtPtr Compiler::Statement()
+{
+    Deeper deeper(*this);
+    switch (Cur().kind) {
+    case Tok::Begin: return Compound();
+    case Tok::If: return IfStatement();
+    case Tok::While: return WhileStatement();
+    case Tok::Repeat: return RepeatStatement();
+    case Tok::For: return ForStatement();
+    case Tok::Case: return CaseStatement();
+    case Tok::Try: return TryStatement();
+    case Tok::Ident: return IdentStatement();
+    case Tok::Semicolon: case Tok::EndWord: case Tok::Until: case Tok::Else: case Tok::Except:
+    case Tok::Finally: case Tok::End: {
+        auto s = std::make_unique<EmptyStmt>();
+        s->pos = Cur().pos;
+        return s;
+    }
+    case Tok::RParen: case Tok::RBracket: Fail(TooManyClosing, Cur().pos);
+    default: FailHere(StatementError);
+    }
+}
+
+StmtList Compiler::StatementList(std::initializer_list<Tok> ends, int code)
+{
+    StmtList list;
+    list.push_back(Statement());
+    for (;;) {
+        if (Accept(Tok::Semicolon)) {
+            list.push_back(Statement());
+            continue;
+        }
+        Tok k = Cur().kind;
+        if (std::find(ends.begin(), ends.end(), k) != ends.end()) return list;
+        if (k == Tok::RParen || k == Tok::RBracket) Fail(TooManyClosing, Cur().pos);
+        if (StartsStatement(k)) FailHere(SemicolonExpected);
+        FailHere(code);
+    }
+}
+
+StmtPtr Compiler::Compound()
+{
+    auto s = std::make_unique<CompoundStmt>();
+    s->pos = Cur().pos;
+    Advance();
+    s->nesting = ++nesting_;
+    s->list = StatementList({Tok::EndWord}, EndExpected);
+    --nesting_;
+    Advance();
+    return s;
+}
+
+ExprPtr Compiler::Condition()
+{
+    ExprPtr e = Expression();
+    if (e->type->kind != TypeKind::Boolean) Fail(TypeMismatch, e->start);
+    return e;
+}
+
+StmtPtr Compiler::IfStatement()
+{
+    auto s = std::make_unique<IfStmt>();
+    s->pos = Cur().pos;
+    Advance();
+    s->condition = Condition();
+    Expect(Tok::Then, ThenExpected);
+    s->then = Statement();
+    if (Accept(Tok::Else)) s->otherwise = Statement();
+    return s;
+}
+
+StmtPtr Compiler::WhileStatement()
+{
+    auto s = std::make_unique<WhileStmt>();
+    s->pos = Cur().pos;
+    Advance();
+    s->condition = Condition();
+    Expect(Tok::Do, DoExpected);
+    ++loops_;
+    s->body = Statement();
+    --loops_;
+    return s;
+}
+
+StmtPtr Compiler::RepeatStatement()
+{
+    auto s = std::make_unique<RepeatStmt>();
+    s->pos = Cur().pos;
+    Advance();
+    ++loops_;
+    s->body = StatementList({Tok::Until}, UntilExpected);
+    --loops_;
+    Advance();
+    s->condition = Condition();
+    return s;
+}
+
+StmtPtr Compiler::ForStatement()
+{
+    auto s = std::make_unique<ForStmt>();
+    s->pos = Cur().pos;
+    Advance();
+    if (Cur().kind != Tok::Ident) FailHere(SyntaxError);
+    Token v = Cur();
+    Symbol* sym = FindSymbol(v.key);
+    if (sym == nullptr && FindHost(v.key) == nullptr && FindBuiltin(v.key) == nullptr)
+        Fail(UnknownIdentifier, v.pos, v.text);
+    if (sym == nullptr || sym->kind != Symbol::Kind::Var || sym->byRef || sym->readOnly) Fail(BadAssignment, v.pos);
+    if (sym->type->kind != TypeKind::Integer && sym->type->kind != TypeKind::Char) Fail(IntegerExpected, v.pos);
+    ExprPtr variable = MakeVar(*sym, v.pos);
+    if (Locked(*variable)) Fail(BadAssignment, v.pos);
+    Advance();
+    Expect(Tok::Assign, BadAssignment);
+    s->from = Coerce(Expression(), sym->type, TypeMismatch);
+    if (Accept(Tok::Downto))
+        s->down = true;
+    else
+        Expect(Tok::To, ToExpected);
+    s->to = Coerce(Expression(), sym->type, TypeMismatch);
+    Expect(Tok::Do, DoExpected);
+    locked_.emplace_back(sym->level, sym->slot);
+    ++loops_;
+    s->body = Statement();
+    --loops_;
+    locked_.pop_back();
+    s->variable = std::move(variable);
+    return s;
+}
+
+std::int32_t Compiler::CaseLabel(const Type* selector)
+{
+    ExprPtr e = Expression();
+    if (e->type->kind != selector->kind) Fail(TypeMismatch, e->start);
+    const Value& v = Constant(*e).value;
+    switch (selector->kind) {
+    case TypeKind::Char: return v.c;
+    case TypeKind::Boolean: return v.b ? 1 : 0;
+    default: return v.i;
+    }
+}
+
+StmtPtr Compiler::CaseStatement()
+{
+    auto s = std::make_unique<CaseStmt>();
+    s->pos = Cur().pos;
+    Advance();
+    s->selector = Expression();
+    if (!s->selector->type->IsOrdinal()) Fail(TypeMismatch, s->selector->start);
+    Expect(Tok::Of, OfExpected);
+    const Type* type = s->selector->type;
+    while (Cur().kind != Tok::Else && Cur().kind != Tok::EndWord) {
+        CaseBranch b;
+        do {
+            std::int32_t low = CaseLabel(type);
+            std::int32_t high = low;
+            if (Accept(Tok::DotDot)) high = CaseLabel(type);
+            b.ranges.emplace_back(low, high);
+        } while (Accept(Tok::Comma));
+        Expect(Tok::Colon, ColonExpected);
+        b.body = Statement();
+        s->branches.push_back(std::move(b));
+        if (!Accept(Tok::Semicolon)) break;
+    }
+    if (Accept(Tok::Else)) s->otherwise = StatementList({Tok::EndWord}, EndExpected);
+    Expect(Tok::EndWord, EndExpected);
+    return s;
+}
+
+StmtPtr Compiler::TryStatement()
+{
+    auto s = std::make_unique<TryStmt>();
+    s->pos = Cur().pos;
+    Advance();
+    s->body = StatementList({Tok::Except, Tok::Finally}, ExceptExpected);
+    s->finally = Cur().kind == Tok::Finally;
+    Advance();
+    // except on E: Exception do …: exception classes are not part of the language.
+    if (!s->finally && Cur().kind == Tok::Ident && Cur().key == "ON" && Ahead().kind == Tok::Ident)
+        Fail(NotSupported, Cur().pos);
+    s->handler = StatementList({Tok::EndWord}, EndExpected);
+    Advance();
+    return s;
+}
+
+StmtPtr Compiler::CallStatement(ExprPtr call, std::size_t pos)
+{
+    auto s = std::make_unique<CallStmt>();
+    s->pos = pos;
+    s->call = std::move(call);
+    return s;
+}
+
+StmtPtr Compiler::IdentStatement()
+{
+    Token t = Cur();
+    if (Symbol* sym = FindSymbol(t.key)) {
+        switch (sym->kind) {
+        case Symbol::Kind::Var: {
+            Advance();
+            ExprPtr target = Selectors(MakeVar(*sym, t.pos));
+            return Assignment(std::move(target), t.pos);
+        }
+        case Symbol::Kind::Const:
+            if (Ahead().kind == Tok::Assign) Fail(AssignToConstant, t.pos);
+            Fail(StatementError, t.pos);
+        case Symbol::Kind::Type: Fail(StatementError, t.pos);
+        case Symbol::Kind::Routine: {
+            Routine* r = sym->routine;
+            if (Ahead().kind == Tok::Assign) {
+                if (!IsEnclosingFunction(r)) Fail(BadAssignment, t.pos);
+                Advance();
+                return Assignment(ResultVar(*r, t.pos), t.pos);
+            }
+            return CallStatement(RoutineCall(*r, t), t.pos);
+        }
+        }
+    }
+    if (const HostFunction* h = FindHost(t.key)) return CallStatement(HostCall(*h, t), t.pos);
+    if (const BuiltinInfo* b = FindBuiltin(t.key)) {
+        if (b->result == 'x') {
+            Advance();
+            auto j = std::make_unique<JumpStmt>();
+            j->pos = t.pos;
+            j->flow = b->id == Builtin::Exit ? Flow::Exit : b->id == Builtin::Break ? Flow::Break : Flow::Continue;
+            if (j->flow != Flow::Exit && loops_ == 0) Fail(StatementError, t.pos);
+            return j;
+        }
+        if (b->result == 'k') Fail(Ahead().kind == Tok::Assign ? AssignToConstant : StatementError, t.pos);
+        return CallStatement(BuiltinCall(*b, t), t.pos);
+    }
+    if (IsRefusedName(t.key)) Fail(NotSupported, t.pos);
+    Fail(UnknownIdentifier, t.pos, t.text);
+}
+
+StmtPtr Compiler::Assignment(ExprPtr target, std::size_t pos)
+{
+    if (Cur().kind != Tok::Assign) FailHere(Cur().kind == Tok::Equal ? BadAssignment : StatementError);
+    Advance();
+    ExprPtr value = Expression();
+    if (auto* at = dynamic_cast<CharAtExpr*>(target.get())) {
+        if (!at->base->IsPlace()) Fail(BadAssignment, pos);
+        if (at->base->readOnly) Fail(AssignToConstant, pos);
+        auto s = std::make_unique<CharAssignStmt>();
+        s->pos = pos;
+        s->value = Coerce(std::move(value), CharType(), TypeMismatch);
+        s->target = std::move(at->base);
+        s->index = std::move(at->index);
+        return s;
+    }
+    if (!target->IsPlace()) Fail(BadAssignment, pos);
+    if (target->readOnly) Fail(AssignToConstant, pos);
+    if (Locked(*target)) Fail(BadAssignment, pos);
+    value = Coerce(std::move(value), target->type, TypeMismatch);
+    // s := s + x appends in place.
+    if (auto* concat = dynamic_cast<BinaryExpr*>(value.get()); concat != nullptr && concat->op == Op::Concat) {
+        auto* t = dynamic_cast<VarExpr*>(target.get());
+        auto* l = dynamic_cast<VarExpr*>(concat->left.get());
+        if (t != nullptr && l != nullptr && t->level == l->level && t->slot == l->slot && t->byRef == l->byRef) {
+            auto s = std::make_unique<AppendStmt>();
+            s->pos = pos;
+            s->operatorPos = concat->pos;
+            s->tail = std::move(concat->right);
+            s->target = std::move(target);
+            return s;
+        }
+    }
+    auto s = std::make_unique<AssignStmt>();
+    s->pos = pos;
+    s->target = std::move(target);
+    s->value = std::move(value);
+    return s;
+}
+
+} // namespace script_engine
