@@ -219,42 +219,24 @@ std::int32_t BuiltinExpr::Int(Run& run) const
 
 double BuiltinExpr::Real(Run& run) const
 {
-    auto checked = [&](double x, double r) {
+    // A function of one real: a non-finite result of a finite argument is out of range.
+    auto of = [&](double (*f)(double)) {
+        double x = args[0]->Real(run);
+        double r = f(x);
         if (!std::isfinite(r) && std::isfinite(x)) ThrowRunError(ScriptError::OutOfRange, pos);
         return r;
     };
     switch (id) {
-    case Builtin::Abs: return std::fabs(args[0]->Real(run));
-    case Builtin::Sqr: {
-        double x = args[0]->Real(run);
-        return checked(x, x * x);
-    }
-    case Builtin::Sqrt: {
-        double x = args[0]->Real(run);
-        return checked(x, std::sqrt(x));
-    }
-    case Builtin::Exp: {
-        double x = args[0]->Real(run);
-        return checked(x, std::exp(x));
-    }
-    case Builtin::Sin: {
-        double x = args[0]->Real(run);
-        return checked(x, std::sin(x));
-    }
-    case Builtin::Cos: {
-        double x = args[0]->Real(run);
-        return checked(x, std::cos(x));
-    }
-    case Builtin::Tan: {
-        double x = args[0]->Real(run);
-        return checked(x, std::tan(x));
-    }
-    case Builtin::ArcTan: return std::atan(args[0]->Real(run));
-    case Builtin::Int: return std::trunc(args[0]->Real(run));
-    case Builtin::Frac: {
-        double x = args[0]->Real(run);
-        return checked(x, x - std::trunc(x));
-    }
+    case Builtin::Abs: return of([](double x) { return std::fabs(x); });
+    case Builtin::Sqr: return of([](double x) { return x * x; });
+    case Builtin::Sqrt: return of([](double x) { return std::sqrt(x); });
+    case Builtin::Exp: return of([](double x) { return std::exp(x); });
+    case Builtin::Sin: return of([](double x) { return std::sin(x); });
+    case Builtin::Cos: return of([](double x) { return std::cos(x); });
+    case Builtin::Tan: return of([](double x) { return std::tan(x); });
+    case Builtin::ArcTan: return of([](double x) { return std::atan(x); });
+    case Builtin::Int: return of([](double x) { return std::trunc(x); });
+    case Builtin::Frac: return of([](double x) { return x - std::trunc(x); });
     case Builtin::Pi: return 3.141592653589793;
     case Builtin::StrToFloat: {
         std::string t;

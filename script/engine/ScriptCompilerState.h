@@ -336,12 +336,11 @@ private:
 
     ExprPtr ResultVar(const Routine& r, std::size_t pos)
     {
-        auto v = std::make_unique<VarExpr>();
-        v->type = r.result;
-        v->pos = v->start = pos;
-        v->level = r.level;
-        v->slot = r.resultSlot;
-        return v;
+        Symbol result;
+        result.type = r.result;
+        result.level = r.level;
+        result.slot = r.resultSlot;
+        return MakeVar(result, pos);
     }
 
     // a[i, j], s[i], r.field after a primary.
@@ -365,6 +364,9 @@ private:
         if (call->depth > kMaxExpressionDepth) Fail(OutOfMemory, name.pos);
         return call;
     }
+
+    // The arguments of a call: counted, var arguments checked, value arguments converted.
+    std::vector<ExprPtr> CallArguments(const Token& name, const std::vector<ParamSpec>& params);
 
     ExprPtr RoutineCall(const Routine& r, const Token& name);
 

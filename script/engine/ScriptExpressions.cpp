@@ -419,42 +419,37 @@ void Compiler::CheckVarArgument(const Expr& arg, const Type* type)
     if (Locked(arg)) Fail(BadAssignment, arg.start);
 }
 
-ExprPtr Compiler::RoutineCall(const Routine& r, const Token& name)
+std::vector<ExprPtr> Compiler::CallArguments(const Token& name, const std::vector<ParamSpec>& params)
 {
     Advance();
     std::size_t close = name.pos;
     std::vector<ExprPtr> args;
     if (Cur().kind == Tok::LParen) args = Arguments(close);
-    CountArguments(args, r.params.size(), r.params.size(), close);
+    CountArguments(args, params.size(), params.size(), close);
     for (std::size_t k = 0; k < args.size(); ++k) {
-        const Param& p = r.params[k];
-        if (p.mode == ParamMode::Var)
-            CheckVarArgument(*args[k], p.type);
+        if (params[k].byRef)
+            CheckVarArgument(*args[k], params[k].type);
         else
-            args[k] = Argument(std::move(args[k]), p.type);
+            args[k] = Argument(std::move(args[k]), params[k].type);
     }
+    return args;
+}
+
+ExprPtr Compiler::RoutineCall(const Routine& r, const Token& name)
+{
+    std::vector<ParamSpec> params;
+    for (const Param& p : r.params) params.push_back({p.type, p.mode == ParamMode::Var});
     auto call = std::make_unique<CallExpr>();
     call->routine = &r;
-    call->args = std::move(args);
+    call->args = CallArguments(name, params);
     return FinishCall(std::move(call), name, r.result);
 }
 
 ExprPtr Compiler::HostCall(const HostFunction& h, const Token& name)
 {
-    Advance();
-    std::size_t close = name.pos;
-    std::vector<ExprPtr> args;
-    if (Cur().kind == Tok::LParen) args = Arguments(close);
-    CountArguments(args, h.params.size(), h.params.size(), close);
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        if (h.params[k].byRef)
-            CheckVarArgument(*args[k], h.params[k].type);
-        else
-            args[k] = Argument(std::move(args[k]), h.params[k].type);
-    }
     auto call = std::make_unique<HostCallExpr>();
     call->function = &h;
-    call->args = std::move(args);
+    call->args = CallArguments(name, h.params);
     return FinishCall(std::move(call), name, h.result);
 }
 
@@ -488,18 +483,18 @@ ExprPtr Compiler::BuiltinCall(const BuiltinInfo& b, const Token& name)
     Advance();
     std::size_t close = name.pos;
     std::vector<ExprPtr> args;
-    std::string_view spec(b.params);
+    std::string_view letters(b.params);
     if (b.id == Builtin::Format) {
         args = FormatArguments(close);
         args[0] = Argument(std::move(args[0]), StringType());
     } else {
         if (Cur().kind == Tok::LParen) args = Arguments(close);
-        std::size_t bar = spec.find('|');
-        std::size_t least = bar == std::string_view::npos ? spec.size() : bar;
-        std::size_t most = bar == std::string_view::npos ? spec.size() : spec.size() - 1;
+        std::size_t bar = letters.find('|');
+        std::size_t least = bar == std::string_view::npos ? letters.size() : bar;
+        std::size_t most = bar == std::string_view::npos ? letters.size() : letters.size() - 1;
         CountArguments(args, least, most, close);
         std::size_t k = 0;
-        for (char c : spec) {
+        for (char c : letters) {
             if (c == '|') continue;
             if (k >= args.size()) break;
             ExprPtr& a = args[k++];

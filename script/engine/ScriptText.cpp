@@ -264,7 +264,7 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
     std::string result;
     std::size_t next = 0;
     std::size_t k = 0;
-    // A number of the specification; capped so that a huge one cannot overflow.
+    // A width or precision; capped so that a huge one cannot overflow.
     auto number = [&](std::size_t& p) {
         std::size_t n = 0;
         while (p < format.size() && IsDigit(format[p])) {

@@ -37,7 +37,7 @@ struct ScriptFormatArg {
 // default), e (precision significant digits, default 15, exponent with sign and at least three
 // digits), g, n (',' between thousands), s and %%. Halves round away from zero. Returns 0 with
 // the text in out; -32759 with the message "書式 'FORMAT' が引数と合いません" in out when a
-// specification does not fit its argument, an argument is missing, or the specification uses an
-// index, '*', %m or %p; -32758 when the result would pass maxBytes.
+// % field does not fit its argument, an argument is missing, or a field uses an index, '*', %m or
+// %p; -32758 when the result would pass maxBytes.
 int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>& args, std::string& out,
                      std::size_t maxBytes = 64u << 20);

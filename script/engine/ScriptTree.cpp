@@ -328,9 +328,12 @@ private:
     Frame* saved_ = nullptr;
 };
 
-void CallRoutine(Run& run, const CallExpr& call, Value* out)
+} // namespace
+
+void CallExpr::Invoke(Run& run, Value* out) const
 {
-    const Routine& r = *call.routine;
+    const CallExpr& call = *this;
+    const Routine& r = *routine;
     if (run.callDepth >= run.limits.maxCallDepth) ThrowRunError(ScriptError::OutOfMemory, call.pos);
     run.CheckStack(call.pos);
     if (run.liveCells + r.cells > run.limits.maxLiveCells) ThrowRunError(ScriptError::OutOfMemory, call.pos);
@@ -354,9 +357,10 @@ void CallRoutine(Run& run, const CallExpr& call, Value* out)
     if (out != nullptr && r.resultSlot >= 0) *out = std::move(frame.vars[static_cast<std::size_t>(r.resultSlot)]);
 }
 
-void CallHost(Run& run, const HostCallExpr& call, Value* out)
+void HostCallExpr::Invoke(Run& run, Value* out) const
 {
-    const HostFunction& f = *call.function;
+    const HostCallExpr& call = *this;
+    const HostFunction& f = *function;
     std::vector<Value> args(f.params.size());
     std::vector<Value*> places(f.params.size(), nullptr);
     for (std::size_t k = 0; k < f.params.size(); ++k) {
@@ -370,73 +374,37 @@ void CallHost(Run& run, const HostCallExpr& call, Value* out)
     InvokeHost(run, f, args, places, result, call.pos);
     if (out != nullptr) *out = std::move(result);
 }
-} // namespace
 
-std::int32_t CallExpr::Int(Run& run) const
+std::int32_t CallBase::Int(Run& run) const
 {
     Value v;
-    CallRoutine(run, *this, &v);
+    Invoke(run, &v);
     return v.i;
 }
-double CallExpr::Real(Run& run) const
+double CallBase::Real(Run& run) const
 {
     Value v;
-    CallRoutine(run, *this, &v);
+    Invoke(run, &v);
     return v.r;
 }
-bool CallExpr::Bool(Run& run) const
+bool CallBase::Bool(Run& run) const
 {
     Value v;
-    CallRoutine(run, *this, &v);
+    Invoke(run, &v);
     return v.b;
 }
-unsigned char CallExpr::Chr(Run& run) const
+unsigned char CallBase::Chr(Run& run) const
 {
     Value v;
-    CallRoutine(run, *this, &v);
+    Invoke(run, &v);
     return v.c;
 }
-std::string CallExpr::Str(Run& run) const
+std::string CallBase::Str(Run& run) const
 {
     Value v;
-    CallRoutine(run, *this, &v);
+    Invoke(run, &v);
     return std::move(v.s);
 }
-void CallExpr::Get(Run& run, Value& out) const { CallRoutine(run, *this, &out); }
-void CallExpr::Discard(Run& run) const { CallRoutine(run, *this, nullptr); }
-
-std::int32_t HostCallExpr::Int(Run& run) const
-{
-    Value v;
-    CallHost(run, *this, &v);
-    return v.i;
-}
-double HostCallExpr::Real(Run& run) const
-{
-    Value v;
-    CallHost(run, *this, &v);
-    return v.r;
-}
-bool HostCallExpr::Bool(Run& run) const
-{
-    Value v;
-    CallHost(run, *this, &v);
-    return v.b;
-}
-unsigned char HostCallExpr::Chr(Run& run) const
-{
-    Value v;
-    CallHost(run, *this, &v);
-    return v.c;
-}
-std::string HostCallExpr::Str(Run& run) const
-{
-    Value v;
-    CallHost(run, *this, &v);
-    return std::move(v.s);
-}
-void HostCallExpr::Get(Run& run, Value& out) const { CallHost(run, *this, &out); }
-void HostCallExpr::Discard(Run& run) const { CallHost(run, *this, nullptr); }
 
 // ---- Statements ----
 Flow ExecuteList(Run& run, const StmtList& list)

@@ -53,7 +53,8 @@ private:
     std::size_t budget_ = 0;
 };
 
-struct HostParam {
+// What a call needs to know of a parameter.
+struct ParamSpec {
     const Type* type = nullptr;
     bool byRef = false;
 };
@@ -62,7 +63,7 @@ struct HostParam {
 struct HostFunction {
     std::string name; // as declared
     std::string key;  // upper case
-    std::vector<HostParam> params;
+    std::vector<ParamSpec> params;
     const Type* result = nullptr; // NoType() for a procedure
     ScriptHandler handler;
 };
@@ -224,30 +225,30 @@ struct BinaryExpr : Expr {
 
 struct Routine;
 
-// A call of one of the script's own procedures or functions.
-struct CallExpr : Expr {
-    const Routine* routine = nullptr;
+// A call: the typed results come from one invocation.
+struct CallBase : Expr {
     std::vector<ExprPtr> args;
+    // Runs the call; its result goes to out unless out is nullptr.
+    virtual void Invoke(Run& run, Value* out) const = 0;
     std::int32_t Int(Run& run) const override;
     double Real(Run& run) const override;
     bool Bool(Run& run) const override;
     unsigned char Chr(Run& run) const override;
     std::string Str(Run& run) const override;
-    void Get(Run& run, Value& out) const override;
-    void Discard(Run& run) const override;
+    void Get(Run& run, Value& out) const override { Invoke(run, &out); }
+    void Discard(Run& run) const override { Invoke(run, nullptr); }
+};
+
+// A call of one of the script's own procedures or functions.
+struct CallExpr : CallBase {
+    const Routine* routine = nullptr;
+    void Invoke(Run& run, Value* out) const override;
 };
 
 // A call of a registered function.
-struct HostCallExpr : Expr {
+struct HostCallExpr : CallBase {
     const HostFunction* function = nullptr;
-    std::vector<ExprPtr> args;
-    std::int32_t Int(Run& run) const override;
-    double Real(Run& run) const override;
-    bool Bool(Run& run) const override;
-    unsigned char Chr(Run& run) const override;
-    std::string Str(Run& run) const override;
-    void Get(Run& run, Value& out) const override;
-    void Discard(Run& run) const override;
+    void Invoke(Run& run, Value* out) const override;
 };
 
 // Calls a registered function's handler (ScriptEngine.cpp): throws its stop code or raised error.

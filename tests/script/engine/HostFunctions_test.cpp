@@ -98,6 +98,14 @@ const char* const kDeclarations[] = {
     "procedure AddImage(left:integer, top:integer, fname:string)",
 };
 
+std::string Fixture(const char* name)
+{
+    std::ifstream in(std::string(ZR_FIXTURES) + "/script/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST(HostFunctions, EveryDeclarationOfTheDrawingSystemRegisters)
 {
     ASSERT_EQ(std::size(kDeclarations), 78u);
@@ -153,19 +161,13 @@ TEST(HostFunctions, FixtureScriptsCompile)
         for (const char* d : kDeclarations) engine.AddFunction([](ScriptCall&) { return 0; }, d);
         return 0;
     };
-    auto load = [](const char* name) {
-        std::ifstream in(std::string(ZR_FIXTURES) + "/script/" + name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
     for (const char* name : {"conf.pas", "drawing.pas", "dates.pas"}) {
-        EXPECT_TRUE(engine.SetText(load(name))) << name << " " << engine.GetErrorCode() << " at "
+        EXPECT_TRUE(engine.SetText(Fixture(name))) << name << " " << engine.GetErrorCode() << " at "
                                                << engine.GetErrorLine() << ":" << engine.GetErrorColumn();
         EXPECT_TRUE(engine.RunScript()) << name << " " << engine.GetErrorCode() << " at " << engine.GetErrorLine()
                                         << ":" << engine.GetErrorColumn();
     }
-    EXPECT_FALSE(engine.SetText(load("broken.pas")));
+    EXPECT_FALSE(engine.SetText(Fixture("broken.pas")));
     EXPECT_EQ(engine.GetErrorCode(), 5);
     EXPECT_EQ(engine.GetErrorLine(), 3);
     EXPECT_EQ(engine.GetErrorColumn(), 1);
@@ -311,29 +313,8 @@ TEST(HostFunctions, AWholeScriptThroughTheMacroFunctions)
             engine.AddFunction(handler, d);
         return 1;
     };
-    const char* script = R"(var i, n: Integer; r: Double; s: string; a: array[1..3] of Double;
-function Fact(k: Integer): Integer; begin if k <= 1 then Result := 1 else Result := k * Fact(k - 1) end;
-procedure Twice(var x: Integer); begin x := x * 2 end;
-begin
-  Writeln(IntToStr(-7 div 2) + ' ' + IntToStr(-7 mod 2) + ' ' + IntToStr(7 mod -2));
-  Writeln(FloatToStr(7 / 2) + ' ' + FloatToStr(1 / 3) + ' ' + FloatToStr(0.1 + 0.2) + ' ' + FloatToStr(1e20) + ' ' + FloatToStr(0.000001));
-  s := 'ABC寸法';
-  Writeln(IntToStr(Length(s)) + ' ' + s[2] + ' ' + Copy(s, 4, 2) + ' ' + IntToStr(Pos('法', s)) + ' ' + IntToStr(Pos('@', '法')) + ' ' + UpperCase('cツ'));
-  i := 5; Twice(i); Writeln(IntToStr(i) + ' ' + IntToStr(Fact(10)));
-  if (i > 100) and (10 div (i - 10) > 0) then Writeln('no') else Writeln('short');
-  Writeln('[' + IntToStrF('%5d', 42) + '|' + FloatToStrF('%.3f', 2.0) + '|' + FloatToStrF('%8.2f', -3.14159) + '|' + FloatToStrF('%.4e', 1234.56) + ']');
-  Writeln(IntToStr(Round(2.5)) + ' ' + IntToStr(Round(3.5)) + ' ' + IntToStr(Round(-2.5)) + ' ' + IntToStr(Trunc(-2.7)));
-  Writeln(FloatToStr(sin(30)) + ' ' + FloatToStr(ArcTan(1)) + ' ' + FloatToStr(PosToAngl(0, 0, 0, -1)));
-  s := '';
-  for i := 1 to 10 do begin if i mod 2 = 0 then Continue; if i > 7 then Break; s := s + IntToStr(i) end;
-  n := 0; repeat n := n + 3 until n > 10;
-  case n of 1..3: s := s + ' low'; 12: s := s + ' twelve' else s := s + ' other' end;
-  Writeln(s + ' ' + IntToStr(i));
-  try r := StrToFloat('12x') except r := -1 end;
-  a[1] := 1.5; a[2] := a[1] * 2; a[3] := a[1] + a[2];
-  Writeln(FloatToStr(r) + ' ' + FloatToStr(a[3]) + ' ' + FloatToStr(StrToFloat('')))
-end.)";
-    ASSERT_TRUE(engine.SetText(Utf8ToSjis(script))) << engine.GetErrorCode() << " " << engine.GetErrorLine() << ":"
+    const std::string script = Fixture("conf.pas"); // Shift-JIS, CR LF
+    ASSERT_TRUE(engine.SetText(script)) << engine.GetErrorCode() << " " << engine.GetErrorLine() << ":"
                                                     << engine.GetErrorColumn();
     ASSERT_TRUE(engine.RunScript()) << engine.GetErrorCode();
     EXPECT_EQ(out, (std::vector<std::string>{"-3 -1 1", "3.5 0.333333333333333 0.3 1E20 1E-6", "7 B 寸 6 0 Cツ",
