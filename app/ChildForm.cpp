@@ -2,12 +2,11 @@
 
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
+#include "app/engine/NeighbourServices.h"
 #include "app/engine/WindowInput.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Timing.h"
-#include "model/DrawingFile.h"
-#include "model/ModelServices.h"
 #include "model/UndoJournal.h"
 #include "platform/ImageCanvas.h"
 #include "platform/base/UserServices.h"
@@ -16,7 +15,6 @@
 #include "view/Redraw.h"
 #include "view/RubberBands.h"
 #include "view/Transforms.h"
-#include "view/ViewCommands.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -76,8 +74,6 @@ private:
     QWidget& w_;
 };
 
-DrawingWindow* EngineWindowOf(DrawingView& v) { return AsDrawingWindow(v); }
-
 std::optional<WindowKey> KeyOf(int key)
 {
     switch (key) {
@@ -107,52 +103,8 @@ std::optional<WindowKey> KeyOf(int key)
 
 } // namespace
 
-void InstallDrawingWindowServices()
-{
-    EngineHooks& hooks = Hooks();
-    hooks.EndDrag = [](DrawingWindow& w) { EndDrag(w); };
-    hooks.SuspendDrag = [](DrawingWindow& w) { SuspendDrag(w); };
-    hooks.ResumeDrag = [](DrawingWindow& w) { ResumeDrag(w); };
-    hooks.EraseInterruptBox = [](DrawingWindow& w) { EraseInterruptBox(w); };
-    hooks.MoveDrag = [](DrawingWindow& w) { MoveDrag(w); };
-
-    RegisterInterrupt(InterruptWindowMove, [](DrawingWindow& w, int e) { WindowMoveFunction(w, e); });
-    RegisterInterrupt(InterruptBoxZoom, [](DrawingWindow& w, int e) { BoxZoomFunction(w, e); });
-    RegisterInterrupt(InterruptLocalOrigin, [](DrawingWindow& w, int e) { LocalOriginFunction(w, e); });
-
-    ViewCommandServices& s = ViewServices();
-    s.SetPrompt = [](DrawingView& v, std::string_view text) {
-        if (DrawingWindow* w = EngineWindowOf(v)) SetPrompt(*w, text);
-    };
-    s.EndInterrupt = [](DrawingView& v) {
-        if (DrawingWindow* w = EngineWindowOf(v)) EndInterrupt(*w);
-    };
-    s.PushViewUndo = [](DrawingView& v) {
-        if (DrawingWindow* w = EngineWindowOf(v)) PushViewUndo(*w);
-    };
-    s.ShowScale = [](DrawingView& v, double scale) {
-        if (DrawingWindow* w = EngineWindowOf(v)) ShowScale(*w, scale);
-    };
-    s.ReleaseLocalPosButton = [](DrawingView&) { Screen().ReleaseButton(MainButton::LocalPosBtn); };
-
-    DrawingFileHooks& file = DrawingFileCallbacks();
-    if (!file.SetView)
-        file.SetView = [](DrawingModel& m, std::int32_t originX, std::int32_t originY, double scale) {
-            if (auto* v = dynamic_cast<DrawingView*>(&m)) {
-                v->OriginX = originX;
-                v->OriginY = originY;
-                v->ViewScale = std::clamp(scale, MinViewScale, MaxViewScale);
-            }
-        };
-    if (!file.FitView)
-        file.FitView = [](DrawingModel& m) {
-            if (auto* v = dynamic_cast<DrawingView*>(&m)) FitView(*v, 0);
-        };
-}
-
 TChildForm::TChildForm(QWidget* parent) : QWidget(parent)
 {
-    InstallDrawingWindowServices();
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -189,7 +141,8 @@ TChildForm::TChildForm(QWidget* parent) : QWidget(parent)
     w.InputPointCount = 0;
     wantsMaximised_ = cfg.MaxChildWindow != 0;
     g_openForms.push_back(this);
-    StartCommand(w, w.CurrentCommand);
+    // The command that was current runs in the new window (quietly, as on every activation).
+    StartCommand(w, RestartCommandId);
 }
 
 TChildForm::~TChildForm()
@@ -235,6 +188,7 @@ void TChildForm::FormActivate()
     if (!window_) return;
     DrawingWindow& w = *window_;
     g_activeForm = this;
+    SetActiveDrawingWindow(&w);
     ShowGridPitch(w, w.GridPitch);
     ShowScale(w, w.ViewScale);
     ShowPage(w);
@@ -422,6 +376,7 @@ void TChildForm::closeEvent(QCloseEvent* e)
     e->accept();
     g_openForms.erase(std::remove(g_openForms.begin(), g_openForms.end(), this), g_openForms.end());
     if (g_activeForm == this) g_activeForm = nullptr;
+    if (window_ && ActiveDrawingWindow() == window_.get()) SetActiveDrawingWindow(nullptr);
     const bool last = g_openForms.empty();
     if (window_) {
         EndDrag(*window_);

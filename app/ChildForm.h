@@ -22,12 +22,6 @@
 class ImageCanvas;
 class Canvas;
 
-// Connects the drawing windows to the command engine, once per program: the rubber-band hooks,
-// the view commands (window move, box zoom, local origin) in the interrupt table, the services the
-// view commands ask of the engine, and FitView for the drawing file reader. The first TChildForm
-// calls it; the program may call it earlier.
-void InstallDrawingWindowServices();
-
 class TChildForm : public QWidget {
     Q_OBJECT
 public:

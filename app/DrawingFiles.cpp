@@ -1,9 +1,12 @@
 #include "app/DrawingFiles.h"
 
 #include "app/FileHistory.h"
+#include "app/engine/ViewCommands.h"
 #include "model/Pages.h"
 #include "platform/base/UserServices.h"
+#include "view/Transforms.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -16,18 +19,6 @@ bool FileExists(const std::string& path)
     std::error_code ec;
     return !path.empty() && fs::exists(fs::path(path), ec);
 }
-
-// Silences the reader's window hooks while it fills a scratch drawing.
-class QuietReader {
-public:
-    QuietReader() : saved_(std::exchange(DrawingFileCallbacks(), DrawingFileHooks{})) {}
-    ~QuietReader() { DrawingFileCallbacks() = std::move(saved_); }
-    QuietReader(const QuietReader&) = delete;
-    QuietReader& operator=(const QuietReader&) = delete;
-
-private:
-    DrawingFileHooks saved_;
-};
 
 bool AskOverwrite(const std::string& path)
 {
@@ -50,11 +41,16 @@ int ReadDrawingFile(DrawingWindow& window, DrawingFileState& state, const std::s
     DrawingReadResult res;
     const int ok = ReadDrawing(window, path, true, &res);
     if (ok) {
-        caption = res.format == DrawingFormat::DG1 ? Dg4CaptionForDg1Path(path) : path;
+        caption = res.caption;
         // A converted *.DG1 drawing is saved under a name this window has not read.
         state.OwnedPath = res.format == DrawingFormat::DG4 && !res.stoppedAtCapacity ? path : std::string();
         state.PartialRead = res.stoppedAtCapacity;
         window.Caption = caption;
+        // The view the drawing was saved with, then the current page framed.
+        window.OriginX = res.view.originX;
+        window.OriginY = res.view.originY;
+        window.ViewScale = std::clamp(res.view.scale, MinViewScale, MaxViewScale);
+        FitView(window, 0);
     } else {
         state.OwnedPath.clear();
         state.PartialRead = false;
@@ -93,13 +89,9 @@ void PackDrawing(DrawingModel& model)
 {
     const std::string bytes = EncodeDrawing(model);
     DrawingModel packed(model.ElementLimit, model.StringLimit);
-    {
-        QuietReader quiet;
-        ReadDrawingFromMemory(packed,
-                              std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                            bytes.size()),
-                              std::string(), false);
-    }
+    ReadDrawingFromMemory(packed,
+                          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                          std::string(), false);
     model.EntityHeaders = std::move(packed.EntityHeaders);
     model.EntityBodies = std::move(packed.EntityBodies);
     model.EntityStates = std::move(packed.EntityStates);

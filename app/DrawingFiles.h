@@ -38,9 +38,10 @@ struct DrawingFileState {
 // The caption of File New: dg4Folder + "/UNTITLE" + (openWindows + 1) + ".DG4".
 std::string UntitledCaption(const std::string& dg4Folder, int openWindows);
 
-// Reads path into the window (ReadDrawing) and keeps what the saving rules need. The caption a
-// successful read gives the window is returned in caption (the path, or for a *.DG1 file the
-// *.DG4 name it will be saved under); unchanged on failure.
+// Reads path into the window (ReadDrawing) and keeps what the saving rules need. A successful
+// read gives the window its caption (the path, or for a *.DG1 file the *.DG4 name it will be saved
+// under; also returned in caption, unchanged on failure) and the view the drawing was saved with,
+// and frames the current page (FitView). The caller refills the page list and redraws.
 int ReadDrawingFile(DrawingWindow& window, DrawingFileState& state, const std::string& path,
                     std::string& caption, DrawingReadResult* result = nullptr);
 

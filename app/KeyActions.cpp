@@ -7,9 +7,9 @@
 #include "app/engine/CommandEngine.h"
 #include "app/engine/DrawingWindow.h"
 #include "app/engine/EngineScreen.h"
+#include "app/engine/ViewCommands.h"
 #include "app/engine/WindowInput.h"
 #include "platform/base/UserServices.h"
-#include "view/ViewCommands.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -104,7 +104,7 @@ QList<QAction*> TKeyActions::All() const
 
 void TKeyActions::Update()
 {
-    const bool open = ActivePanelWindow() != nullptr;
+    const bool open = ActiveDrawingWindow() != nullptr;
     for (QAction* a : {AcDelete, AcOffset, AcModyfy, AcLineType, AcLine2P, AcSymbol}) a->setEnabled(open);
 }
 
@@ -116,7 +116,7 @@ void TKeyActions::RunCommandAction(const char* name)
     const KeyActionSpec* spec = FindKeyAction(name);
     panel_->SetActiveTab(spec->tab);
     panel_->PressCommandButton(spec->id);
-    KeyActionStart(ActivePanelWindow(), *spec);
+    KeyActionStart(ActiveDrawingWindow(), *spec);
 }
 
 void TKeyActions::AcDeleteExecute() { RunCommandAction("AcDelete"); }
@@ -135,7 +135,7 @@ void TKeyActions::ReleaseButton(const char* name)
 
 void TKeyActions::AllZoomExecute()
 {
-    DrawingWindow* w = ActivePanelWindow();
+    DrawingWindow* w = ActiveDrawingWindow();
     if (!w || w->InterruptId != 0) {
         Services().Beep();
     } else {
@@ -147,7 +147,7 @@ void TKeyActions::AllZoomExecute()
 
 void TKeyActions::ViewUndoExecute()
 {
-    if (DrawingWindow* w = ActivePanelWindow())
+    if (DrawingWindow* w = ActiveDrawingWindow())
         ::ViewUndo(*w);
     else
         Services().Beep();
@@ -155,7 +155,7 @@ void TKeyActions::ViewUndoExecute()
 
 void TKeyActions::ViewRedoExecute()
 {
-    if (DrawingWindow* w = ActivePanelWindow())
+    if (DrawingWindow* w = ActiveDrawingWindow())
         ::ViewRedo(*w);
     else
         Services().Beep();
@@ -163,7 +163,7 @@ void TKeyActions::ViewRedoExecute()
 
 void TKeyActions::PageExecute()
 {
-    DrawingWindow* w = ActivePanelWindow();
+    DrawingWindow* w = ActiveDrawingWindow();
     if (!w || w->InterruptId != 0)
         Services().Beep();
     else

@@ -229,7 +229,7 @@ void TPageDlg::FormShow()
     settingScroll_ = false;
     RefreshPageRows(current);
     RefreshPageDetails();
-    PageShowBtn->setChecked(Hooks.ViewCheckBox ? Hooks.ViewCheckBox() : false);
+    PageShowBtn->setChecked(ShowAfterChange);
 }
 
 void TPageDlg::RefreshPageRows(int first)
@@ -266,12 +266,12 @@ void TPageDlg::RefreshPageDetails()
 
 void TPageDlg::Redraw(int mode)
 {
-    if (Hooks.RedrawPage) Hooks.RedrawPage(mode);
+    emit redrawRequested(mode);
 }
 
 void TPageDlg::Modified()
 {
-    if (Hooks.MarkModified) Hooks.MarkModified();
+    emit drawingModified();
 }
 
 void TPageDlg::AfterPageChange(int page)
@@ -292,7 +292,7 @@ void TPageDlg::PageSelectClick(int row)
     if (SelectPage(*model_, page, PageShowBtn->isChecked()) != PageOpResult::Done) return;
     RefreshPageRows(-1);
     RefreshPageDetails();
-    if (Hooks.FitView) Hooks.FitView();
+    emit fitViewRequested();
     Redraw(0);
     PagesChanged = true;
 }
@@ -327,7 +327,7 @@ std::optional<QString> TPageDlg::AskDestination(const QString& caption)
     QStringList pages;
     for (int p : UnusedPages(*model_)) pages << QString::number(p);
     const QString proposed = proposal < 0 ? QString() : QString::number(proposal);
-    if (Hooks.AskDestination) return Hooks.AskDestination(caption, proposed, pages);
+    if (ChooseDestination) return ChooseDestination(caption, proposed, pages);
     bool ok = false;
     const QString text = QInputDialog::getItem(this, caption, QString(), pages,
                                                std::max(0, static_cast<int>(pages.indexOf(proposed))), true, &ok);
@@ -405,13 +405,14 @@ void TPageDlg::PrintBtnClick()
     if (Services().MessageBox("印刷しますか？", MsgButtons::OkCancel, MsgIcon::Question, Settings().MessageCaption) !=
         MsgResult::Ok)
         return;
-    if (Hooks.PrintPage) Hooks.PrintPage();
+    emit printRequested();
 }
 
 void TPageDlg::PageDlgCloseClick()
 {
-    if (Hooks.SetViewCheckBox) Hooks.SetViewCheckBox(PageShowBtn->isChecked());
-    if (PagesChanged && Hooks.RefreshPageList) Hooks.RefreshPageList();
+    ShowAfterChange = PageShowBtn->isChecked();
+    emit showAfterChangeChosen(ShowAfterChange);
+    if (PagesChanged) emit pagesChanged();
     accept();
 }
 
@@ -436,5 +437,5 @@ void TPageDlg::wheelEvent(QWheelEvent* event)
 void TPageDlg::done(int result)
 {
     QDialog::done(result);
-    if (Hooks.ShowPage) Hooks.ShowPage();
+    emit currentPageShown();
 }

@@ -21,21 +21,6 @@ class QTabWidget;
 class QToolButton;
 class TZrEditDlg;
 
-// What the dialog asks of the main window and the drawing window; every hook may be empty.
-struct PageDlgHooks {
-    std::function<void(int)> RedrawPage;     // RedrawPage(window, mode)
-    std::function<void()> FitView;           // FitView(window, 1)
-    std::function<void()> MarkModified;      // the window's Modified = 1
-    std::function<void()> RefreshPageList;   // the main window's page list
-    std::function<void()> ShowPage;          // the main window's page status box
-    std::function<bool()> ViewCheckBox;      // the page list's "変更後も表示"
-    std::function<void(bool)> SetViewCheckBox;
-    // The destination of a copy or move (caption, proposal, list); nothing when cancelled.
-    // Empty: a combo-box dialog of its own.
-    std::function<std::optional<QString>(const QString&, const QString&, const QStringList&)> AskDestination;
-    std::function<void()> PrintPage;         // lay out and print the current page
-};
-
 class TPageDlg : public QDialog {
     Q_OBJECT
 public:
@@ -47,7 +32,13 @@ public:
     // The drawing window's model and caption (not owned); the text editor that shows the report.
     void SetDrawing(DrawingModel* model, const QString& caption);
     void SetEditor(TZrEditDlg* editor) { editor_ = editor; }
-    PageDlgHooks Hooks;
+
+    // The page list's "変更後も表示": set by the main window before the dialog is shown, shown by
+    // PageShowBtn, and handed back by showAfterChangeChosen when "閉じる" closes the dialog.
+    bool ShowAfterChange = false;
+    // The destination of a copy or move (caption, proposal, list); nothing when cancelled. Empty: a
+    // combo-box dialog of its own.
+    std::function<std::optional<QString>(const QString&, const QString&, const QStringList&)> ChooseDestination;
 
     int FirstRowPage = 0;
     bool PagesChanged = false;
@@ -89,6 +80,16 @@ protected:
     void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void done(int result) override;
+
+signals:
+    // What changed, for the main window and the drawing window.
+    void redrawRequested(int mode);         // redraw the window's page (mode 1: direct)
+    void fitViewRequested();                // frame the new current page (FitView)
+    void drawingModified();                 // the drawing has unsaved changes
+    void pagesChanged();                    // closed with "閉じる" after a change: refill the page list
+    void showAfterChangeChosen(bool on);    // closed with "閉じる": the state of PageShowBtn
+    void currentPageShown();                // the dialog closed: the page status box
+    void printRequested();                  // print the current page
 
 private:
     std::optional<QString> AskDestination(const QString& caption);

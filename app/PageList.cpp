@@ -137,13 +137,11 @@ void TPageList::PageViewGridClickCell(int row, int column)
         SetImage(row, true);
         model_->CurrentPage = page;
         model_->PageShown[static_cast<std::size_t>(page)] = 1;
-        if (Hooks.FitView) Hooks.FitView();
+        emit currentPageChanged(page);
     } else {
         return;
     }
-    if (Hooks.FocusDrawing) Hooks.FocusDrawing();
-    if (Hooks.ShowPage) Hooks.ShowPage(model_->CurrentPage);
-    if (Hooks.RedrawPage) Hooks.RedrawPage(0);
+    emit pageDisplayChanged(model_->CurrentPage);
 }
 
 void TPageList::PageViewGridKeyDown(int key)

@@ -4,19 +4,9 @@
 // makes that page current; a click on the image shows or hides the page beside the current one.
 #include <QWidget>
 
-#include <functional>
-
 class DrawingModel;
 class QCheckBox;
 class QTableWidget;
-
-// What the list asks of the main window and the active drawing window; every hook may be empty.
-struct PageListHooks {
-    std::function<void()> FitView;        // fit the view to the page
-    std::function<void()> FocusDrawing;   // keyboard focus to the drawing window
-    std::function<void(int)> ShowPage;    // the page status box
-    std::function<void(int)> RedrawPage;  // RedrawPage(window, mode)
-};
 
 class TPageList : public QWidget {
     Q_OBJECT
@@ -36,7 +26,13 @@ public:
 
     QCheckBox* ViewCheckBox;
     QTableWidget* PageViewGrid;
-    PageListHooks Hooks;
+
+signals:
+    // A name was clicked: that page is now the current one (the view is to be fitted to it).
+    void currentPageChanged(int page);
+    // A page was shown or hidden, or made current: the drawing window takes the focus, shows the
+    // page in its status box and redraws.
+    void pageDisplayChanged(int page);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "app/ToolPanel.h"
 #include "app/engine/CommandButtons.h"
+#include "app/engine/DrawingWindow.h"
 #include "app/engine/EngineScreen.h"
 #include "core/Settings.h"
 #include "view/Redraw.h"
@@ -192,7 +193,7 @@ void TPalettePanel::PopExp1Click()
 
 void TPalettePanel::RedrawActive()
 {
-    if (DrawingWindow* w = ActivePanelWindow()) Screen().RedrawPage(*w);
+    if (DrawingWindow* w = ActiveDrawingWindow()) Screen().RedrawPage(*w);
 }
 
 void TPalettePanel::DimShowBtnClick()

@@ -4,6 +4,7 @@
 #include "app/InputMinMaxDlg.h"
 #include "app/ValueDlg.h"
 #include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "platform/QtText.h"
 #include "platform/base/UserServices.h"
@@ -131,18 +132,6 @@ TInputMinMaxDlg& ValueDialog(QWidget* parent)
 }
 
 } // namespace
-
-ToolPanelHost& PanelHost()
-{
-    static ToolPanelHost host;
-    return host;
-}
-
-DrawingWindow* ActivePanelWindow()
-{
-    const ToolPanelHost& host = PanelHost();
-    return host.ActiveWindow ? host.ActiveWindow() : nullptr;
-}
 
 // ---- TToolPanel ----
 
@@ -371,7 +360,7 @@ void TToolPanel::CommandButtonClicked()
     if (!button) return;
     bool ok = false;
     const CommandId id = button->property("commandId").toInt(&ok);
-    if (ok) ::CommandButtonClick(ActivePanelWindow(), id);
+    if (ok) ::CommandButtonClick(ActiveDrawingWindow(), id);
 }
 
 // ---- Tabs ----
@@ -387,7 +376,7 @@ void TToolPanel::ToolPanelChange(int index)
             if (QAbstractButton* go = Button(tab == ToolTab::Cut ? "CutGoBtn" : "MillGoBtn")) go->setChecked(false);
             emit CamTabEntered(tab);
         }
-        ::ToolPanelChange(ActivePanelWindow(), tab);
+        ::ToolPanelChange(ActiveDrawingWindow(), tab);
         return;
     }
 }
@@ -464,10 +453,10 @@ void TToolPanel::SetOutScaleClick()
 
 void TToolPanel::TrapLineTypeClick()
 {
-    DrawingWindow* w = ActivePanelWindow();
+    DrawingWindow* w = ActiveDrawingWindow();
     if (!w) return;
-    if (PanelHost().SetTrapLineType)
-        PanelHost().SetTrapLineType(*w);
+    if (DraftingServices* drafting = Neighbours().drafting)
+        drafting->SetTrapLineType(*w);
     else
         Services().Beep(); // the trap commands are not there
 }
@@ -549,6 +538,6 @@ void TInterruptButtons::Click(int interruptId)
 {
     QAbstractButton* b = ButtonOf(interruptId);
     const bool pressed = !b->isCheckable() || b->isChecked();
-    const bool down = InterruptButtonClick(ActivePanelWindow(), interruptId, pressed);
+    const bool down = InterruptButtonClick(ActiveDrawingWindow(), interruptId, pressed);
     if (b->isCheckable()) b->setChecked(down);
 }

@@ -28,19 +28,6 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 
-// What the panels ask of the main window. Each member may be empty; an empty ActiveWindow means
-// no drawing window is open.
-struct ToolPanelHost {
-    // The active drawing window, nullptr when none is open.
-    std::function<DrawingWindow*()> ActiveWindow;
-    // Gives every trapped element of the current page CurrentLineType (TrapLineType button);
-    // installed by the unit of the trap commands.
-    std::function<void(DrawingWindow&)> SetTrapLineType;
-};
-ToolPanelHost& PanelHost();
-// PanelHost().ActiveWindow(), or nullptr.
-DrawingWindow* ActivePanelWindow();
-
 class TToolPanel : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,5 @@
 #include "app/ToolPanelAttach.h"
 
-#include "app/ChildForm.h"
 #include "app/KeyActions.h"
 #include "app/Palettes.h"
 #include "app/ToolPanel.h"
@@ -8,7 +7,6 @@
 
 #include <QEvent>
 #include <QMenu>
-#include <QPointer>
 #include <QTabWidget>
 
 namespace {
@@ -57,16 +55,7 @@ AttachedPanels AttachToolPanels(QWidget* window)
     return panels;
 }
 
-void AttachToMainWindow(TZrCadForm& form)
-{
-    QPointer<TZrCadForm> f(&form);
-    PanelHost().ActiveWindow = [f]() -> DrawingWindow* {
-        if (!f) return nullptr;
-        TChildForm* child = f->ActiveChild();
-        return child ? &child->Window() : nullptr;
-    };
-    AttachToolPanels(&form);
-}
+void AttachToMainWindow(TZrCadForm& form) { AttachToolPanels(&form); }
 
 AttachedPanels AttachedPanelsOf(const QWidget* window)
 {

@@ -16,10 +16,10 @@
 #include "app/ZrEditDlg.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
+#include "app/engine/NeighbourServices.h"
+#include "app/engine/ViewCommands.h"
 #include "app/engine/WindowInput.h"
 #include "core/Settings.h"
-#include "drafting/DraftingCommands.h"
-#include "model/ModelServices.h"
 #include "model/Pages.h"
 #include "model/UndoJournal.h"
 #include "platform/FileAssociation.h"
@@ -28,7 +28,6 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
-#include "view/ViewCommands.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -81,48 +80,6 @@ std::vector<std::function<std::optional<std::string>()>>& CloseRefusals()
 {
     static std::vector<std::function<std::optional<std::string>()>> checks;
     return checks;
-}
-
-// The main window whose dialogs the page-manager and grid interrupting functions show.
-TZrCadForm* g_dialogHost = nullptr;
-
-void PageManagerInterrupt(DrawingWindow& w, int)
-{
-    if (g_dialogHost)
-        g_dialogHost->PageManagerFunction(w);
-    else
-        EndInterrupt(w);
-}
-
-void GridDialogInterrupt(DrawingWindow& w, int)
-{
-    if (g_dialogHost)
-        g_dialogHost->GridDialogFunction(w);
-    else
-        EndInterrupt(w);
-}
-
-// Print (5) and plot (6) belong to the output services; without them the function ends at once
-// and its button comes up again.
-void PrintInterrupt(DrawingWindow& w, int)
-{
-    if (OutputServices* output = Neighbours().output) {
-        output->ShowPrintPreview(w);
-    } else {
-        Services().Beep();
-        EndInterrupt(w);
-    }
-}
-
-void PlotInterrupt(DrawingWindow& w, int)
-{
-    if (OutputServices* output = Neighbours().output) {
-        output->StartPlotter(w);
-    } else {
-        Services().Beep();
-        EndInterrupt(w);
-        if (g_dialogHost) g_dialogHost->PlotBtn->setChecked(false);
-    }
 }
 
 void StopMessage(const std::string& text)
@@ -184,6 +141,7 @@ public:
         QToolButton* b = nullptr;
         switch (button) {
         case MainButton::PrintBtn: b = f_.PrintBtn; break;
+        case MainButton::PlotBtn: b = f_.PlotBtn; break;
         case MainButton::TrapSaveBtn: b = f_.TrapSaveBtn; break;
         case MainButton::TrapLoadBtn: b = f_.TrapLoadBtn; break;
         case MainButton::WinMoveBtn: b = f_.WinMoveBtn; break;
@@ -215,6 +173,8 @@ public:
     }
     void ShowPopupMenu(DrawingWindow&) override { f_.PopupMenu1->popup(QCursor::pos()); }
     void ShowHelp() override { f_.OpenHelpClick(); }
+    void RunPageManager(DrawingWindow& window) override { f_.PageManagerFunction(window); }
+    void RunGridDialog(DrawingWindow& window) override { f_.GridDialogFunction(window); }
 
 private:
     TZrCadForm& f_;
@@ -314,6 +274,7 @@ TZrCadForm::TZrCadForm(Options options) : options_(std::move(options))
     connect(idle, &QTimer::timeout, this, &TZrCadForm::UpdateActions);
     idle->start(kUpdateIntervalMs);
 
+    ConnectPageList();
     for (auto& part : Parts()) part(*this);
     AdoptToolMenuItems();
 
@@ -690,47 +651,18 @@ std::unique_ptr<SettingsStore> TZrCadForm::OpenStore() const
     return std::make_unique<IniSettingsStore>();
 }
 
-void TZrCadForm::InstallHooks()
+void TZrCadForm::ConnectPageList()
 {
-    SetEngineScreen(screen_.get());
-    InstallEngineHooks();
-    InstallDrawingWindowServices();
-    RegisterDraftingCommands();
-
-    DrawingFileHooks& file = DrawingFileCallbacks();
-    file.SetCaption = [this](DrawingModel& m, const std::string& caption) {
-        for (TChildForm* form : DrawingWindows())
-            if (static_cast<DrawingModel*>(&form->Window()) == &m) form->SetCaption(ToQString(caption));
-    };
-    file.RefreshPageList = [this](DrawingModel& m) { PageList->RefreshPageList(&m); };
-    file.PartialRead = [this](DrawingModel& m) {
-        if (TChildForm* form = FormOf(m)) FileState(form).PartialRead = true;
-    };
-    file.BusyCursor = [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
-
-    PageList->Hooks.FitView = [this] {
+    connect(PageList, &TPageList::currentPageChanged, this, [this](int) {
         if (TChildForm* form = ActiveChild()) FitView(form->Window(), 1);
-    };
-    PageList->Hooks.FocusDrawing = [this] {
-        if (TChildForm* form = ActiveChild()) form->setFocus();
-    };
-    PageList->Hooks.ShowPage = [this](int) {
-        if (TChildForm* form = ActiveChild()) ShowPage(form->Window());
-    };
-    PageList->Hooks.RedrawPage = [this](int mode) {
-        if (TChildForm* form = ActiveChild()) form->RedrawPage(mode != 0);
-    };
-
-    g_dialogHost = this;
-    RegisterInterrupt(InterruptPageManager, &PageManagerInterrupt);
-    RegisterInterrupt(InterruptGridDialog, &GridDialogInterrupt);
-    RegisterInterrupt(InterruptPrint, &PrintInterrupt);
-    RegisterInterrupt(InterruptPlot, &PlotInterrupt);
+    });
+    connect(PageList, &TPageList::pageDisplayChanged, this, [this](int) {
+        if (TChildForm* form = ActiveChild()) {
+            form->setFocus();
+            ShowPage(form->Window());
+            form->RedrawPage(false);
+        }
+    });
 }
 
 void TZrCadForm::FormCreate()
@@ -743,15 +675,13 @@ void TZrCadForm::FormCreate()
         splash->ShowNow();
         splashTime.start();
     }
-    // 2. The message caption and the program folder (the data root).
-    SettingsBlock& cfg = Settings();
-    cfg.MessageCaption = kMessageCaption;
-    cfg.ProgramFolder = DataRootFolder();
-    InstallHooks();
-    // 4. The *.DG4 association; a failure is of no consequence.
+    // The settings, the command record, the work files and the engine's connections are the
+    // program's: InitialiseProgram has made them before the main window.
+    const SettingsBlock& cfg = Settings();
+    // 2. The *.DG4 association; a failure is of no consequence.
     if (options_.registerAssociation)
         RegisterDrawingAssociation(QCoreApplication::applicationFilePath().toStdString());
-    // 5. The picture stays at least half a second.
+    // 3. The picture stays at least half a second.
     if (splash) {
         while (splashTime.elapsed() < 500) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
@@ -760,41 +690,23 @@ void TZrCadForm::FormCreate()
         splash->close();
         splash.reset();
     }
-    // 6. The file history.
+    // 4. The file history.
     {
         std::unique_ptr<SettingsStore> store = OpenStore();
         history_.Load(*store);
         historyLoaded_ = true;
         UpdateFileHistory(QString());
-        // 7. Program-wide start values.
-        cfg.QuickTexts.clear();
-        CommandRecord& rec = TheCommandRecord();
-        rec.CurrentCommand = 0x0000;
-        rec.TabLastCommand = {0x0000, 0x0100, 0x0200, 0x0300, 0x0500, 0x0400, 0x0600, 0x0700, 0x0800};
-        cfg.OutputScale = 1.0;
-        PlotState().store(0);
-        // 8. The settings.
-        LoadSettings(*store);
     }
-    // 9. Capacities and switches.
-    DeriveRunTimeSwitches(cfg);
+    // 5. The switches the settings give the window's own controls.
     if (cfg.ShowHint == 0) qApp->installEventFilter(this);
-    cfg.PgUpZoomsIn = 1;
     QToolButton* decimals[4] = {Exp1, Exp10, Exp100, Exp1000};
     decimals[std::clamp(cfg.DimensionDecimals, 0, 3)]->setChecked(true);
     if (auto* slant = findChild<QAbstractButton*>(QStringLiteral("TextSlantSwitch")))
         slant->setChecked(cfg.SlantSwitch != 0);
     if (auto* centre = findChild<QAbstractButton*>(QStringLiteral("DimSetCenterBtn")))
         centre->setChecked(cfg.DimSetCenter != 0);
-    // 10. No CAM job; the window's size.
-    CamState().CamMode = 0;
-    CamState().CamCutToLeft = 1;
+    // 6. The window's size.
     if (cfg.MaxMainWindow) setWindowState(windowState() | Qt::WindowMaximized);
-    // 11. The WORK folder.
-    const fs::path work = DataRoot() / FolderName(Folder::Work);
-    if (!EnsureFolder(work)) Services().MessageBox(kWorkFolderMessage, MsgButtons::Ok, MsgIcon::None);
-    // 12. A fresh undo journal.
-    OpenUndoJournal(work);
 
     UpdateChildCommands();
 }
@@ -905,23 +817,9 @@ void TZrCadForm::FormDestroy()
         }
         store->WriteInteger("CONFIG", "QuickPageWidth", std::max(Panel2->width(), 2));
         store->Flush();
-        CloseUndoJournal();
-        Settings().QuickTexts.clear();
     }
     if (qApp) qApp->removeEventFilter(this);
     // Nothing of this window may be called once it is gone.
-    DrawingFileHooks& file = DrawingFileCallbacks();
-    file.SetCaption = nullptr;
-    file.RefreshPageList = nullptr;
-    file.PartialRead = nullptr;
-    file.BusyCursor = nullptr;
-    if (g_dialogHost == this) {
-        g_dialogHost = nullptr;
-        UnregisterInterrupt(InterruptPageManager);
-        UnregisterInterrupt(InterruptGridDialog);
-        UnregisterInterrupt(InterruptPrint);
-        UnregisterInterrupt(InterruptPlot);
-    }
     if (&Screen() == screen_.get()) SetEngineScreen(nullptr);
     disconnect(MdiArea, nullptr, this, nullptr);
     for (TChildForm* form : DrawingWindows()) disconnect(form, nullptr, this, nullptr);
@@ -1108,6 +1006,7 @@ bool TZrCadForm::ReadInto(TChildForm* form, const QString& path)
     std::string caption;
     const int ok = ReadDrawingFile(form->Window(), FileState(form), path.toStdString(), caption);
     if (ok) form->SetCaption(ToQString(caption));
+    PageList->RefreshPageList(&form->Window());
     form->RedrawPage(true);
     return ok != 0;
 }
@@ -1524,34 +1423,31 @@ void TZrCadForm::PageManagerFunction(DrawingWindow& w)
 {
     TChildForm* form = FormOf(w);
     auto* dlg = DialogAs<TPageDlg>("TPageDlg", this);
-    if (form && dlg) {
-        dlg->SetDrawing(&w, form->Caption());
-        dlg->SetEditor(DialogAs<TZrEditDlg>("TZrEditDlg", this));
-        PageDlgHooks& h = dlg->Hooks;
-        h = PageDlgHooks{};
-        h.RedrawPage = [form](int mode) { form->RedrawPage(mode != 0); };
-        h.FitView = [&w] { FitView(w, 1); };
-        h.MarkModified = [form] { form->SetModified(true); };
-        h.RefreshPageList = [this, &w] { PageList->RefreshPageList(&w); };
-        h.ShowPage = [&w] { ShowPage(w); };
-        h.ViewCheckBox = [this] { return PageList->ViewCheckBox->isChecked(); };
-        h.SetViewCheckBox = [this](bool on) { PageList->ViewCheckBox->setChecked(on); };
-        if (auto* list = DialogAs<TListInputDlg>("TListInputDlg", this))
-            h.AskDestination = [list](const QString& caption, const QString& text, const QStringList& pages) {
-                return list->Ask(caption, text, pages);
-            };
-        h.PrintPage = [&w] {
-            if (OutputServices* output = Neighbours().output)
-                output->PrintPage(w);
-            else
-                Services().Beep(); // no printing in this build
+    if (!form || !dlg) return;
+    dlg->SetDrawing(&w, form->Caption());
+    dlg->SetEditor(DialogAs<TZrEditDlg>("TZrEditDlg", this));
+    dlg->ShowAfterChange = PageList->ViewCheckBox->isChecked();
+    dlg->ChooseDestination = nullptr;
+    if (auto* list = DialogAs<TListInputDlg>("TListInputDlg", this))
+        dlg->ChooseDestination = [list](const QString& caption, const QString& text, const QStringList& pages) {
+            return list->Ask(caption, text, pages);
         };
-        dlg->exec();
-        dlg->Hooks = PageDlgHooks{};
-        dlg->SetDrawing(nullptr, QString());
-    }
-    EndInterrupt(w);
-    StartCommand(w, RestartCommandId);
+    QObject context; // the connections end with this call
+    connect(dlg, &TPageDlg::redrawRequested, &context, [form](int mode) { form->RedrawPage(mode != 0); });
+    connect(dlg, &TPageDlg::fitViewRequested, &context, [&w] { FitView(w, 1); });
+    connect(dlg, &TPageDlg::drawingModified, &context, [form] { form->SetModified(true); });
+    connect(dlg, &TPageDlg::pagesChanged, &context, [this, &w] { PageList->RefreshPageList(&w); });
+    connect(dlg, &TPageDlg::currentPageShown, &context, [&w] { ShowPage(w); });
+    connect(dlg, &TPageDlg::showAfterChangeChosen, &context, [this](bool on) { PageList->ViewCheckBox->setChecked(on); });
+    connect(dlg, &TPageDlg::printRequested, &context, [&w] {
+        if (OutputServices* output = Neighbours().output)
+            output->PrintPage(w);
+        else
+            Services().Beep(); // no printing in this build
+    });
+    dlg->exec();
+    dlg->ChooseDestination = nullptr;
+    dlg->SetDrawing(nullptr, QString());
 }
 
 void TZrCadForm::GridDialogFunction(DrawingWindow& w)
@@ -1562,7 +1458,6 @@ void TZrCadForm::GridDialogFunction(DrawingWindow& w)
         if (TChildForm* form = FormOf(w)) form->RedrawPage(true);
     }
     if (dlg) dlg->SetView(nullptr);
-    EndInterrupt(w);
 }
 
 // ---- test hook ------------------------------------------------------------------------------

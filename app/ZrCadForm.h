@@ -56,7 +56,6 @@ void RegisterCloseRefusal(std::function<std::optional<std::string>()> check);
 inline constexpr const char* kPlotRunningMessage = "プロッター出力中です。";
 inline constexpr const char* kPlotStopQuestion = "プロッター出力中止しますか。";
 inline constexpr const char* kScriptRunningMessage = "スクリプト実行中です。";
-inline constexpr const char* kWorkFolderMessage = "Cannot create WORK directory...";
 inline constexpr const char* kApplicationTitle = "ZRCAD5Pro Extension";
 
 // Tool-bar layout values of section CONFIG: name and default.
@@ -156,10 +155,15 @@ public:
     // The repeat box: the active window's repeat value, delivered as if typed into the input box.
     void RepeatBoxClick();
 
-    // ---- interrupting functions of the main window's dialogs --------------------------------
+    // ---- the engine's view of this window ---------------------------------------------------
+    // The prompt line, status boxes, buttons, page redraw, input box and dialogs as the command
+    // engine sees them. The program makes it the engine's screen once the window is made
+    // (SetEngineScreen); the window's destruction puts the silent screen back.
+    EngineScreen& EngineView() { return *screen_; }
+
+    // ---- dialogs of interrupting functions --------------------------------------------------
     // The page manager (1) and the grid dialog (2) on a drawing window of this main window: each
-    // shows its dialog modally, then ends the function (the page manager also restarts the
-    // command). The program's main window enters them in the engine's interrupt table.
+    // shows its dialog modally (the engine's interrupting function ends itself afterwards).
     void PageManagerFunction(DrawingWindow& window);
     void GridDialogFunction(DrawingWindow& window);
     // The drawing window that holds this drawing, or nullptr.
@@ -247,7 +251,7 @@ private:
     void ChildActivated(QMdiSubWindow* sub);
     void ChildClosed(TChildForm* form, bool last);
     void CloseDrawingWindow(TChildForm* form);
-    void InstallHooks();
+    void ConnectPageList();
     void WriteCaptionsForTests() const;
 
     Options options_;

@@ -4,6 +4,9 @@
 #include "app/DialogRegistry.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
+#include "app/engine/EngineScreen.h"
+#include "app/program/ProgramStart.h"
+#include "platform/IniSettingsStore.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
 #include "wirecut/CutOpenChoice.h"
@@ -30,6 +33,10 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
 {
     QtUserServices services;
     SetServices(&services);
+    {
+        IniSettingsStore store;
+        InitialiseProgram(store);
+    }
     // The units that fill the main window's tool panel, palette and key actions.
     RegisterMainWindowPart(AttachToMainWindow);
     // The input box lists the wire-cut post's condition names where a command asks for one.
@@ -40,6 +47,7 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
         options.splash = true;
         options.registerAssociation = true;
         TZrCadForm form(options);
+        SetEngineScreen(&form.EngineView());
         services.SetParent(&form);
         CreateDialogs(&form);
         QObject::connect(&instance, &SingleInstance::FileHandedOver, &form, &TZrCadForm::ReceiveHandOver);
@@ -48,6 +56,7 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
         result = app.exec();
         services.SetParent(nullptr);
     }
+    FinishProgram();
     SetServices(nullptr);
     return result;
 }

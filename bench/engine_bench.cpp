@@ -6,12 +6,15 @@
 
 #include "app/engine/CommandEngine.h"
 #include "app/engine/DrawingWindow.h"
+#include "app/engine/ViewCommands.h"
+#include "app/program/ProgramStart.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ScriptedServices.h"
-#include "view/ViewCommands.h"
+#include "platform/base/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -27,10 +30,10 @@ struct JournalSetup {
 
     JournalSetup()
     {
-        ResetSettings();
-        ResetCommandRecord();
-        InstallEngineHooks();
-        if (!OpenUndoJournal(folder.Path())) std::abort();
+        // The program's own start, with its data root (and so the journal files) in the folder.
+        setenv("ZRCAD_HOME", folder.Path().c_str(), 1);
+        MemorySettingsStore store;
+        if (!InitialiseProgram(store)) std::abort();
         window = std::make_unique<DrawingWindow>(kElements, StringLimitFor(kElements));
         window->canvas = &canvas;
         SetClientSize(*window, 1600, 1000);
@@ -40,7 +43,7 @@ struct JournalSetup {
     ~JournalSetup()
     {
         window.reset();
-        CloseUndoJournal();
+        ResetProgramState();
     }
 
     // One group of kGroup records of code 10 (elements added), one for each of the last kGroup

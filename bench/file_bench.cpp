@@ -4,11 +4,12 @@
 // their dimension and note texts.
 #include "MixedDrawing.h"
 
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/ViewCommands.h"
 #include "model/DrawingFile.h"
 #include "platform/base/ScriptedServices.h"
 #include "view/DrawingView.h"
 #include "view/Redraw.h"
-#include "view/ViewCommands.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,14 +24,14 @@ struct BigFile {
     ScopedServices services;
     bench::TempFolder folder;
     bench::CountingCanvas canvas;
-    std::unique_ptr<DrawingView> view;
+    std::unique_ptr<DrawingWindow> view;
     std::string path;
     std::uintmax_t bytes = 0;
 
     BigFile()
     {
         ResetSettings();
-        view = std::make_unique<DrawingView>(kElements, StringLimitFor(kElements));
+        view = std::make_unique<DrawingWindow>(kElements, StringLimitFor(kElements));
         view->canvas = &canvas;
         SetClientSize(*view, 1600, 1000);
         bench::FillMixedDrawing(*view, kElements);
@@ -133,7 +134,7 @@ BENCHMARK(BM_FitView)->Unit(benchmark::kMillisecond);
 void RedrawEntitiesAt(benchmark::State& state, bool whole)
 {
     BigFile& f = File();
-    DrawingView& v = *f.view;
+    DrawingWindow& v = *f.view;
     if (whole) {
         FitView(v, 0);
     } else {

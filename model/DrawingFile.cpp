@@ -18,10 +18,7 @@
 
 namespace {
 
-void Busy(bool on)
-{
-    if (auto& hook = DrawingFileCallbacks().BusyCursor) hook(on);
-}
+void Busy(bool on) { Services().ShowBusy(on); }
 
 // ---- reading ----------------------------------------------------------------------------------
 
@@ -116,23 +113,6 @@ void ReadDg4Records(DrawingReadState& st)
     }
 }
 
-// The view takes slot 0: origins truncated to whole pixels within 32 bits (0 when not a number),
-// a scale that is not a positive finite number becomes 1.0.
-void ApplyViewSlot(DrawingModel& m)
-{
-    auto& hook = DrawingFileCallbacks().SetView;
-    if (!hook) return;
-    const ViewSlot& v = m.Views[0];
-    auto pixel = [](double d) -> std::int32_t {
-        if (std::isnan(d)) return 0;
-        constexpr double lo = std::numeric_limits<std::int32_t>::min();
-        constexpr double hi = std::numeric_limits<std::int32_t>::max();
-        return static_cast<std::int32_t>(std::trunc(std::clamp(d, lo, hi)));
-    };
-    const double scale = std::isfinite(v.scale) && v.scale > 0.0 ? v.scale : 1.0;
-    hook(m, pixel(v.originX), pixel(v.originY), scale);
-}
-
 int ReadDrawingFrom(DrawingModel& m, ByteSource& in, const std::string& path, bool setCaption,
                     DrawingReadResult* result)
 {
@@ -152,7 +132,6 @@ int ReadDrawingFrom(DrawingModel& m, ByteSource& in, const std::string& path, bo
     }
     if (got < magic.size()) st.damaged = true;
 
-    const DrawingFileHooks& hooks = DrawingFileCallbacks();
     auto views = EncodeViewBlock(m.Views);
     if (res.format == DrawingFormat::DG4) {
         ReadOver(st, views.data(), views.size());
@@ -160,10 +139,10 @@ int ReadDrawingFrom(DrawingModel& m, ByteSource& in, const std::string& path, bo
         auto doc = EncodeDocumentBlock(m.Document);
         ReadOver(st, doc.data(), doc.size());
         m.Document = DecodeDocumentBlock(doc.data());
-        if (setCaption && hooks.SetCaption) hooks.SetCaption(m, path);
+        if (setCaption) res.caption = path;
         ReadDg4Records(st);
     } else {
-        if (setCaption && hooks.SetCaption) hooks.SetCaption(m, Dg4CaptionForDg1Path(path));
+        if (setCaption) res.caption = Dg4CaptionForDg1Path(path);
         ReadOver(st, views.data(), views.size());
         m.Views = DecodeViewBlock(views.data());
         ReadDg1Records(st);
@@ -178,12 +157,9 @@ int ReadDrawingFrom(DrawingModel& m, ByteSource& in, const std::string& path, bo
         }
     }
 
-    ApplyViewSlot(m);
-    if (hooks.FitView) hooks.FitView(m);
-    if (hooks.RefreshPageList) hooks.RefreshPageList(m);
+    res.view = StoredViewOf(m);
     Busy(false);
     if (st.damaged) ShowWarning(kDamagedFileMessage);
-    if (st.stoppedAtCapacity && hooks.PartialRead) hooks.PartialRead(m);
 
     res.ok = true;
     res.stoppedAtCapacity = st.stoppedAtCapacity;
@@ -285,10 +261,16 @@ bool SaveDrawingFile(const DrawingModel& m, const std::string& path)
 
 } // namespace
 
-DrawingFileHooks& DrawingFileCallbacks()
+StoredView StoredViewOf(const DrawingModel& m)
 {
-    static DrawingFileHooks hooks;
-    return hooks;
+    const ViewSlot& v = m.Views[0];
+    auto pixel = [](double d) -> std::int32_t {
+        if (std::isnan(d)) return 0;
+        constexpr double lo = std::numeric_limits<std::int32_t>::min();
+        constexpr double hi = std::numeric_limits<std::int32_t>::max();
+        return static_cast<std::int32_t>(std::trunc(std::clamp(d, lo, hi)));
+    };
+    return {pixel(v.originX), pixel(v.originY), std::isfinite(v.scale) && v.scale > 0.0 ? v.scale : 1.0};
 }
 
 DrawingFormat DrawingFormatOf(std::span<const std::uint8_t> firstBytes)

@@ -21,7 +21,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,41 +46,37 @@ inline constexpr const char* kIncompleteOverwriteQuestion =
     "\nこの図面は要素数の上限で読み込みを打切ったため、ファイルの一部しか読み込んでいません。\n"
     "上書きすると読み込まなかった要素は失われます。上書きしますか。"; // follows the caption
 
-// What the reader asks of the window around it. The window code installs these once at start;
-// every member may be empty (headless use: tools, tests), and then nothing happens.
-struct DrawingFileHooks {
-    // The window caption becomes caption (ReadDrawing with setCaption).
-    std::function<void(DrawingModel&, const std::string& caption)> SetCaption;
-    // The view takes view slot 0: pixel origin (already truncated and clamped to 32 bits) and
-    // scale (finite and positive).
-    std::function<void(DrawingModel&, std::int32_t originX, std::int32_t originY, double scale)> SetView;
-    // Frames the current page (FitView with flag 0).
-    std::function<void(DrawingModel&)> FitView;
-    // Refills the main window's page list.
-    std::function<void(DrawingModel&)> RefreshPageList;
-    // Reading stopped at the element capacity: the drawing holds only part of the file. The
-    // window remembers it, and its next plain save asks first (ConfirmOverwriteOfPartialRead) or
-    // goes to Save As, so that the complete file is never replaced silently.
-    std::function<void(DrawingModel&)> PartialRead;
-    // Hourglass cursor on (true) and back to the default (false).
-    std::function<void(bool busy)> BusyCursor;
+// The view a drawing was saved with (view slot 0), ready for the window: the pixel origin
+// truncated and clamped to 32 bits (0 for a value that is not a number), the scale finite and
+// positive (else 1.0).
+struct StoredView {
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+    double scale = 1.0;
+    friend bool operator==(const StoredView&, const StoredView&) = default;
 };
-DrawingFileHooks& DrawingFileCallbacks();
+StoredView StoredViewOf(const DrawingModel& drawing);
 
-// Details of one read, for callers that want more than ReadDrawing's 1 / 0.
+// What one read found. The caller acts on it: the window takes the caption and the view (then
+// frames the page), the page list is refilled, and a partial read makes the window's next plain
+// save ask first (ConfirmOverwriteOfPartialRead) so that the complete file is never replaced
+// silently.
 struct DrawingReadResult {
     bool ok = false;              // the file was read (also when stopped at the capacity)
     DrawingFormat format = DrawingFormat::None;
     bool stoppedAtCapacity = false; // reading stopped at ElementLimit: the drawing is partial
     bool damaged = false;           // something was cut, clamped or dropped (the user was told)
+    std::string caption;            // setCaption: the caption to show (empty otherwise)
+    StoredView view;                // the view the drawing was saved with
 };
 
 // Loads a *.DG4 file, or converts a *.DG1 file, into the drawing. 1 when the file was read (also
 // when reading stopped at the capacity), 0 when it cannot be opened (path + kCannotOpenSuffix) or
 // its magic is neither "ZRDRAW V4" nor "ZRDRAW V1" (kWrongFormatMessage; the drawing has then been
-// reset to an empty one with page 0 used). setCaption: the caption becomes the path, for *.DG1 the
-// path with the extension of its last component replaced by ".DG4" (Dg4CaptionForDg1Path), so
-// that a later save never writes DG4 bytes over the only DG1 copy.
+// reset to an empty one with page 0 used). setCaption: the result's caption is the path, for
+// *.DG1 the path with the extension of its last component replaced by ".DG4"
+// (Dg4CaptionForDg1Path), so that a later save never writes DG4 bytes over the only DG1 copy. The
+// busy cursor shows while the file is read.
 int ReadDrawing(DrawingModel& window, const std::string& path, bool setCaption,
                 DrawingReadResult* result = nullptr);
 

@@ -1,5 +1,6 @@
-#include "platform/QtText.h"
 #include "platform/QtUserServices.h"
+
+#include "platform/QtText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,10 +13,15 @@
 
 #include <utility>
 
-namespace {
-} // namespace
-
 void QtUserServices::Beep() { QApplication::beep(); }
+
+void QtUserServices::ShowBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
 
 MsgResult QtUserServices::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                      const std::string& caption)

@@ -12,6 +12,7 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     void Beep() override;
+    void ShowBusy(bool busy) override;
     MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& caption = kMessageCaption) override;
     std::optional<std::string> ChooseOpenFile(const std::string& title, const std::string& folder,

@@ -74,6 +74,15 @@ public:
     // The remembered point of the clip-aware polyline (PolylineTo).
     double PolylineLastX = 0, PolylineLastY = 0;
 
+    // ---- rubber bands (view/RubberBands.h) --------------------------------------------------
+    // The band of the running command step (DragKinds: 0 none, 1..12), the band of the running
+    // interrupting function (3 = box) and the step's band kept while an interrupting function
+    // runs.
+    std::int32_t DragKind = 0;
+    std::int32_t InterruptDragKind = 0;
+    std::int32_t SuspendedDragKind = 0;
+    double ConstructionAngle = 0.0; // direction (radians) of the construction lines and their band
+
     // ---- picking ----------------------------------------------------------------------------
     // Set by the command engine for the running step, read and set by the pick functions.
     std::int32_t PickMask = 0;
@@ -103,6 +112,17 @@ public:
     // The model's hooks: draw an element just added, recompute the sizes for a new page.
     bool DrawAddedEntity(EntitySlot slot) override;
     void RecomputeScaledSizes(double factor) override;
+
+    // What the drawing window above the view adds to the picture; the bare view has none.
+    // The page redraw calls DrawJobOverlays after the local-origin mark and before the rubber
+    // band: the overlays of a running CAM job and the collected input points.
+    virtual void DrawJobOverlays() {}
+    // With the caller's pen: the outline of the current milling tool swept from (x1, y1) to
+    // (x2, y2) (the tool-stroke band, the collected points' tool path).
+    virtual void DrawToolSweep(double x1, double y1, double x2, double y2)
+    {
+        (void)x1, (void)y1, (void)x2, (void)y2;
+    }
 };
 
 // Sets the client size: ViewRect (0, 0, width, height) and the centre (half the size, truncated).

@@ -1,7 +1,6 @@
 #include "view/Redraw.h"
 
 #include "model/EntityStore.h"
-#include "model/ModelServices.h"
 #include "model/Pages.h"
 #include "platform/base/Canvas.h"
 #include "view/Colours.h"
@@ -73,28 +72,28 @@ void RedrawEntities(DrawingView& view)
     DrawPageEntities(view, true);
 }
 
-void DrawCollectedPoints(WindowRef w)
+void DrawCollectedPoints(DrawingView& v, const double* x, const double* y, std::size_t count, bool showToolPath)
 {
-    DrawingView& v = w.view;
-    std::size_t count = w.InputPointCount > 0 ? static_cast<std::size_t>(w.InputPointCount) : 0;
-    if (count > w.InputPointCapacity) count = w.InputPointCapacity;
     if (count == 0) return;
-    MillingServices* milling = Neighbours().milling;
-    if (w.ShowPointToolPath && milling && w.window && v.canvas) {
+    if (showToolPath && v.canvas) {
         v.canvas->SetPenMode(PenMode::Copy);
         v.canvas->SetPen(Colour::Magenta, PenStyle::Solid, 1);
-        const double r = milling->ToolDiameter() / 2;
-        for (std::size_t i = 1; i < count; ++i)
-            milling->DrawToolSweep(*w.window, w.InputPointX[i - 1], w.InputPointY[i - 1], w.InputPointX[i],
-                                   w.InputPointY[i], r);
+        for (std::size_t i = 1; i < count; ++i) v.DrawToolSweep(x[i - 1], y[i - 1], x[i], y[i]);
     }
-    for (std::size_t i = 0; i < count; ++i)
-        DrawGothicText(v, 12, Colour::PointNumber, w.InputPointX[i], w.InputPointY[i], std::to_string(i + 1));
+    for (std::size_t i = 0; i < count; ++i) DrawGothicText(v, 12, Colour::PointNumber, x[i], y[i], std::to_string(i + 1));
 }
 
-void RedrawPage(WindowRef w, bool direct)
+void DrawHoleSearchBox(DrawingView& v, const double box[4])
 {
-    DrawingView& v = w.view;
+    if (!v.canvas) return;
+    v.canvas->SetPenMode(InvertingPenMode());
+    v.canvas->SetPen(Colour::HoleSearchBox, PenStyle::Dot, 1);
+    DrawRectangle(v, box[0], box[2], box[1], box[3]);
+    v.canvas->SetPenMode(PenMode::Copy);
+}
+
+void RedrawPage(DrawingView& v, bool direct)
+{
     const int current = v.CurrentPage;
     const double dimScale =
         current >= 0 && current < PageCount ? v.Pages[static_cast<std::size_t>(current)].dimScale : 1.0;
@@ -111,20 +110,10 @@ void RedrawPage(WindowRef w, bool direct)
 
     if (v.LocalOriginOn) DrawLocalOriginMark(v, false);
 
-    const std::uint16_t camMode = CamState().CamMode;
-    if (camMode == 2 && v.canvas) {
-        v.canvas->SetPenMode(InvertingPenMode());
-        v.canvas->SetPen(Colour::HoleSearchBox, PenStyle::Dot, 1);
-        const auto& box = w.HoleSearchBox;
-        DrawRectangle(v, box[0], box[2], box[1], box[3]);
-        v.canvas->SetPenMode(PenMode::Copy);
-    }
-    if ((camMode == 1 || camMode == 2) && Neighbours().wireCut && w.window) Neighbours().wireCut->RedrawTracks(*w.window);
+    v.DrawJobOverlays();
     if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
 
-    if (w.InputPointCount > 0) DrawCollectedPoints(w);
-
-    RedrawDrag(w);
+    RedrawDrag(v);
     if (v.SolutionCount > 0) DrawCandidates(v);
     if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
 

@@ -2,10 +2,12 @@
 // The page redraw: the whole picture of a drawing window in one pass. Background, the paper and
 // title frame of the current page, the grid, the elements of the other shown pages (dimmed) and
 // of the current page (in full colour, with selection and contour marks), the local-origin mark,
-// the CAM overlays, the collected input points, the running rubber band and the offered
+// the overlays of the window above (CAM job, collected input points), the running rubber band and the offered
 // candidates. Every element drawn records in its "shown" state bit whether it was visible, which
 // is what picking relies on.
-#include "view/RedrawWindow.h"
+#include "view/DrawingView.h"
+
+#include <cstddef>
 
 // The screen cursor while a direct redraw runs.
 inline constexpr int CursorHourglass = -11;
@@ -21,12 +23,17 @@ RedrawSwitches& RedrawOptions();
 // backing image, which the window shows in one copy, so the picture never flickers; direct only
 // shows the busy cursor while drawing (explicit redraws after view and page changes), the paint
 // handler and panning pass false.
-void RedrawPage(WindowRef window, bool direct);
+void RedrawPage(DrawingView& view, bool direct);
 
 // The elements of the page redraw (steps 5 and 6) without background, frames or overlays: the
 // other shown pages dimmed, then the current page. Sets or clears the shown bit of each slot.
 void RedrawEntities(DrawingView& view);
 
-// The collected input points: with ShowPointToolPath the tool outline between consecutive points
-// (magenta), then the number of each point in 12-pixel magenta text.
-void DrawCollectedPoints(WindowRef window);
+// The collected input points (count of them in x and y): with showToolPath the tool outline between
+// consecutive points (magenta, DrawToolSweep), then the number of each point in 12-pixel magenta
+// text.
+void DrawCollectedPoints(DrawingView& view, const double* x, const double* y, std::size_t count, bool showToolPath);
+
+// The dotted box of the milling auto-hole range (x min, x max, y min, y max) in the inverting
+// mode; the pen is left in copy mode.
+void DrawHoleSearchBox(DrawingView& view, const double box[4]);

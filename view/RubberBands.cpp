@@ -1,8 +1,8 @@
 #include "view/RubberBands.h"
 
+#include "core/CommandState.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
-#include "model/ModelServices.h"
 #include "view/Colours.h"
 #include "view/DimensionDrawers.h"
 #include "view/GeometryDrawers.h"
@@ -23,8 +23,13 @@ struct BandState {
     EntitySlot slot = -1;
 };
 
-std::array<BandState, 13> g_bands;
-BandState g_interruptBox;
+// The bands' states, kept for the whole program (only the active window shows a band).
+struct RubberBandState {
+    std::array<BandState, 13> bands{}; // by band kind
+    BandState interruptBox;            // the interrupting function's box
+};
+
+BandState& Band(int kind) { return CommandState<RubberBandState>().bands[static_cast<std::size_t>(kind)]; }
 
 // Sets the inverting pen of temporary figures; keeps the width for the element copies.
 void BandPen(DrawingView& v, Rgb colour, bool keepWidth)
@@ -35,9 +40,9 @@ void BandPen(DrawingView& v, Rgb colour, bool keepWidth)
 }
 
 // Draws the band of kind at the position (px, py) as kept in its state.
-void DrawBand(WindowRef w, int kind, const BandState& s, double px, double py)
+void DrawBand(DrawingView& w, int kind, const BandState& s, double px, double py)
 {
-    DrawingView& v = w.view;
+    DrawingView& v = w;
     const PenMode before = v.canvas ? v.canvas->GetPenMode() : PenMode::Copy;
     switch (kind) {
     case DragKindLine:
@@ -89,10 +94,8 @@ void DrawBand(WindowRef w, int kind, const BandState& s, double px, double py)
         DrawSymbol(v, BodyInt32(s.body, 32), Colour::Red, px, py, BodyDouble(s.body, 16), BodyDouble(s.body, 24));
         break;
     case DragKindToolStroke: {
-        MillingServices* milling = Neighbours().milling;
-        if (!milling || !w.window) break;
         BandPen(v, Colour::Magenta, false);
-        milling->DrawToolSweep(*w.window, s.ax, s.ay, px, py, milling->ToolDiameter() / 2);
+        v.DrawToolSweep(s.ax, s.ay, px, py);
         break;
     }
     default:
@@ -102,7 +105,7 @@ void DrawBand(WindowRef w, int kind, const BandState& s, double px, double py)
 }
 
 // The common protocol of the bands: capture, erase at the last position, draw at the new one.
-void RunBand(WindowRef w, int kind, BandState& s, int flags, double x, double y)
+void RunBand(DrawingView& w, int kind, BandState& s, int flags, double x, double y)
 {
     if (flags & DragErase) DrawBand(w, kind, s, s.lx, s.ly);
     if (flags & DragDraw) {
@@ -117,10 +120,10 @@ void RunBand(WindowRef w, int kind, BandState& s, int flags, double x, double y)
     }
 }
 
-void CaptureAnchor(WindowRef w, int kind, int flags, double x, double y)
+void CaptureAnchor(DrawingView& w, int kind, int flags, double x, double y)
 {
     if (!(flags & DragCapture)) return;
-    BandState& s = g_bands[static_cast<std::size_t>(kind)];
+    BandState& s = Band(kind);
     s.ax = x;
     s.ay = y;
     s.lx = x;
@@ -128,14 +131,14 @@ void CaptureAnchor(WindowRef w, int kind, int flags, double x, double y)
     w.DragKind = kind;
 }
 
-void CaptureElement(WindowRef w, int kind, int flags, EntitySlot slot)
+void CaptureElement(DrawingView& w, int kind, int flags, EntitySlot slot)
 {
     if (!(flags & DragCapture)) return;
-    BandState& s = g_bands[static_cast<std::size_t>(kind)];
+    BandState& s = Band(kind);
     s.slot = slot;
-    if (ValidSlot(w.view, slot)) {
-        s.header = w.view.EntityHeaders[static_cast<std::size_t>(slot)];
-        s.body = w.view.EntityBodies[static_cast<std::size_t>(slot)];
+    if (ValidSlot(w, slot)) {
+        s.header = w.EntityHeaders[static_cast<std::size_t>(slot)];
+        s.body = w.EntityBodies[static_cast<std::size_t>(slot)];
     } else {
         s.header = 0;
         s.body = EntityBody{};
@@ -153,7 +156,7 @@ void CaptureElement(WindowRef w, int kind, int flags, EntitySlot slot)
 }
 
 // Calls the band function of kind with flags at (x, y), using its kept slot and radius.
-void CallBand(WindowRef w, int kind, int flags, double x, double y)
+void CallBand(DrawingView& w, int kind, int flags, double x, double y)
 {
     switch (kind) {
     case DragKindLine: DragLine(w, flags, x, y); break;
@@ -161,12 +164,12 @@ void CallBand(WindowRef w, int kind, int flags, double x, double y)
     case DragKindBox: DragBox(w, flags, x, y); break;
     case DragKindConstructionLine: DragConstructionLine(w, flags, x, y); break;
     case DragKindCircle: DragCircle(w, flags, x, y); break;
-    case DragKindFixedCircle: DragFixedCircle(w, flags, g_bands[DragKindFixedCircle].radius, x, y); break;
+    case DragKindFixedCircle: DragFixedCircle(w, flags, Band(DragKindFixedCircle).radius, x, y); break;
     case DragKindThreePointArc: DragThreePointArc(w, flags, x, y); break;
-    case DragKindDimension: DragDimension(w, flags, g_bands[DragKindDimension].slot, x, y); break;
-    case DragKindNote: DragNote(w, flags, g_bands[DragKindNote].slot, x, y); break;
-    case DragKindArrow: DragArrow(w, flags, g_bands[DragKindArrow].slot, x, y); break;
-    case DragKindSymbol: DragSymbol(w, flags, g_bands[DragKindSymbol].slot, x, y); break;
+    case DragKindDimension: DragDimension(w, flags, Band(DragKindDimension).slot, x, y); break;
+    case DragKindNote: DragNote(w, flags, Band(DragKindNote).slot, x, y); break;
+    case DragKindArrow: DragArrow(w, flags, Band(DragKindArrow).slot, x, y); break;
+    case DragKindSymbol: DragSymbol(w, flags, Band(DragKindSymbol).slot, x, y); break;
     case DragKindToolStroke: DragToolStroke(w, flags, x, y); break;
     default: break;
     }
@@ -176,46 +179,46 @@ bool IsBandKind(int kind) { return kind >= DragKindLine && kind <= DragKindToolS
 
 } // namespace
 
-void DragLine(WindowRef w, int flags, double x, double y)
+void DragLine(DrawingView& w, int flags, double x, double y)
 {
     CaptureAnchor(w, DragKindLine, flags, x, y);
-    RunBand(w, DragKindLine, g_bands[DragKindLine], flags, x, y);
+    RunBand(w, DragKindLine, Band(DragKindLine), flags, x, y);
 }
 
-void DragOrthoLine(WindowRef w, int flags, double x, double y)
+void DragOrthoLine(DrawingView& w, int flags, double x, double y)
 {
     CaptureAnchor(w, DragKindOrthoLine, flags, x, y);
-    RunBand(w, DragKindOrthoLine, g_bands[DragKindOrthoLine], flags, x, y);
+    RunBand(w, DragKindOrthoLine, Band(DragKindOrthoLine), flags, x, y);
 }
 
-void DragBox(WindowRef w, int flags, double x, double y)
+void DragBox(DrawingView& w, int flags, double x, double y)
 {
     CaptureAnchor(w, DragKindBox, flags, x, y);
-    RunBand(w, DragKindBox, g_bands[DragKindBox], flags, x, y);
+    RunBand(w, DragKindBox, Band(DragKindBox), flags, x, y);
 }
 
-void DragConstructionLine(WindowRef w, int flags, double x, double y)
+void DragConstructionLine(DrawingView& w, int flags, double x, double y)
 {
     CaptureAnchor(w, DragKindConstructionLine, flags, x, y);
-    RunBand(w, DragKindConstructionLine, g_bands[DragKindConstructionLine], flags, x, y);
+    RunBand(w, DragKindConstructionLine, Band(DragKindConstructionLine), flags, x, y);
 }
 
-void DragCircle(WindowRef w, int flags, double x, double y)
+void DragCircle(DrawingView& w, int flags, double x, double y)
 {
     CaptureAnchor(w, DragKindCircle, flags, x, y);
-    RunBand(w, DragKindCircle, g_bands[DragKindCircle], flags, x, y);
+    RunBand(w, DragKindCircle, Band(DragKindCircle), flags, x, y);
 }
 
-void DragFixedCircle(WindowRef w, int flags, double radius, double x, double y)
+void DragFixedCircle(DrawingView& w, int flags, double radius, double x, double y)
 {
     CaptureAnchor(w, DragKindFixedCircle, flags, x, y);
-    if (flags & DragCapture) g_bands[DragKindFixedCircle].radius = radius;
-    RunBand(w, DragKindFixedCircle, g_bands[DragKindFixedCircle], flags, x, y);
+    if (flags & DragCapture) Band(DragKindFixedCircle).radius = radius;
+    RunBand(w, DragKindFixedCircle, Band(DragKindFixedCircle), flags, x, y);
 }
 
-void DragThreePointArc(WindowRef w, int flags, double x, double y)
+void DragThreePointArc(DrawingView& w, int flags, double x, double y)
 {
-    BandState& s = g_bands[DragKindThreePointArc];
+    BandState& s = Band(DragKindThreePointArc);
     if (flags & DragCapture) {
         s.ax = x;
         s.ay = y;
@@ -230,54 +233,54 @@ void DragThreePointArc(WindowRef w, int flags, double x, double y)
     RunBand(w, DragKindThreePointArc, s, flags, x, y);
 }
 
-void DragDimension(WindowRef w, int flags, EntitySlot slot, double x, double y)
+void DragDimension(DrawingView& w, int flags, EntitySlot slot, double x, double y)
 {
     CaptureElement(w, DragKindDimension, flags, slot);
-    RunBand(w, DragKindDimension, g_bands[DragKindDimension], flags, x, y);
+    RunBand(w, DragKindDimension, Band(DragKindDimension), flags, x, y);
 }
 
-void DragNote(WindowRef w, int flags, EntitySlot slot, double x, double y)
+void DragNote(DrawingView& w, int flags, EntitySlot slot, double x, double y)
 {
     CaptureElement(w, DragKindNote, flags, slot);
-    RunBand(w, DragKindNote, g_bands[DragKindNote], flags, x, y);
+    RunBand(w, DragKindNote, Band(DragKindNote), flags, x, y);
 }
 
-void DragArrow(WindowRef w, int flags, EntitySlot slot, double x, double y)
+void DragArrow(DrawingView& w, int flags, EntitySlot slot, double x, double y)
 {
     CaptureElement(w, DragKindArrow, flags, slot);
-    RunBand(w, DragKindArrow, g_bands[DragKindArrow], flags, x, y);
+    RunBand(w, DragKindArrow, Band(DragKindArrow), flags, x, y);
 }
 
-void DragSymbol(WindowRef w, int flags, EntitySlot slot, double x, double y)
+void DragSymbol(DrawingView& w, int flags, EntitySlot slot, double x, double y)
 {
     CaptureElement(w, DragKindSymbol, flags, slot);
-    RunBand(w, DragKindSymbol, g_bands[DragKindSymbol], flags, x, y);
+    RunBand(w, DragKindSymbol, Band(DragKindSymbol), flags, x, y);
 }
 
-void DragToolStroke(WindowRef w, int flags, double x, double y)
+void DragToolStroke(DrawingView& w, int flags, double x, double y)
 {
     CaptureAnchor(w, DragKindToolStroke, flags, x, y);
-    RunBand(w, DragKindToolStroke, g_bands[DragKindToolStroke], flags, x, y);
+    RunBand(w, DragKindToolStroke, Band(DragKindToolStroke), flags, x, y);
 }
 
-void DragBoxInterrupt(WindowRef w, int flags, double x, double y)
+void DragBoxInterrupt(DrawingView& w, int flags, double x, double y)
 {
     if (flags & DragCapture) {
-        g_interruptBox.ax = g_interruptBox.lx = x;
-        g_interruptBox.ay = g_interruptBox.ly = y;
+        CommandState<RubberBandState>().interruptBox.ax = CommandState<RubberBandState>().interruptBox.lx = x;
+        CommandState<RubberBandState>().interruptBox.ay = CommandState<RubberBandState>().interruptBox.ly = y;
         w.InterruptDragKind = DragKindBox;
     }
-    RunBand(w, DragKindBox, g_interruptBox, flags, x, y);
+    RunBand(w, DragKindBox, CommandState<RubberBandState>().interruptBox, flags, x, y);
 }
 
-void EndDrag(WindowRef w)
+void EndDrag(DrawingView& w)
 {
     if (IsBandKind(w.DragKind)) CallBand(w, w.DragKind, DragErase, 0, 0);
-    if (w.view.canvas) w.view.canvas->SetPenMode(PenMode::Copy);
+    if (w.canvas) w.canvas->SetPenMode(PenMode::Copy);
     w.DragKind = DragNone;
 }
 
-void SuspendDrag(WindowRef w)
+void SuspendDrag(DrawingView& w)
 {
     if (w.DragKind == DragNone) return;
     if (IsBandKind(w.DragKind)) CallBand(w, w.DragKind, DragErase, 0, 0);
@@ -285,45 +288,39 @@ void SuspendDrag(WindowRef w)
     w.DragKind = DragNone;
 }
 
-void ResumeDrag(WindowRef w)
+void ResumeDrag(DrawingView& w)
 {
     w.DragKind = w.SuspendedDragKind;
     if (w.DragKind == DragKindArrow)
         CallBand(w, DragKindArrow, DragErase, 0, 0);
     else if (IsBandKind(w.DragKind))
-        CallBand(w, w.DragKind, DragDraw, w.view.InputX, w.view.InputY);
+        CallBand(w, w.DragKind, DragDraw, w.InputX, w.InputY);
     w.SuspendedDragKind = DragNone;
 }
 
-void ClearInterruptBand(WindowRef w) { w.InterruptDragKind = 0; }
+void ClearInterruptBand(DrawingView& w) { w.InterruptDragKind = 0; }
 
-void EraseInterruptBox(WindowRef w)
+void EraseInterruptBox(DrawingView& w)
 {
     if (w.InterruptDragKind == DragKindBox) DragBoxInterrupt(w, DragErase, 0, 0);
     ClearInterruptBand(w);
 }
 
-void MoveDrag(WindowRef w)
+void MoveDrag(DrawingView& w)
 {
     const int moveFlags = DragErase | DragDraw;
     if (w.InterruptDragKind == DragKindBox)
-        DragBoxInterrupt(w, moveFlags, w.view.InputX, w.view.InputY);
+        DragBoxInterrupt(w, moveFlags, w.InputX, w.InputY);
     else if (IsBandKind(w.DragKind))
-        CallBand(w, w.DragKind, moveFlags, w.view.InputX, w.view.InputY);
+        CallBand(w, w.DragKind, moveFlags, w.InputX, w.InputY);
 }
 
-void RedrawDrag(WindowRef w)
+void RedrawDrag(DrawingView& w)
 {
     if (w.InterruptDragKind == DragKindBox)
-        DragBoxInterrupt(w, DragDraw, w.view.InputX, w.view.InputY);
+        DragBoxInterrupt(w, DragDraw, w.InputX, w.InputY);
     else if (w.DragKind == DragKindArrow)
         CallBand(w, DragKindArrow, DragErase, 0, 0);
     else if (IsBandKind(w.DragKind))
-        CallBand(w, w.DragKind, DragDraw, w.view.InputX, w.view.InputY);
-}
-
-void ResetRubberBands()
-{
-    g_bands.fill(BandState{});
-    g_interruptBox = BandState{};
+        CallBand(w, w.DragKind, DragDraw, w.InputX, w.InputY);
 }

@@ -14,9 +14,10 @@
 // with EndDrag before it stores its result.
 //
 // The anchors and last positions are kept per band kind for the whole program (only the active
-// window shows a band); they survive EndDrag and are overwritten by the next capture.
+// window shows a band, and the window keeps its band kinds: DragKind, InterruptDragKind,
+// SuspendedDragKind); they survive EndDrag and are overwritten by the next capture.
 #include "model/DrawingModel.h"
-#include "view/RedrawWindow.h"
+#include "view/DrawingView.h"
 
 enum DragKinds : int {
     DragNone = 0,
@@ -40,54 +41,52 @@ inline constexpr int DragErase = 4;
 inline constexpr int DragDraw = 8;
 
 // 1: a line from the anchor to the point.
-void DragLine(WindowRef window, int flags, double x, double y);
+void DragLine(DrawingView& window, int flags, double x, double y);
 // 2: a horizontal or vertical line from the anchor towards the point (vertical when |dx| <= |dy|).
-void DragOrthoLine(WindowRef window, int flags, double x, double y);
+void DragOrthoLine(DrawingView& window, int flags, double x, double y);
 // 3: the box of the anchor and the point.
-void DragBox(WindowRef window, int flags, double x, double y);
+void DragBox(DrawingView& window, int flags, double x, double y);
 // 4: from the anchor to the foot of the point on the line through the anchor in the window's
 // ConstructionAngle.
-void DragConstructionLine(WindowRef window, int flags, double x, double y);
+void DragConstructionLine(DrawingView& window, int flags, double x, double y);
 // 5: the circle about the anchor through the point.
-void DragCircle(WindowRef window, int flags, double x, double y);
+void DragCircle(DrawingView& window, int flags, double x, double y);
 // 6: a circle of the given radius about the point.
-void DragFixedCircle(WindowRef window, int flags, double radius, double x, double y);
+void DragFixedCircle(DrawingView& window, int flags, double radius, double x, double y);
 // 7: the circle through two anchors and the point. Flag 1 takes the first anchor only (no kind,
 // no drawing); flag 2 the second and the kind. Collinear points draw nothing (and the next erase
 // draws nothing either).
-void DragThreePointArc(WindowRef window, int flags, double x, double y);
+void DragThreePointArc(DrawingView& window, int flags, double x, double y);
 // 8, 9: a copy of the dimension (kinds 16-24) or note (32-37) in slot with its first point moved
 // to the point. 10: a copy of the note, leader or arrow with its second point (the arrowhead or
 // lead-out point) moved to the point. The stored element is never touched.
-void DragDimension(WindowRef window, int flags, EntitySlot slot, double x, double y);
-void DragNote(WindowRef window, int flags, EntitySlot slot, double x, double y);
-void DragArrow(WindowRef window, int flags, EntitySlot slot, double x, double y);
+void DragDimension(DrawingView& window, int flags, EntitySlot slot, double x, double y);
+void DragNote(DrawingView& window, int flags, EntitySlot slot, double x, double y);
+void DragArrow(DrawingView& window, int flags, EntitySlot slot, double x, double y);
 // 11: the symbol placed in slot, drawn at the point with its angle and scale.
-void DragSymbol(WindowRef window, int flags, EntitySlot slot, double x, double y);
+void DragSymbol(DrawingView& window, int flags, EntitySlot slot, double x, double y);
 // 12: the outline of the milling tool swept from the anchor to the point (magenta).
-void DragToolStroke(WindowRef window, int flags, double x, double y);
+void DragToolStroke(DrawingView& window, int flags, double x, double y);
 // The box band of an interrupting function (the zoom window): as DragBox with state of its own;
 // capture sets InterruptDragKind to 3.
-void DragBoxInterrupt(WindowRef window, int flags, double x, double y);
+void DragBoxInterrupt(DrawingView& window, int flags, double x, double y);
 
 // Erases the step's band (if any), sets the pen mode to copy and DragKind to 0.
-void EndDrag(WindowRef window);
+void EndDrag(DrawingView& window);
 // An interrupting function starts: the step's band is erased and kept in SuspendedDragKind.
-void SuspendDrag(WindowRef window);
+void SuspendDrag(DrawingView& window);
 // The interrupting function ended: the kept band comes back at the current point (the arrow band
 // at its last position).
-void ResumeDrag(WindowRef window);
+void ResumeDrag(DrawingView& window);
 // InterruptDragKind 0.
-void ClearInterruptBand(WindowRef window);
+void ClearInterruptBand(DrawingView& window);
 // Erases the interrupting function's box band (when shown) and clears it.
-void EraseInterruptBox(WindowRef window);
+void EraseInterruptBox(DrawingView& window);
 
 // The mouse moved to InputX/InputY: the band in force is moved there (the interrupting function's
 // box while it shows one, else the step's band).
-void MoveDrag(WindowRef window);
+void MoveDrag(DrawingView& window);
 // After a fresh picture: the band in force is drawn once more at the current point, so that the
 // next erase stays in step.
-void RedrawDrag(WindowRef window);
+void RedrawDrag(DrawingView& window);
 
-// Forgets every kept anchor and position (tests; the program starts so).
-void ResetRubberBands();

@@ -2,11 +2,12 @@
 
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
+#include "app/engine/NeighbourServices.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
-#include "model/ModelServices.h"
 #include "platform/base/UserServices.h"
 #include "view/GeometryDrawers.h"
+#include "view/RubberBands.h"
 
 #include <algorithm>
 #include <array>
@@ -325,7 +326,7 @@ void ToolPanelChange(DrawingWindow* active, ToolTab tab)
     const CommandId id = TabLastCommand(tab);
     if (!active) return;
     if (active->InterruptId != 0) EndInterrupt(*active);
-    if (Hooks().EndDrag) Hooks().EndDrag(*active);
+    EndDrag(*active);
     StartCommand(*active, id);
 }
 

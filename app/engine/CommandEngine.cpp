@@ -10,6 +10,7 @@
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
 #include "view/Picking.h"
+#include "view/RubberBands.h"
 
 #include <array>
 #include <map>
@@ -49,32 +50,6 @@ void WriteBackup(DrawingWindow& w)
 
 } // namespace
 
-// ---- The command record ----
-
-CommandRecord& TheCommandRecord()
-{
-    static CommandRecord record;
-    return record;
-}
-
-void ResetCommandRecord() { TheCommandRecord() = CommandRecord{}; }
-
-DrawingWindow::DrawingWindow(std::int32_t elementLimit, std::int32_t stringLimit)
-    : DrawingView(elementLimit, stringLimit),
-      CurrentCommand(TheCommandRecord().CurrentCommand),
-      CommandStep(TheCommandRecord().CommandStep),
-      InterruptId(TheCommandRecord().InterruptId),
-      InterruptStep(TheCommandRecord().InterruptStep),
-      InputValue(TheCommandRecord().InputValue),
-      InputText(TheCommandRecord().InputText),
-      InputPath(TheCommandRecord().InputPath),
-      InputPointList(TheCommandRecord().InputPointList),
-      InputPointCount(TheCommandRecord().InputPointCount),
-      ShowPointToolPath(TheCommandRecord().ShowPointToolPath)
-{
-    InstallEngineHooks();
-}
-
 // ---- The command table ----
 
 void RegisterCommand(CommandId id, CommandHandler handler)
@@ -107,8 +82,7 @@ void StartCommand(DrawingWindow& w, CommandId id)
         Services().Beep();
         return;
     }
-    EngineHooks& hooks = Hooks();
-    if (hooks.ContourWalkActive && hooks.ContourWalkActive(w) && hooks.EndContourWalk) hooks.EndContourWalk(w);
+    if (DraftingServices* walk = Neighbours().drafting; walk && walk->WalkActive(w)) walk->EndWalk(w);
     if (w.SolutionCount > 0) {
         DrawCandidates(w);
         ClearCandidates(w);
@@ -117,7 +91,7 @@ void StartCommand(DrawingWindow& w, CommandId id)
     w.CommandStep = 0;
     w.InputPointCount = 0;
     w.ShowPointToolPath = 0;
-    if (hooks.EndDrag) hooks.EndDrag(w);
+    EndDrag(w);
     if (w.EditedEntity != -1) {
         // The element the command hid while it moved it is drawn again.
         EntitySlot hidden = w.EditedEntity;
@@ -171,6 +145,34 @@ void RegisterInterrupt(int id, InterruptHandler handler)
 
 void UnregisterInterrupt(int id) { InterruptTable().erase(id); }
 
+InterruptHandler FindInterruptHandler(int id)
+{
+    auto it = InterruptTable().find(id);
+    return it == InterruptTable().end() ? nullptr : it->second;
+}
+
+// ---- The registration guard ----
+
+RegistrationGuard::~RegistrationGuard()
+{
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
+}
+
+void RegistrationGuard::Command(CommandId id, CommandHandler handler)
+{
+    auto found = CommandTable().find(id);
+    const CommandHandler before = found == CommandTable().end() ? nullptr : found->second;
+    undo_.push_back([id, before] { RegisterCommand(id, before); });
+    RegisterCommand(id, handler);
+}
+
+void RegistrationGuard::Interrupt(int id, InterruptHandler handler)
+{
+    const InterruptHandler before = FindInterruptHandler(id);
+    undo_.push_back([id, before] { RegisterInterrupt(id, before); });
+    RegisterInterrupt(id, handler);
+}
+
 void BeginInterrupt(DrawingWindow& w, int id)
 {
     if (w.InterruptId != 0 || id == 0) {
@@ -179,7 +181,7 @@ void BeginInterrupt(DrawingWindow& w, int id)
         Services().Beep();
         return;
     }
-    if (w.DragKind != 0 && Hooks().SuspendDrag) Hooks().SuspendDrag(w);
+    if (w.DragKind != DragNone) SuspendDrag(w);
     w.SavedInputFlags = w.InputFlags;
     w.SavedPickMask = w.PickMask;
     w.SavedPrompt = w.Prompt;
@@ -191,18 +193,16 @@ void BeginInterrupt(DrawingWindow& w, int id)
 void DispatchInterrupt(DrawingWindow& w, int event)
 {
     if (w.InterruptId == 0) return;
-    auto it = InterruptTable().find(w.InterruptId);
-    if (it == InterruptTable().end()) {
+    if (InterruptHandler h = FindInterruptHandler(w.InterruptId))
+        h(w, event);
+    else
         EndInterrupt(w);
-        return;
-    }
-    it->second(w, event);
 }
 
 void EndInterrupt(DrawingWindow& w)
 {
     if (w.InterruptId == 0) return; // nothing runs: the command's state is not touched
-    if (w.InterruptDragKind == 3 && Hooks().EraseInterruptBox) Hooks().EraseInterruptBox(w);
+    if (w.InterruptDragKind == DragKindBox) EraseInterruptBox(w);
     switch (w.InterruptId) {
     case InterruptPrint: Screen().ReleaseButton(MainButton::PrintBtn); break;
     case InterruptStore: Screen().ReleaseButton(MainButton::TrapSaveBtn); break;
@@ -216,7 +216,7 @@ void EndInterrupt(DrawingWindow& w)
     }
     w.InputFlags = w.SavedInputFlags;
     w.PickMask = w.SavedPickMask;
-    if (w.SuspendedDragKind != 0 && Hooks().ResumeDrag) Hooks().ResumeDrag(w);
+    if (w.SuspendedDragKind != DragNone) ResumeDrag(w);
     w.InterruptDragKind = 0;
     w.InterruptId = 0;
     w.InterruptStep = 0;
@@ -278,13 +278,10 @@ std::string BackupPath(const DrawingWindow& w)
     return (ProgramFolder(Folder::DrawBackup) / name).string();
 }
 
-// ---- Hooks ----
+// ---- The undo journal ----
 
-void InstallEngineHooks()
+void ConnectUndoJournal()
 {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     UndoHooks& u = UndoJournalHooks();
     u.EraseEntity = [](DrawingModel& m, EntitySlot s) {
         if (DrawingWindow* w = AsDrawingWindow(m)) DrawEntity(*w, s, BackgroundColour());

@@ -13,20 +13,51 @@
 // StartCommand(window, -1), so that a command runs again and again until another is chosen.
 #include "app/engine/CommandTypes.h"
 #include "app/engine/DrawingWindow.h"
-#include "model/ModelServices.h" // CommandHandler
+#include "app/engine/NeighbourServices.h" // CommandHandler
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- The command table ----
 // Adds (or replaces) the handler of a command id. Later subsystems register their handlers at
 // start; ids they do not register are looked up in the neighbours' command providers
 // (Neighbours(), model/ModelServices.h). The idle command 0xFFFF is registered from the start.
 void RegisterCommand(CommandId id, CommandHandler handler);
-// Removes a registration (tests).
+// Removes a registration.
 void UnregisterCommand(CommandId id);
 // The handler of an id, or nullptr when there is none (the event is then dropped).
 CommandHandler FindCommandHandler(CommandId id);
+
+// Registers commands, interrupting functions and neighbour services for the guard's lifetime: its
+// destructor gives every id and service it touched back what it had before (nothing included),
+// newest first. A test that registers through a guard leaves no registration behind, even when an
+// assertion ends it early:
+//
+//     RegistrationGuard guard;
+//     guard.Command(0x0100, &TwoPointLineCommand);
+//     guard.Neighbour(&NeighbourServices::milling, &fakeMilling);
+class RegistrationGuard {
+public:
+    RegistrationGuard() = default;
+    ~RegistrationGuard();
+    RegistrationGuard(const RegistrationGuard&) = delete;
+    RegistrationGuard& operator=(const RegistrationGuard&) = delete;
+
+    void Command(CommandId id, CommandHandler handler);
+    void Interrupt(int id, InterruptHandler handler);
+    template <class Service>
+    void Neighbour(Service* NeighbourServices::*member, Service* service)
+    {
+        Service* before = Neighbours().*member;
+        undo_.push_back([member, before] { Neighbours().*member = before; });
+        Neighbours().*member = service;
+    }
+
+private:
+    std::vector<std::function<void()>> undo_;
+};
 
 // Starts command id, or restarts CurrentCommand for -1; refused with a beep while an
 // interrupting function runs.
@@ -38,11 +69,12 @@ void DispatchCommandEvent(DrawingWindow& window, int event);
 void IdleCommand(DrawingWindow& window, int event);
 
 // ---- Interrupting functions ----
-using InterruptHandler = void (*)(DrawingWindow& window, int event);
 // The owner of an interrupting function registers its step function here. An id without a
 // handler ends at once.
 void RegisterInterrupt(int id, InterruptHandler handler);
 void UnregisterInterrupt(int id);
+// The handler registered for an interrupting function, or nullptr.
+InterruptHandler FindInterruptHandler(int id);
 // Keeps the command's flags, mask and prompt (and suspends its drag preview), then starts the
 // function with event 0. Refused with a beep while another one runs.
 void BeginInterrupt(DrawingWindow& window, int id);
@@ -79,6 +111,5 @@ void ShowPage(DrawingWindow& window);
 std::string BackupPath(const DrawingWindow& window);
 
 // Connects the undo journal to the engine and the screen (erase and redraw of elements, the Undo
-// and Redo buttons, Modified, the command restart). The program calls it once at start; the
-// engine's functions call it on first use.
-void InstallEngineHooks();
+// and Redo buttons, Modified, the command restart). The program's start calls it.
+void ConnectUndoJournal();

@@ -1,12 +1,20 @@
 #pragma once
 // The words through which a command step talks to the engine: command ids, event codes and the
 // input flags of a step. (The pick masks are in view/DrawingView.h: PickPoint .. PickRawPoint.)
+// Steps always write these names, never their numbers.
 #include <cstdint>
+
+class DrawingWindow;
 
 // group << 8 | index; 0xFFFF no command (the idle command).
 using CommandId = std::int32_t;
 inline constexpr CommandId IdleCommandId = 0xFFFF;
 inline constexpr CommandId RestartCommandId = -1; // StartCommand(window, -1) restarts the current one
+
+// A command step machine, called as (window, event code) by the command dispatcher.
+using CommandHandler = void (*)(DrawingWindow& window, int event);
+// An interrupting function's step machine, called the same way by DispatchInterrupt.
+using InterruptHandler = void (*)(DrawingWindow& window, int event);
 
 // CommandEvent: what a handler is called with.
 enum CommandEvent : int {

@@ -71,6 +71,7 @@ struct WindowFileDialog {
 class DrawingWindow : public DrawingView {
 public:
     DrawingWindow(std::int32_t elementLimit, std::int32_t stringLimit);
+    ~DrawingWindow() override; // no longer the active window
     DrawingWindow(const DrawingWindow&) = delete;
     DrawingWindow& operator=(const DrawingWindow&) = delete;
 
@@ -97,12 +98,6 @@ public:
     std::int32_t ScriptEvent = -1;    // -1 none; a script's pending input event (0..3); 255 stop
     std::int32_t BackupCounter = 0;   // events delivered since the last automatic backup
 
-    // Drag previews (rubber bands): the band of the step (0 none, 1..12), the band of the running
-    // interrupting function (3 = box), the band suspended while an interrupting function runs.
-    std::int32_t DragKind = 0;
-    std::int32_t InterruptDragKind = 0;
-    std::int32_t SuspendedDragKind = 0;
-
     // ---- view history and panning ----------------------------------------------------------
     std::array<ViewUndoEntry, 2 * ViewHistoryDepth> ViewHistory{}; // 0..31 undo stack, 32..63 redo stack
     std::int32_t ViewUndoCount = 0;
@@ -114,11 +109,21 @@ public:
     // ---- window state ----------------------------------------------------------------------
     std::string Caption;               // the drawing's file path
     std::uint8_t Modified = 0;         // unsaved changes
-    double ConstructionAngle = 0.0;    // direction (radians) of the construction lines
     std::array<double, 4> HoleSearchBox{-50000.0, 50000.0, -50000.0, 50000.0}; // x min, x max, y min, y max
     WindowFileDialog OpenDialog;
     WindowFileDialog SaveDialog;
+
+    // The CAM job's overlays (the milling hole-search box, the wire-cut tracks) and the collected
+    // input points; the milling tool's sweep through the milling services.
+    void DrawJobOverlays() override;
+    void DrawToolSweep(double x1, double y1, double x2, double y2) override;
 };
+
+// The drawing window the user works in: the one activated last, nullptr when none is open. The
+// drawing window's widget sets it when the window is activated and clears it when it closes; the
+// main window's buttons, keys and palettes act on it.
+DrawingWindow* ActiveDrawingWindow();
+void SetActiveDrawingWindow(DrawingWindow* window);
 
 // The window a DrawingModel belongs to, or nullptr when it is a bare model.
 inline DrawingWindow* AsDrawingWindow(DrawingModel& m) { return dynamic_cast<DrawingWindow*>(&m); }

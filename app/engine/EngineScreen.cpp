@@ -1,7 +1,7 @@
 #include "app/engine/EngineScreen.h"
 
 #include "app/engine/CommandEngine.h"
-#include "model/ModelServices.h"
+#include "app/engine/NeighbourServices.h"
 #include "platform/base/UserServices.h"
 
 #include <filesystem>
@@ -56,12 +56,6 @@ std::optional<std::string> EngineScreen::ChooseSymbolFile(const std::string& fol
 
 EngineScreen& Screen() { return *g_screen; }
 void SetEngineScreen(EngineScreen* screen) { g_screen = screen ? screen : &g_silentScreen; }
-
-EngineHooks& Hooks()
-{
-    static EngineHooks hooks;
-    return hooks;
-}
 
 bool ScriptIsRunning()
 {

@@ -1,14 +1,13 @@
 #pragma once
 // What the command engine asks of the screen around the drawing windows: the main window's
-// prompt line, status boxes, buttons and repeat box, the page redraw, the input box, and the
-// services of neighbouring parts (drag previews, the contour walk). The main window installs its
-// implementation at start; every member has a harmless default, so the engine runs headless and a
-// test overrides only what it watches.
+// prompt line, status boxes, buttons and repeat box, the page redraw, the input box and the
+// dialogs of the page manager and the grid. The program installs the main window's screen when
+// it has made the main window; every member has a harmless default, so the engine runs headless
+// and a test overrides only what it watches.
 #include "app/engine/DrawingWindow.h"
 #include "platform/base/Canvas.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,7 +17,7 @@ class DrawingWindow;
 enum class StatusBox { X, Y, Grid, Scale, Page };
 
 // Buttons of the main window that the engine presses or releases.
-enum class MainButton { PrintBtn, TrapSaveBtn, TrapLoadBtn, WinMoveBtn, BoxZoomBtn, LocalPosBtn };
+enum class MainButton { PrintBtn, PlotBtn, TrapSaveBtn, TrapLoadBtn, WinMoveBtn, BoxZoomBtn, LocalPosBtn };
 
 // The modal results of the input box.
 enum class InputBoxResult { Ok = 1, Cancel = 2, Retry = 4 };
@@ -52,6 +51,12 @@ public:
     // The main window's popup menu at the cursor (Applications key), the help contents (F1).
     virtual void ShowPopupMenu(DrawingWindow& window) { (void)window; }
     virtual void ShowHelp() {}
+    // The IME key: removes the window's pending key presses.
+    virtual void DropPendingKeys(DrawingWindow& window) { (void)window; }
+    // Interrupting functions 1 and 2: the page manager and the grid dialog shown modally for the
+    // window (the function ends when they return). Nothing is shown without a main window.
+    virtual void RunPageManager(DrawingWindow& window) { (void)window; }
+    virtual void RunGridDialog(DrawingWindow& window) { (void)window; }
     // The open dialog with preview for a symbol file; the chosen path or nothing. The default asks
     // the platform's file chooser.
     virtual std::optional<std::string> ChooseSymbolFile(const std::string& folder, const std::string& filter,
@@ -65,24 +70,6 @@ public:
 // The screen in force (a silent default until the program or a test installs one; not owned).
 EngineScreen& Screen();
 void SetEngineScreen(EngineScreen* screen);
-
-// Services of neighbouring parts that the engine and the window routing call; each may be empty.
-struct EngineHooks {
-    // Drag previews (rubber bands).
-    std::function<void(DrawingWindow&)> EndDrag;          // erase the step's band, pen back to copy, DragKind 0
-    std::function<void(DrawingWindow&)> SuspendDrag;      // erase the step's band, keep it in SuspendedDragKind
-    std::function<void(DrawingWindow&)> ResumeDrag;       // give it back and draw it at InputX/InputY
-    std::function<void(DrawingWindow&)> EraseInterruptBox; // erase the interrupting function's box band
-    std::function<void(DrawingWindow&)> MoveDrag;          // the mouse moved: move the band in force
-    // The contour walk.
-    std::function<bool(DrawingWindow&)> ContourWalkActive;  // a walk runs in this window
-    std::function<bool(DrawingWindow&)> ContourWalkClick;   // a left click during the walk; true: event 9
-    std::function<bool(DrawingWindow&)> ContourWalkChoosing; // the walk waits for a choice at a branch
-    std::function<void(DrawingWindow&)> EndContourWalk;     // end the walk and clear the contour marks
-    // Removes pending key messages of the window (the IME key).
-    std::function<void(DrawingWindow&)> DropPendingKeys;
-};
-EngineHooks& Hooks();
 
 // True while a script runs (the script bridge's running flag).
 bool ScriptIsRunning();

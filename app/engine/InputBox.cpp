@@ -1,10 +1,10 @@
 #include "app/engine/InputBox.h"
 
 #include "app/engine/InputParser.h"
+#include "app/engine/NeighbourServices.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
-#include "model/ModelServices.h"
 #include "platform/base/Sjis.h"
 
 std::string InputBoxCaption(const DrawingWindow* window)

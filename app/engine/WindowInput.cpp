@@ -3,12 +3,14 @@
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
 #include "app/engine/InputBox.h"
+#include "app/engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "model/UndoJournal.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 #include "view/GeometryDrawers.h"
 #include "view/Picking.h"
+#include "view/RubberBands.h"
 #include "view/Transforms.h"
 
 #include <cmath>
@@ -149,9 +151,9 @@ void WindowLeftButton(DrawingWindow& w, double x, double y, bool shift, bool ctr
     HeldShift press(w, shift);
     w.InputX = x;
     w.InputY = y;
-    EngineHooks& hooks = Hooks();
-    if (hooks.ContourWalkActive && hooks.ContourWalkActive(w)) {
-        if (hooks.ContourWalkClick && hooks.ContourWalkClick(w)) DispatchCommandEvent(w, EventWalkClick);
+    DraftingServices* walk = Neighbours().drafting;
+    if (walk && walk->WalkActive(w)) {
+        if (walk->WalkClick(w)) DispatchCommandEvent(w, EventWalkClick);
     } else if (w.InputFlags & InputYesNo) {
         DispatchCommandEvent(w, EventYes);
     } else if (w.CandidatesOffered) {
@@ -176,7 +178,7 @@ void WindowPointerAt(DrawingWindow& w, double x, double y)
     w.InputX = x;
     w.InputY = y;
     ShowCursorPosition(w, x, y);
-    if (Hooks().MoveDrag) Hooks().MoveDrag(w);
+    MoveDrag(w);
 }
 
 void WindowMouseDown(DrawingWindow& w, MouseButton button, std::int64_t px, std::int64_t py, bool shift, bool ctrl)
@@ -260,7 +262,7 @@ void WindowKeyDown(DrawingWindow& w, WindowKey key, bool shift)
     }
     const bool alt = w.AltArmed;
     const std::int64_t step = static_cast<std::int64_t>(Settings().ScrollFac) * (shift ? 2 : 1);
-    EngineHooks& hooks = Hooks();
+    DraftingServices* walk = Neighbours().drafting;
     switch (key) {
     case WindowKey::Backspace:
         if (w.InputFlags & InputBackspace) DispatchCommandEvent(w, EventBackspace);
@@ -272,8 +274,8 @@ void WindowKeyDown(DrawingWindow& w, WindowKey key, bool shift)
         Screen().PressInterruptButton(w, shift ? InterruptBoxZoom : InterruptWindowMove);
         break;
     case WindowKey::Escape:
-        if (hooks.ContourWalkChoosing && hooks.ContourWalkChoosing(w)) {
-            if (hooks.EndContourWalk) hooks.EndContourWalk(w);
+        if (walk && walk->WalkChoosing(w)) {
+            walk->EndWalk(w);
             DispatchCommandEvent(w, EventWalkEscape);
         } else if (w.CandidatesOffered) {
             CancelCandidates(w);
@@ -306,7 +308,7 @@ void WindowKeyDown(DrawingWindow& w, WindowKey key, bool shift)
     case WindowKey::F1: Screen().ShowHelp(); break;
     case WindowKey::ImeProcess:
     case WindowKey::Kanji:
-        if (key == WindowKey::ImeProcess && hooks.DropPendingKeys) hooks.DropPendingKeys(w);
+        if (key == WindowKey::ImeProcess) Screen().DropPendingKeys(w);
         if (!w.CandidatesOffered && !(w.InputFlags & InputSymbolName) && w.InputFlags != 0) OpenInputBox(w, "");
         break;
     default: break;

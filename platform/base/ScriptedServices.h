@@ -14,6 +14,7 @@ public:
         std::string caption;
     };
     int beeps = 0;
+    std::vector<bool> busyCalls;                   // ShowBusy(true / false), in order
     std::vector<Message> messages;
     std::deque<MsgResult> answers;                 // next answers to MessageBox
     std::deque<std::optional<std::string>> files;  // next answers to the file choosers
@@ -21,6 +22,7 @@ public:
     bool startSucceeds = true;
 
     void Beep() override { ++beeps; }
+    void ShowBusy(bool busy) override { busyCalls.push_back(busy); }
     MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& caption = kMessageCaption) override
     {

@@ -1,6 +1,6 @@
 #pragma once
-// What the program asks of the person at the screen: beep, message boxes, file choosers and
-// starting another program. The Qt implementation lives in platform/; tests install a
+// What the program asks of the person at the screen: beep, the busy cursor, message boxes, file
+// choosers and starting another program. The Qt implementation lives in platform/; tests install a
 // ScriptedServices double that records every call and answers from a queue.
 #include <optional>
 #include <string>
@@ -17,6 +17,8 @@ class UserServices {
 public:
     virtual ~UserServices() = default;
     virtual void Beep() = 0;
+    // The busy cursor while a long operation (reading or writing a drawing) runs: on, then off.
+    virtual void ShowBusy(bool busy) = 0;
     // text is UTF-8; the caption is kMessageCaption unless a caption is given.
     virtual MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                  const std::string& caption = kMessageCaption) = 0;
@@ -37,6 +39,7 @@ public:
 class SilentServices : public UserServices {
 public:
     void Beep() override {}
+    void ShowBusy(bool) override {}
     MsgResult MessageBox(const std::string&, MsgButtons buttons, MsgIcon, const std::string&) override
     {
         return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgResult::Ok : MsgResult::Yes;

@@ -5,14 +5,17 @@
 
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
+#include "app/engine/NeighbourServices.h"
+#include "app/engine/ViewCommands.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
-#include "model/ModelServices.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ScriptedServices.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 #include "view/Colours.h"
 #include "view/GeometryDrawers.h"
@@ -20,7 +23,6 @@
 #include "view/RubberBands.h"
 #include "view/TitleFrame.h"
 #include "view/Transforms.h"
-#include "view/ViewCommands.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -46,39 +48,20 @@ const std::filesystem::path& ShotFolder()
     return folder;
 }
 
-QApplication& App()
-{
-    (void)ShotFolder();
-    static int argc = 1;
-    static char name[] = "ChildForm_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: pointing devices made for the synthetic events must not outlive Qt's own
-    // statics at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
+// The screenshots' folder is taken before the program's own data root replaces ZRCAD_HOME.
 struct ChildFormTest : ::testing::Test {
+    const std::filesystem::path& shots = ShotFolder();
     QApplication& app = App();
-    TestHome home;
+    ProgramFixture program;
+    TestHome& home = program.home;
     ScopedServices scoped;
     ScriptedServices& user = scoped.services;
 
     ChildFormTest()
     {
-        ResetSettings();
-        ResetCommandRecord();
-        ResetRubberBands();
-        OpenUndoJournal();
         Settings().Scale = 1.0;
         Settings().TitleFolder = (home.Root() / "TITLE").string();
-        CamState() = CamJobState{};
-    }
-    ~ChildFormTest() override
-    {
-        CloseUndoJournal();
-        ResetCommandRecord();
-        CamState() = CamJobState{};
     }
 
     // A shown window of the given client size with page 0 ready.
@@ -164,7 +147,7 @@ TEST_F(ChildFormTest, CreationTakesTheSettingsAndAddedElementsAppearAtOnce)
 
 TEST_F(ChildFormTest, ZoomWindowDuringALineBandGivesTheLineBandBack)
 {
-    RegisterCommand(kBandCommand, &BandCommand);
+    program.registrations.Command(kBandCommand, &BandCommand);
     for (int screenColor : {0, 1}) {
         SCOPED_TRACE(screenColor);
         Settings().ScreenColor = screenColor;
@@ -205,7 +188,6 @@ TEST_F(ChildFormTest, ZoomWindowDuringALineBandGivesTheLineBandBack)
         EXPECT_EQ(form->Picture(), withoutBand);
         EXPECT_EQ(w.Prompt, "始点を入力して下さい。");
     }
-    UnregisterCommand(kBandCommand);
 }
 
 // A milling service that draws the tool outline as the real one does: two end circles and the
@@ -229,7 +211,7 @@ struct FakeMilling final : MillingServices {
 TEST_F(ChildFormTest, ToolStrokeBandIsMagentaAndLeavesNoTrace)
 {
     FakeMilling milling;
-    Neighbours().milling = &milling;
+    program.registrations.Neighbour(&NeighbourServices::milling, static_cast<MillingServices*>(&milling));
     for (int screenColor : {0, 1}) {
         Settings().ScreenColor = screenColor;
         auto form = NewForm(300, 200);
@@ -251,7 +233,6 @@ TEST_F(ChildFormTest, ToolStrokeBandIsMagentaAndLeavesNoTrace)
         EndDrag(w);
         EXPECT_EQ(form->Picture(), clean) << screenColor;
     }
-    Neighbours().milling = nullptr;
 }
 
 TEST_F(ChildFormTest, WheelZoomsTheActiveWindowAboutTheCursor)

@@ -4,6 +4,7 @@
 #include "app/ConfigDlg.h"
 #include "core/Settings.h"
 #include "platform/base/ScriptedServices.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 
 #include <QAbstractButton>
@@ -26,14 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ConfigDlg_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 std::map<QString, QString> Values(const fs::path& file)
 {

@@ -2,6 +2,7 @@
 // dialog open.
 #include "app/GridDlg.h"
 #include "platform/base/ScriptedServices.h"
+#include "tests/support/QtTestApp.h"
 #include "view/DrawingView.h"
 
 #include <QApplication>
@@ -10,14 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "GridDlg_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 } // namespace
 
 TEST(GridDlg, PitchRangeAndSwitch)

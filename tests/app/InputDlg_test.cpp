@@ -6,9 +6,10 @@
 #include "app/engine/CommandEngine.h"
 #include "app/engine/InputBox.h"
 #include "app/engine/InputParser.h"
+#include "app/engine/NeighbourServices.h"
 #include "core/Settings.h"
-#include "model/ModelServices.h"
 #include "platform/base/ScriptedServices.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
@@ -20,17 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "InputDlg_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down in the exit handlers, after the shown dialogs' platform
-    // objects, crashes on some platforms.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 struct FakeMilling final : MillingServices {
     CommandHandler FindCommand(std::uint16_t) const override { return nullptr; }
@@ -156,7 +146,8 @@ TEST_F(InputDlgTest, EscapeCancelsAndTheFileButtonAsksForRetry)
 TEST_F(InputDlgTest, ToolAndProcessLists)
 {
     FakeMilling milling;
-    Neighbours().milling = &milling;
+    RegistrationGuard registrations;
+    registrations.Neighbour(&NeighbourServices::milling, static_cast<MillingServices*>(&milling));
     Open(InputNumber | InputTools, "");
     ASSERT_EQ(dlg->ComboBox->count(), 5); // up to the highest tool in use
     EXPECT_EQ(dlg->ComboBox->itemText(2), "003:DRIL-3");
@@ -171,7 +162,6 @@ TEST_F(InputDlgTest, ToolAndProcessLists)
     EXPECT_EQ(dlg->ComboBox->itemText(1), " ");
     dlg->ComboBoxClick(0); // a process row only fills the line
     EXPECT_TRUE(dlg->isVisible());
-    Neighbours().milling = nullptr;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The value dialog with its range shown: fixed captions, the caller's labels and combo box, OK as
 // the default button, and the results of both buttons.
 #include "app/InputMinMaxDlg.h"
+#include "tests/support/QtTestApp.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,17 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "InputMinMaxDlg_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down in the exit handlers, after the shown dialogs' platform
-    // objects, crashes on some platforms.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 TEST(InputMinMaxDlg, ShowsTheCallersRangeAndAnswersWithItsButtons)
 {

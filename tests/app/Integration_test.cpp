@@ -13,13 +13,15 @@
 #include "app/ZrCadForm.h"
 #include "app/ZrEditDlg.h"
 #include "app/engine/CommandEngine.h"
+#include "app/engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "model/DrawingFile.h"
-#include "model/ModelServices.h"
 #include "model/Pages.h"
 #include "platform/QtUserServices.h"
 #include "platform/base/ScriptedServices.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/WorkstationRun.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,14 +47,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "Integration_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 const std::string kSample = std::string(ZR_FIXTURES) + "/drawing/sample.DG4"; // pages 0, 2 and 255
 
@@ -93,6 +87,7 @@ void ProbeCommand(DrawingWindow& w, int event)
 struct IntegrationTest : ::testing::Test {
     QApplication& app = App();
     TestHome home;
+    RegistrationGuard registrations;
     ScopedServices user;
     std::unique_ptr<TZrCadForm> form;
 
@@ -101,23 +96,19 @@ struct IntegrationTest : ::testing::Test {
         static const bool attached = (RegisterMainWindowPart(AttachToMainWindow), true);
         (void)attached;
         setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
-        ResetSettings();
-        ResetCommandRecord();
-        CamState().CamMode = 0;
-        PlotState().store(0);
         g_probe = {};
-        RegisterCommand(kProbeCommand, &ProbeCommand);
+        registrations.Command(kProbeCommand, &ProbeCommand);
         Open();
     }
     ~IntegrationTest() override
     {
         Close();
-        UnregisterCommand(kProbeCommand);
         unsetenv("XDG_DATA_HOME");
     }
+    // One run of the program, with its dialogs.
     void Open(const QString& commandLine = QString())
     {
-        form = std::make_unique<TZrCadForm>();
+        form = StartWorkstation();
         CreateDialogs(form.get());
         form->SetCommandLineFile(commandLine);
         form->show();
@@ -125,12 +116,12 @@ struct IntegrationTest : ::testing::Test {
     }
     void Close()
     {
-        if (!form) return;
-        for (TChildForm* f : form->DrawingWindows()) f->SetModified(false);
-        form->close();
-        DestroyDialogs();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (form) {
+            for (TChildForm* f : form->DrawingWindows()) f->SetModified(false);
+            form->close();
+            DestroyDialogs();
+        }
+        EndWorkstation(form);
     }
     TChildForm* NewDrawing()
     {
@@ -361,26 +352,26 @@ TEST_F(IntegrationTest, RepeatBoxRepeatsTheValue)
     EXPECT_EQ(g_probe.value, 12.5);
 }
 
-// Every service the drawing-file reader asks of the windows is connected once the main window is
-// up; the view stored in a file reaches the window.
-TEST_F(IntegrationTest, ReaderHooksAreConnected)
+// Reading a drawing gives its window the caption and the page list; a read that stopped at the
+// element capacity makes the window's next plain save ask first.
+TEST_F(IntegrationTest, ReadingGivesTheWindowCaptionPageListAndPartialState)
 {
-    const DrawingFileHooks& hooks = DrawingFileCallbacks();
-    EXPECT_TRUE(hooks.SetCaption);
-    EXPECT_TRUE(hooks.SetView);
-    EXPECT_TRUE(hooks.FitView);
-    EXPECT_TRUE(hooks.RefreshPageList);
-    EXPECT_TRUE(hooks.PartialRead);
-    EXPECT_TRUE(hooks.BusyCursor);
+    form->OpenDrawingFile(QString::fromStdString(kSample));
+    TChildForm* child = form->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Caption().toStdString(), kSample);
+    EXPECT_EQ(child->windowTitle().toStdString(), kSample);
+    EXPECT_EQ(form->PageList->PageViewGrid->rowCount(), 3);
+    EXPECT_FALSE(form->FileState(child).PartialRead);
+    EXPECT_TRUE(user.services.busyCalls.size() >= 2 && !user.services.busyCalls.back()) << "the busy cursor is off again";
 
-    TChildForm* child = NewDrawing();
-    DrawingWindow& w = child->Window();
-    hooks.SetView(w, 120, -40, 0.5);
-    EXPECT_EQ(w.OriginX, 120);
-    EXPECT_EQ(w.OriginY, -40);
-    EXPECT_EQ(w.ViewScale, 0.5);
-    hooks.PartialRead(w);
-    EXPECT_TRUE(form->FileState(child).PartialRead);
+    Settings().ElementLimit = 5;
+    Settings().StringLimit = StringLimitFor(5);
+    form->OpenDrawingFile(QString::fromStdString(kSample));
+    TChildForm* partial = form->ActiveChild();
+    ASSERT_NE(partial, child);
+    EXPECT_EQ(partial->Window().EntityCount, 5);
+    EXPECT_TRUE(form->FileState(partial).PartialRead);
 }
 
 // The tool panel's bar is as tall as its two rows of buttons need, and new windows cascade inside

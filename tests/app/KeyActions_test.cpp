@@ -1,13 +1,14 @@
-// The keyboard actions under the offscreen platform: the six command actions against the design's
-// table, their refusal during a CAM job, the view actions (F2 .. F5), Ctrl+E and the outline-text
-// item.
-#include "tests/app/engine/EngineTestSupport.h"
+// The keyboard actions under the offscreen platform: the six command actions with their keys,
+// tabs, buttons and commands, their refusal during a CAM job, the view actions (F2 .. F5), Ctrl+E
+// and the outline-text item.
+#include "tests/support/EngineFixture.h"
 
 #include "app/DialogRegistry.h"
 #include "app/KeyActions.h"
 #include "app/ToolPanel.h"
 #include "app/ZrEditDlg.h"
-#include "model/ModelServices.h"
+#include "app/engine/NeighbourServices.h"
+#include "tests/support/QtTestApp.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,18 +20,7 @@
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "KeyActions_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the pointing device that synthetic mouse events create must not outlive
-    // the application at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// The design's keyboard actions: action, key, tab, button, command.
+// Every keyboard action the window must have: action, key, tab, button, command.
 struct KeyRow {
     const char* action;
     QKeySequence key;
@@ -38,7 +28,7 @@ struct KeyRow {
     const char* button;
     CommandId id;
 };
-const KeyRow kDesignKeys[] = {
+const KeyRow kExpectedKeys[] = {
     {"AcDelete", QKeySequence(Qt::Key_Delete), ToolTab::Edit, "Edit8", 0x0607},
     {"AcOffset", QKeySequence(Qt::Key_Insert), ToolTab::Move, "Move11", 0x070A},
     {"AcModyfy", QKeySequence(Qt::Key_F11), ToolTab::Edit, "Edit1", 0x0600},
@@ -63,7 +53,6 @@ void PageManager(DrawingWindow& w, int)
 struct KeyActionsTest : ::testing::Test {
     QApplication& app = App();
     EngineFixture f;
-    bool windowOpen = true;
     QWidget window;
     QTabWidget* tabs;
     TToolPanel* panel;
@@ -74,10 +63,10 @@ struct KeyActionsTest : ::testing::Test {
         g_started.clear();
         g_pageManagerStarts = 0;
         CamState() = CamJobState{};
-        for (const KeyRow& r : kDesignKeys) RegisterCommand(r.id, &RecordingCommand);
-        RegisterInterrupt(InterruptPageManager, &PageManager);
-        RegisterInterrupt(InterruptGridDialog, &PageManager);
-        PanelHost().ActiveWindow = [this]() -> DrawingWindow* { return windowOpen ? &f.W() : nullptr; };
+        for (const KeyRow& r : kExpectedKeys) f.registrations.Command(r.id, &RecordingCommand);
+        f.registrations.Interrupt(InterruptPageManager, &PageManager);
+        f.registrations.Interrupt(InterruptGridDialog, &PageManager);
+        SetActiveDrawingWindow(&f.W());
         tabs = new QTabWidget(&window);
         tabs->setObjectName("ToolPanel");
         for (const char* name : {"AllZoomBtn", "PageBtn"}) {
@@ -90,10 +79,6 @@ struct KeyActionsTest : ::testing::Test {
     }
     ~KeyActionsTest() override
     {
-        PanelHost() = ToolPanelHost{};
-        for (const KeyRow& r : kDesignKeys) UnregisterCommand(r.id);
-        UnregisterInterrupt(InterruptPageManager);
-        UnregisterInterrupt(InterruptGridDialog);
         CamState() = CamJobState{};
         DestroyDialogs();
     }
@@ -103,7 +88,7 @@ struct KeyActionsTest : ::testing::Test {
 
 TEST_F(KeyActionsTest, CommandActionsJumpToTheirButton)
 {
-    for (const KeyRow& r : kDesignKeys) {
+    for (const KeyRow& r : kExpectedKeys) {
         QAction* a = Action(r.action);
         ASSERT_NE(a, nullptr) << r.action;
         EXPECT_TRUE(window.actions().contains(a)) << r.action;
@@ -119,23 +104,23 @@ TEST_F(KeyActionsTest, CommandActionsJumpToTheirButton)
         EXPECT_TRUE(panel->Button(r.button)->isChecked()) << r.action;
         EXPECT_EQ(TabLastCommand(r.tab), r.id) << r.action;
     }
-    EXPECT_EQ(g_started.size(), std::size(kDesignKeys));
+    EXPECT_EQ(g_started.size(), std::size(kExpectedKeys));
     EXPECT_EQ(Beeps(), 0);
 }
 
 TEST_F(KeyActionsTest, CommandActionsNeedADrawingAndBeepDuringACamJob)
 {
-    windowOpen = false;
+    SetActiveDrawingWindow(nullptr);
     keys->Update();
-    for (const KeyRow& r : kDesignKeys) EXPECT_FALSE(Action(r.action)->isEnabled()) << r.action;
-    windowOpen = true;
+    for (const KeyRow& r : kExpectedKeys) EXPECT_FALSE(Action(r.action)->isEnabled()) << r.action;
+    SetActiveDrawingWindow(&f.W());
     keys->Update();
     CamState().CamMode = 1;
-    for (const KeyRow& r : kDesignKeys) {
+    for (const KeyRow& r : kExpectedKeys) {
         ASSERT_TRUE(Action(r.action)->isEnabled());
         Action(r.action)->trigger();
     }
-    EXPECT_EQ(Beeps(), static_cast<int>(std::size(kDesignKeys)));
+    EXPECT_EQ(Beeps(), static_cast<int>(std::size(kExpectedKeys)));
     EXPECT_TRUE(g_started.empty());
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Point);
 }
@@ -186,7 +171,7 @@ TEST_F(KeyActionsTest, ViewActions)
     EXPECT_EQ(Beeps(), 2);
     EndInterrupt(w);
     // Without a drawing window each of them beeps.
-    windowOpen = false;
+    SetActiveDrawingWindow(nullptr);
     for (QAction* a : {keys->AllZoom, keys->ViewUndo, keys->ViewRedo, keys->Page}) a->trigger();
     EXPECT_EQ(Beeps(), 6);
 }

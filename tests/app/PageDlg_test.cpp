@@ -6,6 +6,7 @@
 #include "model/Pages.h"
 #include "model/StringTable.h"
 #include "platform/base/ScriptedServices.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
@@ -18,14 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "PageDlg_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 struct PageDlgTest : ::testing::Test {
     QApplication& app = App(); // before any widget
@@ -35,7 +28,7 @@ struct PageDlgTest : ::testing::Test {
     DrawingModel m{1000, 299};
     TPageDlg dlg;
     int listRefreshes = 0, modified = 0;
-    bool viewCheck = false;
+    bool& viewCheck = dlg.ShowAfterChange;
     PageDlgTest()
     {
         ResetSettings();
@@ -44,10 +37,8 @@ struct PageDlgTest : ::testing::Test {
         m.Pages[2].pageName = AddString(m, "\x95\x94\x95\x69"); // 部品
         m.CurrentPage = 0;
         dlg.SetDrawing(&m, QStringLiteral("/DRAW/A.DG4"));
-        dlg.Hooks.RefreshPageList = [this] { ++listRefreshes; };
-        dlg.Hooks.MarkModified = [this] { ++modified; };
-        dlg.Hooks.ViewCheckBox = [this] { return viewCheck; };
-        dlg.Hooks.SetViewCheckBox = [this](bool on) { viewCheck = on; };
+        QObject::connect(&dlg, &TPageDlg::pagesChanged, [this] { ++listRefreshes; });
+        QObject::connect(&dlg, &TPageDlg::drawingModified, [this] { ++modified; });
     }
 };
 } // namespace
@@ -74,7 +65,7 @@ TEST_F(PageDlgTest, CopyThroughTheDialogAndCloseRefreshesTheList)
     EXPECT_TRUE(dlg.PageShowBtn->isChecked());
     QString askedCaption, proposal;
     QStringList offered;
-    dlg.Hooks.AskDestination = [&](const QString& caption, const QString& p, const QStringList& list) {
+    dlg.ChooseDestination = [&](const QString& caption, const QString& p, const QStringList& list) {
         askedCaption = caption;
         proposal = p;
         offered = list;

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
+#include "tests/support/QtTestApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,14 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "PageList_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 struct PageListTest : ::testing::Test {
     QApplication& app = App(); // before any widget
@@ -33,7 +26,7 @@ struct PageListTest : ::testing::Test {
         m.PageShown.fill(0);
         m.PageShown[0] = 1;
         m.CurrentPage = 0;
-        list.Hooks.RedrawPage = [this](int) { ++redraws; };
+        QObject::connect(&list, &TPageList::pageDisplayChanged, [this](int) { ++redraws; });
         list.RefreshPageList(&m);
     }
     int Image(int row) { return list.PageViewGrid->item(row, 0)->data(Qt::UserRole).toInt(); }

@@ -1,10 +1,11 @@
 // The left palette under the offscreen platform: the line-type, pen and decimals groups and their
-// popup items against the design's table, the visibility toggles, the buttons it adopts from the
+// popup items with their hints and values, the visibility toggles, the buttons it adopts from the
 // main window and the view buttons it makes itself.
-#include "tests/app/engine/EngineTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 #include "app/Palettes.h"
 #include "app/ToolPanel.h"
+#include "tests/support/QtTestApp.h"
 #include "view/Redraw.h"
 
 #include <QAbstractButton>
@@ -18,18 +19,7 @@
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "Palettes_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the pointing device that synthetic mouse events create must not outlive
-    // the application at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// The design's palette: control, hint, the value it sets.
+// Every control of the palette: control, hint, the value it sets.
 struct PaletteRow {
     const char* name;
     const char* hint;
@@ -50,19 +40,17 @@ const PaletteRow kPopDecimals[] = {{"PopExp1", "1/1", 0}, {"PopExp10", "1/10", 1
 struct PaletteTest : ::testing::Test {
     QApplication& app = App();
     EngineFixture f;
-    bool windowOpen = true;
     QWidget panel1;
     TPalettePanel* palette;
 
     PaletteTest()
     {
         RedrawOptions() = RedrawSwitches{};
-        PanelHost().ActiveWindow = [this]() -> DrawingWindow* { return windowOpen ? &f.W() : nullptr; };
+        SetActiveDrawingWindow(&f.W());
         palette = new TPalettePanel(&panel1);
     }
     ~PaletteTest() override
     {
-        PanelHost() = ToolPanelHost{};
         RedrawOptions() = RedrawSwitches{};
     }
     QAbstractButton* Button(const char* name) const { return palette->Button(name); }
@@ -139,7 +127,7 @@ TEST_F(PaletteTest, VisibilityTogglesRedrawTheActivePage)
     Button("DimShowBtn")->click();
     EXPECT_FALSE(RedrawOptions().DimensionsHidden);
     EXPECT_EQ(f.screen.redraws, 3);
-    windowOpen = false; // no drawing: the switch changes, nothing is redrawn
+    SetActiveDrawingWindow(nullptr); // no drawing: the switch changes, nothing is redrawn
     Button("TextShowBtn")->click();
     EXPECT_FALSE(RedrawOptions().NotesHidden);
     EXPECT_EQ(f.screen.redraws, 3);

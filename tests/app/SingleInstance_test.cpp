@@ -1,5 +1,6 @@
 // One running instance: the hand-over message, and a real server with a later start.
 #include "platform/SingleInstance.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 
 #include <QCoreApplication>
@@ -10,14 +11,6 @@
 #include <cstdlib>
 
 namespace {
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "SingleInstance_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 QByteArray Header(std::uint32_t length)
 {

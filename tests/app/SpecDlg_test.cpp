@@ -3,6 +3,7 @@
 #include "app/engine/DrawingWindow.h"
 #include "core/Settings.h"
 #include "model/Pages.h"
+#include "tests/support/QtTestApp.h"
 
 #include <QApplication>
 #include <QDate>
@@ -11,14 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "SpecDlg_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 struct SpecDlgTest : ::testing::Test {
     QApplication& app = App();

@@ -1,8 +1,8 @@
-// The tool panel under the offscreen platform: every command button against the design's table,
+// The tool panel under the offscreen platform: every command button with its tab, hint and command,
 // the tab memory through real tab-bar clicks, the refusal during a CAM job, the interrupting-
 // function buttons, the two value dialogs, a picture of each tab, and the attachment to the main
 // window.
-#include "tests/app/engine/EngineTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 #include "app/ChildForm.h"
 #include "app/DialogRegistry.h"
@@ -10,7 +10,9 @@
 #include "app/ToolPanel.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
-#include "model/ModelServices.h"
+#include "app/engine/NeighbourServices.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/WorkstationRun.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,25 +33,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ToolPanel_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the pointing device that synthetic mouse events create must not outlive
-    // the application at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// The command buttons as the design tables them: tab, button, hint, command id.
+// Every command button the panel must have, in order: tab, button, hint, command id.
 struct ButtonRow {
     const char* tab;
     const char* name;
     const char* hint;
     CommandId id;
 };
-const ButtonRow kDesignButtons[] = {
+const ButtonRow kExpectedButtons[] = {
     {"Point", "Point1", "点", 0x0000},
     {"Point", "Point2", "相対点", 0x0001},
     {"Point", "Point3", "交点", 0x0002},
@@ -165,7 +156,7 @@ struct InterruptRow {
     const char* hint;
     int id;
 };
-const InterruptRow kDesignInterrupts[] = {
+const InterruptRow kExpectedInterrupts[] = {
     {"GridBtn", "グリッド", 2},       {"PrintBtn", "印刷", 5},
     {"WinMoveBtn", "中心移動(Tab)", 16}, {"BoxZoomBtn", "範囲拡大(Shift+Tab)", 17},
     {"LocalPosBtn", "ローカル座標", 18},
@@ -214,7 +205,6 @@ void AnswerValueDialog(const QString& text)
 struct ToolPanelTest : ::testing::Test {
     QApplication& app = App();
     EngineFixture f;
-    bool windowOpen = true;
     QTabWidget tabs;
     TToolPanel* panel;
     QWidget toolBars; // holds the interrupting-function buttons
@@ -226,20 +216,16 @@ struct ToolPanelTest : ::testing::Test {
         g_interrupts.clear();
         CamState() = CamJobState{};
         DimSetCenterDown() = false;
-        for (const ButtonRow& r : kDesignButtons) RegisterCommand(r.id, &RecordingCommand);
-        RegisterCommand(IdleCommandId, &RecordingCommand);
-        for (const InterruptRow& r : kDesignInterrupts) RegisterInterrupt(r.id, &WaitingInterrupt);
-        PanelHost().ActiveWindow = [this]() -> DrawingWindow* { return windowOpen ? &f.W() : nullptr; };
+        for (const ButtonRow& r : kExpectedButtons) f.registrations.Command(r.id, &RecordingCommand);
+        f.registrations.Command(IdleCommandId, &RecordingCommand);
+        for (const InterruptRow& r : kExpectedInterrupts) f.registrations.Interrupt(r.id, &WaitingInterrupt);
+        SetActiveDrawingWindow(&f.W());
         panel = new TToolPanel(&tabs);
         interrupts = new TInterruptButtons(&toolBars);
         f.screen.released.clear();
     }
     ~ToolPanelTest() override
     {
-        PanelHost() = ToolPanelHost{};
-        for (const ButtonRow& r : kDesignButtons) UnregisterCommand(r.id);
-        RegisterCommand(IdleCommandId, &IdleCommand);
-        for (const InterruptRow& r : kDesignInterrupts) UnregisterInterrupt(r.id);
         CamState() = CamJobState{};
         DestroyDialogs();
     }
@@ -249,12 +235,12 @@ struct ToolPanelTest : ::testing::Test {
 
 TEST_F(ToolPanelTest, EveryCommandButtonStartsItsCommandFromItsTab)
 {
-    // Each tab holds exactly the design's buttons, in the design's order, with their hints.
+    // Each tab holds exactly the expected buttons, in their order, with their hints.
     for (const ToolTabSpec& t : ToolTabs()) {
         QWidget* page = tabs.findChild<QWidget*>(t.name);
         ASSERT_NE(page, nullptr) << t.name;
         std::vector<std::string> expected;
-        for (const ButtonRow& r : kDesignButtons)
+        for (const ButtonRow& r : kExpectedButtons)
             if (std::string_view(r.tab) == t.name) expected.push_back(r.name);
         std::vector<std::string> shown;
         for (const CommandButtonSpec& b : CommandButtonsOf(t.tab))
@@ -263,7 +249,7 @@ TEST_F(ToolPanelTest, EveryCommandButtonStartsItsCommandFromItsTab)
             EXPECT_EQ(shown, expected) << t.name;
         }
     }
-    for (const ButtonRow& r : kDesignButtons) {
+    for (const ButtonRow& r : kExpectedButtons) {
         QWidget* page = tabs.findChild<QWidget*>(r.tab);
         QAbstractButton* b = page->findChild<QAbstractButton*>(r.name);
         ASSERT_NE(b, nullptr) << r.name;
@@ -275,7 +261,7 @@ TEST_F(ToolPanelTest, EveryCommandButtonStartsItsCommandFromItsTab)
         EXPECT_EQ(f.W().CurrentCommand, r.id) << r.name;
         EXPECT_TRUE(b->isChecked()) << r.name;
     }
-    EXPECT_EQ(g_started.size(), std::size(kDesignButtons));
+    EXPECT_EQ(g_started.size(), std::size(kExpectedButtons));
     EXPECT_EQ(Beeps(), 0);
 }
 
@@ -292,11 +278,11 @@ TEST_F(ToolPanelTest, FirstButtonsPressedAtStartAndOneRadioGroupPerTab)
 TEST_F(ToolPanelTest, TabClicksRestartTheTabsLastCommand)
 {
     // Circle5 chosen while no drawing is open, remembered for later.
-    windowOpen = false;
+    SetActiveDrawingWindow(nullptr);
     panel->SetActiveTab(ToolTab::Circle);
     Button("Circle5")->click();
     EXPECT_TRUE(g_started.empty());
-    windowOpen = true;
+    SetActiveDrawingWindow(&f.W());
     ClickTab(tabs, "Line");
     ClickTab(tabs, "Circle");
     EXPECT_EQ(g_started, (std::vector<CommandId>{0x0100, 0x0204}));
@@ -347,7 +333,7 @@ TEST_F(ToolPanelTest, ArrivingAtACamTabReleasesItsGoButton)
 
 TEST_F(ToolPanelTest, InterruptButtonsStartTheirFunctions)
 {
-    for (const InterruptRow& r : kDesignInterrupts) {
+    for (const InterruptRow& r : kExpectedInterrupts) {
         QAbstractButton* b = toolBars.findChild<QAbstractButton*>(r.name);
         ASSERT_NE(b, nullptr) << r.name;
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(r.hint));
@@ -376,12 +362,12 @@ TEST_F(ToolPanelTest, SecondInterruptBeepsAndACommandButtonEndsTheFirst)
     EXPECT_EQ(f.W().InterruptId, 0);
     EXPECT_EQ(g_started.back(), 0x0102);
     // Without a drawing window the button beeps and stays up.
-    windowOpen = false;
+    SetActiveDrawingWindow(nullptr);
     interrupts->BoxZoomBtn->click();
     EXPECT_EQ(Beeps(), 2);
     EXPECT_FALSE(interrupts->BoxZoomBtn->isChecked());
     // Tab presses the window-move button and starts its function.
-    windowOpen = true;
+    SetActiveDrawingWindow(&f.W());
     interrupts->PressAndClick(16);
     EXPECT_TRUE(interrupts->WinMoveBtn->isChecked());
     EXPECT_EQ(f.W().InterruptId, 16);
@@ -419,11 +405,19 @@ TEST_F(ToolPanelTest, StateButtons)
     Button("DimSetCenterBtn")->click();
     EXPECT_TRUE(DimSetCenterDown());
     // The trapped line type goes to the trap unit; without it, a beep.
-    int calls = 0;
-    PanelHost().SetTrapLineType = [&calls](DrawingWindow&) { ++calls; };
+    struct Trap final : DraftingServices {
+        int calls = 0;
+        bool WalkActive(DrawingWindow&) override { return false; }
+        bool WalkClick(DrawingWindow&) override { return false; }
+        bool WalkChoosing(DrawingWindow&) override { return false; }
+        void EndWalk(DrawingWindow&) override {}
+        void SetTrapLineType(DrawingWindow&) override { ++calls; }
+    } trap;
+    f.registrations.Neighbour(&NeighbourServices::drafting, static_cast<DraftingServices*>(&trap));
+    int& calls = trap.calls;
     Button("TrapLineType")->click();
     EXPECT_EQ(calls, 1);
-    windowOpen = false;
+    SetActiveDrawingWindow(nullptr);
     Button("TrapLineType")->click();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Beeps(), 0);
@@ -464,7 +458,7 @@ TEST_F(ToolPanelTest, TextSizeDialog)
     Button("SetTextSize")->click();
     EXPECT_EQ(Settings().NoteTextSize, 25.0);
     EXPECT_EQ(Button("SetTextSize")->text(), "25.0");
-    // The dialog was prepared as designed.
+    // The dialog was prepared with its caption, range and value.
     auto* dlg = qobject_cast<TInputMinMaxDlg*>(ExistingDialog("TInputMinMaxDlg"));
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("注記文字サイズ設定"));
@@ -535,36 +529,32 @@ TEST(ToolPanelAttach, MainWindowButtonsStartCommandsInTheActiveDrawing)
     TestHome home;
     ScopedServices user;
     setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
-    ResetSettings();
-    ResetCommandRecord();
     g_started.clear();
     RegisterMainWindowPart(&AttachToMainWindow);
-    {
-        TZrCadForm::Options o;
-        o.splash = false;
-        o.registerAssociation = false;
-        TZrCadForm form(o);
-        RegisterCommand(0x0102, &RecordingCommand); // in place of the command the window registered
-        form.show();
-        AttachedPanels panels = AttachedPanelsOf(&form);
-        ASSERT_NE(panels.toolPanel, nullptr);
-        ASSERT_NE(panels.palette, nullptr);
-        ASSERT_NE(panels.keys, nullptr);
-        EXPECT_EQ(panels.toolPanel->Tabs(), form.ToolPanel);
-        EXPECT_EQ(panels.interrupts->GridBtn, static_cast<QAbstractButton*>(form.GridBtn)); // the window's own buttons are used
-        ASSERT_NE(form.NewDrawingWindow("A.DG4"), nullptr);
-        form.ToolPanel->setCurrentWidget(form.Line);
-        panels.toolPanel->Button("Line3")->click();
-        EXPECT_EQ(g_started, (std::vector<CommandId>{0x0102}));
-        EXPECT_EQ(form.ActiveChild()->Window().CurrentCommand, 0x0102);
-        for (TChildForm* c : form.DrawingWindows()) c->SetModified(false);
-        form.close();
-    }
-    UnregisterCommand(0x0102);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    DestroyDialogs();
-    PanelHost() = ToolPanelHost{};
-    unsetenv("XDG_DATA_HOME");
+    std::unique_ptr<TZrCadForm> form = StartWorkstation();
+    RegistrationGuard registrations; // in place of the command the program's start entered
+    registrations.Command(0x0102, &RecordingCommand);
+    struct End {
+        std::unique_ptr<TZrCadForm>& form;
+        ~End()
+        {
+            EndWorkstation(form);
+            DestroyDialogs();
+            unsetenv("XDG_DATA_HOME");
+        }
+    } end{form};
+    form->show();
+    AttachedPanels panels = AttachedPanelsOf(form.get());
+    ASSERT_NE(panels.toolPanel, nullptr);
+    ASSERT_NE(panels.palette, nullptr);
+    ASSERT_NE(panels.keys, nullptr);
+    EXPECT_EQ(panels.toolPanel->Tabs(), form->ToolPanel);
+    EXPECT_EQ(panels.interrupts->GridBtn, static_cast<QAbstractButton*>(form->GridBtn)); // the window's own buttons are used
+    ASSERT_NE(form->NewDrawingWindow("A.DG4"), nullptr);
+    form->ToolPanel->setCurrentWidget(form->Line);
+    panels.toolPanel->Button("Line3")->click();
+    EXPECT_EQ(g_started, (std::vector<CommandId>{0x0102}));
+    EXPECT_EQ(form->ActiveChild()->Window().CurrentCommand, 0x0102);
 }
 
 } // namespace

@@ -3,15 +3,17 @@
 #include "app/ChildForm.h"
 #include "app/ZrCadForm.h"
 #include "app/engine/CommandEngine.h"
+#include "app/engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
-#include "model/ModelServices.h"
 #include "model/UndoJournal.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/model/DrawingFileTest.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/WorkstationRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,14 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ZrCadForm_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 std::string Slurp(const fs::path& p)
 {
@@ -52,10 +46,6 @@ struct ZrCadFormTest : ::testing::Test {
     ZrCadFormTest()
     {
         setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
-        ResetSettings();
-        ResetCommandRecord();
-        PlotState().store(0);
-        CamState().CamMode = 0;
         Open();
     }
     ~ZrCadFormTest() override
@@ -63,25 +53,14 @@ struct ZrCadFormTest : ::testing::Test {
         Close();
         unsetenv("XDG_DATA_HOME");
     }
+    // One run of the program.
     void Open()
     {
-        TZrCadForm::Options o;
-        o.splash = false;
-        o.registerAssociation = false;
-        form = std::make_unique<TZrCadForm>(o);
+        form = StartWorkstation();
         form->show();
     }
-    // Closes without questions and destroys the window (writing its history).
-    void Close()
-    {
-        if (!form) return;
-        for (TChildForm* f : form->DrawingWindows()) f->SetModified(false);
-        PlotState().store(0);
-        CamState().CamMode = 0;
-        form->close();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // Ends the run: closes without questions and destroys the window (writing its history).
+    void Close() { EndWorkstation(form); }
     void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // A small drawing file with n lines.

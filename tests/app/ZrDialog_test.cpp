@@ -1,6 +1,7 @@
 // The preview of the open and save dialogs: the first 1024 bytes of a regular file, nothing for
 // anything else (a FIFO must not block).
 #include "app/ZrDialog.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
@@ -14,14 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ZrDialog_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 QString Path(const fs::path& p) { return QString::fromStdString(p.string()); }
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/QtText.h"
 #include "platform/base/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 
 #include <QApplication>
@@ -23,14 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ZrEditDlg_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 std::string ReadBytes(const fs::path& p)
 {

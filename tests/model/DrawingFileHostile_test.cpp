@@ -247,10 +247,6 @@ TEST(DrawingFileHostile, FullStringTableLeavesFieldsEmpty)
 TEST(DrawingFileHostile, ViewOriginsAreClampedToPixels)
 {
     ScopedServices s;
-    DrawingFileHooks& hooks = DrawingFileCallbacks();
-    std::int32_t x = 1, y = 1;
-    double scale = 0;
-    hooks.SetView = [&](DrawingModel&, std::int32_t ox, std::int32_t oy, double sc) { x = ox, y = oy, scale = sc; };
     struct Case {
         ViewSlot slot;
         std::int32_t x, y;
@@ -268,13 +264,9 @@ TEST(DrawingFileHostile, ViewOriginsAreClampedToPixels)
         m->Views[0] = c.slot;
         const std::string bytes = EncodeDrawing(*m);
         auto back = NewModel();
-        Read(*back, bytes);
-        EXPECT_EQ(x, c.x);
-        EXPECT_EQ(y, c.y);
-        EXPECT_EQ(scale, c.scale);
+        EXPECT_EQ(Read(*back, bytes).view, (StoredView{c.x, c.y, c.scale}));
         EXPECT_EQ(EncodeDrawing(*back), bytes) << "the stored view memory is kept as it is";
     }
-    hooks = DrawingFileHooks{};
 }
 
 TEST(DrawingFileHostile, Dg1TextsWithoutNulEndAtTheBody)

@@ -172,16 +172,13 @@ TEST(DrawingFileV1, AnnotationsPagesAndOtherRecords)
 TEST(DrawingFileV1, CaptionOfAConvertedDrawingNamesADg4File)
 {
     ScopedServices s;
-    DrawingFileHooks& hooks = DrawingFileCallbacks();
-    std::string caption = "unchanged";
-    hooks.SetCaption = [&](DrawingModel&, const std::string& c) { caption = c; };
     auto m = NewModel();
     const std::string bytes = Dg1File(SampleOldRecords());
-    ReadDrawingFromMemory(*m, Bytes(bytes), "/home/u/DRAW/part.dg1", true);
-    EXPECT_EQ(caption, "/home/u/DRAW/part.DG4");
-    ReadDrawingFromMemory(*m, Bytes(bytes), "/home/u/DRAW/PART.DG1", true);
-    EXPECT_EQ(caption, "/home/u/DRAW/PART.DG4");
-    hooks = DrawingFileHooks{};
+    DrawingReadResult r;
+    ReadDrawingFromMemory(*m, Bytes(bytes), "/home/u/DRAW/part.dg1", true, &r);
+    EXPECT_EQ(r.caption, "/home/u/DRAW/part.DG4");
+    ReadDrawingFromMemory(*m, Bytes(bytes), "/home/u/DRAW/PART.DG1", true, &r);
+    EXPECT_EQ(r.caption, "/home/u/DRAW/PART.DG4");
 }
 
 // The committed samples are what the helpers build, and load to their committed dumps. Set

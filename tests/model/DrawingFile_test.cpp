@@ -1,4 +1,4 @@
-// The *.DG4 writer and reader: round trips, the file layout, the hooks of the window, the capacity
+// The *.DG4 writer and reader: round trips, the file layout, what a read reports, the capacity
 // stop, refusals and saves that fail without harming the last good copy.
 #include "DrawingFileTest.h"
 
@@ -29,13 +29,6 @@ void Spit(const fs::path& p, const std::string& bytes)
     std::ofstream out(p, std::ios::binary);
     out << bytes;
 }
-
-// Installs hooks for one test and removes them afterwards.
-struct HookGuard {
-    DrawingFileHooks& hooks = DrawingFileCallbacks();
-    HookGuard() { hooks = DrawingFileHooks{}; }
-    ~HookGuard() { hooks = DrawingFileHooks{}; }
-};
 
 std::uint32_t U32At(const std::string& s, std::size_t at)
 {
@@ -150,22 +143,9 @@ TEST(DrawingFile, TextsCarryTheirLengthPlusOneAndFileOrderNumbers)
     EXPECT_EQ(BodyInt32(back->EntityBodies[1], 16), -1);
 }
 
-TEST(DrawingFile, ReaderResetsTheWindowAndCallsItsHooks)
+TEST(DrawingFile, ReaderResetsTheDrawingAndReportsCaptionAndView)
 {
     ScopedServices s;
-    HookGuard g;
-    std::vector<std::string> calls;
-    std::string caption;
-    std::int32_t ox = 0, oy = 0;
-    double scale = 0;
-    g.hooks.SetCaption = [&](DrawingModel&, const std::string& c) { caption = c, calls.push_back("caption"); };
-    g.hooks.SetView = [&](DrawingModel&, std::int32_t x, std::int32_t y, double sc) {
-        ox = x, oy = y, scale = sc, calls.push_back("view");
-    };
-    g.hooks.FitView = [&](DrawingModel&) { calls.push_back("fit"); };
-    g.hooks.RefreshPageList = [&](DrawingModel&) { calls.push_back("pages"); };
-    g.hooks.BusyCursor = [&](bool on) { calls.push_back(on ? "busy" : "idle"); };
-
     auto src = NewModel();
     InitPage(*src, 0);
     src->Views[0] = {-120.9, 45.9, 0.25};
@@ -176,7 +156,8 @@ TEST(DrawingFile, ReaderResetsTheWindowAndCallsItsHooks)
     auto m = NewModel();
     BuildEverything(*m);
     m->CurrentPage = 2;
-    ReadDrawingFromMemory(*m, Bytes(bytes), "/d/PART.DG4", true);
+    DrawingReadResult r;
+    ReadDrawingFromMemory(*m, Bytes(bytes), "/d/PART.DG4", true, &r);
     EXPECT_EQ(m->EntityCount, 1);
     EXPECT_EQ(m->StringCount, 0);
     EXPECT_EQ(m->CurrentPage, 0);
@@ -184,15 +165,12 @@ TEST(DrawingFile, ReaderResetsTheWindowAndCallsItsHooks)
     EXPECT_EQ(m->Pages[2].paper, 3) << "pages without a record start as fresh A3 pages";
     EXPECT_EQ(m->Pages[2].pageName, -1);
 
-    EXPECT_EQ(caption, "/d/PART.DG4");
-    EXPECT_EQ(ox, -120);
-    EXPECT_EQ(oy, 45);
-    EXPECT_EQ(scale, 0.25);
-    EXPECT_EQ(calls, (std::vector<std::string>{"busy", "caption", "view", "fit", "pages", "idle"}));
+    EXPECT_EQ(r.caption, "/d/PART.DG4");
+    EXPECT_EQ(r.view, (StoredView{-120, 45, 0.25}));
+    EXPECT_EQ(s.services.busyCalls, (std::vector<bool>{true, false})) << "the busy cursor while reading";
 
-    calls.clear();
-    ReadDrawingFromMemory(*m, Bytes(bytes), "/d/PART.DG4", false);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "caption"), 0);
+    ReadDrawingFromMemory(*m, Bytes(bytes), "/d/PART.DG4", false, &r);
+    EXPECT_EQ(r.caption, "") << "no caption unless asked";
 }
 
 TEST(DrawingFile, CapacityStopsTheReadAndMarksItPartial)
@@ -204,21 +182,14 @@ TEST(DrawingFile, CapacityStopsTheReadAndMarksItPartial)
 
     {
         ScopedServices s;
-        HookGuard g;
-        int partial = 0;
-        g.hooks.PartialRead = [&](DrawingModel&) { ++partial; };
         auto exact = NewModel(5);
         const DrawingReadResult r = Read(*exact, bytes);
         EXPECT_EQ(exact->EntityCount, 5);
         EXPECT_FALSE(r.stoppedAtCapacity);
         EXPECT_TRUE(s.services.messages.empty());
-        EXPECT_EQ(partial, 0);
     }
     {
         ScopedServices s;
-        HookGuard g;
-        int partial = 0;
-        g.hooks.PartialRead = [&](DrawingModel&) { ++partial; };
         auto small = NewModel(4);
         const DrawingReadResult r = Read(*small, bytes);
         EXPECT_TRUE(r.ok);
@@ -227,7 +198,6 @@ TEST(DrawingFile, CapacityStopsTheReadAndMarksItPartial)
         EXPECT_EQ(small->PageUsed[4], 1) << "the record that stopped the read still names its page";
         ASSERT_EQ(s.services.messages.size(), 1u);
         EXPECT_EQ(s.services.messages[0].text, kTooManyElementsMessage);
-        EXPECT_EQ(partial, 1);
 
         // The save that follows asks first.
         s.services.answers.push_back(MsgResult::No);

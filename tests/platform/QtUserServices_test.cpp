@@ -1,4 +1,5 @@
 #include "platform/QtUserServices.h"
+#include "tests/support/QtTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,6 @@
 #include <QTimer>
 
 namespace {
-
-int argc = 1;
-char arg0[] = "test";
-char* argv[] = {arg0, nullptr};
-
-QApplication& App()
-{
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Presses the button of the next message box that is shown and records what it showed.
 struct BoxAnswer {

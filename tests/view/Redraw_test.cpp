@@ -1,11 +1,11 @@
 // The page redraw: which elements are drawn in which colour and order, the shown bits that picking
 // relies on, the overlays, and the rubber band that stays in step across a redraw.
-#include "StandInWindow.h"
+#include "RecordedView.h"
 
+#include "core/CommandState.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
-#include "model/ModelServices.h"
 #include "model/Pages.h"
 #include "platform/ImageCanvas.h"
 #include "platform/base/RecordingCanvas.h"
@@ -22,17 +22,9 @@
 namespace {
 
 // 800 x 600 at scale 1 on a recording canvas, light background, page 0 current.
-struct RedrawTest : ::testing::Test, RecordedWindow {
-    RedrawTest()
-    {
-        RedrawOptions() = RedrawSwitches{};
-        CamState() = CamJobState{};
-    }
-    ~RedrawTest() override
-    {
-        RedrawOptions() = RedrawSwitches{};
-        CamState() = CamJobState{};
-    }
+struct RedrawTest : ::testing::Test, RecordedView {
+    RedrawTest() { RedrawOptions() = RedrawSwitches{}; }
+    ~RedrawTest() override { RedrawOptions() = RedrawSwitches{}; }
 
     // A horizontal line at height y (world), on page, with line type and state bits.
     EntitySlot Line(double y, int page = 0, unsigned lineType = 0, EntityState state = 0)
@@ -162,31 +154,60 @@ TEST_F(RedrawTest, HiddenDimensionsAreNeitherDrawnNorPickableUntilShownAgain)
     EXPECT_TRUE(Shown(note));
 }
 
-TEST_F(RedrawTest, OverlaysFollowTheirSwitches)
-{
-    // The hole-search box of a milling job: dotted yellow in the inverting mode.
-    w.HoleSearchBox = {-30, 30, -20, 20};
-    CamState().CamMode = 2;
-    RedrawPage(w, true);
-    int boxEdges = 0;
-    for (const RecordedSegment& s : canvas.Segments())
-        if (s.colour == Colour::Yellow && s.style == PenStyle::Dot && s.mode == PenMode::NotXor) ++boxEdges;
-    EXPECT_EQ(boxEdges, 4);
-    CamState().CamMode = 0;
-    canvas.Clear();
-    RedrawPage(w, true);
-    for (const RecordedSegment& s : canvas.Segments()) EXPECT_NE(s.colour, Colour::Yellow);
+// A view whose window above draws one overlay: a blue dot at the origin, and a tool sweep that
+// records its ends.
+struct OverlayView : DrawingView {
+    OverlayView() : DrawingView(1000, 299) {}
+    int overlays = 0;
+    std::vector<double> sweeps;
+    void DrawJobOverlays() override
+    {
+        ++overlays;
+        canvas->SetPen(Colour::Blue, PenStyle::Solid, 1);
+        canvas->MoveTo(1, 1);
+        canvas->LineTo(2, 1);
+    }
+    void DrawToolSweep(double x1, double y1, double x2, double y2) override { sweeps.insert(sweeps.end(), {x1, y1, x2, y2}); }
+};
 
-    // The local origin's arrows and the numbers of the collected points.
-    w.LocalOriginOn = 1;
-    w.InputPointCount = 2;
-    w.InputPointList.x = {1, 2, 0, 0};
-    w.InputPointList.y = {1, 2, 0, 0};
+TEST_F(RedrawTest, OverlaysComeAfterTheOriginMarkAndBeforeTheBand)
+{
+    OverlayView v;
+    v.canvas = &canvas;
+    v.ViewScale = 1.0;
+    SetClientSize(v, 800, 600);
+    InitPage(v, 0);
+    v.LocalOriginOn = 1;
+    DragLine(v, DragCapture | DragDraw, 0, 0);
     canvas.Clear();
-    RedrawPage(w, true);
-    bool green = false;
-    for (const RecordedSegment& s : canvas.Segments()) green |= s.colour == Colour::OriginYArrow;
-    EXPECT_TRUE(green);
+    RedrawPage(v, true);
+    EXPECT_EQ(v.overlays, 1);
+    std::size_t origin = 0, overlay = 0, band = 0;
+    const auto segs = canvas.Segments();
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+        if (segs[i].colour == Colour::OriginYArrow) origin = i;
+        if (segs[i].colour == Colour::Blue && segs[i].from.y == 1) overlay = i;
+        if (segs[i].colour == Colour::Red) band = i;
+    }
+    EXPECT_LT(origin, overlay);
+    EXPECT_LT(overlay, band);
+
+    // The background fills the whole picture first; the pen ends in copy mode.
+    ASSERT_FALSE(canvas.ops.empty());
+    EXPECT_EQ(canvas.ops.front().kind, CanvasOp::FillRect);
+    EXPECT_EQ(canvas.ops.front().colour, Colour::White);
+    EXPECT_EQ(canvas.GetPenMode(), PenMode::Copy);
+    EndDrag(v);
+}
+
+TEST_F(RedrawTest, CollectedPointsAndTheHoleSearchBox)
+{
+    OverlayView v;
+    v.canvas = &canvas;
+    v.ViewScale = 1.0;
+    SetClientSize(v, 800, 600);
+    const double x[] = {1, 2, 5}, y[] = {1, 2, 3};
+    DrawCollectedPoints(v, x, y, 3, false);
     std::vector<std::string> numbers;
     for (const CanvasOp& op : canvas.ops)
         if (op.kind == CanvasOp::TextOut) {
@@ -194,12 +215,19 @@ TEST_F(RedrawTest, OverlaysFollowTheirSwitches)
             EXPECT_EQ(op.colour, Colour::PointNumber);
             EXPECT_EQ(op.fontHeight, 12);
         }
-    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_TRUE(v.sweeps.empty());
+    DrawCollectedPoints(v, x, y, 3, true); // with the tool path: one sweep between neighbours
+    EXPECT_EQ(v.sweeps, (std::vector<double>{1, 1, 2, 2, 2, 2, 5, 3}));
 
-    // The background fills the whole picture first; the pen ends in copy mode.
-    ASSERT_FALSE(canvas.ops.empty());
-    EXPECT_EQ(canvas.ops.front().kind, CanvasOp::FillRect);
-    EXPECT_EQ(canvas.ops.front().colour, Colour::White);
+    // The hole-search box: dotted yellow in the inverting mode, the pen back in copy mode.
+    canvas.Clear();
+    const double box[4] = {-30, 30, -20, 20};
+    DrawHoleSearchBox(v, box);
+    int boxEdges = 0;
+    for (const RecordedSegment& s : canvas.Segments())
+        if (s.colour == Colour::Yellow && s.style == PenStyle::Dot && s.mode == PenMode::NotXor) ++boxEdges;
+    EXPECT_EQ(boxEdges, 4);
     EXPECT_EQ(canvas.GetPenMode(), PenMode::Copy);
 }
 
@@ -219,9 +247,9 @@ TEST(RedrawBand, BandRedrawnOnceKeepsTheNextEraseInStepOnBothBackgrounds)
     for (int screenColor : {0, 1}) {
         ScopedServices scoped;
         ResetSettings();
-        ResetRubberBands();
+        ResetCommandStates();
         Settings().ScreenColor = screenColor;
-        StandInWindow w;
+        DrawingView w{1000, 299};
         ImageCanvas canvas(300, 200, BackgroundColour());
         w.canvas = &canvas;
         w.ViewScale = 1.0;

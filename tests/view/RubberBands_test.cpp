@@ -1,7 +1,8 @@
 // Rubber bands: every kind drawn twice restores the picture bit for bit on both backgrounds, moves
 // leave exactly one band, and an interrupting function suspends and resumes the band.
-#include "StandInWindow.h"
+#include "RecordedView.h"
 
+#include "core/CommandState.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
@@ -27,7 +28,7 @@ namespace {
 struct Scene {
     TestHome home;
     ScopedServices scoped;
-    StandInWindow w;
+    DrawingView w{1000, 299};
     std::unique_ptr<ImageCanvas> canvas;
     EntitySlot dimension = -1, note = -1, arrow = -1, symbol = -1;
 
@@ -36,7 +37,7 @@ struct Scene {
         ResetSettings();
         Settings().ScreenColor = screenColor;
         Settings().SymbolFolder = (home.Root() / "SYMBOL").string();
-        ResetRubberBands();
+        ResetCommandStates();
         canvas = std::make_unique<ImageCanvas>(400, 300, BackgroundColour());
         w.canvas = canvas.get();
         SetClientSize(w, 400, 300);
@@ -142,8 +143,8 @@ TEST(RubberBands, OrthogonalTiesAreVerticalAndConstructionLinesEndAtTheFoot)
 {
     ScopedServices scoped;
     ResetSettings();
-    ResetRubberBands();
-    StandInWindow w;
+    ResetCommandStates();
+    DrawingView w{1000, 299};
     RecordingCanvas canvas(800, 600);
     w.canvas = &canvas;
     SetClientSize(w, 800, 600);
@@ -231,8 +232,8 @@ TEST(RubberBands, InterruptingBoxSuspendsTheBandAndGivesItBackAsItself)
 TEST(RubberBands, EndDragWithoutBandOnlyResetsThePenMode)
 {
     ScopedServices scoped;
-    ResetRubberBands();
-    StandInWindow w;
+    ResetCommandStates();
+    DrawingView w{1000, 299};
     RecordingCanvas canvas;
     w.canvas = &canvas;
     canvas.SetPenMode(PenMode::Xor);

@@ -2,10 +2,10 @@
 // and its refusal during a CAM job, the interrupting-function buttons, and the checks of the text
 // size and scale dialogs. (Every drafting button is driven through the widgets in
 // tests/app/ToolPanel_test.cpp.)
-#include "EngineTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 #include "app/engine/CommandButtons.h"
-#include "model/ModelServices.h"
+#include "app/engine/NeighbourServices.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +29,10 @@ struct PanelLogicTest : ::testing::Test {
     {
         g_started.clear();
         ResetTabLastCommands();
-        for (CommandId id : {0x0102, 0x0204, 0x0400, 0x0408, 0x0500, 0x0607, 0xFFFF}) RegisterCommand(id, &RecordingCommand);
-        RegisterInterrupt(InterruptGridDialog, &WaitingInterrupt);
-        RegisterInterrupt(InterruptWindowMove, &WaitingInterrupt);
-    }
-    ~PanelLogicTest() override
-    {
-        for (CommandId id : {0x0102, 0x0204, 0x0400, 0x0408, 0x0500, 0x0607}) UnregisterCommand(id);
-        RegisterCommand(IdleCommandId, &IdleCommand);
-        UnregisterInterrupt(InterruptGridDialog);
-        UnregisterInterrupt(InterruptWindowMove);
-        CamState() = CamJobState{};
+        for (CommandId id : {0x0102, 0x0204, 0x0400, 0x0408, 0x0500, 0x0607, 0xFFFF})
+            f.registrations.Command(id, &RecordingCommand);
+        f.registrations.Interrupt(InterruptGridDialog, &WaitingInterrupt);
+        f.registrations.Interrupt(InterruptWindowMove, &WaitingInterrupt);
     }
     int Beeps() const { return f.user.services.beeps; }
 };

@@ -1,6 +1,6 @@
 // The command engine: starting and restarting commands, the command table, interrupting
 // functions and Esc, the prompt colours, the idle command and the automatic backup.
-#include "EngineTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 #include "model/AddEntity.h"
 #include "model/DrawingFile.h"
@@ -8,6 +8,7 @@
 #include "view/Colours.h"
 #include "view/Picking.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,7 +31,7 @@ void RecordingCommand(DrawingWindow& w, int event)
     g_calls.push_back({w.CurrentCommand, w.CommandStep, event});
     if (w.CommandStep == 0) {
         SetPrompt(w, " 終点を入力して下さい。");
-        SetPickMask(w, 0x0F);
+        SetPickMask(w, PickPoint | PickLine | PickCircle | PickArc);
         SetInputFlags(w, InputPair | InputRightClick);
         w.CommandStep = 1;
     }
@@ -43,7 +44,7 @@ void WaitingInterrupt(DrawingWindow& w, int event)
     g_interruptEvents.push_back(event);
     if (w.InterruptStep == 0) {
         SetPrompt(w, " 画面拡大対角１を指示して下さい");
-        SetInputFlags(w, 0x06);
+        SetInputFlags(w, InputPair | InputRightClick);
         SetPickMask(w, 0);
         w.InterruptStep = 1;
     }
@@ -56,17 +57,42 @@ struct EngineTest : ::testing::Test {
     {
         g_calls.clear();
         g_interruptEvents.clear();
-        RegisterCommand(0x0100, &RecordingCommand);
-        RegisterInterrupt(InterruptBoxZoom, &WaitingInterrupt);
-        RegisterInterrupt(InterruptLocalOrigin, &WaitingInterrupt);
-    }
-    ~EngineTest() override
-    {
-        UnregisterCommand(0x0100);
-        UnregisterInterrupt(InterruptBoxZoom);
-        UnregisterInterrupt(InterruptLocalOrigin);
+        f.registrations.Command(0x0100, &RecordingCommand);
+        f.registrations.Interrupt(InterruptBoxZoom, &WaitingInterrupt);
+        f.registrations.Interrupt(InterruptLocalOrigin, &WaitingInterrupt);
     }
 };
+
+void Untouched(DrawingWindow&, int) {}
+
+struct NoDrafting final : DraftingServices {
+    bool WalkActive(DrawingWindow&) override { return false; }
+    bool WalkClick(DrawingWindow&) override { return false; }
+    bool WalkChoosing(DrawingWindow&) override { return false; }
+    void EndWalk(DrawingWindow&) override {}
+    void SetTrapLineType(DrawingWindow&) override {}
+} g_noDrafting;
+
+// A test that fails while its registrations are in force leaves none of them behind, and what
+// was registered before comes back.
+TEST(RegistrationGuard, AFailedTestLeavesNoRegistrationBehind)
+{
+    const CommandHandler idle = FindCommandHandler(IdleCommandId);
+    EXPECT_FATAL_FAILURE(
+        {
+            RegistrationGuard guard;
+            guard.Command(0x7F01, &Untouched);
+            guard.Command(IdleCommandId, &Untouched);
+            guard.Interrupt(77, &Untouched);
+            guard.Neighbour(&NeighbourServices::drafting, static_cast<DraftingServices*>(&g_noDrafting));
+            ASSERT_EQ(FindCommandHandler(0x7F01), nullptr) << "the command is registered";
+        },
+        "the command is registered");
+    EXPECT_EQ(FindCommandHandler(0x7F01), nullptr);
+    EXPECT_EQ(FindCommandHandler(IdleCommandId), idle);
+    EXPECT_EQ(FindInterruptHandler(77), nullptr);
+    EXPECT_EQ(Neighbours().drafting, nullptr);
+}
 
 TEST_F(EngineTest, StartAndRestartDeliverEventZeroAtStepZero)
 {
@@ -103,15 +129,13 @@ TEST_F(EngineTest, StartAndRestartDeliverEventZeroAtStepZero)
 
 TEST_F(EngineTest, OneHandlerServesTwoIdsAndTellsThemApartByCurrentCommand)
 {
-    RegisterCommand(0x0A07, &RecordingCommand);
-    RegisterCommand(0x0A08, &RecordingCommand);
+    f.registrations.Command(0x0A07, &RecordingCommand);
+    f.registrations.Command(0x0A08, &RecordingCommand);
     StartCommand(w, 0x0A07);
     StartCommand(w, 0x0A08);
     ASSERT_EQ(g_calls.size(), 2u);
     EXPECT_EQ(g_calls[0].command, 0x0A07);
     EXPECT_EQ(g_calls[1].command, 0x0A08);
-    UnregisterCommand(0x0A07);
-    UnregisterCommand(0x0A08);
 }
 
 TEST_F(EngineTest, InterruptKeepsTheCommandAndEscGivesItBack)
@@ -148,10 +172,10 @@ TEST_F(EngineTest, InterruptKeepsTheCommandAndEscGivesItBack)
     EXPECT_EQ(w.CommandStep, 1); // the command kept its step
 
     // Esc without an interrupting function changes nothing.
-    SetInputFlags(w, 0x01);
+    SetInputFlags(w, InputNumber);
     const std::size_t prompts = f.screen.prompts.size();
     WindowKeyDown(w, WindowKey::Escape, false);
-    EXPECT_EQ(w.InputFlags, 0x01);
+    EXPECT_EQ(w.InputFlags, InputNumber);
     EXPECT_EQ(f.screen.prompts.size(), prompts);
     EXPECT_EQ(f.screen.released.size(), 1u);
 }

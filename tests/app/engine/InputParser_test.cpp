@@ -1,6 +1,6 @@
 // The input box's reader: numbers, diameters, expressions shown back, coordinate pairs and every
 // refusal with its message; and what Enter in the box does with the window's input record.
-#include "EngineTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 #include "app/engine/InputParser.h"
 

@@ -1,7 +1,7 @@
 // The undo journal: records laid out byte by byte in WORK/UNDO.DAT, undo and redo of added,
 // deleted and changed groups, chains, the redo journal emptied by a new change, and journal files
 // that cannot be written or read leaving the drawing as it was.
-#include "EngineTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
@@ -61,10 +61,9 @@ struct UndoTest : ::testing::Test {
     UndoTest()
     {
         g_starts = 0;
-        RegisterCommand(0x0100, &CountingCommand);
+        f.registrations.Command(0x0100, &CountingCommand);
         StartCommand(w, 0x0100);
     }
-    ~UndoTest() override { UnregisterCommand(0x0100); }
 
     EntitySlot AddRecordedLine(double x)
     {

@@ -1,12 +1,12 @@
 // The drawing window's routing: a command driven headless by clicks, keys and typed values;
 // which input goes where (yes/no, right clicks, masks, scripts, interrupting functions, files);
 // the view history, keyboard and wheel zoom, panning and view memories.
-#include "EngineTestSupport.h"
+#include "tests/support/EngineFixture.h"
 
 #include "app/engine/InputParser.h"
+#include "app/engine/NeighbourServices.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
-#include "model/ModelServices.h"
 #include "view/Transforms.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +58,9 @@ struct RoutingTest : ::testing::Test {
     RoutingTest()
     {
         g_events.clear();
-        RegisterCommand(0x0100, &LineCommand);
-        RegisterCommand(0x0800, &EventLog);
-        Neighbours().script = &script;
-    }
-    ~RoutingTest() override
-    {
-        Neighbours().script = nullptr;
-        UnregisterCommand(0x0100);
-        UnregisterCommand(0x0800);
+        f.registrations.Command(0x0100, &LineCommand);
+        f.registrations.Command(0x0800, &EventLog);
+        f.registrations.Neighbour(&NeighbourServices::script, static_cast<ScriptServices*>(&script));
     }
     // A command that takes whatever the test sets after its start event.
     void StartLog(std::int32_t flags, std::int32_t mask)
@@ -352,13 +346,18 @@ TEST_F(RoutingTest, PanningTabAndViewMemories)
     EXPECT_EQ(w.OriginX, 12);
     EXPECT_EQ(w.ViewScale, 4);
 
-    // Tab starts the window move, Shift+Tab the box zoom (here without a registered function,
-    // so they end at once).
+    // Tab starts the window move, Shift+Tab the box zoom; Esc ends it and gives the command back
+    // its flags.
     StartLog(InputPair, 0);
     WindowKeyDown(w, WindowKey::Tab, true);
+    EXPECT_EQ(w.InterruptId, InterruptBoxZoom);
+    EXPECT_EQ(w.InputFlags, InputPair | InputRightClick);
+    WindowKeyDown(w, WindowKey::Escape, false);
     EXPECT_EQ(w.InterruptId, 0);
     EXPECT_EQ(f.screen.released, std::vector<MainButton>{MainButton::BoxZoomBtn});
     EXPECT_EQ(w.InputFlags, InputPair);
+    WindowKeyDown(w, WindowKey::Tab, false);
+    EXPECT_EQ(w.InterruptId, InterruptWindowMove);
 }
 
 } // namespace

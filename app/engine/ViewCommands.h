@@ -2,43 +2,28 @@
 // The view commands: three interrupting functions that run on top of the current command (window
 // move, box zoom, local origin) and FitView, which frames the current page. Wheel and key zoom,
 // panning, the view history and the view memories are the window's own input handling
-// (app/engine/WindowInput.h).
+// (WindowInput.h).
 //
 // The interrupting functions are stepped with the event code and keep their step in
 // InterruptStep; each ends through the engine's EndInterrupt, which gives the command back its
 // prompt, masks and band. They change the window's OriginX, OriginY, ViewScale and local origin
 // only.
-#include "view/RedrawWindow.h"
-
-#include <functional>
-#include <string_view>
-
-// What the view commands ask of the command engine and the main window. The drawing windows
-// install the engine's functions at start (InstallDrawingWindowServices, app/ChildForm.h); tests
-// install recorders. Each may be empty.
-struct ViewCommandServices {
-    std::function<void(DrawingView&, std::string_view)> SetPrompt; // a leading blank: blue prompt
-    std::function<void(DrawingView&)> EndInterrupt;
-    std::function<void(DrawingView&)> PushViewUndo;
-    std::function<void(DrawingView&, double)> ShowScale;   // the scale status box
-    std::function<void(DrawingView&)> ReleaseLocalPosButton;
-};
-ViewCommandServices& ViewServices();
+#include "app/engine/DrawingWindow.h"
 
 // Interrupting function 16 (WinMoveBtn, Tab): the clicked point becomes the window centre. A point
 // so far away that no pixel origin can hold it beeps and leaves the view as it is.
-void WindowMoveFunction(WindowRef window, int event);
+void WindowMoveFunction(DrawingWindow& window, int event);
 // Interrupting function 17 (BoxZoomBtn, Shift+Tab): a two-corner box is enlarged to fill the
 // window. A box under one pixel wide or high beeps and waits for another second corner; when the
 // scale setter refuses the new scale (or the box lies beyond any pixel origin) the view stays as it
 // was.
-void BoxZoomFunction(WindowRef window, int event);
+void BoxZoomFunction(DrawingWindow& window, int event);
 // Interrupting function 18 (LocalPosBtn): sets the local origin from a typed or clicked point or a
 // picked element's snap point; the point (0, 0) releases the button instead.
-void LocalOriginFunction(WindowRef window, int event);
+void LocalOriginFunction(DrawingWindow& window, int event);
 
 // Frames the paper of the current page (2.5 mm added to each side of the paper size) together
 // with every element of the page, with a 2 % margin, and shows the scale. The scale is kept within
 // the limits of SetViewScale; with an empty client area nothing changes. flag has no effect; the
 // caller redraws.
-void FitView(DrawingView& view, int flag);
+void FitView(DrawingWindow& window, int flag);

@@ -1,4 +1,4 @@
-#include "model/ModelServices.h"
+#include "app/engine/NeighbourServices.h"
 
 CamJobState& CamState()
 {

@@ -1,20 +1,20 @@
 #pragma once
-// What the drawing window's subsystem asks of its neighbours: dimensions, notes and symbols; the
-// wire-cut and milling jobs; drawing exchange; printing and plotting; the script bridge. Each
-// neighbour implements its interface in its own library and the program installs it at start in
-// Neighbours(); until then the pointers are null and callers treat the service as absent. No
-// logic lives here.
+// What the command engine and the drawing windows ask of the subsystems above them: the drafting
+// commands (contour walk, trapped line type); dimensions, notes and symbols; the wire-cut and milling jobs;
+// drawing exchange; printing and plotting; the script bridge. Each subsystem implements its
+// interface in its own library and installs it in Neighbours() when the program starts
+// (InitialiseProgram, app/program/ProgramStart.h); until then the pointers are null and callers
+// treat the service as absent. No logic lives here.
 //
 // The tangent-circle solver of the curve kernel (QvCreArc3CrvNw) is called directly from
 // kernel/curve and needs no interface.
+#include "app/engine/CommandTypes.h" // CommandHandler
+
 #include <atomic>
 #include <cstdint>
 #include <string>
 
 class DrawingWindow;
-
-// A command step machine, called as (window, event code) by the command dispatcher.
-using CommandHandler = void (*)(DrawingWindow& window, int event);
 
 // Every neighbour that supplies commands answers their handlers by command id (group << 8 | index).
 class CommandProvider {
@@ -31,6 +31,24 @@ public:
     // The pressed state of the main window's DimSetCenter button, read when a dimension value is
     // placed.
     virtual bool DimSetCenter() const = 0;
+};
+
+// What the drafting commands offer the window routing and the main window's buttons: the contour
+// walk of the contour tracer (a command starts it, and while it runs the window's left clicks and
+// Esc go to it) and the trapped line type.
+class DraftingServices {
+public:
+    virtual ~DraftingServices() = default;
+    // A walk runs in this window.
+    virtual bool WalkActive(DrawingWindow& window) = 0;
+    // A left click during the walk; true when the command is to receive event 9.
+    virtual bool WalkClick(DrawingWindow& window) = 0;
+    // The walk waits for the user's choice at a branch.
+    virtual bool WalkChoosing(DrawingWindow& window) = 0;
+    // Ends the walk and clears the contour marks.
+    virtual void EndWalk(DrawingWindow& window) = 0;
+    // The TrapLineType button: every trapped element of the current page takes CurrentLineType.
+    virtual void SetTrapLineType(DrawingWindow& window) = 0;
 };
 
 // The state words of a running CAM job, shared by the main window, the CAM commands and the
@@ -125,6 +143,7 @@ public:
 
 struct NeighbourServices {
     AnnotationServices* annotation = nullptr;
+    DraftingServices* drafting = nullptr;
     WireCutServices* wireCut = nullptr;
     MillingServices* milling = nullptr;
     ExchangeServices* exchange = nullptr;

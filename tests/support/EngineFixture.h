@@ -1,8 +1,9 @@
 #pragma once
-// A headless drawing window for engine tests: a recording screen that keeps what the engine
-// showed (prompts, status boxes, buttons, redraws) and answers the input box from a queue, a
-// scripted user (beeps, messages, file choices), a recording canvas, and a fresh command record,
-// undo journal and data root per test.
+// A headless drawing window for engine tests: the program started as the workstation starts it
+// (InitialiseProgram, with default settings and a data root of the test's own), a recording
+// screen that keeps what the engine showed (prompts, status boxes, buttons, redraws) and answers
+// the input box from a queue, a scripted user (beeps, messages, file choices), a recording canvas,
+// and a registration guard; everything goes back with ResetProgramState at the end.
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
 #include "app/engine/InputBox.h"
@@ -11,7 +12,7 @@
 #include "model/UndoJournal.h"
 #include "platform/base/RecordingCanvas.h"
 #include "platform/base/ScriptedServices.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/ProgramFixture.h"
 #include "view/DrawingView.h"
 
 #include <deque>
@@ -77,8 +78,9 @@ public:
 };
 
 // Everything one engine test needs, set up fresh and torn down in order.
-struct EngineFixture {
-    TestHome home;
+// Commands, interrupting functions and neighbour services a test enters go through
+// `registrations`, so that none outlives the test.
+struct EngineFixture : ProgramFixture {
     ScopedServices user;
     RecordingScreen screen;
     RecordingCanvas canvas{800, 600};
@@ -86,18 +88,13 @@ struct EngineFixture {
 
     EngineFixture()
     {
-        ResetSettings();
-        ResetCommandRecord();
         SetEngineScreen(&screen);
-        OpenUndoJournal();
         window = NewWindow();
     }
     ~EngineFixture()
     {
         window.reset();
-        CloseUndoJournal();
-        SetEngineScreen(nullptr);
-        ResetCommandRecord();
+        SetEngineScreen(nullptr); // the recording screen goes before the program is reset
     }
     std::unique_ptr<DrawingWindow> NewWindow()
     {

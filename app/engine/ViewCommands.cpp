@@ -1,5 +1,9 @@
-#include "view/ViewCommands.h"
+#include "app/engine/ViewCommands.h"
 
+#include "app/engine/CommandEngine.h"
+#include "app/engine/EngineScreen.h"
+#include "app/engine/WindowInput.h"
+#include "core/CommandState.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "platform/base/UserServices.h"
@@ -16,25 +20,10 @@
 
 namespace {
 
-void Prompt(DrawingView& v, std::string_view text)
-{
-    if (ViewServices().SetPrompt) ViewServices().SetPrompt(v, text);
-}
-
-void End(DrawingView& v)
-{
-    if (ViewServices().EndInterrupt) ViewServices().EndInterrupt(v);
-}
-
-void PushView(DrawingView& v)
-{
-    if (ViewServices().PushViewUndo) ViewServices().PushViewUndo(v);
-}
-
-void ShowScaleBox(DrawingView& v)
-{
-    if (ViewServices().ShowScale) ViewServices().ShowScale(v, v.ViewScale);
-}
+// The first corner of the box zoom, in world millimetres, between its two steps.
+struct BoxZoomState {
+    double CornerX = 0, CornerY = 0;
+};
 
 // A pixel origin the transforms can carry (see SetViewScale); a typed point far beyond any drawing
 // would give one that no 64-bit pixel sum holds.
@@ -42,9 +31,6 @@ bool Representable(double originX, double originY)
 {
     return std::fabs(originX) <= MaxPixelOrigin && std::fabs(originY) <= MaxPixelOrigin;
 }
-
-// The first corner of the box zoom, in world millimetres.
-double g_cornerX = 0, g_cornerY = 0;
 
 // The box of FitView.
 struct Extent {
@@ -127,64 +113,56 @@ void AddElement(Extent& e, const DrawingModel& m, EntitySlot s)
 
 } // namespace
 
-ViewCommandServices& ViewServices()
-{
-    static ViewCommandServices services;
-    return services;
-}
-
-void WindowMoveFunction(WindowRef w, int event)
+void WindowMoveFunction(DrawingWindow& w, int event)
 {
     (void)event;
-    DrawingView& v = w.view;
     switch (w.InterruptStep) {
     case 0:
-        Prompt(v, " 画面中心位置を指示して下さい");
-        w.InputFlags = 0x06;
-        v.PickMask = 0;
+        SetPrompt(w, " 画面中心位置を指示して下さい");
+        SetInputFlags(w, InputPair | InputRightClick);
+        SetPickMask(w, 0);
         w.InterruptStep = 1;
         return;
     case 1: {
-        const ScreenPoint s = WorldToScreen(v, v.InputX, v.InputY);
-        const double originX = std::trunc(static_cast<double>(v.OriginX + v.CentreX) - s.x);
-        const double originY = std::trunc(static_cast<double>(v.OriginY + v.CentreY) - s.y);
+        const ScreenPoint s = WorldToScreen(w, w.InputX, w.InputY);
+        const double originX = std::trunc(static_cast<double>(w.OriginX + w.CentreX) - s.x);
+        const double originY = std::trunc(static_cast<double>(w.OriginY + w.CentreY) - s.y);
         if (!Representable(originX, originY)) {
             Services().Beep(); // the view stays as it is
-            End(v);
+            EndInterrupt(w);
             return;
         }
-        PushView(v);
-        v.OriginX = static_cast<std::int64_t>(originX);
-        v.OriginY = static_cast<std::int64_t>(originY);
+        PushViewUndo(w);
+        w.OriginX = static_cast<std::int64_t>(originX);
+        w.OriginY = static_cast<std::int64_t>(originY);
         RedrawPage(w, true);
-        End(v);
+        EndInterrupt(w);
         return;
     }
-    default: End(v); return;
+    default: EndInterrupt(w); return;
     }
 }
 
-void BoxZoomFunction(WindowRef w, int event)
+void BoxZoomFunction(DrawingWindow& w, int event)
 {
     (void)event;
-    DrawingView& v = w.view;
     switch (w.InterruptStep) {
     case 0:
-        Prompt(v, " 画面拡大対角１を指示して下さい");
-        w.InputFlags = 0x06;
-        v.PickMask = 0;
+        SetPrompt(w, " 画面拡大対角１を指示して下さい");
+        SetInputFlags(w, InputPair | InputRightClick);
+        SetPickMask(w, 0);
         w.InterruptStep = 1;
         return;
     case 1:
-        g_cornerX = v.InputX;
-        g_cornerY = v.InputY;
-        Prompt(v, " 画面拡大対角２を指示して下さい");
-        DragBoxInterrupt(w, DragCapture | DragDraw, g_cornerX, g_cornerY);
+        CommandState<BoxZoomState>() = {w.InputX, w.InputY};
+        SetPrompt(w, " 画面拡大対角２を指示して下さい");
+        DragBoxInterrupt(w, DragCapture | DragDraw, w.InputX, w.InputY);
         w.InterruptStep = 2;
         return;
     case 2: {
-        const ScreenPoint a = WorldToScreen(v, g_cornerX, g_cornerY);
-        const ScreenPoint b = WorldToScreen(v, v.InputX, v.InputY);
+        const BoxZoomState& corner = CommandState<BoxZoomState>();
+        const ScreenPoint a = WorldToScreen(w, corner.CornerX, corner.CornerY);
+        const ScreenPoint b = WorldToScreen(w, w.InputX, w.InputY);
         const double width = std::trunc(std::fabs(a.x - b.x));
         const double height = std::trunc(std::fabs(a.y - b.y));
         // Under one pixel in either direction the box has no size on the screen: wait for another
@@ -195,79 +173,78 @@ void BoxZoomFunction(WindowRef w, int event)
         }
         const double mx = (std::min(a.x, b.x) + std::max(a.x, b.x)) / 2;
         const double my = (std::min(a.y, b.y) + std::max(a.y, b.y)) / 2;
-        const double kx = 2.0 * v.CentreX / width;
-        const double ky = 2.0 * v.CentreY / height;
-        const double scale = v.ViewScale * std::min(kx, ky);
+        const double kx = 2.0 * w.CentreX / width;
+        const double ky = 2.0 * w.CentreY / height;
+        const double scale = w.ViewScale * std::min(kx, ky);
 
         DragBoxInterrupt(w, DragErase, 0, 0);
         ClearInterruptBand(w);
-        const std::int64_t oldX = v.OriginX, oldY = v.OriginY;
-        const double oldScale = v.ViewScale;
+        const std::int64_t oldX = w.OriginX, oldY = w.OriginY;
+        const double oldScale = w.ViewScale;
         // The box centre goes to the window centre, then the scale changes about the centre.
-        const double shiftedX = std::trunc(static_cast<double>(v.OriginX + v.CentreX) - mx);
-        const double shiftedY = std::trunc(static_cast<double>(v.OriginY + v.CentreY) - my);
+        const double shiftedX = std::trunc(static_cast<double>(w.OriginX + w.CentreX) - mx);
+        const double shiftedY = std::trunc(static_cast<double>(w.OriginY + w.CentreY) - my);
         const bool shifted = Representable(shiftedX, shiftedY);
         if (shifted) {
-            v.OriginX = static_cast<std::int64_t>(shiftedX);
-            v.OriginY = static_cast<std::int64_t>(shiftedY);
+            w.OriginX = static_cast<std::int64_t>(shiftedX);
+            w.OriginY = static_cast<std::int64_t>(shiftedY);
         } else {
             Services().Beep(); // a box far beyond any drawing: refused like a scale out of range
         }
-        if (shifted && SetViewScale(v, scale)) {
-            const std::int64_t newX = v.OriginX, newY = v.OriginY;
-            const double newScale = v.ViewScale;
-            v.OriginX = oldX;
-            v.OriginY = oldY;
-            v.ViewScale = oldScale;
-            PushView(v);
-            v.OriginX = newX;
-            v.OriginY = newY;
-            v.ViewScale = newScale;
+        if (shifted && SetViewScale(w, scale)) {
+            const std::int64_t newX = w.OriginX, newY = w.OriginY;
+            const double newScale = w.ViewScale;
+            w.OriginX = oldX;
+            w.OriginY = oldY;
+            w.ViewScale = oldScale;
+            PushViewUndo(w);
+            w.OriginX = newX;
+            w.OriginY = newY;
+            w.ViewScale = newScale;
             RedrawPage(w, true);
-            ShowScaleBox(v);
+            ShowScale(w, w.ViewScale);
         } else {
             // Refused (it has beeped): the view stays as the picture shows it.
-            v.OriginX = oldX;
-            v.OriginY = oldY;
+            w.OriginX = oldX;
+            w.OriginY = oldY;
         }
-        End(v);
+        EndInterrupt(w);
         return;
     }
-    default: End(v); return;
+    default: EndInterrupt(w); return;
     }
 }
 
-void LocalOriginFunction(WindowRef w, int event)
+void LocalOriginFunction(DrawingWindow& w, int event)
 {
-    DrawingView& v = w.view;
     if (w.InterruptStep == 0) {
-        Prompt(v, " ローカル座標を入力して下さい");
-        v.PickMask = 0x3F;
-        w.InputFlags = 0x0E;
+        SetPrompt(w, " ローカル座標を入力して下さい");
+        SetPickMask(w, PickPoint | PickLine | PickCircle | PickArc | PickSymbol | PickEllipse);
+        SetInputFlags(w, InputPair | InputRightClick | InputCtrlClick);
         w.InterruptStep = 1;
         return;
     }
     if (w.InterruptStep != 1) {
-        End(v);
+        EndInterrupt(w);
         return;
     }
-    double x = v.InputX, y = v.InputY;
-    if (event == 2)
-        EntitySnapPoint(v, x, y);
-    else if (event != 0 && event != 1 && event != 3)
+    double x = w.InputX, y = w.InputY;
+    if (event == EventPicked)
+        EntitySnapPoint(w, x, y);
+    else if (event != EventStart && event != EventFreePoint && event != EventIntersection)
         return; // keeps waiting
     if (x == 0.0 && y == 0.0) {
-        if (ViewServices().ReleaseLocalPosButton) ViewServices().ReleaseLocalPosButton(v);
+        Screen().ReleaseButton(MainButton::LocalPosBtn);
     } else {
-        v.LocalOriginX = x;
-        v.LocalOriginY = y;
-        v.LocalOriginOn = 1;
-        DrawLocalOriginMark(v, false);
+        w.LocalOriginX = x;
+        w.LocalOriginY = y;
+        w.LocalOriginOn = 1;
+        DrawLocalOriginMark(w, false);
     }
-    End(v);
+    EndInterrupt(w);
 }
 
-void FitView(DrawingView& v, int flag)
+void FitView(DrawingWindow& v, int flag)
 {
     (void)flag;
     const double vw = (v.ViewRect[2] - v.ViewRect[0]) * 0.28;
@@ -309,5 +286,5 @@ void FitView(DrawingView& v, int flag)
     v.OriginX = static_cast<std::int64_t>(originX);
     v.OriginY = static_cast<std::int64_t>(originY);
     v.ViewScale = scale;
-    ShowScaleBox(v);
+    ShowScale(v, v.ViewScale);
 }

@@ -1,42 +1,28 @@
 // The view commands: window move, box zoom (with its degenerate and refused cases), local origin,
-// and FitView's frame for the paper sizes.
-#include "StandInWindow.h"
+// run through the engine as the buttons run them; and FitView's frame for the paper sizes.
+#include "tests/support/EngineFixture.h"
 
-#include "core/Settings.h"
+#include "app/engine/ViewCommands.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
-#include "platform/base/RecordingCanvas.h"
-#include "platform/base/ScriptedServices.h"
 #include "view/RubberBands.h"
 #include "view/Transforms.h"
-#include "view/ViewCommands.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <vector>
 
 namespace {
 
-// An 800 x 600 window with the engine's services replaced by a log.
-struct ViewCommandsTest : ::testing::Test, RecordedWindow {
-    std::vector<std::string> log;
+// An 800 x 600 window at scale 1 with page 0 current.
+struct ViewCommandsTest : ::testing::Test, EngineFixture {
+    DrawingWindow& w = W();
 
-    ViewCommandsTest()
-    {
-        ViewCommandServices& s = ViewServices();
-        s.SetPrompt = [this](DrawingView&, std::string_view t) { log.push_back("prompt:" + std::string(t)); };
-        s.EndInterrupt = [this](DrawingView&) { log.push_back("end"); };
-        s.PushViewUndo = [this](DrawingView& v) {
-            log.push_back("push:" + std::to_string(v.OriginX) + "," + std::to_string(v.OriginY));
-        };
-        s.ShowScale = [this](DrawingView&, double) { log.push_back("scale"); };
-        s.ReleaseLocalPosButton = [this](DrawingView&) { log.push_back("release"); };
-    }
-    ~ViewCommandsTest() override { ViewServices() = ViewCommandServices{}; }
+    ViewCommandsTest() { InitPage(w, 0); }
 
     // The world point under a pixel.
     void At(int px, int py)
@@ -45,69 +31,87 @@ struct ViewCommandsTest : ::testing::Test, RecordedWindow {
         w.InputX = p.x;
         w.InputY = p.y;
     }
-    bool Logged(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
+    bool Prompted(const std::string& text) const
+    {
+        return std::any_of(screen.prompts.begin(), screen.prompts.end(),
+                           [&](const RecordingScreen::Prompt& p) { return p.text == text; });
+    }
+    // The view the last PushViewUndo kept, as "x,y"; empty when nothing was pushed.
+    std::string Pushed() const
+    {
+        if (w.ViewUndoCount == 0) return {};
+        const ViewUndoEntry& e = w.ViewHistory[static_cast<std::size_t>(w.ViewUndoCount - 1)];
+        return std::to_string(e.originX) + "," + std::to_string(e.originY);
+    }
+    bool ScaleShown() const
+    {
+        return std::any_of(screen.statuses.begin(), screen.statuses.end(),
+                           [](const auto& s) { return s.first == StatusBox::Scale; });
+    }
+    bool Running() const { return w.InterruptId != InterruptNone; }
 };
 
 TEST_F(ViewCommandsTest, WindowMovePutsTheClickedPointAtTheCentre)
 {
     w.OriginX = 7;
-    WindowMoveFunction(w, 0);
-    EXPECT_TRUE(Logged("prompt: 画面中心位置を指示して下さい"));
-    EXPECT_EQ(w.InputFlags, 0x06);
+    BeginInterrupt(w, InterruptWindowMove);
+    EXPECT_EQ(screen.LastPrompt(), "画面中心位置を指示して下さい");
+    EXPECT_EQ(screen.prompts.back().colour, (Rgb{0, 0, 255}));
+    EXPECT_EQ(w.InputFlags, InputPair | InputRightClick);
     EXPECT_EQ(w.PickMask, 0);
     At(500, 300); // 100 pixels right of the centre
-    WindowMoveFunction(w, 1);
+    DispatchInterrupt(w, EventFreePoint);
     EXPECT_EQ(w.OriginX, 7 - 100);
     EXPECT_EQ(w.OriginY, 0);
-    EXPECT_TRUE(Logged("push:7,0"));
-    EXPECT_EQ(log.back(), "end");
+    EXPECT_EQ(Pushed(), "7,0");
+    EXPECT_FALSE(Running());
     EXPECT_GT(canvas.InkCount(), 0); // redrawn
 }
 
 TEST_F(ViewCommandsTest, BoxZoomTakesTheSmallerFactorAndCentresTheBox)
 {
-    BoxZoomFunction(w, 0);
-    EXPECT_TRUE(Logged("prompt: 画面拡大対角１を指示して下さい"));
+    BeginInterrupt(w, InterruptBoxZoom);
+    EXPECT_TRUE(Prompted("画面拡大対角１を指示して下さい"));
     At(100, 100);
-    BoxZoomFunction(w, 1);
-    EXPECT_TRUE(Logged("prompt: 画面拡大対角２を指示して下さい"));
+    DispatchInterrupt(w, EventFreePoint);
+    EXPECT_TRUE(Prompted("画面拡大対角２を指示して下さい"));
     EXPECT_EQ(w.InterruptDragKind, DragKindBox);
     EXPECT_EQ(w.InterruptStep, 2);
     // Half as wide as the window and a quarter as high: the scale doubles.
     At(500, 250);
     const WorldPoint centre = ScreenToWorld(w, 300, 175);
-    BoxZoomFunction(w, 1);
+    DispatchInterrupt(w, EventFreePoint);
     EXPECT_DOUBLE_EQ(w.ViewScale, 2.0);
     EXPECT_EQ(w.InterruptDragKind, 0);
     const ScreenPoint c = WorldToScreen(w, centre.x, centre.y);
     EXPECT_NEAR(c.x, 400, 3); // whole-pixel origins, doubled by the zoom
     EXPECT_NEAR(c.y, 300, 3);
-    EXPECT_TRUE(Logged("push:0,0"));
-    EXPECT_TRUE(Logged("scale"));
-    EXPECT_EQ(log.back(), "end");
-    EXPECT_EQ(scoped.services.beeps, 0);
+    EXPECT_EQ(Pushed(), "0,0");
+    EXPECT_TRUE(ScaleShown());
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(user.services.beeps, 0);
 }
 
 TEST_F(ViewCommandsTest, DegenerateBoxBeepsAndWaitsForAnotherCorner)
 {
-    BoxZoomFunction(w, 0);
+    BeginInterrupt(w, InterruptBoxZoom);
     At(100, 100);
-    BoxZoomFunction(w, 1);
+    DispatchInterrupt(w, EventFreePoint);
     for (auto [px, py] : {std::pair{100, 300}, {300, 100}, {100, 100}}) {
         At(px, py);
-        BoxZoomFunction(w, 1);
+        DispatchInterrupt(w, EventFreePoint);
         EXPECT_EQ(w.InterruptStep, 2);
     }
     // Under one pixel in height (the second corner a fraction of a pixel off) is degenerate too.
     const WorldPoint p = ScreenToWorld(w, 300, 100);
     w.InputX = p.x;
     w.InputY = p.y + 0.4 / PixelsPerMillimetre;
-    BoxZoomFunction(w, 1);
+    DispatchInterrupt(w, EventFreePoint);
     EXPECT_EQ(w.InterruptStep, 2);
-    EXPECT_EQ(scoped.services.beeps, 4);
+    EXPECT_EQ(user.services.beeps, 4);
     EXPECT_EQ(w.ViewScale, 1.0);
     EXPECT_EQ(w.InterruptDragKind, DragKindBox); // the box still follows the cursor
-    EXPECT_FALSE(Logged("end"));
+    EXPECT_TRUE(Running());
 }
 
 TEST_F(ViewCommandsTest, RefusedScaleKeepsTheViewAsItWas)
@@ -115,18 +119,18 @@ TEST_F(ViewCommandsTest, RefusedScaleKeepsTheViewAsItWas)
     w.ViewScale = 9000;
     w.OriginX = 12;
     w.OriginY = -30;
-    BoxZoomFunction(w, 0);
+    BeginInterrupt(w, InterruptBoxZoom);
     At(100, 100);
-    BoxZoomFunction(w, 1);
+    DispatchInterrupt(w, EventFreePoint);
     At(300, 200);
-    BoxZoomFunction(w, 1);
-    EXPECT_EQ(scoped.services.beeps, 1);
+    DispatchInterrupt(w, EventFreePoint);
+    EXPECT_EQ(user.services.beeps, 1);
     EXPECT_EQ(w.ViewScale, 9000);
     EXPECT_EQ(w.OriginX, 12);
     EXPECT_EQ(w.OriginY, -30);
-    EXPECT_FALSE(Logged("push:12,-30")); // nothing to undo
+    EXPECT_EQ(Pushed(), ""); // nothing to undo
     EXPECT_EQ(w.InterruptDragKind, 0);
-    EXPECT_EQ(log.back(), "end");
+    EXPECT_FALSE(Running());
 }
 
 TEST_F(ViewCommandsTest, PointsBeyondAnyPixelOriginBeepAndLeaveTheViewAlone)
@@ -134,65 +138,63 @@ TEST_F(ViewCommandsTest, PointsBeyondAnyPixelOriginBeepAndLeaveTheViewAlone)
     // A point typed relative to a local origin taken from a damaged element may lie anywhere.
     struct Case {
         const char* what;
-        void (*function)(WindowRef, int);
+        int function;
         int steps; // events before the far point
     } cases[] = {
-        {"window move", WindowMoveFunction, 1},
-        {"box zoom", BoxZoomFunction, 2},
+        {"window move", InterruptWindowMove, 1},
+        {"box zoom", InterruptBoxZoom, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        log.clear();
-        const int beeps = scoped.services.beeps;
-        w.InterruptStep = 0;
+        const int beeps = user.services.beeps;
         w.OriginX = 12;
         w.OriginY = -30;
-        c.function(w, 0);
+        BeginInterrupt(w, c.function);
         At(100, 100);
-        for (int i = 1; i < c.steps; ++i) c.function(w, 1);
+        for (int i = 1; i < c.steps; ++i) DispatchInterrupt(w, EventFreePoint);
         w.InputX = 1e300;
         w.InputY = -1e300;
-        c.function(w, 1);
-        EXPECT_EQ(scoped.services.beeps, beeps + 1);
+        DispatchInterrupt(w, EventFreePoint);
+        EXPECT_EQ(user.services.beeps, beeps + 1);
         EXPECT_EQ(w.OriginX, 12);
         EXPECT_EQ(w.OriginY, -30);
         EXPECT_EQ(w.ViewScale, 1.0);
-        EXPECT_FALSE(Logged("push:12,-30"));
+        EXPECT_EQ(Pushed(), "");
         EXPECT_EQ(w.InterruptDragKind, 0);
-        EXPECT_EQ(log.back(), "end");
+        EXPECT_FALSE(Running());
     }
 }
 
 TEST_F(ViewCommandsTest, LocalOriginTakesPointsAndSnapPointsAndZeroReleasesTheButton)
 {
-    LocalOriginFunction(w, 0);
+    BeginInterrupt(w, InterruptLocalOrigin);
+    EXPECT_EQ(w.PickMask, PickPoint | PickLine | PickCircle | PickArc | PickSymbol | PickEllipse);
     EXPECT_EQ(w.PickMask, 0x3F);
-    EXPECT_EQ(w.InputFlags, 0x0E);
+    EXPECT_EQ(w.InputFlags, InputPair | InputRightClick | InputCtrlClick);
     w.InputX = 5;
     w.InputY = 6;
-    LocalOriginFunction(w, 4); // not an event it takes: keeps waiting
+    DispatchInterrupt(w, EventRawPoint); // not an event it takes: keeps waiting
     EXPECT_EQ(w.LocalOriginOn, 0);
-    LocalOriginFunction(w, 1);
+    DispatchInterrupt(w, EventFreePoint);
     EXPECT_EQ(w.LocalOriginOn, 1);
     EXPECT_EQ(w.LocalOriginX, 5);
     EXPECT_EQ(w.LocalOriginY, 6);
     EXPECT_GT(canvas.InkCount(), 0); // the mark
-    EXPECT_EQ(log.back(), "end");
+    EXPECT_FALSE(Running());
+    EXPECT_TRUE(screen.released.empty()) << "the button stays down while the origin is in force";
 
     // A picked circle gives its centre.
     w.PickedEntity = AddCircle(w, false, 20, 30, 4);
-    w.InterruptStep = 0;
-    LocalOriginFunction(w, 0);
-    LocalOriginFunction(w, 2);
+    BeginInterrupt(w, InterruptLocalOrigin);
+    DispatchInterrupt(w, EventPicked);
     EXPECT_EQ(w.LocalOriginX, 20);
     EXPECT_EQ(w.LocalOriginY, 30);
 
-    w.InterruptStep = 0;
-    LocalOriginFunction(w, 0);
+    BeginInterrupt(w, InterruptLocalOrigin);
     w.InputX = 0;
     w.InputY = 0;
-    LocalOriginFunction(w, 0);
-    EXPECT_TRUE(Logged("release"));
+    DispatchInterrupt(w, EventStart);
+    EXPECT_EQ(screen.released, (std::vector<MainButton>{MainButton::LocalPosBtn}));
     EXPECT_EQ(w.LocalOriginOn, 1); // left as it was
     EXPECT_EQ(w.LocalOriginX, 20);
 }
@@ -234,7 +236,7 @@ TEST_F(ViewCommandsTest, FitViewFramesThePaperWithItsMargin)
     w.Pages[0].portrait = 1;
     FitView(w, 0);
     EXPECT_NEAR(w.ViewScale, 0.389680, 1e-6);
-    EXPECT_TRUE(Logged("scale"));
+    EXPECT_TRUE(ScaleShown());
 }
 
 TEST_F(ViewCommandsTest, FitViewTakesElementsOfTheCurrentPageOnly)
@@ -265,7 +267,7 @@ TEST_F(ViewCommandsTest, FitViewLeavesAnEmptyWindowAloneAndClampsTheScale)
     FitView(w, 0);
     EXPECT_EQ(w.ViewScale, 3);
     EXPECT_EQ(w.OriginX, 9);
-    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(ScaleShown());
 
     SetClientSize(w, 800, 600);
     w.Pages[0].scale = 1e9; // a paper frame of a few nanometres

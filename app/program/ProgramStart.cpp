@@ -1,0 +1,79 @@
+#include "app/program/ProgramStart.h"
+
+#include "app/engine/CommandButtons.h"
+#include "app/engine/CommandEngine.h"
+#include "app/engine/EngineScreen.h"
+#include "app/engine/FrameInterrupts.h"
+#include "app/engine/InputBox.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/CommandState.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "model/UndoJournal.h"
+#include "platform/base/ProgramFolders.h"
+#include "platform/base/UserServices.h"
+#include "view/Redraw.h"
+
+namespace {
+
+// Each subsystem enters its commands (RegisterCommand) and installs its neighbour services
+// (Neighbours()) here, one call per subsystem library.
+void RegisterSubsystems() {}
+
+} // namespace
+
+bool InitialiseProgram(SettingsStore& store)
+{
+    // 1. The settings.
+    SettingsBlock& cfg = Settings();
+    cfg.MessageCaption = kMessageCaption;
+    cfg.ProgramFolder = DataRootFolder();
+    cfg.QuickTexts.clear();
+    cfg.OutputScale = 1.0;
+    LoadSettings(store);
+    DeriveRunTimeSwitches(cfg);
+    cfg.PgUpZoomsIn = 1;
+
+    // 2. The command record and the state words.
+    CommandRecord& rec = TheCommandRecord();
+    rec.CurrentCommand = 0x0000;
+    rec.TabLastCommand = {0x0000, 0x0100, 0x0200, 0x0300, 0x0500, 0x0400, 0x0600, 0x0700, 0x0800};
+    CamState() = CamJobState{};
+    PlotState().store(0);
+
+    // 3. The WORK folder and a fresh undo journal.
+    bool ok = true;
+    const std::filesystem::path work = DataRoot() / FolderName(Folder::Work);
+    if (!EnsureFolder(work)) {
+        Services().MessageBox(FolderNotCreatedMessage(work.string()), MsgButtons::Ok, MsgIcon::None,
+                              cfg.MessageCaption);
+        ok = false;
+    }
+    if (!OpenUndoJournal(work)) ok = false;
+
+    // 4. The engine's connections.
+    ConnectUndoJournal();
+    RegisterFrameInterrupts();
+
+    // 5. The subsystems.
+    RegisterSubsystems();
+    return ok;
+}
+
+void FinishProgram() { CloseUndoJournal(); }
+
+void ResetProgramState()
+{
+    CloseUndoJournal();
+    ResetSettings();
+    ResetCommandRecord();
+    CamState() = CamJobState{};
+    PlotState().store(0);
+    Neighbours() = NeighbourServices{};
+    RedrawOptions() = RedrawSwitches{};
+    InputListSources() = InputBoxSources{};
+    DimSetCenterDown() = false;
+    ResetCommandStates();
+    SetActiveDrawingWindow(nullptr);
+    SetEngineScreen(nullptr);
+}
