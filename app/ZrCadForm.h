@@ -13,6 +13,14 @@
 // Parts of the window that other units build (the command buttons of the tool panel, the palette
 // handlers ...) register a builder with RegisterMainWindowPart; every main window runs the builders
 // while it is created, before the settings are applied to its buttons.
+//
+// The class is defined in units named for what they hold: ZrCadForm.cpp the frame (construction
+// in order, creation, first showing, closing, destruction, the drawing windows and what follows
+// them), ZrCadFormBuild.cpp the controls (menus, tool bars, tool panel, palette, status bar),
+// ZrCadFormFiles.cpp the file commands, ZrCadFormScreen.cpp the engine's view of the window and
+// the buttons of the interrupting functions, undo and redo, ZrCadFormHandlers.cpp the other menu
+// handlers. The handlers of a later subsystem (exchange, print, plot, CAM, script) go into a unit
+// of their own, ZrCadForm<Subsystem>.cpp, declared in this class.
 #include "app/DrawingFiles.h"
 #include "app/FileHistory.h"
 
@@ -235,6 +243,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void MakeEngineView();
+    void BuildFrame();
     void BuildMenus();
     void BuildControlBar();
     void BuildPalette();
