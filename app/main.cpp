@@ -9,7 +9,6 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
-#include "wirecut/CutOpenChoice.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -39,8 +38,6 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
     }
     // The units that fill the main window's tool panel, palette and key actions.
     RegisterMainWindowPart(AttachToMainWindow);
-    // The input box lists the wire-cut post's condition names where a command asks for one.
-    InstallCutConditionNames();
     int result = 0;
     {
         TZrCadForm::Options options;

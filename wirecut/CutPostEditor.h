@@ -5,7 +5,7 @@
 // a post is loaded or started, and when it is saved. The dialog only shows these values.
 //
 // Texts of the controls are UTF-8; the post holds them in Shift-JIS.
-#include "model/ModelServices.h"
+#include "app/engine/NeighbourServices.h"
 #include "wirecut/CutPostRecord.h"
 
 #include <array>

@@ -23,7 +23,7 @@
 // ---- The command table ----
 // Adds (or replaces) the handler of a command id. Later subsystems register their handlers at
 // start; ids they do not register are looked up in the neighbours' command providers
-// (Neighbours(), model/ModelServices.h). The idle command 0xFFFF is registered from the start.
+// (Neighbours(), NeighbourServices.h). The idle command 0xFFFF is registered from the start.
 void RegisterCommand(CommandId id, CommandHandler handler);
 // Removes a registration.
 void UnregisterCommand(CommandId id);

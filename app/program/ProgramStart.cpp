@@ -13,12 +13,17 @@
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 #include "view/Redraw.h"
+#include "wirecut/CutOpenChoice.h"
 
 namespace {
 
 // Each subsystem enters its commands (RegisterCommand) and installs its neighbour services
 // (Neighbours()) here, one call per subsystem library.
-void RegisterSubsystems() {}
+void RegisterSubsystems()
+{
+    // Wire cut: the input box lists the post's condition names where a command asks for one.
+    InstallCutConditionNames();
+}
 
 } // namespace
 
