@@ -4,9 +4,7 @@
 #include "app/engine/ViewCommands.h"
 #include "model/Pages.h"
 #include "platform/base/UserServices.h"
-#include "view/Transforms.h"
 
-#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -46,11 +44,7 @@ int ReadDrawingFile(DrawingWindow& window, DrawingFileState& state, const std::s
         state.OwnedPath = res.format == DrawingFormat::DG4 && !res.stoppedAtCapacity ? path : std::string();
         state.PartialRead = res.stoppedAtCapacity;
         window.Caption = caption;
-        // The view the drawing was saved with, then the current page framed.
-        window.OriginX = res.view.originX;
-        window.OriginY = res.view.originY;
-        window.ViewScale = std::clamp(res.view.scale, MinViewScale, MaxViewScale);
-        FitView(window, 0);
+        ShowStoredView(window, res.view);
     } else {
         state.OwnedPath.clear();
         state.PartialRead = false;

@@ -1,5 +1,6 @@
 #include "drafting/CircleCommands.h"
 
+#include "core/CommandState.h"
 #include "core/Messages.h"
 #include "drafting/CommandSteps.h"
 #include "model/AddEntity.h"
@@ -118,11 +119,7 @@ void ChangeInPlace(DrawingWindow& w, EntitySlot slot, double start, double end, 
 
 } // namespace
 
-CircleCommandValues& CircleCommandState()
-{
-    static CircleCommandValues values;
-    return values;
-}
+CircleCommandValues& CircleCommandState() { return CommandState<CircleCommandValues>(); }
 
 void CircleCommand(DrawingWindow& w, int event)
 {

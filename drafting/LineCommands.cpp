@@ -1,7 +1,8 @@
 #include "drafting/LineCommands.h"
 
-#include "core/Settings.h"
+#include "core/CommandState.h"
 #include "core/Messages.h"
+#include "core/Settings.h"
 #include "drafting/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/Geometry.h"
@@ -165,11 +166,7 @@ void ReferenceLineCommand(DrawingWindow& w, int event, const char* prompt, doubl
 
 } // namespace
 
-LineCommandValues& LineCommandState()
-{
-    static LineCommandValues values;
-    return values;
-}
+LineCommandValues& LineCommandState() { return CommandState<LineCommandValues>(); }
 
 void ConstructionSnapPoint(DrawingWindow& w, double& x, double& y)
 {

@@ -1,5 +1,6 @@
 #include "drafting/PointCommands.h"
 
+#include "core/CommandState.h"
 #include "core/Messages.h"
 #include "drafting/CommandSteps.h"
 #include "model/AddEntity.h"
@@ -49,11 +50,7 @@ bool OnCircle(const Circle& c, double x, double y)
 
 } // namespace
 
-PointCommandValues& PointCommandState()
-{
-    static PointCommandValues values;
-    return values;
-}
+PointCommandValues& PointCommandState() { return CommandState<PointCommandValues>(); }
 
 void PointCommand(DrawingWindow& w, int event)
 {

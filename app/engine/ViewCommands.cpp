@@ -288,3 +288,11 @@ void FitView(DrawingWindow& v, int flag)
     v.ViewScale = scale;
     ShowScale(v, v.ViewScale);
 }
+
+void ShowStoredView(DrawingWindow& w, const StoredView& view)
+{
+    w.OriginX = view.originX;
+    w.OriginY = view.originY;
+    w.ViewScale = std::clamp(view.scale, MinViewScale, MaxViewScale);
+    FitView(w, 0);
+}

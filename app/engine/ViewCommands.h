@@ -9,6 +9,7 @@
 // prompt, masks and band. They change the window's OriginX, OriginY, ViewScale and local origin
 // only.
 #include "app/engine/DrawingWindow.h"
+#include "model/DrawingFile.h"
 
 // Interrupting function 16 (WinMoveBtn, Tab): the clicked point becomes the window centre. A point
 // so far away that no pixel origin can hold it beeps and leaves the view as it is.
@@ -27,3 +28,8 @@ void LocalOriginFunction(DrawingWindow& window, int event);
 // the limits of SetViewScale; with an empty client area nothing changes. flag has no effect; the
 // caller redraws.
 void FitView(DrawingWindow& window, int flag);
+
+// After a drawing was read into the window (DrawingReadResult::view): the window takes the view the
+// drawing was saved with (the scale kept within the limits of SetViewScale), then FitView frames
+// the current page. The caller redraws.
+void ShowStoredView(DrawingWindow& window, const StoredView& view);

@@ -9,6 +9,7 @@
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
+#include "drafting/DraftingCommands.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
@@ -21,6 +22,7 @@ namespace {
 // (Neighbours()) here, one call per subsystem library.
 void RegisterSubsystems()
 {
+    RegisterDraftingCommands();
     // Wire cut: the input box lists the post's condition names where a command asks for one.
     InstallCutConditionNames();
 }

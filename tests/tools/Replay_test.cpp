@@ -1,9 +1,9 @@
 // The replay behind zrcmd: start-up, every directive, the transcript and the failures, run in
 // process through the same session the tool uses.
-#include "core/Settings.h"
 #include "app/engine/CommandEngine.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/Settings.h"
 #include "model/EntityStore.h"
-#include "model/ModelServices.h"
 #include "model/UndoJournal.h"
 #include "platform/base/UserServices.h"
 #include "tests/support/ReplayFixture.h"

@@ -1,13 +1,11 @@
 #include "tools/replay/ReplaySession.h"
 
-#include "core/Settings.h"
 #include "app/engine/CommandEngine.h"
-#include "drafting/CircleCommands.h"
-#include "drafting/DraftingCommands.h"
-#include "drafting/LineCommands.h"
-#include "drafting/PointCommands.h"
+#include "app/engine/EngineScreen.h"
+#include "app/engine/ViewCommands.h"
+#include "app/program/ProgramStart.h"
+#include "core/Settings.h"
 #include "model/DrawingFile.h"
-#include "model/ModelServices.h"
 #include "model/Pages.h"
 #include "model/UndoJournal.h"
 #include "platform/ImageCanvas.h"
@@ -18,9 +16,7 @@
 #include "tools/replay/ScriptWords.h"
 #include "view/Colours.h"
 #include "view/Redraw.h"
-#include "view/RubberBands.h"
 #include "view/Transforms.h"
-#include "view/ViewCommands.h"
 
 #include <QGuiApplication>
 
@@ -44,77 +40,16 @@ void EnsureGuiApplication()
     (void)app;
 }
 
-// The services the drawing window's parts ask of each other.
-void InstallReplayHooks()
+// The program's own start with the settings as the program takes them: from ZRCAD_CONFIG when it
+// is set, else their start values (no file is read or written).
+bool StartProgram()
 {
-    InstallEngineHooks();
-    EngineHooks& hooks = Hooks();
-    hooks.EndDrag = [](DrawingWindow& w) { EndDrag(w); };
-    hooks.SuspendDrag = [](DrawingWindow& w) { SuspendDrag(w); };
-    hooks.ResumeDrag = [](DrawingWindow& w) { ResumeDrag(w); };
-    hooks.EraseInterruptBox = [](DrawingWindow& w) { EraseInterruptBox(w); };
-    hooks.MoveDrag = [](DrawingWindow& w) { MoveDrag(w); };
-    RegisterInterrupt(InterruptWindowMove, [](DrawingWindow& w, int e) { WindowMoveFunction(w, e); });
-    RegisterInterrupt(InterruptBoxZoom, [](DrawingWindow& w, int e) { BoxZoomFunction(w, e); });
-    RegisterInterrupt(InterruptLocalOrigin, [](DrawingWindow& w, int e) { LocalOriginFunction(w, e); });
-    ViewCommandServices& s = ViewServices();
-    s.SetPrompt = [](DrawingView& v, std::string_view text) {
-        if (DrawingWindow* w = AsDrawingWindow(v)) SetPrompt(*w, text);
-    };
-    s.EndInterrupt = [](DrawingView& v) {
-        if (DrawingWindow* w = AsDrawingWindow(v)) EndInterrupt(*w);
-    };
-    s.PushViewUndo = [](DrawingView&) {};
-    s.ShowScale = [](DrawingView&, double) {};
-    s.ReleaseLocalPosButton = [](DrawingView&) { Screen().ReleaseButton(MainButton::LocalPosBtn); };
-    DrawingFileHooks& file = DrawingFileCallbacks();
-    file.SetCaption = [](DrawingModel& m, const std::string& caption) {
-        if (DrawingWindow* w = AsDrawingWindow(m)) w->Caption = caption;
-    };
-    file.SetView = [](DrawingModel& m, std::int32_t originX, std::int32_t originY, double scale) {
-        if (DrawingWindow* w = AsDrawingWindow(m)) {
-            w->OriginX = originX;
-            w->OriginY = originY;
-            w->ViewScale = std::clamp(scale, MinViewScale, MaxViewScale);
-        }
-    };
-    file.FitView = [](DrawingModel& m) {
-        if (DrawingWindow* w = AsDrawingWindow(m)) FitView(*w, 0);
-    };
-    RegisterDraftingCommands();
-}
-
-// The program's state as at its start.
-void ResetProgram()
-{
-    ResetSettings();
-    ResetCommandRecord();
-    ResetRubberBands();
-    RedrawOptions() = RedrawSwitches{};
-    CamState() = CamJobState{};
-    PlotState().store(0);
-    LineCommandState() = LineCommandValues{};
-    CircleCommandState() = CircleCommandValues{};
-    PointCommandState() = PointCommandValues{};
-}
-
-// The settings as the program loads them: from ZRCAD_CONFIG when it is set, else their start
-// values (no file is read or written).
-void LoadReplaySettings()
-{
-    SettingsBlock& cfg = Settings();
-    cfg.MessageCaption = kMessageCaption;
-    cfg.ProgramFolder = DataRootFolder();
     if (const char* config = std::getenv("ZRCAD_CONFIG"); config && *config) {
         IniSettingsStore store(SettingsFilePath());
-        LoadSettings(store);
-    } else {
-        MemorySettingsStore store;
-        LoadSettings(store);
+        return InitialiseProgram(store);
     }
-    DeriveRunTimeSwitches(cfg);
-    cfg.PgUpZoomsIn = 1;
-    cfg.OutputScale = 1.0;
+    MemorySettingsStore store;
+    return InitialiseProgram(store);
 }
 
 } // namespace
@@ -150,8 +85,7 @@ ReplaySession::~ReplaySession()
 {
     if (window_) window_->canvas = nullptr;
     window_.reset();
-    CloseUndoJournal();
-    SetEngineScreen(nullptr);
+    ResetProgramState();
     SetServices(nullptr);
 }
 
@@ -163,14 +97,12 @@ void ReplaySession::Start(const ReplayOptions& options)
         throw ReplayFailure(0, "the capacity must lie within 1 .. 100000000");
     EnsureGuiApplication();
 
-    // 1. Settings, the data root, WORK and the undo journal.
-    ResetProgram();
-    InstallReplayHooks();
-    LoadReplaySettings();
+    // 1. The program's start: settings, the data root, WORK and the undo journal, the commands.
+    ResetProgramState();
+    SetEngineScreen(&screen_);
+    if (!StartProgram())
+        throw ReplayFailure(0, "cannot create the work files in " + (DataRoot() / FolderName(Folder::Work)).string());
     SettingsBlock& cfg = Settings();
-    const std::filesystem::path work = DataRoot() / FolderName(Folder::Work);
-    if (!EnsureFolder(work) || !OpenUndoJournal(work))
-        throw ReplayFailure(0, "cannot create the work files in " + work.string());
     // 2. The capacities.
     if (options.capacity) cfg.ElementLimit = static_cast<std::int32_t>(*options.capacity);
     cfg.StringLimit = StringLimitFor(cfg.ElementLimit);
@@ -188,10 +120,13 @@ void ReplaySession::Start(const ReplayOptions& options)
     ResetUndo(w);
     // 4. The drawing.
     if (!options.drawing.empty()) {
-        if (!ReadDrawing(w, options.drawing, true)) {
+        DrawingReadResult read;
+        if (!ReadDrawing(w, options.drawing, true, &read)) {
             transcript_.Flush();
             throw ReplayFailure(0, "cannot read " + options.drawing);
         }
+        w.Caption = read.caption;
+        ShowStoredView(w, read.view);
     } else {
         w.Caption = cfg.Dg4Folder + "/UNTITLE1.DG4";
         InitPage(w, 0);

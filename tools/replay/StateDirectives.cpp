@@ -1,6 +1,6 @@
 // The main window's run-time switches and buttons, and the lists of what the drawing holds.
+#include "app/engine/NeighbourServices.h"
 #include "core/Settings.h"
-#include "model/ModelServices.h"
 #include "model/UndoJournal.h"
 #include "tools/replay/DirectiveGroups.h"
 #include "tools/replay/Directives.h"
