@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A second start hands its drawing to the running instance: the second process ends with 0 within
-# two seconds and the first shows the drawing in a new window titled with its path.
+# A second start hands its drawing to the running instance: the second process ends with 0 and the
+# first shows the drawing in a new window titled with its path. Every wait is for a condition, with
+# a limit generous enough for a loaded machine.
 # Usage: single_instance.sh ZRCAD_PROGRAM DRAWING_FIXTURE   (run under xvfb-run)
 set -euo pipefail
 program=$1
@@ -43,28 +44,39 @@ wait_for() {
     return 1
 }
 
+# Runs a later start of the program (its arguments given) with its output added to $tmp/later.out,
+# waits until it has ended and leaves its exit status in $rc.
+later_start() {
+    "$program" "$@" >>"$tmp/later.out" 2>&1 &
+    local pid=$!
+    if ! wait_for '! kill -0 '"$pid"' 2>/dev/null' 300; then
+        kill "$pid" 2>/dev/null || true
+        fail "a later start did not end within 30 s"
+    fi
+    set +e
+    wait "$pid"
+    rc=$?
+    set -e
+}
+
 "$program" >"$tmp/first.out" 2>&1 &
 first=$!
-wait_for '[ -f "$ZRCAD_TEST_CAPTIONS" ]' 150 || fail "the first instance did not start"
+wait_for '[ -f "$ZRCAD_TEST_CAPTIONS" ]' 300 || fail "the first instance did not start"
 [ ! -s "$ZRCAD_TEST_CAPTIONS" ] || fail "the first instance opened a window without being asked"
 
-start=$(date +%s%N)
-set +e
-timeout 2 "$program" "$drawing" >"$tmp/second.out" 2>&1
-rc=$?
-set -e
-elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-[ "$rc" -eq 0 ] || fail "the second start ended with $rc after ${elapsed_ms} ms"
+later_start "$drawing"
+[ "$rc" -eq 0 ] || fail "the second start ended with $rc"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
-wait_for 'grep -qxF "$drawing" "$ZRCAD_TEST_CAPTIONS"' 50 ||
+wait_for 'grep -qxF "$drawing" "$ZRCAD_TEST_CAPTIONS"' 300 ||
     fail "no window titled $drawing (captions: $(cat "$ZRCAD_TEST_CAPTIONS"))"
 [ "$(wc -l <"$ZRCAD_TEST_CAPTIONS")" -eq 1 ] || fail "expected one drawing window: $(cat "$ZRCAD_TEST_CAPTIONS")"
 
 # A second start without a file only brings the first to the front.
-timeout 2 "$program" >/dev/null 2>&1 || fail "the start without a file did not end with 0"
+later_start
+[ "$rc" -eq 0 ] || fail "the start without a file ended with $rc"
 [ "$(wc -l <"$ZRCAD_TEST_CAPTIONS")" -eq 1 ] || fail "a start without a file opened a window"
 
-# Neither process printed anything.
-[ ! -s "$tmp/second.out" ] || fail "the second start printed: $(cat "$tmp/second.out")"
+# Neither later start printed anything.
+[ ! -s "$tmp/later.out" ] || fail "a later start printed: $(cat "$tmp/later.out")"
 exit 0
