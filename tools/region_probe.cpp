@@ -18,7 +18,12 @@
 #include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/LoopQueries.h"
+#include "kernel/region/LoopEditing.h"
 #include "kernel/region/OffsetOptions.h"
+#include "kernel/region/PathParams.h"
+#include "kernel/region/PocketDrivers.h"
+#include "kernel/region/ToolPath.h"
 #include "kernel/region/PocketRegions.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionBoolean.h"
@@ -28,7 +33,8 @@
 namespace {
 
 const char* const Usage = "usage: region_probe regions FILE | locate FILE X Y [X Y]... | offset FILE D [--corner-style N] | "
-                          "boolean union|diff|inter FILE_A FILE_B [--gap G] [--tol T]";
+                          "boolean union|diff|inter FILE_A FILE_B [--gap G] [--tol T] | "
+                          "pocket parallel FILE --r R --step S [--allow A] [--start X Y] [--angle RAD]";
 
 struct UsageError {
     std::string message;
@@ -452,6 +458,127 @@ int VerbBoolean(int argc, char** argv, std::ostream& out)
     return 0;
 }
 
+// The regions of pocket milling: built, marked, merged and offset inwards by the tool radius
+// plus the allowance (skipped for a distance of 0 when asked). The status of the building.
+int PreparePocket(const std::vector<FileCurve>& curves, double inset, bool skipZero, KernelList* out)
+{
+    SetKernelTolerance(1e-6);
+    RegionList built;
+    int status;
+    {
+        CurveList list(curves);
+        status = BuildRegionsFromCurves(list.list, nullptr, 0.0, 0.0001, built.list);
+    }
+    if (status <= 0 || built.list->count == 0)
+        return status;
+    ForEachItem(built.list, MarkRegionEdges1);
+    MergeRegionListEdges(built.list);
+    if (skipZero && inset == 0.0) {
+        while (built.list->count > 0) {
+            void* region = built.list->first->item;
+            RemoveFirstNode(built.list);
+            if (AppendItem(out, region) == nullptr)
+                FreeRegion(static_cast<RegionRecord*>(region));
+        }
+        return status;
+    }
+    for (KernelListNode* n = built.list->first; n != nullptr; n = n->next)
+        OffsetRegionList(static_cast<RegionRecord*>(n->item), -inset, nullptr, out);
+    return status;
+}
+
+std::string PointText(const Point2D& p, uint8_t given)
+{
+    return given ? Pt(p) : std::string("-");
+}
+
+void PrintMotion(std::ostream& out, const MotionRecord* m)
+{
+    switch (m->kind) {
+    case MotionPlunge:
+    case MotionEntry:
+    case MotionRetract: {
+        const auto* p = static_cast<const MotionPoint*>(m->payload);
+        const char* word = m->kind == MotionPlunge ? "plunge" : m->kind == MotionEntry ? "entry" : "retract";
+        out << word << " " << PointText(p->point, p->given) << "\n";
+        break;
+    }
+    case MotionFeed:
+    case MotionPosition: {
+        const auto* s = static_cast<const MotionSegment*>(m->payload);
+        out << (m->kind == MotionFeed ? "feed " : "position ") << PointText(s->first, s->firstGiven) << " "
+            << PointText(s->second, s->secondGiven) << "\n";
+        break;
+    }
+    case MotionLoop:
+        out << "loop ";
+        PrintLoopBody(out, static_cast<const LoopRecord*>(m->payload));
+        break;
+    default:
+        out << "motion " << static_cast<int>(m->kind) << "\n";
+        break;
+    }
+}
+
+int VerbPocket(int argc, char** argv, std::ostream& out)
+{
+    CommandLine line = ParseCommandLine(argc, argv, 2, {"--r", "--step", "--allow", "--start", "--angle"});
+    if (line.args.size() != 2)
+        throw UsageError{"pocket takes a mode and a file"};
+    const std::string& mode = line.args[0];
+    if (mode != "parallel")
+        throw UsageError{"unknown pocket mode '" + mode + "'"};
+    if (!line.Has("--r") || !line.Has("--step"))
+        throw UsageError{"pocket needs --r and --step"};
+    double r = line.Number("--r");
+    double step = line.Number("--step");
+    double allow = line.Has("--allow") ? line.Number("--allow") : 0.0;
+    if (!(r > 0.0))
+        throw UsageError{"--r must be greater than 0"};
+    if (allow < 0.0)
+        throw UsageError{"--allow must not be below 0"};
+    bool hasStart = line.Has("--start");
+    Point2D start{0, 0};
+    if (hasStart)
+        start = Point2D{ParseNumber(line.options.at("--start")[0]), ParseNumber(line.options.at("--start")[1])};
+    bool hasAngle = line.Has("--angle");
+    double angle = hasAngle ? line.Number("--angle") : 0.0;
+    std::vector<FileCurve> curves = ReadCurveFile(line.args[1]);
+    RegionList regions;
+    int status = PreparePocket(curves, r + allow, false, regions.list);
+    out << "status " << status << "\n";
+    PrintRegions(out, regions.list);
+    if (regions.list->count == 0) {
+        out << "result none\n";
+        return 0;
+    }
+    PathParams* params = CreatePathParams();
+    if (hasStart)
+        SetPathStartPoint(params, start);
+    SetPathStepOver(params, step);
+    SetPathToolRadius(params, r);
+    SetPathChainFlag(params, 1);
+    SetPathOptionFlag(params, 1);
+    SetPathLinkByRadius(params, 0);
+    if (hasAngle)
+        SetPathPassAngle(params, angle);
+    ToolPath* path = CreateToolPath();
+    if (params == nullptr || path == nullptr) {
+        FreePathParams(params);
+        FreeToolPath(path);
+        throw InternalError{"out of memory"};
+    }
+    int32_t result = BuildParallelPocketPath(regions.list, params, path);
+    out << "result " << result << "\n";
+    out << "params " << static_cast<int>(params->HasStartPoint) << " " << static_cast<int>(params->ChainFlag) << "\n";
+    out << "motions " << GetToolPathMotionCount(path) << "\n";
+    for (KernelListNode* n = path->motions->first; n != nullptr; n = n->next)
+        PrintMotion(out, static_cast<MotionRecord*>(n->item));
+    FreeToolPath(path);
+    FreePathParams(params);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -470,6 +597,8 @@ int main(int argc, char** argv)
             status = VerbOffset(argc, argv, out);
         else if (verb == "boolean")
             status = VerbBoolean(argc, argv, out);
+        else if (verb == "pocket")
+            status = VerbPocket(argc, argv, out);
         else
             throw UsageError{"unknown verb '" + verb + "'; " + Usage};
         std::fwrite(out.str().data(), 1, out.str().size(), stdout);

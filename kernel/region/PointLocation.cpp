@@ -428,18 +428,22 @@ void ReverseEdgeList(KernelList* edges)
     auto* first = static_cast<EdgeRecord*>(edges->first->item);
     uint8_t savedClass = first->cornerClass;
     CurveParam savedParam = first->jointParam;
+    Point2D savedExcursion = first->excursion;
     for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
         auto* edge = static_cast<EdgeRecord*>(n->item);
         edge->direction = -edge->direction;
         uint8_t cls = savedClass;
         CurveParam param = savedParam;
+        Point2D excursion = savedExcursion;
         if (n->next != nullptr) {
             auto* next = static_cast<EdgeRecord*>(n->next->item);
             cls = next->cornerClass;
             param = next->jointParam;
+            excursion = next->excursion;
         }
         edge->cornerClass = cls == 1 ? 3 : cls == 3 ? 1 : cls;
         edge->jointParam = param;
+        edge->excursion = excursion;
     }
 }
 

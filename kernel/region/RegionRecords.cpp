@@ -92,6 +92,7 @@ EdgeRecord* NewEdge(LoopRecord* loop, CurveRecord* curve, int32_t direction)
     edge->flags = 0;
     edge->cornerClass = 0;
     edge->jointParam = CurveParam{0.0, 0};
+    edge->excursion = Point2D{0.0, 0.0};
     edge->serial = NextSerial();
     edge->sourceSerial = 0;
     return edge;
@@ -115,6 +116,7 @@ EdgeRecord* CopyEdge(const EdgeRecord* edge)
     copy->flags = edge->flags;
     copy->cornerClass = edge->cornerClass;
     copy->jointParam = edge->jointParam;
+    copy->excursion = edge->excursion;
     if (edge->source != nullptr) {
         copy->source = edge->source;
         copy->sourceSerial = edge->sourceSerial;
@@ -196,6 +198,8 @@ LoopRecord* NewLoop(RegionRecord* region, KernelList* edges)
     loop->box = BoundingBox{0.0, 0.0, 0.0, 0.0};
     loop->closed = 0;
     loop->flags = 0;
+    loop->levelNode = nullptr;
+    loop->outerLevel = nullptr;
     loop->serial = NextSerial();
     loop->sourceSerial = 0;
     if (edges != nullptr && edges->count > 0) {

@@ -17,6 +17,7 @@
 #include "kernel/curve/ObjectPool.h"
 
 struct KernelList;
+struct LevelNode;
 struct LoopRecord;
 struct RegionRecord;
 
@@ -31,6 +32,7 @@ struct EdgeRecord {
     uint32_t flags;             // bits 0 and 1: the edge marks; further bits belong to their users
     uint8_t cornerClass;        // joint at the running end: 0 none, 1 and 3 turns, 2 smooth (4 path code)
     CurveParam jointParam;      // travels with the joint at the running end
+    Point2D excursion;          // corner excursion point of a pocket level (cornerClass 4)
     RecordSerial serial;
     RecordSerial sourceSerial;  // serial of source, 0 when there is none
 };
@@ -43,6 +45,8 @@ struct LoopRecord {
     BoundingBox box;
     uint8_t closed;
     uint32_t flags;             // bits 0, 1: run mark; LoopGapsClosed; further bits: path code
+    LevelNode* levelNode;       // the pocket level node holding the loop (not owned)
+    LoopRecord* outerLevel;     // the next outer pocket level (not owned)
     RecordSerial serial;
     RecordSerial sourceSerial;
 };
