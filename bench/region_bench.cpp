@@ -10,7 +10,13 @@
 
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
+#include "kernel/region/LoopEditing.h"
+#include "kernel/region/LoopQueries.h"
+#include "kernel/region/PathParams.h"
+#include "kernel/region/PocketDrivers.h"
 #include "kernel/region/PocketRegions.h"
+#include "kernel/region/ToolPath.h"
+#include "kernel/curve/Tolerance.h"
 #include "kernel/region/RegionOffset.h"
 #include "kernel/region/RegionRecords.h"
 
@@ -111,5 +117,42 @@ void BM_OffsetPocketOutwards(benchmark::State& state)
     OffsetPocket(state, 1.0);
 }
 BENCHMARK(BM_OffsetPocketOutwards)->Unit(benchmark::kMillisecond);
+
+// The contour-parallel path pocket milling computes for such a pocket with a tool of radius 2
+// at the step-over of half the radius: every level is a full region offset.
+void BM_ParallelPocketPath(benchmark::State& state)
+{
+    SetKernelTolerance(1e-6);
+    KernelList* curves = PocketCurves(1990);
+    KernelList* built = NewList();
+    BuildRegionsFromCurves(curves, nullptr, 0.0, 0.0001, built);
+    ForEachItem(built, MarkRegionEdges1);
+    MergeRegionListEdges(built);
+    KernelList* regions = NewList();
+    for (KernelListNode* n = built->first; n != nullptr; n = n->next)
+        OffsetRegionList(static_cast<RegionRecord*>(n->item), -2.0, nullptr, regions);
+    int motions = 0;
+    for (auto _ : state) {
+        PathParams* params = CreatePathParams();
+        SetPathStepOver(params, 1.0);
+        SetPathToolRadius(params, 2.0);
+        SetPathChainFlag(params, 1);
+        SetPathLinkByRadius(params, 0);
+        ToolPath* path = CreateToolPath();
+        int result = BuildParallelPocketPath(regions, params, path);
+        motions = GetToolPathMotionCount(path);
+        FreeToolPath(path);
+        FreePathParams(params);
+        if (result != 1) {
+            state.SkipWithError("the path failed");
+            break;
+        }
+    }
+    state.counters["motions"] = motions;
+    FreeListAndItems(regions, FreeRegion);
+    FreeListAndItems(built, FreeRegion);
+    FreeListAndItems(curves, FreeCurve);
+}
+BENCHMARK(BM_ParallelPocketPath)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -923,7 +923,7 @@ LevelNode* BuildLevelTree(const RegionRecord* region, double stepOver, double to
                           int32_t options)
 {
     (void)chainFlag;
-    if (region == nullptr || !(std::isfinite(stepOver) && stepOver > KernelEps))
+    if (region == nullptr || GetRegionOuterLoop(region) == nullptr || !(std::isfinite(stepOver) && stepOver > KernelEps))
         return nullptr;
     RegionRecord* work = CopyRegion(region);
     if (work == nullptr)

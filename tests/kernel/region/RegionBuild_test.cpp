@@ -276,9 +276,12 @@ TEST_F(Building, EntryStatus)
         EXPECT_EQ(GetListCount(curves), 4);
         auto* region = static_cast<RegionRecord*>(out->first->item);
         EXPECT_EQ(GetLoopFirstEdge(GetRegionOuterLoop(region))->flags & EdgeMarkBits, EdgeMark2);
-        // Islands need the Booleans: not cut here.
+        // Islands are grown and cut away.
         KernelList* islands = Curves(RectContour(2, 2, 4, 4).segments);
-        EXPECT_EQ(BuildRegionsFromCurves(curves, islands, 1.0, ChainGap(), Regions()), 0);
+        KernelList* holed = Regions();
+        EXPECT_EQ(BuildRegionsFromCurves(curves, islands, 1.0, ChainGap(), holed), 1);
+        ASSERT_EQ(GetListCount(holed), 1);
+        EXPECT_NEAR(RegionListArea(holed), 100 - (16 - (4 - M_PI)), 1e-7);
     }
 }
 

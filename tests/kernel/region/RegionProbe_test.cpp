@@ -149,6 +149,29 @@ TEST_F(RegionProbe, OffsetsAndBooleans)
     }
 }
 
+TEST_F(RegionProbe, ParallelPocket)
+{
+    std::string file = File("sq22.txt", "L -1 -1 21 -1\nL 21 -1 21 21\nL 21 21 -1 21\nL -1 21 -1 -1\n");
+    ToolResult r = Probe({"pocket", "parallel", file, "--r", "1", "--step", "3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string head = "status 1\nregions 1\nregion 1 loops 1 area 400\nloop 1 closed 1 orient ccw edges 4 area 400\n";
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
+    EXPECT_NE(r.out.find("result 1\nparams 0 1\nmotions 10\nplunge "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("loop closed 1 orient cw edges 5 area -4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nretract "), std::string::npos);
+    EXPECT_EQ(r.out.substr(r.out.size() - 2), "-\n"); // the end marker
+    // A start point inside: the first motion is a plunge there; the record keeps it.
+    r = Probe({"pocket", "parallel", file, "--r", "1", "--step", "3", "--start", "10", "10"});
+    EXPECT_NE(r.out.find("params 1 1\nmotions 11\nplunge 10 10\n"), std::string::npos) << r.out;
+    // Refused step-overs reach the driver and fail without motions.
+    r = Probe({"pocket", "parallel", file, "--r", "1", "--step", "0"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("result 0\nparams 0 1\nmotions 0\n"), std::string::npos) << r.out;
+    // Nothing left after the tool radius: no regions.
+    r = Probe({"pocket", "parallel", file, "--r", "15", "--step", "1"});
+    EXPECT_EQ(r.out, "status 1\nregions 0\nresult none\n");
+}
+
 TEST_F(RegionProbe, UsageErrors)
 {
     std::string square = File("square.txt", Square);
@@ -158,7 +181,14 @@ TEST_F(RegionProbe, UsageErrors)
     } cases[] = {
         {"no verb", {}},
         {"unknown verb", {"bogus", square}},
-        {"verb not built here", {"pocket", "parallel", square, "--r", "1", "--step", "1"}},
+        {"verb not built here", {"pocket", "zigzag", square, "--r", "1", "--step", "1"}},
+        {"pocket without --r", {"pocket", "parallel", square, "--step", "1"}},
+        {"pocket without --step", {"pocket", "parallel", square, "--r", "1"}},
+        {"pocket with --r 0", {"pocket", "parallel", square, "--r", "0", "--step", "1"}},
+        {"pocket with a negative allowance", {"pocket", "parallel", square, "--r", "1", "--step", "1", "--allow", "-1"}},
+        {"pocket with --tol", {"pocket", "parallel", square, "--r", "1", "--step", "1", "--tol", "1e-6"}},
+        {"pocket with half a start", {"pocket", "parallel", square, "--r", "1", "--step", "1", "--start", "1"}},
+        {"unknown pocket mode", {"pocket", "spiral", square, "--r", "1", "--step", "1"}},
         {"missing file", {"regions"}},
         {"two files", {"regions", square, square}},
         {"unknown option", {"regions", square, "--fast"}},
