@@ -120,10 +120,7 @@ TChildForm::TChildForm(QWidget* parent) : QWidget(parent)
         return;
     }
     DrawingWindow& w = *window_;
-    w.ViewScale = cfg.Scale;
-    w.GridPitch = cfg.Grid;
-    w.ShowGrid = cfg.ShowGrid ? 1 : 0;
-    UpdateScaledSizes(w, 1.0);
+    InitialiseDrawingWindow(w);
     w.CursorChanged = [this](int cursor) { ApplyCursor(cursor); };
     w.FlashWait = [this](int ms) {
         // The highlight must reach the screen before the wait.
@@ -136,9 +133,6 @@ TChildForm::TChildForm(QWidget* parent) : QWidget(parent)
     ShowCursorPosition(w, 0.0, 0.0);
     ShowGridPitch(w, w.GridPitch);
     ShowScale(w, w.ViewScale);
-    w.ViewUndoCount = w.ViewRedoCount = 0;
-    ResetUndo(w);
-    w.InputPointCount = 0;
     wantsMaximised_ = cfg.MaxChildWindow != 0;
     g_openForms.push_back(this);
     // The command that was current runs in the new window (quietly, as on every activation).

@@ -1,7 +1,10 @@
 #include "app/engine/DrawingWindow.h"
 
 #include "app/engine/NeighbourServices.h"
+#include "core/Settings.h"
+#include "model/UndoJournal.h"
 #include "view/Redraw.h"
+#include "view/Transforms.h"
 
 #include <algorithm>
 
@@ -37,6 +40,18 @@ DrawingWindow::DrawingWindow(std::int32_t elementLimit, std::int32_t stringLimit
       InputPointCount(TheCommandRecord().InputPointCount),
       ShowPointToolPath(TheCommandRecord().ShowPointToolPath)
 {
+}
+
+void InitialiseDrawingWindow(DrawingWindow& w)
+{
+    const SettingsBlock& cfg = Settings();
+    w.ViewScale = cfg.Scale;
+    w.GridPitch = cfg.Grid;
+    w.ShowGrid = cfg.ShowGrid ? 1 : 0;
+    UpdateScaledSizes(w, 1.0);
+    w.ViewUndoCount = w.ViewRedoCount = 0;
+    ResetUndo(w);
+    w.InputPointCount = 0;
 }
 
 DrawingWindow::~DrawingWindow()

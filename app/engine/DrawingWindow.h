@@ -119,6 +119,11 @@ public:
     void DrawToolSweep(double x1, double y1, double x2, double y2) override;
 };
 
+// The steps of a new drawing window that need no screen, as the window's widget and the replay
+// tool both make one: the view scale, grid pitch and grid switch from the settings, the sizes for
+// scale 1, an empty view history, a fresh undo journal and no collected points.
+void InitialiseDrawingWindow(DrawingWindow& window);
+
 // The drawing window the user works in: the one activated last, nullptr when none is open. The
 // drawing window's widget sets it when the window is activated and clears it when it closes; the
 // main window's buttons, keys and palettes act on it.

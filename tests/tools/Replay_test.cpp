@@ -50,9 +50,9 @@ protected:
     void SetUp() override
     {
         g_recorded = Recorded{};
-        RegisterCommand(kRecorder, &Recorder);
+        registrations.Command(kRecorder, &Recorder);
     }
-    void TearDown() override { UnregisterCommand(kRecorder); }
+    RegistrationGuard registrations;
 };
 
 TEST(Replay, StartUpMakesOneFittedDrawingWindowInTheIdleCommand)

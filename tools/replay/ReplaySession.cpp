@@ -7,7 +7,6 @@
 #include "core/Settings.h"
 #include "model/DrawingFile.h"
 #include "model/Pages.h"
-#include "model/UndoJournal.h"
 #include "platform/ImageCanvas.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/base/ProgramFolders.h"
@@ -16,7 +15,6 @@
 #include "tools/replay/ScriptWords.h"
 #include "view/Colours.h"
 #include "view/Redraw.h"
-#include "view/Transforms.h"
 
 #include <QGuiApplication>
 
@@ -112,12 +110,9 @@ void ReplaySession::Start(const ReplayOptions& options)
     DrawingWindow& w = *window_;
     w.canvas = canvas_.get();
     w.FlashWait = [](int) {};
-    w.ViewScale = cfg.Scale;
-    w.GridPitch = cfg.Grid;
-    w.ShowGrid = cfg.ShowGrid ? 1 : 0;
-    UpdateScaledSizes(w, 1.0);
+    InitialiseDrawingWindow(w);
     SetClientSize(w, options.width, options.height);
-    ResetUndo(w);
+    SetActiveDrawingWindow(&w);
     // 4. The drawing.
     if (!options.drawing.empty()) {
         DrawingReadResult read;
