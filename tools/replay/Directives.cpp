@@ -7,14 +7,14 @@
 
 namespace {
 
-struct DirectiveSpec {
+struct DirectiveEntry {
     DirectiveFunction run = nullptr;
     bool takesShift = false;
 };
 
-std::map<std::string, DirectiveSpec, std::less<>>& DirectiveTable()
+std::map<std::string, DirectiveEntry, std::less<>>& DirectiveTable()
 {
-    static std::map<std::string, DirectiveSpec, std::less<>> table;
+    static std::map<std::string, DirectiveEntry, std::less<>> table;
     return table;
 }
 
@@ -65,7 +65,7 @@ void DirectiveCall::ExpectBetween(std::size_t lo, std::size_t hi) const
 
 void AddDirective(std::string_view name, DirectiveFunction run, bool takesShift)
 {
-    DirectiveTable()[std::string(name)] = DirectiveSpec{run, takesShift};
+    DirectiveTable()[std::string(name)] = DirectiveEntry{run, takesShift};
 }
 
 void AddSetName(std::string_view name, SetFunction set) { SetTable()[std::string(name)] = set; }
