@@ -3,6 +3,7 @@
 #include "app/engine/DrawingWindow.h"
 #include "app/engine/InputBox.h"
 #include "app/engine/InputParser.h"
+#include "platform/QtText.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
@@ -16,10 +17,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-} // namespace
 
 TInputDlg::TInputDlg(QWidget* parent) : QDialog(parent)
 {
@@ -37,6 +34,9 @@ TInputDlg::TInputDlg(QWidget* parent) : QDialog(parent)
     ComboBox->setObjectName("ComboBox");
     ComboBox->setEditable(true);
     ComboBox->setInsertPolicy(QComboBox::NoInsert);
+    // The line takes what is typed: nothing completes a prefix from the list, a row fills the line
+    // only when it is chosen.
+    ComboBox->setCompleter(nullptr);
     ComboBox->setMaxVisibleItems(16);
     ComboBox->setMinimumWidth(260);
     ComboBox->lineEdit()->setMaxLength(static_cast<int>(MaxInputText));
@@ -107,9 +107,9 @@ void TInputDlg::FormShow()
     CallComDlg->setEnabled(InputBoxFileButtonEnabled(window_));
     const QString text = ComboBox->currentText();
     ComboBox->clear();
-    for (const std::string& item : InputBoxListItems(window_)) ComboBox->addItem(Utf8(item));
+    for (const std::string& item : InputBoxListItems(window_)) ComboBox->addItem(ToQString(item));
     ComboBox->setEditText(text);
-    prompt_ = Utf8(InputBoxCaption(window_));
+    prompt_ = ToQString(InputBoxCaption(window_));
     setWindowTitle(prompt_);
     Timer1->stop();
     ticks_ = 0;
@@ -146,16 +146,16 @@ bool TInputDlg::ComboBoxKeyDown(int key)
     }
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     if (!window_) return true;
-    InputBoxAnswer answer = InputBoxEnter(*window_, Utf8ToSjis(ComboBox->currentText().toStdString()));
+    InputBoxAnswer answer = InputBoxEnter(*window_, QStringToSjis(ComboBox->currentText()));
     switch (answer.step) {
     case InputBoxStep::Close: done(InputDlgOk); break;
     case InputBoxStep::ShowBack:
         Sweep();
-        ComboBox->setEditText(Utf8(SjisToUtf8(answer.text)));
+        ComboBox->setEditText(SjisToQString(answer.text));
         FormPaint();
         break;
     case InputBoxStep::Stay:
-        if (!answer.error.empty()) ShowInputError(Utf8(answer.error));
+        if (!answer.error.empty()) ShowInputError(ToQString(answer.error));
         break;
     }
     return true;

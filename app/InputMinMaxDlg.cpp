@@ -22,6 +22,7 @@ TInputMinMaxDlg::TInputMinMaxDlg(QWidget* parent) : QDialog(parent)
     ComboBox->setObjectName("ComboBox");
     ComboBox->setEditable(true);
     ComboBox->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox->setCompleter(nullptr); // the line takes what is typed, a row only when chosen
     ComboBox->setMinimumWidth(160);
     OkBtn = new QPushButton(QStringLiteral("OK"), this);
     OkBtn->setObjectName("OkBtn");

@@ -9,6 +9,7 @@
 #include "app/engine/EngineScreen.h"
 #include "app/engine/ViewCommands.h"
 #include "app/engine/WindowInput.h"
+#include "platform/QtText.h"
 #include "platform/base/UserServices.h"
 
 #include <QAbstractButton>
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kUpdateIntervalMs = 200;
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 const KeyActionSpec* FindKeyAction(std::string_view name)
 {
@@ -36,8 +36,8 @@ TKeyActions::TKeyActions(TToolPanel* panel, QWidget* window) : QObject(window), 
 {
     setObjectName("KeyActionHandlers");
     auto make = [this](const char* name, const char* text, const QKeySequence& key) {
-        auto* a = new QAction(Utf8(text), window_);
-        a->setObjectName(Utf8(name));
+        auto* a = new QAction(ToQString(text), window_);
+        a->setObjectName(ToQString(name));
         a->setShortcut(key);
         window_->addAction(a);
         return a;
@@ -46,7 +46,7 @@ TKeyActions::TKeyActions(TToolPanel* panel, QWidget* window) : QObject(window), 
     auto command = [&](const char* name) {
         const KeyActionSpec* spec = FindKeyAction(name);
         const CommandButtonSpec* button = FindCommandButton(spec->id);
-        QAction* a = make(name, button->hint, QKeySequence::fromString(Utf8(spec->key), QKeySequence::PortableText));
+        QAction* a = make(name, button->hint, QKeySequence::fromString(ToQString(spec->key), QKeySequence::PortableText));
         a->setEnabled(false);
         return a;
     };
@@ -75,7 +75,7 @@ TKeyActions::TKeyActions(TToolPanel* panel, QWidget* window) : QObject(window), 
     const std::pair<const char*, QAction*> buttons[] = {
         {"AllZoomBtn", AllZoom}, {"ViewUndoBtn", ViewUndo}, {"ViewRedoBtn", ViewRedo}, {"PageBtn", Page}};
     for (auto [name, action] : buttons) {
-        if (auto* b = window_->findChild<QAbstractButton*>(Utf8(name))) {
+        if (auto* b = window_->findChild<QAbstractButton*>(ToQString(name))) {
             b->setToolTip(action->text());
             connect(b, &QAbstractButton::clicked, action, &QAction::trigger);
         }
@@ -130,7 +130,7 @@ void TKeyActions::AcSymbolExecute() { RunCommandAction("AcSymbol"); }
 
 void TKeyActions::ReleaseButton(const char* name)
 {
-    if (auto* b = window_->findChild<QAbstractButton*>(Utf8(name))) b->setChecked(false);
+    if (auto* b = window_->findChild<QAbstractButton*>(ToQString(name))) b->setChecked(false);
 }
 
 void TKeyActions::AllZoomExecute()

@@ -5,6 +5,7 @@
 #include "app/engine/DrawingWindow.h"
 #include "app/engine/EngineScreen.h"
 #include "core/Settings.h"
+#include "platform/QtText.h"
 #include "view/Redraw.h"
 
 #include <QAction>
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kButtonSize = 28;
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // The glyph of a line-type button: a short stroke in the line type's style.
 QIcon LineTypeIcon(int lineType)
@@ -56,10 +56,10 @@ TPalettePanel::TPalettePanel(QWidget* panel) : QObject(panel), panel_(panel)
     // The button of that name in the panel, or a new one at the end of the panel.
     auto button = [this, layout](const char* name, const char* hint, const QString& text, bool& created) {
         created = false;
-        QAbstractButton* b = panel_->findChild<QAbstractButton*>(Utf8(name));
+        QAbstractButton* b = panel_->findChild<QAbstractButton*>(ToQString(name));
         if (!b) {
             auto* t = new QToolButton(panel_);
-            t->setObjectName(Utf8(name));
+            t->setObjectName(ToQString(name));
             t->setText(text);
             t->setFixedSize(kButtonSize, kButtonSize);
             t->setAutoRaise(true);
@@ -67,7 +67,7 @@ TPalettePanel::TPalettePanel(QWidget* panel) : QObject(panel), panel_(panel)
             b = t;
             created = true;
         }
-        b->setToolTip(Utf8(hint));
+        b->setToolTip(ToQString(hint));
         b->setCheckable(true);
         return b;
     };
@@ -83,7 +83,7 @@ TPalettePanel::TPalettePanel(QWidget* panel) : QObject(panel), panel_(panel)
 
     lineTypes_ = group();
     for (const PaletteButtonSpec& s : LineTypeButtons()) {
-        QAbstractButton* b = button(s.name, s.hint, Utf8(s.hint), created);
+        QAbstractButton* b = button(s.name, s.hint, ToQString(s.hint), created);
         if (created) {
             auto* t = static_cast<QToolButton*>(b);
             t->setIcon(LineTypeIcon(s.value));
@@ -94,15 +94,15 @@ TPalettePanel::TPalettePanel(QWidget* panel) : QObject(panel), panel_(panel)
         connect(b, &QAbstractButton::clicked, this, &TPalettePanel::SolidClick);
     }
     spacing();
-    QAbstractButton* dimShow = button("DimShowBtn", "寸法表示", Utf8("寸"), created);
+    QAbstractButton* dimShow = button("DimShowBtn", "寸法表示", ToQString("寸"), created);
     connect(dimShow, &QAbstractButton::clicked, this, &TPalettePanel::DimShowBtnClick);
-    QAbstractButton* textShow = button("TextShowBtn", "注記表示", Utf8("注"), created);
+    QAbstractButton* textShow = button("TextShowBtn", "注記表示", ToQString("注"), created);
     connect(textShow, &QAbstractButton::clicked, this, &TPalettePanel::TextShowBtnClick);
     spacing();
     decimals_ = group();
     static const char* const decimalsTexts[] = {".0", ".1", ".2", ".3"};
     for (const PaletteButtonSpec& s : DecimalsButtons()) {
-        QAbstractButton* b = button(s.name, s.hint, Utf8(decimalsTexts[s.value]), created);
+        QAbstractButton* b = button(s.name, s.hint, ToQString(decimalsTexts[s.value]), created);
         decimals_->addButton(b, s.value);
         connect(b, &QAbstractButton::clicked, this, &TPalettePanel::Exp1Click);
     }
@@ -134,22 +134,22 @@ TPalettePanel::TPalettePanel(QWidget* panel) : QObject(panel), panel_(panel)
 
 QAbstractButton* TPalettePanel::Button(std::string_view name) const
 {
-    return panel_->findChild<QAbstractButton*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    return panel_->findChild<QAbstractButton*>(ToQString(name));
 }
 
 void TPalettePanel::FillPopupMenu(QMenu* popup)
 {
     auto addItems = [this](QMenu* menu, std::span<const PaletteButtonSpec> items, void (TPalettePanel::*slot)()) {
         for (const PaletteButtonSpec& s : items) {
-            QAction* a = menu->addAction(Utf8(s.hint));
-            a->setObjectName(Utf8(s.name));
+            QAction* a = menu->addAction(ToQString(s.hint));
+            a->setObjectName(ToQString(s.name));
             a->setData(s.value);
             connect(a, &QAction::triggered, this, slot);
         }
     };
-    addItems(popup->addMenu(Utf8("線種")), LineTypePopupItems(), &TPalettePanel::PopSolidClick);
-    addItems(popup->addMenu(Utf8("ペン")), PenPopupItems(), &TPalettePanel::PopPen0Click);
-    addItems(popup->addMenu(Utf8(kDecimalsPopupCaption)), DecimalsPopupItems(), &TPalettePanel::PopExp1Click);
+    addItems(popup->addMenu(ToQString("線種")), LineTypePopupItems(), &TPalettePanel::PopSolidClick);
+    addItems(popup->addMenu(ToQString("ペン")), PenPopupItems(), &TPalettePanel::PopPen0Click);
+    addItems(popup->addMenu(ToQString(kDecimalsPopupCaption)), DecimalsPopupItems(), &TPalettePanel::PopExp1Click);
 }
 
 void TPalettePanel::ApplySettings() { SetValue(decimals_, std::clamp(Settings().DimensionDecimals, 0, 3)); }

@@ -36,7 +36,6 @@ namespace {
 constexpr int kRows = 2;
 constexpr int kButtonHeight = 24;
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // A button of the panel: as wide as its label and a small margin; where a tab's buttons do not
 // fit the width of the tool bar, the labels are shortened with an ellipsis in the middle, so that
@@ -143,11 +142,11 @@ TToolPanel::TToolPanel(QTabWidget* tabs) : QObject(tabs), tabs_(tabs)
     ResetTabLastCommands();
     for (const ToolTabSpec& t : ToolTabs()) {
         const std::size_t i = static_cast<std::size_t>(t.tab);
-        QWidget* page = tabs_->findChild<QWidget*>(Utf8(t.name));
+        QWidget* page = tabs_->findChild<QWidget*>(ToQString(t.name));
         if (!page || tabs_->indexOf(page) < 0) {
             page = new QWidget;
-            page->setObjectName(Utf8(t.name));
-            tabs_->insertTab(static_cast<int>(i), page, Utf8(t.caption));
+            page->setObjectName(ToQString(t.name));
+            tabs_->insertTab(static_cast<int>(i), page, ToQString(t.caption));
         }
         pages_[i] = page;
         if (page->layout()) continue; // already filled
@@ -170,9 +169,9 @@ TToolPanel::TToolPanel(QTabWidget* tabs) : QObject(tabs), tabs_(tabs)
 QToolButton* TToolPanel::AddToolButton(QWidget* page, const char* name, const char* hint, bool checkable)
 {
     auto* b = new TPanelButton(page);
-    b->setObjectName(Utf8(name));
-    b->setText(Utf8(hint));
-    b->setToolTip(Utf8(hint));
+    b->setObjectName(ToQString(name));
+    b->setText(ToQString(hint));
+    b->setToolTip(ToQString(hint));
     b->setCheckable(checkable);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setFixedHeight(kButtonHeight);
@@ -468,14 +467,14 @@ TInterruptButtons::TInterruptButtons(QWidget* window) : QObject(window)
     setObjectName("InterruptButtonHandlers");
     auto button = [window](int id) -> QAbstractButton* {
         const InterruptButtonSpec* spec = FindInterruptButton(id);
-        QAbstractButton* b = window->findChild<QAbstractButton*>(Utf8(spec->name));
+        QAbstractButton* b = window->findChild<QAbstractButton*>(ToQString(spec->name));
         if (!b) {
             auto* t = new QToolButton(window);
-            t->setObjectName(Utf8(spec->name));
-            t->setText(Utf8(spec->hint));
+            t->setObjectName(ToQString(spec->name));
+            t->setText(ToQString(spec->hint));
             b = t;
         }
-        b->setToolTip(Utf8(spec->hint));
+        b->setToolTip(ToQString(spec->hint));
         b->setCheckable(spec->toggle);
         return b;
     };
@@ -486,7 +485,7 @@ TInterruptButtons::TInterruptButtons(QWidget* window) : QObject(window)
     LocalPosBtn = button(InterruptLocalOrigin);
     N9 = window->findChild<QAction*>("N9");
     if (!N9) {
-        N9 = new QAction(Utf8("グリッド"), window);
+        N9 = new QAction(ToQString("グリッド"), window);
         N9->setObjectName("N9");
     }
     connect(GridBtn, &QAbstractButton::clicked, this, &TInterruptButtons::GridBtnClick);

@@ -291,15 +291,17 @@ private:
 };
 
 // Applies one group's records to the drawing (newest first, so a slot changed twice ends in its
-// oldest state) and records each inverse through `push`. Returns whether any inverse was written.
+// oldest state) and records each inverse through `push`. Each record is taken by its own code, so
+// that a group holding added and changed elements together gives every element back its own
+// state. Returns whether any inverse was written.
 template <typename Push>
 bool ApplyGroup(DrawingModel& m, const std::vector<UndoRecord>& records, Push push)
 {
-    const std::uint8_t kind = records.front().code;
-    const bool many = kind >= 10;
     bool written = false;
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         const EntitySlot s = it->slot;
+        const std::uint8_t kind = it->code;
+        const bool many = kind >= 10;
         const EntityHeader nowHeader = m.EntityHeaders[s];
         const EntityBody nowBody = m.EntityBodies[s];
         switch (kind % 10) {

@@ -33,17 +33,16 @@ void DrawGrid(DrawingView& view)
     if (!view.canvas) return;
     Canvas& c = *view.canvas;
     c.SetPen(GridColour(), PenStyle::Solid, 1);
-    // Each row and column is stepped from its start by multiplication, so that long rows do not
-    // drift; the counts are bounded by the view size over 3 pixels.
-    const long rows = static_cast<long>(std::ceil((last.y - first.y) / step)) + 1;
-    const long cols = static_cast<long>(std::ceil((last.x - first.x) / step)) + 1;
-    for (long j = 0; j < rows; ++j) {
-        const double y = first.y + static_cast<double>(j) * step;
-        if (!(y < last.y)) break;
+    // From the first point, adding the step while below the last one; the counts are bounded as
+    // well (the view over 3 pixels), so that values too large for the step to move cannot loop.
+    const double rows = std::ceil((last.y - first.y) / step) + 1;
+    const double cols = std::ceil((last.x - first.x) / step) + 1;
+    if (!(rows < 1e6) || !(cols < 1e6)) return;
+    long row = 0;
+    for (double y = first.y; y < last.y && row < rows; y += step, ++row) {
         const int py = ToPixel(y);
-        for (long i = 0; i < cols; ++i) {
-            const double x = first.x + static_cast<double>(i) * step;
-            if (!(x < last.x)) break;
+        long col = 0;
+        for (double x = first.x; x < last.x && col < cols; x += step, ++col) {
             const int px = ToPixel(x);
             c.MoveTo(px, py);
             c.LineTo(px, py + 1);

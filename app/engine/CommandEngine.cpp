@@ -93,11 +93,12 @@ void StartCommand(DrawingWindow& w, CommandId id)
     w.ShowPointToolPath = 0;
     EndDrag(w);
     if (w.EditedEntity != -1) {
-        // The element the command hid while it moved it is drawn again.
-        EntitySlot hidden = w.EditedEntity;
+        // The command hid an element while it moved it: the picked element is drawn again in its
+        // colour (the commands that hide one set EditedEntity to the picked element).
         w.EditedEntity = -1;
         if (w.canvas) w.canvas->SetPenMode(PenMode::Copy);
-        if (hidden >= 0 && hidden < w.EntityCount) DrawEntity(w, hidden, EntityColor(w, hidden));
+        const EntitySlot picked = w.PickedEntity;
+        if (picked >= 0 && picked < w.EntityCount) DrawEntity(w, picked, EntityColor(w, picked));
     }
     if (!FindCommandHandler(w.CurrentCommand)) {
         // A command this build does not have: the user hears it when choosing it (a restart, as
@@ -184,7 +185,7 @@ void BeginInterrupt(DrawingWindow& w, int id)
     if (w.DragKind != DragNone) SuspendDrag(w);
     w.SavedInputFlags = w.InputFlags;
     w.SavedPickMask = w.PickMask;
-    w.SavedPrompt = w.Prompt;
+    w.SavedPrompt = PromptShown(w.Prompt).text; // as the prompt line shows it, without its colour mark
     w.InterruptStep = 0;
     w.InterruptId = id;
     DispatchInterrupt(w, EventStart);
@@ -225,18 +226,18 @@ void EndInterrupt(DrawingWindow& w)
 
 // ---- What a step sets ----
 
+ShownPrompt PromptShown(std::string_view text)
+{
+    if (!text.empty() && text[0] == ' ') return {std::string(text.substr(1)), Rgb{0, 0, 255}};
+    if (!text.empty() && text[0] == '@') return {std::string(text.substr(1)), Rgb{0, 128, 0}};
+    return {std::string(text), Rgb{0, 0, 0}};
+}
+
 void SetPrompt(DrawingWindow& w, std::string_view text)
 {
     w.Prompt = std::string(text);
-    Rgb colour{0, 0, 0};
-    if (!text.empty() && text[0] == ' ') {
-        colour = Rgb{0, 0, 255};
-        text.remove_prefix(1);
-    } else if (!text.empty() && text[0] == '@') {
-        colour = Rgb{0, 128, 0};
-        text.remove_prefix(1);
-    }
-    Screen().ShowPrompt(std::string(text), colour);
+    const ShownPrompt shown = PromptShown(text);
+    Screen().ShowPrompt(shown.text, shown.colour);
 }
 
 void SetInputFlags(DrawingWindow& w, std::int32_t flags) { w.InputFlags = flags; }

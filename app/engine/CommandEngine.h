@@ -13,7 +13,7 @@
 // StartCommand(window, -1), so that a command runs again and again until another is chosen.
 #include "app/engine/CommandTypes.h"
 #include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h" // CommandHandler
+#include "app/engine/NeighbourServices.h" // RegistrationGuard::Neighbour
 
 #include <functional>
 #include <string>
@@ -75,8 +75,9 @@ void RegisterInterrupt(int id, InterruptHandler handler);
 void UnregisterInterrupt(int id);
 // The handler registered for an interrupting function, or nullptr.
 InterruptHandler FindInterruptHandler(int id);
-// Keeps the command's flags, mask and prompt (and suspends its drag preview), then starts the
-// function with event 0. Refused with a beep while another one runs.
+// Keeps the command's flags, mask and prompt as the prompt line shows it (so that it comes back in
+// black), suspends its drag preview, then starts the function with event 0. Refused with a beep
+// while another one runs.
 void BeginInterrupt(DrawingWindow& window, int id);
 // Delivers an event to the running interrupting function.
 void DispatchInterrupt(DrawingWindow& window, int event);
@@ -88,6 +89,12 @@ void EndInterrupt(DrawingWindow& window);
 // The prompt line: a leading blank shows the rest in blue, a leading '@' in green, any other text
 // in black; the empty text clears it. Text is UTF-8.
 void SetPrompt(DrawingWindow& window, std::string_view text);
+// What the prompt line shows for a prompt text: the text without its colour mark, and the colour.
+struct ShownPrompt {
+    std::string text;
+    Rgb colour;
+};
+ShownPrompt PromptShown(std::string_view text);
 void SetInputFlags(DrawingWindow& window, std::int32_t flags);
 void SetPickMask(DrawingWindow& window, std::int32_t mask);
 // The repeat value (Space and the repeat box enter it again as event 0): on 1 offers value, 0

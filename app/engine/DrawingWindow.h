@@ -92,7 +92,7 @@ public:
     std::int32_t SavedInputFlags = 0; // the command's flags kept during an interrupting function
     std::int32_t SavedPickMask = 0;   // the command's pick mask kept during an interrupting function
     std::string Prompt;               // the prompt last set for this window (as given to SetPrompt)
-    std::string SavedPrompt;          // the command's prompt kept during an interrupting function
+    std::string SavedPrompt;          // the command's prompt as shown (no colour mark), kept during an interrupting function
     std::uint8_t RepeatOn = 0;        // a repeat value is offered
     double RepeatValue = 0.0;         // the value the Space key repeats
     std::int32_t ScriptEvent = -1;    // -1 none; a script's pending input event (0..3); 255 stop

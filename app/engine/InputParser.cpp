@@ -1,5 +1,7 @@
 #include "app/engine/InputParser.h"
 
+#include "app/engine/CommandTypes.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -40,8 +42,6 @@ bool IsExpression(const std::string& s)
     }
     return false;
 }
-
-bool IsBlankOnly(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 // Recursive descent over the tokens of one expression.
 class Evaluator {
@@ -222,13 +222,13 @@ int ParseInput(std::string& text, std::int32_t inputFlags, double& x, double& va
     }
     // Neither a number nor a pair asked: Enter does nothing (an empty text or a stray character
     // has been refused above all the same).
-    if (!(inputFlags & 0x03)) return ParseRejected;
+    if (!(inputFlags & (InputNumber | InputPair))) return ParseRejected;
     if (s.size() > MaxNumberInput) {
         error = MsgValueTooLarge;
         return ParseRejected;
     }
 
-    if (inputFlags & 0x01) {
+    if (inputFlags & InputNumber) {
         if (s.find(',') != std::string::npos) {
             error = MsgCommaInNumber;
             return ParseRejected;
@@ -258,15 +258,16 @@ int ParseInput(std::string& text, std::int32_t inputFlags, double& x, double& va
         error = MsgNoCommaInPair;
         return ParseRejected;
     }
+    // Only an empty part is refused; a part of blanks reads leniently as 0.
     std::string first = s.substr(0, cut);
     std::string second = s.substr(cut + 1);
     bool evaluated = false;
-    if (IsBlankOnly(first)) {
+    if (first.empty()) {
         error = MsgNoValue;
         return ParseRejected;
     }
     if (!ReadPart(first, x, evaluated, error)) return ParseRejected;
-    if (IsBlankOnly(second)) {
+    if (second.empty()) {
         error = MsgNoValue;
         return ParseRejected;
     }

@@ -65,6 +65,14 @@ struct InputDlgTest : ::testing::Test {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(dlg->ComboBox->lineEdit(), &press);
     }
+    // Types text into the input line one character at a time, as the keyboard does.
+    void Type(const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(dlg->ComboBox->lineEdit(), &press);
+        }
+    }
 };
 
 TEST_F(InputDlgTest, TitleListAndFileButtonFollowTheFlags)
@@ -141,6 +149,29 @@ TEST_F(InputDlgTest, EscapeCancelsAndTheFileButtonAsksForRetry)
     Key(Qt::Key_Return);
     EXPECT_EQ(dlg->result(), InputDlgOk);
     EXPECT_EQ(w->InputText, "\x8c\x8a \x83\xd3\x35");
+}
+
+// Typing the start of a list row gives exactly what was typed: nothing completes it from the list.
+TEST_F(InputDlgTest, ThePrefixOfARowStaysAsTyped)
+{
+    Settings().QuickTexts = {"M6 TAP", "M8 TAP"};
+    Open(InputTextValue | InputQuickTexts, "");
+    ASSERT_EQ(dlg->ComboBox->count(), 2);
+    Type("M6");
+    EXPECT_EQ(dlg->ComboBox->currentText(), "M6");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(dlg->result(), InputDlgOk);
+    EXPECT_EQ(w->InputText, "M6");
+
+    FakeMilling milling;
+    RegistrationGuard registrations;
+    registrations.Neighbour(&NeighbourServices::milling, static_cast<MillingServices*>(&milling));
+    Open(InputNumber | InputTools, "");
+    Type("0");
+    EXPECT_EQ(dlg->ComboBox->currentText(), "0") << "not the row 001:DRIL-1";
+    Key(Qt::Key_Return);
+    EXPECT_EQ(dlg->result(), InputDlgOk);
+    EXPECT_EQ(w->InputValue, 0.0);
 }
 
 TEST_F(InputDlgTest, ToolAndProcessLists)

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -35,6 +37,21 @@ TEST(InputMinMaxDlg, ShowsTheCallersRangeAndAnswersWithItsButtons)
     QTimer::singleShot(0, &dlg, [&dlg] { dlg.CanBtn->click(); });
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
     EXPECT_EQ(dlg.ComboBox->currentText(), "3.2"); // the dialog checks nothing and changes nothing
+}
+
+// Typing the start of a row gives what was typed ("12" stays 12, not the row 12.8).
+TEST(InputMinMaxDlg, ThePrefixOfARowStaysAsTyped)
+{
+    App();
+    TInputMinMaxDlg dlg;
+    dlg.ComboBox->addItems({"12.8", "3.2"});
+    dlg.ComboBox->setEditText("");
+    dlg.show();
+    for (QChar c : QStringLiteral("12")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(dlg.ComboBox->lineEdit(), &press);
+    }
+    EXPECT_EQ(dlg.ComboBox->currentText(), "12");
 }
 
 } // namespace

@@ -121,6 +121,27 @@ TEST(DrawGrid, DotsAtEveryPitchInsideTheView)
     }
 }
 
+TEST(DrawGrid, TheColumnOfTheWorldOriginIsWhereAnElementAtZeroIs)
+{
+    // Scale 1, pitch 10 (35.714 pixels), 800 x 600: the dots are stepped from the first one by
+    // adding the pitch, so the column of world x = 0 falls on pixel 400 as a line at x = 0 does.
+    ViewFixture f;
+    f.view.GridPitch = 10.0;
+    DrawGrid(f.view);
+    std::set<int> xs, ys;
+    for (const auto& s : f.canvas.Segments()) {
+        xs.insert(s.from.x);
+        ys.insert(s.from.y);
+    }
+    const ScreenPoint origin = WorldToScreen(f.view, 0, 0);
+    EXPECT_EQ(static_cast<int>(origin.x), 400);
+    EXPECT_TRUE(xs.count(400)) << "x = 0";
+    EXPECT_FALSE(xs.count(399));
+    EXPECT_TRUE(ys.count(300)) << "y = 0";
+    EXPECT_EQ(xs.size(), 23u); // 800 / 35.714 columns
+    EXPECT_EQ(ys.size(), 17u);
+}
+
 TEST(DrawGrid, NothingBelowThreePixels)
 {
     ViewFixture f;

@@ -7,6 +7,7 @@
 #include "platform/base/ProgramFolders.h"
 #include "view/Colours.h"
 #include "view/Picking.h"
+#include "view/Transforms.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -127,6 +128,28 @@ TEST_F(EngineTest, StartAndRestartDeliverEventZeroAtStepZero)
     EXPECT_EQ(g_calls.size(), 3u);
 }
 
+TEST_F(EngineTest, TheKeptPromptComesBackInBlackWhateverItsColour)
+{
+    struct Case {
+        const char* prompt;
+        const char* shown;
+    } cases[] = {
+        {" 終点を入力して下さい。", "終点を入力して下さい。"}, // blue while the command runs
+        {"@基準点を選択して下さい。", "基準点を選択して下さい。"}, // green
+        {"半径を入力して下さい。", "半径を入力して下さい。"},       // black
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        SetPrompt(w, c.prompt);
+        BeginInterrupt(w, InterruptBoxZoom);
+        EndInterrupt(w);
+        ASSERT_FALSE(f.screen.prompts.empty());
+        EXPECT_EQ(f.screen.prompts.back().text, c.shown);
+        EXPECT_EQ(f.screen.prompts.back().colour, (Rgb{0, 0, 0}));
+    }
+}
+
 TEST_F(EngineTest, OneHandlerServesTwoIdsAndTellsThemApartByCurrentCommand)
 {
     f.registrations.Command(0x0A07, &RecordingCommand);
@@ -166,8 +189,10 @@ TEST_F(EngineTest, InterruptKeepsTheCommandAndEscGivesItBack)
     EXPECT_EQ(w.InputFlags, flags);
     EXPECT_EQ(w.PickMask, mask);
     ASSERT_FALSE(f.screen.prompts.empty());
+    // The prompt comes back as it was shown, without its colour mark: in black.
     EXPECT_EQ(f.screen.prompts.back().text, "終点を入力して下さい。");
-    EXPECT_EQ(f.screen.prompts.back().colour, (Rgb{0, 0, 255}));
+    EXPECT_EQ(f.screen.prompts.back().colour, (Rgb{0, 0, 0}));
+    EXPECT_EQ(w.SavedPrompt, "終点を入力して下さい。");
     EXPECT_EQ(f.screen.released, std::vector<MainButton>{MainButton::BoxZoomBtn});
     EXPECT_EQ(w.CommandStep, 1); // the command kept its step
 
@@ -253,20 +278,27 @@ TEST_F(EngineTest, IdleCommandClearsTheStepInputAndRestartsOnAnyEvent)
     EXPECT_EQ(w.CommandStep, 1);
 }
 
-TEST_F(EngineTest, StartCommandRedrawsTheHiddenElementAndClearsSolutions)
+TEST_F(EngineTest, StartCommandRedrawsThePickedElementAndClearsSolutions)
 {
-    EntitySlot s = AddLine(w, false, 0, 0, 50, 0);
-    w.EditedEntity = s;
-    w.PickedEntity = -1; // the pick has moved on since the element was hidden
+    const EntitySlot hidden = AddLine(w, false, 0, 0, 50, 0);
+    const EntitySlot picked = AddLine(w, false, 0, 20, 50, 20);
+    w.EditedEntity = hidden;
+    w.PickedEntity = picked; // a command that sets EditedEntity apart from the pick
     AddCandidate(w, 1, 0, 0, 10, 10);
     f.canvas.ops.clear();
     StartCommand(w, 0x0100);
     EXPECT_EQ(w.EditedEntity, -1);
     EXPECT_EQ(w.SolutionCount, 0);
-    bool redrawn = false;
-    for (const CanvasOp& op : f.canvas.ops)
-        redrawn |= op.kind == CanvasOp::LineTo && op.colour == EntityColor(w, s) && op.mode == PenMode::Copy;
-    EXPECT_TRUE(redrawn);
+    const int pickedRow = static_cast<int>(WorldToScreen(w, 0, 20).y);
+    const int hiddenRow = static_cast<int>(WorldToScreen(w, 0, 0).y);
+    bool pickedDrawn = false, hiddenDrawn = false;
+    for (const RecordedSegment& seg : f.canvas.Segments()) {
+        if (seg.mode != PenMode::Copy || seg.from.y != seg.to.y) continue;
+        pickedDrawn |= seg.from.y == pickedRow && seg.colour == EntityColor(w, picked);
+        hiddenDrawn |= seg.from.y == hiddenRow;
+    }
+    EXPECT_TRUE(pickedDrawn);
+    EXPECT_FALSE(hiddenDrawn);
 }
 
 TEST_F(EngineTest, BackupOnEveryAutoSavePlusFirstEventOfEachWindow)

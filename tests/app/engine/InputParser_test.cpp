@@ -59,8 +59,14 @@ const Case kCases[] = {
     {"10+5,20", P, ParseEvaluated, "15,20", 0, 0, 0},
     {"1,(2*3)", P, ParseEvaluated, "1,6", 0, 0, 0},
     {"10", P, ParseRejected, MsgNoCommaInPair, 0, 0, 0},
-    {",5", P, ParseRejected, MsgNoValue, 0, 0, 0},
+    {",5", P, ParseRejected, MsgNoValue, 0, 0, 0}, // an empty part is refused
     {"5,", P, ParseRejected, MsgNoValue, 0, 0, 0},
+    {" ,5", P, ParseAccepted, "", 0, 0, 5},        // a part of blanks reads as 0
+    {"10, ", P, ParseAccepted, "", 0, 10, 0},
+    {"10,   ", P, ParseAccepted, "", 0, 10, 0},
+    {"  ,  ", P, ParseAccepted, "", 0, 0, 0},
+    {" 20", P, ParseRejected, MsgNoValue, 0, 0, 0}, // split at the leading blank: an empty first part
+
     {"200000,1", P, ParseRejected, MsgValueTooLarge, 0, 0, 0},
     {"1,200000", P, ParseRejected, MsgValueTooLarge, 0, 0, 0},
     {"1*,2", P, ParseRejected, MsgCannotEvaluate, 0, 0, 0},

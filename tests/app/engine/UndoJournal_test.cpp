@@ -256,6 +256,49 @@ TEST_F(UndoTest, ChangedElementsGetTheirBodiesBackExactly)
     EXPECT_EQ(w.EntityBodies[s], afterGroup);
 }
 
+// A command that records an added and a changed element (and deletes a third) in one group: undo
+// takes each record by its own code, so the changed element gets its old state back instead of
+// being deleted with the new one; redo brings the group back as it was.
+TEST_F(UndoTest, AMixedGroupIsUndoneAndRedoneRecordByRecord)
+{
+    const EntitySlot changed = AddLine(w, false, 0, 0, 10, 0);
+    const EntitySlot removed = AddLine(w, false, 0, 5, 10, 5);
+    const EntityBody before = w.EntityBodies[changed];
+
+    PushUndo(w, UndoChangedMany, changed); // recorded before the change
+    SetBodyDouble(w.EntityBodies[changed], 16, 30.0);
+    const EntityBody after = w.EntityBodies[changed];
+    const EntitySlot added = AddLine(w, false, 0, 9, 10, 9);
+    PushUndo(w, UndoAddedMany, added);
+    SetDeleted(w, removed);
+    PushUndo(w, UndoDeletedMany, removed);
+    NextUndoGroup(w);
+
+    UndoGroup(w);
+    EXPECT_FALSE(IsDeleted(w, changed)) << "the changed element is not deleted";
+    EXPECT_EQ(w.EntityBodies[changed], before);
+    EXPECT_TRUE(IsDeleted(w, added));
+    EXPECT_FALSE(IsDeleted(w, removed));
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 0);
+    EXPECT_EQ(UndoJournal().RedoCount, 3);
+    UndoRecord r;
+    ASSERT_TRUE(ReadJournalRecord(true, 0, r)); // the newest record is undone first
+    EXPECT_EQ(r.code, UndoAddedMany);
+    EXPECT_EQ(r.slot, removed);
+
+    RedoGroup(w);
+    EXPECT_EQ(w.EntityBodies[changed], after);
+    EXPECT_FALSE(IsDeleted(w, changed));
+    EXPECT_FALSE(IsDeleted(w, added));
+    EXPECT_TRUE(IsDeleted(w, removed));
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 1);
+
+    UndoGroup(w); // and once more, from the records the redo wrote
+    EXPECT_EQ(w.EntityBodies[changed], before);
+    EXPECT_TRUE(IsDeleted(w, added));
+    EXPECT_FALSE(IsDeleted(w, removed));
+}
+
 // A group far larger than one read or write of the journal: 3000 changes of ten lines, each
 // recording a body marked with its number, after a group of one record that must stay untouched.
 TEST_F(UndoTest, AGroupOfThousandsOfRecordsIsUndoneAndRedoneWhole)
