@@ -35,7 +35,7 @@ inline constexpr const char* MsgValueTooLarge = "入力許容値オーバー";
 // expression or just after '('; a divisor of exactly 0 gives 0. Nothing when it cannot be read.
 std::optional<double> EvaluateExpression(const std::string& text);
 
-// Reads the text the way the box's flags ask (InputFlags: 0x01 a number, 0x02 a pair; a number
+// Reads the text the way the box's flags ask (InputNumber a number, InputPair a pair; a number
 // wins when both are set). On ParseEvaluated the text is replaced by the evaluated value(s), and x
 // holds the value of a number expression. error receives the message of a refusal.
 int ParseInput(std::string& text, std::int32_t inputFlags, double& x, double& value, double& y,

@@ -32,7 +32,7 @@ void Recorder(DrawingWindow& w, int event)
 {
     if (w.CommandStep == 0) {
         SetPrompt(w, "@green");
-        SetPickMask(w, 0x3f);
+        SetPickMask(w, PickPoint | PickLine | PickCircle | PickArc | PickSymbol | PickEllipse);
         SetInputFlags(w, InputPair | InputRightClick | InputCtrlClick | InputEndKey | InputBackspace);
         SetRepeatValue(w, 1, 7.5);
         w.CommandStep = 1;
