@@ -118,9 +118,10 @@ void BM_OffsetPocketOutwards(benchmark::State& state)
 }
 BENCHMARK(BM_OffsetPocketOutwards)->Unit(benchmark::kMillisecond);
 
-// The contour-parallel path pocket milling computes for such a pocket with a tool of radius 2
-// at the step-over of half the radius: every level is a full region offset.
-void BM_ParallelPocketPath(benchmark::State& state)
+// The paths pocket milling computes for such a pocket with a tool of radius 2 at the step-over
+// of half the radius: contour-parallel (every level is a full region offset) and zigzag (one
+// decomposition, strokes at the pass angle).
+void PocketPath(benchmark::State& state, bool zigzag, double angle)
 {
     SetKernelTolerance(1e-6);
     KernelList* curves = PocketCurves(1990);
@@ -138,8 +139,9 @@ void BM_ParallelPocketPath(benchmark::State& state)
         SetPathToolRadius(params, 2.0);
         SetPathChainFlag(params, 1);
         SetPathLinkByRadius(params, 0);
+        SetPathPassAngle(params, angle);
         ToolPath* path = CreateToolPath();
-        int result = BuildParallelPocketPath(regions, params, path);
+        int result = zigzag ? BuildZigzagPocketPath(regions, params, path) : BuildParallelPocketPath(regions, params, path);
         motions = GetToolPathMotionCount(path);
         FreeToolPath(path);
         FreePathParams(params);
@@ -153,6 +155,23 @@ void BM_ParallelPocketPath(benchmark::State& state)
     FreeListAndItems(built, FreeRegion);
     FreeListAndItems(curves, FreeCurve);
 }
+
+void BM_ParallelPocketPath(benchmark::State& state)
+{
+    PocketPath(state, false, 0.0);
+}
 BENCHMARK(BM_ParallelPocketPath)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ZigzagPocketPath(benchmark::State& state)
+{
+    PocketPath(state, true, 0.0);
+}
+BENCHMARK(BM_ZigzagPocketPath)->Unit(benchmark::kMillisecond);
+
+void BM_ZigzagPocketPathTurned(benchmark::State& state)
+{
+    PocketPath(state, true, 0.6);
+}
+BENCHMARK(BM_ZigzagPocketPathTurned)->Unit(benchmark::kMillisecond);
 
 } // namespace

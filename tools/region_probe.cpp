@@ -29,12 +29,16 @@
 #include "kernel/region/RegionBoolean.h"
 #include "kernel/region/RegionOffset.h"
 #include "kernel/region/RegionRecords.h"
+#include "kernel/region/ScanDecompose.h"
+#include "kernel/region/ZigzagPasses.h"
+#include "kernel/region/LoopTransforms.h"
 
 namespace {
 
 const char* const Usage = "usage: region_probe regions FILE | locate FILE X Y [X Y]... | offset FILE D [--corner-style N] | "
                           "boolean union|diff|inter FILE_A FILE_B [--gap G] [--tol T] | "
-                          "pocket parallel FILE --r R --step S [--allow A] [--start X Y] [--angle RAD]";
+                          "decompose FILE [--r R] [--allow A] [--angle RAD] | "
+                          "pocket parallel|zigzag FILE --r R --step S [--allow A] [--start X Y] [--angle RAD]";
 
 struct UsageError {
     std::string message;
@@ -526,7 +530,7 @@ int VerbPocket(int argc, char** argv, std::ostream& out)
     if (line.args.size() != 2)
         throw UsageError{"pocket takes a mode and a file"};
     const std::string& mode = line.args[0];
-    if (mode != "parallel")
+    if (mode != "parallel" && mode != "zigzag")
         throw UsageError{"unknown pocket mode '" + mode + "'"};
     if (!line.Has("--r") || !line.Has("--step"))
         throw UsageError{"pocket needs --r and --step"};
@@ -568,7 +572,8 @@ int VerbPocket(int argc, char** argv, std::ostream& out)
         FreeToolPath(path);
         throw InternalError{"out of memory"};
     }
-    int32_t result = BuildParallelPocketPath(regions.list, params, path);
+    int32_t result = mode == "parallel" ? BuildParallelPocketPath(regions.list, params, path)
+                                        : BuildZigzagPocketPath(regions.list, params, path);
     out << "result " << result << "\n";
     out << "params " << static_cast<int>(params->HasStartPoint) << " " << static_cast<int>(params->ChainFlag) << "\n";
     out << "motions " << GetToolPathMotionCount(path) << "\n";
@@ -576,6 +581,62 @@ int VerbPocket(int argc, char** argv, std::ostream& out)
         PrintMotion(out, static_cast<MotionRecord*>(n->item));
     FreeToolPath(path);
     FreePathParams(params);
+    return 0;
+}
+
+int VerbDecompose(int argc, char** argv, std::ostream& out)
+{
+    CommandLine line = ParseCommandLine(argc, argv, 2, {"--r", "--allow", "--angle"});
+    if (line.args.size() != 1)
+        throw UsageError{"decompose takes one file"};
+    double r = line.Has("--r") ? line.Number("--r") : 0.0;
+    double allow = line.Has("--allow") ? line.Number("--allow") : 0.0;
+    if (line.Has("--r") && !(r > 0.0))
+        throw UsageError{"--r must be greater than 0"};
+    if (allow < 0.0)
+        throw UsageError{"--allow must not be below 0"};
+    double angle = line.Has("--angle") ? line.Number("--angle") : 0.0;
+    std::vector<FileCurve> curves = ReadCurveFile(line.args[0]);
+    RegionList regions;
+    int status = PreparePocket(curves, r + allow, true, regions.list);
+    out << "status " << status << "\n";
+    PrintRegions(out, regions.list);
+    struct Piece {
+        int region;
+        LoopRecord* loop;
+    };
+    std::vector<Piece> pieces;
+    int index = 0;
+    for (KernelListNode* n = regions.list->first; n != nullptr; n = n->next) {
+        ++index;
+        RegionRecord* copy = CopyRegion(static_cast<RegionRecord*>(n->item));
+        if (copy == nullptr)
+            throw InternalError{"out of memory"};
+        MergeSmoothEdges(copy);
+        Point2D centre;
+        GetBoxCentre(GetRegionOuterLoop(copy)->box, &centre);
+        bool turned = std::fabs(angle) > KernelEps;
+        if (turned)
+            RotateRegion(copy, centre, -angle);
+        KernelList* parts = ScanDecompose(copy, 0, 0, nullptr);
+        FreeRegion(copy);
+        if (parts == nullptr)
+            continue;
+        for (KernelListNode* m = parts->first; m != nullptr; m = m->next) {
+            auto* loop = static_cast<LoopRecord*>(m->item);
+            if (turned)
+                RotateLoop(loop, centre, angle);
+            pieces.push_back(Piece{index, loop});
+        }
+        FreeList(parts);
+    }
+    out << "pieces " << pieces.size() << "\n";
+    int j = 0;
+    for (const Piece& piece : pieces) {
+        out << "piece " << ++j << " region " << piece.region << " ";
+        PrintLoopBody(out, piece.loop);
+        FreeLoop(piece.loop);
+    }
     return 0;
 }
 
@@ -599,6 +660,8 @@ int main(int argc, char** argv)
             status = VerbBoolean(argc, argv, out);
         else if (verb == "pocket")
             status = VerbPocket(argc, argv, out);
+        else if (verb == "decompose")
+            status = VerbDecompose(argc, argv, out);
         else
             throw UsageError{"unknown verb '" + verb + "'; " + Usage};
         std::fwrite(out.str().data(), 1, out.str().size(), stdout);

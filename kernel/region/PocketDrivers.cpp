@@ -8,6 +8,7 @@
 #include "kernel/region/PathParams.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/ToolPath.h"
+#include "kernel/region/ZigzagPasses.h"
 
 namespace {
 
@@ -81,4 +82,48 @@ int32_t BuildParallelPocketPath(KernelList* regions, PathParams* params, ToolPat
     params->HasStartPoint = startUsable ? 1 : 0;
     params->ChainFlag = chain;
     return result;
+}
+
+int32_t BuildZigzagRegionPasses(const RegionRecord* region, const PathParams* params, ToolPath* path)
+{
+    KernelList* passes = ZigzagPasses(region, params->StepOver, params->ToolRadius, params->PassAngle,
+                                      params->HasStartPoint ? &params->StartPoint : nullptr);
+    if (passes == nullptr)
+        return -4;
+    int32_t result = 0;
+    while (passes->count > 0) {
+        auto* pass = static_cast<LoopRecord*>(passes->first->item);
+        RemoveFirstNode(passes);
+        result = AppendLoopPass(pass, nullptr, nullptr, path);
+        if (result < 1)
+            break;
+    }
+    FreeListAndItems(passes, FreeLoop);
+    return result;
+}
+
+int32_t BuildZigzagPocketPath(KernelList* regions, PathParams* params, ToolPath* path)
+{
+    if (regions == nullptr || regions->count == 0)
+        return -5;
+    if (params == nullptr || path == nullptr || !UsableStepOver(params->StepOver))
+        return 0;
+    if (params->HasStartPoint && regions->count > 1)
+        for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
+            if (PointInRegion(static_cast<RegionRecord*>(n->item), params->StartPoint) == PointInside) {
+                MoveNodeToFront(regions, n);
+                break;
+            }
+    int32_t result = BuildZigzagRegionPasses(static_cast<RegionRecord*>(regions->first->item), params, path);
+    if (result < 1)
+        return result;
+    uint8_t hadStart = params->HasStartPoint;
+    params->HasStartPoint = 0;
+    for (KernelListNode* n = regions->first->next; n != nullptr; n = n->next) {
+        result = BuildZigzagRegionPasses(static_cast<RegionRecord*>(n->item), params, path);
+        if (result < 1)
+            return result;
+    }
+    params->HasStartPoint = hadStart;
+    return FinishToolPath(path);
 }

@@ -9,6 +9,10 @@
 
 struct KernelList;
 struct PathParams;
+struct RegionRecord;
 struct ToolPath;
 
 int32_t BuildParallelPocketPath(KernelList* regions, PathParams* params, ToolPath* path);
+// The region holding the start point is cut first (it moves to the front of the list).
+int32_t BuildZigzagPocketPath(KernelList* regions, PathParams* params, ToolPath* path);
+int32_t BuildZigzagRegionPasses(const RegionRecord* region, const PathParams* params, ToolPath* path);

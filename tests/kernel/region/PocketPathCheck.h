@@ -67,10 +67,14 @@ inline std::vector<const LoopRecord*> LoopMotions(const ToolPath* path)
     return out;
 }
 
-inline ::testing::AssertionResult CheckPocketPath(const ToolPath* path, const KernelList* regions, double step)
+inline ::testing::AssertionResult CheckPocketPath(const ToolPath* path, const KernelList* regions, double step, bool closedLoops = true)
 {
     double tol = 1e-6;
     std::vector<const MotionRecord*> motions = Motions(path);
+    // A position from nowhere may lead to the first plunge.
+    if (!motions.empty() && motions.front()->kind == MotionPosition &&
+        !static_cast<const MotionSegment*>(motions.front()->payload)->firstGiven)
+        motions.erase(motions.begin());
     if (motions.size() < 3)
         return ::testing::AssertionFailure() << "only " << motions.size() << " motions";
     if (motions.front()->kind != MotionPlunge)
@@ -113,7 +117,7 @@ inline ::testing::AssertionResult CheckPocketPath(const ToolPath* path, const Ke
             Point2D e;
             if (!LoopStartPoint(loop, &s) || !same(s))
                 return ::testing::AssertionFailure() << "loop " << i << " does not start where the tool is";
-            if (!loop->closed)
+            if (closedLoops && !loop->closed)
                 return ::testing::AssertionFailure() << "loop " << i << " is open";
             auto valid = ValidateLoop(loop, 1e-4);
             if (!valid)
@@ -144,4 +148,16 @@ inline ::testing::AssertionResult CheckPocketPath(const ToolPath* path, const Ke
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// The distance from the point to the nearest cut of the path.
+inline double DistanceToPath(const ToolPath* path, const Point2D& p)
+{
+    double best = HUGE_VAL;
+    for (const LoopRecord* loop : LoopMotions(path)) {
+        double d = DistanceToLoop(loop, p);
+        if (d >= 0.0 && d < best)
+            best = d;
+    }
+    return best;
 }

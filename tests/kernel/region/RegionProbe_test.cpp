@@ -172,6 +172,62 @@ TEST_F(RegionProbe, ParallelPocket)
     EXPECT_EQ(r.out, "status 1\nregions 0\nresult none\n");
 }
 
+TEST_F(RegionProbe, Decompose)
+{
+    // A U: the two arms stand above the base, so the base is cut off below each arm.
+    std::string u = File("u.txt", "L 0 0 30 0\nL 30 0 30 20\nL 30 20 20 20\nL 20 20 20 10\nL 20 10 10 10\n"
+                                  "L 10 10 10 20\nL 10 20 0 20\nL 0 20 0 0\n");
+    ToolResult r = Probe({"decompose", u});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string tail = r.out.substr(r.out.find("pieces "));
+    EXPECT_EQ(tail, "pieces 3\n"
+                    "piece 1 region 1 closed 1 orient ccw edges 4 area 100\n"
+                    "L 20 10 30 10\nL 30 10 30 20\nL 30 20 20 20\nL 20 20 20 10\n"
+                    "piece 2 region 1 closed 1 orient ccw edges 6 area 300\n"
+                    "L 10 10 0 10\nL 0 10 0 0\nL 0 0 30 0\nL 30 0 30 10\nL 30 10 20 10\nL 20 10 10 10\n"
+                    "piece 3 region 1 closed 1 orient ccw edges 4 area 100\n"
+                    "L 0 10 10 10\nL 10 10 10 20\nL 10 20 0 20\nL 0 20 0 10\n");
+    // Turned a quarter: the slot between the arms splits the U into a middle and two sides.
+    r = Probe({"decompose", u, "--angle", "1.5707963267948966"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("pieces 3\npiece 1 region 1 closed 1 orient ccw edges 4 area 100\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("piece 2 region 1 closed 1 orient ccw edges 5 area 200\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("piece 3 region 1 closed 1 orient ccw edges 5 area 200\n"), std::string::npos) << r.out;
+    // A radius shrinks the region first; a radius that leaves nothing leaves no pieces.
+    r = Probe({"decompose", File("square.txt", Square), "--r", "1"});
+    EXPECT_NE(r.out.find("region 1 loops 1 area 64\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("pieces 1\npiece 1 region 1 closed 1 orient ccw edges 4 area 64\n"), std::string::npos) << r.out;
+    r = Probe({"decompose", u, "--r", "20"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "status 1\nregions 0\npieces 0\n");
+}
+
+TEST_F(RegionProbe, ZigzagPocket)
+{
+    std::string file = File("r34.txt", "L 0 0 34 0\nL 34 0 34 14\nL 34 14 0 14\nL 0 14 0 0\n");
+    ToolResult r = Probe({"pocket", "zigzag", file, "--r", "2", "--step", "3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("region 1 loops 1 area 300\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("result 1\nparams 0 1\nmotions 5\nposition - 2 2.003\nplunge 2 2.003\n"
+                         "loop closed 0 orient none edges 9 "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("L 2 2.003 32 2.003\nL 32 2.003 32 4.5015\nL 32 4.5015 2 4.5015\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 2), "-\n");
+    // A start point on the pocket wall begins on the wall hit of its scan line, never outside.
+    r = Probe({"pocket", "zigzag", file, "--r", "2", "--step", "3", "--start", "-1", "5"});
+    EXPECT_NE(r.out.find("result 1\nparams 1 1\nmotions 9\nposition - 2 5\nplunge 2 5\n"
+                         "loop closed 0 orient none edges 7 "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\nposition 2 11.997 2 5\nplunge 2 5\n"), std::string::npos) << r.out;
+    // A step-over of 1e-9 is refused without motions.
+    r = Probe({"pocket", "zigzag", file, "--r", "2", "--step", "1e-9"});
+    EXPECT_NE(r.out.find("result 0\nparams 0 1\nmotions 0\n"), std::string::npos) << r.out;
+    r = Probe({"pocket", "zigzag", file, "--r", "8", "--step", "1"});
+    EXPECT_EQ(r.out, "status 1\nregions 0\nresult none\n");
+}
+
 TEST_F(RegionProbe, UsageErrors)
 {
     std::string square = File("square.txt", Square);
@@ -181,7 +237,14 @@ TEST_F(RegionProbe, UsageErrors)
     } cases[] = {
         {"no verb", {}},
         {"unknown verb", {"bogus", square}},
-        {"verb not built here", {"pocket", "zigzag", square, "--r", "1", "--step", "1"}},
+        {"decompose with two files", {"decompose", square, square}},
+        {"decompose without a file", {"decompose"}},
+        {"decompose with --r 0", {"decompose", square, "--r", "0"}},
+        {"decompose with a negative allowance", {"decompose", square, "--allow", "-1"}},
+        {"decompose with --step", {"decompose", square, "--step", "1"}},
+        {"decompose with --tol", {"decompose", square, "--tol", "1e-6"}},
+        {"decompose with a bad angle", {"decompose", square, "--angle", "x"}},
+        {"zigzag with half a start", {"pocket", "zigzag", square, "--r", "1", "--step", "1", "--start", "1"}},
         {"pocket without --r", {"pocket", "parallel", square, "--step", "1"}},
         {"pocket without --step", {"pocket", "parallel", square, "--r", "1"}},
         {"pocket with --r 0", {"pocket", "parallel", square, "--r", "0", "--step", "1"}},
