@@ -1,12 +1,34 @@
 #include "drafting/DraftingCommands.h"
 
+#include "app/engine/NeighbourServices.h"
 #include "drafting/CircleCommands.h"
+#include "drafting/CommandSteps.h"
+#include "drafting/ContourTracer.h"
 #include "drafting/LineCommands.h"
 #include "drafting/PointCommands.h"
+#include "drafting/TrapCommands.h"
+
+namespace {
+
+// What the window's routing and the main window's buttons ask of the drafting commands.
+class DraftingNeighbour final : public DraftingServices {
+public:
+    bool WalkActive(DrawingWindow& w) override { return ContourWalkRunsIn(w); }
+    bool WalkClick(DrawingWindow& w) override { return ContourWalkClick(w); }
+    bool WalkChoosing(DrawingWindow& w) override { return ContourWalkChoosing(w); }
+    void EndWalk(DrawingWindow& w) override { EndContourWalk(w); }
+    // The trapped line type is not here yet: the button beeps.
+    void SetTrapLineType(DrawingWindow&) override { Beep(); }
+};
+
+} // namespace
 
 void RegisterDraftingCommands()
 {
     RegisterPointCommands();
     RegisterLineCommands();
     RegisterCircleCommands();
+    RegisterTrapCommands();
+    static DraftingNeighbour services;
+    Neighbours().drafting = &services;
 }

@@ -1,4 +1,4 @@
 #pragma once
-// Puts every drafting command this build has into the command table (the program and the test
-// tools call it once at start).
+// Puts every drafting command this build has into the command table and installs the drafting
+// services (the contour walk's routing) in Neighbours(); the program's start calls it once.
 void RegisterDraftingCommands();

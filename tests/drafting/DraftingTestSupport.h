@@ -3,7 +3,9 @@
 #include "app/engine/DrawingWindow.h"
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
+#include "platform/ImageCanvas.h"
 #include "tests/support/ReplayFixture.h"
+#include "view/Transforms.h"
 
 #include <array>
 #include <cstddef>
@@ -28,6 +30,22 @@ inline int LiveCount(const DrawingWindow& w)
     int n = 0;
     for (EntitySlot s = 0; s < w.EntityCount; ++s) n += IsDeleted(w, s) ? 0 : 1;
     return n;
+}
+
+// The colour of the window's picture at a world point.
+inline Rgb PixelAt(DrawingWindow& w, double x, double y)
+{
+    const ScreenPoint p = WorldToScreen(w, x, y);
+    return static_cast<ImageCanvas*>(w.canvas)->Pixel(ToPixel(p.x), ToPixel(p.y));
+}
+
+// The found whose state word has any of the bits.
+inline std::vector<EntitySlot> SlotsWith(const DrawingWindow& w, EntityState bits)
+{
+    std::vector<EntitySlot> found;
+    for (EntitySlot s = 0; s < w.EntityCount; ++s)
+        if (w.EntityStates[static_cast<std::size_t>(s)] & bits) found.push_back(s);
+    return found;
 }
 
 #define EXPECT_DOUBLES_NEAR(actual, ...)                                                                          \

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -247,6 +248,20 @@ TEST(Replay, AddFormsAndTheEntityList)
               "11 7 0 2 5 - 2 0 1 2 3 4 5 6 7\n");
     for (const char* bad : {"add", "add thing 1", "add point 1", "add curve 0 0 1 1", "add raw 9 00", "add raw 16 0",
                             "add hatch 1 2 3", "add raw 16 " "zz"})
+        EXPECT_THROW(r.Run(bad), ReplayFailure) << bad;
+}
+
+TEST(Replay, TheContourListPrintedAndWritten)
+{
+    TestHome home;
+    ReplayFixture r;
+    EXPECT_EQ(r.Run("contour"), "contour 0 0 0\n");
+    r.Run("view 0 0 2\nadd arc 1 2 3 0.5 1.5\nstart 0x0701\npick 0 10 10");
+    EXPECT_EQ(r.Run("contour"), "contour 1 1 0\n2 0 -1 1 2 3 0.5 1.5\n");
+    const std::filesystem::path bin = home.Root() / "c.bin";
+    r.Run("contour-bin \"" + bin.string() + "\"");
+    EXPECT_EQ(std::filesystem::file_size(bin), 52u);
+    for (const char* bad : {"contour 1", "contour-bin", "contour-bin /no/such/folder/c.bin"})
         EXPECT_THROW(r.Run(bad), ReplayFailure) << bad;
 }
 

@@ -12,4 +12,5 @@ void RegisterDirectiveGroups()
     RegisterViewDirectives();
     RegisterAddDirectives();
     RegisterStateDirectives();
+    RegisterContourDirectives();
 }

@@ -7,3 +7,4 @@ void RegisterInputDirectives(); // start, click, ctrl, rclick, type, space, key,
 void RegisterViewDirectives();  // view, fit, redraw, page, show, local
 void RegisterAddDirectives();   // add point | line | circle | arc | ellipse | symbol | note | raw | curve | hatch
 void RegisterStateDirectives(); // set and press names of the main window; undo, redo, list, candidates
+void RegisterContourDirectives(); // contour, contour-bin
