@@ -18,22 +18,19 @@
 #include "kernel/curve/LineGeometry.h"
 #include "kernel/curve/TangentSolver.h"
 #include "kernel/curve/Tolerance.h"
+#include "tools/ProbeText.h"
 
 namespace {
+
+using probe::InternalError;
+using probe::NumberText;
+using probe::ParseNumber;
+using probe::SplitWords;
+using probe::UsageError;
 
 const char* const Usage =
     "usage: kernel_probe eval CURVE t | intersect CURVE1 CURVE2 | project CURVE x y | "
     "offset CURVE d | area CURVE... | fillet CURVE1 CURVE2 r | tangent3 CURVE1 CURVE2 CURVE3 [--start R cx cy t1 t2 t3] [--tol TOL]";
-
-// Raised for usage errors: message on stderr, status 2.
-struct UsageError {
-    std::string message;
-};
-
-// Raised for internal failures: message on stderr, status 1.
-struct InternalError {
-    std::string message;
-};
 
 // A curve as given on the command line.
 struct ProbeCurve {
@@ -52,41 +49,6 @@ struct ProbeCurve {
     bool IsStraight() const { return letter == 'L' || (letter == 'A' && v[2] == 0.0); }
     bool IsFullCircle() const { return letter == 'C' && s == 0.0 && e == 2.0; }
 };
-
-double ParseNumber(const std::string& word)
-{
-    if (word.empty())
-        throw UsageError{"'' is not a number"};
-    const char* text = word.c_str();
-    // Decimal only: strtod would also take hexadecimal ("0x10").
-    const char* digits = text + (text[0] == '+' || text[0] == '-' ? 1 : 0);
-    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-        throw UsageError{"'" + word + "' is not a decimal number"};
-    char* end = nullptr;
-    errno = 0;
-    double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value))
-        throw UsageError{"'" + word + "' is not a finite number"};
-    return value;
-}
-
-std::vector<std::string> SplitWords(const char* text)
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += *p;
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
-}
 
 ProbeCurve ParseCurve(const char* text)
 {
@@ -163,20 +125,13 @@ ArcGeometry ArcBody(const ProbeCurve& c)
     return body;
 }
 
-std::string Number(double x)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", x + 0.0); // + 0.0 turns -0 into 0
-    return text;
-}
-
 void PrintLine(std::initializer_list<double> values)
 {
     std::string line;
     for (double v : values) {
         if (!line.empty())
             line += ' ';
-        line += Number(v);
+        line += NumberText(v);
     }
     std::printf("%s\n", line.c_str());
 }
@@ -351,7 +306,7 @@ void RunProject(int argc, char** argv)
             inside = t >= s - KernelTol && t <= e + KernelTol;
         }
     }
-    std::printf("%s %s\n", Number(t).c_str(), inside ? "true" : "false");
+    std::printf("%s %s\n", NumberText(t).c_str(), inside ? "true" : "false");
 }
 
 void RunOffset(int argc, char** argv)
@@ -364,11 +319,11 @@ void RunOffset(int argc, char** argv)
         LineGeometry line{c.P0(), c.P1()};
         OffsetLineGeometry(line, d, &line);
         if (c.letter == 'L')
-            std::printf("L %s\n", Number(line.P0.x).append(" " + Number(line.P0.y) + " " + Number(line.P1.x) + " " +
-                                                            Number(line.P1.y)).c_str());
+            std::printf("L %s\n", NumberText(line.P0.x).append(" " + NumberText(line.P0.y) + " " + NumberText(line.P1.x) + " " +
+                                                            NumberText(line.P1.y)).c_str());
         else
-            std::printf("A %s\n", Number(line.P0.x).append(" " + Number(line.P0.y) + " 0 " + Number(line.P1.x) + " " +
-                                                            Number(line.P1.y)).c_str());
+            std::printf("A %s\n", NumberText(line.P0.x).append(" " + NumberText(line.P0.y) + " 0 " + NumberText(line.P1.x) + " " +
+                                                            NumberText(line.P1.y)).c_str());
         return;
     }
     CurveHandle curve(c);
@@ -380,13 +335,13 @@ void RunOffset(int argc, char** argv)
     const auto& body = *static_cast<const ArcGeometry*>(offset->geometry);
     std::string line;
     if (c.letter == 'A') {
-        line = "A " + Number(body.arc.P0.x) + " " + Number(body.arc.P0.y) + " " + Number(body.arc.bulge) + " " +
-               Number(body.arc.P1.x) + " " + Number(body.arc.P1.y);
+        line = "A " + NumberText(body.arc.P0.x) + " " + NumberText(body.arc.P0.y) + " " + NumberText(body.arc.bulge) + " " +
+               NumberText(body.arc.P1.x) + " " + NumberText(body.arc.P1.y);
     } else {
         Point2D centre;
         GetArcCentre(body, &centre);
-        line = "C " + Number(centre.x) + " " + Number(centre.y) + " " + Number(GetArcRadius(body)) + " " + Number(c.s) + " " +
-               Number(c.e);
+        line = "C " + NumberText(centre.x) + " " + NumberText(centre.y) + " " + NumberText(GetArcRadius(body)) + " " + NumberText(c.s) + " " +
+               NumberText(c.e);
     }
     FreeCurve(offset);
     std::printf("%s\n", line.c_str());

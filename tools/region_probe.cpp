@@ -18,52 +18,34 @@
 #include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
-#include "kernel/region/LoopQueries.h"
 #include "kernel/region/LoopEditing.h"
+#include "kernel/region/LoopQueries.h"
+#include "kernel/region/LoopTransforms.h"
 #include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PathParams.h"
 #include "kernel/region/PocketDrivers.h"
-#include "kernel/region/ToolPath.h"
 #include "kernel/region/PocketRegions.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionBoolean.h"
 #include "kernel/region/RegionOffset.h"
 #include "kernel/region/RegionRecords.h"
 #include "kernel/region/ScanDecompose.h"
+#include "kernel/region/ToolPath.h"
 #include "kernel/region/ZigzagPasses.h"
-#include "kernel/region/LoopTransforms.h"
+#include "tools/ProbeText.h"
 
 namespace {
+
+using probe::InternalError;
+using probe::NumberText;
+using probe::ParseNumber;
+using probe::SplitWords;
+using probe::UsageError;
 
 const char* const Usage = "usage: region_probe regions FILE | locate FILE X Y [X Y]... | offset FILE D [--corner-style N] | "
                           "boolean union|diff|inter FILE_A FILE_B [--gap G] [--tol T] | "
                           "decompose FILE [--r R] [--allow A] [--angle RAD] | "
                           "pocket parallel|zigzag FILE --r R --step S [--allow A] [--start X Y] [--angle RAD]";
-
-struct UsageError {
-    std::string message;
-};
-
-struct InternalError {
-    std::string message;
-};
-
-double ParseNumber(const std::string& word)
-{
-    if (word.empty())
-        throw UsageError{"'' is not a number"};
-    const char* text = word.c_str();
-    // Decimal only: strtod would also take hexadecimal and "inf"/"nan".
-    const char* digits = text + (text[0] == '+' || text[0] == '-' ? 1 : 0);
-    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-        throw UsageError{"'" + word + "' is not a decimal number"};
-    char* end = nullptr;
-    errno = 0;
-    double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value))
-        throw UsageError{"'" + word + "' is not a finite number"};
-    return value;
-}
 
 // The command line after the verb: plain arguments and options with their values.
 struct CommandLine {
@@ -113,24 +95,6 @@ struct FileCurve {
     char letter;
     double v[5];
 };
-
-std::vector<std::string> SplitWords(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
-}
 
 std::vector<FileCurve> ReadCurveFile(const std::string& path)
 {
@@ -229,16 +193,9 @@ struct RegionList {
 
 // ---- Output -----------------------------------------------------------------------------
 
-std::string Num(double x)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", x + 0.0);
-    return buffer;
-}
-
 std::string Pt(const Point2D& p)
 {
-    return Num(p.x) + " " + Num(p.y);
+    return NumberText(p.x) + " " + NumberText(p.y);
 }
 
 void PrintArcPiece(std::ostream& out, const EdgeRecord* edge, const CurveParam& from, const CurveParam& to, double bulge,
@@ -248,7 +205,7 @@ void PrintArcPiece(std::ostream& out, const EdgeRecord* edge, const CurveParam& 
     Point2D q;
     EdgePointAt(edge, from, &p);
     EdgePointAt(edge, to, &q);
-    out << "A " << Pt(p) << " " << Num(bulge) << " " << Pt(q) << " " << Pt(centre) << " " << Num(radius) << "\n";
+    out << "A " << Pt(p) << " " << NumberText(bulge) << " " << Pt(q) << " " << Pt(centre) << " " << NumberText(radius) << "\n";
 }
 
 void PrintEdge(std::ostream& out, EdgeRecord* edge)
@@ -281,8 +238,8 @@ void PrintEdge(std::ostream& out, EdgeRecord* edge)
         PrintArcPiece(out, edge, mid, to, b, centre, radius);
         return;
     }
-    out << "A " << Pt(s) << " " << Num(sense * std::tan(std::fabs(sweep) / 4.0)) << " " << Pt(e) << " " << Pt(centre) << " "
-        << Num(radius) << "\n";
+    out << "A " << Pt(s) << " " << NumberText(sense * std::tan(std::fabs(sweep) / 4.0)) << " " << Pt(e) << " " << Pt(centre) << " "
+        << NumberText(radius) << "\n";
 }
 
 int PrintedEdgeCount(const LoopRecord* loop)
@@ -308,7 +265,7 @@ const char* OrientWord(int code)
 void PrintLoopBody(std::ostream& out, const LoopRecord* loop)
 {
     out << "closed " << static_cast<int>(loop->closed) << " orient " << OrientWord(LoopOrientation(loop)) << " edges "
-        << PrintedEdgeCount(loop) << " area " << Num(LoopSignedArea(loop)) << "\n";
+        << PrintedEdgeCount(loop) << " area " << NumberText(LoopSignedArea(loop)) << "\n";
     if (loop->edges != nullptr)
         for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
             PrintEdge(out, static_cast<EdgeRecord*>(n->item));
@@ -320,7 +277,7 @@ void PrintRegions(std::ostream& out, const KernelList* regions)
     int i = 0;
     for (KernelListNode* n = regions->first; n != nullptr; n = n->next) {
         auto* region = static_cast<RegionRecord*>(n->item);
-        out << "region " << ++i << " loops " << GetListCount(region->loops) << " area " << Num(RegionSignedArea(region)) << "\n";
+        out << "region " << ++i << " loops " << GetListCount(region->loops) << " area " << NumberText(RegionSignedArea(region)) << "\n";
         int j = 0;
         if (region->loops != nullptr)
             for (KernelListNode* m = region->loops->first; m != nullptr; m = m->next) {

@@ -14,29 +14,12 @@
 #include "kernel/region/PathParams.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RayQueries.h"
+#include "kernel/region/RecordLists.h"
 #include "kernel/region/RegionBoolean.h"
 #include "kernel/region/RegionOffset.h"
 #include "kernel/region/ToolPath.h"
 
 namespace {
-
-std::vector<LoopRecord*> LoopsOf(const KernelList* list)
-{
-    std::vector<LoopRecord*> out;
-    if (list != nullptr)
-        for (KernelListNode* n = list->first; n != nullptr; n = n->next)
-            out.push_back(static_cast<LoopRecord*>(n->item));
-    return out;
-}
-
-std::vector<LevelNode*> ChildrenOf(const LevelNode* node)
-{
-    std::vector<LevelNode*> out;
-    if (node->children != nullptr)
-        for (KernelListNode* n = node->children->first; n != nullptr; n = n->next)
-            out.push_back(static_cast<LevelNode*>(n->item));
-    return out;
-}
 
 // Every node of the subtree, parents before their children.
 std::vector<LevelNode*> Subtree(LevelNode* top)
@@ -47,7 +30,7 @@ std::vector<LevelNode*> Subtree(LevelNode* top)
         LevelNode* node = stack.back();
         stack.pop_back();
         order.push_back(node);
-        std::vector<LevelNode*> children = ChildrenOf(node);
+        std::vector<LevelNode*> children = ItemsOf<LevelNode>(node->children);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back(*it);
     }
@@ -430,7 +413,7 @@ LevelNode* FindStartNode(LevelNode* root, const Point2D& p)
             return node;
         if (code == PointInside) {
             LevelNode* found = nullptr;
-            for (LevelNode* child : ChildrenOf(node)) {
+            for (LevelNode* child : ItemsOf<LevelNode>(node->children)) {
                 LoopRecord* cf = OutermostLoop(child);
                 int cc = cf != nullptr ? PointInLoop(cf, p) : PointOutside;
                 if (cc == PointInside || cc == PointOnBoundary) {
@@ -466,7 +449,7 @@ LevelNode* SplitNodeAt(LevelNode* node, size_t index)
         n = following;
     }
     child->children = node->children;
-    for (LevelNode* grandchild : ChildrenOf(child))
+    for (LevelNode* grandchild : ItemsOf<LevelNode>(child->children))
         grandchild->parent = child;
     node->children = nullptr;
     child->remnants = nullptr;
@@ -661,7 +644,7 @@ LoopRecord* DeepestLastLoop(LevelNode* node)
 // each next one nearest to where the previous one ended.
 void OrderChildren(LevelNode* node, bool firstFixed)
 {
-    std::vector<LevelNode*> rest = ChildrenOf(node);
+    std::vector<LevelNode*> rest = ItemsOf<LevelNode>(node->children);
     if (rest.size() < 2)
         return;
     std::vector<LevelNode*> ordered;
@@ -857,7 +840,7 @@ void EmitSubtree(LevelNode* top, bool topIsRoot, double s, double linkDistance, 
 
 void EmitChildrenAndRemnants(LevelNode* node, double s, double linkDistance, const RegionRecord* within, ToolPath* path)
 {
-    std::vector<LevelNode*> children = ChildrenOf(node);
+    std::vector<LevelNode*> children = ItemsOf<LevelNode>(node->children);
     while (!children.empty()) {
         Point2D last{0, 0};
         LastPoint(path, &last);
@@ -898,7 +881,7 @@ void EmitSubtree(LevelNode* top, bool topIsRoot, double s, double linkDistance, 
             EmitChildrenAndRemnants(node, s, linkDistance, within, path);
             continue;
         }
-        std::vector<LevelNode*> children = ChildrenOf(node);
+        std::vector<LevelNode*> children = ItemsOf<LevelNode>(node->children);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back({*it, false});
     }

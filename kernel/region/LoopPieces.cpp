@@ -89,18 +89,13 @@ int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p)
         return 3;
     if (loop->closed)
         return PointInLoop(loop, p);
-    LoopPosition at;
     Point2D n;
-    if (!NearestPointOnLoop(loop, p, true, &at, &n))
+    double cross;
+    if (!LoopSideAtNearestPoint(loop, p, &n, &cross))
         return 3;
     if (std::fabs(p.x - n.x) <= KernelEps && std::fabs(p.y - n.y) <= KernelEps)
         return 2;
-    Point2D t;
-    if (!EdgeTangentAt(at.edge, at.param, &t))
-        return 3;
-    Point2D off;
-    SubtractVectors(p, n, &off);
-    return CrossProduct(off, t) > 0.0 ? 1 : 0;
+    return cross > 0.0 ? 1 : 0;
 }
 
 bool PointBeforeLink(const LinkRecord* link, Point2D* point)

@@ -377,6 +377,22 @@ LoopRecord* InnerOfTwoLoops(LoopRecord* a, LoopRecord* b)
     return nullptr;
 }
 
+bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* nearest, double* cross)
+{
+    LoopPosition at;
+    Point2D f;
+    if (!NearestPointOnLoop(loop, p, true, &at, &f))
+        return false;
+    Point2D t;
+    if (!EdgeTangentAt(at.edge, at.param, &t))
+        return false;
+    Point2D off;
+    SubtractVectors(p, f, &off);
+    *nearest = f;
+    *cross = CrossProduct(off, t);
+    return true;
+}
+
 int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode)
 {
     if (mode == 1)
@@ -385,17 +401,9 @@ int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode)
         return -1;
     if (mode != 3)
         return 0;
-    LoopPosition at;
     Point2D f;
-    if (!NearestPointOnLoop(loop, p, true, &at, &f))
-        return 0;
-    Point2D t;
-    if (!EdgeTangentAt(at.edge, at.param, &t))
-        return 0;
-    Point2D off;
-    SubtractVectors(p, f, &off);
-    double c = CrossProduct(off, t);
-    if (std::fabs(c) <= KernelEps)
+    double c;
+    if (!LoopSideAtNearestPoint(loop, p, &f, &c) || std::fabs(c) <= KernelEps)
         return 0;
     return c > 0.0 ? 1 : -1;
 }

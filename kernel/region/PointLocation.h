@@ -48,6 +48,9 @@ int PointInRegion(const RegionRecord* region, const Point2D& p);
 int PointInRegionList(const KernelList* regions, const Point2D& p);
 int PointInLoop(const LoopRecord* loop, const Point2D& p);
 LoopRecord* InnerOfTwoLoops(LoopRecord* a, LoopRecord* b);
+// The loop's nearest point to p and the cross product of (p - nearest) with the loop's running
+// tangent there: positive when p lies right of the travel. False when there is no nearest point.
+bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* nearest, double* cross);
 int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode);
 
 // Orientation and reversal.

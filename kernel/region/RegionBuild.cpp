@@ -978,7 +978,10 @@ LoopRecord* NewPolygonLoop(const Point2D* points, int n)
     return loop;
 }
 
-RegionRecord* NewCircleRegion(const Point2D& centre, double radius)
+namespace {
+
+// A list holding the one circle curve (null when memory runs out).
+KernelList* CircleCurves(const Point2D& centre, double radius)
 {
     KernelList* curves = NewList();
     CurveRecord* circle = NewCircleCurve(centre, radius);
@@ -987,6 +990,16 @@ RegionRecord* NewCircleRegion(const Point2D& centre, double radius)
         FreeList(curves);
         return nullptr;
     }
+    return curves;
+}
+
+} // namespace
+
+RegionRecord* NewCircleRegion(const Point2D& centre, double radius)
+{
+    KernelList* curves = CircleCurves(centre, radius);
+    if (curves == nullptr)
+        return nullptr;
     RegionRecord* region = BuildRegionFromCurves(curves, nullptr, KernelEps);
     FreeCurves(curves);
     return region;
@@ -994,13 +1007,9 @@ RegionRecord* NewCircleRegion(const Point2D& centre, double radius)
 
 LoopRecord* NewCircleLoop(const Point2D& centre, double radius)
 {
-    KernelList* curves = NewList();
-    CurveRecord* circle = NewCircleCurve(centre, radius);
-    if (curves == nullptr || circle == nullptr || AppendItem(curves, circle) == nullptr) {
-        FreeCurve(circle);
-        FreeList(curves);
+    KernelList* curves = CircleCurves(centre, radius);
+    if (curves == nullptr)
         return nullptr;
-    }
     LoopRecord* loop = BuildLoopFromCurves(nullptr, curves, nullptr, KernelEps);
     FreeCurves(curves);
     return loop;

@@ -15,26 +15,9 @@
 #include "kernel/region/LoopTransforms.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RayQueries.h"
+#include "kernel/region/RecordLists.h"
 
 namespace {
-
-std::vector<LoopRecord*> LoopsOf(const RegionRecord* region)
-{
-    std::vector<LoopRecord*> out;
-    if (region != nullptr && region->loops != nullptr)
-        for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next)
-            out.push_back(static_cast<LoopRecord*>(n->item));
-    return out;
-}
-
-std::vector<EdgeRecord*> EdgesOf(const LoopRecord* loop)
-{
-    std::vector<EdgeRecord*> out;
-    if (loop != nullptr && loop->edges != nullptr)
-        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
-            out.push_back(static_cast<EdgeRecord*>(n->item));
-    return out;
-}
 
 bool Masked(const EdgeRecord* e, uint32_t mask)
 {

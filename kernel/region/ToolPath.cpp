@@ -377,7 +377,11 @@ int32_t GetToolPathMotionCount(const ToolPath* path)
     return path != nullptr && path->motions != nullptr ? path->motions->count : 0;
 }
 
-int MotionStartPoint(const MotionRecord* motion, Point2D* point)
+namespace {
+
+// The point where the motion begins (atEnd false) or ends (atEnd true); a segment missing that
+// point falls back on its other one.
+int MotionPointAt(const MotionRecord* motion, bool atEnd, Point2D* point)
 {
     if (motion == nullptr)
         return 0;
@@ -390,47 +394,29 @@ int MotionStartPoint(const MotionRecord* motion, Point2D* point)
     }
     if (IsSegmentKind(motion->kind)) {
         auto* s = static_cast<MotionSegment*>(motion->payload);
-        if (s->firstGiven) {
-            *point = s->first;
-            return 1;
-        }
-        if (s->secondGiven) {
-            *point = s->second;
-            return 1;
-        }
-        return 0;
+        if (!s->firstGiven && !s->secondGiven)
+            return 0;
+        bool useSecond = atEnd ? s->secondGiven : !s->firstGiven;
+        *point = useSecond ? s->second : s->first;
+        return 1;
     }
-    if (motion->kind == MotionLoop)
-        return LoopStartPoint(static_cast<LoopRecord*>(motion->payload), point) ? 1 : 0;
+    if (motion->kind == MotionLoop) {
+        auto* loop = static_cast<LoopRecord*>(motion->payload);
+        return (atEnd ? LoopEndPoint(loop, point) : LoopStartPoint(loop, point)) ? 1 : 0;
+    }
     return 0;
+}
+
+} // namespace
+
+int MotionStartPoint(const MotionRecord* motion, Point2D* point)
+{
+    return MotionPointAt(motion, false, point);
 }
 
 int MotionEndPoint(const MotionRecord* motion, Point2D* point)
 {
-    if (motion == nullptr)
-        return 0;
-    if (motion->kind == MotionPlunge || motion->kind == MotionEntry) {
-        auto* p = static_cast<MotionPoint*>(motion->payload);
-        if (!p->given)
-            return 0;
-        *point = p->point;
-        return 1;
-    }
-    if (IsSegmentKind(motion->kind)) {
-        auto* s = static_cast<MotionSegment*>(motion->payload);
-        if (s->secondGiven) {
-            *point = s->second;
-            return 1;
-        }
-        if (s->firstGiven) {
-            *point = s->first;
-            return 1;
-        }
-        return 0;
-    }
-    if (motion->kind == MotionLoop)
-        return LoopEndPoint(static_cast<LoopRecord*>(motion->payload), point) ? 1 : 0;
-    return 0;
+    return MotionPointAt(motion, true, point);
 }
 
 int GetToolPathFirstPoint(const ToolPath* path, Point2D* point)

@@ -16,19 +16,11 @@
 #include "kernel/region/LoopTransforms.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RayQueries.h"
+#include "kernel/region/RecordLists.h"
 #include "kernel/region/RegionBuild.h"
 #include "kernel/region/ScanDecompose.h"
 
 namespace {
-
-std::vector<EdgeRecord*> EdgesOf(const LoopRecord* loop)
-{
-    std::vector<EdgeRecord*> out;
-    if (loop != nullptr && loop->edges != nullptr)
-        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
-            out.push_back(static_cast<EdgeRecord*>(n->item));
-    return out;
-}
 
 bool SameXY(const Point2D& p, const Point2D& q)
 {

@@ -12,28 +12,6 @@ namespace {
 
 using Editing = RegionFixture;
 
-LoopRecord* Polygon(const std::vector<Point2D>& points)
-{
-    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
-}
-
-// An open loop of line edges through the points.
-LoopRecord* Chain(const std::vector<Point2D>& points)
-{
-    KernelList* edges = NewList();
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        AppendItem(edges, NewEdge(nullptr, NewLineCurve(points[i], points[i + 1]), 1));
-    return NewLoop(nullptr, edges);
-}
-
-EdgeRecord* EdgeAt(const LoopRecord* loop, int i)
-{
-    KernelListNode* n = loop->edges->first;
-    while (i-- > 0)
-        n = n->next;
-    return static_cast<EdgeRecord*>(n->item);
-}
-
 TEST_F(Editing, CollinearLinesMergeUnlessTheirMarksDiffer)
 {
     for (double tol : TestTolerances()) {

@@ -11,20 +11,6 @@ namespace {
 
 using Links = RegionFixture;
 
-LoopRecord* Polygon(const std::vector<Point2D>& points)
-{
-    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
-}
-
-std::vector<LinkRecord*> LinksOf(const LoopRecord* loop)
-{
-    std::vector<LinkRecord*> out;
-    if (loop->links != nullptr)
-        for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
-            out.push_back(static_cast<LinkRecord*>(n->item));
-    return out;
-}
-
 TEST_F(Links, JointsOfALoopWithItselfMakeNoLinks)
 {
     for (double tol : TestTolerances()) {

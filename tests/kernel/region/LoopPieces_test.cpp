@@ -15,28 +15,6 @@ namespace {
 
 using Pieces = RegionFixture;
 
-LoopRecord* Polygon(const std::vector<Point2D>& points)
-{
-    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
-}
-
-LoopRecord* Chain(const std::vector<Point2D>& points)
-{
-    KernelList* edges = NewList();
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        AppendItem(edges, NewEdge(nullptr, NewLineCurve(points[i], points[i + 1]), 1));
-    return NewLoop(nullptr, edges);
-}
-
-std::vector<LinkRecord*> LinksOf(const LoopRecord* loop)
-{
-    std::vector<LinkRecord*> out;
-    if (loop->links != nullptr)
-        for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
-            out.push_back(static_cast<LinkRecord*>(n->item));
-    return out;
-}
-
 TEST_F(Pieces, SideSearchClassifiesPlainCrossings)
 {
     for (double tol : TestTolerances()) {

@@ -11,19 +11,6 @@ namespace {
 
 using Queries = RegionFixture;
 
-LoopRecord* Polygon(const std::vector<Point2D>& points)
-{
-    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
-}
-
-EdgeRecord* EdgeAt(const LoopRecord* loop, int i)
-{
-    KernelListNode* n = loop->edges->first;
-    while (i-- > 0)
-        n = n->next;
-    return static_cast<EdgeRecord*>(n->item);
-}
-
 TEST_F(Queries, MarksAndFlags)
 {
     RegionRecord* region = Keep(NewBoxRegion(nullptr, 4, 2, 0));

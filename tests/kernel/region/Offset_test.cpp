@@ -17,27 +17,6 @@ namespace {
 
 using Offsets = RegionFixture;
 
-LoopRecord* Polygon(const std::vector<Point2D>& points)
-{
-    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
-}
-
-LoopRecord* Chain(const std::vector<Point2D>& points)
-{
-    KernelList* edges = NewList();
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        AppendItem(edges, NewEdge(nullptr, NewLineCurve(points[i], points[i + 1]), 1));
-    return NewLoop(nullptr, edges);
-}
-
-int CountKind(const LoopRecord* loop, uint8_t kind)
-{
-    int n = 0;
-    for (KernelListNode* e = loop->edges->first; e != nullptr; e = e->next)
-        n += static_cast<EdgeRecord*>(e->item)->curve->kind == kind ? 1 : 0;
-    return n;
-}
-
 KernelList* OffsetOf(LoopRecord* loop, double d, const OffsetOptions* options = nullptr)
 {
     return OffsetLoop(loop, d, options, nullptr);

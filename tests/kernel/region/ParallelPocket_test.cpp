@@ -274,20 +274,7 @@ TEST_F(Parallel, ExcursionsAtThinCorners)
 TEST_F(Parallel, GeneratedPockets)
 {
     std::mt19937 random(3);
-    std::vector<Shape> shapes = {
-        Shape{"rectangle", {RectContour(0, 0, 30, 20)}},
-        RotatedRectangle(0.4),
-        Shape{"L-shape", {PolygonContour({{0, 0}, {20, 0}, {20, 8}, {8, 8}, {8, 20}, {0, 20}})}},
-        Shape{"rounded rectangle", {RoundedRectangle(0, 0, 24, 14, 3)}},
-        Shape{"slot", {Contour{{Line({0, 0}, {20, 0}), Arc({20, 0}, {20, 8}, 1), Line({20, 8}, {0, 8}), Arc({0, 8}, {0, 0}, 1)}}}},
-        Shape{"D-shape", {Contour{{Line({0, 0}, {12, 0}), Arc({12, 0}, {12, 16}, 1), Line({12, 16}, {0, 16}), Line({0, 16}, {0, 0})}}}},
-        Star(5, 14, 7),
-        Shape{"circle", {Contour{{Circle({0, 0}, 12)}}}},
-        Shape{"one island", {RectContour(0, 0, 30, 20), Contour{{Circle({15, 10}, 4)}}}},
-        Shape{"two islands", {RectContour(0, 0, 40, 24), Contour{{Circle({12, 12}, 4)}}, RectContour(24, 8, 30, 16)}},
-        Dumbbell(),
-        Shape{"two outlines", {RectContour(0, 0, 12, 12), RectContour(20, 0, 34, 10)}},
-    };
+    std::vector<Shape> shapes = PocketShapes();
     double r = 1.0;
     for (const Shape& shape : shapes) {
         for (double step : {0.4 * r, 1.0 * r, 2.0 * r}) {

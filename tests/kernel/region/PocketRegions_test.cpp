@@ -12,14 +12,6 @@ namespace {
 
 using PocketRegions = RegionFixture;
 
-int CountKind(const LoopRecord* loop, uint8_t kind)
-{
-    int n = 0;
-    for (KernelListNode* e = loop->edges->first; e != nullptr; e = e->next)
-        n += static_cast<EdgeRecord*>(e->item)->curve->kind == kind ? 1 : 0;
-    return n;
-}
-
 TEST_F(PocketRegions, IslandsAreGrownAndCutAway)
 {
     for (double tol : TestTolerances()) {

@@ -12,11 +12,6 @@ namespace {
 
 using Location = RegionFixture;
 
-LoopRecord* Polygon(const std::vector<Point2D>& points)
-{
-    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
-}
-
 // A loop of the given line edges in order (they need not meet).
 LoopRecord* Edges(const std::vector<std::pair<Point2D, Point2D>>& lines)
 {

@@ -16,33 +16,12 @@ namespace {
 
 using Building = RegionFixture;
 
-std::vector<LoopRecord*> LoopsOf(const KernelList* list)
-{
-    std::vector<LoopRecord*> out;
-    for (KernelListNode* n = list->first; n != nullptr; n = n->next)
-        out.push_back(static_cast<LoopRecord*>(n->item));
-    return out;
-}
-
 KernelList* LoopList(const std::vector<LoopRecord*>& loops)
 {
     KernelList* list = NewList();
     for (LoopRecord* l : loops)
         AppendItem(list, l);
     return list;
-}
-
-LoopRecord* Polygon(const std::vector<Point2D>& points)
-{
-    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
-}
-
-LoopRecord* Chain(const std::vector<Point2D>& points)
-{
-    KernelList* edges = NewList();
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        AppendItem(edges, NewEdge(nullptr, NewLineCurve(points[i], points[i + 1]), 1));
-    return NewLoop(nullptr, edges);
 }
 
 TEST_F(Building, ShuffledSquareChainsCounterClockwise)

@@ -10,15 +10,6 @@
 
 namespace {
 
-// A loop of line edges through the points (open unless the last point repeats the first).
-LoopRecord* Chain(const std::vector<Point2D>& points)
-{
-    KernelList* edges = NewList();
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        AppendItem(edges, NewEdge(nullptr, NewLineCurve(points[i], points[i + 1]), 1));
-    return NewLoop(nullptr, edges);
-}
-
 using Records = RegionFixture;
 
 TEST_F(Records, ClosedRuleAtTheTolerance)

@@ -17,6 +17,8 @@
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/PocketRegions.h"
 #include "kernel/region/PointLocation.h"
+#include "kernel/region/RecordLists.h"
+#include "kernel/region/RegionBuild.h"
 #include "kernel/region/RegionRecords.h"
 
 // One record of a contour: a line (bulge 0), a bulge arc, or a full circle (c, r).
@@ -229,6 +231,50 @@ inline CurveRecord* CurveOf(const Segment& s)
     if (s.letter == 'A')
         return NewArcCurveFromBulge(s.p0, s.p1, s.bulge);
     return NewCircleCurve(s.centre, s.radius);
+}
+
+// ---- Records made and read in few words --------------------------------------------------
+
+// A closed loop of line edges through the points.
+inline LoopRecord* Polygon(const std::vector<Point2D>& points)
+{
+    return NewPolygonLoop(points.data(), static_cast<int>(points.size()));
+}
+
+// A loop of line edges through the points (open unless the last point repeats the first).
+inline LoopRecord* Chain(const std::vector<Point2D>& points)
+{
+    KernelList* edges = NewList();
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        AppendItem(edges, NewEdge(nullptr, NewLineCurve(points[i], points[i + 1]), 1));
+    return NewLoop(nullptr, edges);
+}
+
+// The i-th edge of the loop, from 0.
+inline EdgeRecord* EdgeAt(const LoopRecord* loop, int i)
+{
+    KernelListNode* n = loop->edges->first;
+    while (i-- > 0)
+        n = n->next;
+    return static_cast<EdgeRecord*>(n->item);
+}
+
+// How many of the loop's edges are curves of the kind.
+inline int CountKind(const LoopRecord* loop, uint8_t kind)
+{
+    int n = 0;
+    for (KernelListNode* e = loop->edges->first; e != nullptr; e = e->next)
+        n += static_cast<EdgeRecord*>(e->item)->curve->kind == kind ? 1 : 0;
+    return n;
+}
+
+inline std::vector<LinkRecord*> LinksOf(const LoopRecord* loop)
+{
+    std::vector<LinkRecord*> out;
+    if (loop->links != nullptr)
+        for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
+            out.push_back(static_cast<LinkRecord*>(n->item));
+    return out;
 }
 
 // Owns curve lists, region lists, loops and regions that a test makes.

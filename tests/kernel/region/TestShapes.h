@@ -97,6 +97,26 @@ inline Shape Dumbbell()
     return Shape{"dumbbell", {PolygonContour({{0, 0}, {10, 0}, {10, 4}, {14, 4}, {14, 0}, {24, 0}, {24, 10}, {14, 10}, {14, 6}, {10, 6}, {10, 10}, {0, 10}})}};
 }
 
+// The pockets the path tests cut: one of each kind of outline, islands, and more than one region.
+inline std::vector<Shape> PocketShapes()
+{
+    return {
+        Shape{"rectangle", {RectContour(0, 0, 30, 20)}},
+        RotatedRectangle(0.4),
+        Shape{"L-shape", {PolygonContour({{0, 0}, {20, 0}, {20, 8}, {8, 8}, {8, 20}, {0, 20}})}},
+        Shape{"rounded rectangle", {RoundedRectangle(0, 0, 24, 14, 3)}},
+        Shape{"slot", {Contour{{Line({0, 0}, {20, 0}), Arc({20, 0}, {20, 8}, 1), Line({20, 8}, {0, 8}), Arc({0, 8}, {0, 0}, 1)}}}},
+        Shape{"D-shape", {Contour{{Line({0, 0}, {12, 0}), Arc({12, 0}, {12, 16}, 1), Line({12, 16}, {0, 16}), Line({0, 16}, {0, 0})}}}},
+        Shape{"concave arcs", {Contour{{Line({0, 0}, {16, 0}), Arc({16, 0}, {16, 12}, -0.3), Line({16, 12}, {0, 12}), Arc({0, 12}, {0, 0}, -0.3)}}}},
+        Star(5, 14, 7),
+        Shape{"circle", {Contour{{Circle({0, 0}, 12)}}}},
+        Shape{"one island", {RectContour(0, 0, 30, 20), Contour{{Circle({15, 10}, 4)}}}},
+        Shape{"two islands", {RectContour(0, 0, 40, 24), Contour{{Circle({12, 12}, 4)}}, RectContour(24, 8, 30, 16)}},
+        Dumbbell(),
+        Shape{"two outlines", {RectContour(0, 0, 12, 12), RectContour(20, 0, 34, 10)}},
+    };
+}
+
 // The shapes of the offset and Boolean property tests.
 inline std::vector<Shape> OffsetShapes(std::mt19937& random)
 {

@@ -17,15 +17,6 @@ namespace {
 
 using Zigzag = RegionFixture;
 
-std::vector<LoopRecord*> LoopsIn(const KernelList* list)
-{
-    std::vector<LoopRecord*> out;
-    if (list != nullptr)
-        for (KernelListNode* n = list->first; n != nullptr; n = n->next)
-            out.push_back(static_cast<LoopRecord*>(n->item));
-    return out;
-}
-
 int CountCuts(const std::vector<LoopRecord*>& pieces)
 {
     int n = 0;
@@ -71,14 +62,14 @@ TEST_F(Zigzag, DecompositionPieces)
             ASSERT_NE(pieces, nullptr) << c.what;
             EXPECT_EQ(GetListCount(pieces), c.pieces) << c.what << " at " << tol;
             double area = 0;
-            for (LoopRecord* p : LoopsIn(pieces)) {
+            for (LoopRecord* p : LoopsOf(pieces)) {
                 area += LoopSignedArea(p);
                 EXPECT_TRUE(ValidateLoop(p)) << c.what;
                 EXPECT_TRUE(Monotone(p)) << c.what;
             }
             EXPECT_NEAR(area, RegionSignedArea(region), 1e-7) << c.what;
             if (c.pieces == 1) {
-                EXPECT_EQ(CountCuts(LoopsIn(pieces)), 0);
+                EXPECT_EQ(CountCuts(LoopsOf(pieces)), 0);
             }
             FreeListAndItems(pieces, FreeLoop);
         }
@@ -89,7 +80,7 @@ TEST_F(Zigzag, DecompositionPieces)
     KernelList* pieces = ScanDecompose(comb, 0, 0, nullptr);
     ASSERT_NE(pieces, nullptr);
     double area = 0;
-    for (LoopRecord* p : LoopsIn(pieces)) {
+    for (LoopRecord* p : LoopsOf(pieces)) {
         area += LoopSignedArea(p);
         EXPECT_TRUE(Monotone(p));
     }
@@ -275,19 +266,7 @@ TEST_F(Zigzag, MergesAndHalfCircles)
 
 TEST_F(Zigzag, GeneratedPockets)
 {
-    std::vector<Shape> shapes = {
-        Shape{"rectangle", {RectContour(0, 0, 30, 20)}},
-        RotatedRectangle(0.4),
-        Shape{"L-shape", {PolygonContour({{0, 0}, {20, 0}, {20, 8}, {8, 8}, {8, 20}, {0, 20}})}},
-        Shape{"rounded rectangle", {RoundedRectangle(0, 0, 24, 14, 3)}},
-        Shape{"slot", {Contour{{Line({0, 0}, {20, 0}), Arc({20, 0}, {20, 8}, 1), Line({20, 8}, {0, 8}), Arc({0, 8}, {0, 0}, 1)}}}},
-        Shape{"D-shape", {Contour{{Line({0, 0}, {12, 0}), Arc({12, 0}, {12, 16}, 1), Line({12, 16}, {0, 16}), Line({0, 16}, {0, 0})}}}},
-        Shape{"concave arcs", {Contour{{Line({0, 0}, {16, 0}), Arc({16, 0}, {16, 12}, -0.3), Line({16, 12}, {0, 12}), Arc({0, 12}, {0, 0}, -0.3)}}}},
-        Star(5, 14, 7),
-        Shape{"circle", {Contour{{Circle({0, 0}, 12)}}}},
-        Shape{"islands", {RectContour(0, 0, 40, 24), Contour{{Circle({12, 12}, 4)}}, RectContour(24, 8, 30, 16)}},
-        Dumbbell(),
-    };
+    std::vector<Shape> shapes = PocketShapes();
     double r = 1.0;
     std::mt19937 random(17);
     for (const Shape& shape : shapes) {
@@ -308,7 +287,7 @@ TEST_F(Zigzag, GeneratedPockets)
                 KernelList* parts = ScanDecompose(copy, 0, 0, nullptr);
                 ASSERT_NE(parts, nullptr);
                 double area = 0;
-                for (LoopRecord* p : LoopsIn(parts)) {
+                for (LoopRecord* p : LoopsOf(parts)) {
                     area += LoopSignedArea(p);
                     EXPECT_TRUE(Monotone(p));
                     pieces.push_back(Keep(p));
