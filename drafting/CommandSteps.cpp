@@ -20,6 +20,13 @@ void AskFor(DrawingWindow& w, std::string_view prompt, std::int32_t pickMask, st
 
 void NoRepeatValue(DrawingWindow& w) { SetRepeatValue(w, 0, 0.0); }
 
+void AskYesNo(DrawingWindow& w, std::string_view question)
+{
+    AskFor(w, question, 0, InputYesNo);
+    NoRepeatValue(w);
+    w.CommandStep = 1;
+}
+
 void Beep() { Services().Beep(); }
 
 bool TakePoint(DrawingWindow& w, int event, double& x, double& y)

@@ -20,6 +20,9 @@ inline constexpr std::int32_t InputPoint = InputPair | InputRightClick | InputCt
 void AskFor(DrawingWindow& window, std::string_view prompt, std::int32_t pickMask, std::int32_t inputFlags);
 // The repeat value is withdrawn.
 void NoRepeatValue(DrawingWindow& window);
+// Step 0 of a command that only asks yes or no: the question, no pick, yes/no input, no repeat
+// value; step 1 takes the answer.
+void AskYesNo(DrawingWindow& window, std::string_view question);
 
 void Beep();
 

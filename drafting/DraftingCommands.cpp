@@ -5,6 +5,7 @@
 #include "drafting/CommandSteps.h"
 #include "drafting/ContourTracer.h"
 #include "drafting/LineCommands.h"
+#include "drafting/MoveCommands.h"
 #include "drafting/PointCommands.h"
 #include "drafting/TrapCommands.h"
 
@@ -29,6 +30,7 @@ void RegisterDraftingCommands()
     RegisterLineCommands();
     RegisterCircleCommands();
     RegisterTrapCommands();
+    RegisterMoveCommands();
     static DraftingNeighbour services;
     Neighbours().drafting = &services;
 }

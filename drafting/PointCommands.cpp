@@ -20,14 +20,6 @@ void StorePoint(DrawingWindow& w, double x, double y)
     Restart(w);
 }
 
-// Steps that only ask yes or no.
-void AskYesNo(DrawingWindow& w, const char* question)
-{
-    AskFor(w, question, 0, InputYesNo);
-    NoRepeatValue(w);
-    w.CommandStep = 1;
-}
-
 // The points of the current page that are not deleted, in slot order.
 template <typename Fn>
 void ForEachPointOfPage(DrawingWindow& w, Fn&& fn)

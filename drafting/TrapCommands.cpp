@@ -60,12 +60,6 @@ bool HatchInBox(const DrawingModel& m, EntitySlot first, EntitySlot last, const 
     return false;
 }
 
-void AskYesNo(DrawingWindow& w, const char* question)
-{
-    AskFor(w, question, 0, InputYesNo);
-    w.CommandStep = 1;
-}
-
 } // namespace
 
 TrapCommandValues& TrapCommandState() { return CommandState<TrapCommandValues>(); }

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
+#include "model/EntityCopy.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
@@ -216,9 +217,8 @@ PageOpResult CopyCurrentPage(DrawingModel& m, std::string_view destination)
     for (EntitySlot s = 0; s < count; ++s) {
         if (!onSource(s)) continue;
         EntityHeader header = m.EntityHeaders[static_cast<std::size_t>(s)];
-        EntityBody body = m.EntityBodies[static_cast<std::size_t>(s)];
-        for (int offset : StringFieldOffsets(HeaderKind(header)))
-            SetBodyInt32(body, offset, DuplicateString(m, BodyInt32(body, offset)));
+        EntityBody body;
+        CopyEntityRecord(m, s, body, m.EntityBodies[static_cast<std::size_t>(s)]);
         SetHeaderPage(header, static_cast<std::uint8_t>(dest));
         AppendSlot(m, header, body, m.EntityStates[static_cast<std::size_t>(s)]);
     }

@@ -90,7 +90,8 @@ ZRCAD_HOME=$work/home "$zrcmd" --in out.DG4 --client 400x300 s3.zrc out4.DG4 > /
 [ "$("$zrdg" dump out4.DG4 | grep -c '"slot"')" -eq 2 ] || fail "--in keeps the drawing"
 [ -f home/WORK/UNDO.DAT ] || fail "the journal lies in the given data root"
 
-# 6. A traced rectangle: the contour list printed and written as 52-byte records.
+# 6. A traced rectangle: the contour list printed and written as 52-byte records; the trapped
+#    rectangle copied twice by a parallel move.
 cat > s6.zrc <<'SCRIPT'
 view 20 10 2
 add line 0 0 40 0
@@ -101,6 +102,11 @@ start 0x0701
 pick 0 20 1
 contour
 contour-bin c.bin
+set CopyMode 1
+start 0x0705
+type 100,0
+type 2
+list
 SCRIPT
 "$zrcmd" s6.zrc out6.DG4 > t6.txt || fail "script 6 exits $?"
 grep -qx 'contour 4 2 0' t6.txt || fail "contour header"
@@ -109,6 +115,10 @@ grep -qx '1 0 -1 0 0 40 0 0' t6.txt && grep -qx '1 3 -1 0 20 0 0 0' t6.txt || fa
 [ "$(od -A n -t d4 -j 56 -N 8 c.bin | tr -s ' ')" = " 1 -1" ] || fail "entity and note of the second record"
 [ "$(od -A n -t f8 -j 64 -N 32 c.bin | tr -s ' \n' ' ')" = " 40 0 40 20 " ] || fail "the second line"
 [ "$(od -A n -t x1 -N 4 c.bin | tr -s ' ')" = " 01 00 00 00" ] || fail "kind and its three zero bytes"
+grep -qx 'list 12 0' t6.txt || fail "four sources and eight copies"
+grep -qx '0 1 0 0 0 - 0 0 40 0' t6.txt || fail "the source, released"
+grep -qx '4 1 0 0 0 - 100 0 140 0' t6.txt || fail "the first copy, untrapped"
+grep -qx '11 1 0 0 0 t 200 20 200 0' t6.txt || fail "the last copy, trapped"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "zrcmd command line: all passed"
