@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
@@ -87,6 +89,16 @@ MsgResult QtUserServices::MessageBox(const std::string& text, MsgButtons buttons
     default:
         return MsgResult::Cancel;
     }
+}
+
+std::optional<std::string> QtUserServices::AskText(const std::string& caption, const std::string& prompt,
+                                                  const std::string& initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent_, ToQString(caption), ToQString(prompt), QLineEdit::Normal,
+                                               ToQString(initial), &ok);
+    if (!ok) return std::nullopt;
+    return ToStdString(text);
 }
 
 namespace {

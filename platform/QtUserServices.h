@@ -1,6 +1,6 @@
 #pragma once
-// The user services on the screen: Qt message boxes, the system beep, Qt file choosers and
-// programs started with an argument vector (never through a shell).
+// The user services on the screen: Qt message boxes and text questions, the system beep, Qt file
+// choosers and programs started with an argument vector (never through a shell).
 #include "platform/base/UserServices.h"
 
 class QWidget;
@@ -15,6 +15,8 @@ public:
     void ShowBusy(bool busy) override;
     MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& caption = kMessageCaption) override;
+    std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial) override;
     std::optional<std::string> ChooseOpenFile(const std::string& title, const std::string& folder,
                                               const std::string& filter) override;
     std::optional<std::string> ChooseSaveFile(const std::string& title, const std::string& folder,

@@ -10,6 +10,7 @@
 // kernel/curve and needs no interface.
 #include "app/engine/CommandTypes.h" // CommandHandler
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -52,10 +53,47 @@ public:
 };
 
 // The state words of a running CAM job, shared by the main window, the CAM commands and the
-// contour tracer.
+// contour tracer. The members carry their values at program start. Lengths are millimetres in
+// drawing coordinates, angles radians.
+inline constexpr int kCamOperations = 1000; // operation numbers 000..997 are completed, 998 refused
 struct CamJobState {
     std::uint16_t CamMode = 0;     // 0 none, 1 wire-cut job, 2 milling job
     std::uint8_t CamCutToLeft = 1; // 1 cut to the left, 0 to the right
+    std::uint8_t CamOffsetSide = 1; // 1 compensation G41, 0 G42
+    // The numbered operations of the job: OperationCount is the number being written (the key of
+    // every temporary NC line); operation n is active once completed and until undone, and keeps
+    // the tool position at its end and the cut length it added.
+    double MachiningOriginX = 0, MachiningOriginY = 0; // X/Y words are relative to it
+    double CamPositionX = 0, CamPositionY = 0;         // where the wire or tool stands
+    std::int16_t OperationCount = 0;
+    std::array<std::uint8_t, kCamOperations> OperationActive{};
+    std::array<double, kCamOperations> OperationEndX{}, OperationEndY{};
+    std::array<double, kCamOperations> OperationLength{};
+    // 1 until the first operation of the main program (of the cut-off program) has written its
+    // positioning; the milling job reads and sets the first as well.
+    std::uint8_t FirstOperationPending = 1;
+    std::uint8_t SecondFirstOperationPending = 1;
+    // The post's switches and values as they were at job start.
+    std::uint8_t ArcLeadIn = 0;          // ParmArcIn
+    std::uint8_t OffsetOutput = 0;       // ParmOfset: G41/G42 and G40 written
+    std::uint8_t SequenceOutput = 0;     // ParmSeqence: sequence numbers written
+    std::uint8_t G92Output = 0;          // ParmG92
+    std::uint8_t DecimalPointOutput = 0; // ParmFloat: numbers with a point, else integers of 0.001 mm
+    std::uint8_t RadiusOutput = 0;       // ParmROut: arcs by R instead of I/J
+    std::uint8_t NcDigits = 3;           // ParmFloatRound: 2, 3 or 4 decimals
+    double StopLength = 0;               // ParmStopLength
+    double StartAngle = 0;               // ParmStartAngl in radians
+    double AutoMaxDiameter = 0;          // ParmAutoMaxDia
+    std::uint8_t AutoHolesDone = 0;      // the automatic holes have run in this job
+    // The coreless operation: start-hole diameter, step and finishing allowance (the post's at
+    // job start, then the values last typed) and the circle being cut (centre x, y, radius).
+    double CorelessHoleDiameter = 0, CorelessStep = 0, CorelessFinish = 0;
+    std::array<double, 3> CamCircle{};
+    std::int32_t SequenceNumber = 10; // the next sequence number
+    std::int32_t TrackCount = 0;      // records in the track file
+    // The NC header's file, post and length lines (without line ends) and, in [3], the answer
+    // kept from the prompt lines of blocks B and C for the cut-off program (Shift-JIS).
+    std::array<std::string, 4> NcHeaderLines;
     // The wire-cut post of the job: its file name upper-cased (Shift-JIS, at most 64 bytes), as
     // the NC header shows it, and the cutting condition 0..9 whose name and code blocks it uses.
     // The post editor shows the condition CutCondition as well.

@@ -14,7 +14,7 @@
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 #include "view/Redraw.h"
-#include "wirecut/CutOpenChoice.h"
+#include "wirecut/WireCutServices.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ namespace {
 void RegisterSubsystems()
 {
     RegisterDraftingCommands();
-    // Wire cut: the input box lists the post's condition names where a command asks for one.
-    InstallCutConditionNames();
+    RegisterWireCutCommands();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// A UserServices double for tests: records beeps, messages, chosen files and started programs,
-// and answers questions and file choosers from queues (the default answer when a queue is empty).
+// A UserServices double for tests: records beeps, messages, text questions, chosen files and started
+// programs, and answers questions and file choosers from queues (the default answer when a queue
+// is empty).
 #include "platform/base/UserServices.h"
 
 #include <deque>
@@ -13,10 +14,17 @@ public:
         MsgIcon icon;
         std::string caption;
     };
+    struct TextQuery {
+        std::string caption;
+        std::string prompt;
+        std::string initial;
+    };
     int beeps = 0;
     std::vector<bool> busyCalls;                   // ShowBusy(true / false), in order
     std::vector<Message> messages;
     std::deque<MsgResult> answers;                 // next answers to MessageBox
+    std::vector<TextQuery> queries;
+    std::deque<std::optional<std::string>> texts;  // next answers to AskText (nothing: Cancel)
     std::deque<std::optional<std::string>> files;  // next answers to the file choosers
     std::vector<std::vector<std::string>> started; // program followed by its arguments
     bool startSucceeds = true;
@@ -33,6 +41,15 @@ public:
             return r;
         }
         return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgResult::Ok : MsgResult::Yes;
+    }
+    std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial) override
+    {
+        queries.push_back({caption, prompt, initial});
+        if (texts.empty()) return initial;
+        auto t = texts.front();
+        texts.pop_front();
+        return t;
     }
     std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
     {

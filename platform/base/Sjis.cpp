@@ -158,3 +158,13 @@ std::string SjisUpperAscii(std::string_view sjis)
     }
     return out;
 }
+
+std::size_t SjisFind(std::string_view sjis, std::string_view needle, std::size_t from)
+{
+    std::size_t i = 0;
+    while (i < sjis.size()) {
+        if (i >= from && sjis.compare(i, needle.size(), needle) == 0 && i + needle.size() <= sjis.size()) return i;
+        i += IsSjisLead(sjis[i]) && i + 1 < sjis.size() ? 2 : 1;
+    }
+    return needle.empty() && from <= sjis.size() ? from : std::string_view::npos;
+}

@@ -35,3 +35,7 @@ std::size_t Utf8CutLength(std::string_view utf8, std::size_t maxBytes);
 // The text with the single-byte letters a-z made upper case; two-byte characters (whose trail
 // byte may look like a letter) and half-width katakana are left as they are.
 std::string SjisUpperAscii(std::string_view sjis);
+
+// The byte offset of the first occurrence of the single-byte text needle in sjis that begins on a
+// character boundary (so a trail byte that looks like '\' or 'M' never starts a match), or npos.
+std::size_t SjisFind(std::string_view sjis, std::string_view needle, std::size_t from = 0);

@@ -1,5 +1,6 @@
 #pragma once
-// What the program asks of the person at the screen: beep, the busy cursor, message boxes, file
+// What the program asks of the person at the screen: beep, the busy cursor, message boxes, text
+// questions, file
 // choosers and starting another program. The Qt implementation lives in platform/; tests install a
 // ScriptedServices double that records every call and answers from a queue.
 #include <optional>
@@ -22,6 +23,10 @@ public:
     // text is UTF-8; the caption is kMessageCaption unless a caption is given.
     virtual MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                  const std::string& caption = kMessageCaption) = 0;
+    // A question answered with a line of text: caption, prompt and the text proposed (UTF-8). The
+    // text confirmed with OK, or nothing when the user cancels.
+    virtual std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                               const std::string& initial) = 0;
     // Returns the chosen path, or nothing when the user cancels. filter is a Qt-style filter
     // ("図面ファイル (*.DG4)"), folder the starting folder.
     virtual std::optional<std::string> ChooseOpenFile(const std::string& title, const std::string& folder,
@@ -34,8 +39,8 @@ public:
     virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
 };
 
-// Beeps nothing, answers every question with its default (Ok / Yes), chooses no file and starts
-// no program: the services of a program without a screen, and a base for test doubles.
+// Beeps nothing, answers every question with its default (Ok / Yes, the proposed text), chooses no
+// file and starts no program: the services of a program without a screen, and a base for test doubles.
 class SilentServices : public UserServices {
 public:
     void Beep() override {}
@@ -43,6 +48,10 @@ public:
     MsgResult MessageBox(const std::string&, MsgButtons buttons, MsgIcon, const std::string&) override
     {
         return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgResult::Ok : MsgResult::Yes;
+    }
+    std::optional<std::string> AskText(const std::string&, const std::string&, const std::string& initial) override
+    {
+        return initial;
     }
     std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
     {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -51,6 +52,31 @@ TEST(QtUserServices, MessageBoxShowsCaptionAndReturnsTheAnswer)
     s.MessageBox("x", MsgButtons::Ok, MsgIcon::None, "警告");
     EXPECT_EQ(answer.title, QString::fromUtf8("警告"));
     EXPECT_EQ(answer.icon, QMessageBox::NoIcon);
+}
+
+// The text question shows caption, prompt and the proposed text; OK gives the edited text, Cancel
+// nothing.
+TEST(QtUserServices, AskTextReturnsTheConfirmedText)
+{
+    App();
+    QtUserServices s;
+    QString title, label, proposed;
+    for (bool ok : {true, false}) {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            label = box->labelText();
+            proposed = box->textValue();
+            box->setTextValue(QString::fromUtf8("１２"));
+            ok ? box->accept() : box->reject();
+        });
+        const auto answer = s.AskText("題", "番号は？", "10");
+        EXPECT_EQ(title, QString::fromUtf8("題"));
+        EXPECT_EQ(label, QString::fromUtf8("番号は？"));
+        EXPECT_EQ(proposed, QStringLiteral("10"));
+        EXPECT_EQ(answer, ok ? std::optional<std::string>("１２") : std::nullopt);
+    }
 }
 
 TEST(QtUserServices, StartProgramRefusesWhatCannotStart)

@@ -13,4 +13,5 @@ void RegisterDirectiveGroups()
     RegisterAddDirectives();
     RegisterStateDirectives();
     RegisterContourDirectives();
+    RegisterWireCutDirectives();
 }

@@ -113,6 +113,19 @@ void Answer(DirectiveCall& c)
     }
 }
 
+// The next text question is answered with TEXT (OK) / cancelled.
+void BoxText(DirectiveCall& c)
+{
+    c.Expect(1);
+    c.session.User().texts.push_back(c.Word(0));
+}
+
+void BoxCancel(DirectiveCall& c)
+{
+    c.Expect(0);
+    c.session.User().texts.push_back(std::nullopt);
+}
+
 } // namespace
 
 void RegisterInputDirectives()
@@ -128,4 +141,6 @@ void RegisterInputDirectives()
     AddDirective("pick", &Pick, true);
     AddDirective("event", &Event, true);
     AddDirective("answer", &Answer);
+    AddDirective("box-text", &BoxText);
+    AddDirective("box-cancel", &BoxCancel);
 }

@@ -25,6 +25,16 @@ MsgResult ReplayUser::MessageBox(const std::string& text, MsgButtons buttons, Ms
     return MsgResult::Cancel;
 }
 
+std::optional<std::string> ReplayUser::AskText(const std::string& caption, const std::string& prompt,
+                                               const std::string&)
+{
+    if (texts.empty()) throw ScriptError("a text question with an empty answer queue: " + prompt);
+    std::optional<std::string> answer = texts.front();
+    texts.pop_front();
+    out_.Query(caption, prompt, answer);
+    return answer;
+}
+
 void ReplayScreen::ShowPrompt(const std::string& text, Rgb colour)
 {
     const char* name = "";

@@ -7,6 +7,7 @@
 #include "tools/replay/Transcript.h"
 
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,6 +17,8 @@ public:
 
     // Answers for the next question boxes, in order: "yes", "no", "ok", "cancel".
     std::deque<std::string> answers;
+    // Answers for the next text questions, in order (UTF-8); nothing is Cancel.
+    std::deque<std::optional<std::string>> texts;
 
     void Beep() override { out_.Beep(); }
     // A box with one button is a warning (with the warning icon and the program's caption) or a
@@ -23,6 +26,9 @@ public:
     // of the script (ScriptError).
     MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& caption) override;
+    // A text question takes the next answer of texts; an empty queue is a fault of the script.
+    std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial) override;
     // The choosers choose nothing (files come through the "file" directive) and no program is
     // started.
 

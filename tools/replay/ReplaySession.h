@@ -13,8 +13,10 @@
 //    fitted to the window;
 // 5. the page drawn into the off-screen image, so that the shown bits tell what is visible;
 // 6. the idle command; the run-time switches at their start values.
+// The wire-cut job's services are installed with the replay's own host (ReplayJobHost).
 #include "app/engine/DrawingWindow.h"
 #include "tools/replay/ReplayHost.h"
+#include "tools/replay/ReplayJobHost.h"
 #include "tools/replay/Transcript.h"
 
 #include <cstdint>
@@ -81,6 +83,8 @@ public:
     Transcript& Out() { return transcript_; }
     ReplayUser& User() { return user_; }
     ReplayScreen& Screen() { return screen_; }
+    // The wire-cut job's host: the post dialog's showings, LocalPosBtn and the file commands.
+    ReplayJobHost& JobPlayer() { return jobHost_; }
     // The page drawn afresh into the off-screen image.
     void Redraw();
 
@@ -88,6 +92,7 @@ private:
     Transcript transcript_;
     ReplayUser user_;
     ReplayScreen screen_;
+    ReplayJobHost jobHost_;
     std::unique_ptr<ImageCanvas> canvas_;
     std::unique_ptr<DrawingWindow> window_;
 };

@@ -143,6 +143,12 @@ void Transcript::Ask(std::string_view text, std::string_view answer)
     Item("ask", OneLine(text) + " -> " + std::string(answer));
 }
 
+void Transcript::Query(std::string_view caption, std::string_view prompt, const std::optional<std::string>& answer)
+{
+    Flush();
+    Item("query", OneLine(caption) + " | " + OneLine(prompt) + " -> " + (answer ? "=" + OneLine(*answer) : "cancel"));
+}
+
 void Transcript::InputError(std::string_view text)
 {
     Flush();

@@ -7,6 +7,7 @@
 //   warning: TEXT            a warning box (ShowWarning); its beep is part of it
 //   box: TEXT                any other message box with one button
 //   ask: TEXT -> ANSWER      a question box and the answer taken from the queue
+//   query: CAPTION | PROMPT -> =TEXT    a text question answered with TEXT (-> cancel: Cancel)
 //   beep                     every other beep
 //   input-error: TEXT        the input box refused what was typed (its beep included)
 //   report: LINE             a line of the report window
@@ -14,6 +15,7 @@
 // A line feed inside a text is written \n, a carriage return \r.
 #include "model/DrawingModel.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,6 +32,8 @@ public:
     void Warning(std::string_view text);
     void Box(std::string_view text);
     void Ask(std::string_view text, std::string_view answer);
+    // A text question and its answer; nothing for Cancel.
+    void Query(std::string_view caption, std::string_view prompt, const std::optional<std::string>& answer);
     void InputError(std::string_view text);
     // Each line of a text shown in the report window (split at CR LF).
     void Report(std::string_view text);

@@ -13,3 +13,18 @@ TEST(UserServices, ScriptedDoubleAnswersFromItsQueueThenDefaults)
     ASSERT_EQ(s.services.messages.size(), 2u);
     EXPECT_EQ(s.services.messages[0].caption, kMessageCaption);
 }
+
+TEST(UserServices, TextQuestionsAnswerFromTheQueueThenTheProposedText)
+{
+    SilentServices silent;
+    EXPECT_EQ(silent.AskText("c", "p", "7"), "7");
+    ScopedServices s;
+    s.services.texts.push_back("abc");
+    s.services.texts.push_back(std::nullopt);
+    EXPECT_EQ(Services().AskText("c", "p", "1"), "abc");
+    EXPECT_EQ(Services().AskText("c", "p", "2"), std::nullopt);
+    EXPECT_EQ(Services().AskText("c", "p", "3"), "3");
+    ASSERT_EQ(s.services.queries.size(), 3u);
+    EXPECT_EQ(s.services.queries[1].initial, "2");
+    EXPECT_EQ(s.services.queries[0].prompt, "p");
+}

@@ -1,0 +1,48 @@
+#include "wirecut/CamOperations.h"
+
+#include "core/Messages.h"
+
+namespace {
+
+// Whether the operation being written has its place in the arrays.
+bool CountInRange(const CamJobState& job) { return job.OperationCount >= 0 && job.OperationCount < kCamOperations; }
+
+} // namespace
+
+void EndOperation(DrawingWindow&, double x, double y)
+{
+    CamJobState& job = CamState();
+    if (job.OperationCount > kLastOperationNumber || !CountInRange(job)) {
+        ShowWarning(kTooManyOperations);
+        return;
+    }
+    const auto n = static_cast<std::size_t>(job.OperationCount);
+    job.OperationActive[n] = 1;
+    job.OperationEndX[n] = x;
+    job.OperationEndY[n] = y;
+    ++job.OperationCount;
+}
+
+void AddCutLength(DrawingWindow&, double length)
+{
+    CamJobState& job = CamState();
+    if (CountInRange(job)) job.OperationLength[static_cast<std::size_t>(job.OperationCount)] += length;
+}
+
+double TotalCutLength()
+{
+    const CamJobState& job = CamState();
+    double total = 0;
+    for (std::size_t n = 0; n < job.OperationActive.size(); ++n)
+        if (job.OperationActive[n] == 1) total += job.OperationLength[n];
+    return total;
+}
+
+void ClearCamOperations(CamJobState& job)
+{
+    job.OperationCount = 0;
+    job.OperationActive.fill(0);
+    job.OperationEndX.fill(0);
+    job.OperationEndY.fill(0);
+    job.OperationLength.fill(0);
+}

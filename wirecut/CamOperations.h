@@ -1,0 +1,22 @@
+#pragma once
+// The numbered operations of a CAM job (CamState()): each operation command writes its NC lines
+// under OperationCount, adds the lengths it cuts and ends with EndOperation; an undo clears an
+// operation's active flag; the NC header's length is the sum over the active operations. Shared by
+// the wire-cut and milling jobs.
+#include "app/engine/NeighbourServices.h"
+
+class DrawingWindow;
+
+// Closes the operation being written with the tool at (x, y): it becomes active with that end
+// position and the count grows by one. Past number 997: "操作回数がオーバーしましたＣＡＭ終了して下さい。"
+// and nothing changes (the operation's lines are never saved).
+void EndOperation(DrawingWindow& window, double x, double y);
+// Adds a cut length to the operation being written.
+void AddCutLength(DrawingWindow& window, double length);
+// The cut lengths of the active operations, summed in ascending order of their numbers.
+double TotalCutLength();
+// Number 0 next, no operation active, no end positions and lengths (a job's start).
+void ClearCamOperations(CamJobState& job);
+
+inline constexpr const char* kTooManyOperations = "操作回数がオーバーしましたＣＡＭ終了して下さい。";
+inline constexpr int kLastOperationNumber = 997;

@@ -1,0 +1,29 @@
+#pragma once
+// The temporary NC files of a CAM job: WORK/NCDATA.OUT holds the main program's lines and
+// WORK/NCDATA2.OUT the wire-cut cut-off program's. Every line is the key of the operation that
+// wrote it, its NC text (Shift-JIS; a backslash becomes a line break in the saved program) and a
+// line feed. The job start truncates the files, the job end closes them; they stay on disk.
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class NcProgram { Main, CutOff };
+
+// "%03i" of OperationCount: the key of the operation being written.
+std::string NcLineKey();
+
+// Creates or truncates NCDATA.OUT and, when cutOff is set, NCDATA2.OUT (closing any still open);
+// false, with both closed, when one cannot be created.
+bool OpenNcTempFiles(bool cutOff);
+void CloseNcTempFiles();
+bool NcTempFileOpen(NcProgram program);
+
+// Key, text and a line feed.
+void WriteNcTemp(NcProgram program, std::string_view text);
+// The line as given and a line feed (milling writes keys of its own).
+void WriteNcTempRaw(NcProgram program, std::string_view line);
+// Everything written to the file so far; nothing when it is not open or cannot be read.
+std::optional<std::string> ReadNcTemp(NcProgram program);
+
+// The messages of the temporary files.
+inline constexpr const char* kNcTempCannotCreate = "ＮＣ用一時ファイルが作成できません。";

@@ -1,0 +1,38 @@
+#pragma once
+// The words of CAM NC text, shared by the wire-cut and milling emitters: numbers in the post's
+// format, X and Y relative to the machining origin, the signed R word, and the motion words that
+// leave out their G word after a motion of the same kind. Numbers are formatted without the locale.
+//
+// The window argument is the drawing window the job runs in; the format is read from the job
+// state (CamState(): DecimalPointOutput, NcDigits, MachiningOrigin).
+#include <string>
+
+class DrawingWindow;
+
+// The text of a value in the NC format of the job.
+// With a decimal point: 2, 4 or (any other digit count) 3 decimals, trailing zeros removed down to
+// one decimal ("12.5", "3.0", "-0.0"). Without: an integer count of 0.001 mm, the value rounded
+// half away from zero at the post's last digit (two digits: 0.01 mm; three or four: 0.001 mm),
+// so that integer and decimal output agree ("12350" for 12.3456 with two digits); never "-0".
+std::string FormatNcNumber(DrawingWindow& window, double value);
+// The same from explicit settings.
+std::string NcNumberText(double value, bool decimalPoint, int digits);
+// X and Y words' numbers: the coordinate minus the machining origin.
+std::string NcX(DrawingWindow& window, double x);
+std::string NcY(DrawingWindow& window, double y);
+// The radius, negated when the arc from angle a to b (radians) spans more than half a circle
+// (|a - b| > pi; exactly pi keeps it positive).
+double SignedArcRadius(DrawingWindow& window, double radius, double a, double b);
+
+// The kind of the last motion an emitter wrote; each emitter call starts with a fresh one, so that
+// its first element always carries its G word.
+enum class ModalMark { None, Line, Clockwise, CounterClockwise };
+
+// "G01X%sY%s", or "X%sY%s" after a line; the mark becomes Line.
+std::string LineWord(DrawingWindow& window, ModalMark& mark, double x, double y);
+// "G02X%sY%sI%sJ%s" (clockwise) or "G03..." to (x, y) with the incremental centre words I and J
+// (centre minus start point, as given), the G word left out after an arc of the same turn.
+std::string ArcWord(DrawingWindow& window, ModalMark& mark, bool clockwise, double x, double y, double i, double j);
+// "G02X%sY%sR%s" or "G03...": the R word is SignedArcRadius(radius, a, b).
+std::string ArcRadiusWord(DrawingWindow& window, ModalMark& mark, bool clockwise, double x, double y, double radius,
+                          double a, double b);

@@ -1,0 +1,39 @@
+#include "wirecut/WireCutServices.h"
+
+#include "wirecut/CutOpenChoice.h"
+#include "wirecut/OptionCodes.h"
+#include "wirecut/TrackFile.h"
+#include "wirecut/WireJob.h"
+
+namespace {
+
+struct WireCommand {
+    CommandId id;
+    CommandHandler handler;
+};
+
+constexpr WireCommand kCommands[] = {
+    {WireOptionCode1Id, &WireOptionCode1Command},
+    {WireOptionCode2Id, &WireOptionCode2Command},
+    {SaveWireNcId, &SaveWireNc},
+    {StartWireJobId, &StartWireJob},
+};
+
+} // namespace
+
+CommandHandler WireCutJobServices::FindCommand(std::uint16_t commandId) const
+{
+    for (const WireCommand& c : kCommands)
+        if (c.id == commandId) return c.handler;
+    return nullptr;
+}
+
+void WireCutJobServices::RedrawTracks(DrawingWindow& window) { ::RedrawTracks(window); }
+void WireCutJobServices::UndoOperation(DrawingWindow& window) { ::UndoOperation(window); }
+
+void RegisterWireCutCommands()
+{
+    static WireCutJobServices services;
+    Neighbours().wireCut = &services;
+    InstallCutConditionNames();
+}
