@@ -2,6 +2,7 @@
 
 #include "app/DialogRegistry.h"
 #include "app/InputMinMaxDlg.h"
+#include "app/PanelLayout.h"
 #include "app/ValueDlg.h"
 #include "app/engine/DrawingWindow.h"
 #include "app/engine/NeighbourServices.h"
@@ -18,108 +19,15 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 #include <vector>
 
 namespace {
-
-// The buttons are labelled with their hints (the glyphs of the original are not kept), in two
-// rows per tab.
-constexpr int kRows = 2;
-constexpr int kButtonHeight = 24;
-
-
-// A button of the panel: as wide as its label and a small margin; where a tab's buttons do not
-// fit the width of the tool bar, the labels are shortened with an ellipsis in the middle, so that
-// labels that begin alike ("コピー有り", "コピー無し") stay apart (the hint shows the whole
-// text).
-class TPanelButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-    QSize sizeHint() const override
-    {
-        if (!TextOnly()) return QToolButton::sizeHint();
-        return {fontMetrics().horizontalAdvance(text()) + 2 * kMargin, kButtonHeight};
-    }
-    QSize minimumSizeHint() const override
-    {
-        if (!TextOnly()) return QToolButton::minimumSizeHint();
-        const int shortest = fontMetrics().horizontalAdvance(QStringLiteral("\u6F22\u2026")) + 2 * kMargin;
-        return {std::min(shortest, sizeHint().width()), kButtonHeight};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        if (TextOnly())
-            option.text = fontMetrics().elidedText(option.text, Qt::ElideMiddle, std::max(width() - 4, 0));
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
-    }
-
-private:
-    static constexpr int kMargin = 3;
-    bool TextOnly() const { return toolButtonStyle() == Qt::ToolButtonTextOnly && !text().isEmpty(); }
-};
-
-
-// A vertical line between groups of buttons.
-QFrame* Separator(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-// Lays out the buttons of one group in kRows rows, in their order, each row as wide as its own
-// buttons, the rows as even in width as the order allows.
-QVBoxLayout* GroupInRows(const std::vector<QWidget*>& widgets)
-{
-    std::vector<int> widths;
-    for (QWidget* w : widgets) widths.push_back(w->sizeHint().width());
-    const int total = std::accumulate(widths.begin(), widths.end(), 0);
-    std::size_t split = widgets.size();
-    int best = total;
-    for (std::size_t k = 1, first = 0; k < widgets.size(); ++k) {
-        first += static_cast<std::size_t>(widths[k - 1]);
-        const int widest = std::max(static_cast<int>(first), total - static_cast<int>(first));
-        if (widest < best) {
-            best = widest;
-            split = k;
-        }
-    }
-    auto* rows = new QVBoxLayout;
-    rows->setSpacing(1);
-    for (int r = 0; r < kRows; ++r) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(1);
-        const std::size_t from = r == 0 ? 0 : split;
-        const std::size_t to = r == 0 ? split : widgets.size();
-        for (std::size_t i = from; i < to; ++i) row->addWidget(widgets[i]);
-        row->addStretch(1);
-        rows->addLayout(row);
-    }
-    return rows;
-}
-
-QHBoxLayout* PageLayout(QWidget* page)
-{
-    auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(2, 1, 2, 1);
-    layout->setSpacing(3);
-    return layout;
-}
 
 // The value dialog of the program (created once), or one of the panel's own.
 TInputMinMaxDlg& ValueDialog(QWidget* parent)
@@ -168,16 +76,7 @@ TToolPanel::TToolPanel(QTabWidget* tabs) : QObject(tabs), tabs_(tabs)
 
 QToolButton* TToolPanel::AddToolButton(QWidget* page, const char* name, const char* hint, bool checkable)
 {
-    auto* b = new TPanelButton(page);
-    b->setObjectName(ToQString(name));
-    b->setText(ToQString(hint));
-    b->setToolTip(ToQString(hint));
-    b->setCheckable(checkable);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFixedHeight(kButtonHeight);
-    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return AddPanelButton(page, name, hint, checkable);
 }
 
 void TToolPanel::BuildCommandTab(ToolTab tab, QWidget* page)
@@ -243,7 +142,7 @@ void TToolPanel::BuildCommandTab(ToolTab tab, QWidget* page)
     default: break;
     }
     if (!extras.empty()) {
-        layout->addWidget(Separator(page));
+        layout->addWidget(PanelSeparator(page));
         layout->addLayout(GroupInRows(extras));
     }
     layout->addStretch(1);
@@ -263,12 +162,12 @@ void TToolPanel::BuildScriptTab(QWidget* page)
         scriptButtons.push_back(b);
     }
     layout->addLayout(GroupInRows(scriptButtons));
-    layout->addWidget(Separator(page));
+    layout->addWidget(PanelSeparator(page));
     std::vector<QWidget*> comButtons;
     for (int n = 0; n < kCommandCount; ++n) {
         const std::string name = "Com" + std::to_string(n);
         QToolButton* b = AddToolButton(page, name.c_str(), "", false);
-        b->setMinimumWidth(kButtonHeight);
+        b->setMinimumWidth(kPanelButtonHeight);
         connect(b, &QToolButton::clicked, this, [this, b] { emit ScriptButtonClicked(b->objectName()); });
         comButtons.push_back(b);
     }

@@ -1,6 +1,7 @@
 // Program entry of the workstation: one running instance per user and data root. A later start
 // hands the drawing named on its command line to the running instance and ends; the first start
 // creates the main window, then every dialog form once, and runs the event loop.
+#include "app/CutPanel.h"
 #include "app/DialogRegistry.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
@@ -36,8 +37,9 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
         IniSettingsStore store;
         InitialiseProgram(store);
     }
-    // The units that fill the main window's tool panel, palette and key actions.
+    // The units that fill the main window's tool panel, palette and key actions, then the CUT tab.
     RegisterMainWindowPart(AttachToMainWindow);
+    RegisterMainWindowPart(AttachCutPanel);
     int result = 0;
     {
         TZrCadForm::Options options;

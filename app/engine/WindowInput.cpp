@@ -341,6 +341,8 @@ void WindowKeyPress(DrawingWindow& w, char32_t ch)
     }
 }
 
+void DeliverChosenFile(DrawingWindow& w, const std::string& path) { TakeChosenFile(w, path); }
+
 // ---- View history ----
 
 void PushViewUndo(DrawingWindow& w)

@@ -66,6 +66,10 @@ private:
     bool before_;
 };
 
+// A file chosen in a dialog of the window: InputPath takes the path (InputText the same in the
+// drawing's encoding), then event 7 goes to the command. An empty path stands for Cancel.
+void DeliverChosenFile(DrawingWindow& window, const std::string& path);
+
 // Delivers event 0..3 as the window routes input: to the script, the interrupting function or the
 // command.
 void RouteInputEvent(DrawingWindow& window, int event);

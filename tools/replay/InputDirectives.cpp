@@ -3,7 +3,6 @@
 #include "app/engine/CommandEngine.h"
 #include "app/engine/WindowInput.h"
 #include "model/EntityStore.h"
-#include "platform/base/Sjis.h"
 #include "tools/replay/DirectiveGroups.h"
 #include "tools/replay/Directives.h"
 #include "tools/replay/ScriptWords.h"
@@ -68,13 +67,12 @@ void Key(DirectiveCall& c)
         throw ScriptError("key: unknown key " + name);
 }
 
-// A file chosen in a dialog of the window: the path as given and in the drawing's encoding.
+// A file chosen in a dialog of the window: the path as given and in the drawing's encoding ("" is
+// Cancel).
 void File(DirectiveCall& c)
 {
     c.Expect(1);
-    c.window.InputPath = c.Word(0);
-    c.window.InputText = SjisTruncate(Utf8ToSjis(c.Word(0)), 1023);
-    DispatchCommandEvent(c.window, EventFileChosen);
+    DeliverChosenFile(c.window, c.Word(0));
 }
 
 // The element in SLOT picked at (X, Y): event 2 routed as after a successful pick.
