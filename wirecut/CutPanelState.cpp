@@ -32,6 +32,14 @@ std::span<const C> GroupOf(C c)
     return {};
 }
 
+// A button of a pair (cut direction, compensation side): the job's switch takes its value.
+void ChooseSwitch(C button, std::uint8_t& jobSwitch, std::uint8_t value)
+{
+    jobSwitch = value;
+    CutPanel().Press(button, true);
+    NotifyCutPanel();
+}
+
 } // namespace
 
 const char* CutControlName(CutControl c) { return kNames[static_cast<std::size_t>(c)]; }
@@ -110,30 +118,7 @@ void CutUndoBtnClick(DrawingWindow* active)
     UndoOperation(*active);
 }
 
-void CutToLeftClick()
-{
-    CamState().CamCutToLeft = 1;
-    CutPanel().Press(C::CutToLeft, true);
-    NotifyCutPanel();
-}
-
-void CutToRightClick()
-{
-    CamState().CamCutToLeft = 0;
-    CutPanel().Press(C::CutToRight, true);
-    NotifyCutPanel();
-}
-
-void CutG41Click()
-{
-    CamState().CamOffsetSide = 1;
-    CutPanel().Press(C::CutG41, true);
-    NotifyCutPanel();
-}
-
-void CutG42Click()
-{
-    CamState().CamOffsetSide = 0;
-    CutPanel().Press(C::CutG42, true);
-    NotifyCutPanel();
-}
+void CutToLeftClick() { ChooseSwitch(C::CutToLeft, CamState().CamCutToLeft, 1); }
+void CutToRightClick() { ChooseSwitch(C::CutToRight, CamState().CamCutToLeft, 0); }
+void CutG41Click() { ChooseSwitch(C::CutG41, CamState().CamOffsetSide, 1); }
+void CutG42Click() { ChooseSwitch(C::CutG42, CamState().CamOffsetSide, 0); }
