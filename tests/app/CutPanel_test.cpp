@@ -2,13 +2,18 @@
 // button with a foreign post and a refused new name, and the taper-angle calculator's label.
 #include "app/CutPanel.h"
 
+#include "app/ChildForm.h"
 #include "app/DialogRegistry.h"
+#include "app/ToolPanelAttach.h"
+#include "app/ZrCadForm.h"
+#include "app/engine/WindowInput.h"
 #include "app/ToolPanel.h"
 #include "app/engine/NeighbourServices.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/WorkstationRun.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/WireJob.h"
 #include "wirecut/WireJobHost.h"
@@ -18,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -150,6 +156,70 @@ TEST(CutPanel, TheChosenTaperAngleGoesIntoTheLabel)
     });
     f.panel->AnglBtn->click();
     EXPECT_EQ(f.panel->AnglLabel->text(), QStringLiteral("0.57293870°"));
+}
+
+// On the program's main window the tab fills the Cut page, and a job started from it takes the
+// window's file commands, LocalPosBtn and drawing window; arriving at the tab releases CutGoBtn.
+TEST(CutPanel, TheMainWindowsCutTabRunsAJob)
+{
+    App();
+    TestHome home;
+    ScopedServices user;
+    RegisterMainWindowPart(&AttachToMainWindow);
+    RegisterMainWindowPart(&AttachCutPanel);
+    std::unique_ptr<TZrCadForm> form = StartWorkstation();
+    struct End {
+        std::unique_ptr<TZrCadForm>& form;
+        ~End()
+        {
+            EndWorkstation(form);
+            DestroyDialogs();
+        }
+    } end{form};
+    form->show();
+    TCutPanel* panel = form->Cut->findChild<TCutPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QAbstractButton* go = panel->Button(CutControl::CutGoBtn);
+    TChildForm* child = form->NewDrawingWindow("A.DG4");
+    ASSERT_NE(child, nullptr);
+    JobHost().RunCutOpenDialog = [](DrawingWindow&) { return true; }; // in place of the dialog
+    go->click();
+    EXPECT_TRUE(go->isChecked());
+    DrawingWindow& w = child->Window();
+    w.InputX = 5;
+    w.InputY = 5;
+    RouteInputEvent(w, EventFreePoint);
+    EXPECT_EQ(CamState().CamMode, 1);
+    EXPECT_FALSE(go->isChecked());
+    EXPECT_FALSE(go->isEnabled());
+    EXPECT_TRUE(panel->Button(CutControl::CutExitBtn)->isEnabled());
+    EXPECT_FALSE(form->NewBtn->isEnabled());
+    EXPECT_TRUE(form->LocalPosBtn->isChecked());
+    EXPECT_FALSE(form->LocalPosBtn->isEnabled());
+    EXPECT_TRUE(form->SubWindowOf(child)->isMaximized());
+
+    // The save: the dialog runs once the step has returned (here: cancelled), and the job goes on.
+    user.services.files = {std::nullopt};
+    panel->Button(CutControl::CutExitBtn)->click();
+    EXPECT_EQ(w.CommandStep, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.CurrentCommand, 0x0900);
+    EXPECT_EQ(CamState().CamMode, 1);
+    user.services.files = {(home.Root() / "J.NC").string()};
+    panel->Button(CutControl::CutExitBtn)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CamState().CamMode, 0);
+    EXPECT_TRUE(fs::exists(home.Root() / "J.NC"));
+    EXPECT_TRUE(form->NewBtn->isEnabled());
+    EXPECT_TRUE(form->LocalPosBtn->isEnabled());
+    EXPECT_TRUE(go->isEnabled());
+
+    go->setChecked(true);
+    CutPanel().Press(CutControl::CutGoBtn, true);
+    form->ToolPanel->setCurrentWidget(form->Point);
+    if (TToolPanel* tools = AttachedPanelsOf(form.get()).toolPanel) tools->ChooseTab(ToolTab::Cut);
+    EXPECT_FALSE(go->isChecked());
+    EXPECT_FALSE(CutPanel().Pressed(CutControl::CutGoBtn));
 }
 
 } // namespace
