@@ -1,8 +1,8 @@
 #include "drafting/CircleCommands.h"
 
+#include "app/engine/CommandSteps.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
-#include "drafting/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/Geometry.h"
 #include "view/Picking.h"

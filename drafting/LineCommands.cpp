@@ -1,9 +1,9 @@
 #include "drafting/LineCommands.h"
 
+#include "app/engine/CommandSteps.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
-#include "drafting/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/Geometry.h"
 #include "view/RubberBands.h"

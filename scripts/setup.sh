@@ -9,6 +9,7 @@ PACKAGES=(
   librecad-data
   clang libclang-rt-dev
   xvfb xauth ccache
+  python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

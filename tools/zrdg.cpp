@@ -2,6 +2,9 @@
 //   zrdg dump FILE      loads FILE (*.DG4, or *.DG1 converted while loading) into a fresh drawing
 //                       as the program's reader does and prints it as one JSON object
 //   zrdg copy IN OUT    loads IN and saves it as *.DG4 under OUT
+//   zrdg symbol-dump FILE
+//                       reads FILE as a symbol file (*.ZRS, V1 or V2) and prints it as one
+//                       JSON object
 // Exit status 0 on success; 1 with a one-line message on stderr when a file is refused or cannot
 // be written; 2 for a wrong command line. Warnings of a file that loads (damaged, capacity) go to
 // stderr as well; standard output carries nothing but the JSON.
@@ -10,6 +13,8 @@
 #include "model/DrawingFileDump.h"
 #include "model/DrawingModel.h"
 #include "platform/base/UserServices.h"
+#include "view/SymbolFile.h"
+#include "view/SymbolFileDump.h"
 
 #include <cstdio>
 #include <iostream>
@@ -39,8 +44,21 @@ constexpr std::int32_t kElementLimit = 32000;
 
 int Usage()
 {
-    std::cerr << "usage: zrdg dump FILE | zrdg copy IN OUT\n";
+    std::cerr << "usage: zrdg dump FILE | zrdg copy IN OUT | zrdg symbol-dump FILE\n";
     return 2;
+}
+
+int DumpSymbolFile(const char* path)
+{
+    const SymbolFileContents file = ReadSymbolFile(path, SymbolFormats::V1AndV2);
+    if (file.status != SymbolFileStatus::Ok) {
+        std::cerr << "zrdg: " << path << ": "
+                  << (file.status == SymbolFileStatus::Missing ? "cannot be opened" : "not a symbol file") << '\n';
+        return 1;
+    }
+    std::cout << DumpSymbolFileJson(file);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
 }
 
 void PrintMessages(const MessageCollector& c, const char* prefix)
@@ -54,6 +72,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    if (command == "symbol-dump") return argc == 3 ? DumpSymbolFile(argv[2]) : Usage();
     if (!((command == "dump" && argc == 3) || (command == "copy" && argc == 4))) return Usage();
 
     MessageCollector collector;

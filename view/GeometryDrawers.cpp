@@ -1,5 +1,6 @@
 #include "view/GeometryDrawers.h"
 
+#include "core/Folders.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
@@ -423,7 +424,7 @@ int DrawHatchChain(DrawingView& view, EntitySlot& slot)
 int DrawSymbol(DrawingView& view, std::int32_t nameIndex, Rgb colour, double x, double y, double angle, double scale)
 {
     const std::string& name = GetString(view, nameIndex);
-    const SymbolFileContents file = ReadSymbolFile(SymbolFilePath(name));
+    const SymbolFileContents file = ReadSymbolFile(SymbolPath(name));
     auto drawName = [&] {
         if (view.canvas) view.canvas->SetPen(colour, PenStyle::Solid, view.canvas->PenWidth());
         DrawEntityText(view, false, name, x, y, 0.0, 1.0);
@@ -435,38 +436,17 @@ int DrawSymbol(DrawingView& view, std::int32_t nameIndex, Rgb colour, double x, 
     if (file.status == SymbolFileStatus::Missing) {
         drawName();
     } else {
-        const bool turned = angle != 0.0;
-        const double c = std::cos(angle), s = std::sin(angle);
-        auto place = [&](double u, double v) -> std::pair<double, double> {
-            if (!turned) return {x + scale * u, y + scale * v};
-            return {x + scale * (u * c - v * s), y + scale * (u * s + v * c)};
-        };
-        for (const SymbolRecord& r : file.records) {
-            if (r.kind != SymbolLine && r.kind != SymbolCircle && r.kind != SymbolArc) continue;
+        const SymbolPlacement placement{x, y, angle, scale};
+        for (const SymbolRecord& record : file.records) {
+            if (!IsSymbolElement(record.kind)) continue;
+            const SymbolRecord r = PlaceSymbolRecord(record, placement);
             SetLinePen(view, r.lineType, colour);
-            if (r.kind == SymbolLine) {
-                const auto [x1, y1] = place(r.v[0], r.v[1]);
-                const auto [x2, y2] = place(r.v[2], r.v[3]);
-                DrawLine(view, x1, y1, x2, y2);
-            } else if (r.kind == SymbolCircle) {
-                const auto [cx, cy] = place(r.v[0], r.v[1]);
-                DrawCircle(view, cx, cy, r.v[2] * scale);
-            } else {
-                const auto [cx, cy] = place(r.v[0], r.v[1]);
-                double start = r.v[3], end = r.v[4];
-                if (turned) {
-                    start += angle;
-                    end += angle;
-                    if (start < -kTwoPi) {
-                        start += kTwoPi;
-                        end += kTwoPi;
-                    } else if (end > kTwoPi) {
-                        start -= kTwoPi;
-                        end -= kTwoPi;
-                    }
-                }
-                DrawArc(view, cx, cy, r.v[2] * scale, start, end);
-            }
+            if (r.kind == SymbolLine)
+                DrawLine(view, r.v[0], r.v[1], r.v[2], r.v[3]);
+            else if (r.kind == SymbolCircle)
+                DrawCircle(view, r.v[0], r.v[1], r.v[2]);
+            else
+                DrawArc(view, r.v[0], r.v[1], r.v[2], r.v[3], r.v[4]);
         }
     }
     return SquareMark(view, x, y);

@@ -14,8 +14,6 @@ namespace {
 constexpr double HalfPi = 1.5707963267948966;
 constexpr double BoxModeCell = 3.0; // cells of this many pixels or fewer may be drawn as a box
 
-bool IsStrokeLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; }
-
 // The text up to its first NUL.
 std::string_view UpToNul(std::string_view text)
 {
@@ -35,17 +33,8 @@ double Whole(double v) { return static_cast<double>(ToPixel(v)); }
 
 int StrokeTextLength(std::string_view text)
 {
-    text = UpToNul(text);
     int n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) {
-        if (IsStrokeLeadByte(static_cast<unsigned char>(text[i]))) {
-            if (i + 1 >= text.size())
-                break; // a lead byte in the last place ends the text
-            i += 2;
-        } else {
-            i += 1;
-        }
-    }
+    ForEachStrokeCharacter(text, [&](const std::uint8_t*) { ++n; });
     return n;
 }
 
@@ -96,19 +85,8 @@ int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double 
 
     const double slantFactor = slant ? Settings().SlantFactor : 0.0;
     double prevX = 0, prevY = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::uint32_t code;
-        if (IsStrokeLeadByte(c)) {
-            if (i + 1 >= text.size())
-                break;
-            code = static_cast<std::uint32_t>(c) << 8 | static_cast<unsigned char>(text[i + 1]);
-            i += 2;
-        } else {
-            code = ToFullWidthChar(c);
-            i += 1;
-        }
-        ForEachStrokePair(StrokeGlyph(code), [&](const StrokePair& pair) {
+    ForEachStrokeCharacter(text, [&](const std::uint8_t* glyph) {
+        ForEachStrokePair(glyph, [&](const StrokePair& pair) {
             double gx = pair.x;
             const double gy = pair.y;
             if (slant)
@@ -133,7 +111,7 @@ int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double 
         });
         sx += w * cosA;
         sy -= w * sinA;
-    }
+    });
     return startCode == 0 ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/program/ProgramStart.h"
 
+#include "annotation/AnnotationCommands.h"
 #include "app/engine/CommandButtons.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
@@ -23,6 +24,7 @@ namespace {
 void RegisterSubsystems()
 {
     RegisterDraftingCommands();
+    RegisterAnnotationCommands();
     RegisterWireCutCommands();
 }
 

@@ -3,8 +3,8 @@
 // registration function here and one line to RegisterDirectiveGroups (DirectiveGroups.cpp).
 
 void RegisterCoreDirectives();  // set, press (Directives.cpp)
-void RegisterInputDirectives(); // start, click, ctrl, rclick, type, space, key, file, pick, event, answer,
-                                // box-text, box-cancel
+void RegisterInputDirectives(); // start, click, ctrl, rclick, type, input-text, space, key, file, pick, event,
+                                // answer, box-text, box-cancel
 void RegisterViewDirectives();  // view, fit, redraw, page, show, local
 void RegisterAddDirectives();   // add point | line | circle | arc | ellipse | symbol | note | raw | curve | hatch
 void RegisterStateDirectives(); // set and press names of the main window; undo, redo, list, candidates

@@ -1,8 +1,10 @@
 // What the user does in the drawing window: start a command, click, type, press keys, choose
 // files, answer questions. Every input goes through the routing functions the window uses.
 #include "app/engine/CommandEngine.h"
+#include "app/engine/InputParser.h"
 #include "app/engine/WindowInput.h"
 #include "model/EntityStore.h"
+#include "platform/base/Sjis.h"
 #include "tools/replay/DirectiveGroups.h"
 #include "tools/replay/Directives.h"
 #include "tools/replay/ScriptWords.h"
@@ -41,6 +43,17 @@ void Type(DirectiveCall& c)
     c.Expect(1);
     if (c.window.InputFlags == 0 || c.window.CandidatesOffered) return;
     OpenInputBox(c.window, c.Word(0));
+}
+
+// A text confirmed as the input box's OK confirms it, whatever the step's flags (where a typed
+// key would open the symbol dialog, it stands for a name typed into the box): InputText the text
+// in the drawing's encoding, InputPath the text as given, then event 0.
+void InputText(DirectiveCall& c)
+{
+    c.Expect(1);
+    c.window.InputPath = c.Word(0);
+    c.window.InputText = SjisTruncate(Utf8ToSjis(c.Word(0)), MaxInputText);
+    RouteInputEvent(c.window, EventStart);
 }
 
 void Space(DirectiveCall& c)
@@ -133,6 +146,7 @@ void RegisterInputDirectives()
     AddDirective("ctrl", &CtrlClick, true);
     AddDirective("rclick", &RightClick, true);
     AddDirective("type", &Type);
+    AddDirective("input-text", &InputText);
     AddDirective("space", &Space);
     AddDirective("key", &Key);
     AddDirective("file", &File);

@@ -1,4 +1,4 @@
-#include "drafting/CommandSteps.h"
+#include "app/engine/CommandSteps.h"
 
 #include "core/Messages.h"
 #include "model/Geometry.h"
@@ -93,14 +93,16 @@ EntityBody& SlotBodyToChange(DrawingWindow& w, EntitySlot slot) { return w.Entit
 
 void EraseElement(DrawingWindow& w, EntitySlot slot) { DrawEntity(w, slot, BackgroundColour()); }
 
-void RedrawElement(DrawingWindow& w, EntitySlot slot)
+void DrawElement(DrawingWindow& w, EntitySlot slot, Rgb colour)
 {
     EntityState& state = w.EntityStates[static_cast<std::size_t>(slot)];
-    if (DrawEntity(w, slot, EntityColor(w, slot)))
+    if (DrawEntity(w, slot, colour))
         state |= StateShown;
     else
         state &= ~StateShown;
 }
+
+void RedrawElement(DrawingWindow& w, EntitySlot slot) { DrawElement(w, slot, EntityColor(w, slot)); }
 
 double DirectionAngle(double x1, double y1, double x2, double y2)
 {

@@ -1,0 +1,5 @@
+#include "annotation/AnnotationCommands.h"
+
+#include "annotation/SymbolCommands.h"
+
+void RegisterAnnotationCommands() { RegisterSymbolCommands(); }
