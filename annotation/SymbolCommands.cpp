@@ -449,15 +449,31 @@ void ReplaceSymbolCommand(DrawingWindow& w, int event)
     }
 }
 
+namespace {
+
+struct SymbolCommandEntry {
+    std::uint16_t id;
+    CommandHandler handler;
+};
+
+constexpr SymbolCommandEntry kSymbolCommands[] = {
+    {0x0300, &PlaceSymbolCommand},         {0x0301, &RepositionSymbolCommand},
+    {0x0302, &ResizeSymbolCommand},        {0x0303, &RotateSymbolCommand},
+    {0x0304, &TurnSymbolCommand},          {0x0305, &PlaceSymbolAtSymbolCommand},
+    {0x0306, &ReplaceSymbolCommand},       {0x0307, &ExplodeSymbol},
+    {0x0308, &RegisterSymbol},
+};
+
+} // namespace
+
+CommandHandler FindSymbolCommand(std::uint16_t id)
+{
+    for (const SymbolCommandEntry& e : kSymbolCommands)
+        if (e.id == id) return e.handler;
+    return nullptr;
+}
+
 void RegisterSymbolCommands()
 {
-    RegisterCommand(0x0300, &PlaceSymbolCommand);
-    RegisterCommand(0x0301, &RepositionSymbolCommand);
-    RegisterCommand(0x0302, &ResizeSymbolCommand);
-    RegisterCommand(0x0303, &RotateSymbolCommand);
-    RegisterCommand(0x0304, &TurnSymbolCommand);
-    RegisterCommand(0x0305, &PlaceSymbolAtSymbolCommand);
-    RegisterCommand(0x0306, &ReplaceSymbolCommand);
-    RegisterCommand(0x0307, &ExplodeSymbol);
-    RegisterCommand(0x0308, &RegisterSymbol);
+    for (const SymbolCommandEntry& e : kSymbolCommands) RegisterCommand(e.id, e.handler);
 }

@@ -9,6 +9,7 @@
 // ending in ".ZRS"), opened again with SymbolPath whenever it is needed.
 #include "app/engine/DrawingWindow.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,5 +38,7 @@ void ExplodeSymbol(DrawingWindow& window, int event);              // 0x0307
 // case. Nothing for a file outside the symbol folder or a name Shift-JIS cannot spell.
 std::optional<std::string> SymbolNameFromPath(const std::string& path);
 
+// The handler of a symbol command id (0x0300-0x0308), or nullptr.
+CommandHandler FindSymbolCommand(std::uint16_t id);
 // Puts the command table entries of the nine symbol commands (0x0300-0x0308) in place.
 void RegisterSymbolCommands();

@@ -138,7 +138,6 @@ void LineBaseAndDirection(double a, double b, double c, double* bx, double* by, 
     *uy = -a * g;
 }
 
-namespace {
 int CrossNormalForms(double a1, double b1, double c1, double a2, double b2, double c2, double* x, double* y)
 {
     double det = a1 * b2 - a2 * b1;
@@ -147,7 +146,6 @@ int CrossNormalForms(double a1, double b1, double c1, double a2, double b2, doub
     *y = (a2 * c1 - a1 * c2) / det;
     return 1;
 }
-} // namespace
 
 int PerpendicularFoot(double x1, double y1, double x2, double y2, double px, double py, double* fx, double* fy)
 {

@@ -55,6 +55,10 @@ void LineBaseAndDirection(double a, double b, double c, double* bx, double* by, 
 // 1 and the foot of the perpendicular from P on the line P1P2; 0 when none.
 int PerpendicularFoot(double x1, double y1, double x2, double y2, double px, double py, double* fx, double* fy);
 
+// The crossing of the lines a1*x + b1*y + c1 = 0 and a2*x + b2*y + c2 = 0: 1 and the point; 0
+// (nothing written) when |a1*b2 - a2*b1| < GeometryTolerance.
+int CrossNormalForms(double a1, double b1, double c1, double a2, double b2, double c2, double* x, double* y);
+
 // The foot of P on the line through A in the direction `angle` (radians): the crossing of that
 // line (A, A + 100 (cos angle, sin angle)) with the line through P at right angles to it. 1 and
 // the foot; 0 when none (never for a finite angle).

@@ -14,4 +14,5 @@ void RegisterDirectiveGroups()
     RegisterStateDirectives();
     RegisterContourDirectives();
     RegisterWireCutDirectives();
+    RegisterDimensionDirectives();
 }

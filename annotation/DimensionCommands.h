@@ -1,0 +1,27 @@
+#pragma once
+// The dimension commands of command group 4, their working values and their registration. Each
+// command is a step machine of (drawing window, event) that keeps its step in CommandStep; the two
+// picked elements of the linear and angle dimensions live in the DimensionPick record
+// (drafting/DimensionPick.h), every other value a command keeps between events lives here.
+//
+//   0x0400 HorizontalDimensionCommand   0x0401 VerticalDimensionCommand   0x0402 DistanceDimensionCommand
+//   0x0403 ChamferDimensionCommand      0x0404 RadiusDimensionCommand     0x0405 SmallRadiusDimensionCommand
+//   0x0406 ShortenRadiusLeaderCommand   0x0407 DiameterDimensionCommand   0x0408 AngleDimensionCommand
+//   0x0409 CoordinateDimensionCommand   0x040A BaselineDimensionCommand   0x040F ArcLengthDimensionCommand
+#include "app/engine/CommandTypes.h"
+
+#include <cstdint>
+
+struct DimensionCommandValues {
+    double vertexX = 0.0, vertexY = 0.0; // AngleDimensionCommand: the crossing of the two lines
+    double originX = 0.0, originY = 0.0; // CoordinateDimensionCommand: the origin of the coordinates
+    std::uint8_t baseLineMode = 0;       // BaselineDimensionCommand: 1 vertical base line, 0 horizontal
+    double baseValue = 0.0;              // its x (vertical) or y (horizontal)
+    double pointX = 0.0, pointY = 0.0;   // coordinate and baseline: the point being dimensioned
+};
+DimensionCommandValues& DimensionCommandState();
+
+// The handler of a dimension command id, or nullptr.
+CommandHandler FindDimensionCommand(std::uint16_t id);
+// Enters every dimension command in the command table.
+void RegisterDimensionCommands();
