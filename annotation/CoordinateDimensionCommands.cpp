@@ -4,9 +4,9 @@
 #include "annotation/DimensionEntities.h"
 #include "annotation/DimensionSteps.h"
 #include "annotation/DimensionValues.h"
+#include "app/engine/CommandSteps.h"
 #include "core/Messages.h"
 #include "core/Texts.h"
-#include "drafting/CommandSteps.h"
 #include "model/Geometry.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "annotation/DimensionValues.h"
 #include "app/engine/CommandButtons.h"
-#include "drafting/CommandSteps.h"
+#include "app/engine/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"

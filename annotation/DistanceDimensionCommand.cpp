@@ -4,8 +4,8 @@
 #include "annotation/DimensionSteps.h"
 #include "annotation/DimensionValues.h"
 #include "annotation/LinearDimensionCommands.h"
+#include "app/engine/CommandSteps.h"
 #include "core/Messages.h"
-#include "drafting/CommandSteps.h"
 #include "model/Geometry.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "annotation/DimensionEntities.h"
 #include "annotation/DimensionSteps.h"
 #include "annotation/DimensionValues.h"
+#include "app/engine/CommandSteps.h"
 #include "core/Messages.h"
-#include "drafting/CommandSteps.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 
