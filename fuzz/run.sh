@@ -10,9 +10,9 @@ build=$(cd "$build" && pwd)
 total=${FUZZ_SECONDS:-60}
 
 # target name, the fixture folder that seeds it and the longest input it is given
-targets=(drawing_file_fuzz cut_post_file_fuzz script_compiler_fuzz nc_work_files_fuzz symbol_file_fuzz)
-seeds=(tests/fixtures/drawing tests/fixtures/post tests/fixtures/script tests/fixtures/wirejob tests/fixtures/symbol)
-maxlen=(8192 26000 8192 8192 4096)
+targets=(drawing_file_fuzz cut_post_file_fuzz script_compiler_fuzz nc_work_files_fuzz symbol_file_fuzz dxf_reader_fuzz)
+seeds=(tests/fixtures/drawing tests/fixtures/post tests/fixtures/script tests/fixtures/wirejob tests/fixtures/symbol tests/fixtures/dxf)
+maxlen=(8192 26000 8192 8192 4096 20000)
 
 per=$(( total / ${#targets[@]} ))
 (( per > 0 )) || per=1

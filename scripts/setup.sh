@@ -9,7 +9,7 @@ PACKAGES=(
   librecad-data
   clang libclang-rt-dev
   xvfb xauth ccache
-  python3
+  python3 python3-ezdxf librecad
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,73 @@
+#include "exchange/DxfGroups.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+std::string_view SkipBlanks(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return s.substr(i);
+}
+
+} // namespace
+
+bool DxfGroupReader::ReadLine(std::string& line)
+{
+    if (!std::getline(in_, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+bool DxfGroupReader::Next(DxfGroup& group)
+{
+    if (pushed_) {
+        group = std::move(*pushed_);
+        pushed_.reset();
+        return true;
+    }
+    std::string codeLine;
+    if (!ReadLine(codeLine)) return false;
+    if (!ReadLine(group.value)) return false;
+    const std::optional<int> code = DxfInteger(codeLine);
+    group.code = code ? *code : DxfNoCode;
+    return true;
+}
+
+void DxfGroupReader::PushBack(const DxfGroup& group) { pushed_ = group; }
+
+void DxfGroupReader::Rewind()
+{
+    pushed_.reset();
+    in_.clear();
+    in_.seekg(0);
+}
+
+std::string_view DxfName(std::string_view value)
+{
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    return value;
+}
+
+std::optional<double> DxfReal(std::string_view value)
+{
+    std::string_view s = SkipBlanks(value);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ec != std::errc() || end == s.data() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> DxfInteger(std::string_view value)
+{
+    std::string_view s = SkipBlanks(value);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+    if (ec != std::errc() || end == s.data()) return std::nullopt;
+    return v;
+}

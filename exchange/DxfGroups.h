@@ -1,0 +1,46 @@
+#pragma once
+// The group pairs of an ASCII DXF file: a line holding the group code, then a line holding its
+// value. Every DXF reader of the program (the import, the file preview) reads through this unit:
+// entity names are the whole value of a group 0, never a line's beginning, so a layer or a text
+// named like an entity starts nothing.
+//
+// Lines may have any length; a CR before the LF is cut, so CR LF and LF files read alike. A code
+// line that holds no decimal number gives code DxfNoCode (an unknown group). A code line without
+// a value line after it is the end of the file.
+#include <cstddef>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr int DxfNoCode = -1;
+
+struct DxfGroup {
+    int code = DxfNoCode;
+    std::string value; // the value line as stored (bytes of the file's code page)
+};
+
+class DxfGroupReader {
+public:
+    explicit DxfGroupReader(std::istream& in) : in_(in) {}
+    // The next pair; false at the end of the file.
+    bool Next(DxfGroup& group);
+    // The pair is read again by the next Next (one pair at most).
+    void PushBack(const DxfGroup& group);
+    // Back to the start of the file.
+    void Rewind();
+
+private:
+    bool ReadLine(std::string& line);
+    std::istream& in_;
+    std::optional<DxfGroup> pushed_;
+};
+
+// The value with the blanks at its end cut: how entity, section and variable names compare.
+std::string_view DxfName(std::string_view value);
+// The real number a value line begins with (blanks before it skipped, as C's "%lf" takes it); no
+// value for a line that holds none, or for infinity or NaN.
+std::optional<double> DxfReal(std::string_view value);
+// The decimal integer a value line begins with (blanks before it skipped); no value when it holds
+// none or it lies outside 32 bits.
+std::optional<int> DxfInteger(std::string_view value);

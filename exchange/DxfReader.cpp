@@ -1,0 +1,703 @@
+#include "exchange/DxfReader.h"
+
+#include "core/CommandState.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/Texts.h"
+#include "exchange/DxfGroups.h"
+#include "model/AddEntity.h"
+#include "model/EntityStore.h"
+#include "model/Geometry.h"
+#include "model/Pages.h"
+#include "model/StringTable.h"
+#include "platform/base/UserServices.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+DxfInOptions& DxfInOptionState() { return CommandState<DxfInOptions>(); }
+
+int DxfLineTypeOfName(std::string_view name)
+{
+    auto has = [&](const char* s) { return name.find(s) != std::string_view::npos; };
+    if (has("SOLID") || has("CONTINUOUS")) return LineSolid;
+    if (has("HIDDEN") || has("DASHED")) return LineDashed;
+    if (has("DASHDOT") || has("CENTER")) return LineChain;
+    if (has("DOT")) return LineDotted;
+    if (has("DIVIDE") || has("PHANTOM")) return LineDoubleChain;
+    return LineSolid;
+}
+
+std::string DxfNoteText(std::string_view value)
+{
+    std::string text(CutSjis(CopyUpToControlChar(value), MaxStringBytes));
+    struct Code {
+        const char* code;
+        const char* replacement;
+    };
+    static constexpr std::array<Code, 6> codes{{{"%%c", "\x83\xd3"},
+                                                {"%%d", "\x81\x8b"},
+                                                {"%%p", "\x81\x7d"},
+                                                {"%%o", ""},
+                                                {"%%u", ""},
+                                                {"%%%", "\x81\x93"}}};
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Code& c : codes) {
+            const std::size_t at = text.find(c.code);
+            if (at == std::string::npos) continue;
+            text.replace(at, 3, c.replacement);
+            changed = true;
+        }
+    }
+    return text;
+}
+
+namespace {
+
+constexpr double kDxfTolerance = 0.00005;
+constexpr std::string_view kBylayer = "BYLAYER";
+
+// The Shift-JIS value texts of imported dimensions.
+constexpr const char* kRotatedDimensionText = "xxx";
+constexpr const char* kAlignedDimensionText = "\x95\xbd\x8d\x73"; // 平行
+
+struct BlockRecord {
+    enum Kind : std::uint8_t { Point = 0, Line = 1, Circle = 2, Arc = 3, Text = 4, Header = 255 };
+    std::uint8_t kind = Header;
+    std::uint8_t lineType = 0;
+    double a = 0, b = 0, c = 0, d = 0, e = 0;
+    std::string text;
+    std::string block;
+};
+
+struct LayerEntry {
+    std::string name;
+    int lineType = 0;
+};
+
+// How reading the groups of one entity ended.
+enum class GroupsEnd {
+    NextEntity, // a group 0 follows (left for the caller)
+    EndOfFile,
+    BadValue,   // a value did not parse: the entity is dropped
+};
+
+class Reader {
+public:
+    Reader(DrawingModel& m, std::istream& in, const DxfInOptions& options) : m_(m), groups_(in), options_(options) {}
+
+    DxfReadReport Run()
+    {
+        const int savedPage = m_.CurrentPage;
+        const std::int32_t savedLineType = Settings().CurrentLineType;
+        ReadLayerTable();
+        groups_.Rewind();
+        ReadEntities();
+        m_.CurrentPage = savedPage;
+        Settings().CurrentLineType = savedLineType;
+        return report_;
+    }
+
+private:
+    // ---- the state the groups leave ----
+
+    void SetLineType(int lineType) { Settings().CurrentLineType = lineType; }
+    int CurrentLineType() const { return Settings().CurrentLineType; }
+
+    // The table is full: the read ends (the message once).
+    bool Full()
+    {
+        if (!EntityTableFull(m_)) return false;
+        if (!report_.capacityReached) {
+            report_.capacityReached = true;
+            WarnDataLimit(m_);
+        }
+        return true;
+    }
+
+    static std::string LayerName(std::string_view value) { return CopyUpToControlChar(value); }
+
+    // Group 8: the page of what follows.
+    void SelectLayer(std::string_view value)
+    {
+        if (lastLayer_ < 0) return;
+        const std::string name = LayerName(value);
+        if (lastLayer_ == 0) {
+            const std::optional<int> page = DxfInteger(name);
+            if (!page) return;
+            const int p = *page >= 0 && *page < PageCount ? *page : 0;
+            m_.CurrentPage = p;
+            m_.PageUsed[static_cast<std::size_t>(p)] = 1;
+            m_.PageShown[static_cast<std::size_t>(p)] = 1;
+            return;
+        }
+        for (int p = 0; p <= lastLayer_ && p < PageCount; ++p)
+            if (GetString(m_, m_.Pages[static_cast<std::size_t>(p)].pageName) == name) {
+                m_.CurrentPage = p;
+                return;
+            }
+        m_.CurrentPage = 0;
+    }
+
+    // The line type of a layer, or nothing when the table has no such name.
+    std::optional<int> LayerLineType(std::string_view value) const
+    {
+        const std::string name = LayerName(value);
+        for (int i = 0; i <= lastLayer_; ++i)
+            if (layers_[static_cast<std::size_t>(i)].name == name) return layers_[static_cast<std::size_t>(i)].lineType;
+        return std::nullopt;
+    }
+
+    // Reads the groups of the entity in hand; take(group) returns false for a value it cannot use.
+    template <class Take>
+    GroupsEnd ReadGroups(Take&& take)
+    {
+        DxfGroup g;
+        while (groups_.Next(g)) {
+            if (g.code == 0) {
+                groups_.PushBack(g);
+                return GroupsEnd::NextEntity;
+            }
+            if (!take(g)) return GroupsEnd::BadValue;
+        }
+        return GroupsEnd::EndOfFile;
+    }
+
+    // Passes over the groups of an entity that is not read.
+    void SkipGroups()
+    {
+        ReadGroups([](const DxfGroup&) { return true; });
+    }
+
+    // ---- pass 1: the layer table ----
+
+    void ReadLayerTable()
+    {
+        DxfGroup g;
+        bool table = false;
+        while (groups_.Next(g)) {
+            if (g.code == 0 && DxfName(g.value) == "TABLE") {
+                table = true;
+            } else if (table && g.code == 2) {
+                if (DxfName(g.value) == "LAYER") break;
+                table = false;
+            } else {
+                table = false;
+            }
+        }
+        std::string name;
+        int lineType = LineSolid;
+        while (groups_.Next(g)) {
+            if (g.code != 0) continue;
+            const std::string_view entry = DxfName(g.value);
+            if (entry == "ENDTAB" || entry == "ENDSEC" || entry == "EOF") return;
+            if (entry != "LAYER") continue;
+            ReadGroups([&](const DxfGroup& e) {
+                if (e.code == 2) name = LayerName(e.value);
+                if (e.code == 6) {
+                    lineType = DxfLineTypeOfName(e.value);
+                    SetLineType(lineType);
+                }
+                return true;
+            });
+            StoreLayer(name, lineType);
+        }
+    }
+
+    void StoreLayer(const std::string& name, int lineType)
+    {
+        if (lastLayer_ + 1 >= kDxfLayerLimit || name.empty()) return;
+        ++lastLayer_;
+        layers_[static_cast<std::size_t>(lastLayer_)] = {name, lineType};
+        if (!options_.PageCheck) return;
+        const auto p = static_cast<std::size_t>(lastLayer_);
+        m_.Pages[p].pageName = AddString(m_, name);
+        m_.PageUsed[p] = 1;
+        m_.PageShown[p] = 1;
+    }
+
+    // ---- pass 2 ----
+
+    void ReadEntities()
+    {
+        DxfGroup g;
+        while (!Full() && groups_.Next(g)) {
+            if (g.code == 9 && DxfName(g.value) == "$EXTMIN") {
+                ReadExtents();
+                continue;
+            }
+            if (g.code != 0) continue;
+            const std::string_view name = DxfName(g.value);
+            if (name == "SECTION") {
+                DxfGroup next;
+                if (!groups_.Next(next)) return;
+                if (next.code == 2 && DxfName(next.value) == "BLOCKS" && options_.BlockCheck) ReadBlocks();
+                else groups_.PushBack(next);
+            } else if (name == "INSERT") {
+                ReadInsert();
+            } else if (name == "POINT") {
+                ReadPoint();
+            } else if (name == "LINE") {
+                ReadLine();
+            } else if (name == "CIRCLE") {
+                ReadCircle();
+            } else if (name == "ARC") {
+                ReadArc();
+            } else if (name == "TEXT" || name == "ATTRIB") {
+                ReadText();
+            } else if (name == "DIMENSION") {
+                ReadDimension();
+            } else if (name == "POLYLINE") {
+                ReadPolyline(nullptr);
+            }
+        }
+    }
+
+    void ReadExtents()
+    {
+        double x = 0, y = 0;
+        bool given = false;
+        DxfGroup g;
+        while (groups_.Next(g)) {
+            if (g.code == 0 || g.code == 9) {
+                groups_.PushBack(g);
+                break;
+            }
+            if (g.code == 10 || g.code == 20) {
+                (g.code == 10 ? x : y) = DxfReal(g.value).value_or(0.0);
+                given = true;
+            }
+        }
+        auto limit = [](double v) { return v >= kDxfTolerance && v <= 1000000.0 ? v : 0.0; };
+        x = limit(x);
+        y = limit(y);
+        shiftOn_ = given && (x != 0.0 || y != 0.0) && options_.ShiftCheck;
+        shiftX_ = x;
+        shiftY_ = y;
+    }
+
+    double ShiftX(double x) const { return shiftOn_ ? x - shiftX_ : x; }
+    double ShiftY(double y) const { return shiftOn_ ? y - shiftY_ : y; }
+
+    // A coordinate group: the value parsed into v; false when it does not parse.
+    static bool Take(const DxfGroup& g, double& v)
+    {
+        const std::optional<double> r = DxfReal(g.value);
+        if (!r) return false;
+        v = *r;
+        return true;
+    }
+
+    void ReadPoint()
+    {
+        double x = 0, y = 0;
+        const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
+            if (g.code == 8) SelectLayer(g.value);
+            if (g.code == 10) return Take(g, x);
+            if (g.code == 20) return Take(g, y);
+            return true;
+        });
+        if (end == GroupsEnd::BadValue) return;
+        AddPoint(m_, false, ShiftX(x), ShiftY(y));
+    }
+
+    // The line type of a LINE, CIRCLE or ARC: its own group 6, else its layer's, else solid.
+    struct OwnLineType {
+        std::optional<int> own;
+        std::optional<int> layer;
+        void Take(const DxfGroup& g, const Reader& r)
+        {
+            if (g.code == 6 && DxfName(g.value) != kBylayer) own = DxfLineTypeOfName(g.value);
+            if (g.code == 8) layer = r.LayerLineType(g.value);
+        }
+        int Value() const { return own ? *own : layer ? *layer : LineSolid; }
+    };
+
+    void ReadLine()
+    {
+        double v[4] = {0, 0, 0, 0};
+        OwnLineType lt;
+        const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
+            lt.Take(g, *this);
+            if (g.code == 8) SelectLayer(g.value);
+            if (g.code == 10) return Take(g, v[0]);
+            if (g.code == 20) return Take(g, v[1]);
+            if (g.code == 11) return Take(g, v[2]);
+            if (g.code == 21) return Take(g, v[3]);
+            return true;
+        });
+        if (end == GroupsEnd::BadValue) return;
+        SetLineType(lt.Value());
+        if (PointDistance(v[0], v[1], v[2], v[3]) > kDxfTolerance)
+            AddLine(m_, false, ShiftX(v[0]), ShiftY(v[1]), ShiftX(v[2]), ShiftY(v[3]));
+    }
+
+    // CIRCLE (arc false) and ARC: centre, radius and for an arc the angles in degrees.
+    bool ReadCircleGroups(double v[5], OwnLineType& lt)
+    {
+        return ReadGroups([&](const DxfGroup& g) {
+                   lt.Take(g, *this);
+                   if (g.code == 8) SelectLayer(g.value);
+                   if (g.code == 10) return Take(g, v[0]);
+                   if (g.code == 20) return Take(g, v[1]);
+                   if (g.code == 40) return Take(g, v[2]);
+                   if (g.code == 50) return Take(g, v[3]);
+                   if (g.code == 51) return Take(g, v[4]);
+                   return true;
+               }) != GroupsEnd::BadValue;
+    }
+
+    void ReadCircle()
+    {
+        double v[5] = {0, 0, 0, 0, 0};
+        OwnLineType lt;
+        if (!ReadCircleGroups(v, lt)) return;
+        SetLineType(lt.Value());
+        if (v[2] > kDxfTolerance) AddCircle(m_, false, ShiftX(v[0]), ShiftY(v[1]), v[2]);
+    }
+
+    void ReadArc()
+    {
+        double v[5] = {0, 0, 0, 0, 0};
+        OwnLineType lt;
+        if (!ReadCircleGroups(v, lt)) return;
+        SetLineType(lt.Value());
+        if (v[3] > v[4]) v[3] -= 360.0;
+        if (v[2] > kDxfTolerance)
+            AddArc(m_, false, ShiftX(v[0]), ShiftY(v[1]), v[2], DegreesToRadians(v[3]), DegreesToRadians(v[4]));
+    }
+
+    void AddTextNote(double x, double y, double height, double angleDegrees, const std::string& text)
+    {
+        EntityBody body;
+        SetBodyFloat(body, 0, static_cast<float>(x));
+        SetBodyFloat(body, 4, static_cast<float>(y));
+        SetBodyFloat(body, 8, static_cast<float>(DegreesToRadians(angleDegrees)));
+        SetBodyFloat(body, 12, static_cast<float>(height));
+        SetBodyInt32(body, 16, AddString(m_, text));
+        AddNote(m_, KindNote, false, body);
+    }
+
+    // The groups of a TEXT: 1, 10, 20, 40, 50 (and 8 in the drawing).
+    struct TextGroups {
+        double x = 0, y = 0, height = 0, angle = 0;
+        std::optional<std::string> text;
+    };
+    bool ReadTextGroups(TextGroups& t, bool selectLayer)
+    {
+        return ReadGroups([&](const DxfGroup& g) {
+                   if (g.code == 8 && selectLayer) SelectLayer(g.value);
+                   if (g.code == 1) t.text = DxfNoteText(g.value);
+                   if (g.code == 10) return Take(g, t.x);
+                   if (g.code == 20) return Take(g, t.y);
+                   if (g.code == 40) return Take(g, t.height);
+                   if (g.code == 50) return Take(g, t.angle);
+                   return true;
+               }) != GroupsEnd::BadValue;
+    }
+
+    void ReadText()
+    {
+        TextGroups t;
+        if (!ReadTextGroups(t, true) || !t.text) return;
+        const double height = std::clamp(t.height, 0.01, 100.0);
+        AddTextNote(ShiftX(t.x), ShiftY(t.y), height, t.angle, *t.text);
+    }
+
+    void ReadDimension()
+    {
+        double p10[2] = {0, 0}, p11[2] = {0, 0}, p13[2] = {0, 0}, p14[2] = {0, 0};
+        double rotation = 0;
+        int type = 0;
+        const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
+            switch (g.code) {
+            case 8: SelectLayer(g.value); return true;
+            case 10: return Take(g, p10[0]);
+            case 20: return Take(g, p10[1]);
+            case 11: return Take(g, p11[0]);
+            case 21: return Take(g, p11[1]);
+            case 13: return Take(g, p13[0]);
+            case 23: return Take(g, p13[1]);
+            case 14: return Take(g, p14[0]);
+            case 24: return Take(g, p14[1]);
+            case 50: return Take(g, rotation);
+            case 70: {
+                const std::optional<int> t = DxfInteger(g.value);
+                if (!t) return false;
+                type = *t;
+                return true;
+            }
+            default: return true;
+            }
+        });
+        if (end == GroupsEnd::BadValue) return;
+        for (double* p : {p10, p11, p13, p14}) {
+            p[0] = ShiftX(p[0]);
+            p[1] = ShiftY(p[1]);
+        }
+        if (PointDistance(p13[0], p13[1], p14[0], p14[1]) < kDxfTolerance) return;
+        double ux = 0, uy = 0, value = 0;
+        const char* text = nullptr;
+        switch (type & 31) {
+        case 0: // rotated
+            if (std::fabs(rotation) < kDxfTolerance) {
+                ux = 0, uy = 1, value = std::fabs(p14[0] - p13[0]);
+            } else if (std::fabs(rotation - 90.0) < kDxfTolerance) {
+                ux = 1, uy = 0, value = std::fabs(p14[1] - p13[1]);
+            } else {
+                return;
+            }
+            text = kRotatedDimensionText;
+            break;
+        case 1: // aligned
+            if (PointDistance(p14[0], p14[1], p10[0], p10[1]) < 0.001) return;
+            UnitDirection(p14[0], p14[1], p10[0], p10[1], &ux, &uy);
+            value = PointDistance(p13[0], p13[1], p14[0], p14[1]);
+            text = kAlignedDimensionText;
+            break;
+        default: return;
+        }
+        EntityBody body;
+        const double words[8] = {p11[0], p11[1], p13[0], p13[1], p14[0], p14[1], ux, uy};
+        for (int i = 0; i < 8; ++i) SetBodyFloat(body, 4 * i, static_cast<float>(words[i]));
+        SetBodyDouble(body, 32, value);
+        SetBodyInt32(body, 40, AddString(m_, text));
+        SetBodyInt32(body, 44, -1);
+        SetBodyInt32(body, 48, -1);
+        AddDimension(m_, KindLinearDim, true, body);
+    }
+
+    // POLYLINE up to its SEQEND: lines between successive vertices into the drawing, or (block not
+    // null) line records of that block.
+    void ReadPolyline(const std::string* block)
+    {
+        bool closed = false;
+        const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
+            if (g.code == 6) SetLineType(DxfLineTypeOfName(g.value));
+            if (g.code == 8 && !block) SelectLayer(g.value);
+            if (g.code == 70) {
+                const std::optional<int> flags = DxfInteger(g.value);
+                if (!flags) return false;
+                closed = (*flags & 1) != 0;
+            }
+            return true;
+        });
+        if (end != GroupsEnd::NextEntity) return;
+        bool first = true;
+        double fx = 0, fy = 0, px = 0, py = 0, x = 0, y = 0;
+        DxfGroup g;
+        while (groups_.Next(g)) {
+            if (g.code != 0) continue;
+            const std::string_view name = DxfName(g.value);
+            if (name == "SEQEND") {
+                SkipGroups();
+                if (closed && !first) CloseSegment(block, px, py, fx, fy);
+                return;
+            }
+            if (name != "VERTEX") { // a polyline without its SEQEND ends at the next entity
+                groups_.PushBack(g);
+                return;
+            }
+            bool hasX = false, hasY = false;
+            const GroupsEnd vend = ReadGroups([&](const DxfGroup& v) {
+                if (v.code == 6) SetLineType(DxfLineTypeOfName(v.value));
+                if (v.code == 8 && !block) SelectLayer(v.value);
+                if (v.code == 10 || v.code == 20) {
+                    double& target = v.code == 10 ? x : y;
+                    (v.code == 10 ? hasX : hasY) = true;
+                    if (!Take(v, target)) {
+                        if (!block) return false;
+                        Services().Beep(); // in a block the old value stays
+                    }
+                }
+                return true;
+            });
+            if (vend == GroupsEnd::BadValue || !hasX || !hasY) return;
+            if (first) {
+                fx = x, fy = y;
+                first = false;
+            } else if (block) {
+                StoreRecord({BlockRecord::Line, static_cast<std::uint8_t>(CurrentLineType()), px, py, x, y, 0, {}, *block});
+            } else {
+                if (Full()) return;
+                AddLine(m_, false, ShiftX(px), ShiftY(py), ShiftX(x), ShiftY(y));
+            }
+            px = x, py = y;
+        }
+    }
+
+    void CloseSegment(const std::string* block, double px, double py, double fx, double fy)
+    {
+        if (block) {
+            StoreRecord({BlockRecord::Line, static_cast<std::uint8_t>(CurrentLineType()), px, py, fx, fy, 0, {}, *block});
+            return;
+        }
+        const double v[4] = {ShiftX(px), ShiftY(py), ShiftX(fx), ShiftY(fy)};
+        for (double c : v)
+            if (c < -10000.0 || c > 10000.0) return;
+        if (!Full()) AddLine(m_, false, v[0], v[1], v[2], v[3]);
+    }
+
+    // ---- blocks ----
+
+    void StoreRecord(BlockRecord record)
+    {
+        if (static_cast<int>(blocks_.size()) >= kDxfBlockRecordLimit) {
+            report_.blockOverflow = true;
+            return;
+        }
+        index_[record.block].push_back(blocks_.size());
+        blocks_.push_back(std::move(record));
+    }
+
+    // The BLOCKS section; a value that does not parse abandons it, and pass 2 reads what is left
+    // of it as drawing entities.
+    void ReadBlocks()
+    {
+        ReadBlockEntities();
+        if (report_.blockOverflow) ShowOverflow();
+    }
+
+    void ShowOverflow()
+    {
+        if (overflowShown_) return;
+        overflowShown_ = true;
+        ShowWarning(kDxfBlockOverflowMessage);
+    }
+
+    static std::uint8_t LineTypeByte(int t) { return static_cast<std::uint8_t>(t & 7); }
+
+    // The entities of the BLOCKS section up to its ENDSEC; false when a value that did not parse
+    // abandoned the section.
+    bool ReadBlockEntities()
+    {
+        std::string block;
+        DxfGroup g;
+        while (groups_.Next(g)) {
+            if (g.code != 0) continue;
+            const std::string_view name = DxfName(g.value);
+            if (name == "ENDSEC") return true;
+            if (name == "EOF") {
+                groups_.PushBack(g);
+                return true;
+            }
+            GroupsEnd end = GroupsEnd::NextEntity;
+            if (name == "BLOCK") {
+                double bx = 0, by = 0;
+                end = ReadGroups([&](const DxfGroup& e) {
+                    if (e.code == 2 || e.code == 3) block = e.value;
+                    if (e.code == 10) return Take(e, bx);
+                    if (e.code == 20) return Take(e, by);
+                    return true;
+                });
+                if (end != GroupsEnd::BadValue) StoreRecord({BlockRecord::Header, 0, bx, by, 0, 0, 0, {}, block});
+            } else if (name == "POINT" || name == "LINE" || name == "CIRCLE" || name == "ARC") {
+                double v[5] = {0, 0, 0, 0, 0};
+                const bool line = name == "LINE";
+                end = ReadGroups([&](const DxfGroup& e) {
+                    if (e.code == 6 && name != "POINT" && DxfName(e.value) != kBylayer)
+                        SetLineType(DxfLineTypeOfName(e.value));
+                    switch (e.code) {
+                    case 10: return Take(e, v[0]);
+                    case 20: return Take(e, v[1]);
+                    case 11: return line ? Take(e, v[2]) : true;
+                    case 21: return line ? Take(e, v[3]) : true;
+                    case 40: return line ? true : Take(e, v[2]);
+                    case 50: return line ? true : Take(e, v[3]);
+                    case 51: return line ? true : Take(e, v[4]);
+                    default: return true;
+                    }
+                });
+                if (end == GroupsEnd::BadValue) return false;
+                BlockRecord r{BlockRecord::Point, LineTypeByte(CurrentLineType()), v[0], v[1], v[2], v[3], v[4], {}, block};
+                if (line) r.kind = BlockRecord::Line;
+                if (name == "CIRCLE") r.kind = BlockRecord::Circle;
+                if (name == "ARC") {
+                    r.kind = BlockRecord::Arc;
+                    if (r.d > r.e) r.d -= 360.0;
+                }
+                StoreRecord(std::move(r));
+            } else if (name == "TEXT") {
+                TextGroups t;
+                if (!ReadTextGroups(t, false)) return false;
+                if (t.text)
+                    StoreRecord({BlockRecord::Text, LineTypeByte(CurrentLineType()), t.x, t.y, t.height, t.angle, 0,
+                                 *t.text, block});
+            } else if (name == "POLYLINE") {
+                ReadPolyline(&block);
+            }
+            if (end == GroupsEnd::BadValue) return false;
+        }
+        return false;
+    }
+
+    void ReadInsert()
+    {
+        std::string name;
+        double x = 0, y = 0;
+        const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
+            if (g.code == 2 || g.code == 3) name = g.value;
+            if (g.code == 6) SetLineType(DxfLineTypeOfName(g.value));
+            if (g.code == 8) SelectLayer(g.value);
+            if (g.code == 10) return Take(g, x);
+            if (g.code == 20) return Take(g, y);
+            return true;
+        });
+        if (end != GroupsEnd::NextEntity) return;
+        const auto found = index_.find(name);
+        if (found == index_.end()) return;
+        double bx = 0, by = 0;
+        for (std::size_t i : found->second) {
+            const BlockRecord& r = blocks_[i];
+            if (r.kind == BlockRecord::Header) {
+                bx = r.a, by = r.b;
+                continue;
+            }
+            if (Full()) return;
+            auto px = [&](double v) { return ShiftX(v + x - bx); };
+            auto py = [&](double v) { return ShiftY(v + y - by); };
+            switch (r.kind) {
+            case BlockRecord::Point: AddPoint(m_, false, px(r.a), py(r.b)); break;
+            case BlockRecord::Line:
+                SetLineType(r.lineType);
+                if (PointDistance(r.a, r.b, r.c, r.d) > kDxfTolerance)
+                    AddLine(m_, false, px(r.a), py(r.b), px(r.c), py(r.d));
+                break;
+            case BlockRecord::Circle:
+                SetLineType(r.lineType);
+                if (r.c > kDxfTolerance) AddCircle(m_, false, px(r.a), py(r.b), r.c);
+                break;
+            case BlockRecord::Arc:
+                SetLineType(r.lineType);
+                if (r.c > kDxfTolerance)
+                    AddArc(m_, false, px(r.a), py(r.b), r.c, DegreesToRadians(r.d), DegreesToRadians(r.e));
+                break;
+            case BlockRecord::Text: AddTextNote(px(r.a), py(r.b), r.c, r.d, r.text); break;
+            default: break;
+            }
+        }
+    }
+
+    DrawingModel& m_;
+    DxfGroupReader groups_;
+    const DxfInOptions& options_;
+    DxfReadReport report_;
+    std::array<LayerEntry, kDxfLayerLimit> layers_{};
+    int lastLayer_ = -1;
+    std::vector<BlockRecord> blocks_;
+    std::unordered_map<std::string, std::vector<std::size_t>> index_;
+    bool overflowShown_ = false;
+    bool shiftOn_ = false;
+    double shiftX_ = 0, shiftY_ = 0;
+};
+
+} // namespace
+
+DxfReadReport ReadDxfStream(DrawingModel& m, std::istream& in, const DxfInOptions& options)
+{
+    return Reader(m, in, options).Run();
+}

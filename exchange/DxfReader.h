@@ -1,0 +1,52 @@
+#pragma once
+// The DXF import: an ASCII DXF file read into a drawing window. The LAYER table becomes pages,
+// "$EXTMIN" can move the drawing to the origin, block definitions are kept and laid down wherever
+// an INSERT names them, and POINT, LINE, CIRCLE, ARC, TEXT, ATTRIB, DIMENSION (rotated and aligned)
+// and POLYLINE/VERTEX/SEQEND become the drawing's own elements through the add functions. Every
+// other entity is passed over. The reader never rejects a file: it stops quietly at the end of the
+// file, and a value it cannot parse drops only the entity in hand.
+//
+// Texts are taken as the drawing's own Shift-JIS bytes, unconverted.
+#include "model/DrawingModel.h"
+
+#include <istream>
+#include <string>
+
+class DrawingWindow;
+
+// The three boxes of the input options dialog, one record for the whole run.
+struct DxfInOptions {
+    bool PageCheck = false; // "レイヤを展開する": name pages after the layers, mark them used and shown
+    bool ShiftCheck = true; // "シフト量を反映する": allow the "$EXTMIN" shift
+    bool BlockCheck = true; // "BLOCK文を展開する": read the BLOCKS section, expand INSERTs
+};
+DxfInOptions& DxfInOptionState();
+
+inline constexpr const char* kDxfOpenFailedMessage = "ＤＸＦファイルオープンできません";
+inline constexpr const char* kDxfBlockOverflowMessage = "BLOCKのデーターが超過しました。";
+// Block records kept of one file; further records are dropped (with the overflow message).
+inline constexpr int kDxfBlockRecordLimit = 99999;
+inline constexpr int kDxfLayerLimit = 256;
+
+// What the read met, besides what it added.
+struct DxfReadReport {
+    bool blockOverflow = false; // records were dropped (the message was shown)
+    bool capacityReached = false; // the entity table filled (the data-limit message was shown)
+};
+
+// Reads DXF groups from in into the model's current page and the pages its layers select. Keeps the
+// model's current page and the current line type as they were. No view work.
+DxfReadReport ReadDxfStream(DrawingModel& m, std::istream& in, const DxfInOptions& options);
+
+// The import of one file into the window, with the options of DxfInOptionState(): a file that cannot
+// be opened gets "ＤＸＦファイルオープンできません" and changes nothing; otherwise the file is read,
+// the view fitted to the current page and the page redrawn. The caller refreshes the page list.
+void ReadDxf(DrawingWindow& window, const std::string& path);
+
+// The line type of a DXF line-type name (case-sensitive substrings, first match wins): SOLID or
+// CONTINUOUS 0, HIDDEN or DASHED 1, DASHDOT or CENTER 3, DOT 2, DIVIDE or PHANTOM 4, else 0.
+int DxfLineTypeOfName(std::string_view name);
+// A TEXT value as a note's text: cut at its first control character and to 254 bytes (never
+// inside a double-byte character), then "%%c" φ, "%%d" °, "%%p" ±, "%%%" ％ and "%%o", "%%u"
+// removed, until nothing changes.
+std::string DxfNoteText(std::string_view value);

@@ -1,0 +1,345 @@
+// The DXF reader on hand-written files: layers and pages, line types, the extents shift, the
+// entities, blocks, dimensions, and files that are broken or hostile.
+#include "exchange/DxfReader.h"
+
+#include "core/Settings.h"
+#include "model/EntityStore.h"
+#include "model/Pages.h"
+#include "model/StringTable.h"
+#include "platform/base/UserServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingServices final : public SilentServices {
+public:
+    MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& caption) override
+    {
+        messages.push_back(text);
+        return SilentServices::MessageBox(text, buttons, icon, caption);
+    }
+    std::vector<std::string> messages;
+};
+
+// A DXF text from "code value" lines: "0 LINE|8 A|10 1.5" (values may hold blanks after the first).
+std::string Dxf(std::string_view pairs, std::string_view eol = "\r\n")
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= pairs.size()) {
+        std::size_t end = pairs.find('|', start);
+        if (end == std::string_view::npos) end = pairs.size();
+        const std::string_view pair = pairs.substr(start, end - start);
+        const std::size_t blank = pair.find(' ');
+        std::string code(pair.substr(0, blank));
+        code.insert(0, code.size() < 3 ? 3 - code.size() : 0, ' ');
+        out += code;
+        out += eol;
+        out += blank == std::string_view::npos ? std::string_view() : pair.substr(blank + 1);
+        out += eol;
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string Entities(std::string_view pairs) { return Dxf("0 SECTION|2 ENTITIES|" + std::string(pairs) + "|0 ENDSEC|0 EOF"); }
+
+std::string Layers(std::string_view layerPairs)
+{
+    return Dxf("0 SECTION|2 TABLES|0 TABLE|2 LAYER|70 2|" + std::string(layerPairs) + "|0 ENDTAB|0 ENDSEC");
+}
+
+class DxfReaderTest : public ::testing::Test {
+protected:
+    DxfReaderTest() : m(200000, 1000)
+    {
+        ResetSettings();
+        SetServices(&services);
+        NewDrawingDefaults(m);
+        InitPage(m, 0);
+    }
+    ~DxfReaderTest() override { SetServices(nullptr); }
+
+    DxfReadReport Read(const std::string& text, DxfInOptions options = {})
+    {
+        std::istringstream in(text);
+        return ReadDxfStream(m, in, options);
+    }
+    EntityHeader H(int slot) const { return m.EntityHeaders[static_cast<std::size_t>(slot)]; }
+    const EntityBody& B(int slot) const { return m.EntityBodies[static_cast<std::size_t>(slot)]; }
+    double D(int slot, int offset) const { return BodyDouble(B(slot), offset); }
+    double F(int slot, int offset) const { return BodyFloat(B(slot), offset); }
+    std::string Text(int slot, int offset) const { return GetString(m, BodyInt32(B(slot), offset)); }
+
+    RecordingServices services;
+    DrawingModel m;
+};
+
+constexpr const char* kLine = "0 LINE|10 0|20 0|11 10|21 0";
+
+TEST_F(DxfReaderTest, LayersSelectPages)
+{
+    struct Case {
+        const char* layers;
+        bool pageCheck;
+        const char* entityLayer;
+        int page;
+    };
+    const Case cases[] = {
+        {"", false, "3", 0},                   // no LAYER table: group 8 ignored
+        {"0 LAYER|2 3", false, "3", 3},        // one layer named by a number
+        {"0 LAYER|2 3", true, "3", 3},
+        {"0 LAYER|2 010", false, "010", 10},   // decimal, never octal
+        {"0 LAYER|2 0x1F", false, "0x1F", 0},  // "0" then letters: page 0
+        {"0 LAYER|2 999", false, "999", 0},    // outside 0..255
+        {"0 LAYER|2 A", false, "A", 0},        // a name without a number keeps the page
+        {"0 LAYER|2 0|0 LAYER|2 A", true, "A", 1},
+        {"0 LAYER|2 0|0 LAYER|2 A", false, "A", 0}, // pages have no names
+        {"0 LAYER|2 0|0 LAYER|2 A", true, "B", 0},  // undeclared layer
+    };
+    for (const Case& c : cases) {
+        NewDrawingDefaults(m);
+        InitPage(m, 0);
+        Read(Layers(c.layers) + Entities(std::string(kLine) + "|8 " + c.entityLayer), DxfInOptions{c.pageCheck, true, true});
+        SCOPED_TRACE(std::string(c.layers) + " / " + c.entityLayer);
+        ASSERT_EQ(m.EntityCount, 1);
+        EXPECT_EQ(HeaderPage(H(0)), c.page);
+        EXPECT_EQ(m.PageUsed[static_cast<std::size_t>(c.page)], 1);
+        EXPECT_EQ(m.PageShown[static_cast<std::size_t>(c.page)], 1);
+        EXPECT_EQ(m.CurrentPage, 0) << "the current page comes back";
+    }
+    // With PageCheck the pages carry the layer names.
+    NewDrawingDefaults(m);
+    InitPage(m, 0);
+    Read(Layers("0 LAYER|2 0|0 LAYER|2 A"), DxfInOptions{true, true, true});
+    EXPECT_EQ(GetString(m, m.Pages[0].pageName), "0");
+    EXPECT_EQ(GetString(m, m.Pages[1].pageName), "A");
+    EXPECT_EQ(m.PageUsed[1], 1);
+}
+
+TEST_F(DxfReaderTest, LineTypes)
+{
+    Settings().CurrentLineType = 5;
+    const std::string layers = Layers("0 LAYER|2 0|6 CONTINUOUS|0 LAYER|2 H|6 HIDDEN");
+    Read(layers + Entities(std::string(kLine) + "|8 H|" + kLine + "|8 H|6 BYLAYER|" + kLine + "|6 CENTER|8 H|" + kLine +
+                           "|8 0|" + kLine + "|6 PHANTOM|" + kLine + "|6 Continuous"));
+    ASSERT_EQ(m.EntityCount, 6);
+    EXPECT_EQ(HeaderLineType(H(0)), 1); // the layer's type, also for the last layer of the table
+    EXPECT_EQ(HeaderLineType(H(1)), 1); // BYLAYER is the layer's type
+    EXPECT_EQ(HeaderLineType(H(2)), 3); // its own type first
+    EXPECT_EQ(HeaderLineType(H(3)), 0);
+    EXPECT_EQ(HeaderLineType(H(4)), 4);
+    EXPECT_EQ(HeaderLineType(H(5)), 0); // names are case-sensitive
+    EXPECT_EQ(Settings().CurrentLineType, 5) << "the current line type comes back";
+
+    EXPECT_EQ(DxfLineTypeOfName("DASHDOT"), 3);
+    EXPECT_EQ(DxfLineTypeOfName("DOTTED"), 2);
+    EXPECT_EQ(DxfLineTypeOfName("DIVIDE2"), 4);
+    EXPECT_EQ(DxfLineTypeOfName("ZIGZAG"), 0);
+}
+
+TEST_F(DxfReaderTest, ExtentsShift)
+{
+    struct Case {
+        const char* extmin;
+        bool shiftCheck;
+        double x1, y1;
+    };
+    const Case cases[] = {
+        {"10 100|20 50", true, 0, 0},
+        {"10 100|20 50", false, 100, 50},
+        {"10 -10|20 -10", true, 100, 50},
+        {"10 0|20 0", true, 100, 50},
+        {"10 2e6|20 2e6", true, 100, 50},
+        {"10 100|20 -5", true, 0, 50}, // each coordinate on its own
+    };
+    for (const Case& c : cases) {
+        NewDrawingDefaults(m);
+        InitPage(m, 0);
+        Read(Dxf("0 SECTION|2 HEADER|9 $EXTMIN|" + std::string(c.extmin) + "|30 0|9 $EXTMAX|10 300|20 300|0 ENDSEC") +
+                 Entities("0 LINE|10 100|20 50|11 200|21 50"),
+             DxfInOptions{false, c.shiftCheck, true});
+        SCOPED_TRACE(c.extmin);
+        ASSERT_EQ(m.EntityCount, 1);
+        EXPECT_DOUBLE_EQ(D(0, 0), c.x1);
+        EXPECT_DOUBLE_EQ(D(0, 8), c.y1);
+        EXPECT_DOUBLE_EQ(D(0, 16), c.x1 + 100);
+    }
+}
+
+TEST_F(DxfReaderTest, ArcsTextsAndHeights)
+{
+    Read(Entities("0 ARC|10 0|20 0|40 30|50 350|51 10|"
+                  "0 TEXT|10 1|20 2|40 0|1 %%c20|"
+                  "0 TEXT|40 500|50 90|1 50%%%|"
+                  "0 ATTRIB|40 2.5|1 %%uA%%u|"
+                  "0 TEXT|10 5|40 3|"
+                  "0 TEXT|1 a%%d%%p|8 X"));
+    ASSERT_EQ(m.EntityCount, 5);
+    EXPECT_NEAR(D(0, 24), -10 * M_PI / 180, 1e-12);
+    EXPECT_NEAR(D(0, 32), 10 * M_PI / 180, 1e-12);
+    EXPECT_EQ(HeaderKind(H(1)), KindNote);
+    EXPECT_EQ(Text(1, 16), "\x83\xd3" "20");
+    EXPECT_FLOAT_EQ(F(1, 12), 0.01f);
+    EXPECT_FLOAT_EQ(F(1, 0), 1.0f);
+    EXPECT_EQ(Text(2, 16), "50\x81\x93");
+    EXPECT_FLOAT_EQ(F(2, 12), 100.0f);
+    EXPECT_FLOAT_EQ(F(2, 8), static_cast<float>(M_PI / 2));
+    EXPECT_EQ(Text(3, 16), "A");
+    EXPECT_EQ(Text(4, 16), "a\x81\x8b\x81\x7d");
+    // A text is cut at a control character and kept whole at a double-byte character.
+    EXPECT_EQ(DxfNoteText("AB\x01" "C"), "AB");
+    EXPECT_EQ(DxfNoteText(std::string(253, 'a') + "\x83\xd3"), std::string(253, 'a'));
+}
+
+TEST_F(DxfReaderTest, Polylines)
+{
+    const std::string square = "0 POLYLINE|70 1|0 VERTEX|10 X0|20 0|0 VERTEX|10 10|20 0|0 VERTEX|10 10|20 10|"
+                               "0 VERTEX|10 0|20 10|0 SEQEND";
+    auto with = [&](const char* x0) {
+        std::string s = square;
+        s.replace(s.find("X0"), 2, x0);
+        return s;
+    };
+    Read(Entities(with("0")));
+    EXPECT_EQ(m.EntityCount, 4);
+    NewDrawingDefaults(m);
+    Read(Entities(with("20000")));
+    EXPECT_EQ(m.EntityCount, 3) << "no closing line beyond 10000";
+    NewDrawingDefaults(m);
+    Read(Entities("0 POLYLINE|70 0|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 VERTEX|10 20|0 VERTEX|10 30|20 0|0 SEQEND|" + std::string(kLine)));
+    EXPECT_EQ(m.EntityCount, 2) << "a vertex without 20 ends the polyline; the file goes on";
+    NewDrawingDefaults(m);
+    Read(Entities("0 POLYLINE|70 8|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 VERTEX|10 10|20 10|0 SEQEND"));
+    EXPECT_EQ(m.EntityCount, 2) << "only flag 1 closes";
+    NewDrawingDefaults(m);
+    Read(Entities("0 POLYLINE|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|" + std::string(kLine)));
+    EXPECT_EQ(m.EntityCount, 2) << "a polyline without SEQEND ends at the next entity";
+}
+
+TEST_F(DxfReaderTest, BlocksAndInserts)
+{
+    const std::string blocks = Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 B|10 10|20 10|0 LINE|8 Z|10 10|20 10|11 20|21 10|"
+                                   "0 POLYLINE|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|0 SEQEND|"
+                                   "0 TEXT|10 10|20 10|40 500|1 T|0 ENDBLK|0 ENDSEC");
+    const std::string insert = Entities("0 INSERT|2 B|10 100|20 100|41 2|42 2|50 90|0 INSERT|2 C|10 0|20 0");
+    Read(blocks + insert);
+    ASSERT_EQ(m.EntityCount, 5);
+    EXPECT_DOUBLE_EQ(D(0, 0), 100);
+    EXPECT_DOUBLE_EQ(D(0, 8), 100);
+    EXPECT_DOUBLE_EQ(D(0, 16), 110);
+    EXPECT_DOUBLE_EQ(D(0, 24), 100);
+    EXPECT_DOUBLE_EQ(D(1, 0), 90); // polyline records follow, moved by the base point
+    EXPECT_EQ(HeaderKind(H(4)), KindNote);
+    EXPECT_FLOAT_EQ(F(4, 12), 500.0f) << "block texts keep their height";
+
+    NewDrawingDefaults(m);
+    Read(blocks + insert, DxfInOptions{false, true, false});
+    ASSERT_EQ(m.EntityCount, 5) << "without blocks the definitions stand where they are";
+    EXPECT_DOUBLE_EQ(D(0, 0), 10);
+    EXPECT_FLOAT_EQ(F(4, 12), 100.0f);
+}
+
+TEST_F(DxfReaderTest, BlockTableOverflow)
+{
+    std::string blocks = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n";
+    for (int i = 0; i < 100000; ++i) blocks += "  0\nPOINT\n 10\n" + std::to_string(i) + "\n";
+    blocks += "  0\nENDSEC\n";
+    Read(blocks + Entities("0 INSERT|2 B"));
+    EXPECT_EQ(m.EntityCount, kDxfBlockRecordLimit - 1) << "the header and the first 99998 points";
+    EXPECT_DOUBLE_EQ(D(m.EntityCount - 1, 0), 99997.0) << "nothing written over";
+    EXPECT_EQ(services.messages, std::vector<std::string>{kDxfBlockOverflowMessage});
+}
+
+TEST_F(DxfReaderTest, Dimensions)
+{
+    const std::string dim = "0 DIMENSION|10 100|20 20|11 50|21 21|13 0|23 0|14 100|24 0|";
+    Read(Entities(dim + "50 45|70 0|" + dim + "70 161|" + dim + "70 160|" + dim + "70 1|" + dim + "50 90|70 32|" + dim +
+                  "70 2|0 DIMENSION|13 5|23 5|14 5|24 5"));
+    ASSERT_EQ(m.EntityCount, 4);
+    EXPECT_EQ(HeaderKind(H(0)), KindLinearDim);
+    EXPECT_EQ(Text(0, 40), "\x95\xbd\x8d\x73");
+    EXPECT_FLOAT_EQ(F(0, 24), 0.0f); // towards (10, 20) from (14, 24)
+    EXPECT_NEAR(F(0, 28), 1.0f, 1e-6);
+    EXPECT_DOUBLE_EQ(D(0, 32), 100);
+    EXPECT_EQ(Text(1, 40), "xxx");
+    EXPECT_FLOAT_EQ(F(1, 0), 50.0f);
+    EXPECT_FLOAT_EQ(F(1, 4), 21.0f);
+    EXPECT_FLOAT_EQ(F(1, 28), 1.0f);
+    EXPECT_DOUBLE_EQ(D(1, 32), 100);
+    EXPECT_EQ(BodyInt32(B(1), 44), -1);
+    EXPECT_EQ(Text(2, 40), "\x95\xbd\x8d\x73");
+    EXPECT_FLOAT_EQ(F(3, 24), 1.0f); // rotation 90
+    EXPECT_DOUBLE_EQ(D(3, 32), 0);
+}
+
+TEST_F(DxfReaderTest, LineEndsAndLongLines)
+{
+    const std::string pairs = "0 SECTION|2 BLOCKS|0 BLOCK|2 B|0 LINE|10 0|20 0|11 5|21 5|0 ENDBLK|0 ENDSEC|"
+                              "0 SECTION|2 ENTITIES|0 INSERT|2 B|0 TEXT|1 " + std::string(3000, 'x') + "|0 ENDSEC|0 EOF";
+    Read(Dxf(pairs, "\r\n"));
+    const int crlf = m.EntityCount;
+    NewDrawingDefaults(m);
+    Read(Dxf(pairs, "\n"));
+    EXPECT_EQ(crlf, 2);
+    EXPECT_EQ(m.EntityCount, 2);
+    EXPECT_EQ(Text(1, 16).size(), 254u);
+}
+
+// Keywords only as entity names: a layer or a text named like an entity starts nothing.
+TEST_F(DxfReaderTest, NamesAreWholeGroupValues)
+{
+    Read(Layers("0 LAYER|2 TEXT|0 LAYER|2 LINE") +
+         Entities("0 LWPOLYLINE|8 LINE|90 2|10 5|20 5|10 9|20 9|0 MTEXT|8 TEXT|1 X|0 ELLIPSE|8 CIRCLE|10 0|20 0|40 0.5|"
+                  "0 TEXT|1 LINE|0 LINEX|10 0|20 0|11 1|21 1|0 LINE  |10 0|20 0|11 2|21 2"));
+    ASSERT_EQ(m.EntityCount, 2);
+    EXPECT_EQ(HeaderKind(H(0)), KindNote);
+    EXPECT_EQ(HeaderKind(H(1)), KindLine) << "trailing blanks of a name are cut";
+}
+
+TEST_F(DxfReaderTest, BrokenFilesLoseNothing)
+{
+    // A value that does not parse drops its entity, and the next one is read.
+    Read(Entities("0 LINE|10 abc|20 0|11 5|21 5|" + std::string(kLine) + "|0 CIRCLE|10 1|20 1|40 nan|0 POINT|10 inf"));
+    EXPECT_EQ(m.EntityCount, 1);
+    // In the BLOCKS section it ends the section; what follows is read where it stands.
+    NewDrawingDefaults(m);
+    Read(Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 B|0 LINE|10 x|0 LINE|10 0|20 0|11 7|21 0|0 ENDBLK|0 ENDSEC") +
+         Entities("0 INSERT|2 B"));
+    ASSERT_EQ(m.EntityCount, 1);
+    EXPECT_DOUBLE_EQ(D(0, 16), 7);
+    // Truncated files, a code line without a number, garbage: whatever was read stays.
+    const std::string whole = Entities(std::string(kLine) + "|" + kLine + "|" + kLine);
+    for (std::size_t cut = 0; cut < whole.size(); cut += 7) {
+        NewDrawingDefaults(m);
+        Read(whole.substr(0, cut));
+        EXPECT_LE(m.EntityCount, 3);
+    }
+    NewDrawingDefaults(m);
+    Read(Entities("x1 7|0 LINE|zz 9|10 0|20 0|11 3|21 0"));
+    EXPECT_EQ(m.EntityCount, 1);
+    NewDrawingDefaults(m);
+    Read(std::string("\x00\xff\r\r\n\n 0\n", 10) + std::string(5000, '\0'));
+    EXPECT_EQ(m.EntityCount, 0);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(DxfReaderTest, CapacityEndsTheRead)
+{
+    DrawingModel small(3, 100);
+    NewDrawingDefaults(small);
+    std::istringstream in(Entities("0 POLYLINE|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|"
+                                   "0 VERTEX|10 0|20 1|0 VERTEX|10 0|20 2|0 SEQEND|" + std::string(kLine)));
+    const DxfReadReport report = ReadDxfStream(small, in, {});
+    EXPECT_EQ(small.EntityCount, 3);
+    EXPECT_TRUE(report.capacityReached);
+    EXPECT_EQ(services.messages.size(), 1u) << "the data-limit message once";
+}
+
+} // namespace
