@@ -10,6 +10,7 @@
 #include "app/SpecDlg.h"
 #include "app/SplashDlg.h"
 #include "app/ZrEditDlg.h"
+#include "drafting/forms/MemoDlg.h"
 #include "wirecut/forms/AnglCalcDlg.h"
 #include "wirecut/forms/CutOpenDlg.h"
 #include "wirecut/forms/CutPostDlg.h"
@@ -45,7 +46,7 @@ struct Registry {
         {"TSpecDlg", Make<TSpecDlg>()},           {"TSplashDlg", Make<TSplashDlg>()},
         {"TZrEditDlg", Make<TZrEditDlg>()},       {"TListInputDlg", Make<TListInputDlg>()},
         {"TAnglCalcDlg", Make<TAnglCalcDlg>()},   {"TCutOpenDlg", Make<TCutOpenDlg>()},
-        {"TCutPostDlg", Make<TCutPostDlg>()},
+        {"TCutPostDlg", Make<TCutPostDlg>()},     {"TMemoDlg", Make<TMemoDlg>()},
     };
     std::map<std::string, QPointer<QDialog>> forms;
 };

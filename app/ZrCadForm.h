@@ -158,6 +158,10 @@ public:
     void HelpAboutItemClick();
     void EnvOptionClick();
     void ZrEditExecute();
+    // The report window with the last report (menu item N4, Ctrl+Q; MemoBtnClick is bound to no
+    // control).
+    void HintQExecute();
+    void MemoBtnClick();
     // The close query: false (after the refusal's message) keeps the main window open.
     bool FormCloseQuery();
     // The repeat box: the active window's repeat value, delivered as if typed into the input box.

@@ -192,6 +192,7 @@ void TZrCadForm::BuildMenus()
     // Display.
     N4 = item(DispMenu, "N4", "追憶窓(Q)");
     N4->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(N4, &QAction::triggered, this, &TZrCadForm::HintQExecute);
     SystemEnv = item(DispMenu, "SystemEnv", "ｼｽﾃﾑ情報(&S)");
     RunEnv = item(DispMenu, "RunEnv", "稼動状況(&R)");
 

@@ -6,6 +6,7 @@
 #include "app/DialogRegistry.h"
 #include "app/SpecDlg.h"
 #include "app/ZrEditDlg.h"
+#include "app/engine/EngineScreen.h"
 #include "app/engine/WindowInput.h"
 #include "platform/base/UserServices.h"
 
@@ -27,6 +28,10 @@ TChildForm* TZrCadForm::WindowForCommand(bool beep)
     if (beep) Services().Beep();
     return nullptr;
 }
+
+void TZrCadForm::HintQExecute() { ShowLastReport(); }
+
+void TZrCadForm::MemoBtnClick() { ShowLastReport(); }
 
 void TZrCadForm::SpecBtnClick()
 {

@@ -7,15 +7,18 @@
 #include "app/ListInputDlg.h"
 #include "app/PageDlg.h"
 #include "app/PageList.h"
+#include "app/Palettes.h"
 #include "app/ToolPanel.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrEditDlg.h"
+#include "app/engine/CommandButtons.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
 #include "app/engine/NeighbourServices.h"
 #include "app/engine/ViewCommands.h"
 #include "app/engine/WindowInput.h"
 #include "core/Settings.h"
+#include "drafting/forms/MemoDlg.h"
 #include "model/UndoJournal.h"
 #include "platform/QtText.h"
 #include "platform/base/UserServices.h"
@@ -113,6 +116,18 @@ public:
     void ShowHelp() override { f_.OpenHelpClick(); }
     void RunPageManager(DrawingWindow& window) override { f_.PageManagerFunction(window); }
     void RunGridDialog(DrawingWindow& window) override { f_.GridDialogFunction(window); }
+    void ShowReportWindow(const std::string& sjisText) override
+    {
+        if (auto* memo = DialogAs<TMemoDlg>("TMemoDlg", &f_)) memo->Execute(sjisText);
+    }
+    void ShowCurrentLineType() override
+    {
+        TPalettePanel* palette = AttachedPanelsOf(&f_).palette;
+        const auto buttons = LineTypeButtons();
+        const int lineType = Settings().CurrentLineType;
+        if (!palette || lineType < 0 || lineType >= static_cast<int>(buttons.size())) return;
+        if (QAbstractButton* b = palette->Button(buttons[static_cast<std::size_t>(lineType)].name)) b->setChecked(true);
+    }
 
 private:
     TZrCadForm& f_;

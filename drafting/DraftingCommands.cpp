@@ -3,8 +3,11 @@
 #include "app/engine/NeighbourServices.h"
 #include "drafting/CircleCommands.h"
 #include "drafting/CommandSteps.h"
+#include "drafting/ContourOffsetCommand.h"
 #include "drafting/ContourTracer.h"
+#include "drafting/HatchCommands.h"
 #include "drafting/LineCommands.h"
+#include "drafting/MeasureCommands.h"
 #include "drafting/MoveCommands.h"
 #include "drafting/PointCommands.h"
 #include "drafting/TrapCommands.h"
@@ -31,6 +34,9 @@ void RegisterDraftingCommands()
     RegisterCircleCommands();
     RegisterTrapCommands();
     RegisterMoveCommands();
+    RegisterContourOffsetCommands();
+    RegisterHatchCommands();
+    RegisterMeasureCommands();
     static DraftingNeighbour services;
     Neighbours().drafting = &services;
 }

@@ -2,12 +2,18 @@
 
 #include "app/engine/CommandEngine.h"
 #include "app/engine/NeighbourServices.h"
+#include "core/CommandState.h"
 #include "platform/base/UserServices.h"
 
 #include <filesystem>
 
 namespace {
 EngineScreen g_silentScreen;
+
+// The text the report window showed last (Shift-JIS).
+struct ReportRecord {
+    std::string lastReport;
+};
 EngineScreen* g_screen = &g_silentScreen;
 
 // "description|pattern|description|pattern" as the system writes filters, turned into the
@@ -56,6 +62,16 @@ std::optional<std::string> EngineScreen::ChooseSymbolFile(const std::string& fol
 
 EngineScreen& Screen() { return *g_screen; }
 void SetEngineScreen(EngineScreen* screen) { g_screen = screen ? screen : &g_silentScreen; }
+
+void ShowReport(const std::string& sjisText)
+{
+    CommandState<ReportRecord>().lastReport = sjisText;
+    Screen().ShowReportWindow(sjisText);
+}
+
+void ShowLastReport() { Screen().ShowReportWindow(LastReport()); }
+
+const std::string& LastReport() { return CommandState<ReportRecord>().lastReport; }
 
 bool ScriptIsRunning()
 {

@@ -61,6 +61,11 @@ public:
     // the platform's file chooser.
     virtual std::optional<std::string> ChooseSymbolFile(const std::string& folder, const std::string& filter,
                                                         const std::string& defaultExt);
+    // The report window: shows the text (Shift-JIS, lines separated by CR LF) modally, in place
+    // of what it showed before. Reached through ShowReport below, which keeps the last report.
+    virtual void ShowReportWindow(const std::string& sjisText) { (void)sjisText; }
+    // The palette shows the button of CurrentLineType pressed (a command changed the line type).
+    virtual void ShowCurrentLineType() {}
 
     // What each status box of this screen last showed (by StatusBox): the engine rewrites a box
     // only when its text changes.
@@ -70,6 +75,13 @@ public:
 // The screen in force (a silent default until the program or a test installs one; not owned).
 EngineScreen& Screen();
 void SetEngineScreen(EngineScreen* screen);
+
+// The report window of the measurement commands. ShowReport keeps the text as the last report
+// and shows it (Screen().ShowReportWindow); ShowLastReport shows the last report again (the main
+// window's 追憶窓 item), an empty window before the first report.
+void ShowReport(const std::string& sjisText);
+void ShowLastReport();
+const std::string& LastReport();
 
 // True while a script runs (the script bridge's running flag).
 bool ScriptIsRunning();

@@ -1,5 +1,6 @@
 #include "drafting/ContourList.h"
 #include "model/Geometry.h"
+#include "tests/drafting/ContourTestSupport.h"
 #include "tests/drafting/DraftingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,29 +9,6 @@
 #include <vector>
 
 namespace {
-
-ContourRecord Line(double x1, double y1, double x2, double y2, std::int32_t entity = 0, std::int32_t note = -1)
-{
-    return {ContourLine, entity, note, x1, y1, x2, y2, 0.0};
-}
-
-ContourRecord Arc(std::uint8_t kind, double cx, double cy, double r, double start, double end, std::int32_t entity = 0)
-{
-    return {kind, entity, -1, cx, cy, r, start, end};
-}
-
-void SetList(const std::vector<ContourRecord>& records)
-{
-    ContourListRecord& list = ContourList();
-    list.ContourCount = static_cast<std::int32_t>(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) list.ContourElements[i] = records[i];
-}
-
-std::vector<ContourRecord> GetList()
-{
-    const ContourListRecord& list = ContourList();
-    return {list.ContourElements.begin(), list.ContourElements.begin() + list.ContourCount};
-}
 
 TEST(ContourList, RecordIsFiftyTwoLittleEndianBytesAndReadsBack)
 {

@@ -61,3 +61,5 @@ InputBoxResult ReplayScreen::RunInputBox(DrawingWindow& window, const std::strin
     }
     return InputBoxResult::Cancel;
 }
+
+void ReplayScreen::ShowReportWindow(const std::string& sjisText) { out_.Report(SjisToUtf8(sjisText)); }

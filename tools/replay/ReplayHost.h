@@ -52,6 +52,8 @@ public:
     {
         return std::nullopt;
     }
+    // The report window's text, line by line.
+    void ShowReportWindow(const std::string& sjisText) override;
 
     bool undoEnabled = false, redoEnabled = false;
     std::set<MainButton> pressed; // buttons of the main window shown down

@@ -1,0 +1,484 @@
+#include "drafting/ContourOffset.h"
+
+#include "core/Messages.h"
+#include "model/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr double kTol = GeometryTolerance;
+// The first pass and the largest pass of an offset.
+constexpr double kFirstPass = 0.01;
+constexpr double kLargestPass = 2.0;
+// Ends further apart than this get a corner arc (0.00005 before a counter-clockwise arc).
+constexpr double kCornerGap = 0.0001;
+// A counter-clockwise arc whose new radius falls below this turns inside out.
+constexpr double kSmallestRadius = 0.0001;
+
+constexpr const char* kOffsetFailed = "輪郭オフセットに失敗しました";
+constexpr const char* kTooManyRecords = "輪郭構成要素超過";
+
+struct Point {
+    double x, y;
+};
+
+Point OnCircle(double cx, double cy, double r, double angle) { return {cx + r * std::cos(angle), cy + r * std::sin(angle)}; }
+
+// The direction of P seen from the centre C, in [0, 2π).
+double AngleFromCentre(double cx, double cy, double px, double py)
+{
+    return PseudoAngleToAngle(PseudoAngleOfDirection(cx, cy, px, py));
+}
+
+bool IsArc(std::uint8_t kind) { return kind == ContourArcCw || kind == ContourArcCcw; }
+
+ContourRecord& ListRecord(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
+
+// Appends to the work array; false when it is full.
+bool Write(ContourWork& work, const ContourRecord& r)
+{
+    if (work.size() >= static_cast<std::size_t>(ContourCapacity)) return false;
+    work.push_back(r);
+    return true;
+}
+
+ContourRecord Arc(std::uint8_t kind, double cx, double cy, double r, double start, double end)
+{
+    ContourRecord a;
+    a.kind = kind;
+    a.g1 = cx;
+    a.g2 = cy;
+    a.g3 = r;
+    a.g4 = start;
+    a.g5 = end;
+    return a;
+}
+
+bool Degenerate(const ContourRecord& r)
+{
+    if (r.kind == ContourLine) return PointDistance(r.g1, r.g2, r.g3, r.g4) < kTol;
+    if (IsArc(r.kind)) return std::fabs(r.g5 - r.g4) < kTol;
+    return false;
+}
+
+// After an angle of the arc was set: a start above the end is lowered by a turn, then the angles
+// are normalised.
+void SettleArc(ContourRecord& a)
+{
+    if (a.g4 > a.g5) a.g4 -= kTwoPi;
+    NormalizeArcAngles(&a.g4, &a.g5);
+}
+// The same for a counter-clockwise arc before a line: its end is raised instead.
+void SettleArcBeforeLine(ContourRecord& a)
+{
+    if (a.g5 < a.g4) a.g5 += kTwoPi;
+    NormalizeArcAngles(&a.g4, &a.g5);
+}
+
+double AngleOn(const ContourRecord& arc, Point p) { return AngleFromCentre(arc.g1, arc.g2, p.x, p.y); }
+
+// The points where a line record's line meets an arc record's circle (order along the line).
+int LineWithCircle(const ContourRecord& line, const ContourRecord& arc, Point& first, Point& second)
+{
+    return IntersectLineCircle(line.g1, line.g2, line.g3, line.g4, arc.g1, arc.g2, arc.g3, &first.x, &first.y, &second.x,
+                               &second.y);
+}
+
+// The points where two arc records' circles meet; the radius of the second may be negated.
+int CircleWithCircle(const ContourRecord& a, const ContourRecord& b, double bRadius, Point& first, Point& second)
+{
+    return IntersectCircleCircle(a.g1, a.g2, a.g3, b.g1, b.g2, bRadius, &first.x, &first.y, &second.x, &second.y);
+}
+
+bool InsideLine(const ContourRecord& line, Point p) { return FootInsideSegment(line.g1, line.g2, line.g3, line.g4, p.x, p.y); }
+bool InsideArc(const ContourRecord& arc, Point p) { return PseudoAngleInArc(arc.g1, arc.g2, arc.g4, arc.g5, p.x, p.y); }
+bool Inside(const ContourRecord& r, Point p) { return r.kind == ContourLine ? InsideLine(r, p) : InsideArc(r, p); }
+
+// Whether record B crosses record A at the point the crossing table names for their kinds.
+bool Crosses(const ContourRecord& a, const ContourRecord& b)
+{
+    if (a.kind == ContourLine && b.kind == ContourLine) {
+        double x = 0, y = 0;
+        return IntersectSegments(a.g1, a.g2, a.g3, a.g4, b.g1, b.g2, b.g3, b.g4, &x, &y) != 0;
+    }
+    if (!(a.kind == ContourLine || IsArc(a.kind)) || !(b.kind == ContourLine || IsArc(b.kind))) return false;
+    Point p1{}, p2{};
+    int n = 0;
+    if (a.kind == ContourLine)
+        n = LineWithCircle(a, b, p1, p2);
+    else if (b.kind == ContourLine)
+        n = LineWithCircle(b, a, p1, p2);
+    else
+        n = CircleWithCircle(b, a, a.g3, p1, p2);
+    if (n != 2) return false; // only a crossing in two points counts
+    auto hit = [&](Point p) { return Inside(a, p) && Inside(b, p); };
+    const bool aCw = a.kind == ContourArcCw, bCw = b.kind == ContourArcCw;
+    if (a.kind == ContourLine) return hit(bCw ? p1 : p2);
+    if (aCw) {
+        if (b.kind == ContourLine) return hit(p2);
+        return hit(bCw ? p2 : p1);
+    }
+    if (b.kind == ContourLine) return hit(p1);
+    if (bCw) return hit(p1) || hit(p2);
+    return hit(p2);
+}
+
+// The remaining passes of an offset by d after `done`: 2 at a time, the last the rest.
+double NextPass(double done, double d, bool& last)
+{
+    last = done + kLargestPass > d;
+    return last ? d - done : kLargestPass;
+}
+
+} // namespace
+
+int IntersectSegments(double ax1, double ay1, double ax2, double ay2, double bx1, double by1, double bx2, double by2,
+                      double* x, double* y)
+{
+    const double dax = ax2 - ax1, day = ay2 - ay1;
+    const double dbx = bx2 - bx1, dby = by2 - by1;
+    const double det = dax * dby - day * dbx;
+    if (std::fabs(det) < kTol) return 0;
+    const double ex = bx1 - ax1, ey = by1 - ay1;
+    const double t = (ex * dby - ey * dbx) / det; // along A
+    const double u = (ex * day - ey * dax) / det; // along B
+    if (t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0) return 0;
+    *x = ax1 + t * dax;
+    *y = ay1 + t * day;
+    return 1;
+}
+
+int FindLaterCrossing(const ContourWork& work, int i)
+{
+    const ContourRecord& a = work[static_cast<std::size_t>(i)];
+    for (int j = static_cast<int>(work.size()) - 1; j >= i + 2; --j)
+        if (Crosses(a, work[static_cast<std::size_t>(j)])) return j;
+    return 0;
+}
+
+void AddCornerArc(ContourWork& work, int previousKind, double prevX, double prevY, double nextX, double nextY,
+                  double cornerX, double cornerY, double s, int currentKind)
+{
+    double a1 = AngleFromCentre(cornerX, cornerY, prevX, prevY);
+    double a2 = AngleFromCentre(cornerX, cornerY, nextX, nextY);
+    const double g1 = PseudoAngleOfDirection(cornerX, cornerY, prevX, prevY);
+    if (std::fabs(a1 - a2) > kPi) {
+        if (std::fabs(a1) < kTol)
+            a1 = kTwoPi;
+        else if (std::fabs(a2) < kTol)
+            a2 = kTwoPi;
+        else if (a1 > a2)
+            a1 -= kTwoPi;
+        else
+            a2 -= kTwoPi;
+    }
+    const double turn = std::fabs(a1 - a2);
+    if (turn > kPi - kTol && turn < kPi + kTol) { // the contour turns back on itself
+        auto halfTurnBack = [&] {
+            a1 -= kPi;
+            a2 -= kPi;
+            NormalizeArcAngles(&a1, &a2);
+        };
+        if (previousKind == ContourArcCw || (previousKind == ContourLine && currentKind == ContourArcCw)) {
+            if (std::fabs(AngleToPseudoAngle(a1) - g1) > kTol) halfTurnBack();
+            if (a1 > a2) std::swap(a1, a2);
+        } else if (previousKind == ContourArcCcw || (previousKind == ContourLine && currentKind == ContourArcCcw)) {
+            if (std::fabs(AngleToPseudoAngle(a2) - g1) > kTol) halfTurnBack();
+            if (a1 < a2) std::swap(a1, a2);
+        }
+    }
+    // Travelled clockwise from P_prev's direction down to P_next's.
+    if (a1 > a2) Write(work, Arc(ContourArcCw, cornerX, cornerY, s, a2, a1));
+}
+
+bool BuildOffsetContour(ContourWork& work, double s)
+{
+    work.clear();
+    const ContourListRecord& list = ContourList();
+    bool havePrevious = false;
+    Point prev{};
+    int previousKind = 0;
+    bool full = false;
+    auto put = [&](const ContourRecord& r) { full = !Write(work, r) || full; };
+    for (int i = 0; i < list.ContourCount && i < ContourCapacity; ++i) {
+        ContourRecord r = list.ContourElements[static_cast<std::size_t>(i)];
+        if (r.kind == ContourLine) {
+            double ux = 0, uy = 0;
+            UnitDirection(r.g1, r.g2, r.g3, r.g4, &ux, &uy);
+            const double nx = -uy * s, ny = ux * s;
+            const Point oldStart{r.g1, r.g2};
+            r.g1 += nx;
+            r.g2 += ny;
+            r.g3 += nx;
+            r.g4 += ny;
+            if (havePrevious && PointDistance(prev.x, prev.y, r.g1, r.g2) > kCornerGap)
+                AddCornerArc(work, previousKind, prev.x, prev.y, r.g1, r.g2, oldStart.x, oldStart.y, s, ContourLine);
+            put(r);
+            prev = {r.g3, r.g4};
+            havePrevious = true;
+        } else if (r.kind == ContourArcCw) {
+            const Point corner = OnCircle(r.g1, r.g2, r.g3, r.g5);
+            r.g3 += s;
+            const Point t = OnCircle(r.g1, r.g2, r.g3, r.g5);
+            if (havePrevious && PointDistance(prev.x, prev.y, t.x, t.y) > kCornerGap)
+                AddCornerArc(work, previousKind, prev.x, prev.y, t.x, t.y, corner.x, corner.y, s, ContourArcCw);
+            put(r);
+            prev = OnCircle(r.g1, r.g2, r.g3, r.g4);
+            havePrevious = true;
+        } else if (r.kind == ContourArcCcw) {
+            const double e = r.g3 - s;
+            const Point corner = OnCircle(r.g1, r.g2, r.g3, r.g4);
+            if (std::fabs(e) < kTol) {
+                // shrunk to nothing: dropped
+            } else if (e < kSmallestRadius) {
+                // It would turn inside out: a corner to its centre in its place.
+                if (havePrevious)
+                    AddCornerArc(work, ContourLine, prev.x, prev.y, r.g1, r.g2, corner.x, corner.y, s, ContourArcCcw);
+                prev = {r.g1, r.g2};
+                havePrevious = true;
+            } else {
+                r.g3 = e;
+                const Point t = OnCircle(r.g1, r.g2, e, r.g4);
+                if (havePrevious && PointDistance(prev.x, prev.y, t.x, t.y) > kTol)
+                    AddCornerArc(work, previousKind, prev.x, prev.y, t.x, t.y, corner.x, corner.y, s, ContourArcCcw);
+                put(r);
+                prev = OnCircle(r.g1, r.g2, e, r.g5);
+                havePrevious = true;
+            }
+        }
+        previousKind = r.kind;
+        if (full || work.size() >= static_cast<std::size_t>(ContourCapacity)) {
+            ShowWarning(kTooManyRecords);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RemoveOffsetLoops(ContourWork& work)
+{
+    for (int i = 0; i < static_cast<int>(work.size()); ++i) {
+        for (int j = FindLaterCrossing(work, i); j != 0; j = FindLaterCrossing(work, i))
+            work.erase(work.begin() + (i + 1), work.begin() + j);
+    }
+    return work.size() >= 2;
+}
+
+void JoinLineToPrevious(ContourRecord& previous, ContourRecord& current)
+{
+    Point p1{}, p2{};
+    if (previous.kind == ContourLine) {
+        if (PointDistance(previous.g3, previous.g4, current.g1, current.g2) < kTol) return;
+        double x = 0, y = 0;
+        if (!IntersectLineLine(previous.g1, previous.g2, previous.g3, previous.g4, current.g1, current.g2, current.g3,
+                               current.g4, &x, &y))
+            return;
+        previous.g3 = current.g1 = x;
+        previous.g4 = current.g2 = y;
+    } else if (previous.kind == ContourArcCw) {
+        if (LineWithCircle(current, previous, p1, p2) != 2) return;
+        current.g1 = p2.x;
+        current.g2 = p2.y;
+        previous.g4 = AngleOn(previous, p2);
+        SettleArc(previous);
+    } else if (previous.kind == ContourArcCcw) {
+        if (LineWithCircle(current, previous, p1, p2) < 1) return;
+        current.g1 = p1.x;
+        current.g2 = p1.y;
+        previous.g5 = AngleOn(previous, p1);
+        SettleArcBeforeLine(previous);
+    }
+}
+
+void JoinCwArcToPrevious(ContourRecord& previous, ContourRecord& current)
+{
+    Point p1{}, p2{};
+    if (previous.kind == ContourLine) {
+        if (LineWithCircle(previous, current, p1, p2) < 1) return;
+        previous.g3 = p1.x;
+        previous.g4 = p1.y;
+        current.g5 = AngleOn(current, p1);
+        SettleArc(current);
+    } else if (previous.kind == ContourArcCw) {
+        if (PointDistance(previous.g1, previous.g2, current.g1, current.g2) < kTol) return;
+        if (CircleWithCircle(previous, current, current.g3, p1, p2) < 1) return;
+        previous.g4 = AngleOn(previous, p1);
+        current.g5 = AngleOn(current, p1);
+        SettleArc(previous);
+        SettleArc(current);
+    } else if (previous.kind == ContourArcCcw) {
+        if (CircleWithCircle(previous, current, -current.g3, p1, p2) != 2) return;
+        previous.g5 = AngleOn(previous, p2);
+        current.g5 = AngleOn(current, p2);
+        SettleArc(previous);
+        SettleArc(current);
+    }
+}
+
+void JoinCcwArcToPrevious(ContourRecord& previous, ContourRecord& current)
+{
+    Point p1{}, p2{};
+    if (previous.kind == ContourLine) {
+        if (LineWithCircle(previous, current, p1, p2) != 2) return;
+        previous.g3 = p2.x;
+        previous.g4 = p2.y;
+        current.g4 = AngleOn(current, p2);
+        SettleArc(current);
+    } else if (previous.kind == ContourArcCw) {
+        if (CircleWithCircle(current, previous, -previous.g3, p1, p2) < 1) return;
+        previous.g4 = AngleOn(previous, p1);
+        current.g4 = AngleOn(current, p1);
+        SettleArc(previous);
+        SettleArc(current);
+    } else if (previous.kind == ContourArcCcw) {
+        if (PointDistance(previous.g1, previous.g2, current.g1, current.g2) < kTol) return;
+        if (CircleWithCircle(previous, current, current.g3, p1, p2) < 1) return;
+        previous.g5 = AngleOn(previous, p1);
+        current.g4 = AngleOn(current, p1);
+        SettleArc(previous);
+        SettleArc(current);
+    }
+}
+
+bool JoinOffsetElements(ContourWork& work)
+{
+    for (int i = 1; i < static_cast<int>(work.size()); ++i) {
+        ContourRecord& previous = work[static_cast<std::size_t>(i - 1)];
+        ContourRecord& current = work[static_cast<std::size_t>(i)];
+        switch (current.kind) {
+        case ContourLine: JoinLineToPrevious(previous, current); break;
+        case ContourArcCw: JoinCwArcToPrevious(previous, current); break;
+        case ContourArcCcw: JoinCcwArcToPrevious(previous, current); break;
+        default: break;
+        }
+        // What has become degenerate goes; the loop then steps back by one for each removal.
+        if (Degenerate(work[static_cast<std::size_t>(i - 1)])) {
+            work.erase(work.begin() + (i - 1));
+            --i;
+        }
+        if (i >= 0 && i < static_cast<int>(work.size()) && Degenerate(work[static_cast<std::size_t>(i)])) {
+            work.erase(work.begin() + i);
+            --i;
+        }
+        if (i < 0) i = 0;
+    }
+    return work.size() > 1;
+}
+
+int OffsetContour(DrawingWindow& window, double distance)
+{
+    (void)window;
+    if (std::fabs(distance) < kTol) return 0;
+    ContourListRecord& list = ContourList();
+    ContourWork work;
+    work.reserve(static_cast<std::size_t>(ContourCapacity));
+    double done = 0.0;
+    bool last = false;
+    for (double step = kFirstPass;; step = NextPass(done, distance, last)) {
+        if (!BuildOffsetContour(work, step)) return 0;
+        if (!RemoveOffsetLoops(work) || !JoinOffsetElements(work)) {
+            ShowWarning(kOffsetFailed);
+            return 0;
+        }
+        for (std::size_t k = 0; k < work.size(); ++k) {
+            ContourRecord& r = list.ContourElements[k];
+            const ContourRecord& w = work[k];
+            r.kind = w.kind;
+            r.g1 = w.g1;
+            r.g2 = w.g2;
+            r.g3 = w.g3;
+            r.g4 = w.g4;
+            r.g5 = w.g5;
+            if (IsArc(r.kind)) NormalizeArcAngles(&r.g4, &r.g5);
+        }
+        list.ContourCount = static_cast<std::int32_t>(work.size());
+        done += step;
+        if (last || done == distance) return 1;
+    }
+}
+
+int SplitFirstContourElement()
+{
+    ContourListRecord& list = ContourList();
+    if (list.ContourCount >= ContourCapacity) {
+        ShowWarning(kTooManyRecords);
+        return 0;
+    }
+    if (list.ContourCount < 1) return 0;
+    ContourRecord& first = ListRecord(0);
+    if (first.kind != ContourLine && !IsArc(first.kind)) return 0;
+    ContourRecord& copy = ListRecord(list.ContourCount);
+    copy = first;
+    ++list.ContourCount;
+    if (first.kind == ContourLine) {
+        double ux = 0, uy = 0;
+        const double half = UnitDirection(first.g1, first.g2, first.g3, first.g4, &ux, &uy) / 2.0;
+        const double mx = first.g1 + ux * half, my = first.g2 + uy * half;
+        first.g1 = copy.g3 = mx;
+        first.g2 = copy.g4 = my;
+        return 1;
+    }
+    const double m = first.g4 + std::fabs(first.g5 - first.g4) / 2.0;
+    if (first.kind == ContourArcCw)
+        first.g5 = copy.g4 = m;
+    else
+        first.g4 = copy.g5 = m;
+    return 1;
+}
+
+int MergeSplitElement()
+{
+    ContourListRecord& list = ContourList();
+    if (list.ContourCount < 2) return 0;
+    --list.ContourCount;
+    ContourRecord& last = ListRecord(list.ContourCount);
+    ContourRecord& first = ListRecord(0);
+    if (first.kind != last.kind) {
+        ShowWarning(kOffsetFailed);
+        return 0;
+    }
+    if (first.kind == ContourLine) {
+        if (PointDistance(first.g1, first.g2, last.g3, last.g4) > kTol) return 0;
+        first.g1 = last.g1;
+        first.g2 = last.g2;
+        return 1;
+    }
+    if (!IsArc(first.kind)) return 0;
+    // The halves meet at the first's end angle (clockwise) or start angle (counter-clockwise); a
+    // whole turn between the two angles is the same point.
+    const bool cw = first.kind == ContourArcCw;
+    const double meet = cw ? first.g5 : first.g4;
+    const double other = cw ? last.g4 : last.g5;
+    const double d = std::fabs(meet - other);
+    if (d > kTol) {
+        if (std::fabs(d - kTwoPi) >= kTol) {
+            ShowWarning(kOffsetFailed);
+            return 0;
+        }
+        const double turn = meet > other ? kTwoPi : -kTwoPi;
+        last.g4 += turn;
+        last.g5 += turn;
+    }
+    if (std::fabs(meet - (cw ? last.g4 : last.g5)) > kTol) {
+        if (cw) ShowWarning(kOffsetFailed);
+        return 0;
+    }
+    if (cw)
+        first.g5 = last.g5;
+    else
+        first.g4 = last.g4;
+    return 1;
+}
+
+int ContourIsSimple()
+{
+    const ContourListRecord& list = ContourList();
+    const int n = std::min(std::max(list.ContourCount, 0), ContourCapacity);
+    const ContourWork copy(list.ContourElements.begin(), list.ContourElements.begin() + n);
+    for (int i = 0; i < n; ++i)
+        if (FindLaterCrossing(copy, i) != 0) return 0;
+    return 1;
+}
