@@ -6,11 +6,14 @@
 #include "drafting/ContourOffsetCommand.h"
 #include "drafting/ContourTracer.h"
 #include "drafting/HatchCommands.h"
+#include "drafting/CornerCommands.h"
 #include "drafting/LineCommands.h"
 #include "drafting/MeasureCommands.h"
 #include "drafting/MoveCommands.h"
 #include "drafting/PointCommands.h"
+#include "drafting/TangentCommands.h"
 #include "drafting/TrapCommands.h"
+#include "drafting/TrimCommands.h"
 
 namespace {
 
@@ -37,6 +40,9 @@ void RegisterDraftingCommands()
     RegisterContourOffsetCommands();
     RegisterHatchCommands();
     RegisterMeasureCommands();
+    RegisterTangentCommands();
+    RegisterTrimCommands();
+    RegisterCornerCommands();
     static DraftingNeighbour services;
     Neighbours().drafting = &services;
 }

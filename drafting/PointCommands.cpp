@@ -35,11 +35,6 @@ struct Circle {
 };
 Circle CircleOf(const EntityBody& b) { return {BodyDouble(b, 0), BodyDouble(b, 8), BodyDouble(b, 16)}; }
 
-bool OnCircle(const Circle& c, double x, double y)
-{
-    return std::fabs(PointDistance(c.cx, c.cy, x, y) - std::fabs(c.r)) <= GeometryTolerance;
-}
-
 } // namespace
 
 PointCommandValues& PointCommandState() { return CommandState<PointCommandValues>(); }
@@ -119,10 +114,7 @@ void IntersectionPointCommand(DrawingWindow& w, int event)
         none = "直線と円 の 交点 接点 は 存在しません。";
     } else {
         const Circle c1 = CircleOf(b1), c2 = CircleOf(b2);
-        n = IntersectCircleCircle(c1.cx, c1.cy, c1.r, c2.cx, c2.cy, c2.r, &xa, &ya, &xb, &yb);
-        // For nested circles the single answer lies on the first circle only: it counts only as
-        // a true point of contact.
-        if (n == 1 && !(OnCircle(c1, xa, ya) && OnCircle(c2, xa, ya))) n = 0;
+        n = IntersectCirclesMeeting(c1.cx, c1.cy, c1.r, c2.cx, c2.cy, c2.r, &xa, &ya, &xb, &yb);
         none = "円と円 の 交点 接点 は 存在しません。";
     }
     if (n == 0) {

@@ -260,6 +260,24 @@ int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2,
     return 2;
 }
 
+int IntersectCirclesMeeting(double x1, double y1, double r1, double x2, double y2, double r2, double* xa, double* ya,
+                            double* xb, double* yb)
+{
+    double x = 0, y = 0, x2nd = 0, y2nd = 0;
+    const int n = IntersectCircleCircle(x1, y1, r1, x2, y2, r2, &x, &y, &x2nd, &y2nd);
+    if (n == 0) return 0;
+    if (n == 1 && !(std::fabs(PointDistance(x1, y1, x, y) - std::fabs(r1)) <= GeometryTolerance &&
+                    std::fabs(PointDistance(x2, y2, x, y) - std::fabs(r2)) <= GeometryTolerance))
+        return 0;
+    *xa = x;
+    *ya = y;
+    if (n == 2) {
+        *xb = x2nd;
+        *yb = y2nd;
+    }
+    return n;
+}
+
 double AngleToPseudoAngle(double angle)
 {
     double a = angle;

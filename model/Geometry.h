@@ -74,6 +74,10 @@ int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, d
 // of circle 1 on the line of centres; two points come left of C1->C2 first.
 int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2, double r2, double* xa, double* ya,
                           double* xb, double* yb);
+// As IntersectCircleCircle, but a single point counts only when it lies on both circles within
+// GeometryTolerance (a true point of contact): nested circles that do not touch meet nowhere (0).
+int IntersectCirclesMeeting(double x1, double y1, double r1, double x2, double y2, double r2, double* xa, double* ya,
+                            double* xb, double* yb);
 
 // The circle through P1, P2 and P3: 1 with its centre and radius; 0 (nothing written) when the
 // points are collinear, that is when |(P2 - P1) x (P3 - P1)| < GeometryTolerance, coincident

@@ -120,5 +120,34 @@ grep -qx '0 1 0 0 0 - 0 0 40 0' t6.txt || fail "the source, released"
 grep -qx '4 1 0 0 0 - 100 0 140 0' t6.txt || fail "the first copy, untrapped"
 grep -qx '11 1 0 0 0 t 200 20 200 0' t6.txt || fail "the last copy, trapped"
 
+# 7. A fillet of two lines meeting at a corner, and the tangents from a point to a circle.
+cat > s7.zrc <<'SCRIPT'
+view 5 5 5
+add line 0 0 10 0
+add line 10 0 10 10
+start 0x0605
+pick 0 5 0
+pick 1 10 5
+type 2
+candidates
+click 9.4 0.6
+list
+SCRIPT
+"$zrcmd" s7.zrc out7.DG4 > t7.txt || fail "script 7 exits $?"
+[ "$(grep -A4 -x 'candidates 4' t7.txt | tail -4 | tr '\n' ';')" = "circle 12 -2 2;circle 8 2 2;circle 8 -2 2;circle 12 2 2;" ] ||
+  fail "fillet candidates: $(cat t7.txt)"
+grep -qx '0 1 0 0 0 - 0 0 8 0' t7.txt && grep -qx '1 1 0 0 0 - 10 2 10 10' t7.txt || fail "the filleted lines"
+read -r -a arc < <(grep '^2 3 0 0 0 - ' t7.txt)
+near "${arc[6]}" 8 && near "${arc[7]}" 2 && near "${arc[8]}" 2 && near "${arc[9]}" -1.5707963267948966 &&
+  near "${arc[10]}" 0 || fail "fillet arc: ${arc[*]}"
+printf 'add point 0 0\nadd circle 10 0 5\nstart 0x0109\npick 0 0 0\npick 1 15 0\ncandidates\nclick 4 -3\nlist\n' > s8.zrc
+"$zrcmd" s8.zrc out8.DG4 > t8.txt || fail "script 8 exits $?"
+read -r -a first < <(grep -A1 -x 'candidates 2' t8.txt | tail -1)
+read -r -a second < <(grep -A2 -x 'candidates 2' t8.txt | tail -1)
+near "${first[3]}" 7.5 && near "${first[4]}" 4.330127018922193 && near "${second[4]}" -4.330127018922193 ||
+  fail "tangent candidates: $(cat t8.txt)"
+read -r -a line < <(grep '^2 1 0 0 0 - ' t8.txt)
+near "${line[8]}" 7.5 && near "${line[9]}" -4.330127018922193 || fail "the stored tangent: ${line[*]}"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "zrcmd command line: all passed"
