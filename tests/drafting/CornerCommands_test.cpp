@@ -114,7 +114,9 @@ TEST(ChamferCommand, FourCandidatesAroundACrossingAndTheSizeRange)
     EXPECT_EQ(r.W().CommandStep, 3);
     EXPECT_EQ(r.Run("type 1\ncandidates"), "prompt: 面取り方向を選択して下さい。\ncandidates 4\nline -1 0 0 -1\n"
                                            "line -1 0 0 1\nline 1 0 0 -1\nline 1 0 0 1\n");
-    EXPECT_EQ(r.Run("rclick 1 1"), "beep\n"); // the candidates go, the solutions stay
+    EXPECT_EQ(r.Run("rclick 1 1"), "beep\n"); // the window takes no right click here
+    EXPECT_EQ(r.W().SolutionCount, 4);
+    EXPECT_EQ(r.Run("event 1 1 1"), "beep\n"); // an event the step does not take: the candidates go, the solutions stay
     EXPECT_EQ(r.W().SolutionCount, 0);
     r.Run("click 0.6 0.6");
     ASSERT_EQ(r.W().EntityCount, 3);
