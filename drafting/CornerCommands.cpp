@@ -128,6 +128,50 @@ bool TakeChoice(DrawingWindow& w, int event)
     return false;
 }
 
+// The texts of the chamfer and the fillet; the fillet withdraws the repeat value at the choice.
+struct JoinTexts {
+    const char* first;
+    const char* second;
+    const char* size;
+    const char* outOfRange;
+    const char* none;
+    const char* choose;
+    bool withdrawRepeat;
+};
+
+// Steps 0 to 3 of the chamfer and the fillet: two elements, then the size (the last one offered);
+// `offer`(size) builds the solutions, adds them as candidates and says how many there are. None:
+// the warning and a restart. True when the event belongs to the choice (step 4).
+template <class Offer>
+bool JoinSteps(DrawingWindow& w, int event, const JoinTexts& t, double& last, Offer&& offer)
+{
+    CornerCommandValues& c = CornerCommandState();
+    switch (w.CommandStep) {
+    case 0:
+    case 1:
+        if (FirstSteps(w, event, t.first)) SetPrompt(w, t.second);
+        return false;
+    case 2:
+        if (TakeSecond(w, event)) AskSize(w, t.size, last);
+        return false;
+    case 3:
+        if (!TakeSize(w, event, t.outOfRange, c.size)) return false;
+        last = c.size;
+        ClearCandidates(w);
+        if (offer(c.size) == 0) {
+            ShowWarning(t.none);
+            Restart(w);
+            return false;
+        }
+        DrawCandidates(w);
+        AskFor(w, t.choose, PickRawPoint, 0);
+        if (t.withdrawRepeat) NoRepeatValue(w);
+        w.CommandStep = 4;
+        return false;
+    default: return true;
+    }
+}
+
 // ---- split --------------------------------------------------------------------------------------
 
 // The cut point I on the element, from the cutter (a point P or the second element); false with
@@ -390,35 +434,18 @@ void CornerCommand(DrawingWindow& w, int event)
 void ChamferCommand(DrawingWindow& w, int event)
 {
     CornerCommandValues& c = CornerCommandState();
-    switch (w.CommandStep) {
-    case 0:
-    case 1:
-        if (FirstSteps(w, event, "面取り要素１を選択して下さい。")) SetPrompt(w, "面取り要素２を選択して下さい。");
-        return;
-    case 2:
-        if (TakeSecond(w, event)) AskSize(w, "面取りの大きさを入力して下さい。", c.lastChamferSize);
-        return;
-    case 3: {
-        if (!TakeSize(w, event, "面取り値が範囲外です。", c.size)) return;
-        c.lastChamferSize = c.size;
-        BuildChamfers(c.size, c.chamfers);
-        if (c.chamfers.count == 0) {
-            ShowWarning("面取りは不可能です。");
-            return Restart(w);
-        }
-        ClearCandidates(w);
+    static constexpr JoinTexts texts{"面取り要素１を選択して下さい。", "面取り要素２を選択して下さい。",
+                                     "面取りの大きさを入力して下さい。", "面取り値が範囲外です。",
+                                     "面取りは不可能です。", "面取り方向を選択して下さい。", false};
+    const bool choosing = JoinSteps(w, event, texts, c.lastChamferSize, [&](double d) {
+        BuildChamfers(d, c.chamfers);
         for (int i = 0; i < c.chamfers.count; ++i) {
             const ChamferSolution& s = c.chamfers.items[static_cast<std::size_t>(i)];
             AddCandidate(w, 1, s.x1, s.y1, s.x2, s.y2);
         }
-        DrawCandidates(w);
-        AskFor(w, "面取り方向を選択して下さい。", PickRawPoint, 0);
-        w.CommandStep = 4;
-        return;
-    }
-    default: break;
-    }
-    if (!TakeChoice(w, event)) return;
+        return c.chamfers.count;
+    });
+    if (!choosing || !TakeChoice(w, event)) return;
     const PlanePoint q{w.InputX, w.InputY};
     for (int i = 0; i < c.chamfers.count; ++i) {
         ChamferSolution& s = c.chamfers.items[static_cast<std::size_t>(i)];
@@ -441,36 +468,18 @@ void ChamferCommand(DrawingWindow& w, int event)
 void FilletCommand(DrawingWindow& w, int event)
 {
     CornerCommandValues& c = CornerCommandState();
-    switch (w.CommandStep) {
-    case 0:
-    case 1:
-        if (FirstSteps(w, event, "Ｒ取り要素１を選択して下さい。")) SetPrompt(w, "Ｒ取り要素２を選択して下さい。");
-        return;
-    case 2:
-        if (TakeSecond(w, event)) AskSize(w, "Ｒ取りの大きさを入力して下さい。", c.lastFilletRadius);
-        return;
-    case 3: {
-        if (!TakeSize(w, event, "Ｒ取り値が範囲外です。", c.size)) return;
-        c.lastFilletRadius = c.size;
-        BuildFillets(c.size, c.fillets);
-        if (c.fillets.count == 0) {
-            ShowWarning("Ｒ取りは不可能です。");
-            return Restart(w);
-        }
-        ClearCandidates(w);
+    static constexpr JoinTexts texts{"Ｒ取り要素１を選択して下さい。", "Ｒ取り要素２を選択して下さい。",
+                                     "Ｒ取りの大きさを入力して下さい。", "Ｒ取り値が範囲外です。",
+                                     "Ｒ取りは不可能です。", "Ｒ取り方向を選択して下さい。", true};
+    const bool choosing = JoinSteps(w, event, texts, c.lastFilletRadius, [&](double R) {
+        BuildFillets(R, c.fillets);
         for (int i = 0; i < c.fillets.count; ++i) {
             const CentreRecord& f = c.fillets.items[static_cast<std::size_t>(i)];
-            AddCandidate(w, 2, f.x, f.y, c.size, 0.0);
+            AddCandidate(w, 2, f.x, f.y, R, 0.0);
         }
-        DrawCandidates(w);
-        AskFor(w, "Ｒ取り方向を選択して下さい。", PickRawPoint, 0);
-        NoRepeatValue(w);
-        w.CommandStep = 4;
-        return;
-    }
-    default: break;
-    }
-    if (!TakeChoice(w, event)) return;
+        return c.fillets.count;
+    });
+    if (!choosing || !TakeChoice(w, event)) return;
     const double R = c.size;
     const PlanePoint q{w.InputX, w.InputY};
     for (int i = 0; i < c.fillets.count; ++i) {

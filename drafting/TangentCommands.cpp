@@ -26,6 +26,20 @@ bool TakeElement(DrawingWindow& w, int event, TangentElement& element)
     return true;
 }
 
+// Steps 0 and 1 of both commands: the first prompt, then the first element and the second prompt.
+void TakeFirstElement(DrawingWindow& w, int event, const char* first, const char* second, std::int32_t mask)
+{
+    if (w.CommandStep == 0) {
+        AskFor(w, first, mask, InputCtrlClick);
+        NoRepeatValue(w);
+        w.CommandStep = 1;
+        return;
+    }
+    if (!TakeElement(w, event, TangentCommandState().first)) return;
+    SetPrompt(w, second);
+    w.CommandStep = 2;
+}
+
 // Shows the candidates in `count` records and asks for the choice.
 template <class Add>
 void OfferCandidates(DrawingWindow& w, int count, const char* prompt, int nextStep, Add&& add)
@@ -138,14 +152,9 @@ void TangentLineCommand(DrawingWindow& w, int event)
     TangentCommandValues& v = TangentCommandState();
     switch (w.CommandStep) {
     case 0:
-        AskFor(w, "接線対象要素１を選択して下さい。", PickTangentLineElements, InputCtrlClick);
-        NoRepeatValue(w);
-        w.CommandStep = 1;
-        return;
     case 1:
-        if (!TakeElement(w, event, v.first)) return;
-        SetPrompt(w, "接線対象要素２を選択して下さい。");
-        w.CommandStep = 2;
+        TakeFirstElement(w, event, "接線対象要素１を選択して下さい。", "接線対象要素２を選択して下さい。",
+                         PickTangentLineElements);
         return;
     case 2: {
         if (!TakeElement(w, event, v.second)) return;
@@ -178,14 +187,9 @@ void TangentCircleCommand(DrawingWindow& w, int event)
     TangentCommandValues& v = TangentCommandState();
     switch (w.CommandStep) {
     case 0:
-        AskFor(w, "接円対象要素１を選択して下さい。", PickTangentCircleElements, InputCtrlClick);
-        NoRepeatValue(w);
-        w.CommandStep = 1;
-        return;
     case 1:
-        if (!TakeElement(w, event, v.first)) return;
-        SetPrompt(w, "接円対象要素２を選択して下さい。");
-        w.CommandStep = 2;
+        TakeFirstElement(w, event, "接円対象要素１を選択して下さい。", "接円対象要素２を選択して下さい。",
+                         PickTangentCircleElements);
         return;
     case 2:
         if (!TakeElement(w, event, v.second)) return;
