@@ -126,6 +126,24 @@ TEST(TangentCircleCentres, OrderOfTheTwoPointAndOffsetConstructions)
     ExpectPoints(Centres(offset), {{4, 3}, {-4, 3}, {-4, -3}, {4, -3}}, "offset lines");
 }
 
+TEST(TangentCircleCentres, TwoCirclesInTheOrderOfTheFourFamilies)
+{
+    // Outside both, enclosing both, enclosing the first only, enclosing the second only; in each
+    // family the centre left of C1->C2 first.
+    CentreList out;
+    TangentCircleCentresCircleCircle({0, 0, 2}, {10, 0, 3}, 20, out);
+    ASSERT_EQ(out.count, 8);
+    const double toFirst[4] = {22, 18, 18, 22}, toSecond[4] = {23, 17, 23, 17};
+    for (int k = 0; k < 4; ++k) {
+        for (int side = 0; side < 2; ++side) {
+            const CentreRecord& c = out.items[static_cast<std::size_t>(2 * k + side)];
+            EXPECT_NEAR(Distance(c.x, c.y, 0, 0), toFirst[k], 1e-9) << k;
+            EXPECT_NEAR(Distance(c.x, c.y, 10, 0), toSecond[k], 1e-9) << k;
+            EXPECT_EQ(c.y > 0, side == 0) << k;
+        }
+    }
+}
+
 TEST(TangentCircleCentres, PointAtTheCentreAndAFullList)
 {
     CentreList out;
