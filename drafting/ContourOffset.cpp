@@ -101,8 +101,9 @@ bool Inside(const ContourRecord& r, Point p) { return r.kind == ContourLine ? In
 bool Crosses(const ContourRecord& a, const ContourRecord& b)
 {
     if (a.kind == ContourLine && b.kind == ContourLine) {
-        double x = 0, y = 0;
-        return IntersectSegments(a.g1, a.g2, a.g3, a.g4, b.g1, b.g2, b.g3, b.g4, &x, &y) != 0;
+        Point p{};
+        return IntersectSegments(a.g1, a.g2, a.g3, a.g4, b.g1, b.g2, b.g3, b.g4, &p.x, &p.y) != 0 && InsideLine(a, p) &&
+               InsideLine(b, p);
     }
     if (!(a.kind == ContourLine || IsArc(a.kind)) || !(b.kind == ContourLine || IsArc(b.kind))) return false;
     Point p1{}, p2{};

@@ -6,9 +6,10 @@
 //
 // Users: the contour offset command (ContourOffsetCommand.h), the milling contour operations and
 // the coreless wire cut. The distance goes to the LEFT of the direction of travel; a caller that
-// wants the other side reverses the contour (ReverseContour) before and after the offset. The
-// offset is built in passes (0.01 first, then 2 at a time, the rest last), so that no single pass
-// moves an element past the corner it meets.
+// wants the other side reverses the contour (ReverseContour) before and after the offset. (A
+// negative distance moves the elements to the right but builds no corner arcs where they part
+// there: the join only extends and trims them.) The offset is built in passes (0.01 first, then 2
+// at a time, the rest last), so that no single pass moves an element past the corner it meets.
 //
 // A closed contour must start and end in the middle of an element, because no corner is built
 // between the last and the first record: the offset command splits the first element

@@ -186,7 +186,8 @@ HatchSweep SweepHatchLines(const DrawingModel& m, double angleDegrees, double pi
         }
         for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
             if (static_cast<int>(segments.size()) >= MaxHatchSegments) return HatchSweep::TooManySegments;
-            segments.push_back({points[i].x, points[i].y, points[i + 1].x, points[i + 1].y});
+            // (+ 0.0: no negative zeros stored)
+            segments.push_back({points[i].x + 0.0, points[i].y + 0.0, points[i + 1].x + 0.0, points[i + 1].y + 0.0});
         }
         s = {s.x + d.x, s.y + d.y};
     }

@@ -24,6 +24,14 @@ public:
         return out_.str();
     }
 
+    // What was written since the last Run (by functions a test called directly), taken away.
+    std::string TakeWritten()
+    {
+        std::string written = out_.str();
+        out_.str("");
+        return written;
+    }
+
     ReplaySession& Session() { return session_; }
     DrawingWindow& W() { return session_.Window(); }
 

@@ -1,0 +1,71 @@
+// The report window driven as the user drives it.
+#include "drafting/forms/MemoDlg.h"
+#include "platform/base/Sjis.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "drafting_forms_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+TEST(MemoDlg, ShowsTheReportLineByLineAndClosesWithOkOrEsc)
+{
+    App();
+    TMemoDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("追憶窓"));
+    EXPECT_EQ(dlg.size(), QSize(222, 190));
+    int shown = 0;
+    dlg.ExecForm = [&](QDialog&) {
+        ++shown;
+        return 7;
+    };
+    EXPECT_EQ(dlg.Execute(Utf8ToSjis("周長計算結果\r\n\r\n周長：46.28319\r\n")), 7);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dlg.Editor->toPlainText(), QStringLiteral("周長計算結果\n\n周長：46.28319\n"));
+    // The next report replaces the text.
+    dlg.Execute(Utf8ToSjis("Ｘ：5.00000"));
+    EXPECT_EQ(dlg.Editor->toPlainText(), QStringLiteral("Ｘ：5.00000"));
+
+    // Run for real: OK gives 1, Esc closes.
+    dlg.ExecForm = [](QDialog& d) { return d.exec(); };
+    QTimer::singleShot(0, &dlg, [&] { dlg.BitBtn1->click(); });
+    EXPECT_EQ(dlg.Execute(Utf8ToSjis("A")), 1);
+    QTimer::singleShot(0, &dlg, [&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(dlg.BitBtn1, &esc);
+    });
+    dlg.Execute(Utf8ToSjis("B"));
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(MemoDlg, ADoubleClickSelectsTheWord)
+{
+    App();
+    TMemoDlg dlg;
+    dlg.SetReport("Area 143.14159 mm");
+    dlg.show();
+    QTextCursor at = dlg.Editor->textCursor();
+    at.setPosition(7);
+    dlg.Editor->setTextCursor(at);
+    const QRect r = dlg.Editor->cursorRect();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(r.center()), dlg.Editor->viewport()->mapToGlobal(QPointF(r.center())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.Editor->viewport(), &click);
+    EXPECT_FALSE(dlg.Editor->textCursor().selectedText().isEmpty());
+    EXPECT_TRUE(QStringLiteral("143.14159").contains(dlg.Editor->textCursor().selectedText()));
+}
+
+} // namespace
