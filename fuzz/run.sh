@@ -9,10 +9,19 @@ build=${1:?usage: fuzz/run.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 total=${FUZZ_SECONDS:-60}
 
-# target name, the fixture folder that seeds it and the longest input it is given
-targets=(drawing_file_fuzz cut_post_file_fuzz script_compiler_fuzz nc_work_files_fuzz symbol_file_fuzz dxf_reader_fuzz)
-seeds=(tests/fixtures/drawing tests/fixtures/post tests/fixtures/script tests/fixtures/wirejob tests/fixtures/symbol tests/fixtures/dxf)
-maxlen=(8192 26000 8192 8192 4096 20000)
+# The fuzz targets of the build (zr_fuzz_target in fuzz/CMakeLists.txt), one a line: program,
+# the fixture folder that seeds it, the longest input it is given.
+list="$build/fuzz/targets.txt"
+if [ ! -f "$list" ]; then
+  echo "fuzz: $list is missing (configure with -DZRCAD_FUZZ=ON)" >&2
+  exit 1
+fi
+targets=() seeds=() maxlen=()
+while IFS=$'\t' read -r exe seed len; do
+  [ -n "$exe" ] || continue
+  targets+=("$exe") seeds+=("$seed") maxlen+=("$len")
+done <"$list"
+(( ${#targets[@]} > 0 )) || { echo "fuzz: no fuzz target in $list" >&2; exit 1; }
 
 per=$(( total / ${#targets[@]} ))
 (( per > 0 )) || per=1
@@ -26,10 +35,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
 for i in "${!targets[@]}"; do
-  t=${targets[$i]}
-  exe="$build/fuzz/$t"
+  exe=${targets[$i]}
+  t=$(basename "$exe")
   if [ ! -x "$exe" ]; then
-    echo "fuzz: $exe is missing (build with -DZRCAD_FUZZ=ON)" >&2
+    echo "fuzz: $exe is missing (build the target zr_fuzz)" >&2
     exit 1
   fi
   corpus="$work/$t"

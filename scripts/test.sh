@@ -21,7 +21,7 @@ if [ -f "$root/fuzz/CMakeLists.txt" ]; then
   echo "== fuzz targets"
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZRCAD_FUZZ=ON \
     -DZRCAD_BUILD_TESTS=OFF -DZRCAD_BUILD_BENCH=OFF -DZRCAD_WITH_WINDOWS=OFF >/dev/null
-  cmake --build "$root/build-fuzz" --parallel "$jobs" --target drawing_file_fuzz cut_post_file_fuzz script_compiler_fuzz nc_work_files_fuzz symbol_file_fuzz dxf_reader_fuzz
+  cmake --build "$root/build-fuzz" --parallel "$jobs" --target zr_fuzz
   bash "$root/fuzz/run.sh" "$root/build-fuzz"
 fi
 echo "== all tests passed"

@@ -38,19 +38,19 @@ std::vector<EntitySlot> SlotsOn(const DrawingModel& m, int page)
     return out;
 }
 
-struct PagesTest : ::testing::Test {
+struct PageOperationsTest : ::testing::Test {
     TestHome home;
     ScopedServices scoped;
     ScriptedServices& s = scoped.services;
     DrawingModel m{1000, 299};
 
-    PagesTest()
+    PageOperationsTest()
     {
         ResetSettings();
         OpenUndoJournal(home.Root() / "WORK");
         InitPage(m, 0);
     }
-    ~PagesTest() override { CloseUndoJournal(); }
+    ~PageOperationsTest() override { CloseUndoJournal(); }
 
     // Leaves one complete group in the undo journal.
     void RecordUndo()
@@ -68,7 +68,7 @@ struct PagesTest : ::testing::Test {
 };
 } // namespace
 
-TEST_F(PagesTest, CopyToPage3KeepsEveryElementWithNewTexts)
+TEST_F(PageOperationsTest, CopyToPage3KeepsEveryElementWithNewTexts)
 {
     Add(m, KindLine, 0);
     Add(m, KindNote, 0, "NOTE-A");
@@ -111,7 +111,7 @@ TEST_F(PagesTest, CopyToPage3KeepsEveryElementWithNewTexts)
     EXPECT_EQ(UndoJournal().UndoCount, 0);
 }
 
-TEST_F(PagesTest, CopyAndMoveRefuseBadDestinationsAndFullTables)
+TEST_F(PageOperationsTest, CopyAndMoveRefuseBadDestinationsAndFullTables)
 {
     UsePage(3);
     m.CurrentPage = 3;
@@ -154,7 +154,7 @@ TEST_F(PagesTest, CopyAndMoveRefuseBadDestinationsAndFullTables)
     EXPECT_EQ(s.messages.at(0).text, kPageZeroNotMovable);
 }
 
-TEST_F(PagesTest, MoveKeepsTextEntriesAndLeavesDeletedElements)
+TEST_F(PageOperationsTest, MoveKeepsTextEntriesAndLeavesDeletedElements)
 {
     UsePage(2, "TWO");
     const EntitySlot note = Add(m, KindNote, 2, "N");
@@ -172,7 +172,7 @@ TEST_F(PagesTest, MoveKeepsTextEntriesAndLeavesDeletedElements)
     EXPECT_EQ(UndoJournal().UndoCount, 0);
 }
 
-TEST_F(PagesTest, DeleteMakesTheNextLowerUsedPageCurrent)
+TEST_F(PageOperationsTest, DeleteMakesTheNextLowerUsedPageCurrent)
 {
     struct Case {
         std::vector<int> pages;
@@ -207,7 +207,7 @@ TEST_F(PagesTest, DeleteMakesTheNextLowerUsedPageCurrent)
     EXPECT_TRUE(m.PageUsed[6]);
 }
 
-TEST_F(PagesTest, SelectAndCreate)
+TEST_F(PageOperationsTest, SelectAndCreate)
 {
     UsePage(4);
     m.CurrentPage = 0;
@@ -238,7 +238,7 @@ TEST_F(PagesTest, SelectAndCreate)
     EXPECT_FALSE(m.PageShown[4]);
 }
 
-TEST_F(PagesTest, DetailsAreCheckedBeforeAnythingIsStored)
+TEST_F(PageOperationsTest, DetailsAreCheckedBeforeAnythingIsStored)
 {
     const PageRecord before = m.Pages[0];
     struct Case {
@@ -274,7 +274,7 @@ TEST_F(PagesTest, DetailsAreCheckedBeforeAnythingIsStored)
     EXPECT_EQ(s.messages.at(0).text, "入力されている図面倍率の値が範囲外です。");
 }
 
-TEST_F(PagesTest, ReportOfAMultiPageDrawingMatchesTheFixture)
+TEST_F(PageOperationsTest, ReportOfAMultiPageDrawingMatchesTheFixture)
 {
     SetDocumentText(m.Document.Title, "\x90\xBB\x90\x7D"); // 製図 in Shift-JIS
     SetDocumentText(m.Document.Author, "YAMADA");

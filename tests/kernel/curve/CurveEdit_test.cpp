@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Curves : ::testing::Test {
+struct CurveEdits : ::testing::Test {
     std::vector<CurveRecord*> made;
     CurveRecord* Keep(CurveRecord* c)
     {
@@ -32,7 +32,7 @@ double Radius(const CurveRecord* c)
     return GetArcRadius(*static_cast<const ArcGeometry*>(c->geometry));
 }
 
-TEST_F(Curves, Constructors)
+TEST_F(CurveEdits, Constructors)
 {
     CurveRecord* closed = Keep(NewArcCurve({0, 0}, 1, 0.3, 2 * M_PI, 1));
     EXPECT_EQ(closed->end.t, 2);
@@ -61,7 +61,7 @@ TEST_F(Curves, Constructors)
     EXPECT_NEAR(mid.y, -1, 1e-15);
 }
 
-TEST_F(Curves, OffsetsFollowTheRightOfTravel)
+TEST_F(CurveEdits, OffsetsFollowTheRightOfTravel)
 {
     CurveRecord* line = Keep(NewLineCurve({0, 0}, {10, 0}));
     CurveRecord* out = Keep(OffsetCurve(line, 1));
@@ -97,7 +97,7 @@ TEST_F(Curves, OffsetsFollowTheRightOfTravel)
     FreeListAndItems(list, FreeCurve);
 }
 
-TEST_F(Curves, OffsetsKeepTheirDistance)
+TEST_F(CurveEdits, OffsetsKeepTheirDistance)
 {
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> coord(-20, 20);
@@ -121,7 +121,7 @@ TEST_F(Curves, OffsetsKeepTheirDistance)
     }
 }
 
-TEST_F(Curves, CopiesAndTransforms)
+TEST_F(CurveEdits, CopiesAndTransforms)
 {
     CurveRecord* line = Keep(NewLineCurve({0, 0}, {4, 0}));
     CurveParam a{0.5, 1};
@@ -149,7 +149,7 @@ TEST_F(Curves, CopiesAndTransforms)
     EXPECT_NEAR(line->box.xmin, 3, 1e-15);
 }
 
-TEST_F(Curves, SignedAreasOfClosedChains)
+TEST_F(CurveEdits, SignedAreasOfClosedChains)
 {
     // The square, counter-clockwise and clockwise.
     const Point2D square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
