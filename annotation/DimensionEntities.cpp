@@ -108,8 +108,12 @@ EntityBody BaselineDimensionBody(WorldPoint anchor, WorldPoint point, double dis
     return b;
 }
 
-EntitySlot AddDimensionEntity(DrawingWindow& w, std::uint8_t kind, EntityBody body,
-                              std::initializer_list<std::string> texts)
+namespace {
+
+// The adding sequence up to the undo record: the table check, the texts, the centring of a
+// kind-16 value, the entity appended and drawn with the line-type bits given.
+EntitySlot StoreDimensionEntity(DrawingWindow& w, std::uint8_t kind, unsigned lineType, EntityBody body,
+                                std::initializer_list<std::string> texts)
 {
     if (EntityTableFull(w)) {
         WarnDataLimit(w);
@@ -123,9 +127,28 @@ EntitySlot AddDimensionEntity(DrawingWindow& w, std::uint8_t kind, EntityBody bo
     }
     for (; i < fields.size(); ++i) SetBodyInt32(body, fields[i], -1);
     if (kind == KindLinearDim && DimSetCenterDown() && texts.size() > 0) CentreDimensionText(w, body, *texts.begin());
-    const EntitySlot slot = AddDimension(w, kind, true, body);
+    if (lineType == 0) return AddDimension(w, kind, true, body);
+    // AddDimension gives every dimension line type 0: the bits are set before the first drawing.
+    const EntitySlot slot = AddDimension(w, kind, false, body);
+    if (slot < 0) return slot;
+    SetHeaderLineType(w.EntityHeaders[static_cast<std::size_t>(slot)], lineType);
+    DrawDimensionIn(w, slot, AddedEntityColor(kind, 0));
+    return slot;
+}
+
+} // namespace
+
+EntitySlot AddDimensionEntity(DrawingWindow& w, std::uint8_t kind, EntityBody body,
+                              std::initializer_list<std::string> texts)
+{
+    const EntitySlot slot = StoreDimensionEntity(w, kind, 0, body, texts);
     RecordAdded(w, slot);
     return slot;
+}
+
+EntitySlot AddLeaderDimensionEntity(DrawingWindow& w, int direction, const EntityBody& body, const std::string& text)
+{
+    return StoreDimensionEntity(w, KindLegacyDim22, static_cast<unsigned>(direction) & 3u, body, {text});
 }
 
 void BeginDimensionChange(DrawingWindow& w, EntitySlot slot)

@@ -60,6 +60,12 @@ inline constexpr const char* kCoordinateYPrefix = "Y";
 EntitySlot AddDimensionEntity(DrawingWindow& window, std::uint8_t kind, EntityBody body,
                               std::initializer_list<std::string> texts);
 
+// The adding sequence of one automatic (kind-22) dimension: as AddDimensionEntity with the value
+// text, the leader's direction (0 right, 1 up, 2 left, 3 down) in the header's line-type bits, and
+// no undo record: the caller records it and ends one undo group for all the dimensions it adds.
+EntitySlot AddLeaderDimensionEntity(DrawingWindow& window, int direction, const EntityBody& body,
+                                    const std::string& text);
+
 // Changing a dimension in place. Begin erases it (drawn in the background colour) and writes its
 // undo record (operation 2, changed) with the end of the undo group when written; the caller
 // then changes its header or body; End draws it again in its colour (EntityColor), or in the given

@@ -10,6 +10,7 @@
 #include "app/SpecDlg.h"
 #include "app/SplashDlg.h"
 #include "app/ZrEditDlg.h"
+#include "app/forms/DimEditDlg.h"
 #include "drafting/forms/MemoDlg.h"
 #include "wirecut/forms/AnglCalcDlg.h"
 #include "wirecut/forms/CutOpenDlg.h"
@@ -47,6 +48,7 @@ struct Registry {
         {"TZrEditDlg", Make<TZrEditDlg>()},       {"TListInputDlg", Make<TListInputDlg>()},
         {"TAnglCalcDlg", Make<TAnglCalcDlg>()},   {"TCutOpenDlg", Make<TCutOpenDlg>()},
         {"TCutPostDlg", Make<TCutPostDlg>()},     {"TMemoDlg", Make<TMemoDlg>()},
+        {"TDimEditDlg", Make<TDimEditDlg>()},
     };
     std::map<std::string, QPointer<QDialog>> forms;
 };

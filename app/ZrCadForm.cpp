@@ -1,11 +1,14 @@
 #include "app/ZrCadForm.h"
 
+#include "annotation/DimensionCommands.h"
 #include "app/ChildForm.h"
+#include "app/DialogRegistry.h"
 #include "app/PageList.h"
 #include "app/SplashDlg.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
 #include "app/engine/NeighbourServices.h"
+#include "app/forms/DimEditDlg.h"
 #include "core/Settings.h"
 #include "platform/FileAssociation.h"
 #include "platform/IniSettingsStore.h"
@@ -23,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
@@ -94,6 +98,11 @@ TZrCadForm::TZrCadForm(Options options) : options_(std::move(options))
     AdoptToolMenuItems();
 
     FormCreate();
+    // The dimension edit command shows the dimension text editor, made once with this window.
+    DimensionEditorHook() = [form = QPointer<TZrCadForm>(this)](DrawingWindow& w, EntitySlot slot) {
+        auto* dlg = DialogAs<TDimEditDlg>("TDimEditDlg", form.data());
+        return dlg && dlg->Edit(w, slot);
+    };
 }
 
 std::unique_ptr<SettingsStore> TZrCadForm::OpenStore() const
@@ -238,6 +247,7 @@ void TZrCadForm::closeEvent(QCloseEvent* event)
 
 TZrCadForm::~TZrCadForm()
 {
+    DimensionEditorHook() = nullptr;
     FormDestroy();
 }
 

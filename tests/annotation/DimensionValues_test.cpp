@@ -1,5 +1,6 @@
 #include "annotation/AnnotationCommands.h"
 #include "annotation/DimensionCommands.h"
+#include "annotation/DimensionEditCommands.h"
 #include "annotation/DimensionEntities.h"
 #include "annotation/DimensionValues.h"
 #include "annotation/LinearDimensionCommands.h"
@@ -97,7 +98,8 @@ TEST(DimensionValues, ProviderAnswersTheDimensionCommandsAndTheCentreButton)
     ASSERT_NE(services, nullptr);
     EXPECT_EQ(services->FindCommand(0x0400), &HorizontalDimensionCommand);
     EXPECT_EQ(services->FindCommand(0x040F), FindDimensionCommand(0x040F));
-    EXPECT_EQ(services->FindCommand(0x040C), nullptr); // not here yet
+    EXPECT_EQ(services->FindCommand(0x040C), &MoveDimensionTextCommand);
+    EXPECT_EQ(services->FindCommand(0x0410), nullptr);
     EXPECT_FALSE(services->DimSetCenter());
     r.Run("set DimSetCenterBtn 1");
     EXPECT_TRUE(services->DimSetCenter());

@@ -138,5 +138,93 @@ done
 record "$dump" 14 | grep -q '"body":"00000c420000f0410000a0410000f04100000000000000000000c841000000000000394008000000ffffffffffffffff00000000000000000000000000000000"' ||
   fail "B: body of slot 14"
 
+# C. Aligning, moving and editing dimensions; the edit writes no undo group.
+cat > c.zrc <<'SCRIPT'
+view 0 0 1
+add line 0 0 40 0
+add line 50 0 70 0
+add point 20 25
+start 0x0400
+pick 0 20 0
+rclick 20 -10
+start 0x0400
+pick 1 60 0
+rclick 60 -30
+start 0x040a
+pick 0 20 0
+pick 2 20 25
+rclick 35 40
+start 0x040d
+pick 3 20 -10
+pick 4 60 -30
+pick 5 35 25
+start 0x040c
+pick 5 35 25
+rclick 50 60
+start 0x040e
+dimedit press PieAdd
+dimedit press H7
+dimedit ok
+pick 3 20 -10
+dims
+undo
+dims
+SCRIPT
+"$zrcmd" c.zrc c.DG4 > c.txt || fail "script C exits $?"
+grep -qx 'warning: 整列対象は水平.垂直.距離寸法のみです。' c.txt || fail "C: the baseline dimension is no target"
+grep -qx 'editor: DimText "40" DimExt - HiLimit "" LoLimit "" RealData "40.00000"' c.txt || fail "C: editor shown"
+grep -qx 'editor ok: DimText "φ40H7" DimExt - HiLimit "+0.025" LoLimit "-0" RealData "40.00000"' c.txt ||
+  fail "C: editor closed"
+cat > c.expected <<'END'
+dims 3
+3 16 at 20 -10 p1 0 0 p2 40 0 dir 0 1 value 40 texts "φ40H7" "+0.025" "-0"
+4 16 at 60 -10 p1 50 0 p2 70 0 dir 0 1 value 20 texts "20" - -
+5 24 at 50 25 point 20 25 d 25 value 25 texts "25" - -
+END
+sed 's/^5 24 at 50 25/5 24 at 35 25/' c.expected > c.undone
+[ "$(grep -A3 '^dims 3' c.txt | head -n 4)" = "$(cat c.expected)" ] || fail "C: dims $(cat c.txt)"
+[ "$(tail -n 4 c.txt)" = "$(cat c.undone)" ] || fail "C: dims after undo $(tail -n 4 c.txt)"
+dump=$("$zrdg" dump c.DG4) || fail "zrdg dump c.DG4"
+record "$dump" 3 | grep -qF '"texts":["83d334304837","2b302e303235","2d30"]' || fail "C: texts of slot 3"
+
+# D. Automatic dimensions in the four directions, one undo group.
+cat > d.zrc <<'SCRIPT'
+view 0 0 1
+add point 1 2
+add point 2 4
+add point 3 6
+add point 0 -4
+start 0x040b
+rclick 0 0
+rclick -10 -10
+rclick 10 10
+SCRIPT
+{ cat d.zrc; printf 'dims\nundo\ndims\n'; } > d-undo.zrc
+"$zrcmd" d-undo.zrc d-undo.DG4 > d.txt || fail "script D exits $?"
+cat > d.expected <<'END'
+prompt: 自動寸法原点を入力して下さい。
+prompt: 自動寸法範囲１を入力して下さい。
+prompt: 自動寸法範囲２を入力して下さい。
+prompt: 自動寸法原点を入力して下さい。
+dims 8
+4 22 leader 1 at 1 20 point 1 2 bend 1 10 len 16 value 1 texts " 1.00" - -
+5 22 leader 1 at 6 20 point 2 4 bend 2 10 len 16 value 2 texts " 2.00" - -
+6 22 leader 1 at 11 20 point 3 6 bend 3 10 len 16 value 3 texts " 3.00" - -
+7 22 leader 0 at 20 2 point 1 2 bend 10 2 len 16 value 2 texts " 2.00" - -
+8 22 leader 0 at 20 7 point 2 4 bend 10 4 len 16 value 4 texts " 4.00" - -
+9 22 leader 0 at 20 12 point 3 6 bend 10 6 len 16 value 6 texts " 6.00" - -
+10 22 leader 3 at 0 -20 point 0 -4 bend 0 -10 len 16 value 0 texts " 0.00" - -
+11 22 leader 2 at -20 -5 point 0 -4 bend -10 -4 len 16 value -4 texts "-4.00" - -
+END
+[ "$(head -n 13 d.txt)" = "$(cat d.expected)" ] || fail "D: prompts and dims $(cat d.txt)"
+[ "$(tail -n 1 d.txt)" = "dims 0" ] || fail "D: dims after undo"
+"$zrcmd" d.zrc d.DG4 > /dev/null || fail "script D without undo exits $?"
+dump=$("$zrdg" dump d.DG4) || fail "zrdg dump d.DG4"
+slot=4
+for header in 65558 65558 65558 22 22 22 196630 131094; do
+  record "$dump" $slot | grep -q "\"header\":$header," || fail "D: header of slot $slot"
+  slot=$((slot + 1))
+done
+
 [ "$failures" -eq 0 ] || exit 1
 echo "zrcmd dimensions: all passed"

@@ -1,4 +1,4 @@
-// The dimensions of the drawing, field by field, and the main window's switches of the dimension
+// The dimensions of the drawing, field by field, the scripted dimension text editor, and the main window's switches of the dimension
 // commands (OutputScale, DimensionDecimals, DimSetCenterBtn).
 #include "app/engine/CommandButtons.h"
 #include "core/Settings.h"
@@ -91,6 +91,14 @@ void Dims(DirectiveCall& c)
         if (IsListedDimension(m, s)) c.session.Out().Line(DimensionLine(m, s));
 }
 
+// "dimedit ACTION [WORDS]": one action for the next showing of the dimension text editor.
+void DimEdit(DirectiveCall& c)
+{
+    if (c.Count() == 0) throw ScriptError("dimedit: an action expected");
+    ReplayDimensionEditor::Action action{c.Word(0), {c.words.begin() + 1, c.words.end()}};
+    c.session.DimensionEditorPlayer().Queue(std::move(action));
+}
+
 void SetOutputScale(DirectiveCall&, std::string_view v)
 {
     const double scale = ParseReal(v);
@@ -113,6 +121,7 @@ void SetDimSetCenter(DirectiveCall&, std::string_view v)
 void RegisterDimensionDirectives()
 {
     AddDirective("dims", &Dims);
+    AddDirective("dimedit", &DimEdit);
     AddSetName("OutputScale", &SetOutputScale);
     AddSetName("DimensionDecimals", &SetDimensionDecimals);
     AddSetName("DimSetCenterBtn", &SetDimSetCenter);

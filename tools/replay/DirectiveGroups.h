@@ -10,4 +10,4 @@ void RegisterAddDirectives();   // add point | line | circle | arc | ellipse | s
 void RegisterStateDirectives(); // set and press names of the main window; undo, redo, list, candidates
 void RegisterContourDirectives(); // contour, contour-bin
 void RegisterWireCutDirectives(); // cutopen, the CUT tab's press names, wireop, camstate, cutpanel
-void RegisterDimensionDirectives(); // dims; set OutputScale, DimensionDecimals, DimSetCenterBtn
+void RegisterDimensionDirectives(); // dims, dimedit; set OutputScale, DimensionDecimals, DimSetCenterBtn

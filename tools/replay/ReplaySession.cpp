@@ -74,7 +74,7 @@ ReplayDataRoot::~ReplayDataRoot()
 // ---- The session ----
 
 ReplaySession::ReplaySession(std::ostream& out)
-    : transcript_(out), user_(transcript_), screen_(transcript_), jobHost_(transcript_)
+    : transcript_(out), user_(transcript_), screen_(transcript_), jobHost_(transcript_), dimEditor_(transcript_)
 {
     SetServices(&user_);
     SetEngineScreen(&screen_);
@@ -102,6 +102,7 @@ void ReplaySession::Start(const ReplayOptions& options)
     if (!StartProgram())
         throw ReplayFailure(0, "cannot create the work files in " + (DataRoot() / FolderName(Folder::Work)).string());
     jobHost_.Install();
+    dimEditor_.Install();
     SettingsBlock& cfg = Settings();
     // 2. The capacities.
     if (options.capacity) cfg.ElementLimit = static_cast<std::int32_t>(*options.capacity);

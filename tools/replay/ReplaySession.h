@@ -13,8 +13,10 @@
 //    fitted to the window;
 // 5. the page drawn into the off-screen image, so that the shown bits tell what is visible;
 // 6. the idle command; the run-time switches at their start values.
-// The wire-cut job's services are installed with the replay's own host (ReplayJobHost).
+// The wire-cut job's services are installed with the replay's own host (ReplayJobHost), the
+// dimension text editor with the replay's scripted editor (ReplayDimensionEditor).
 #include "app/engine/DrawingWindow.h"
+#include "tools/replay/ReplayDimensionEditor.h"
 #include "tools/replay/ReplayHost.h"
 #include "tools/replay/ReplayJobHost.h"
 #include "tools/replay/Transcript.h"
@@ -85,6 +87,8 @@ public:
     ReplayScreen& Screen() { return screen_; }
     // The wire-cut job's host: the post dialog's showings, LocalPosBtn and the file commands.
     ReplayJobHost& JobPlayer() { return jobHost_; }
+    // The dimension text editor, played from the "dimedit" queue.
+    ReplayDimensionEditor& DimensionEditorPlayer() { return dimEditor_; }
     // The page drawn afresh into the off-screen image.
     void Redraw();
 
@@ -93,6 +97,7 @@ private:
     ReplayUser user_;
     ReplayScreen screen_;
     ReplayJobHost jobHost_;
+    ReplayDimensionEditor dimEditor_;
     std::unique_ptr<ImageCanvas> canvas_;
     std::unique_ptr<DrawingWindow> window_;
 };
