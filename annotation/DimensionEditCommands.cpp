@@ -33,23 +33,6 @@ void SetPlacement(EntityBody& b, WorldPoint p)
     SetBodyFloat(b, 4, static_cast<float>(p.y) + 0.0f);
 }
 
-// The ends of a linear dimension's dimension line: the measured points carried along the
-// extension lines onto the line through the placement point.
-void DimensionLineEnds(const EntityBody& b, double& x1, double& y1, double& x2, double& y2)
-{
-    const double p0x = BodyFloat(b, 0), p0y = BodyFloat(b, 4);
-    const double dx = BodyFloat(b, 24), dy = BodyFloat(b, 28);
-    const double qx = p0x + 100.0 * dy, qy = p0y - 100.0 * dx;
-    const double p1x = BodyFloat(b, 8), p1y = BodyFloat(b, 12);
-    const double p2x = BodyFloat(b, 16), p2y = BodyFloat(b, 20);
-    const double d1 = LinePointSignedDistance(qx, qy, p0x, p0y, p1x, p1y);
-    const double d2 = LinePointSignedDistance(qx, qy, p0x, p0y, p2x, p2y);
-    x1 = p1x + d1 * dx;
-    y1 = p1y + d1 * dy;
-    x2 = p2x + d2 * dx;
-    y2 = p2y + d2 * dy;
-}
-
 } // namespace
 
 void MoveDimensionTextCommand(DrawingWindow& w, int event)

@@ -34,7 +34,7 @@ std::int32_t AbsInt(std::int32_t n)
     return n < 0 ? -n : n;
 }
 
-void CentreDimensionText(const DrawingModel& m, EntityBody& body, std::string_view valueText)
+void DimensionLineEnds(const EntityBody& body, double& x1, double& y1, double& x2, double& y2)
 {
     const double p0x = BodyFloat(body, 0), p0y = BodyFloat(body, 4);
     const double p1x = BodyFloat(body, 8), p1y = BodyFloat(body, 12);
@@ -44,8 +44,16 @@ void CentreDimensionText(const DrawingModel& m, EntityBody& body, std::string_vi
     const double qx = p0x + 100.0 * dy, qy = p0y - 100.0 * dx;
     const double d1 = LinePointSignedDistance(qx, qy, p0x, p0y, p1x, p1y);
     const double d2 = LinePointSignedDistance(qx, qy, p0x, p0y, p2x, p2y);
-    const double f1x = p1x + d1 * dx, f1y = p1y + d1 * dy;
-    const double f2x = p2x + d2 * dx, f2y = p2y + d2 * dy;
+    x1 = p1x + d1 * dx;
+    y1 = p1y + d1 * dy;
+    x2 = p2x + d2 * dx;
+    y2 = p2y + d2 * dy;
+}
+
+void CentreDimensionText(const DrawingModel& m, EntityBody& body, std::string_view valueText)
+{
+    double f1x = 0, f1y = 0, f2x = 0, f2y = 0;
+    DimensionLineEnds(body, f1x, f1y, f2x, f2y);
     double ux = 0, uy = 0;
     const double length = UnitDirection(f1x, f1y, f2x, f2y, &ux, &uy);
     const double mx = f1x + length / 2.0 * ux, my = f1y + length / 2.0 * uy;

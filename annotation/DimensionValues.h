@@ -20,6 +20,10 @@ double NearerValue(double a, double b, double c);
 // |n|; the most negative value gives the largest one.
 std::int32_t AbsInt(std::int32_t n);
 
+// The ends of a linear dimension's dimension line (kind-16 body): the measured points carried along
+// the extension lines onto the line through the placement point.
+void DimensionLineEnds(const EntityBody& body, double& x1, double& y1, double& x2, double& y2);
+
 // Moves the placement point (offsets 0/4) of a linear dimension body (kind 16) so that its value
 // text, valueText (Shift-JIS), stands centred on the middle of the dimension line, reading left to
 // right. The text height is 3.2 × the current page's dimension scale.
