@@ -2,6 +2,7 @@
 
 #include "platform/base/Sjis.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -114,4 +115,34 @@ std::string Blanks(int n)
     if (n < 0) n = 0;
     if (n > 255) n = 255;
     return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+std::string SlotText(std::span<const char> slot)
+{
+    const auto end = std::find(slot.begin(), slot.end(), '\0');
+    return std::string(slot.begin(), end);
+}
+
+void StoreSlotText(std::span<char> slot, std::string_view sjis)
+{
+    if (slot.empty()) return;
+    const std::size_t room = slot.size() - 1;
+    const std::size_t n = SjisCutLength(sjis, room);
+    std::fill(slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(room), '\0');
+    std::copy_n(sjis.begin(), n, slot.begin());
+}
+
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            return lines;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
 }

@@ -4,8 +4,10 @@
 // and out are Shift-JIS bytes; results are returned by value or changed in place as stated.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // 32..126 and 0xA0..0xDF give their full-width Shift-JIS code; anything else is unchanged.
 std::uint16_t ToFullWidthChar(std::uint16_t code);
@@ -26,3 +28,14 @@ std::string CopyUpToControlChar(std::string_view source);
 std::string TruncateMbcs(std::string_view source, std::size_t n);
 // n blanks, n limited to 0..255.
 std::string Blanks(int n);
+
+// ---- Fixed text slots of stored records (NUL-terminated, zero-padded) ----
+
+// The text of a slot: its bytes before the first NUL, never past the slot.
+std::string SlotText(std::span<const char> slot);
+// Stores sjis into the slot: at most size - 1 bytes cut on a character boundary, the rest of the
+// first size - 1 bytes NUL; the slot's last byte is left as it is.
+void StoreSlotText(std::span<char> slot, std::string_view sjis);
+
+// The lines of a multi-line control's text, split at each '\n' (an empty text is one empty line).
+std::vector<std::string> SplitLines(std::string_view text);

@@ -6,28 +6,9 @@
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 #include "wirecut/CutPostFile.h"
-
-#include <algorithm>
+#include "wirecut/PostFolder.h"
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> CutPostFilesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code typeEc;
-        if (!it->is_regular_file(typeEc)) continue;
-        std::string name = it->path().filename().string();
-        if (name.size() < 4) continue;
-        std::string ext = name.substr(name.size() - 4);
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-        if (ext == ".cut") names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void InstallCutConditionNames()
 {
@@ -49,7 +30,7 @@ fs::path CutOpenChoice::PostPath() const
 
 void CutOpenChoice::FormShow()
 {
-    PostFiles = CutPostFilesIn(ProgramFolder(Folder::Post));
+    PostFiles = PostFilesIn(ProgramFolder(Folder::Post), ".cut");
     PostText.clear();
     Materials.fill(std::string());
     MaterialIndex = 0;
@@ -58,7 +39,7 @@ void CutOpenChoice::FormShow()
 void CutOpenChoice::CutPostComboChange()
 {
     // The name as the NC header shows it; a longer name is cut, the file is opened by the full one.
-    job_.CutPostName = SjisTruncate(SjisUpperAscii(Utf8ToSjis(PostText)), kCutSlotText);
+    job_.CutPostName = JobPostName(PostText);
     Materials.fill(std::string());
     if (PostText.empty() || ReadCutPostFile(PostPath().string(), post_, false) != CutPostLoad::Loaded) {
         Services().Beep();

@@ -43,9 +43,6 @@ private:
     CamJobState& job_;
 };
 
-// The post files of a folder: regular files whose names end in ".cut" in any case, sorted by name.
-std::vector<std::string> CutPostFilesIn(const std::filesystem::path& folder);
-
 // Lets the input box list the ten condition names of TheCutPost() (Shift-JIS) where a command
 // asks for a cutting condition.
 void InstallCutConditionNames();

@@ -2,17 +2,15 @@
 
 #include "core/Messages.h"
 #include "core/Numbers.h"
-#include "app/engine/DrawingWindow.h"
-#include "platform/base/ProgramFolders.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Sjis.h"
-#include "platform/base/UserServices.h"
 #include "wirecut/CutPostFile.h"
+#include "wirecut/PostFolder.h"
+#include "wirecut/PostTexts.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -75,65 +73,8 @@ void AppendRange(std::vector<std::string>& items, std::string_view a, std::strin
     }
 }
 
-// The lines of a multi-line control.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-// The five slots from the control's lines: lines after the fifth are dropped, missing ones empty.
-void StoreLines(CutLines& slots, const std::string& text)
-{
-    const std::vector<std::string> lines = Lines(text);
-    for (std::size_t l = 0; l < slots.size(); ++l)
-        StoreSlotText(slots[l], l < lines.size() ? Utf8ToSjis(lines[l]) : std::string());
-}
-
-// The non-empty slots, one line each: empty lines close up.
-std::string ShownLines(const CutLines& slots)
-{
-    std::string text;
-    for (const CutSlot& slot : slots) {
-        const std::string line = SlotText(slot);
-        if (line.empty()) continue;
-        if (!text.empty()) text += '\n';
-        text += SjisToUtf8(line);
-    }
-    return text;
-}
-
-// A post file of POST chosen with the save chooser, so that a name that does not exist yet may be
-// given; ".CUT" is added to a name without an extension.
-std::optional<std::string> ChoosePostFile(const char* filter)
-{
-    WindowFileDialog dialog;
-    dialog.InitialDir = ProgramFolder(Folder::Post).string();
-    dialog.Filter = filter;
-    dialog.DefaultExt = "CUT";
-    return dialog.Execute(true);
-}
-
-bool FileExists(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
-bool Confirmed(const std::string& question)
-{
-    return Services().MessageBox(question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
-}
+// The editor stores what code page 932 lacks as '?'.
+std::optional<std::string> LossySjis(std::string_view utf8) { return Utf8ToSjis(utf8); }
 
 } // namespace
 
@@ -200,15 +141,15 @@ void CutPostEditor::StoreCondition()
 {
     const int c = Condition();
     StoreSlotText(post_.Name[c], Utf8ToSjis(Name));
-    for (int b = 0; b < kCutBlocks; ++b) StoreLines(post_.Block(b)[c], Blocks[b]);
+    for (int b = 0; b < kCutBlocks; ++b) StoreLines(post_.Block(b)[c], Blocks[b], LossySjis);
 }
 
 void CutPostEditor::FullStore(CutPostSave column)
 {
     SetCutPostMagic(post_);
     StoreCondition();
-    StoreLines(post_.Option1, Option1);
-    StoreLines(post_.Option2, Option2);
+    StoreLines(post_.Option1, Option1, LossySjis);
+    StoreLines(post_.Option2, Option2, LossySjis);
     for (std::size_t i = 0; i < kSwitches.size(); ++i) post_.*kSwitches[i].field = Switches[i] ? 1 : 0;
     post_.ParmFloatRound = static_cast<std::uint8_t>(std::clamp(FloatRoundItem, 0, 2) + 2);
     post_.ParmExt = static_cast<std::uint8_t>(std::clamp(ExtItem, 0, 3));
@@ -291,9 +232,9 @@ bool CutPostEditor::OkBtnClick()
 
 bool CutPostEditor::SaveAsClick()
 {
-    const std::optional<std::string> chosen = ChoosePostFile("ＣＵＴ用定義ファイル(*.CUT)|*.CUT");
+    const std::optional<std::string> chosen = ChoosePostFile("ＣＵＴ用定義ファイル(*.CUT)|*.CUT", "CUT");
     if (!chosen) return false;
-    if (FileExists(*chosen) && !Confirmed(*chosen + "  上書きしますか？")) return false;
+    if (PostFileExists(*chosen) && !ConfirmedYes(*chosen + "  上書きしますか？")) return false;
     FullStore(CutPostSave::SaveAs);
     if (!WriteCutPostFile(*chosen, post_)) {
         ShowWarning(kCutPostCannotWrite);
@@ -305,10 +246,10 @@ bool CutPostEditor::SaveAsClick()
 
 bool OpenCutPostForEditing(CutPostEditor& editor)
 {
-    const std::optional<std::string> chosen = ChoosePostFile("カット用定義ファイル(*.CUT)|*.CUT");
+    const std::optional<std::string> chosen = ChoosePostFile("カット用定義ファイル(*.CUT)|*.CUT", "CUT");
     if (!chosen) return false;
-    if (FileExists(*chosen)) return editor.LoadCutPost(*chosen);
-    if (!Confirmed(*chosen + "  新規作成ですか。")) return false;
+    if (PostFileExists(*chosen)) return editor.LoadCutPost(*chosen);
+    if (!ConfirmedYes(*chosen + "  新規作成ですか。")) return false;
     editor.NewCutPost(*chosen);
     return true;
 }

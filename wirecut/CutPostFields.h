@@ -3,10 +3,9 @@
 // list, so that the three cannot drift apart. Internal to the wire-cut post.
 #include "wirecut/CutPostRecord.h"
 
-#include <type_traits>
-
 // Calls visit(name, type, member) for every field of the record, in file order. name is the
-// field's key in dumps; member is a byte, a double or a (nested) std::array of bytes or chars.
+// field's key in dumps; member is a byte, a double or a (nested) std::array of bytes or chars
+// (platform/base/RecordFields.h).
 template <typename Record, typename Visit>
 constexpr void ForEachCutPostField(Record& r, Visit&& visit)
 {
@@ -51,23 +50,4 @@ constexpr void ForEachCutPostField(Record& r, Visit&& visit)
     visit("ParmExt", T::U8, r.ParmExt);
     visit("ParmFirstM01Cancel", T::U8, r.ParmFirstM01Cancel);
     visit("reserved_25131", T::Reserved, r.Reserved25131);
-}
-
-template <typename T>
-struct IsStdArray : std::false_type {};
-template <typename T, std::size_t N>
-struct IsStdArray<std::array<T, N>> : std::true_type {};
-
-// Bytes a member takes in the file.
-template <typename T>
-constexpr std::size_t CutWireSize()
-{
-    if constexpr (IsStdArray<T>::value)
-        return std::tuple_size_v<T> * CutWireSize<typename T::value_type>();
-    else if constexpr (std::is_same_v<T, double>)
-        return 8;
-    else {
-        static_assert(sizeof(T) == 1, "a post field is made of bytes and doubles");
-        return 1;
-    }
 }

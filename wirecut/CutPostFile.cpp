@@ -1,13 +1,7 @@
 #include "wirecut/CutPostFile.h"
 
 #include "platform/base/AtomicFile.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <vector>
+#include "platform/base/FileHead.h"
 
 CutPostLoad ReadCutPostBytes(std::span<const std::uint8_t> bytes, CutPostRecord& record, bool checkMagic)
 {
@@ -20,28 +14,9 @@ CutPostLoad ReadCutPostBytes(std::span<const std::uint8_t> bytes, CutPostRecord&
 
 CutPostLoad ReadCutPostFile(const std::string& path, CutPostRecord& record, bool checkMagic)
 {
-    // Only a regular file is read: a FIFO or a device named like a post never blocks the program.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return CutPostLoad::CannotOpen;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return CutPostLoad::CannotOpen;
-    }
-    std::vector<std::uint8_t> bytes(kCutPostSize);
-    std::size_t got = 0;
-    bool failed = false;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (failed) return CutPostLoad::CannotOpen;
-    bytes.resize(got);
-    return ReadCutPostBytes(bytes, record, checkMagic);
+    const auto bytes = ReadFileHead(path, kCutPostSize);
+    if (!bytes) return CutPostLoad::CannotOpen;
+    return ReadCutPostBytes(*bytes, record, checkMagic);
 }
 
 void NormaliseLoadedCutPost(CutPostRecord& record)

@@ -7,6 +7,9 @@
 // Texts are Shift-JIS, NUL-terminated inside 65-byte slots. The record keeps every byte it was
 // loaded with (bytes after a terminator, reserved bytes, NaN payloads of the reals), so that a
 // post loaded and saved unchanged is written back byte for byte.
+#include "core/Texts.h"
+#include "platform/base/RecordFields.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -80,19 +83,9 @@ void SetCutPostMagic(CutPostRecord& record);
 
 // How the bytes of the file are laid out: one row per field, in file order, every byte in exactly
 // one row. Texts are the slot arrays (Name, the blocks, the options).
-enum class CutFieldType { Magic, Text, Reserved, U8, F64 };
-struct CutPostField {
-    const char* name;
-    std::size_t offset;
-    std::size_t size; // of the whole field (a text field: all its slots)
-    CutFieldType type;
-};
+using CutFieldType = FieldType;
+using CutPostField = RecordField;
 std::span<const CutPostField> CutPostLayout();
 
-// ---- texts as the editor stores them (reals: ParseRealInRange) ----
-
-// The text of a slot: its bytes before the first NUL, never past the slot.
-std::string SlotText(const CutSlot& slot);
-// Stores text (Shift-JIS) into the slot: at most 64 bytes cut on a character boundary, the rest of
-// the first 64 bytes NUL; the 65th byte is left as it is.
-void StoreSlotText(CutSlot& slot, std::string_view sjis);
+// Texts as the editor stores them: SlotText and StoreSlotText (core/Texts.h); reals through
+// ParseRealInRange.

@@ -99,6 +99,14 @@ struct CamJobState {
     // The post editor shows the condition CutCondition as well.
     std::string CutPostName;
     std::int32_t CutCondition = 0;
+    // The milling job: the work's thickness (0.1..1000) from the start dialog, the reference level
+    // Z, the last depth a milling command took and the diameter of the running operation's tool,
+    // all in millimetres. A milling job uses CutPostName for its post file and CutCondition for
+    // the material 0..4 (which spindle speed and feed of each tool).
+    double WorkThickness = 0;
+    double ZLevel = 0;
+    double MillingDepth = 0;
+    double ToolDiameter = 0;
 };
 CamJobState& CamState();
 

@@ -1,22 +1,9 @@
 #pragma once
 // Posts and file helpers shared by the wire-cut tests.
+#include "tests/support/FileBytes.h"
 #include "wirecut/CutPostRecord.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The offset of the first byte where bytes differ from the record's image, -1 when they are the
 // same (a short readable answer where a comparison of 25132 bytes would print them all).

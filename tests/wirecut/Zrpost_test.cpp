@@ -4,6 +4,7 @@
 #include "wirecut/CutPostFile.h"
 
 #include "platform/base/ScriptedServices.h"
+#include "tests/support/DumpRebuild.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ToolRun.h"
 #include "WireCutTestSupport.h"
@@ -37,50 +38,10 @@ QJsonObject Dump(const fs::path& file)
 
 std::string Hex(const QJsonValue& v) { return v.toString().toStdString(); }
 
-// The file's bytes as the dump describes them: texts and reserved fields padded with NUL bytes.
-// Reals shown as "NaN" leave their bytes 0 (the payload is not in the dump).
 std::string Rebuild(const QJsonObject& d)
 {
     std::string bytes(kCutPostSize, '\0');
-    auto putHex = [&bytes](std::size_t at, const std::string& hex) {
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes[at + i / 2] = static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    };
-    for (const CutPostField& f : CutPostLayout()) {
-        const QJsonValue v = d.value(QString::fromLatin1(f.name));
-        switch (f.type) {
-        case CutFieldType::Magic:
-        case CutFieldType::Reserved:
-            putHex(f.offset, Hex(v));
-            break;
-        case CutFieldType::U8:
-            bytes[f.offset] = static_cast<char>(v.toInt());
-            break;
-        case CutFieldType::F64:
-            if (v.isDouble()) {
-                const auto u = std::bit_cast<std::uint64_t>(v.toDouble());
-                for (int i = 0; i < 8; ++i) bytes[f.offset + i] = static_cast<char>(u >> (8 * i));
-            }
-            break;
-        case CutFieldType::Text: {
-            std::size_t at = f.offset;
-            const QJsonArray outer = v.toArray();
-            for (const QJsonValue& item : outer) {
-                if (item.isArray()) {
-                    for (const QJsonValue& line : item.toArray()) {
-                        putHex(at, Hex(line));
-                        at += kCutSlotSize;
-                    }
-                } else {
-                    putHex(at, Hex(item));
-                    at += kCutSlotSize;
-                }
-            }
-            EXPECT_EQ(at, f.offset + f.size) << f.name;
-            break;
-        }
-        }
-    }
+    RebuildFields(d, CutPostLayout(), bytes);
     return bytes;
 }
 
