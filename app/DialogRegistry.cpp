@@ -12,6 +12,12 @@
 #include "app/ZrEditDlg.h"
 #include "app/forms/DimEditDlg.h"
 #include "drafting/forms/MemoDlg.h"
+#include "milling/forms/MillInfoDlg.h"
+#include "milling/forms/MillOpenDlg.h"
+#include "milling/forms/MillPostDlg.h"
+#include "milling/forms/ProcDlg.h"
+#include "milling/forms/ProcInfoDlg.h"
+#include "milling/forms/ToolDlg.h"
 #include "wirecut/forms/AnglCalcDlg.h"
 #include "wirecut/forms/CutOpenDlg.h"
 #include "wirecut/forms/CutPostDlg.h"
@@ -49,6 +55,9 @@ struct Registry {
         {"TAnglCalcDlg", Make<TAnglCalcDlg>()},   {"TCutOpenDlg", Make<TCutOpenDlg>()},
         {"TCutPostDlg", Make<TCutPostDlg>()},     {"TMemoDlg", Make<TMemoDlg>()},
         {"TDimEditDlg", Make<TDimEditDlg>()},
+        {"TMillInfoDlg", Make<TMillInfoDlg>()},   {"TMillOpenDlg", Make<TMillOpenDlg>()},
+        {"TMillPostDlg", Make<TMillPostDlg>()},   {"TProcDlg", Make<TProcDlg>()},
+        {"TProcInfoDlg", Make<TProcInfoDlg>()},   {"TToolDlg", Make<TToolDlg>()},
     };
     std::map<std::string, QPointer<QDialog>> forms;
 };

@@ -3,6 +3,7 @@
 // creates the main window, then every dialog form once, and runs the event loop.
 #include "app/CutPanel.h"
 #include "app/DialogRegistry.h"
+#include "app/ProgramMillDialogs.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
 #include "app/engine/EngineScreen.h"
@@ -49,6 +50,7 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
         SetEngineScreen(&form.EngineView());
         services.SetParent(&form);
         CreateDialogs(&form);
+        InstallProgramMillDialogs(&form);
         QObject::connect(&instance, &SingleInstance::FileHandedOver, &form, &TZrCadForm::ReceiveHandOver);
         form.SetCommandLineFile(file);
         form.show();

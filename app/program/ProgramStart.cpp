@@ -11,6 +11,9 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "drafting/DraftingCommands.h"
+#include "milling/MillDialogHost.h"
+#include "milling/MillPostRecord.h"
+#include "milling/MillProvider.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
@@ -26,6 +29,7 @@ void RegisterSubsystems()
     RegisterDraftingCommands();
     RegisterAnnotationCommands();
     RegisterWireCutCommands();
+    RegisterMillingCommands();
 }
 
 } // namespace
@@ -77,6 +81,8 @@ void ResetProgramState()
     ResetCommandRecord();
     CamState() = CamJobState{};
     PlotState().store(0);
+    TheMillPost() = MillPostRecord{};
+    MillDialogs() = MillDialogHost{};
     Neighbours() = NeighbourServices{};
     RedrawOptions() = RedrawSwitches{};
     InputListSources() = InputBoxSources{};

@@ -1,0 +1,40 @@
+#pragma once
+// The grid of the tool table and the process list: one row per entry (a number and a name), one
+// row selected at a time, and rows dragged onto other rows of the same grid. A drag starts when
+// the left button is pressed on a row and the mouse moves; a drop is accepted only from the grid
+// itself and reports the two rows and whether Ctrl was held at the drop.
+#include <QTableWidget>
+
+class QMimeData;
+
+class TRowDragGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    // rows entries numbered 1..rows in column 0 ("%3d"), names in column 1 headed by nameHeader.
+    TRowDragGrid(int rows, const QString& nameHeader, QWidget* parent = nullptr);
+
+    // The name of entry row (0-based) as shown.
+    void SetName(int row, const QString& name);
+    QString Name(int row) const;
+
+    // What a drag of row carries: this grid and the row. A drop elsewhere is refused.
+    QMimeData* MimeForRow(int row) const;
+
+signals:
+    // A row (0-based) was dropped on another row (0-based) of this grid.
+    void RowDropped(int from, int to, bool ctrl);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // The row a drag of this grid carries, -1 for data from anywhere else.
+    int DraggedRow(const QMimeData* data) const;
+
+    int pressRow_ = -1;
+    QPoint pressPos_;
+};
