@@ -1,6 +1,7 @@
 #include "milling/MillPostEditor.h"
 
 #include "core/Messages.h"
+#include "core/NamedRows.h"
 #include "core/Numbers.h"
 #include "milling/MillEditTexts.h"
 #include "milling/MillPostFile.h"
@@ -45,16 +46,12 @@ MillPostEditor::MillPostEditor(MillPostRecord& post) : post_(post) {}
 
 std::string& MillPostEditor::Real(std::string_view name)
 {
-    for (std::size_t i = 0; i < kReals.size(); ++i)
-        if (name == kReals[i].name) return Reals[i];
-    return Reals.front();
+    return Reals[std::max(IndexOfNamedRow(MillPostReals(), name), 0)];
 }
 
 bool& MillPostEditor::Switch(std::string_view name)
 {
-    for (std::size_t i = 0; i < kSwitches.size(); ++i)
-        if (name == kSwitches[i].name) return Switches[i];
-    return Switches.front();
+    return Switches[std::max(IndexOfNamedRow(MillPostSwitches(), name), 0)];
 }
 
 void MillPostEditor::ShowHeader()

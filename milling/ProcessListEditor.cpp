@@ -4,6 +4,7 @@
 #include "milling/MillDialogHost.h"
 #include "milling/MillEditTexts.h"
 #include "milling/ProcessTable.h"
+#include "milling/TableRows.h"
 #include "milling/ToolTable.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/UserServices.h"
@@ -98,13 +99,7 @@ void ProcessListEditor::ProcListWorpClick(std::string_view caption)
 
 void ProcessListEditor::DropRow(int from, int to, bool ctrl)
 {
-    if (from < 1 || from > kMillProcesses || to < 1 || to > kMillProcesses || from == to) return;
-    if (!Names[to - 1].empty()) {
-        Services().Beep();
-        return;
-    }
-    post_.Processes[to - 1] = post_.Processes[from - 1];
-    if (!ctrl) ClearProcess(post_.Processes[from - 1]);
+    if (!DropTableEntry(post_.Processes, Names, from, to, ctrl, ClearProcess)) return;
     RefreshName(from - 1);
     RefreshName(to - 1);
     shown_ = to - 1;

@@ -1,12 +1,16 @@
 #include "milling/ToolTableEditor.h"
 
+#include "core/NamedRows.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "milling/MillDialogHost.h"
 #include "milling/MillEditTexts.h"
+#include "milling/TableRows.h"
 #include "milling/ToolTable.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/UserServices.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -50,9 +54,7 @@ ToolTableEditor::ToolTableEditor(MillPostRecord& post) : post_(post) {}
 
 std::string& ToolTableEditor::Edit(std::string_view name)
 {
-    for (std::size_t i = 0; i < kEdits.size(); ++i)
-        if (name == kEdits[i].name) return Edits[i];
-    return Edits.front();
+    return Edits[std::max(IndexOfNamedRow(ToolEdits(), name), 0)];
 }
 
 void ToolTableEditor::RefreshName(int index)
@@ -156,13 +158,7 @@ void ToolTableEditor::ToolListWorpClick(std::string_view caption)
 
 void ToolTableEditor::DropRow(int from, int to, bool ctrl)
 {
-    if (from < 1 || from > kMillTools || to < 1 || to > kMillTools || from == to) return;
-    if (!Names[to - 1].empty()) {
-        Services().Beep();
-        return;
-    }
-    post_.Tools[to - 1] = post_.Tools[from - 1];
-    if (!ctrl) ClearTool(post_.Tools[from - 1]);
+    if (!DropTableEntry(post_.Tools, Names, from, to, ctrl, ClearTool)) return;
     RefreshName(from - 1);
     RefreshName(to - 1);
     shown_ = to - 1;

@@ -1,6 +1,7 @@
 #include "wirecut/CutPostEditor.h"
 
 #include "core/Messages.h"
+#include "core/NamedRows.h"
 #include "core/Numbers.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Sjis.h"
@@ -104,16 +105,12 @@ CutPostEditor::CutPostEditor(CutPostRecord& post, CamJobState& job) : post_(post
 
 std::string& CutPostEditor::Real(std::string_view name)
 {
-    for (std::size_t i = 0; i < kReals.size(); ++i)
-        if (name == kReals[i].name) return Reals[i];
-    return Reals.front();
+    return Reals[std::max(IndexOfNamedRow(CutPostReals(), name), 0)];
 }
 
 bool& CutPostEditor::Switch(std::string_view name)
 {
-    for (std::size_t i = 0; i < kSwitches.size(); ++i)
-        if (name == kSwitches[i].name) return Switches[i];
-    return Switches.front();
+    return Switches[std::max(IndexOfNamedRow(CutPostSwitches(), name), 0)];
 }
 
 int CutPostEditor::Condition() const { return std::clamp(job_.CutCondition, 0, kCutConditions - 1); }

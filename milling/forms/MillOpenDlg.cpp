@@ -1,6 +1,7 @@
 #include "milling/forms/MillOpenDlg.h"
 
 #include "platform/QtText.h"
+#include "wirecut/forms/PostFormParts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TMillOpenDlg::TMillOpenDlg(QWidget* parent) : QDialog(parent)
@@ -77,11 +77,7 @@ void TMillOpenDlg::showEvent(QShowEvent* event)
 void TMillOpenDlg::FormShow()
 {
     choice_.FormShow();
-    const QSignalBlocker block(MillPostCombo);
-    MillPostCombo->clear();
-    for (const std::string& name : choice_.PostFiles) MillPostCombo->addItem(ToQString(name));
-    MillPostCombo->setCurrentIndex(-1);
-    MillPostCombo->setEditText(QString());
+    ShowPostFiles(MillPostCombo, choice_.PostFiles);
     handled_.clear();
     WorkHeightEdit->setText(ToQString(choice_.WorkHeight));
     ShowMaterials();
@@ -89,16 +85,14 @@ void TMillOpenDlg::FormShow()
 
 void TMillOpenDlg::ShowMaterials()
 {
-    for (int i = 0; i < kMillMaterials; ++i) Materials[i]->setText(ToQString(choice_.Materials[i]));
-    if (QAbstractButton* b = MaterialNo->button(choice_.MaterialIndex)) b->setChecked(true);
+    ShowMaterialItems(Materials, choice_.Materials, MaterialNo, choice_.MaterialIndex);
 }
 
 void TMillOpenDlg::MillPostComboChange()
 {
-    const QString text = MillPostCombo->currentText();
-    if (text == handled_) return;
-    handled_ = text;
-    choice_.PostText = ToStdString(text);
+    const std::optional<std::string> name = NewPostName(MillPostCombo, handled_);
+    if (!name) return;
+    choice_.PostText = *name;
     choice_.MillPostComboChange();
     ShowMaterials();
 }

@@ -1,8 +1,11 @@
 #include "milling/forms/MillPostDlg.h"
 
+#include "core/NamedRows.h"
 #include "milling/forms/ProcDlg.h"
+#include "milling/forms/RadioGroups.h"
 #include "milling/forms/ToolDlg.h"
 #include "platform/QtText.h"
+#include "wirecut/forms/PostFormParts.h"
 #include "wirecut/CutPostEditor.h"
 
 #include <QButtonGroup>
@@ -14,38 +17,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace {
-
-QPlainTextEdit* BlockEditor(const QString& name, QWidget* parent)
-{
-    auto* edit = new QPlainTextEdit(parent);
-    edit->setObjectName(name);
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    const QFontMetrics metrics(edit->font());
-    edit->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * 18);
-    edit->setFixedHeight(metrics.lineSpacing() * 5 + 12); // five lines
-    return edit;
-}
-
-QGroupBox* RadioGroup(const char* title, const char* name, std::span<const char* const> items, QButtonGroup*& group,
-                      QObject* owner)
-{
-    auto* box = new QGroupBox(ToQString(title));
-    auto* layout = new QVBoxLayout(box);
-    group = new QButtonGroup(owner);
-    group->setObjectName(QString::fromLatin1(name));
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        auto* b = new QRadioButton(ToQString(items[i]), box);
-        group->addButton(b, i);
-        layout->addWidget(b);
-    }
-    return box;
-}
 
 // The sibling form of type T: a direct child of the same parent.
 template <typename T>
@@ -63,7 +37,7 @@ TMillPostDlg::TMillPostDlg(QWidget* parent) : QDialog(parent)
 
     auto* blocks = new QGridLayout;
     for (int b = 0; b < kMillBlocks; ++b) {
-        Parm[b] = BlockEditor(QStringLiteral("Parm") + QChar(u'A' + b), this);
+        Parm[b] = CodeBlockEditor(QStringLiteral("Parm") + QChar(u'A' + b), this);
         blocks->addWidget(new QLabel(ToQString(kMillBlockCaptions[b]), this), (b / 2) * 2, b % 2);
         blocks->addWidget(Parm[b], (b / 2) * 2 + 1, b % 2);
     }
@@ -92,9 +66,9 @@ TMillPostDlg::TMillPostDlg(QWidget* parent) : QDialog(parent)
     switches->addStretch(1);
 
     auto* radios = new QVBoxLayout;
-    radios->addWidget(RadioGroup("ＡＴＣモード", "AtcMode", kAtcModeItems, AtcMode, this));
-    radios->addWidget(RadioGroup("出力桁数", "FloatRound", kFloatRoundItems, FloatRound, this));
-    radios->addWidget(RadioGroup("拡張子", "Ext", kExtItems, Ext, this));
+    radios->addWidget(RadioGroup("ＡＴＣモード", "AtcMode", kAtcModeItems, 1, AtcMode, this));
+    radios->addWidget(RadioGroup("出力桁数", "FloatRound", kFloatRoundItems, 1, FloatRound, this));
+    radios->addWidget(RadioGroup("拡張子", "Ext", kExtItems, 1, Ext, this));
 
     ToolBtn = new QPushButton(ToQString("工具登録"), this);
     ToolBtn->setObjectName(QStringLiteral("ToolBtn"));
@@ -135,16 +109,14 @@ TMillPostDlg::TMillPostDlg(QWidget* parent) : QDialog(parent)
 
 QCheckBox* TMillPostDlg::Check(const char* name) const
 {
-    for (int i = 0; i < kMillSwitches; ++i)
-        if (std::strcmp(MillPostSwitches()[i].name, name) == 0) return Switches[i];
-    return nullptr;
+    const int i = IndexOfNamedRow(MillPostSwitches(), name);
+    return i < 0 ? nullptr : Switches[i];
 }
 
 QLineEdit* TMillPostDlg::Real(const char* name) const
 {
-    for (int i = 0; i < kMillReals; ++i)
-        if (std::strcmp(MillPostReals()[i].name, name) == 0) return Reals[i];
-    return nullptr;
+    const int i = IndexOfNamedRow(MillPostReals(), name);
+    return i < 0 ? nullptr : Reals[i];
 }
 
 void TMillPostDlg::Gather()
@@ -164,9 +136,9 @@ void TMillPostDlg::ShowEditor()
     for (int m = 0; m < kMillMaterials; ++m) Mat[m]->setText(ToQString(editor_.Mat[m]));
     for (int i = 0; i < kMillReals; ++i) Reals[i]->setText(ToQString(editor_.Reals[i]));
     for (int i = 0; i < kMillSwitches; ++i) Switches[i]->setChecked(editor_.Switches[i]);
-    if (QAbstractButton* b = AtcMode->button(editor_.AtcModeItem)) b->setChecked(true);
-    if (QAbstractButton* b = FloatRound->button(editor_.FloatRoundItem)) b->setChecked(true);
-    if (QAbstractButton* b = Ext->button(editor_.ExtItem)) b->setChecked(true);
+    CheckItem(AtcMode, editor_.AtcModeItem);
+    CheckItem(FloatRound, editor_.FloatRoundItem);
+    CheckItem(Ext, editor_.ExtItem);
     setWindowTitle(ToQString(editor_.Caption));
 }
 

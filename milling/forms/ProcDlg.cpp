@@ -102,9 +102,7 @@ TProcDlg::TProcDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(StringGrid);
     layout->addLayout(page, 1);
 
-    connect(StringGrid, &QTableWidget::currentCellChanged, this, [this](int current) {
-        if (!moving_ && current >= 0) StringGridSelectCell(current + 1);
-    });
+    connect(StringGrid, &TRowDragGrid::RowChosen, this, [this](int row) { StringGridSelectCell(row + 1); });
     connect(StringGrid, &TRowDragGrid::RowDropped, this,
             [this](int from, int to, bool ctrl) { DropRow(from + 1, to + 1, ctrl); });
     connect(DelBtn, &QPushButton::clicked, this, &TProcDlg::DelBtnClick);
@@ -128,8 +126,7 @@ void TProcDlg::Gather()
 void TProcDlg::ShowEditor()
 {
     moving_ = true;
-    for (int r = 0; r < kMillProcesses; ++r) StringGrid->SetName(r, ToQString(editor_.Names[r]));
-    StringGrid->setCurrentCell(editor_.Row - 1, 1);
+    StringGrid->ShowRows(editor_.Names, editor_.Row - 1);
     ProcName->setText(ToQString(editor_.ProcName));
     for (int k = 0; k < kProcessSteps; ++k) {
         if (ToolNo[k]->count() == 0)

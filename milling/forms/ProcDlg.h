@@ -58,5 +58,5 @@ private:
 
     ProcessListEditor editor_;
     std::string caption_;
-    bool moving_ = false; // the dialog itself moves the grid's selection or fills the controls
+    bool moving_ = false; // the dialog itself fills the controls
 };

@@ -1,5 +1,7 @@
 #include "milling/forms/RowDragGrid.h"
 
+#include "platform/QtText.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
@@ -30,11 +32,20 @@ TRowDragGrid::TRowDragGrid(int rows, const QString& nameHeader, QWidget* parent)
         setItem(r, 0, new QTableWidgetItem(QStringLiteral("%1").arg(r + 1, 3)));
         setItem(r, 1, new QTableWidgetItem);
     }
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!quiet_ && row >= 0) emit RowChosen(row);
+    });
 }
 
-void TRowDragGrid::SetName(int row, const QString& name)
+void TRowDragGrid::ShowRows(std::span<const std::string> names, int row)
 {
-    if (QTableWidgetItem* cell = item(row, 1); cell && cell->text() != name) cell->setText(name);
+    quiet_ = true;
+    for (int r = 0; r < rowCount() && r < static_cast<int>(names.size()); ++r) {
+        const QString name = ToQString(names[static_cast<std::size_t>(r)]);
+        if (QTableWidgetItem* cell = item(r, 1); cell && cell->text() != name) cell->setText(name);
+    }
+    setCurrentCell(row, 1);
+    quiet_ = false;
 }
 
 QString TRowDragGrid::Name(int row) const

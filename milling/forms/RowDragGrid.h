@@ -5,6 +5,9 @@
 // itself and reports the two rows and whether Ctrl was held at the drop.
 #include <QTableWidget>
 
+#include <span>
+#include <string>
+
 class QMimeData;
 
 class TRowDragGrid : public QTableWidget {
@@ -13,14 +16,17 @@ public:
     // rows entries numbered 1..rows in column 0 ("%3d"), names in column 1 headed by nameHeader.
     TRowDragGrid(int rows, const QString& nameHeader, QWidget* parent = nullptr);
 
+    // Shows the names (UTF-8, entry 1 first) and selects row (0-based); RowChosen is not sent.
+    void ShowRows(std::span<const std::string> names, int row);
     // The name of entry row (0-based) as shown.
-    void SetName(int row, const QString& name);
     QString Name(int row) const;
 
     // What a drag of row carries: this grid and the row. A drop elsewhere is refused.
     QMimeData* MimeForRow(int row) const;
 
 signals:
+    // The user selected row (0-based).
+    void RowChosen(int row);
     // A row (0-based) was dropped on another row (0-based) of this grid.
     void RowDropped(int from, int to, bool ctrl);
 
@@ -35,6 +41,7 @@ private:
     // The row a drag of this grid carries, -1 for data from anywhere else.
     int DraggedRow(const QMimeData* data) const;
 
+    bool quiet_ = false; // the grid's own selection changes
     int pressRow_ = -1;
     QPoint pressPos_;
 };

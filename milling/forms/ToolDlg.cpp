@@ -1,6 +1,8 @@
 #include "milling/forms/ToolDlg.h"
 
+#include "core/NamedRows.h"
 #include "milling/ToolTable.h"
+#include "milling/forms/RadioGroups.h"
 #include "milling/forms/RowDragGrid.h"
 #include "platform/QtText.h"
 
@@ -15,45 +17,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace {
 
-int IndexOfEdit(const char* name)
-{
-    const auto rows = ToolEdits();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (std::strcmp(rows[i].name, name) == 0) return static_cast<int>(i);
-    return -1;
-}
-
-QGroupBox* RadioGroup(const char* title, const char* name, std::span<const char* const> items, int columns,
-                      QButtonGroup*& group, QObject* owner)
-{
-    auto* box = new QGroupBox(ToQString(title));
-    auto* grid = new QGridLayout(box);
-    group = new QButtonGroup(owner);
-    group->setObjectName(QString::fromLatin1(name));
-    const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        auto* b = new QRadioButton(ToQString(items[i]), box);
-        group->addButton(b, i);
-        grid->addWidget(b, i % rows, i / rows);
-    }
-    return box;
-}
-
-// Checks the button id, or none for -1.
-void CheckItem(QButtonGroup* group, int id)
-{
-    if (QAbstractButton* b = group->button(id)) {
-        b->setChecked(true);
-        return;
-    }
-    group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
-    group->setExclusive(true);
-}
+int IndexOfEdit(const char* name) { return IndexOfNamedRow(ToolEdits(), name); }
 
 } // namespace
 
@@ -141,9 +107,7 @@ TToolDlg::TToolDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(StringGrid);
     layout->addLayout(page, 1);
 
-    connect(StringGrid, &QTableWidget::currentCellChanged, this, [this](int current) {
-        if (!moving_ && current >= 0) StringGridSelectCell(current + 1);
-    });
+    connect(StringGrid, &TRowDragGrid::RowChosen, this, [this](int row) { StringGridSelectCell(row + 1); });
     connect(StringGrid, &TRowDragGrid::RowDropped, this,
             [this](int from, int to, bool ctrl) { DropRow(from + 1, to + 1, ctrl); });
     connect(CopyBtn, &QPushButton::clicked, this, &TToolDlg::CopyBtnClick);
@@ -182,10 +146,7 @@ void TToolDlg::Gather()
 
 void TToolDlg::ShowEditor()
 {
-    moving_ = true;
-    for (int r = 0; r < kMillTools; ++r) StringGrid->SetName(r, ToQString(editor_.Names[r]));
-    StringGrid->setCurrentCell(editor_.Row - 1, 1);
-    moving_ = false;
+    StringGrid->ShowRows(editor_.Names, editor_.Row - 1);
     CheckItem(ToolType, editor_.ToolTypeItem);
     for (int i = 0; i < kToolEdits; ++i) Edits[i]->setText(ToQString(editor_.Edits[i]));
     CheckItem(Sync, editor_.SyncItem);

@@ -60,5 +60,4 @@ private:
     ToolTableEditor editor_;
     std::string caption_;
     std::array<std::string, kMillMaterials> materials_;
-    bool moving_ = false; // the dialog itself moves the grid's selection
 };

@@ -1,6 +1,7 @@
 #include "wirecut/forms/CutOpenDlg.h"
 
 #include "platform/QtText.h"
+#include "wirecut/forms/PostFormParts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TCutOpenDlg::TCutOpenDlg(QWidget* parent) : QDialog(parent)
@@ -70,27 +70,21 @@ void TCutOpenDlg::showEvent(QShowEvent* event)
 void TCutOpenDlg::FormShow()
 {
     choice_.FormShow();
-    const QSignalBlocker block(CutPostCombo);
-    CutPostCombo->clear();
-    for (const std::string& name : choice_.PostFiles) CutPostCombo->addItem(ToQString(name));
-    CutPostCombo->setCurrentIndex(-1);
-    CutPostCombo->setEditText(QString());
+    ShowPostFiles(CutPostCombo, choice_.PostFiles);
     handled_.clear();
     ShowMaterials();
 }
 
 void TCutOpenDlg::ShowMaterials()
 {
-    for (int i = 0; i < kCutConditions; ++i) Materials[i]->setText(ToQString(choice_.Materials[i]));
-    if (QAbstractButton* b = MaterialNo->button(choice_.MaterialIndex)) b->setChecked(true);
+    ShowMaterialItems(Materials, choice_.Materials, MaterialNo, choice_.MaterialIndex);
 }
 
 void TCutOpenDlg::CutPostComboChange()
 {
-    const QString text = CutPostCombo->currentText();
-    if (text == handled_) return;
-    handled_ = text;
-    choice_.PostText = ToStdString(text);
+    const std::optional<std::string> name = NewPostName(CutPostCombo, handled_);
+    if (!name) return;
+    choice_.PostText = *name;
     choice_.CutPostComboChange();
     ShowMaterials();
 }

@@ -1,7 +1,9 @@
 #include "wirecut/forms/CutPostDlg.h"
 
+#include "core/NamedRows.h"
 #include "platform/QtText.h"
 #include "wirecut/forms/CutPostPicture.h"
+#include "wirecut/forms/PostFormParts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,42 +22,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace {
 
-int IndexOfReal(const char* name)
-{
-    const auto rows = CutPostReals();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (std::strcmp(rows[i].name, name) == 0) return static_cast<int>(i);
-    return -1;
-}
-
-int IndexOfSwitch(const char* name)
-{
-    const auto rows = CutPostSwitches();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (std::strcmp(rows[i].name, name) == 0) return static_cast<int>(i);
-    return -1;
-}
+int IndexOfReal(const char* name) { return IndexOfNamedRow(CutPostReals(), name); }
+int IndexOfSwitch(const char* name) { return IndexOfNamedRow(CutPostSwitches(), name); }
 
 QLabel* RedNote(const char* text, QWidget* parent)
 {
     auto* label = new QLabel(ToQString(text), parent);
     label->setStyleSheet(QStringLiteral("color: red;"));
     return label;
-}
-
-QPlainTextEdit* BlockEditor(const QString& name, QWidget* parent)
-{
-    auto* edit = new QPlainTextEdit(parent);
-    edit->setObjectName(name);
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    const QFontMetrics metrics(edit->font());
-    edit->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('M')) * 18);
-    edit->setFixedHeight(metrics.lineSpacing() * 5 + 12); // five lines
-    return edit;
 }
 
 } // namespace
@@ -107,7 +83,7 @@ QWidget* TCutPostDlg::ConditionPage()
     auto* blocks = new QGridLayout;
     for (int b = 0; b < kCutBlocks; ++b) {
         const QString letter(QChar(u'A' + b));
-        Parm[b] = BlockEditor(QStringLiteral("Parm") + letter, page);
+        Parm[b] = CodeBlockEditor(QStringLiteral("Parm") + letter, page);
         auto* label = new QLabel(letter, page);
         const int row = (b / 2) * 2, column = b % 2;
         blocks->addWidget(label, row, column);
@@ -171,8 +147,8 @@ QCheckBox* TCutPostDlg::MakeCheck(int sw)
 QWidget* TCutPostDlg::OptionPage1()
 {
     auto* page = new QWidget;
-    Option1 = BlockEditor(QStringLiteral("Option1"), page);
-    Option2 = BlockEditor(QStringLiteral("Option2"), page);
+    Option1 = CodeBlockEditor(QStringLiteral("Option1"), page);
+    Option2 = CodeBlockEditor(QStringLiteral("Option2"), page);
     auto* options = new QVBoxLayout;
     options->addWidget(new QLabel(QStringLiteral("Op1"), page));
     options->addWidget(Option1);
