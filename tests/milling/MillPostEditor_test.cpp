@@ -148,6 +148,9 @@ TEST_F(MillPostEditorTest, SaveAsThenSaveEnd)
     scoped.services.files.push_back(Path("new.mil"));
     ASSERT_TRUE(editor.SaveAsClick());
     EXPECT_EQ(editor.Caption, Path("new.mil"));
+    const std::string first = ReadBytes(Path("new.mil"));
+    ASSERT_TRUE(editor.SaveEndBtnClick()); // now to the file saved as
+    EXPECT_EQ(ReadBytes(Path("new.mil")), first);
     editor.Real("InitZ") = "250";
     scoped.services.files.push_back(Path("other.mil"));
     ASSERT_TRUE(editor.SaveAsClick());
