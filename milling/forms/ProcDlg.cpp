@@ -98,13 +98,8 @@ TProcDlg::TProcDlg(QWidget* parent) : QDialog(parent)
     page->addLayout(notes);
     page->addStretch(1);
     page->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(StringGrid);
-    layout->addLayout(page, 1);
+    LayOutGridForm(this, StringGrid, page);
 
-    connect(StringGrid, &TRowDragGrid::RowChosen, this, [this](int row) { StringGridSelectCell(row + 1); });
-    connect(StringGrid, &TRowDragGrid::RowDropped, this,
-            [this](int from, int to, bool ctrl) { DropRow(from + 1, to + 1, ctrl); });
     connect(DelBtn, &QPushButton::clicked, this, &TProcDlg::DelBtnClick);
     connect(ProcListWorp, &QPushButton::clicked, this, &TProcDlg::ProcListWorpClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TProcDlg::CloseBtnClick);

@@ -3,6 +3,7 @@
 // row selected at a time, and rows dragged onto other rows of the same grid. A drag starts when
 // the left button is pressed on a row and the mouse moves; a drop is accepted only from the grid
 // itself and reports the two rows and whether Ctrl was held at the drop.
+#include <QBoxLayout>
 #include <QTableWidget>
 
 #include <span>
@@ -45,3 +46,16 @@ private:
     int pressRow_ = -1;
     QPoint pressPos_;
 };
+
+// Lays out a table form: grid on the left, page on the right, and hands the grid's choices and
+// drops to the form's StringGridSelectCell and DropRow (rows counted from 1, the header being row 0).
+template <typename Form>
+void LayOutGridForm(Form* form, TRowDragGrid* grid, QLayout* page)
+{
+    auto* layout = new QHBoxLayout(form);
+    layout->addWidget(grid);
+    layout->addLayout(page, 1);
+    QObject::connect(grid, &TRowDragGrid::RowChosen, form, [form](int row) { form->StringGridSelectCell(row + 1); });
+    QObject::connect(grid, &TRowDragGrid::RowDropped, form,
+                     [form](int from, int to, bool ctrl) { form->DropRow(from + 1, to + 1, ctrl); });
+}

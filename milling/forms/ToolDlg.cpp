@@ -103,13 +103,8 @@ TToolDlg::TToolDlg(QWidget* parent) : QDialog(parent)
     page->addLayout(controls);
     page->addStretch(1);
     page->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(StringGrid);
-    layout->addLayout(page, 1);
+    LayOutGridForm(this, StringGrid, page);
 
-    connect(StringGrid, &TRowDragGrid::RowChosen, this, [this](int row) { StringGridSelectCell(row + 1); });
-    connect(StringGrid, &TRowDragGrid::RowDropped, this,
-            [this](int from, int to, bool ctrl) { DropRow(from + 1, to + 1, ctrl); });
     connect(CopyBtn, &QPushButton::clicked, this, &TToolDlg::CopyBtnClick);
     connect(DelBtn, &QPushButton::clicked, this, &TToolDlg::DelBtnClick);
     connect(ToolListWorp, &QPushButton::clicked, this, &TToolDlg::ToolListWorpClick);
