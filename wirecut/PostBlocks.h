@@ -12,6 +12,9 @@
 
 class DrawingWindow;
 
+// The code blocks of a condition, as WritePostBlock numbers them.
+enum PostBlock : int { BlockA, BlockB, BlockC, BlockD, BlockE, BlockF, BlockG };
+
 // Where NC lines go: a temporary file (each line keyed with NcLineKey) or the text of an NC
 // program being assembled (unkeyed, each line ending with CR LF).
 class NcSink {

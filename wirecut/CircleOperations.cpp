@@ -1,0 +1,319 @@
+#include "wirecut/CircleOperations.h"
+
+#include "app/engine/CommandEngine.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "drafting/CommandSteps.h"
+#include "model/EntityStore.h"
+#include "model/Geometry.h"
+#include "platform/base/UserServices.h"
+#include "view/Transforms.h"
+#include "wirecut/CamOperations.h"
+#include "wirecut/WireMotions.h"
+#include "wirecut/CutPostRecord.h"
+#include "wirecut/NcTempFiles.h"
+#include "wirecut/NcWords.h"
+#include "wirecut/OperationOpening.h"
+#include "wirecut/PostBlocks.h"
+#include "wirecut/TrackFile.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// An angle of the circle for a length along it (the job's stop length, the over-cut).
+double AngleForLength(double length, double r) { return DegreesToRadians(length / (r * kPi) * 180.0); }
+
+WorldPoint OnCircle(double cx, double cy, double r, double angle)
+{
+    return {cx + r * std::cos(angle), cy + r * std::sin(angle)};
+}
+
+// Where a circle is entered, which way it is cut and where its stop point and over-cut end lie.
+struct CirclePath {
+    double theta = 0;        // the direction of the entry point from the centre
+    WorldPoint entry;        // E
+    bool counterClockwise = false;
+    double stopAngle = 0;    // S
+    double overAngle = 0;    // O
+    WorldPoint stop, over;
+};
+
+CirclePath PlanCircle(double cx, double cy, double r, double px, double py)
+{
+    const CamJobState& job = CamState();
+    CirclePath c;
+    const double d = PointDistance(cx, cy, px, py);
+    if (d >= GeometryTolerance) {
+        double ux = 0, uy = 0;
+        UnitDirection(cx, cy, px, py, &ux, &uy);
+        c.entry = {cx + r * ux, cy + r * uy};
+        c.theta = DirectionAngle(cx, cy, px, py);
+    } else {
+        c.theta = job.StartAngle;
+        c.entry = OnCircle(cx, cy, r, c.theta);
+    }
+    const bool inside = r > d;
+    c.counterClockwise = inside == (job.CamCutToLeft != 0);
+    const double sigma = AngleForLength(job.StopLength, r);
+    const double omega = AngleForLength(TheCutPost().ParmOverCut, r);
+    c.stopAngle = c.counterClockwise ? c.theta - sigma : c.theta + sigma;
+    c.overAngle = c.counterClockwise ? c.theta + omega : c.theta - omega;
+    c.stop = OnCircle(cx, cy, r, c.stopAngle);
+    c.over = OnCircle(cx, cy, r, c.overAngle);
+    return c;
+}
+
+void TrackArc(DrawingWindow& w, bool counterClockwise, double cx, double cy, double r, double a, double b)
+{
+    AddTrack(w, counterClockwise ? TrackCounterClockwiseArc : TrackClockwiseArc, kTrackMagenta, cx, cy, r, a, b);
+}
+
+// The lead-in on an arc: a line to A, then the arc of radius h = |PE| / 2 about the middle M of
+// PE from A to E, A lying 30 degrees off the line from M to E, on the side the cut turns to.
+void ArcLeadIn(DrawingWindow& w, WorldPoint p, WorldPoint e)
+{
+    const CamJobState& job = CamState();
+    double ux = 0, uy = 0;
+    const double h = UnitDirection(p.x, p.y, e.x, e.y, &ux, &uy) / 2;
+    const WorldPoint m{p.x + h * ux, p.y + h * uy};
+    const bool left = job.CamCutToLeft != 0;
+    const double nx = left ? uy : -uy, ny = left ? -ux : ux;
+    const WorldPoint a{m.x + std::sqrt(3.0) / 2 * h * ux + h / 2 * nx, m.y + std::sqrt(3.0) / 2 * h * uy + h / 2 * ny};
+    WriteNcTemp(NcProgram::Main, LeadInWords(w, a, false));
+    TrackLine(w, TrackCut, LeadInColour(), p, a);
+
+    const double toA = DirectionAngle(m.x, m.y, a.x, a.y), toE = DirectionAngle(m.x, m.y, e.x, e.y);
+    double start = left ? toA : toE, end = left ? toE : toA;
+    if (end - start > kPi) end -= kTwoPi;
+    NormalizeArcAngles(&start, &end);
+    ModalMark mark = ModalMark::None;
+    WriteNcTemp(NcProgram::Main, job.RadiusOutput
+                                     ? ArcRadiusWord(w, mark, !left, e.x, e.y, h, start, end)
+                                     : ArcWord(w, mark, !left, e.x, e.y, m.x - a.x, m.y - a.y));
+    AddTrack(w, left ? TrackCounterClockwiseArc : TrackClockwiseArc, LeadInColour(), m.x, m.y, h, start, end);
+}
+
+// The arc track from angle `from` to `to` of a cut running the given way.
+void TrackCircleArc(DrawingWindow& w, bool counterClockwise, double cx, double cy, double r, double from, double to)
+{
+    if (counterClockwise)
+        TrackArc(w, true, cx, cy, r, from, to);
+    else
+        TrackArc(w, false, cx, cy, r, to, from);
+}
+
+// The automatic holes' approach point: the centre, or ParmApDlt inside the circle in the direction
+// StartAngle when the circle leaves room for it.
+WorldPoint HoleApproach(double cx, double cy, double r)
+{
+    const CutPostRecord& post = TheCutPost();
+    if (post.ParmCenterOnly || 2 * post.ParmApDlt > r || post.ParmApDlt == 0) return {cx, cy};
+    return OnCircle(cx, cy, r - post.ParmApDlt, CamState().StartAngle);
+}
+
+struct HoleCandidate {
+    bool used = false;
+    double x = 0, y = 0, r = 0;
+};
+
+// The circles the automatic holes take, in slot order, at most kMaxHoleCandidates.
+std::vector<HoleCandidate> FindHoles(const DrawingWindow& w)
+{
+    std::vector<HoleCandidate> holes;
+    const double largest = CamState().AutoMaxDiameter / 2;
+    for (EntitySlot s = 0; s < w.EntityCount && static_cast<int>(holes.size()) < kMaxHoleCandidates; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        const EntityHeader h = w.EntityHeaders[i];
+        const EntityState st = w.EntityStates[i];
+        if (HeaderKind(h) != KindCircle || !w.PageShown[HeaderPage(h)]) continue;
+        if (!(st & StateShown) || (st & StateDeleted)) continue;
+        const EntityBody& b = w.EntityBodies[i];
+        const double r = BodyDouble(b, 16);
+        if (r > largest) continue;
+        holes.push_back({false, BodyDouble(b, 0), BodyDouble(b, 8), r});
+    }
+    return holes;
+}
+
+// Cuts every hole, each time the unused one nearest to the last centre (first from (0, 0); the
+// first in slot order wins a tie).
+void CutHoles(DrawingWindow& w, std::vector<HoleCandidate>& holes)
+{
+    double refX = 0, refY = 0;
+    for (;;) {
+        HoleCandidate* best = nullptr;
+        double bestDistance = 9999999.0;
+        for (HoleCandidate& h : holes) {
+            if (h.used) continue;
+            const double d = PointDistance(refX, refY, h.x, h.y);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &h;
+            }
+        }
+        if (!best) return;
+        const WorldPoint p = HoleApproach(best->x, best->y, best->r);
+        AddCutLength(w, WriteCircleNc(w, best->x, best->y, best->r, p.x, p.y));
+        best->used = true;
+        refX = best->x;
+        refY = best->y;
+    }
+}
+
+} // namespace
+
+double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px, double py)
+{
+    const CamJobState& job = CamState();
+    const CutPostRecord& post = TheCutPost();
+    const NcSink main = NcSink::Temp(NcProgram::Main);
+    const CirclePath c = PlanCircle(cx, cy, r, px, py);
+    const WorldPoint p{px, py};
+
+    OpenOperation(w, px, py);
+    WritePostBlock(w, BlockB, main);
+    if (job.ArcLeadIn) {
+        ArcLeadIn(w, p, c.entry);
+    } else {
+        main.Line(LeadInWords(w, c.entry, false));
+        TrackLine(w, TrackCut, LeadInColour(), p, c.entry);
+    }
+    WritePostBlock(w, BlockC, main);
+
+    // Round from E to S, always with centre words.
+    ModalMark mark = ModalMark::None;
+    const bool ccw = c.counterClockwise;
+    main.Line(ArcWord(w, mark, !ccw, c.stop.x, c.stop.y, cx - c.entry.x, cy - c.entry.y));
+    TrackCircleArc(w, ccw, cx, cy, r, c.theta, ccw ? c.stopAngle + kTwoPi : c.stopAngle - kTwoPi);
+    WritePostBlock(w, BlockD, main);
+
+    if (post.ParmEsc) { // the stop part stays uncut
+        if (post.ParmRetCancel) {
+            SetCamPosition(c.stop);
+        } else {
+            main.Line("G00G40" + PointWords(w, p));
+            TrackLine(w, TrackRapid, kTrackDarkGreen, c.stop, p);
+            SetCamPosition(p);
+        }
+    } else {
+        const bool overCut = post.ParmOverCut > 0;
+        const WorldPoint end = overCut ? c.over : c.entry;
+        main.Line(ArcWord(w, mark, !ccw, end.x, end.y, cx - c.stop.x, cy - c.stop.y));
+        TrackCircleArc(w, ccw, cx, cy, r, c.stopAngle, overCut ? c.overAngle : c.theta);
+        if (!post.ParmRetCancel) TrackLine(w, TrackCut, LeadOutColour(), end, p);
+        WritePostBlock(w, BlockE, main);
+        if (post.ParmRetCancel) {
+            if (job.OffsetOutput) main.Line("G40");
+            SetCamPosition(end);
+        } else {
+            main.Line(LeadOutWords(w, p));
+            SetCamPosition(p);
+        }
+        WritePostBlock(w, BlockF, main);
+    }
+    main.Line("");
+    return kTwoPi * r + 2 * PointDistance(px, py, c.entry.x, c.entry.y);
+}
+
+void WriteCircleCutOff(DrawingWindow& w, double cx, double cy, double r, double px, double py)
+{
+    const NcSink cutOff = NcSink::Temp(NcProgram::CutOff);
+    const CirclePath c = PlanCircle(cx, cy, r, px, py);
+    OpenCutOffOperation(w, px, py, true);
+    WriteSecondPostBlock(w, BlockB);
+    cutOff.Line(LeadInWords(w, c.entry, true));
+    WriteSecondPostBlock(w, BlockC);
+    ModalMark mark = ModalMark::None; // the stop part backwards, the other way round
+    cutOff.Line(ArcWord(w, mark, c.counterClockwise, c.stop.x, c.stop.y, cx - c.entry.x, cy - c.entry.y));
+    WriteSecondPostBlock(w, BlockE);
+    cutOff.Line(LeadOutWords(w, {px, py}));
+    WriteSecondPostBlock(w, BlockF);
+    cutOff.Line("");
+}
+
+void WireSingleElementCommand(DrawingWindow& w, int event)
+{
+    if (w.CommandStep == 0) {
+        AskFor(w, kSingleElementPrompt, PickLineCircleOrArc, 0);
+        w.CommandStep = 1;
+        return;
+    }
+    if (event != EventPicked || !ValidSlot(w, w.PickedEntity)) return Beep();
+    const std::uint8_t kind = SlotKind(w, w.PickedEntity);
+    if (kind != KindLine && kind != KindCircle && kind != KindArc) return Beep();
+    const EntityBody& b = SlotBody(w, w.PickedEntity);
+    const double g1 = BodyDouble(b, 0), g2 = BodyDouble(b, 8), g3 = BodyDouble(b, 16), g4 = BodyDouble(b, 24),
+                 g5 = BodyDouble(b, 32);
+    const double kx = w.InputX, ky = w.InputY;
+    const NcSink main = NcSink::Temp(NcProgram::Main);
+
+    WorldPoint s, e;
+    bool clockwise = false;
+    double length = 0;
+    if (kind == KindLine) {
+        // From the end nearer the click, the second point when both are as near.
+        const bool fromFirst = PointDistance(g1, g2, kx, ky) < PointDistance(g3, g4, kx, ky);
+        s = fromFirst ? WorldPoint{g1, g2} : WorldPoint{g3, g4};
+        e = fromFirst ? WorldPoint{g3, g4} : WorldPoint{g1, g2};
+        length = PointDistance(s.x, s.y, e.x, e.y);
+    } else if (kind == KindCircle) {
+        s = e = {g1 + g3, g2};
+        clockwise = PointDistance(g1, g2, kx, ky) >= g3;
+        length = kTwoPi * g3;
+    } else {
+        const WorldPoint atStart = OnCircle(g1, g2, g3, g4), atEnd = OnCircle(g1, g2, g3, g5);
+        // From the end nearer the click (the end-angle point when both are as near): clockwise from there.
+        clockwise = PointDistance(atStart.x, atStart.y, kx, ky) >= PointDistance(atEnd.x, atEnd.y, kx, ky);
+        s = clockwise ? atEnd : atStart;
+        e = clockwise ? atStart : atEnd;
+        length = g3 * std::fabs(g5 - g4);
+    }
+
+    OpenOperation(w, s.x, s.y);
+    WritePostBlock(w, BlockB, main);
+    ModalMark mark = ModalMark::None;
+    if (kind == KindLine) {
+        main.Line(LineWord(w, mark, e.x, e.y));
+        TrackLine(w, TrackCut, kTrackMagenta, s, e);
+    } else if (kind == KindCircle) {
+        main.Line((clockwise ? "G02I" : "G03I") + FormatNcNumber(w, -g3));
+        TrackArc(w, !clockwise, g1, g2, g3, 0, kTwoPi);
+    } else {
+        main.Line(CamState().RadiusOutput ? ArcRadiusWord(w, mark, clockwise, e.x, e.y, g3, g4, g5)
+                                          : ArcWord(w, mark, clockwise, e.x, e.y, g1 - s.x, g2 - s.y));
+        TrackArc(w, !clockwise, g1, g2, g3, g4, g5);
+    }
+    WritePostBlock(w, BlockF, main);
+    AddCutLength(w, length);
+    main.Line("");
+    SetCamPosition(e);
+    EndOperation(w, e.x, e.y);
+    Restart(w);
+}
+
+void WireHoleCommand(DrawingWindow& w, int event)
+{
+    if (w.CommandStep == 0) {
+        AskFor(w, kHoleQuestion, 0, InputYesNo);
+        w.CommandStep = 1;
+        return;
+    }
+    if (event == EventNo) return Restart(w);
+    if (event != EventYes) return Beep();
+    CamJobState& job = CamState();
+    if (job.AutoHolesDone && Services().MessageBox(kHolesAgain, MsgButtons::OkCancel, MsgIcon::Question,
+                                                   Settings().MessageCaption) != MsgResult::Ok)
+        return;
+    std::vector<HoleCandidate> holes = FindHoles(w);
+    if (holes.empty()) {
+        ShowWarning(kNoHoles);
+        return;
+    }
+    CutHoles(w, holes);
+    job.AutoHolesDone = 1;
+    EndOperation(w, job.CamPositionX, job.CamPositionY);
+    Restart(w);
+}

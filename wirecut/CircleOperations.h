@@ -1,0 +1,38 @@
+#pragma once
+// The wire-cut operations on single elements: a circle cut from an approach point (used by the
+// closed contour command for a picked circle and by the automatic holes), the single-element
+// command that cuts one line, circle or arc along its own geometry, and the automatic holes that
+// cut every small circle on screen nearest first as one operation.
+//
+// A circle is entered at E, the point of the circle in the direction of the approach point P from
+// the centre (in the direction StartAngle when P is the centre), by a straight or (ArcLeadIn) an
+// arc lead-in with compensation; it is cut round to the stop point S, StopLength short of E, then
+// on to E or past it by the over-cut to O, and back to P. The wire runs counter-clockwise when it
+// keeps the circle's inside on its left (P inside and cut to the left, or P outside and cut to the
+// right), clockwise otherwise.
+#include "app/engine/CommandTypes.h"
+
+class DrawingWindow;
+
+// Writes the circle into the main program (opening, blocks B to F, tracks); returns the cut length
+// 2·pi·r + 2·|PE|. The wire ends at P, or where it stands when it does not return (ParmRetCancel:
+// at E or O; ParmEsc as well: at S).
+double WriteCircleNc(DrawingWindow& window, double cx, double cy, double r, double px, double py);
+// The circle's cut-off program: the straight lead-in with the other compensation, the stop part
+// cut backwards from E to S, and the way back to P.
+void WriteCircleCutOff(DrawingWindow& window, double cx, double cy, double r, double px, double py);
+
+// Command 0x0902: one picked line, circle or arc cut along itself, without compensation, from the
+// end nearer the click (a circle from its rightmost point, counter-clockwise when clicked inside).
+void WireSingleElementCommand(DrawingWindow& window, int event);
+// Command 0x0903: after yes, every circle of a shown page that was on screen at the last redraw,
+// not deleted and of a diameter up to AutoMaxDiameter, cut nearest first from (0, 0), each from its
+// centre or from ParmApDlt inside the circle in the direction StartAngle; one operation for all.
+void WireHoleCommand(DrawingWindow& window, int event);
+
+inline constexpr int kMaxHoleCandidates = 2000;
+
+inline constexpr const char* kSingleElementPrompt = "加工する単要素（直線＆円＆円弧）を選択して下さい。";
+inline constexpr const char* kHoleQuestion = "自動穴加工実行してよいですか？ ｙ/ｎ";
+inline constexpr const char* kHolesAgain = "自動穴加工すでに実行済みです再度実行しますか？";
+inline constexpr const char* kNoHoles = "対象穴が検索できません。";

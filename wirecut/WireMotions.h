@@ -1,0 +1,49 @@
+#pragma once
+// What the wire-cut operations share: the lead-in and lead-out words and their track colours, the
+// wire's place, and for traced contours the travel points and lengths of contour records, their
+// motion words and tracks, and the leader notes the tracer attached to lines.
+#include "drafting/ContourList.h"
+#include "view/Transforms.h"
+#include "wirecut/NcWords.h"
+
+#include <cstdint>
+#include <string>
+
+// A record's travel start and end: a line's first and second point; a clockwise arc runs from the
+// point at its end angle to the point at its start angle, a counter-clockwise arc the other way.
+WorldPoint RecordStart(const ContourRecord& record);
+WorldPoint RecordEnd(const ContourRecord& record);
+// A line's length, an arc's radius times its span.
+double RecordLength(const ContourRecord& record);
+
+// The motion from `from` along the record: the line word to its end, or the arc word to its travel
+// end with the centre words (centre minus `from`) or, with RadiusOutput, the signed R word.
+std::string RecordMotion(DrawingWindow& window, ModalMark& mark, const ContourRecord& record, WorldPoint from);
+// The record's track in magenta: a cut line, or a clockwise or counter-clockwise arc.
+void RecordTrack(DrawingWindow& window, const ContourRecord& record);
+
+// The compensation start of the job's side, "G41" or "G42"; `opposite` gives the other one (the
+// cut-off program runs the stop piece backwards).
+std::string CompensationWord(bool opposite = false);
+// "X%sY%s" of a point.
+std::string PointWords(DrawingWindow& window, WorldPoint p);
+// The lead-in line to p: with OffsetOutput the compensation word, "G01", the point and the
+// compensation number asked for (AskDNumber); without it "G01" and the point.
+std::string LeadInWords(DrawingWindow& window, WorldPoint p, bool opposite = false);
+// The way back: "G40G01" (with OffsetOutput) or "G01" and the point.
+std::string LeadOutWords(DrawingWindow& window, WorldPoint p);
+// Track colours: compensated lead-ins yellow, compensated lead-outs dark green, else magenta.
+std::uint32_t LeadInColour();
+std::uint32_t LeadOutColour();
+// A line track from a to b.
+void TrackLine(DrawingWindow& window, std::uint8_t kind, std::uint32_t colour, WorldPoint a, WorldPoint b);
+// CamPosition, where the wire stands.
+void SetCamPosition(WorldPoint p);
+
+// The leader note of a line record, as NC text: "<TEXT" is written as a line of its own before the
+// motion, ">TEXT" after it, any other text is appended to the motion.
+struct LineNote {
+    enum Form { None, Before, After, Appended } form = None;
+    std::string text; // without its leading '<' or '>'
+};
+LineNote NoteOfRecord(DrawingWindow& window, const ContourRecord& record);
