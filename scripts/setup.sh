@@ -10,6 +10,7 @@ PACKAGES=(
   clang libclang-rt-dev
   xvfb xauth ccache
   python3 python3-ezdxf librecad
+  linuxcnc-uspace
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

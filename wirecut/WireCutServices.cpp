@@ -1,5 +1,8 @@
 #include "wirecut/WireCutServices.h"
 
+#include "drafting/ContourTracer.h"
+#include "wirecut/CircleOperations.h"
+#include "wirecut/ClosedContourOperation.h"
 #include "wirecut/CutOpenChoice.h"
 #include "wirecut/OptionCodes.h"
 #include "wirecut/TrackFile.h"
@@ -13,6 +16,9 @@ struct WireCommand {
 };
 
 constexpr WireCommand kCommands[] = {
+    {WireClosedContourId, &WalkingCommand<&WireClosedContourCommand>},
+    {WireSingleElementId, &WireSingleElementCommand},
+    {WireHoleId, &WireHoleCommand},
     {WireOptionCode1Id, &WireOptionCode1Command},
     {WireOptionCode2Id, &WireOptionCode2Command},
     {SaveWireNcId, &SaveWireNc},

@@ -1,0 +1,251 @@
+#include "wirecut/ClosedContourOperation.h"
+
+#include "app/engine/CommandSteps.h"
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/Messages.h"
+#include "drafting/ContourList.h"
+#include "drafting/ContourTracer.h"
+#include "model/EntityStore.h"
+#include "model/Geometry.h"
+#include "wirecut/ApproachPoints.h"
+#include "wirecut/CamOperations.h"
+#include "wirecut/CircleOperations.h"
+#include "wirecut/CutPostRecord.h"
+#include "wirecut/OperationOpening.h"
+#include "wirecut/PostBlocks.h"
+#include "wirecut/TrackFile.h"
+#include "wirecut/WireMotions.h"
+#include "wirecut/WireOperationState.h"
+
+#include <cmath>
+
+namespace {
+
+ContourRecord& Element(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
+
+// An angle of the arc for a length along it.
+double ArcAngleFor(double length, double r) { return DegreesToRadians(length / (r * kPi) * 180.0); }
+
+// The end of the operation: the wire's place closes it, the command begins again.
+void EndClosedOperation(DrawingWindow& w)
+{
+    EndOperation(w, CamState().CamPositionX, CamState().CamPositionY);
+    Restart(w);
+}
+
+// Step 2: the approach point P.
+void TakeApproachPoint(DrawingWindow& w, int event)
+{
+    WireOperationValues& v = WireOperationState();
+    TakePoint(w, event, v.approachX, v.approachY);
+    double qx = 0, qy = 0;
+    const int fits = ResolveApproachPoint(w, v.element, v.approachX, v.approachY, qx, qy);
+    if (fits == 0) {
+        ShowWarning(kChangeApproach);
+        return;
+    }
+    v.substitute = fits == -1;
+    if (v.substitute) {
+        v.substituteX = qx;
+        v.substituteY = qy;
+    }
+    if (SlotKind(w, v.element) == KindCircle) {
+        const EntityBody& b = SlotBody(w, v.element);
+        const double cx = BodyDouble(b, 0), cy = BodyDouble(b, 8), r = BodyDouble(b, 16);
+        AddCutLength(w, WriteCircleNc(w, cx, cy, r, v.approachX, v.approachY));
+        if (TheCutPost().ParmDivOut) WriteCircleCutOff(w, cx, cy, r, v.approachX, v.approachY);
+        EndClosedOperation(w);
+        return;
+    }
+    const double ax = v.substitute ? v.substituteX : v.approachX, ay = v.substitute ? v.substituteY : v.approachY;
+    if (StartContour(w, v.element, ax, ay, 1) != 1) return;
+    w.CommandStep = 3;
+    BeginContourWalk(w);
+}
+
+// Step 3: the walk has ended.
+void CutTracedContour(DrawingWindow& w)
+{
+    const WireOperationValues& v = WireOperationState();
+    if (ContourWalk().ContourWalkResult < 2) {
+        ShowWarning(kContourBroken);
+        Restart(w);
+        return;
+    }
+    const double ax = v.substitute ? v.substituteX : v.approachX, ay = v.substitute ? v.substituteY : v.approachY;
+    double fx = 0, fy = 0;
+    if (!PrepareClosedContour(w, ax, ay, fx, fy)) {
+        ShowWarning(kTooManyContourElements);
+        Restart(w);
+        return;
+    }
+    AddCutLength(w, WriteClosedContourNc(w, v.approachX, v.approachY, fx, fy));
+    if (TheCutPost().ParmDivOut) WriteClosedContourCutOff(w, v.approachX, v.approachY, fx, fy);
+    EndClosedOperation(w);
+}
+
+} // namespace
+
+void WireClosedContourCommand(DrawingWindow& w, int event)
+{
+    switch (w.CommandStep) {
+    case 0:
+        AskFor(w, kClosedElementPrompt, PickLineCircleOrArc, 0);
+        w.CommandStep = 1;
+        return;
+    case 1:
+        if (event != EventPicked) return Beep();
+        WireOperationState().element = w.PickedEntity;
+        AskFor(w, kApproachPrompt, PickSnapElements, InputPoint);
+        w.CommandStep = 2;
+        return;
+    case 2: return TakeApproachPoint(w, event);
+    case 3:
+        if (event == EventWalkClick) return CutTracedContour(w);
+        if (event == EventWalkEscape) return Restart(w);
+        return Beep();
+    default: Restart(w); return;
+    }
+}
+
+bool PrepareClosedContour(DrawingWindow&, double ax, double ay, double& fx, double& fy)
+{
+    ContourListRecord& list = ContourList();
+    const int n = list.ContourCount;
+    if (n < 1 || n > ContourCapacity) return false;
+    const ContourRecord first = Element(0);
+    const double sigma = CamState().StopLength;
+    const double omega = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
+    ContourRecord head = first, stop = first, over = first;
+    bool separateStop = false;
+
+    if (first.kind == ContourLine) {
+        double ux = 0, uy = 0;
+        UnitDirection(first.g1, first.g2, first.g3, first.g4, &ux, &uy);
+        // F, the foot of A on the line, by its distance t from the first point.
+        const double t = (ax - first.g1) * ux + (ay - first.g2) * uy;
+        fx = first.g1 + t * ux;
+        fy = first.g2 + t * uy;
+        head.g1 = fx;
+        head.g2 = fy;
+        const double sx = fx - sigma * ux, sy = fy - sigma * uy;
+        separateStop = t - sigma > 0 && sigma > 0; // S strictly between P1 and F
+        stop.g3 = sx;
+        stop.g4 = sy;
+        over.g1 = separateStop ? sx : first.g1;
+        over.g2 = separateStop ? sy : first.g2;
+        over.g3 = fx + omega * ux;
+        over.g4 = fy + omega * uy;
+    } else {
+        const double cx = first.g1, cy = first.g2, r = first.g3, a = first.g4, b = first.g5;
+        double s = 0;
+        if (PointDistance(cx, cy, ax, ay) < GeometryTolerance) {
+            s = a + std::fabs(b - a) / 2;
+        } else {
+            s = PseudoAngleToAngle(PseudoAngleOfDirection(cx, cy, ax, ay));
+            if (s > b) s -= kTwoPi;
+        }
+        fx = cx + r * std::cos(s);
+        fy = cy + r * std::sin(s);
+        const double sigmaAngle = ArcAngleFor(sigma, r), omegaAngle = ArcAngleFor(omega, r);
+        if (first.kind == ContourArcCcw) { // travelled a to b
+            head.g4 = s;
+            const double stopAngle = s - sigmaAngle;
+            separateStop = a < stopAngle && stopAngle < s;
+            stop.g4 = a;
+            stop.g5 = stopAngle;
+            over.g4 = separateStop ? stopAngle : a;
+            over.g5 = s + omegaAngle;
+        } else { // travelled b to a
+            head.g5 = s;
+            const double stopAngle = s + sigmaAngle;
+            separateStop = s < stopAngle && stopAngle < b;
+            stop.g4 = stopAngle;
+            stop.g5 = b;
+            over.g4 = s - omegaAngle;
+            over.g5 = separateStop ? stopAngle : b;
+        }
+    }
+    if (n + (separateStop ? 2 : 1) > ContourCapacity) return false;
+    Element(0) = head;
+    if (separateStop) Element(list.ContourCount++) = stop;
+    Element(list.ContourCount++) = over;
+    return true;
+}
+
+double WriteClosedContourNc(DrawingWindow& w, double px, double py, double fx, double fy)
+{
+    const CutPostRecord& post = TheCutPost();
+    const NcSink main = NcSink::Temp(NcProgram::Main);
+    const WorldPoint p{px, py}, f{fx, fy};
+    OpenOperation(w, px, py);
+    WritePostBlock(w, BlockB, main);
+    main.Line(LeadInWords(w, f));
+    TrackLine(w, TrackCut, LeadInColour(), p, f);
+    WritePostBlock(w, BlockC, main);
+
+    const int n = ContourList().ContourCount;
+    WorldPoint current = f;
+    ModalMark mark = ModalMark::None;
+    double length = 0;
+    for (int i = 0; i < n; ++i) {
+        const ContourRecord& r = Element(i);
+        if (i == n - 1) {
+            WritePostBlock(w, BlockD, main);
+            if (post.ParmEsc) { // the stop piece stays uncut
+                if (post.ParmRetCancel) {
+                    SetCamPosition(current);
+                } else {
+                    main.Line("G00G40" + PointWords(w, p));
+                    TrackLine(w, TrackRapid, kTrackDarkGreen, current, p);
+                    SetCamPosition(p);
+                }
+                main.Line("");
+                return length;
+            }
+        }
+        const LineNote note = NoteOfRecord(w, r);
+        if (note.form == LineNote::Before) main.Line(note.text);
+        std::string motion = RecordMotion(w, mark, r, current);
+        if (note.form == LineNote::Appended) motion += note.text;
+        main.Line(motion);
+        if (note.form == LineNote::After) main.Line(note.text);
+        RecordTrack(w, r);
+        length += RecordLength(r);
+        current = RecordEnd(r);
+    }
+    WritePostBlock(w, BlockE, main);
+    main.Line(LeadOutWords(w, p));
+    TrackLine(w, TrackCut, LeadOutColour(), current, p);
+    WritePostBlock(w, BlockF, main);
+    main.Line("");
+    SetCamPosition(p);
+    return length;
+}
+
+void WriteClosedContourCutOff(DrawingWindow& w, double px, double py, double fx, double fy)
+{
+    const NcSink cutOff = NcSink::Temp(NcProgram::CutOff);
+    OpenCutOffOperation(w, px, py, false);
+    WriteSecondPostBlock(w, BlockB);
+    cutOff.Line(LeadInWords(w, {fx, fy}, true));
+    WriteSecondPostBlock(w, BlockC);
+    const int n = ContourList().ContourCount;
+    if (n > 0) { // the stop piece backwards from F
+        const ContourRecord& r = Element(n - 1);
+        ModalMark mark = ModalMark::None;
+        const WorldPoint back = RecordStart(r);
+        if (r.kind == ContourLine) {
+            cutOff.Line(LineWord(w, mark, back.x, back.y));
+        } else {
+            const bool clockwise = r.kind == ContourArcCcw;
+            cutOff.Line(CamState().RadiusOutput ? ArcRadiusWord(w, mark, clockwise, back.x, back.y, r.g3, r.g4, r.g5)
+                                                : ArcWord(w, mark, clockwise, back.x, back.y, r.g1 - fx, r.g2 - fy));
+        }
+    }
+    WriteSecondPostBlock(w, BlockE);
+    cutOff.Line(LeadOutWords(w, {px, py}));
+    WriteSecondPostBlock(w, BlockF);
+    cutOff.Line("");
+}
