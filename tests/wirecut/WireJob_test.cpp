@@ -165,7 +165,7 @@ TEST(WireJob, UndoWalksBackOneActiveOperation)
     WireJobFixture f;
     f.StartJob(10, 20);
     CutUndoBtnClick(&f.W()); // nothing to undo
-    EXPECT_EQ(f.user.services.beeps, 2); // the closed contour command is missing, then the undo
+    EXPECT_EQ(f.user.services.beeps, 1); // the undo
     EXPECT_TRUE(f.user.services.messages.empty());
 
     f.user.services.texts = {std::string("A1"), std::string("A2"), std::string("A3")};
@@ -218,7 +218,7 @@ TEST(WireJob, OptionCodes)
     f.user.services.answers = {MsgResult::Cancel};
     CutSelectBtnClick(&f.W(), WireOptionCode2Id);
     EXPECT_EQ(f.W().CurrentCommand, before); // back to the command before the buttons
-    EXPECT_EQ(f.user.services.beeps, 1 + 3 * 2); // the missing contour command each time, the code's own
+    EXPECT_EQ(f.user.services.beeps, 3); // the code's own, each time
     ASSERT_EQ(f.user.services.messages.size(), 3u);
     EXPECT_EQ(f.user.services.messages[0].text, "オプションコード１出力しますか");
     EXPECT_EQ(f.user.services.messages[0].buttons, MsgButtons::OkCancel);
