@@ -3,7 +3,9 @@
 #include "drafting/ContourTracer.h"
 #include "wirecut/CircleOperations.h"
 #include "wirecut/ClosedContourOperation.h"
+#include "wirecut/CorelessOperation.h"
 #include "wirecut/CutOpenChoice.h"
+#include "wirecut/OpenContourOperation.h"
 #include "wirecut/OptionCodes.h"
 #include "wirecut/TrackFile.h"
 #include "wirecut/WireJob.h"
@@ -17,8 +19,10 @@ struct WireCommand {
 
 constexpr WireCommand kCommands[] = {
     {WireClosedContourId, &WalkingCommand<&WireClosedContourCommand>},
+    {WireOpenContourId, &WalkingCommand<&WireOpenContourCommand>},
     {WireSingleElementId, &WireSingleElementCommand},
     {WireHoleId, &WireHoleCommand},
+    {WireCorelessId, &WalkingCommand<&WireCorelessCommand>},
     {WireOptionCode1Id, &WireOptionCode1Command},
     {WireOptionCode2Id, &WireOptionCode2Command},
     {SaveWireNcId, &SaveWireNc},

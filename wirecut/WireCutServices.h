@@ -5,7 +5,8 @@
 
 class WireCutJobServices final : public WireCutServices {
 public:
-    // 0x0905, 0x0906 (option codes), 0x0907 (save), 0x090F (job start); nullptr for other ids.
+    // 0x0900 .. 0x0904 (the operations), 0x0905, 0x0906 (option codes), 0x0907 (save), 0x090F (job
+    // start); nullptr for other ids.
     CommandHandler FindCommand(std::uint16_t commandId) const override;
     void RedrawTracks(DrawingWindow& window) override;
     void UndoOperation(DrawingWindow& window) override;

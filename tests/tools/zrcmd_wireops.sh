@@ -126,5 +126,64 @@ grep -qx 'cam 1 3 0 30 0 120.10[0-9]* 0 1 2' d.txt || fail "(d) camstate: $(grep
 canon CIRC.NC d.canon
 [ "$(grep -c ARC_FEED d.canon)" -eq 5 ] || fail "(d) arcs: $(grep ARC_FEED d.canon)"
 
+# (c) a coreless circle: r 10 about the origin, start hole 3, step 0.5, finish 0.1, started at the
+# centre: 18 rings from 1.4 out to 9.9, each entered at (rho, 0) and turned once counter-clockwise.
+cat > c.zrc <<SCRIPT
+view 0 0 2
+add circle 0 0 10
+cutopen TEST.CUT 1
+press CutGoBtn
+rclick 0 0
+press CutCoreBtn
+type 3
+type 0.5
+type 0.1
+pick 0 10 0
+rclick 0 0
+press CutExitBtn
+file $work/CORE.NC
+SCRIPT
+"$zrcmd" c.zrc c.DG4 > c.txt || fail "(c) exits $?"
+! grep -qE '^(warning|beep)' c.txt || fail "(c) warns or beeps: $(grep -E '^(warning|beep)' c.txt)"
+grep -qx '(LENG=0.000  )'$'\r' CORE.NC || fail "(c) the length line: $(sed -n 3p CORE.NC | cat -A)"
+{ printf '%s\r\n' 'G92X0.0Y0.0' 'G90G00X0.0Y0.0'
+  for rho in 1.4 1.9 2.4 2.9 3.4 3.9 4.4 4.9 5.4 5.9 6.4 6.9 7.4 7.9 8.4 8.9 9.4 9.9; do
+    printf '%s\r\n' "G01X${rho}Y0.0" "G03I-${rho}J0.0"
+  done
+  printf '%s\r\n' 'G01X0.0Y0.0' '' 'M30'; } | cmp -s - <(sed -n '/^G92/,$p' CORE.NC) || fail "(c) CORE.NC: $(cat -A CORE.NC)"
+canon CORE.NC c.canon
+[ "$(grep -c ARC_FEED c.canon)" -eq 18 ] || fail "(c) 18 arcs"
+awk '/STRAIGHT_FEED/ { split($0, a, /[(,]/); x = a[2] + 0 }
+     /ARC_FEED/ { split($0, a, /[(,]/); if (a[2] + 0 != x || a[3] + 0 != 0 || a[4] + 0 != 0 || a[5] + 0 != 0 || a[6] + 0 != 1) bad++; last = x }
+     END { exit !(bad == 0 && last == 9.9) }' c.canon || fail "(c) the rings: $(grep -E 'ARC_FEED|STRAIGHT_FEED' c.canon | head -4)"
+
+# (e) an open contour: the lead-in (0,-10)-(0,0), two cuts and the lead-out (20,10)-(30,10).
+cat > e.zrc <<SCRIPT
+view 10 0 2
+add line 0 -10 0 0
+add line 0 0 20 0
+add line 20 0 20 10
+add line 20 10 30 10
+cutopen TEST.CUT 1
+press CutGoBtn
+rclick 0 0
+press CutOpenBtn
+pick 0 -1 -5
+camstate
+press CutExitBtn
+file $work/OPEN.NC
+SCRIPT
+"$zrcmd" e.zrc e.DG4 > e.txt || fail "(e) exits $?"
+! grep -qE '^(warning|beep)' e.txt || fail "(e) warns or beeps: $(grep -E '^(warning|beep)' e.txt)"
+grep -qx 'cam 1 1 0 30 10 50 0' e.txt || fail "(e) camstate: $(grep '^cam ' e.txt)"
+printf '%s\r\n' 'G92X0.0Y0.0' 'G90G00X0.0Y-10.0' 'G41G01X0.0Y0.0' 'X20.0Y0.0' 'X20.0Y10.0' 'G40G01X30.0Y10.0' '' 'M30' |
+  cmp -s - <(sed -n '/^G92/,$p' OPEN.NC) || fail "(e) OPEN.NC: $(cat -A OPEN.NC)"
+canon OPEN.NC e.canon
+# The chain kept on the tool's left 1.27 away: x = -1.27 up to the corner, round it to y = 1.27,
+# x = 18.73 up to y = 10, then, compensation off, straight to the chain's end.
+[ "$(ends e.canon STRAIGHT_FEED | tr '\n' '|')" = '-1.2700 0.0000|18.7300 1.2700|18.7300 10.0000|30.0000 10.0000|' ] &&
+  [ "$(ends e.canon ARC_FEED | tr '\n' '|')" = '0.0000 1.2700|' ] ||
+  fail "(e) feeds: $(ends e.canon STRAIGHT_FEED | tr '\n' '|')"
+
 [ "$failures" -eq 0 ] && echo "zrcmd wire-cut operations: all checks passed"
 exit "$failures"

@@ -1,0 +1,320 @@
+#include "wirecut/CorelessOperation.h"
+
+#include "app/engine/CommandSteps.h"
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/Messages.h"
+#include "drafting/ContourList.h"
+#include "drafting/ContourOffset.h"
+#include "drafting/ContourTracer.h"
+#include "model/EntityStore.h"
+#include "model/Geometry.h"
+#include "platform/base/ProgramFolders.h"
+#include "platform/base/UserServices.h"
+#include "wirecut/ApproachPoints.h"
+#include "wirecut/CamOperations.h"
+#include "wirecut/ClosedContourOperation.h"
+#include "wirecut/NcWords.h"
+#include "wirecut/OperationOpening.h"
+#include "wirecut/PostBlocks.h"
+#include "wirecut/TrackFile.h"
+#include "wirecut/WireMotions.h"
+#include "wirecut/WireOperationState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A typed value for the three questions: true when lo < v <= hi (lo <= v with lowInclusive).
+bool TakeValue(DrawingWindow& w, int event, double lo, bool lowInclusive, double hi, const char* warning, double& into)
+{
+    if (event != EventStart) {
+        Beep();
+        return false;
+    }
+    const double v = w.InputValue;
+    if ((lowInclusive ? v >= lo : v > lo) && v <= hi) {
+        into = v;
+        return true;
+    }
+    ShowWarning(warning);
+    return false;
+}
+
+void AskValue(DrawingWindow& w, const char* prompt, double repeat, int nextStep)
+{
+    AskFor(w, prompt, 0, InputNumber);
+    SetRepeatValue(w, 1, repeat);
+    w.CommandStep = nextStep;
+}
+
+void AskElement(DrawingWindow& w)
+{
+    AskFor(w, kCorelessElementPrompt, PickLineCircleOrArc, 0);
+    NoRepeatValue(w);
+    w.CommandStep = 4;
+}
+
+void EndCorelessOperation(DrawingWindow& w)
+{
+    EndOperation(w, CamState().CamPositionX, CamState().CamPositionY);
+}
+
+// Step 5: the start point P.
+void TakeStartPoint(DrawingWindow& w, int event)
+{
+    WireOperationValues& v = WireOperationState();
+    TakePoint(w, event, v.approachX, v.approachY);
+    if (IsValidApproachPoint(w, v.element, v.approachX, v.approachY) != 1) {
+        ShowWarning(kChangeApproach);
+        return AskElement(w);
+    }
+    if (SlotKind(w, v.element) != KindCircle) {
+        if (StartContour(w, v.element, v.approachX, v.approachY, 0) != 1) return;
+        w.CommandStep = 6;
+        BeginContourWalk(w);
+        return;
+    }
+    CamJobState& job = CamState();
+    const EntityBody& b = SlotBody(w, v.element);
+    const double r = BodyDouble(b, 16);
+    if (2 * r > job.CorelessHoleDiameter) {
+        job.CamCircle = {BodyDouble(b, 0), BodyDouble(b, 8), r};
+        WriteCorelessCircleNc(w, v.approachX, v.approachY);
+        EndCorelessOperation(w);
+    } else {
+        ShowWarning(kHoleTooLarge);
+    }
+    AskElement(w);
+}
+
+// Step 6: the walk has ended (event 9).
+void CutTracedContour(DrawingWindow& w)
+{
+    const WireOperationValues& v = WireOperationState();
+    if (ContourWalk().ContourWalkResult < 2) {
+        ShowWarning(kContourBroken);
+    } else {
+        SplitContourAtPoint(w, v.approachX, v.approachY);
+        WriteCorelessContourNc(w, v.approachX, v.approachY);
+        EndCorelessOperation(w);
+    }
+    AskElement(w);
+}
+
+// The loops' scratch file, open while the passes are computed and written; the busy cursor is on
+// from its creation until the passes are done.
+class PassFile {
+public:
+    bool Create()
+    {
+        file_.reset(std::fopen(CorelessPassFile().c_str(), "w+b"), &std::fclose);
+        if (!file_) return false;
+        Busy(true);
+        return true;
+    }
+    void Busy(bool on)
+    {
+        if (busy_ != on) Services().ShowBusy(on);
+        busy_ = on;
+    }
+    ~PassFile() { Busy(false); }
+
+    bool Append(const ContourRecord& r)
+    {
+        const auto bytes = EncodeContourRecord(r);
+        return std::fseek(file_.get(), 0, SEEK_END) == 0 &&
+               std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) == bytes.size();
+    }
+    // count records from record index first; fewer when the file is short.
+    std::vector<ContourRecord> Read(long first, long count)
+    {
+        std::vector<ContourRecord> records;
+        std::FILE* f = file_.get();
+        if (std::fflush(f) != 0 || std::fseek(f, first * static_cast<long>(ContourRecordSize), SEEK_SET) != 0)
+            return records;
+        std::array<std::uint8_t, ContourRecordSize> bytes{};
+        for (long i = 0; i < count && std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size(); ++i)
+            records.push_back(DecodeContourRecord(bytes.data()));
+        return records;
+    }
+
+private:
+    std::shared_ptr<std::FILE> file_;
+    bool busy_ = false;
+};
+
+double RecordDistance(const ContourRecord& r, double px, double py)
+{
+    if (r.kind == ContourLine) return SegmentPointDistance(r.g1, r.g2, r.g3, r.g4, px, py);
+    return ArcPointDistance(r.g1, r.g2, r.g3, r.g4, r.g5, px, py);
+}
+
+// One offset pass of the list to the side of P (the left of its travel, or with the cut to the
+// right the list reversed around the offset); a distance too small to move leaves it as it is.
+bool OffsetPass(DrawingWindow& w, double distance)
+{
+    if (std::fabs(distance) < GeometryTolerance) return true;
+    const bool reverse = CamState().CamCutToLeft == 0;
+    if (reverse) ReverseContour(w);
+    const int ok = OffsetContour(w, distance);
+    if (reverse) ReverseContour(w);
+    return ok != 0;
+}
+
+} // namespace
+
+std::filesystem::path CorelessPassFile() { return ProgramFolder(Folder::Work) / "NCDATA.BIN"; }
+
+void WireCorelessCommand(DrawingWindow& w, int event)
+{
+    CamJobState& job = CamState();
+    switch (w.CommandStep) {
+    case 0: return AskValue(w, kHoleDiameterPrompt, job.CorelessHoleDiameter, 1);
+    case 1:
+        if (TakeValue(w, event, 0.1, false, 30, kBadHoleDiameter, job.CorelessHoleDiameter))
+            AskValue(w, kStepPrompt, job.CorelessStep, 2);
+        return;
+    case 2:
+        if (TakeValue(w, event, 0.1, false, 1, kBadStep, job.CorelessStep))
+            AskValue(w, kFinishPrompt, job.CorelessFinish, 3);
+        return;
+    case 3:
+        if (TakeValue(w, event, 0, true, 1, kBadFinish, job.CorelessFinish)) AskElement(w);
+        return;
+    case 4:
+        if (event != EventPicked) return Beep();
+        WireOperationState().element = w.PickedEntity;
+        AskFor(w, kApproachPrompt, PickSnapElements, InputPoint);
+        w.CommandStep = 5;
+        return;
+    case 5: return TakeStartPoint(w, event);
+    case 6:
+        if (event == EventWalkClick) return CutTracedContour(w);
+        if (event == EventWalkEscape) return Restart(w);
+        return Beep();
+    default: Restart(w); return;
+    }
+}
+
+void WriteCorelessCircleNc(DrawingWindow& w, double px, double py)
+{
+    CamJobState& job = CamState();
+    const double cx = job.CamCircle[0], cy = job.CamCircle[1], r0 = job.CamCircle[2];
+    const double f = job.CorelessFinish, t = job.CorelessStep;
+    const double d = PointDistance(cx, cy, px, py);
+    const bool outside = d >= r0;
+    const double radius = outside ? r0 + f : r0 - f;
+    job.CamCircle[2] = radius;
+    if (radius <= 0) {
+        ShowWarning(kToolInterferes);
+        return;
+    }
+    double theta = job.StartAngle;
+    if (d >= GeometryTolerance) theta = DirectionAngle(cx, cy, px, py);
+    const WorldPoint e{cx + radius * std::cos(theta), cy + radius * std::sin(theta)};
+    const WorldPoint p{px, py};
+    const double toEntry = PointDistance(px, py, e.x, e.y);
+    if (toEntry <= t + f) {
+        ShowWarning(kApproachTooClose);
+        return;
+    }
+    const NcSink main = NcSink::Temp(NcProgram::Main);
+    OpenOperation(w, px, py);
+    WritePostBlock(w, BlockB, main);
+    // The rings from the start hole outwards (inside) or inwards (outside); at least the last one.
+    const int n = std::max(0, static_cast<int>((toEntry - job.CorelessHoleDiameter / 2 + f) / t));
+    const bool counterClockwise = outside == (job.CamCutToLeft == 0);
+    WorldPoint previous = p;
+    for (int k = n; k >= 0; --k) {
+        const double rho = outside ? radius + f + k * t : radius - k * t;
+        const WorldPoint q{cx + rho * std::cos(theta), cy + rho * std::sin(theta)};
+        main.Line("G01" + PointWords(w, q));
+        TrackLine(w, TrackCut, kTrackMagenta, previous, q);
+        main.Line((counterClockwise ? "G03I" : "G02I") + FormatNcNumber(w, cx - q.x) + "J" + FormatNcNumber(w, cy - q.y));
+        AddTrack(w, counterClockwise ? TrackCounterClockwiseArc : TrackClockwiseArc, kTrackMagenta, cx, cy, rho, theta,
+                 theta + kTwoPi);
+        previous = q;
+    }
+    main.Line("G01" + PointWords(w, p));
+    TrackLine(w, TrackCut, kTrackMagenta, previous, p);
+    WritePostBlock(w, BlockF, main);
+    main.Line("");
+    SetCamPosition(p);
+}
+
+void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
+{
+    const CamJobState& job = CamState();
+    const double f = job.CorelessFinish, t = job.CorelessStep;
+    PassFile file;
+    if (!file.Create()) {
+        ShowWarning(kPassFileCannotOpen);
+        return;
+    }
+    double sx = 0, sy = 0;
+    ContourStartPoint(w, sx, sy);
+    if (PointDistance(px, py, sx, sy) <= t + f) {
+        file.Busy(false);
+        ShowWarning(kApproachTooClose);
+        return;
+    }
+    // The passes, each a closed loop: passStart[p - 1] is the index of pass p's first record.
+    std::vector<long> passStart;
+    long written = 0;
+    for (int pass = 1;; ++pass) {
+        const double distance = pass == 1 ? f : t;
+        if (!OffsetPass(w, distance)) {
+            file.Busy(false);
+            ShowWarning(kOffsetFailed);
+            return;
+        }
+        const double h = job.CorelessHoleDiameter / 2 - t;
+        const double reach = h >= distance ? h : distance;
+        passStart.push_back(written);
+        bool nearStart = false;
+        ContourListRecord& list = ContourList();
+        for (int i = 0; i < list.ContourCount; ++i) {
+            ContourRecord& r = list.ContourElements[static_cast<std::size_t>(i)];
+            r.entity = pass;
+            if (!file.Append(r)) {
+                file.Busy(false);
+                ShowWarning(kPassFileCannotOpen);
+                return;
+            }
+            ++written;
+            if (RecordDistance(r, px, py) < reach) nearStart = true;
+        }
+        if (nearStart) break;
+    }
+    file.Busy(false);
+
+    const NcSink main = NcSink::Temp(NcProgram::Main);
+    OpenOperation(w, px, py);
+    WritePostBlock(w, BlockB, main);
+    WorldPoint previous{px, py};
+    for (std::size_t pass = passStart.size(); pass-- > 0;) {
+        const long end = pass + 1 < passStart.size() ? passStart[pass + 1] : written;
+        const std::vector<ContourRecord> loop = file.Read(passStart[pass], end - passStart[pass]);
+        if (loop.empty()) continue;
+        const WorldPoint start = RecordStart(loop.front());
+        main.Line("G01" + PointWords(w, start));
+        TrackLine(w, TrackCut, kTrackMagenta, previous, start);
+        ModalMark mark = ModalMark::Line;
+        WorldPoint current = start;
+        for (const ContourRecord& r : loop) {
+            main.Line(RecordMotion(w, mark, r, current));
+            RecordTrack(w, r);
+            current = RecordEnd(r);
+        }
+        previous = current;
+    }
+    main.Line("G01" + PointWords(w, {px, py}));
+    TrackLine(w, TrackCut, kTrackMagenta, previous, {px, py});
+    WritePostBlock(w, BlockF, main);
+    main.Line("");
+    SetCamPosition({px, py});
+}

@@ -1,0 +1,113 @@
+#include "wirecut/OpenContourOperation.h"
+
+#include "app/engine/CommandSteps.h"
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/Messages.h"
+#include "drafting/ContourList.h"
+#include "drafting/ContourTracer.h"
+#include "wirecut/CamOperations.h"
+#include "wirecut/CutPostRecord.h"
+#include "wirecut/OperationOpening.h"
+#include "wirecut/PostBlocks.h"
+#include "wirecut/TrackFile.h"
+#include "wirecut/WireMotions.h"
+#include "wirecut/WireOperationState.h"
+
+namespace {
+
+const ContourRecord& Element(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
+
+// Step 2: the walk has ended (event 9).
+void CutTracedChain(DrawingWindow& w)
+{
+    const int result = ContourWalk().ContourWalkResult;
+    const int n = ContourList().ContourCount;
+    if (result == 2) {
+        ShowWarning(kContourClosed);
+    } else if (result == 1) {
+        if (n < 4) {
+            ShowWarning(kTooFewContourElements);
+        } else if (Element(n - 1).kind != ContourLine) {
+            ShowWarning(kNotEndingWithLine);
+        } else {
+            const WorldPoint s = RecordStart(Element(0));
+            AddCutLength(w, WriteOpenContourNc(w, s.x, s.y));
+            EndOperation(w, CamState().CamPositionX, CamState().CamPositionY);
+        }
+    }
+    Restart(w);
+}
+
+} // namespace
+
+void WireOpenContourCommand(DrawingWindow& w, int event)
+{
+    switch (w.CommandStep) {
+    case 0:
+        AskFor(w, kOpenLinePrompt, PickLine, 0);
+        w.CommandStep = 1;
+        return;
+    case 1: {
+        if (event != EventPicked) return Beep();
+        WireOperationValues& v = WireOperationState();
+        v.element = w.PickedEntity;
+        v.clickX = w.InputX;
+        v.clickY = w.InputY;
+        if (StartContour(w, v.element, v.clickX, v.clickY, 1) != 1) return;
+        w.CommandStep = 2;
+        BeginContourWalk(w);
+        return;
+    }
+    case 2:
+        if (event == EventWalkClick) return CutTracedChain(w);
+        if (event == EventWalkEscape) return Restart(w);
+        return Beep();
+    default: Restart(w); return;
+    }
+}
+
+double WriteOpenContourNc(DrawingWindow& w, double x, double y)
+{
+    const NcSink main = NcSink::Temp(NcProgram::Main);
+    OpenOperation(w, x, y);
+    WritePostBlock(w, BlockB, main);
+    const int n = ContourList().ContourCount;
+    WorldPoint current{x, y};
+    ModalMark mark = ModalMark::None;
+    double length = 0;
+    for (int i = 0; i < n; ++i) {
+        const ContourRecord& r = Element(i);
+        if (i == n - 2) WritePostBlock(w, BlockD, main);
+        if (i == n - 1) WritePostBlock(w, BlockE, main);
+        const WorldPoint end = RecordEnd(r);
+        if (r.kind == ContourLine) {
+            const LineNote note = NoteOfRecord(w, r);
+            if (note.form == LineNote::Before) main.Line(note.text);
+            if (note.form == LineNote::Appended) {
+                main.Line(LineWord(w, mark, end.x, end.y) + note.text);
+            } else if (i == 0) {
+                main.Line(LeadInWords(w, end));
+                TrackLine(w, TrackCut, kTrackYellow, current, end);
+            } else if (i == n - 1) {
+                main.Line(LeadOutWords(w, end));
+                TrackLine(w, TrackCut, LeadOutColour(), current, end);
+            } else {
+                main.Line(LineWord(w, mark, end.x, end.y));
+                TrackLine(w, TrackCut, kTrackMagenta, current, end);
+            }
+            if (note.form == LineNote::After) main.Line(note.text);
+            mark = ModalMark::Line;
+        } else {
+            main.Line(RecordMotion(w, mark, r, current));
+            RecordTrack(w, r);
+        }
+        if (i == 0) WritePostBlock(w, BlockC, main);
+        length += RecordLength(r);
+        current = end;
+    }
+    if (!TheCutPost().ParmEsc) WritePostBlock(w, BlockF, main);
+    main.Line("");
+    SetCamPosition(current);
+    return length;
+}
