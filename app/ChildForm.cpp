@@ -36,8 +36,11 @@ namespace {
 std::vector<TChildForm*> g_openForms;
 TChildForm* g_activeForm = nullptr;
 
+} // namespace
+
 // The canvas of a drawing window: paints into the backing image and has the widget show the
-// result at its next paint.
+// result at its next paint. The first primitive after a paint asks for one repaint of the widget;
+// those after it until the paint only add to the picture it will show.
 class WidgetCanvas final : public Canvas {
 public:
     WidgetCanvas(ImageCanvas& target, QWidget& widget) : c_(target), w_(widget) {}
@@ -68,11 +71,22 @@ public:
     void TextOut(int x, int y, const std::string& text) override { Ink(), c_.TextOut(x, y, text); }
     int TextWidth(const std::string& text) override { return c_.TextWidth(text); }
 
+    // The widget has painted: the next primitive asks for a repaint again.
+    void Painted() { repaintAsked_ = false; }
+
 private:
-    void Ink() { w_.update(); }
+    void Ink()
+    {
+        if (repaintAsked_) return;
+        repaintAsked_ = true;
+        w_.update();
+    }
     ImageCanvas& c_;
     QWidget& w_;
+    bool repaintAsked_ = false;
 };
+
+namespace {
 
 std::optional<WindowKey> KeyOf(int key)
 {
@@ -240,6 +254,7 @@ bool TChildForm::event(QEvent* e)
 
 void TChildForm::paintEvent(QPaintEvent* e)
 {
+    if (canvas_) canvas_->Painted();
     if (imageCanvas_) imageCanvas_->Flush();
     QPainter p(this);
     p.drawImage(e->rect().topLeft(), backing_, e->rect());

@@ -20,7 +20,7 @@
 #include <memory>
 
 class ImageCanvas;
-class Canvas;
+class WidgetCanvas;
 
 class TChildForm : public QWidget {
     Q_OBJECT
@@ -96,7 +96,7 @@ private:
     std::unique_ptr<DrawingWindow> window_;
     QImage backing_;
     std::unique_ptr<ImageCanvas> imageCanvas_;
-    std::unique_ptr<Canvas> canvas_; // forwards to imageCanvas_ and schedules a repaint
+    std::unique_ptr<WidgetCanvas> canvas_; // forwards to imageCanvas_ and asks for a repaint
     bool created_ = true;
     bool wantsMaximised_ = false;
     bool focusClick_ = false; // the press that focused the window is not delivered

@@ -13,7 +13,10 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,9 +81,33 @@ void ReadTexts(DrawingReadState& st, std::span<const int> offsets, GetField get,
         if (get(off) != -1) set(off, ReadText(st));
 }
 
+// A file opened for reading (not a folder), or -1.
+int OpenForReading(const std::string& path)
+{
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
 void ReadDg4Records(DrawingReadState& st)
 {
     DrawingModel& m = st.m;
+    // The slots and texts the records hold, counted first, so that the arrays are made once at
+    // their size instead of growing while reading.
+    const std::uint64_t recordsStart = st.in.Position();
+    const DrawingFileCounts counts = CountDg4Records(st.in);
+    if (!st.in.Seek(recordsStart)) {
+        st.damaged = true;
+        return;
+    }
+    PrepareForRead(m, counts.elements, counts.texts);
     for (;;) {
         std::uint8_t hb[4];
         if (st.in.Read(hb, 4) < 4) return; // the end, or a stray partial header: no message
@@ -292,21 +319,38 @@ int ReadDrawingFromMemory(DrawingModel& window, std::span<const std::uint8_t> by
 
 int ReadDrawing(DrawingModel& window, const std::string& path, bool setCaption, DrawingReadResult* result)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    struct stat st {};
-    if (f && (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-        std::fclose(f);
-        f = nullptr;
-    }
-    if (!f) {
+    const int fd = OpenForReading(path);
+    if (fd < 0) {
         ShowWarning(path + kCannotOpenSuffix);
         if (result) *result = DrawingReadResult{};
         return 0;
     }
-    FileSource src(f);
+    FileSource src(fd);
     const int rc = ReadDrawingFrom(window, src, path, setCaption, result);
-    std::fclose(f);
+    ::close(fd);
     return rc;
+}
+
+DrawingFileCounts CountDrawingFile(const std::string& path)
+{
+    DrawingFileCounts counts;
+    const int fd = OpenForReading(path);
+    if (fd < 0) return counts;
+    FileSource src(fd);
+    std::array<std::uint8_t, DrawingMagicBytes> magic{};
+    const std::size_t got = src.Read(magic.data(), magic.size());
+    counts.format = DrawingFormatOf(std::span<const std::uint8_t>(magic.data(), got));
+    if (counts.format == DrawingFormat::DG4) {
+        src.Skip(DrawingPreambleBytes - DrawingMagicBytes);
+        counts = CountDg4Records(src);
+        counts.format = DrawingFormat::DG4;
+    } else if (counts.format == DrawingFormat::DG1) {
+        src.Skip(ViewBlockBytes);
+        counts.elements = CountDg1Records(src);
+        counts.texts = counts.elements; // at most one text of its own for each old record
+    }
+    ::close(fd);
+    return counts;
 }
 
 std::string EncodeDrawing(const DrawingModel& window)

@@ -80,6 +80,16 @@ struct DrawingReadResult {
 int ReadDrawing(DrawingModel& window, const std::string& path, bool setCaption,
                 DrawingReadResult* result = nullptr);
 
+// What a drawing file holds, counted without loading it: its format (None when it is neither
+// *.DG4 nor *.DG1, or cannot be opened), its element records and the texts they carry. For a
+// damaged file the counts are what the reader would at most take.
+struct DrawingFileCounts {
+    DrawingFormat format = DrawingFormat::None;
+    std::int64_t elements = 0;
+    std::int64_t texts = 0;
+};
+DrawingFileCounts CountDrawingFile(const std::string& path);
+
 // The same reader over bytes in memory (path is used for the caption and the messages only).
 int ReadDrawingFromMemory(DrawingModel& window, std::span<const std::uint8_t> bytes, const std::string& path,
                           bool setCaption, DrawingReadResult* result = nullptr);

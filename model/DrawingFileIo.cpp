@@ -7,19 +7,72 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <limits>
+#include <unistd.h>
 
-std::size_t MemorySource::Read(std::uint8_t* dst, std::size_t n)
+namespace {
+
+// Blocks in which a file is read.
+constexpr std::size_t kFileBlockBytes = std::size_t{1} << 20;
+
+} // namespace
+
+std::size_t ByteSource::ReadAcross(std::uint8_t* dst, std::size_t n)
 {
-    const std::size_t take = std::min(n, bytes_.size() - pos_);
-    if (take > 0) std::memcpy(dst, bytes_.data() + pos_, take);
-    pos_ += take;
-    return take;
+    std::size_t done = 0;
+    for (;;) {
+        const std::size_t take = std::min(n - done, static_cast<std::size_t>(end_ - next_));
+        if (take > 0) std::memcpy(dst + done, next_, take);
+        next_ += take;
+        done += take;
+        if (done == n || !Refill()) return done;
+    }
 }
 
-std::size_t FileSource::Read(std::uint8_t* dst, std::size_t n)
+std::size_t ByteSource::Skip(std::size_t n)
 {
-    return n == 0 ? 0 : std::fread(dst, 1, n, file_);
+    std::size_t done = 0;
+    for (;;) {
+        const std::size_t take = std::min(n - done, static_cast<std::size_t>(end_ - next_));
+        next_ += take;
+        done += take;
+        if (done == n || !Refill()) return done;
+    }
+}
+
+bool MemorySource::Seek(std::uint64_t offset)
+{
+    if (offset > bytes_.size()) return false;
+    SetBlock(bytes_.data(), bytes_.size(), 0);
+    Skip(static_cast<std::size_t>(offset));
+    return true;
+}
+
+FileSource::FileSource(int fd) : fd_(fd), buffer_(kFileBlockBytes) { SetBlock(buffer_.data(), 0, 0); }
+
+bool FileSource::Refill()
+{
+    const std::uint64_t start = BlockEnd();
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            SetBlock(buffer_.data(), 0, start);
+            return false;
+        }
+        SetBlock(buffer_.data(), static_cast<std::size_t>(got), start);
+        return true;
+    }
+}
+
+bool FileSource::Seek(std::uint64_t offset)
+{
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    SetBlock(buffer_.data(), 0, offset);
+    return true;
 }
 
 void ByteSink::Put(const std::uint8_t* data, std::size_t n)
@@ -56,6 +109,46 @@ bool StringSink::Flush(const std::uint8_t* data, std::size_t n)
 {
     bytes.append(reinterpret_cast<const char*>(data), n);
     return true;
+}
+
+DrawingFileCounts CountDg4Records(ByteSource& in)
+{
+    DrawingFileCounts counts;
+    EntityBody body;
+    for (;;) {
+        std::uint8_t hb[4];
+        if (in.Read(hb, 4) < 4) return counts;
+        const std::uint8_t kind = HeaderKind(LoadLittleEndian<std::uint32_t>(hb));
+        const auto size = static_cast<std::size_t>(StoredBodySize(kind));
+        body.bytes.fill(0);
+        if (in.Read(body.bytes.data(), size) < size) return counts;
+        if (kind != KindPageRecord) ++counts.elements;
+        for (int off : StringFieldOffsets(kind)) {
+            if (BodyInt32(body, off) == -1) continue;
+            std::uint8_t n = 0;
+            if (in.Read(&n, 1) < 1) return counts;
+            ++counts.texts;
+            if (in.Skip(n) < n) return counts;
+        }
+    }
+}
+
+std::int64_t CountDg1Records(ByteSource& in)
+{
+    std::uint64_t bytes = 0;
+    for (std::size_t got; (got = in.Skip(std::size_t{1} << 30)) > 0;) bytes += got;
+    return static_cast<std::int64_t>(bytes / OldRecordBytes);
+}
+
+void PrepareForRead(DrawingModel& m, std::int64_t elements, std::int64_t texts)
+{
+    ReserveExactSlots(m, std::min<std::int64_t>(elements, m.ElementLimit));
+    m.Strings.clear(); // the texts of the drawing read before
+    try {
+        m.Strings.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(texts, 0, m.StringLimit)));
+    } catch (const std::exception&) {
+        // grows on demand
+    }
 }
 
 bool ReadOver(DrawingReadState& st, std::uint8_t* dst, std::size_t n)

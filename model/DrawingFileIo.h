@@ -9,37 +9,83 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- sources ----------------------------------------------------------------------------------
 
+// Bytes pulled in order from a block that the source refills: reading a field is a copy out of
+// the block, and the data underneath (a file) is read in large blocks.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Reads up to n bytes into dst and returns how many were read: fewer than n only at the end
     // of the data (a read error counts as the end).
-    virtual std::size_t Read(std::uint8_t* dst, std::size_t n) = 0;
+    std::size_t Read(std::uint8_t* dst, std::size_t n)
+    {
+        if (static_cast<std::size_t>(end_ - next_) >= n) {
+            std::memcpy(dst, next_, n);
+            next_ += n;
+            return n;
+        }
+        return ReadAcross(dst, n);
+    }
+    // Passes over up to n bytes; returns how many were passed over (fewer only at the end).
+    std::size_t Skip(std::size_t n);
+    // The offset of the next byte from the start of the data.
+    std::uint64_t Position() const { return blockStart_ + static_cast<std::uint64_t>(next_ - block_); }
+    // Goes back (or on) to an offset from the start; false when that is not possible.
+    virtual bool Seek(std::uint64_t offset) = 0;
+
+protected:
+    // Makes the block that follows the current one available (SetBlock); false at the end of the
+    // data or on a read error.
+    virtual bool Refill() = 0;
+    void SetBlock(const std::uint8_t* data, std::size_t size, std::uint64_t start)
+    {
+        block_ = next_ = data;
+        end_ = data + size;
+        blockStart_ = start;
+    }
+    std::uint64_t BlockEnd() const { return blockStart_ + static_cast<std::uint64_t>(end_ - block_); }
+
+private:
+    std::size_t ReadAcross(std::uint8_t* dst, std::size_t n);
+
+    const std::uint8_t* block_ = nullptr;
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    std::uint64_t blockStart_ = 0;
 };
 
+// The whole data as one block.
 class MemorySource final : public ByteSource {
 public:
-    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    std::size_t Read(std::uint8_t* dst, std::size_t n) override;
+    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) { SetBlock(bytes.data(), bytes.size(), 0); }
+    bool Seek(std::uint64_t offset) override;
+
+protected:
+    bool Refill() override { return false; }
 
 private:
     std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
 };
 
+// A file read block by block through its descriptor (not owned).
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(std::FILE* file) : file_(file) {}
-    std::size_t Read(std::uint8_t* dst, std::size_t n) override;
+    explicit FileSource(int fd);
+    bool Seek(std::uint64_t offset) override;
+
+protected:
+    bool Refill() override;
 
 private:
-    std::FILE* file_;
+    int fd_;
+    std::vector<std::uint8_t> buffer_;
 };
 
 // ---- sinks ------------------------------------------------------------------------------------
@@ -95,6 +141,17 @@ struct DrawingReadState {
     bool damaged = false;           // something was cut, clamped or dropped
     bool stoppedAtCapacity = false; // ElementLimit reached, reading ended
 };
+
+// Counts the *.DG4 records from the source's position to its end (format left None).
+DrawingFileCounts CountDg4Records(ByteSource& in);
+// Counts the *.DG1 records from the source's position to its end: an upper bound of the
+// elements they convert to.
+std::int64_t CountDg1Records(ByteSource& in);
+
+// Makes the emptied drawing (ResetForRead) ready for the elements and texts a file holds, within
+// its capacities: the slot arrays are made once at that size (ReserveExactSlots) and the text
+// table's room reserved. When memory runs short the arrays grow on demand instead.
+void PrepareForRead(DrawingModel& m, std::int64_t elements, std::int64_t texts);
 
 // Reads exactly n bytes over the bytes already in dst (which keep their value where the data
 // ends early). False, and the state marked damaged, when the data ended first.

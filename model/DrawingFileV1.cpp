@@ -167,6 +167,13 @@ void ConvertPage(DrawingReadState& st, const std::uint8_t* rec)
 
 void ReadDg1Records(DrawingReadState& st)
 {
+    const std::uint64_t recordsStart = st.in.Position();
+    const std::int64_t records = CountDg1Records(st.in);
+    if (!st.in.Seek(recordsStart)) {
+        st.damaged = true;
+        return;
+    }
+    PrepareForRead(st.m, records, records);
     std::uint8_t rec[OldRecordBytes];
     // A last record shorter than 68 bytes is ignored.
     while (st.in.Read(rec, sizeof rec) == sizeof rec) {

@@ -65,6 +65,15 @@ bool ReserveSlots(DrawingModel& m, std::int64_t slots)
     if (slots <= have) return true;
     const std::int64_t capacity = SlotCapacity(m);
     if (slots > capacity) return false;
+    const auto wanted = static_cast<std::size_t>(slots);
+    if (m.EntityHeaders.capacity() >= wanted && m.EntityBodies.capacity() >= wanted &&
+        m.EntityStates.capacity() >= wanted) {
+        // Made ready ahead (ReserveExactSlots): no copy.
+        m.EntityHeaders.resize(wanted);
+        m.EntityBodies.resize(wanted);
+        m.EntityStates.resize(wanted);
+        return true;
+    }
     // Grow geometrically so that appending stays amortised constant time, never past capacity.
     const std::int64_t grown = std::min(capacity, std::max<std::int64_t>(slots, std::max<std::int64_t>(have * 2, 1024)));
     const auto n = static_cast<std::size_t>(grown);
@@ -77,6 +86,36 @@ bool ReserveSlots(DrawingModel& m, std::int64_t slots)
         m.EntityHeaders.resize(std::min(m.EntityHeaders.size(), old));
         m.EntityBodies.resize(std::min(m.EntityBodies.size(), old));
         m.EntityStates.resize(std::min(m.EntityStates.size(), old));
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+template <typename T>
+void MakeExactly(std::vector<T>& v, std::size_t n)
+{
+    if (v.capacity() < n) {
+        std::vector<T>().swap(v);
+        v.reserve(n);
+    }
+    v.clear();
+}
+
+} // namespace
+
+bool ReserveExactSlots(DrawingModel& m, std::int64_t slots)
+{
+    if (m.EntityCount != 0 || slots < 0) return false;
+    const auto n = static_cast<std::size_t>(std::min(slots, SlotCapacity(m)));
+    try {
+        MakeExactly(m.EntityHeaders, n);
+        MakeExactly(m.EntityBodies, n);
+        MakeExactly(m.EntityStates, n);
+    } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
         return false;

@@ -138,6 +138,13 @@ inline bool EntityTableFull(const DrawingModel& m) { return m.EntityCount >= m.E
 // exceeds N + 10 or memory runs out. Slots gained are zero.
 bool ReserveSlots(DrawingModel& m, std::int64_t slots);
 
+// Makes an empty store (EntityCount 0) ready for exactly `slots` slots (at most N + 10), as a
+// reader that knows what it will append does: arrays too small are given up before the new ones
+// are made, so that old and new arrays are never held at once, and nothing is zeroed ahead.
+// False (the store stays empty and grows on demand) when the store is not empty or memory runs
+// out.
+bool ReserveExactSlots(DrawingModel& m, std::int64_t slots);
+
 // Appends one slot at EntityCount with exactly the given header, body and state word and raises
 // EntityCount. -1 (nothing changed, no message) when the table is full (EntityTableFull) or the
 // arrays cannot grow. The caller shows the message that fits its case.

@@ -21,6 +21,11 @@ namespace {
 constexpr double kGuard = 4096.0;
 // Boxes, polygon vertices and text positions are clamped this far beyond the image instead.
 constexpr double kBoxGuard = 65536.0;
+// A whole turn in QPainter's sixteenths of a degree.
+constexpr int kWholeTurn16 = 360 * 16;
+// Whole ellipses up to this box size are stamped; at most this many stamps are kept.
+constexpr int kStampBox = 40;
+constexpr std::size_t kMaxStamps = 512;
 
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -57,6 +62,68 @@ bool ClipToGuard(double& x1, double& y1, double& x2, double& y2, double w, doubl
     return true;
 }
 
+// The pen of the platform the drawings were made on: cosmetic, flat ends, its dash patterns in
+// pixels.
+QPen CosmeticPen(const QColor& colour, PenStyle style, int width)
+{
+    QPen pen(colour);
+    pen.setCosmetic(true);
+    pen.setWidth(width <= 1 ? 0 : width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    switch (style) {
+    case PenStyle::Dash: pen.setDashPattern({18, 6}); break;
+    case PenStyle::Dot: pen.setDashPattern({3, 3}); break;
+    case PenStyle::DashDot: pen.setDashPattern({9, 6, 3, 6}); break;
+    case PenStyle::DashDotDot: pen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+    default: break;
+    }
+    return pen;
+}
+
+QPainter::CompositionMode CompositionFor(PenMode mode)
+{
+    switch (mode) {
+    case PenMode::Xor: return QPainter::RasterOp_SourceXorDestination;
+    case PenMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+// One pixel written in a pen mode, as the raster operations of QPainter combine them.
+template <PenMode Mode>
+inline void Plot(std::uint32_t* p, std::uint32_t colour)
+{
+    if constexpr (Mode == PenMode::Copy)
+        *p = colour | 0xFF000000u;
+    else if constexpr (Mode == PenMode::Xor)
+        *p = ((*p ^ colour) & 0x00FFFFFFu) | 0xFF000000u;
+    else
+        *p = (~(*p ^ colour) & 0x00FFFFFFu) | 0xFF000000u;
+}
+
+// A solid one-pixel line from (x, y) up to but not including (ex, ey), both ends inside the
+// image: the Bresenham walk of the general case, without its per-pixel tests.
+template <PenMode Mode>
+void SolidLine(std::uint32_t* bits, qsizetype stride, int x, int y, int ex, int ey, std::uint32_t colour)
+{
+    const int dx = std::abs(ex - x), dy = -std::abs(ey - y);
+    const int sx = x < ex ? 1 : -1, sy = y < ey ? 1 : -1;
+    int err = dx + dy;
+    while (x != ex || y != ey) {
+        Plot<Mode>(bits + y * stride + x, colour);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 int Guarded(int v, int size)
 {
     const double lo = -kBoxGuard, hi = size + kBoxGuard;
@@ -75,12 +142,23 @@ bool IsUtf8(const std::string& s)
 
 ImageCanvas::ImageCanvas(int width, int height, Rgb background)
     : owned_(std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)),
-      image_(owned_.get())
+      image_(owned_.get()), width_(image_->width()), height_(image_->height()), stride_(image_->bytesPerLine() / 4)
 {
     owned_->fill(ToQColor(background));
 }
 
-ImageCanvas::ImageCanvas(QImage* target) : image_(target) {}
+ImageCanvas::ImageCanvas(QImage* target)
+    : image_(target), width_(image_->width()), height_(image_->height()), stride_(image_->bytesPerLine() / 4)
+{
+}
+
+std::uint32_t* ImageCanvas::Bits()
+{
+    // Taken again after every Flush: the image may have been copied meanwhile, and a copy shares
+    // its pixels until one of them is written (QImage::bits detaches).
+    if (!bits_) bits_ = reinterpret_cast<std::uint32_t*>(image_->bits());
+    return bits_;
+}
 
 ImageCanvas::~ImageCanvas() { Flush(); }
 
@@ -102,6 +180,7 @@ Rgb ImageCanvas::Pixel(int x, int y)
 void ImageCanvas::Flush()
 {
     if (painter_.isActive()) painter_.end();
+    bits_ = nullptr;
 }
 
 int ImageCanvas::Width() const { return image_->width(); }
@@ -121,43 +200,28 @@ QPainter& ImageCanvas::Painter()
 void ImageCanvas::ApplyPen()
 {
     penDirty_ = false;
-    if (penStyle_ == PenStyle::Null) {
+    if (penStyle_ == PenStyle::Null)
         painter_.setPen(Qt::NoPen);
-    } else {
-        QPen pen(ToQColor(penColour_));
-        pen.setCosmetic(true);
-        pen.setWidth(penWidth_ <= 1 ? 0 : penWidth_);
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        // The cosmetic patterns of the platform the drawings were made on, in pixels.
-        switch (penStyle_) {
-        case PenStyle::Dash: pen.setDashPattern({18, 6}); break;
-        case PenStyle::Dot: pen.setDashPattern({3, 3}); break;
-        case PenStyle::DashDot: pen.setDashPattern({9, 6, 3, 6}); break;
-        case PenStyle::DashDotDot: pen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
-        default: break;
-        }
-        painter_.setPen(pen);
-    }
+    else
+        painter_.setPen(CosmeticPen(ToQColor(penColour_), penStyle_, penWidth_));
     painter_.setBrush(brushSolid_ ? QBrush(ToQColor(brushColour_)) : QBrush(Qt::NoBrush));
-    switch (mode_) {
-    case PenMode::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
-    case PenMode::Xor: painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    case PenMode::NotXor: painter_.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
-    }
+    painter_.setCompositionMode(CompositionFor(mode_));
 }
 
 void ImageCanvas::SetPen(Rgb colour, PenStyle style, int width)
 {
+    width = std::max(width, 1);
+    stylePhase_ = 0;
+    if (colour == penColour_ && style == penStyle_ && width == penWidth_) return;
     penColour_ = colour;
     penStyle_ = style;
-    penWidth_ = std::max(width, 1);
+    penWidth_ = width;
     penDirty_ = true;
-    stylePhase_ = 0;
 }
 
 void ImageCanvas::SetPenMode(PenMode mode)
 {
+    if (mode == mode_) return;
     mode_ = mode;
     penDirty_ = true;
 }
@@ -198,17 +262,30 @@ std::span<const int> StylePattern(PenStyle style)
 // Lines are rasterised here rather than by QPainter, so that they follow the platform's rule
 // exactly: the start pixel is drawn, the end pixel is not, whatever the direction (QPainter leaves
 // out the pixel of the smaller coordinate). That keeps Xor and NotXor figures made of many
-// segments exact, since no pixel of a joint is drawn twice.
+// segments exact, since no pixel of a joint is drawn twice. The pixels are written straight into
+// the image, with the painter left open for the primitives that need it.
 void ImageCanvas::DrawSegment(int x1, int y1, int x2, int y2)
 {
     if (penStyle_ == PenStyle::Null) return;
+    if (x1 == x2 && y1 == y2) return; // the start pixel is the end pixel: nothing, the pattern stays
+    const int w = width_, h = height_;
+    const qsizetype stride = stride_;
+    const std::uint32_t colour = qRgb(penColour_.r, penColour_.g, penColour_.b) & 0x00FFFFFFu;
+    auto inside = [](int v, int size) { return static_cast<unsigned>(v) < static_cast<unsigned>(size); };
+    if (penStyle_ == PenStyle::Solid && penWidth_ == 1 && inside(x1, w) && inside(x2, w) && inside(y1, h) &&
+        inside(y2, h)) {
+        std::uint32_t* bits = Bits();
+        switch (mode_) {
+        case PenMode::Copy: SolidLine<PenMode::Copy>(bits, stride, x1, y1, x2, y2, colour); break;
+        case PenMode::Xor: SolidLine<PenMode::Xor>(bits, stride, x1, y1, x2, y2, colour); break;
+        case PenMode::NotXor: SolidLine<PenMode::NotXor>(bits, stride, x1, y1, x2, y2, colour); break;
+        }
+        return;
+    }
+
     double ax = x1, ay = y1, bx = x2, by = y2;
-    if (!ClipToGuard(ax, ay, bx, by, image_->width(), image_->height())) return;
-    Flush();
-    const int w = image_->width(), h = image_->height();
-    const qsizetype stride = image_->bytesPerLine();
-    uchar* bits = image_->bits();
-    const QRgb colour = qRgb(penColour_.r, penColour_.g, penColour_.b) & 0x00FFFFFFu;
+    if (!ClipToGuard(ax, ay, bx, by, w, h)) return;
+    std::uint32_t* bits = Bits();
     const std::span<const int> pattern = StylePattern(penStyle_);
     int period = 0;
     for (int run : pattern) period += run;
@@ -222,11 +299,11 @@ void ImageCanvas::DrawSegment(int x1, int y1, int x2, int y2)
 
     auto plot = [&](long long px, long long py) {
         if (px < 0 || py < 0 || px >= w || py >= h) return;
-        QRgb* p = reinterpret_cast<QRgb*>(bits + py * stride) + px;
+        std::uint32_t* p = bits + py * stride + px;
         switch (mode_) {
-        case PenMode::Copy: *p = colour | 0xFF000000u; break;
-        case PenMode::Xor: *p = ((*p ^ colour) & 0x00FFFFFFu) | 0xFF000000u; break;
-        case PenMode::NotXor: *p = (~(*p ^ colour) & 0x00FFFFFFu) | 0xFF000000u; break;
+        case PenMode::Copy: Plot<PenMode::Copy>(p, colour); break;
+        case PenMode::Xor: Plot<PenMode::Xor>(p, colour); break;
+        case PenMode::NotXor: Plot<PenMode::NotXor>(p, colour); break;
         }
     };
     while (x != ex || y != ey) {
@@ -261,7 +338,7 @@ void ImageCanvas::DrawSegment(int x1, int y1, int x2, int y2)
 
 void ImageCanvas::LineTo(int x, int y)
 {
-    DrawSegment(pos_.x, pos_.y, x, y);
+    if (x != pos_.x || y != pos_.y) DrawSegment(pos_.x, pos_.y, x, y);
     pos_ = {x, y};
 }
 
@@ -306,7 +383,73 @@ void ImageCanvas::Arc(int left, int top, int right, int bottom, int x3, int y3, 
     while (span <= 0.0) span += 360.0;
     if (span > 360.0) span = 360.0;
     const QRectF box = PlatformBox(left, top, right, bottom, image_->width(), image_->height());
-    Painter().drawArc(box, static_cast<int>(std::lround(a3 * 16.0)), static_cast<int>(std::lround(span * 16.0)));
+    const int start16 = static_cast<int>(std::lround(a3 * 16.0));
+    const int span16 = static_cast<int>(std::lround(span * 16.0));
+    if (span16 == kWholeTurn16 && StampEllipseArc(box, start16)) return;
+    Painter().drawArc(box, start16, span16);
+}
+
+bool ImageCanvas::StampEllipseArc(const QRectF& box, int startAngle16)
+{
+    if (penStyle_ == PenStyle::Null) return true; // QPainter draws nothing with no pen
+    // Small boxes only, wholly inside the image with room for the pen: there QPainter's pixels do
+    // not depend on where the box lies.
+    const int l = static_cast<int>(box.left()), t = static_cast<int>(box.top());
+    const int bw = static_cast<int>(box.width()), bh = static_cast<int>(box.height());
+    const int margin = 2 + penWidth_;
+    if (bw > kStampBox || bh > kStampBox || penWidth_ > 8 || l < margin || t < margin ||
+        l + bw + margin >= image_->width() || t + bh + margin >= image_->height())
+        return false;
+    const bool parity = mode_ != PenMode::Copy;
+    const std::uint64_t key = static_cast<std::uint64_t>(bw) | static_cast<std::uint64_t>(bh) << 8 |
+                              static_cast<std::uint64_t>(startAngle16 + 8 * kWholeTurn16) << 16 |
+                              static_cast<std::uint64_t>(penStyle_) << 40 | static_cast<std::uint64_t>(penWidth_) << 44 |
+                              static_cast<std::uint64_t>(parity) << 52;
+    const Stamp& stamp = StampFor(key, box, startAngle16);
+    const qsizetype stride = stride_;
+    std::uint32_t* origin = Bits() + static_cast<qsizetype>(t) * stride + l;
+    const std::uint32_t colour = qRgb(penColour_.r, penColour_.g, penColour_.b) & 0x00FFFFFFu;
+    for (std::size_t i = 0; i < stamp.x.size(); ++i) {
+        std::uint32_t* p = origin + stamp.y[i] * stride + stamp.x[i];
+        switch (mode_) {
+        case PenMode::Copy: Plot<PenMode::Copy>(p, colour); break;
+        case PenMode::Xor: Plot<PenMode::Xor>(p, colour); break;
+        case PenMode::NotXor: Plot<PenMode::NotXor>(p, colour); break;
+        }
+    }
+    return true;
+}
+
+const ImageCanvas::Stamp& ImageCanvas::StampFor(std::uint64_t key, const QRectF& box, int startAngle16)
+{
+    if (auto it = stamps_.find(key); it != stamps_.end()) return it->second;
+    if (stamps_.size() >= kMaxStamps) stamps_.clear();
+    // The ellipse drawn by QPainter, in white on black, with the pen in force; in the inverting
+    // modes by exclusive-or, so that a pixel QPainter sets twice cancels out as it does on the
+    // image.
+    const int pad = 4 + penWidth_;
+    QImage mask(static_cast<int>(box.width()) + 2 * pad + 1, static_cast<int>(box.height()) + 2 * pad + 1,
+                QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(CosmeticPen(Qt::white, penStyle_, penWidth_));
+        p.setBrush(Qt::NoBrush);
+        p.setCompositionMode(mode_ == PenMode::Copy ? QPainter::CompositionMode_SourceOver
+                                                    : QPainter::RasterOp_SourceXorDestination);
+        p.drawArc(QRectF(pad, pad, box.width(), box.height()), startAngle16, kWholeTurn16);
+    }
+    Stamp stamp;
+    for (int y = 0; y < mask.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            if ((row[x] & 0x00FFFFFFu) == 0) continue;
+            stamp.x.push_back(static_cast<std::int16_t>(x - pad));
+            stamp.y.push_back(static_cast<std::int16_t>(y - pad));
+        }
+    }
+    return stamps_.emplace(key, std::move(stamp)).first->second;
 }
 
 void ImageCanvas::Ellipse(int left, int top, int right, int bottom)
@@ -333,10 +476,8 @@ void ImageCanvas::FillRect(int left, int top, int right, int bottom, Rgb colour)
 void ImageCanvas::SetPixel(int x, int y, Rgb colour)
 {
     if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
-    QPainter& p = Painter();
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.fillRect(QRect(x, y, 1, 1), ToQColor(colour));
-    penDirty_ = true;
+    Plot<PenMode::Copy>(Bits() + static_cast<qsizetype>(y) * stride_ + x,
+                        qRgb(colour.r, colour.g, colour.b));
 }
 
 QString ImageCanvas::FontFamilyFor(const std::string& face)

@@ -4,19 +4,28 @@
 // drawers were written for: LineTo draws its start pixel and leaves out its end pixel, boxes
 // exclude their right and bottom edges, arcs run counter-clockwise on the screen, Xor and NotXor
 // combine pen and image bits.
+//
+// Lines, pixels and small whole ellipses (the dot of a point, small circles) are written straight
+// into the image's pixels; everything else goes through one QPainter that stays open across a run
+// of primitives. A small whole ellipse is drawn once by QPainter into a stamp of the pixels it
+// sets, kept per box size, start angle and pen, and then stamped: the same pixels QPainter sets.
 #include "platform/base/Canvas.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class ImageCanvas final : public Canvas {
 public:
     // A canvas with its own image of the given size, filled with the background colour.
     ImageCanvas(int width, int height, Rgb background = {255, 255, 255});
-    // A canvas that paints into an image the caller owns and keeps alive (not resized meanwhile).
+    // A canvas that paints into a 32-bit image the caller owns and keeps alive (not resized
+    // meanwhile). The caller reads or copies the image only after Flush.
     explicit ImageCanvas(QImage* target);
     ~ImageCanvas() override;
     ImageCanvas(const ImageCanvas&) = delete;
@@ -60,12 +69,26 @@ public:
     static QString FontFamilyFor(const std::string& face);
 
 private:
+    // The pixels of a small whole ellipse as QPainter sets them, relative to the box's top-left.
+    struct Stamp {
+        std::vector<std::int16_t> x, y;
+    };
+
     QPainter& Painter();
     void ApplyPen();
+    // The image's first pixel for writing (the image detached once, not per primitive).
+    std::uint32_t* Bits();
     void DrawSegment(int x1, int y1, int x2, int y2);
+    // Stamps a whole ellipse whose box is small and wholly inside the image; false when it is not
+    // such an ellipse (the caller draws it through QPainter).
+    bool StampEllipseArc(const QRectF& box, int startAngle16);
+    const Stamp& StampFor(std::uint64_t key, const QRectF& box, int startAngle16);
 
     std::unique_ptr<QImage> owned_;
     QImage* image_;
+    int width_, height_;
+    qsizetype stride_;          // pixels per line
+    std::uint32_t* bits_ = nullptr; // the pixels for writing, taken again after a Flush
     QPainter painter_;
     Rgb penColour_;
     PenStyle penStyle_ = PenStyle::Solid;
@@ -78,4 +101,5 @@ private:
     CanvasPoint pos_;
     QFont font_;
     Rgb fontColour_;
+    std::unordered_map<std::uint64_t, Stamp> stamps_;
 };

@@ -57,6 +57,12 @@ public:
     std::array<double, 4> ViewRect{0, 0, 0, 0}; // left, top, right, bottom in pixels: the clip window
     std::uint8_t ShowGrid = 0;
     std::uint8_t ShowMarks = 1; // reference marks of ellipses, curves, dimensions and notes
+    // Every element drawn in full, without the level-of-detail shortcuts: the page redraw then
+    // draws even the elements that lie wholly outside the view, and curves, arcs, ellipses and
+    // stroke texts get every segment whatever their size on screen. The shortcuts keep the
+    // picture (each pixel within one pixel of the full picture's); the full picture is the
+    // reference the tests compare them with.
+    bool FullDetail = false;
 
     // Sizes that follow the current page's dimension scale (UpdateScaledSizes), millimetres.
     double ScaledArrowWidth = 0;

@@ -6,6 +6,7 @@
 #include "model/StringTable.h"
 #include "view/Colours.h"
 #include "view/DrawingView.h"
+#include "view/Extents.h"
 #include "view/Pens.h"
 #include "view/SymbolFile.h"
 #include "view/TextDrawing.h"
@@ -49,6 +50,21 @@ int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start,
     return drawn;
 }
 
+// The pixels of the square of a point mark: drawn false when the mark is not drawn at all.
+struct MarkPixels {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool drawn = false;
+    friend bool operator==(const MarkPixels&, const MarkPixels&) = default;
+};
+
+MarkPixels MarkPixelsOf(const DrawingView& view, double x, double y)
+{
+    const ScreenPoint p = WorldToScreen(view, x, y);
+    if (view.ShowMarks != 1 || ViewOutcode(view, p.x, p.y) != 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
+        return {};
+    return {ToPixel(p.x - 1.0), ToPixel(p.y - 1.0), ToPixel(p.x + 1.0), ToPixel(p.y + 1.0), true};
+}
+
 // The small square marking a point in the view; 1 when it was drawn, 0 when outside the view.
 int SquareMark(DrawingView& view, double x, double y)
 {
@@ -87,6 +103,10 @@ int ScreenArc(DrawingView& view, double sx, double sy, double r, double start, d
         !std::isfinite(end))
         return 0;
     r = std::fabs(r);
+    // The arc lies in its circle's box: a circle wholly outside the view rejects it at once.
+    if (sx + r < view.ViewRect[0] || sx - r > view.ViewRect[2] || sy + r < view.ViewRect[1] ||
+        sy - r > view.ViewRect[3])
+        return 0;
     const double psx = sx + r * std::cos(start), psy = sy - r * std::sin(start);
     const double pex = sx + r * std::cos(end), pey = sy - r * std::sin(end);
     double left = std::min(psx, pex), right = std::max(psx, pex);
@@ -116,7 +136,17 @@ int ScreenArc(DrawingView& view, double sx, double sy, double r, double start, d
     }
     if (BoxOutside(view, left, top, right, bottom)) return 0;
 
-    if (r < 16.0) return ArcPolyline(view, sx, sy, r, start, end, 10.0 * kDegreesToRadians);
+    if (r < 16.0) {
+        constexpr double step = 10.0 * kDegreesToRadians;
+        if (view.FullDetail) return ArcPolyline(view, sx, sy, r, start, end, step);
+        // Wholly in the view and within one pixel: every step would start and end on that pixel.
+        const double eps = 1e-9 * (1.0 + std::fabs(sx) + std::fabs(sy));
+        if (left - eps >= view.ViewRect[0] && right + eps <= view.ViewRect[2] && top - eps >= view.ViewRect[1] &&
+            bottom + eps <= view.ViewRect[3] && ToPixel(left - eps) == ToPixel(right + eps) &&
+            ToPixel(top - eps) == ToPixel(bottom + eps))
+            return 1;
+        return ArcPolyline(view, sx, sy, r, start, end, step);
+    }
     if (r < 160.0) {
         if (view.canvas) {
             if (std::fabs(end - start) < 0.087) {
@@ -323,32 +353,24 @@ void SplinePoints(const CurvePoints& q, const SplineWork& w, CurvePoints& out)
 }
 
 // True when every point of the spline through q lies beyond one edge of the view, so that its
-// polyline would draw nothing; decided from the points alone, before any tangent is solved.
-// Each span is the Bezier curve with the control points Qi, Qi + Di/3, Qi+1 - Di+1/3, Qi+1 and
-// lies in their box. The tangent system is diagonally dominant (a margin of at least 1 in every
-// row), so |Di| <= the largest |right-hand side| <= 3 R, R being the spread of the points in that
-// axis: the spline stays within R of the points' box. That box is widened further by far more
-// than the single-precision solve and evaluation can move a point. The transform is monotone in
-// each axis, so the box's screen corners bound every point's pixel coordinates.
+// polyline would draw nothing; decided from the points alone (SplineBox), before any tangent is
+// solved. The transform is monotone in each axis, so the box's screen corners bound every point's
+// pixel coordinates.
 bool SplineOutsideView(const DrawingView& view, const CurvePoints& q)
 {
     const double s = PixelsPerWorldUnit(view);
     if (!(s > 0.0) || !std::isfinite(s)) return false;
-    double xmin = q[0].first, xmax = xmin, ymin = q[0].second, ymax = ymin;
+    WorldExtent points{q[0].first, q[0].second, q[0].first, q[0].second};
     for (const auto& [x, y] : q) {
-        xmin = std::min<double>(xmin, x);
-        xmax = std::max<double>(xmax, x);
-        ymin = std::min<double>(ymin, y);
-        ymax = std::max<double>(ymax, y);
+        points.xmin = std::min<double>(points.xmin, x);
+        points.xmax = std::max<double>(points.xmax, x);
+        points.ymin = std::min<double>(points.ymin, y);
+        points.ymax = std::max<double>(points.ymax, y);
     }
-    const double xreach = std::max(std::fabs(xmin), std::fabs(xmax)), yreach = std::max(std::fabs(ymin), std::fabs(ymax));
-    const double rx = xmax - xmin, ry = ymax - ymin;
-    // Values near the single-precision limit may overflow in the solve: those curves take the long way.
-    if (!(xreach + 3.0 * rx < 1e30) || !(yreach + 3.0 * ry < 1e30)) return false;
-    const double xm = rx + (xreach + 3.0 * rx) * 1e-3 + 1e-6;
-    const double ym = ry + (yreach + 3.0 * ry) * 1e-3 + 1e-6;
-    const ScreenPoint topLeft = WorldToScreen(view, xmin - xm, ymax + ym);
-    const ScreenPoint bottomRight = WorldToScreen(view, xmax + xm, ymin - ym);
+    const WorldExtent box = SplineBox(points);
+    if (!box.valid) return false;
+    const ScreenPoint topLeft = WorldToScreen(view, box.xmin, box.ymax);
+    const ScreenPoint bottomRight = WorldToScreen(view, box.xmax, box.ymin);
     return BoxOutside(view, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
 
@@ -398,8 +420,18 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
             }
         }
     }
+    // In copy mode a mark on the very pixels of the one before adds nothing.
+    const bool skipRepeats = !view.FullDetail && view.canvas && view.canvas->GetPenMode() == PenMode::Copy;
     int shown = 0;
-    for (const auto& pt : q) shown |= DrawPointMark(view, pt.first, pt.second);
+    MarkPixels previous;
+    for (const auto& pt : q) {
+        if (skipRepeats) {
+            const MarkPixels mark = MarkPixelsOf(view, pt.first, pt.second);
+            if (mark.drawn && mark == previous) continue;
+            previous = mark;
+        }
+        shown |= DrawPointMark(view, pt.first, pt.second);
+    }
     return shown;
 }
 

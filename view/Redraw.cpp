@@ -5,6 +5,7 @@
 #include "platform/base/Canvas.h"
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
+#include "view/Extents.h"
 #include "view/GeometryDrawers.h"
 #include "view/Grid.h"
 #include "view/Picking.h"
@@ -31,6 +32,7 @@ void DrawPageEntities(DrawingView& view, bool currentPage)
     const RedrawSwitches& sw = RedrawOptions();
     const int current = view.CurrentPage;
     const bool currentShown = current >= 0 && current < PageCount && view.PageShown[static_cast<std::size_t>(current)];
+    const ViewWindow window = VisibleWindow(view);
     for (EntitySlot s = 0; s < view.EntityCount; ++s) {
         const EntityHeader h = view.EntityHeaders[static_cast<std::size_t>(s)];
         const std::uint8_t kind = HeaderKind(h);
@@ -50,12 +52,25 @@ void DrawPageEntities(DrawingView& view, bool currentPage)
             state &= ~StateShown;
             continue;
         }
+        // An element wholly outside the view would draw nothing and count as not shown.
+        if (!view.FullDetail && EntityOutsideView(view, window, first)) {
+            state &= ~StateShown;
+            continue;
+        }
         const int shown = DrawEntity(view, first, RedrawColor(view, first));
         if (shown)
             state |= StateShown;
         else
             state &= ~StateShown;
     }
+}
+
+// A page other than the current one is listed as shown.
+bool OtherPageShown(const DrawingView& view)
+{
+    for (int p = 0; p < PageCount; ++p)
+        if (p != view.CurrentPage && view.PageShown[static_cast<std::size_t>(p)]) return true;
+    return false;
 }
 
 } // namespace
@@ -68,7 +83,7 @@ RedrawSwitches& RedrawOptions()
 
 void RedrawEntities(DrawingView& view)
 {
-    DrawPageEntities(view, false);
+    if (OtherPageShown(view)) DrawPageEntities(view, false);
     DrawPageEntities(view, true);
 }
 

@@ -35,6 +35,15 @@ bool IsStrokeFontCode(std::uint32_t code);
 // glyph.
 const std::uint8_t* StrokeGlyph(std::uint32_t code);
 
+// The box of all points of a glyph (pen-up points too), in 1/100 of the cell; empty for a glyph
+// without strokes.
+struct StrokeGlyphBounds {
+    std::uint8_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    bool empty = true;
+};
+// The bounds of a glyph as StrokeGlyph returns it (made once for the whole font).
+StrokeGlyphBounds StrokeGlyphBox(const std::uint8_t* glyph);
+
 struct StrokePair {
     int x = 0;
     int y = 0;

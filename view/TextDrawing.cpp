@@ -6,6 +6,7 @@
 #include "view/StrokeFont.h"
 #include "view/Transforms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -84,27 +85,64 @@ int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double 
     }
 
     const double slantFactor = slant ? Settings().SlantFactor : 0.0;
+    // The pixel of a glyph point drawn from the cell origin (x0, y0).
+    auto pixelOf = [&](double x0, double y0, double gx, double gy, double& px, double& py) {
+        if (slant)
+            gx = gx + gy * slantFactor;
+        if (orientation == 0) {
+            px = x0 + gx * u;
+            py = y0 - gy * u;
+        } else if (orientation == 1) {
+            px = x0 - gy * u;
+            py = y0 - gx * u;
+        } else {
+            px = x0 + (gx * cosA - gy * sinA) * u;
+            py = y0 - (gx * sinA + gy * cosA) * u;
+        }
+    };
+    // The pixels that hold every point of a glyph drawn from the current cell origin: judged from
+    // the corners of the glyph's box (the slant and the turn map the box to a parallelogram spanned
+    // by them), with room for the rounding of the points in between. False when a corner is not a
+    // number.
+    struct PixelBox {
+        double left, top, right, bottom;
+    };
+    auto glyphPixels = [&](const StrokeGlyphBounds& box, PixelBox& out) {
+        double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+        for (int corner = 0; corner < 4; ++corner) {
+            double px, py;
+            pixelOf(sx, sy, (corner & 1) ? box.xmax : box.xmin, (corner & 2) ? box.ymax : box.ymin, px, py);
+            if (!std::isfinite(px) || !std::isfinite(py))
+                return false;
+            xmin = corner == 0 ? px : std::min(xmin, px);
+            xmax = corner == 0 ? px : std::max(xmax, px);
+            ymin = corner == 0 ? py : std::min(ymin, py);
+            ymax = corner == 0 ? py : std::max(ymax, py);
+        }
+        const double eps = 1e-9 * (1.0 + std::fabs(sx) + std::fabs(sy) + std::fabs(w));
+        out = {Whole(xmin - eps), Whole(ymin - eps), Whole(xmax + eps), Whole(ymax + eps)};
+        return true;
+    };
+    const bool shortcuts = !view.FullDetail;
     double prevX = 0, prevY = 0;
     ForEachStrokeCharacter(text, [&](const std::uint8_t* glyph) {
-        ForEachStrokePair(glyph, [&](const StrokePair& pair) {
-            double gx = pair.x;
-            const double gy = pair.y;
-            if (slant)
-                gx = gx + gy * slantFactor;
-            double px, py;
-            if (orientation == 0) {
-                px = sx + gx * u;
-                py = sy - gy * u;
-            } else if (orientation == 1) {
-                px = sx - gy * u;
-                py = sy - gx * u;
-            } else {
-                px = sx + (gx * cosA - gy * sinA) * u;
-                py = sy - (gx * sinA + gy * cosA) * u;
+        PixelBox pixels;
+        if (glyph && shortcuts) {
+            const StrokeGlyphBounds box = StrokeGlyphBox(glyph);
+            if (box.empty) {
+                glyph = nullptr;
+            } else if (glyphPixels(box, pixels)) {
+                const double wide = pixels.right - pixels.left, high = pixels.bottom - pixels.top;
+                if (wide == 0 && high == 0) glyph = nullptr; // every stroke would start and end in one pixel
             }
+        }
+        ForEachStrokePair(glyph, [&](const StrokePair& pair) {
+            double px, py;
+            pixelOf(sx, sy, pair.x, pair.y, px, py);
             px = Whole(px);
             py = Whole(py);
-            if (!pair.penUp)
+            // A stroke that starts and ends in one pixel draws nothing.
+            if (!pair.penUp && (!shortcuts || px != prevX || py != prevY))
                 ClipScreenLine(view, prevX, prevY, px, py);
             prevX = px;
             prevY = py;

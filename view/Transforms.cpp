@@ -7,39 +7,6 @@
 #include <limits>
 #include <utility>
 
-int ToPixel(double v)
-{
-    if (std::isnan(v)) return 0;
-    constexpr double lo = static_cast<double>(std::numeric_limits<int>::min());
-    constexpr double hi = static_cast<double>(std::numeric_limits<int>::max());
-    if (v <= lo) return std::numeric_limits<int>::min();
-    if (v >= hi) return std::numeric_limits<int>::max();
-    return static_cast<int>(v); // truncates toward zero
-}
-
-double PixelsPerWorldUnit(const DrawingView& view) { return view.ViewScale * PixelsPerMillimetre; }
-
-namespace {
-
-double OffsetX(const DrawingView& view) { return static_cast<double>(view.CentreX + view.OriginX); }
-double OffsetY(const DrawingView& view) { return static_cast<double>(view.CentreY + view.OriginY); }
-
-double HalfPixelShift(double v) { return v >= 0.0 ? v + 0.5 : v - 0.5; }
-
-} // namespace
-
-ScreenPoint WorldToScreen(const DrawingView& view, double x, double y)
-{
-    const double s = PixelsPerWorldUnit(view);
-    return {HalfPixelShift(x * s + OffsetX(view)), HalfPixelShift(-y * s + OffsetY(view))};
-}
-
-ScreenPoint WorldToScreenExact(const DrawingView& view, double x, double y)
-{
-    const double s = PixelsPerWorldUnit(view);
-    return {x * s + OffsetX(view), -y * s + OffsetY(view)};
-}
-
 WorldPoint ScreenToWorld(const DrawingView& view, std::int64_t px, std::int64_t py)
 {
     const double s = PixelsPerWorldUnit(view);
@@ -98,20 +65,6 @@ void UpdateScaledSizes(DrawingView& view, double factor)
     view.ScaledDimSpace = s.DimSpace * factor;
     view.ScaledDimTextShift = s.DimTextShift * factor;
     view.ScaledTextHeight = 3.2 * factor;
-}
-
-int ViewOutcode(const DrawingView& view, double sx, double sy)
-{
-    int code = 0;
-    if (sx < view.ViewRect[0])
-        code = 1;
-    else if (sx > view.ViewRect[2])
-        code = 2;
-    if (sy < view.ViewRect[1])
-        code += 4;
-    else if (sy > view.ViewRect[3])
-        code += 8;
-    return code;
 }
 
 int ClipOutcode(double left, double top, double right, double bottom, double x, double y)
@@ -180,12 +133,18 @@ int PolylineTo(DrawingView& view, bool start, double sx, double sy)
                         std::isfinite(view.PolylineLastY);
     const int c1 = ViewOutcode(view, view.PolylineLastX, view.PolylineLastY);
     const int c2 = ViewOutcode(view, sx, sy);
+    const int lastPixelX = ToPixel(view.PolylineLastX), lastPixelY = ToPixel(view.PolylineLastY);
     view.PolylineLastX = sx;
     view.PolylineLastY = sy;
     if (!finite || (c1 & c2) != 0) {
         if (view.canvas) view.canvas->MoveTo(ToPixel(sx), ToPixel(sy));
         return 0;
     }
-    if (view.canvas) view.canvas->LineTo(ToPixel(sx), ToPixel(sy));
+    // A step that starts and ends on one pixel draws nothing: the canvas is not asked (the
+    // shortcut of a polyline small on the screen).
+    if (view.canvas) {
+        const int px = ToPixel(sx), py = ToPixel(sy);
+        if (view.FullDetail || px != lastPixelX || py != lastPixelY) view.canvas->LineTo(px, py);
+    }
     return 1;
 }

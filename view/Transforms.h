@@ -5,6 +5,7 @@
 #include "view/DrawingView.h"
 
 #include <cstdint>
+#include <limits>
 
 struct ScreenPoint {
     double x = 0, y = 0;
@@ -21,16 +22,35 @@ inline constexpr double MaxPixelOrigin = 4503599627370496.0; // 2^52
 
 // The one conversion of a double to a canvas pixel: truncation toward zero, saturated to the int
 // range; NaN gives 0.
-int ToPixel(double v);
+inline int ToPixel(double v)
+{
+    constexpr double lo = static_cast<double>(std::numeric_limits<int>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<int>::max());
+    if (v > lo && v < hi) return static_cast<int>(v); // truncates toward zero
+    if (v <= lo) return std::numeric_limits<int>::min();
+    if (v >= hi) return std::numeric_limits<int>::max();
+    return 0; // NaN
+}
 
 // s = ViewScale × PixelsPerMillimetre.
-double PixelsPerWorldUnit(const DrawingView& view);
+inline double PixelsPerWorldUnit(const DrawingView& view) { return view.ViewScale * PixelsPerMillimetre; }
 
 // World to screen, rounded half away from zero once truncated: 0.5 is added to a value >= 0 and
 // subtracted from a negative one.
-ScreenPoint WorldToScreen(const DrawingView& view, double x, double y);
+inline ScreenPoint WorldToScreen(const DrawingView& view, double x, double y)
+{
+    const double s = PixelsPerWorldUnit(view);
+    const double sx = x * s + static_cast<double>(view.CentreX + view.OriginX);
+    const double sy = -y * s + static_cast<double>(view.CentreY + view.OriginY);
+    return {sx >= 0.0 ? sx + 0.5 : sx - 0.5, sy >= 0.0 ? sy + 0.5 : sy - 0.5};
+}
 // The same without the half-pixel shift (the grid, texts).
-ScreenPoint WorldToScreenExact(const DrawingView& view, double x, double y);
+inline ScreenPoint WorldToScreenExact(const DrawingView& view, double x, double y)
+{
+    const double s = PixelsPerWorldUnit(view);
+    return {x * s + static_cast<double>(view.CentreX + view.OriginX),
+            -y * s + static_cast<double>(view.CentreY + view.OriginY)};
+}
 // Pixel to world.
 WorldPoint ScreenToWorld(const DrawingView& view, std::int64_t px, std::int64_t py);
 // Pixel to world, snapped to the grid pitch (rounded in floating point, halves away from zero).
@@ -45,7 +65,19 @@ int SetViewScale(DrawingView& view, double scale);
 void UpdateScaledSizes(DrawingView& view, double factor);
 
 // 0 inside (edges included); 1 left, 2 right, plus 4 above the top, 8 below the bottom of ViewRect.
-int ViewOutcode(const DrawingView& view, double sx, double sy);
+inline int ViewOutcode(const DrawingView& view, double sx, double sy)
+{
+    int code = 0;
+    if (sx < view.ViewRect[0])
+        code = 1;
+    else if (sx > view.ViewRect[2])
+        code = 2;
+    if (sy < view.ViewRect[1])
+        code += 4;
+    else if (sy > view.ViewRect[3])
+        code += 8;
+    return code;
+}
 
 // The outcode of a world point against a world box (y grows upwards, so top >= bottom): 1 when
 // x < left, 2 when x > right, plus 4 when y < bottom, 8 when y > top; 0 inside (edges included).

@@ -111,6 +111,53 @@ TEST(ImageCanvas, ArcsRunCounterClockwiseOnTheScreen)
     EXPECT_GT(CountColour(e, kBlack, 90, 0, 90, 99), 0);
 }
 
+// Small whole ellipses (the dot of a point, small circles) are stamped from a picture that QPainter
+// drew once for their box size, start ray and pen: wherever one lies, it must set QPainter's own
+// pixels. The reference is the same ellipse in the image's corner, where QPainter draws it.
+TEST(ImageCanvas, SmallWholeEllipsesSetThePixelsQPainterSets)
+{
+    struct PenCase {
+        PenStyle style;
+        int width;
+    };
+    const PenCase pens[] = {{PenStyle::Solid, 1}, {PenStyle::Dot, 1}, {PenStyle::Dash, 1}, {PenStyle::Solid, 2}};
+    const int sizes[] = {0, 1, 2, 3, 5, 8, 13, 27, 40};
+    auto region = [](ImageCanvas& c, int x0, int y0) { return c.Image().copy(x0, y0, 48, 48); };
+    int compared = 0;
+    for (const PenCase& pen : pens)
+        for (PenMode mode : {PenMode::Copy, PenMode::Xor, PenMode::NotXor})
+            for (int w : sizes)
+                for (int h : sizes) {
+                    if (w != h && (w + h) % 3 != 0) continue; // a sample of the unequal boxes
+                    // The start ray: to the right, upwards, or off-axis.
+                    for (int ray = 0; ray < 3; ++ray) {
+                        const int rx = ray == 0 ? w + 3 : ray == 1 ? w / 2 : w, ry = ray == 0 ? h / 2 : ray == 1 ? -3 : 1;
+                        ImageCanvas ref(200, 120), stamped(200, 120);
+                        for (ImageCanvas* c : {&ref, &stamped}) {
+                            c->SetPen(kBlack, PenStyle::Solid, 1);
+                            for (int y : {22, 25}) { // something underneath for the inverting modes
+                                c->MoveTo(0, y);
+                                c->LineTo(199, y);
+                            }
+                            c->SetPen(kRed, pen.style, pen.width);
+                            c->SetPenMode(mode);
+                        }
+                        ref.Arc(1, 21, 1 + w, 21 + h, 1 + rx, 21 + ry, 1 + rx, 21 + ry);
+                        // Twice at two places: the second one comes from the kept stamp.
+                        for (int at : {30, 120})
+                            stamped.Arc(at, 21, at + w, 21 + h, at + rx, 21 + ry, at + rx, 21 + ry);
+                        SCOPED_TRACE(::testing::Message() << "box " << w << " x " << h << ", ray " << ray << ", style "
+                                                          << static_cast<int>(pen.style) << ", width " << pen.width
+                                                          << ", mode " << static_cast<int>(mode));
+                        const auto expected = region(ref, 0, 0);
+                        ASSERT_EQ(region(stamped, 29, 0), expected);
+                        ASSERT_EQ(region(stamped, 119, 0), expected);
+                        ++compared;
+                    }
+                }
+    EXPECT_GT(compared, 400);
+}
+
 TEST(ImageCanvas, RectangleAndFillRectExcludeRightAndBottom)
 {
     ImageCanvas c(30, 30);

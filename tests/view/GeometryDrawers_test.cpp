@@ -65,6 +65,7 @@ TEST(ScreenArc, SegmentRulesByRadiusAndSweep)
     };
     for (const Case& c : cases) {
         ViewFixture f;
+        f.view.FullDetail = true; // every step, also those within one pixel
         SetClientSize(f.view, 100000, 100000);
         EXPECT_EQ(ScreenArc(f.view, 50000, 50000, c.r, c.start, c.end), 1) << c.r;
         EXPECT_EQ(f.canvas.Count(CanvasOp::Arc), c.arcs) << c.r << " " << c.end;
@@ -164,6 +165,7 @@ TEST(DrawRectangle, FourClippedEdgesOrOneLine)
 TEST(DrawCurve, TwoPointsAreAStraightLineOfTwentySegments)
 {
     ViewFixture f;
+    f.view.FullDetail = true; // every step, also those within one pixel
     EntityHeader h = MakeHeader(KindCurve, 0, 0, 0, false);
     SetHeaderCount(h, 2);
     EntityBody b;
@@ -254,6 +256,7 @@ TEST(DrawCurve, OffScreenPointsWithASplineReachingInStillDraw)
 TEST(DrawCurve, ChainsUseAtMostWhatTheBodyHoldsAndAnyLength)
 {
     ViewFixture f;
+    f.view.FullDetail = true; // every step, also those within one pixel
     // A chain of 40 slots of 8 points (320 points, beyond the 200 of the original storage), then
     // a slot whose count field claims 15 points (the body holds 8).
     for (int s = 0; s < 40; ++s) {

@@ -1,0 +1,194 @@
+// The page redraw's shortcuts for elements small on the screen (sub-pixel elements as one pixel,
+// curves, arcs, ellipses and stroke texts with fewer segments, elements outside the view passed
+// over) keep the picture: drawn in full (FullDetail) and with the shortcuts, every set pixel of
+// either picture lies within one pixel of a set pixel of the same colour in the other.
+#include "core/Settings.h"
+#include "model/AddEntity.h"
+#include "model/EntityStore.h"
+#include "model/Pages.h"
+#include "model/StringTable.h"
+#include "platform/ImageCanvas.h"
+#include "platform/base/ScriptedServices.h"
+#include "view/Colours.h"
+#include "view/DrawingView.h"
+#include "view/Redraw.h"
+#include "view/Transforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 400;
+constexpr int kColumns = 60, kRows = 30;
+constexpr double kCell = 10.0; // millimetres
+
+// One cell of every kind the shortcuts touch, at a size that changes from cell to cell over five
+// decades: at fit view most cells lie within a few pixels, the largest fill many.
+enum Part : unsigned {
+    Points = 1,
+    Lines = 2,
+    Circles = 4,
+    Arcs = 8,
+    Ellipses = 16,
+    Curves = 32,
+    Hatches = 64,
+    Notes = 128,
+    Dimensions = 256,
+    AllParts = 511,
+};
+
+void FillCell(DrawingModel& m, unsigned parts, int cell, double x, double y)
+{
+    const double k = 0.002 * std::pow(10.0, (cell * 7 % 23) / 5.0); // 0.002 .. about 80
+    const double s = std::min(k, 4.5);                               // stays inside its cell
+    if (parts & Points) AddPoint(m, false, x + 0.5, y + 0.5);
+    if (parts & Lines) AddLine(m, false, x, y, x + 2 * s, y + s);
+    if (parts & Circles) {
+        AddCircle(m, false, x + 5, y + 5, s);
+        AddCircle(m, false, x + 5, y + 5, 0.3 * s);
+    }
+    if (parts & Arcs) AddArc(m, false, x + 5, y + 5, 0.8 * s, 0.25, 2.5 + 0.1 * (cell % 30));
+    if (parts & Ellipses) AddEllipse(m, false, x + 5, y + 5, 0.1 * (cell % 16), s, 0.4 * s, 0.0, 2.0 * 3.14159);
+    if (parts & Curves) {
+        std::vector<double> cx, cy;
+        for (int i = 0; i < 11; ++i) {
+            cx.push_back(x + i * 0.9 * s / 2.0);
+            cy.push_back(y + 1 + s * 0.4 * ((i % 3) - 1));
+        }
+        AddCurveChain(m, cx, cy);
+    }
+    if (parts & Hatches) {
+        const HatchSegment hatch[] = {{x, y + 2, x + s, y + 2 + s}, {x + 0.3 * s, y + 2, x + 1.3 * s, y + 2 + s},
+                                      {x + 0.6 * s, y + 2, x + 1.6 * s, y + 2 + s}, {x, y + 2, x + 1.6 * s, y + 2},
+                                      {x, y + 2 + s, x + 1.6 * s, y + 2 + s}};
+        AddHatchChain(m, hatch);
+    }
+
+    if (parts & Notes) {
+    EntityBody note;
+    SetBodyFloat(note, 0, static_cast<float>(x + 0.5));
+    SetBodyFloat(note, 4, static_cast<float>(y + 6));
+    SetBodyFloat(note, 8, static_cast<float>(0.2 * (cell % 5)));
+    SetBodyFloat(note, 12, static_cast<float>(0.3 * s + 0.01));
+    SetBodyInt32(note, 16, AddString(m, "\x83\xd3" "20 H7 \x92\xca\x82\xb5 " + std::to_string(cell)));
+    AddNote(m, KindNote, false, note);
+    }
+    if (parts & Dimensions) {
+
+    EntityBody lin; // a horizontal dimension across the cell
+    SetBodyFloat(lin, 0, static_cast<float>(x + 4));
+    SetBodyFloat(lin, 4, static_cast<float>(y + 9));
+    SetBodyFloat(lin, 8, static_cast<float>(x));
+    SetBodyFloat(lin, 12, static_cast<float>(y));
+    SetBodyFloat(lin, 16, static_cast<float>(x + 8));
+    SetBodyFloat(lin, 20, static_cast<float>(y));
+    SetBodyFloat(lin, 24, 0.0f);
+    SetBodyFloat(lin, 28, 1.0f);
+    SetBodyDouble(lin, 32, 8.0);
+    SetBodyInt32(lin, 40, AddString(m, "8." + std::to_string(cell % 100)));
+    SetBodyInt32(lin, 44, -1);
+    SetBodyInt32(lin, 48, -1);
+    AddDimension(m, KindLinearDim, false, lin);
+    }
+}
+
+struct Picture {
+    QImage image;
+    Rgb background;
+};
+
+// A view: the zoom (1 frames the whole drawing) and the world point in the window's middle.
+struct Framing {
+    double zoom, midX, midY;
+};
+
+Picture Draw(unsigned parts, bool fullDetail, const Framing& at)
+{
+    DrawingView v{100000, StringLimitFor(100000)};
+    ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
+    v.canvas = &canvas;
+    SetClientSize(v, kWidth, kHeight);
+    InitPage(v, 0);
+    for (int cell = 0; cell < kColumns * kRows; ++cell)
+        FillCell(v, parts, cell, (cell % kColumns) * kCell, (cell / kColumns) * kCell);
+    v.FullDetail = fullDetail;
+    const double midX = at.midX, midY = at.midY;
+    v.ViewScale = at.zoom * (kWidth - 20) / (kColumns * kCell) / PixelsPerMillimetre;
+    const double s = PixelsPerWorldUnit(v);
+    v.OriginX = static_cast<std::int64_t>(-midX * s);
+    v.OriginY = static_cast<std::int64_t>(midY * s);
+    RedrawPage(v, false);
+    canvas.Flush();
+    return {canvas.Image().copy(), BackgroundColour()};
+}
+
+// The set pixels of `a` with no pixel of the same colour within one pixel in `b`.
+std::vector<QPoint> Unmatched(const QImage& a, const QImage& b, Rgb background)
+{
+    const QRgb bg = qRgb(background.r, background.g, background.b);
+    std::vector<QPoint> out;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb c = a.pixel(x, y);
+            if (c == bg) continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int qx = x + dx, qy = y + dy;
+                    found = qx >= 0 && qy >= 0 && qx < b.width() && qy < b.height() && b.pixel(qx, qy) == c;
+                }
+            if (!found) out.emplace_back(x, y);
+        }
+    return out;
+}
+
+std::string Describe(const std::vector<QPoint>& points)
+{
+    std::ostringstream s;
+    s << points.size() << " pixels, first:";
+    for (std::size_t i = 0; i < points.size() && i < 8; ++i) s << " (" << points[i].x() << ", " << points[i].y() << ")";
+    return s.str();
+}
+
+TEST(LevelOfDetail, ShortcutsKeepThePictureWithinOnePixel)
+{
+    ScopedServices services;
+    ResetSettings();
+    RedrawOptions() = RedrawSwitches{};
+    // The fit view, a tenth of the drawing about its middle, and a thousandth about the smallest
+    // cell near the middle (cell 920, whose figures lie within 0.01 mm of its centre), about the
+    // corner its line, curve and hatching start from, and about its note.
+    const double mid = kColumns * kCell / 2.0, cellX = 20 * kCell, cellY = 15 * kCell;
+    const Framing framings[] = {{1.0, mid, kRows * kCell / 2.0},
+                                {10.0, mid, kRows * kCell / 2.0},
+                                {1000.0, cellX + 5, cellY + 5},
+                                {1000.0, cellX, cellY},
+                                {1000.0, cellX + 0.6, cellY + 6}};
+    for (unsigned parts : {unsigned{Points}, unsigned{Lines}, unsigned{Circles}, unsigned{Arcs}, unsigned{Ellipses},
+                           unsigned{Curves}, unsigned{Hatches}, unsigned{Notes}, unsigned{Dimensions},
+                           unsigned{AllParts}})
+    for (const Framing& at : framings) {
+        SCOPED_TRACE(::testing::Message() << "parts " << parts << ", zoom " << at.zoom << " about " << at.midX
+                                          << ", " << at.midY);
+        const Picture full = Draw(parts, true, at);
+        const Picture fast = Draw(parts, false, at);
+        int set = 0;
+        const QRgb bg = qRgb(full.background.r, full.background.g, full.background.b);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) set += full.image.pixel(x, y) != bg;
+        if (parts == AllParts) {
+            EXPECT_GT(set, 10) << "the picture shows something";
+        }
+        const std::vector<QPoint> missing = Unmatched(full.image, fast.image, full.background);
+        const std::vector<QPoint> extra = Unmatched(fast.image, full.image, full.background);
+        EXPECT_TRUE(missing.empty()) << "full picture's pixels missing from the fast one: " << Describe(missing);
+        EXPECT_TRUE(extra.empty()) << "fast picture's pixels not in the full one: " << Describe(extra);
+    }
+}
+
+} // namespace
