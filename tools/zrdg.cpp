@@ -5,9 +5,12 @@
 //   zrdg symbol-dump FILE
 //                       reads FILE as a symbol file (*.ZRS, V1 or V2) and prints it as one
 //                       JSON object
-// Exit status 0 on success; 1 with a one-line message on stderr when a file is refused or cannot
-// be written; 2 for a wrong command line. Warnings of a file that loads (damaged, capacity) go to
-// stderr as well; standard output carries nothing but the JSON.
+// The drawing's capacity follows the file: every element and text it holds, up to the largest
+// capacity the program can be set to.
+// Exit status 0 on success; 1 with a one-line message on stderr when a file is refused, holds more
+// than that capacity (nothing is dumped or written) or cannot be written; 2 for a wrong command
+// line. Warnings of a file that loads damaged go to stderr as well; standard output carries
+// nothing but the JSON.
 #include "core/Settings.h"
 #include "model/DrawingFile.h"
 #include "model/DrawingFileDump.h"
@@ -16,6 +19,7 @@
 #include "view/SymbolFile.h"
 #include "view/SymbolFileDump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -39,8 +43,22 @@ public:
     }
 };
 
-// The capacities of a drawing window with the default settings.
-constexpr std::int32_t kElementLimit = 32000;
+// The element capacity of a drawing window: the default setting at least, the setting's largest
+// value at most.
+constexpr std::int64_t kDefaultElementLimit = 32000;
+constexpr std::int64_t kLargestElementLimit = 100000000;
+
+// The capacity that holds every element and text of a file, as a user would set it to open the
+// file whole (the text table of N elements takes StringLimitFor(N) - 1 texts); bounded as the
+// program bounds it.
+std::int32_t ElementLimitFor(const DrawingFileCounts& counts)
+{
+    std::int64_t n = std::max(kDefaultElementLimit, counts.elements);
+    n = std::max(n, (counts.texts + 2) * 10 / 3 + 1);
+    n = std::min(n, kLargestElementLimit);
+    while (n < kLargestElementLimit && StringLimitFor(static_cast<std::int32_t>(n)) - 1 < counts.texts) ++n;
+    return static_cast<std::int32_t>(n);
+}
 
 int Usage()
 {
@@ -77,7 +95,8 @@ int main(int argc, char** argv)
 
     MessageCollector collector;
     SetServices(&collector);
-    DrawingModel drawing(kElementLimit, StringLimitFor(kElementLimit));
+    const std::int32_t limit = ElementLimitFor(CountDrawingFile(argv[2]));
+    DrawingModel drawing(limit, StringLimitFor(limit));
     DrawingReadResult read;
     ReadDrawing(drawing, argv[2], false, &read);
     if (!read.ok) {
@@ -88,6 +107,13 @@ int main(int argc, char** argv)
     }
     PrintMessages(collector, "warning: ");
     collector.messages.clear();
+
+    // A drawing cut at the capacity is not the file: neither its dump nor its copy is made.
+    if (read.stoppedAtCapacity) {
+        std::cerr << "zrdg: " << argv[2] << ": more elements than a drawing can hold (" << limit << ")\n";
+        SetServices(nullptr);
+        return 1;
+    }
 
     int status = 0;
     if (command == "dump") {
