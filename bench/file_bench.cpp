@@ -13,7 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -77,20 +83,79 @@ void BM_EncodeDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeDrawing)->Unit(benchmark::kMillisecond);
 
+// read() of the whole file into one buffer from the page cache: the least that opening it costs.
+double RawReadSeconds(const std::string& path)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<char> bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)));
+    ::lseek(fd, 0, SEEK_SET);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(bytes.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A value in kB of /proc/self/status ("VmRSS:", "VmHWM:").
+long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// The bytes of the store a read filled: the slot arrays and the text table.
+double StoreBytes(const DrawingModel& m)
+{
+    double bytes = static_cast<double>(m.EntityHeaders.capacity() * sizeof(EntityHeader) +
+                                       m.EntityBodies.capacity() * sizeof(EntityBody) +
+                                       m.EntityStates.capacity() * sizeof(EntityState) +
+                                       m.Strings.capacity() * sizeof(std::string));
+    for (const std::string& t : m.Strings)
+        if (t.capacity() > 15) bytes += static_cast<double>(t.capacity() + 1);
+    return bytes;
+}
+
 // Open: the file read into a new window of the same capacity (the window is made and destroyed
-// inside the timing, as File Open does).
+// inside the timing, as File Open does), beside a raw read() of the same file in the same run.
+// The peak memory the read adds (the peak resident size, reset before it, less the resident size
+// before it) is set against the store it fills.
 void BM_ReadDrawing(benchmark::State& state)
 {
     BigFile& f = File();
+    double raw = 0.0, read = 0.0, peak = 0.0, store = 0.0;
     for (auto _ : state) {
-        DrawingModel m(kElements, StringLimitFor(kElements));
-        if (ReadDrawing(m, f.path, false) != 1 || m.EntityCount != f.view->EntityCount)
-            state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(m.EntityCount);
+        raw += RawReadSeconds(f.path);
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak resident size starts again here
+        const long before = StatusKilobytes("VmRSS:");
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            DrawingModel m(kElements, StringLimitFor(kElements));
+            if (ReadDrawing(m, f.path, false) != 1 || m.EntityCount != f.view->EntityCount)
+                state.SkipWithError("read failed");
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            state.SetIterationTime(t);
+            read += t;
+            peak = std::max(peak, 1024.0 * static_cast<double>(StatusKilobytes("VmHWM:") - before));
+            store = StoreBytes(m);
+        }
     }
     Report(state, f);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["raw_read_ms"] = raw * 1000.0 / n;
+    state.counters["ratio_to_raw"] = read / raw;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["store_MB"] = store / 1e6;
+    state.counters["peak_to_store"] = peak / store;
 }
-BENCHMARK(BM_ReadDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadDrawing)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The database pack's work: the drawing encoded without its deleted slots and read back into a
 // scratch drawing (PackDrawing, in the Qt application library, does exactly this and then moves the
