@@ -2,6 +2,7 @@
 // encoding it in memory, reading it into a new window, the database pack's round trip through
 // memory, framing the page (FitView, run after every read) and redrawing the page's elements with
 // their dimension and note texts.
+#include "RawRead.h"
 #include "MixedDrawing.h"
 
 #include "app/engine/DrawingWindow.h"
@@ -83,24 +84,6 @@ void BM_EncodeDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeDrawing)->Unit(benchmark::kMillisecond);
 
-// read() of the whole file into one buffer from the page cache: the least that opening it costs.
-double RawReadSeconds(const std::string& path)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    std::vector<char> bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)));
-    ::lseek(fd, 0, SEEK_SET);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    benchmark::DoNotOptimize(bytes.data());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // A value in kB of /proc/self/status ("VmRSS:", "VmHWM:").
 long StatusKilobytes(const char* field)
 {
@@ -132,7 +115,7 @@ void BM_ReadDrawing(benchmark::State& state)
     BigFile& f = File();
     double raw = 0.0, read = 0.0, peak = 0.0, store = 0.0;
     for (auto _ : state) {
-        raw += RawReadSeconds(f.path);
+        raw += bench::RawReadSeconds(f.path);
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak resident size starts again here
         const long before = StatusKilobytes("VmRSS:");
         const auto t0 = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 // the same run.
 #include "DrawLineYardstick.h"
 #include "MixedDrawing.h"
+#include "RawRead.h"
 
 #include "app/ChildForm.h"
 #include "app/ZrCadForm.h"
@@ -74,24 +75,6 @@ protected:
     }
 };
 
-// read() of the whole file into memory: the least that opening it costs.
-double RawReadSeconds(const std::string& path)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    std::vector<char> bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)));
-    ::lseek(fd, 0, SEEK_SET);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    benchmark::DoNotOptimize(bytes.data());
-    return bench::SecondsSince(t0);
-}
-
 // Runs the event loop until the watch saw a paint, then lets that paint finish.
 void UntilPainted(PaintWatch& watch)
 {
@@ -112,7 +95,7 @@ void BM_OpenToFirstPaint(benchmark::State& state)
         QImage image(1600, 1000, QImage::Format_RGB32);
         image.fill(Qt::white);
         loop += bench::DrawLineLoopSeconds(image, kElements);
-        raw += RawReadSeconds(s.drawing);
+        raw += bench::RawReadSeconds(s.drawing);
 
         PaintWatch watch;
         const auto t0 = std::chrono::steady_clock::now();
