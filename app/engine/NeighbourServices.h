@@ -153,8 +153,8 @@ public:
     virtual void ReadBmiDouble(DrawingWindow& window, const std::string& path) = 0;
     virtual void WriteBmiSingle(DrawingWindow& window, const std::string& path) = 0;
     virtual void WriteBmiDouble(DrawingWindow& window, const std::string& path) = 0;
-    // Adds the tool path of an NC file to the active drawing window.
-    virtual void ImportNcFile(const std::string& path) = 0;
+    // Adds the tool path of an NC file to the window; false when nothing could be read.
+    virtual bool ImportNcFile(DrawingWindow& window, const std::string& path) = 0;
 };
 
 // The plot state word shared by the user interface and the plotter thread: 0 idle, 1 sending,

@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "drafting/DraftingCommands.h"
+#include "exchange/ExchangeServices.h"
 #include "milling/MillDialogHost.h"
 #include "milling/MillPostRecord.h"
 #include "milling/MillProvider.h"
@@ -30,6 +31,7 @@ void RegisterSubsystems()
     RegisterAnnotationCommands();
     RegisterWireCutCommands();
     RegisterMillingCommands();
+    RegisterExchangeServices();
 }
 
 } // namespace

@@ -14,5 +14,6 @@ void RegisterDirectiveGroups()
     RegisterStateDirectives();
     RegisterContourDirectives();
     RegisterWireCutDirectives();
+    RegisterExchangeDirectives();
     RegisterDimensionDirectives();
 }

@@ -11,3 +11,4 @@ void RegisterStateDirectives(); // set and press names of the main window; undo,
 void RegisterContourDirectives(); // contour, contour-bin
 void RegisterWireCutDirectives(); // cutopen, the CUT tab's press names, wireop, camstate, cutpanel
 void RegisterDimensionDirectives(); // dims, dimedit; set OutputScale, DimensionDecimals, DimSetCenterBtn
+void RegisterExchangeDirectives(); // import, export, dxf-option, caption

@@ -84,6 +84,7 @@ ReplaySession::~ReplaySession()
 {
     if (window_) window_->canvas = nullptr;
     window_.reset();
+    earlier_.clear();
     ResetProgramState();
     SetServices(nullptr);
 }
@@ -137,6 +138,23 @@ void ReplaySession::Start(const ReplayOptions& options)
     StartCommand(w, IdleCommandId);
     transcript_.Mute(false);
     transcript_.Flush();
+}
+
+DrawingWindow& ReplaySession::OpenWindow()
+{
+    const SettingsBlock& cfg = Settings();
+    auto w = std::make_unique<DrawingWindow>(cfg.ElementLimit, cfg.StringLimit);
+    w->canvas = canvas_.get();
+    w->FlashWait = [](int) {};
+    InitialiseDrawingWindow(*w);
+    SetClientSize(*w, canvas_->Width(), canvas_->Height());
+    if (window_) {
+        window_->canvas = nullptr;
+        earlier_.push_back(std::move(window_));
+    }
+    window_ = std::move(w);
+    SetActiveDrawingWindow(window_.get());
+    return *window_;
 }
 
 void ReplaySession::Redraw() { ::RedrawPage(*window_, true); }

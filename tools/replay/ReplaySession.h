@@ -29,6 +29,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class ImageCanvas;
 
@@ -82,6 +83,9 @@ public:
     void Write(const std::string& path);
 
     DrawingWindow& Window() { return *window_; }
+    // A further drawing window of the start size (an import's), made the active one: the one the
+    // directives act on and the one written at the end. The earlier windows stay open.
+    DrawingWindow& OpenWindow();
     Transcript& Out() { return transcript_; }
     ReplayUser& User() { return user_; }
     ReplayScreen& Screen() { return screen_; }
@@ -100,4 +104,5 @@ private:
     ReplayDimensionEditor dimEditor_;
     std::unique_ptr<ImageCanvas> canvas_;
     std::unique_ptr<DrawingWindow> window_;
+    std::vector<std::unique_ptr<DrawingWindow>> earlier_; // windows opened before the active one
 };

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# DXF exchange from the command line, against the peer programs: dxf_exchange.sh ZRCMD ZRDG
+# 1. What zrcmd writes: the bytes, the overwrite question, ezdxf and LibreCAD read it, it reads back.
+# 2. What ezdxf writes (R12 with blocks and layers, R2000 with entities the reader passes over) is read.
+# 3. A linear dimension and a balloon broken down, as ezdxf reads them.
+set -uo pipefail
+zrcmd=${1:?usage: dxf_exchange.sh ZRCMD ZRDG}
+zrdg=${2:?usage: dxf_exchange.sh ZRCMD ZRDG}
+py=/usr/bin/python3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset ZRCAD_CONFIG
+export ZRCAD_HOME=$work/home T=$work/t
+mkdir -p "$ZRCAD_HOME" "$T"
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+"$py" -c 'import ezdxf' || { echo "FAIL: ezdxf is not installed for $py (scripts/setup.sh)"; exit 1; }
+
+# 1. Writer bytes, peers, question, round trip.
+cat > w.zrc <<SCRIPT
+add line 0 0 100 0
+set CurrentLineType 1
+add line 0 10 100 10
+set CurrentLineType 6
+add line 0 20 100 20
+set CurrentLineType 0
+add arc 0 0 30 0 1.5707963267948966
+add note 10 20 0 3.2 寸法φ
+add ellipse 200 0 0 5 10 0 6.283185307179586
+export dxf $T/w.dxf
+answer no
+export dxf $T/w.dxf
+import dxf $T/w.dxf
+caption
+list
+SCRIPT
+"$zrcmd" w.zrc "$T/w.DG4" > t.txt || fail "writer script exits $?"
+cat > t.ref <<REF
+ask: 上書きしますか！ -> no
+caption: $ZRCAD_HOME/DRAW/w.DG4
+list 4 1
+0 1 0 0 0 - 0 0 100 0
+1 1 0 1 0 - 0 10 100 10
+2 3 0 0 0 - 0 0 30 0 1.5707963267948966
+3 32 0 0 0 - 10 20 0 3.2 "寸法φ"
+REF
+diff t.ref t.txt || fail "writer transcript"
+[ "$(stat -c %s "$T/w.dxf")" -eq 1786 ] || fail "w.dxf size $(stat -c %s "$T/w.dxf")"
+echo "9b52623885197b1cb2e22e0eba98e1b08c76cf0706c52106148e05cf70504844  $T/w.dxf" | sha256sum -c --quiet || fail "w.dxf bytes"
+peer=$("$py" -c 'import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); print(d.encoding, len(d.audit().errors), sorted(e.dxftype() for e in d.modelspace()), [t.dxf.text for t in d.modelspace().query("TEXT")])' "$T/w.dxf")
+[ "$peer" = "cp932 0 ['ARC', 'ELLIPSE', 'LINE', 'LINE', 'TEXT'] ['寸法φ']" ] || fail "ezdxf reads: $peer"
+if command -v librecad > /dev/null; then
+  printf '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n' > "$T/empty.dxf"
+  lc=$(QT_QPA_PLATFORM=offscreen timeout 120 librecad dxf2pdf -a -t "$T/pdf" "$T/w.dxf" "$T/empty.dxf" 2>&1)
+  grep -q 'w.pdf" DONE' <<< "$lc" || fail "LibreCAD: $lc"
+  grep -q ERROR <<< "$lc" && fail "LibreCAD: $lc"
+  [ "$(stat -c %s "$T/pdf/w.pdf" 2>/dev/null || echo 0)" -gt "$(stat -c %s "$T/pdf/empty.pdf" 2>/dev/null || echo 0)" ] ||
+    fail "LibreCAD's PDF of w.dxf is not larger than that of an empty DXF"
+else
+  fail "librecad is not installed (scripts/setup.sh)"
+fi
+
+# 2. The reader against files ezdxf writes.
+"$py" - "$T" <<'PY' || fail "ezdxf fixtures"
+import ezdxf, sys
+t = sys.argv[1]
+d = ezdxf.new('R12', setup=True)
+d.layers.add('A', linetype='DASHED')
+m = d.modelspace()
+m.add_line((0, 0), (100, 0), dxfattribs={'layer': 'A'})
+m.add_line((0, 10), (100, 10), dxfattribs={'linetype': 'HIDDEN'})
+m.add_circle((50, 50), 20)
+m.add_arc((0, 0), 30, 350, 10)
+m.add_text("%%c20", dxfattribs={'insert': (10, 20), 'height': 2.5})
+m.add_text("寸法", dxfattribs={'insert': (10, 30), 'height': 500, 'rotation': 90})
+p = m.add_polyline2d([(0, 0), (10, 0), (10, 10), (0, 10)], close=True)
+p.vertices[0].dxf.bulge = 0.5
+m.add_point((5, 5))
+b = d.blocks.new('B', base_point=(10, 10))
+b.add_line((10, 10), (20, 10))
+m.add_blockref('B', (100, 100), dxfattribs={'xscale': 2, 'yscale': 2, 'rotation': 90})
+d.saveas(t + '/r12.dxf', encoding='cp932')
+d = ezdxf.new('R2000')
+for n in ('LINE', 'TEXT', 'CIRCLE'):
+    d.layers.add(n)
+m = d.modelspace()
+m.add_line((0, 0), (100, 0))
+m.add_circle((50, 50), 20)
+m.add_arc((0, 0), 30, 0, 90)
+m.add_text("ABC", dxfattribs={'insert': (10, 20), 'height': 3.5})
+m.add_lwpolyline([(0, 0, 0.5), (10, 0), (10, 10)], format='xyb', close=True, dxfattribs={'layer': 'LINE'})
+m.add_mtext("LINE TEXT", dxfattribs={'layer': 'TEXT'})
+m.add_ellipse((200, 0), major_axis=(10, 0), ratio=0.5, dxfattribs={'layer': 'CIRCLE'})
+m.add_spline([(0, 0), (10, 10), (20, 0), (30, 10)])
+d.saveas(t + '/r2000.dxf')
+PY
+printf 'import dxf %s\nlist\n' "$T/r12.dxf" > r12.zrc
+"$zrcmd" r12.zrc r12.DG4 > r12.txt || fail "r12 import exits $?"
+cat > r12.ref <<'REF'
+list 12 2
+0 1 0 1 0 - 0 0 100 0
+1 1 0 1 0 - 0 10 100 10
+2 2 0 0 0 - 50 50 20 0 6.283185307179586
+3 3 0 0 0 - 0 0 30 -0.17453292519943295 0.17453292519943295
+4 32 0 0 0 - 10 20 0 2.5 "φ20"
+5 32 0 0 0 - 10 30 1.5707964 100 "寸法"
+6 1 0 0 0 - 0 0 10 0
+7 1 0 0 0 - 10 0 10 10
+8 1 0 0 0 - 10 10 0 10
+9 1 0 0 0 - 0 10 0 0
+10 0 0 0 0 - 5 5
+11 1 0 0 0 - 100 100 110 100
+REF
+diff r12.ref r12.txt || fail "r12 import"
+printf 'dxf-option PageCheck on\nimport dxf %s\n' "$T/r12.dxf" > pages.zrc
+"$zrcmd" pages.zrc pages.DG4 > /dev/null || fail "page import exits $?"
+"$zrdg" dump pages.DG4 > pages.json || fail "dump of pages.DG4"
+"$py" -c '
+import json, sys
+d = json.load(open(sys.argv[1]))
+names = [bytes.fromhex(p["name"]).decode() for p in d["pages"]]
+assert [p["page"] for p in d["pages"]] == [0, 1, 2] and names == ["0", "Defpoints", "A"], d["pages"]
+assert (d["entities"][0]["header"] >> 8) & 255 == 2, d["entities"][0]
+' pages.json || fail "pages of the layers"
+printf 'import dxf %s\n' "$T/r2000.dxf" > r2000.zrc
+"$zrcmd" r2000.zrc r2000.DG4 > /dev/null || fail "r2000 import exits $?"
+kinds=$("$zrdg" dump r2000.DG4 | "$py" -c 'import json,sys,collections as c; d=json.load(sys.stdin); print(sorted(c.Counter(e["header"]&255 for e in d["entities"]).items()))')
+[ "$kinds" = "[(1, 1), (2, 1), (3, 1), (32, 1)]" ] || fail "r2000 import: $kinds"
+
+# 3. Dimension breakdown.
+cat > d.zrc <<SCRIPT
+add note 0 -10 0 3.2 100
+add note 0 -20 0 3.2 12
+add raw 16 000048420000a04100000000000000000000c84200000000000000000000803f000000000000594000000000ffffffffffffffff000000000000000000000000
+add raw 37 000048430000000000005c43000000000000a04001000000ffffffff000000000000000000000000000000000000000000000000000000000000000000000000
+export dxf $T/d.dxf
+SCRIPT
+"$zrcmd" d.zrc d.DG4 > /dev/null || fail "dimension script exits $?"
+"$py" - "$T/d.dxf" <<'PY' || fail "dimension breakdown"
+import ezdxf, sys
+d = ezdxf.readfile(sys.argv[1])
+assert len(d.audit().errors) == 0
+m = d.modelspace()
+assert {e.dxf.linetype for e in m if e.dxftype() in ('LINE', 'CIRCLE')} == {'CONTINUOUS'}
+r = lambda v: round(v, 6) + 0.0
+lines = sorted(tuple(sorted([(r(e.dxf.start.x), r(e.dxf.start.y)), (r(e.dxf.end.x), r(e.dxf.end.y))])) for e in m.query('LINE'))
+assert lines == sorted([((0, 1), (0, 23)), ((100, 1), (100, 23)), ((0, 20), (100, 20)), ((0, 20), (2.5, 20.5)),
+                        ((0, 20), (2.5, 19.5)), ((97.5, 20.5), (100, 20)), ((97.5, 19.5), (100, 20)),
+                        ((205, 0), (220, 0)), ((217.5, 0.5), (220, 0)), ((217.5, -0.5), (220, 0))]), lines
+texts = sorted((t.dxf.text, r(t.dxf.insert.x), r(t.dxf.insert.y), r(t.dxf.height)) for t in m.query('TEXT'))
+assert texts == sorted([('100', 50, 21, 3.2), ('12', 196, -2, 4), ('100', 0, -10, 3.2), ('12', 0, -20, 3.2)]), texts
+circles = [(tuple(c.dxf.center)[:2], c.dxf.radius) for c in m.query('CIRCLE')]
+assert circles == [((200, 0), 5)], circles
+PY
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "dxf exchange: all checks passed"
