@@ -19,6 +19,8 @@
 #include "milling/forms/ProcInfoDlg.h"
 #include "milling/forms/ToolDlg.h"
 #include "wirecut/forms/AnglCalcDlg.h"
+#include "exchange/forms/DxfInOpDlg.h"
+#include "exchange/forms/DxfOutOpDlg.h"
 #include "wirecut/forms/CutOpenDlg.h"
 #include "wirecut/forms/CutPostDlg.h"
 
@@ -58,6 +60,7 @@ struct Registry {
         {"TMillInfoDlg", Make<TMillInfoDlg>()},   {"TMillOpenDlg", Make<TMillOpenDlg>()},
         {"TMillPostDlg", Make<TMillPostDlg>()},   {"TProcDlg", Make<TProcDlg>()},
         {"TProcInfoDlg", Make<TProcInfoDlg>()},   {"TToolDlg", Make<TToolDlg>()},
+        {"TDxfInOpDlg", Make<TDxfInOpDlg>()},     {"TDxfOutOpDlg", Make<TDxfOutOpDlg>()},
     };
     std::map<std::string, QPointer<QDialog>> forms;
 };

@@ -162,6 +162,19 @@ public:
     // control).
     void HintQExecute();
     void MemoBtnClick();
+    // The exchange menu (ZrCadFormExchange.cpp).
+    void DxfInClick();
+    void DxfOutClick();
+    void DwgItemClick();
+    void BmiInClick();
+    void BmiOutClick();
+    void BmiDblInClick();
+    void BmiDblOutClick();
+    void NCDataInClick();
+    // An import of a chosen file (format an ExchangeFormat) into a new drawing window; an export of
+    // the active window through the save dialog (a beep without a window).
+    void ImportFile(int format, const std::string& path);
+    void ExportFile(int format);
     // The close query: false (after the refusal's message) keeps the main window open.
     bool FormCloseQuery();
     // The repeat box: the active window's repeat value, delivered as if typed into the input box.
@@ -254,6 +267,7 @@ private:
     void BuildPalette();
     void BuildStatusBar();
     void AdoptToolMenuItems();
+    void ConnectExchangeMenu();
     void FormCreate();
     void FormShow();
     void FormDestroy();

@@ -165,7 +165,7 @@ void TZrCadForm::BuildMenus()
     connect(Undo, &QAction::triggered, this, &TZrCadForm::UndoBtnClick);
     connect(Redo, &QAction::triggered, this, &TZrCadForm::RedoBtnClick);
 
-    // Exchange: the handlers come with the exchange and output units.
+    // Exchange: the handlers are in ZrCadFormExchange.cpp (HP-GL output comes with the output unit).
     auto sub = [&](QMenu* parent, const char* name, const char* text) {
         QMenu* m = parent->addMenu(ToQString(text));
         m->setObjectName(QString::fromLatin1(name));
@@ -188,6 +188,7 @@ void TZrCadForm::BuildMenus()
     BmiDblOut = item(BmiDbl, "BmiDblOut", "書き出し");
     HpglOut = item(TrainMenu, "HpglOut", "ＨＰＧＬ出力(&H)");
     NCDataIn = item(TrainMenu, "NCDataIn", "ＮＣ図形変換(&N)");
+    ConnectExchangeMenu();
 
     // Display.
     N4 = item(DispMenu, "N4", "追憶窓(Q)");

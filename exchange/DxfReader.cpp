@@ -71,8 +71,9 @@ struct BlockRecord {
     std::uint8_t lineType = 0;
     double a = 0, b = 0, c = 0, d = 0, e = 0;
     std::string text;
-    std::string block;
 };
+
+std::uint8_t LineTypeByte(int t) { return static_cast<std::uint8_t>(t & 7); }
 
 struct LayerEntry {
     std::string name;
@@ -521,7 +522,7 @@ private:
                 fx = x, fy = y;
                 first = false;
             } else if (block) {
-                StoreRecord({BlockRecord::Line, static_cast<std::uint8_t>(CurrentLineType()), px, py, x, y, 0, {}, *block});
+                StoreRecord({BlockRecord::Line, LineTypeByte(CurrentLineType()), px, py, x, y, 0, {}}, *block);
             } else {
                 if (Full()) return;
                 AddLine(m_, false, ShiftX(px), ShiftY(py), ShiftX(x), ShiftY(y));
@@ -533,7 +534,7 @@ private:
     void CloseSegment(const std::string* block, double px, double py, double fx, double fy)
     {
         if (block) {
-            StoreRecord({BlockRecord::Line, static_cast<std::uint8_t>(CurrentLineType()), px, py, fx, fy, 0, {}, *block});
+            StoreRecord({BlockRecord::Line, LineTypeByte(CurrentLineType()), px, py, fx, fy, 0, {}}, *block);
             return;
         }
         const double v[4] = {ShiftX(px), ShiftY(py), ShiftX(fx), ShiftY(fy)};
@@ -544,13 +545,14 @@ private:
 
     // ---- blocks ----
 
-    void StoreRecord(BlockRecord record)
+    // A record of the named block.
+    void StoreRecord(BlockRecord record, const std::string& block)
     {
         if (static_cast<int>(blocks_.size()) >= kDxfBlockRecordLimit) {
             report_.blockOverflow = true;
             return;
         }
-        index_[record.block].push_back(blocks_.size());
+        index_[block].push_back(blocks_.size());
         blocks_.push_back(std::move(record));
     }
 
@@ -569,7 +571,6 @@ private:
         ShowWarning(kDxfBlockOverflowMessage);
     }
 
-    static std::uint8_t LineTypeByte(int t) { return static_cast<std::uint8_t>(t & 7); }
 
     // The entities of the BLOCKS section up to its ENDSEC; false when a value that did not parse
     // abandoned the section.
@@ -594,7 +595,7 @@ private:
                     if (e.code == 20) return Take(e, by);
                     return true;
                 });
-                if (end != GroupsEnd::BadValue) StoreRecord({BlockRecord::Header, 0, bx, by, 0, 0, 0, {}, block});
+                if (end != GroupsEnd::BadValue) StoreRecord({BlockRecord::Header, 0, bx, by, 0, 0, 0, {}}, block);
             } else if (name == "POINT" || name == "LINE" || name == "CIRCLE" || name == "ARC") {
                 double v[5] = {0, 0, 0, 0, 0};
                 const bool line = name == "LINE";
@@ -613,20 +614,21 @@ private:
                     }
                 });
                 if (end == GroupsEnd::BadValue) return false;
-                BlockRecord r{BlockRecord::Point, LineTypeByte(CurrentLineType()), v[0], v[1], v[2], v[3], v[4], {}, block};
+                BlockRecord r{BlockRecord::Point, LineTypeByte(CurrentLineType()), v[0], v[1], v[2], v[3], v[4], {}};
                 if (line) r.kind = BlockRecord::Line;
                 if (name == "CIRCLE") r.kind = BlockRecord::Circle;
                 if (name == "ARC") {
                     r.kind = BlockRecord::Arc;
                     if (r.d > r.e) r.d -= 360.0;
                 }
-                StoreRecord(std::move(r));
+                StoreRecord(std::move(r), block);
             } else if (name == "TEXT") {
                 TextGroups t;
                 if (!ReadTextGroups(t, false)) return false;
                 if (t.text)
                     StoreRecord({BlockRecord::Text, LineTypeByte(CurrentLineType()), t.x, t.y, t.height, t.angle, 0,
-                                 *t.text, block});
+                                 *t.text},
+                                block);
             } else if (name == "POLYLINE") {
                 ReadPolyline(&block);
             }
