@@ -12,6 +12,7 @@
 #include "drafting/MoveCommands.h"
 #include "drafting/PointCommands.h"
 #include "drafting/TangentCommands.h"
+#include "drafting/TitleFrameCommands.h"
 #include "drafting/TrapCommands.h"
 #include "drafting/TrimCommands.h"
 
@@ -43,6 +44,7 @@ void RegisterDraftingCommands()
     RegisterTangentCommands();
     RegisterTrimCommands();
     RegisterCornerCommands();
+    RegisterTitleFrameCommands();
     static DraftingNeighbour services;
     Neighbours().drafting = &services;
 }

@@ -5,6 +5,9 @@
 //   zrdg symbol-dump FILE
 //                       reads FILE as a symbol file (*.ZRS, V1 or V2) and prints it as one
 //                       JSON object
+//   zrdg frame-dump FILE
+//                       reads FILE as a title-frame file (*.WK4 or the older layout) through the
+//                       program's one reader and prints what it holds as one JSON object
 // The drawing's capacity follows the file: every element and text it holds, up to the largest
 // capacity the program can be set to.
 // Exit status 0 on success; 1 with a one-line message on stderr when a file is refused, holds more
@@ -15,6 +18,8 @@
 #include "model/DrawingFile.h"
 #include "model/DrawingFileDump.h"
 #include "model/DrawingModel.h"
+#include "model/TitleFrameDump.h"
+#include "model/TitleFrameFile.h"
 #include "platform/base/UserServices.h"
 #include "view/SymbolFile.h"
 #include "view/SymbolFileDump.h"
@@ -62,7 +67,7 @@ std::int32_t ElementLimitFor(const DrawingFileCounts& counts)
 
 int Usage()
 {
-    std::cerr << "usage: zrdg dump FILE | zrdg copy IN OUT | zrdg symbol-dump FILE\n";
+    std::cerr << "usage: zrdg dump FILE | zrdg copy IN OUT | zrdg symbol-dump FILE | zrdg frame-dump FILE\n";
     return 2;
 }
 
@@ -84,6 +89,19 @@ void PrintMessages(const MessageCollector& c, const char* prefix)
     for (const std::string& m : c.messages) std::cerr << "zrdg: " << prefix << m << '\n';
 }
 
+int FrameDump(const char* path)
+{
+    const TitleFrameContents frame = ReadTitleFrameFile(path);
+    if (frame.status != TitleFrameStatus::Ok) {
+        std::cerr << "zrdg: " << path << ": "
+                  << (frame.status == TitleFrameStatus::Missing ? "cannot be opened" : "is no title-frame file") << '\n';
+        return 1;
+    }
+    std::cout << DumpTitleFrameJson(frame);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +109,7 @@ int main(int argc, char** argv)
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     if (command == "symbol-dump") return argc == 3 ? DumpSymbolFile(argv[2]) : Usage();
+    if (command == "frame-dump") return argc == 3 ? FrameDump(argv[2]) : Usage();
     if (!((command == "dump" && argc == 3) || (command == "copy" && argc == 4))) return Usage();
 
     MessageCollector collector;

@@ -12,6 +12,7 @@
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
+#include "model/TitleFrameFile.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/ProgramFixture.h"

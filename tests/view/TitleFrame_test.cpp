@@ -3,6 +3,7 @@
 
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
+#include "model/TitleFrameFile.h"
 #include "tests/support/TestHome.h"
 #include "view/Colours.h"
 #include "view/TextDrawing.h"
@@ -72,7 +73,7 @@ struct TitleFrameTest : ::testing::Test {
     }
 };
 
-TEST_F(TitleFrameTest, ReadsVersion4RecordsAndSkipsUnknownKinds)
+TEST_F(TitleFrameTest, ReadsVersion4RecordsAndKeepsUnknownKindsAsHeadersAlone)
 {
     FrameBytes fb(TitleFrameMagicV4);
     fb.Line(0, 0, 100, 0, 5);
@@ -84,21 +85,24 @@ TEST_F(TitleFrameTest, ReadsVersion4RecordsAndSkipsUnknownKinds)
     fb.Note(0, 0, 0, 2, std::string(200, 'x'));
     fb.Save(folder / "T.WK4");
 
-    const TitleFrameContents c = ReadTitleFrame(folder / "T.WK4");
+    const TitleFrameContents c = ReadTitleFrameFile(folder / "T.WK4");
     ASSERT_EQ(c.status, TitleFrameStatus::Ok);
-    EXPECT_EQ(c.version, 4);
-    ASSERT_EQ(c.figures.size(), 5u);
-    EXPECT_EQ(c.figures[0].kind, TitleFigure::Line);
-    EXPECT_EQ(c.figures[0].lineType, 5);
-    EXPECT_EQ(c.figures[0].v[2], 100.0);
-    EXPECT_EQ(c.figures[1].kind, TitleFigure::Circle);
-    EXPECT_EQ(c.figures[2].kind, TitleFigure::Arc);
-    EXPECT_EQ(c.figures[2].v[4], 1.5);
-    EXPECT_EQ(c.figures[3].kind, TitleFigure::Text);
-    EXPECT_EQ(c.figures[3].text, "ABC");
-    EXPECT_TRUE(c.figures[3].slant);
-    EXPECT_FLOAT_EQ(static_cast<float>(c.figures[3].v[3]), 3.5f);
-    EXPECT_EQ(c.figures[4].text, std::string(200, 'x'));
+    EXPECT_EQ(c.format, TitleFrameFormat::V4);
+    ASSERT_EQ(c.records.size(), 6u);
+    EXPECT_EQ(c.records[0].element, TitleFrameRecord::Line);
+    EXPECT_EQ(c.records[0].LineType(), 5);
+    EXPECT_EQ(c.records[0].v[2], 100.0);
+    EXPECT_EQ(c.records[1].element, TitleFrameRecord::Circle);
+    EXPECT_EQ(c.records[2].element, TitleFrameRecord::Other);
+    EXPECT_EQ(c.records[2].bodySize, 0u);
+    EXPECT_EQ(c.records[3].element, TitleFrameRecord::Arc);
+    EXPECT_EQ(c.records[3].v[4], 1.5);
+    EXPECT_EQ(c.records[4].element, TitleFrameRecord::Text);
+    EXPECT_EQ(c.records[4].text, "ABC");
+    EXPECT_TRUE(c.records[4].Slant());
+    EXPECT_FLOAT_EQ(static_cast<float>(c.records[4].v[3]), 3.5f);
+    EXPECT_EQ(c.records[5].text, std::string(200, 'x'));
+    EXPECT_EQ(c.rest, "");
 }
 
 TEST_F(TitleFrameTest, ReadsVersion1LinesAndTexts)
@@ -124,16 +128,18 @@ TEST_F(TitleFrameTest, ReadsVersion1LinesAndTexts)
     std::ofstream(folder / "OLD.WK4", std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 
-    const TitleFrameContents c = ReadTitleFrame(folder / "OLD.WK4");
+    const TitleFrameContents c = ReadTitleFrameFile(folder / "OLD.WK4");
     ASSERT_EQ(c.status, TitleFrameStatus::Ok);
-    EXPECT_EQ(c.version, 1);
-    ASSERT_EQ(c.figures.size(), 2u);
-    EXPECT_EQ(c.figures[0].kind, TitleFigure::Line);
-    EXPECT_EQ(c.figures[0].lineType, 3);
-    EXPECT_EQ(c.figures[0].v[3], 40.0);
-    EXPECT_EQ(c.figures[1].kind, TitleFigure::Text);
-    EXPECT_TRUE(c.figures[1].slant);
-    EXPECT_EQ(c.figures[1].text, "TITLE");
+    EXPECT_EQ(c.format, TitleFrameFormat::V1);
+    ASSERT_EQ(c.records.size(), 3u);
+    EXPECT_EQ(c.records[0].element, TitleFrameRecord::Line);
+    EXPECT_EQ(c.records[0].LineType(), 3);
+    EXPECT_EQ(c.records[0].v[3], 40.0);
+    EXPECT_EQ(c.records[1].element, TitleFrameRecord::Other);
+    EXPECT_EQ(c.records[2].element, TitleFrameRecord::Text);
+    EXPECT_TRUE(c.records[2].Slant());
+    EXPECT_EQ(c.records[2].text, "TITLE");
+    EXPECT_EQ(c.rest.size(), 30u);
 }
 
 TEST_F(TitleFrameTest, DamagedFilesEndTheReadingQuietly)
@@ -143,15 +149,16 @@ TEST_F(TitleFrameTest, DamagedFilesEndTheReadingQuietly)
     truncated.Note(0, 0, 0, 1, "LONG TEXT");
     truncated.b.resize(truncated.b.size() - 4); // the note's text is cut short
     truncated.Save(folder / "CUT.WK4");
-    const TitleFrameContents c = ReadTitleFrame(folder / "CUT.WK4");
+    const TitleFrameContents c = ReadTitleFrameFile(folder / "CUT.WK4");
     EXPECT_EQ(c.status, TitleFrameStatus::Ok);
-    EXPECT_EQ(c.figures.size(), 1u);
+    EXPECT_EQ(c.records.size(), 1u);
+    EXPECT_EQ(c.rest.size(), 4u + 20 + 1 + 10 - 4) << "the note from its header word on";
 
     std::ofstream(folder / "X.WK4", std::ios::binary) << "ZRSYMBOL V1 and more";
-    EXPECT_EQ(ReadTitleFrame(folder / "X.WK4").status, TitleFrameStatus::Foreign);
+    EXPECT_EQ(ReadTitleFrameFile(folder / "X.WK4").status, TitleFrameStatus::Foreign);
     std::ofstream(folder / "SHORT.WK4", std::ios::binary) << "ZRTIT";
-    EXPECT_EQ(ReadTitleFrame(folder / "SHORT.WK4").status, TitleFrameStatus::Foreign);
-    EXPECT_EQ(ReadTitleFrame(folder / "NONE.WK4").status, TitleFrameStatus::Missing);
+    EXPECT_EQ(ReadTitleFrameFile(folder / "SHORT.WK4").status, TitleFrameStatus::Foreign);
+    EXPECT_EQ(ReadTitleFrameFile(folder / "NONE.WK4").status, TitleFrameStatus::Missing);
 }
 
 TEST_F(TitleFrameTest, PaperFrameSpansThePaperOverTheDrawingScale)
