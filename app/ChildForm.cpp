@@ -70,6 +70,7 @@ public:
     void SetFont(const std::string& face, int height, Rgb colour) override { c_.SetFont(face, height, colour); }
     void TextOut(int x, int y, const std::string& text) override { Ink(), c_.TextOut(x, y, text); }
     int TextWidth(const std::string& text) override { return c_.TextWidth(text); }
+    PixelImage CopyPixels(int l, int t, int r, int b) override { return c_.CopyPixels(l, t, r, b); }
 
     // The widget has painted: the next primitive asks for a repaint again.
     void Painted() { repaintAsked_ = false; }

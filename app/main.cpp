@@ -9,6 +9,7 @@
 #include "app/engine/EngineScreen.h"
 #include "app/program/ProgramStart.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
 
@@ -34,6 +35,8 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
 {
     QtUserServices services;
     SetServices(&services);
+    QtClipboard clipboard;
+    SetClipboard(&clipboard);
     {
         IniSettingsStore store;
         InitialiseProgram(store);
@@ -58,6 +61,7 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
         services.SetParent(nullptr);
     }
     FinishProgram();
+    SetClipboard(nullptr);
     SetServices(nullptr);
     return result;
 }

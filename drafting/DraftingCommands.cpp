@@ -11,6 +11,7 @@
 #include "drafting/MeasureCommands.h"
 #include "drafting/MoveCommands.h"
 #include "drafting/PointCommands.h"
+#include "drafting/ScreenCapture.h"
 #include "drafting/TangentCommands.h"
 #include "drafting/TitleFrameCommands.h"
 #include "drafting/TrapCommands.h"
@@ -45,6 +46,7 @@ void RegisterDraftingCommands()
     RegisterTrimCommands();
     RegisterCornerCommands();
     RegisterTitleFrameCommands();
+    RegisterScreenCaptureCommands();
     static DraftingNeighbour services;
     Neighbours().drafting = &services;
 }

@@ -177,6 +177,28 @@ Rgb ImageCanvas::Pixel(int x, int y)
             static_cast<std::uint8_t>(qBlue(c))};
 }
 
+PixelImage ImageCanvas::CopyPixels(int left, int top, int right, int bottom)
+{
+    Flush();
+    PixelImage out;
+    left = std::max(left, 0), top = std::max(top, 0);
+    right = std::min(right, image_->width()), bottom = std::min(bottom, image_->height());
+    if (right <= left || bottom <= top) return out;
+    out.width = right - left;
+    out.height = bottom - top;
+    out.pixels.reserve(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    const bool rgb32 = image_->format() == QImage::Format_RGB32;
+    for (int y = top; y < bottom; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image_->constScanLine(y));
+        for (int x = left; x < right; ++x) {
+            const QRgb c = rgb32 ? row[x] : image_->pixel(x, y);
+            out.pixels.push_back(
+                {static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)), static_cast<std::uint8_t>(qBlue(c))});
+        }
+    }
+    return out;
+}
+
 void ImageCanvas::Flush()
 {
     if (painter_.isActive()) painter_.end();

@@ -5,10 +5,18 @@
 // (MoveTo / LineTo) as in GDI: LineTo draws up to but not including the end pixel.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
     friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The pixels of a rectangle of a canvas, row by row from the top, each row left to right.
+struct PixelImage {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels; // width × height
+    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
 };
 
 // Copy draws the pen colour; Xor combines pen and screen by exclusive-or; NotXor by
@@ -57,4 +65,13 @@ public:
     virtual void SetFont(const std::string& face, int heightPixels, Rgb colour) = 0;
     virtual void TextOut(int x, int y, const std::string& textSjis) = 0;
     virtual int TextWidth(const std::string& textSjis) = 0;
+
+    // The pixels of the rectangle (left, top) .. (right, bottom), right and bottom excluded, as
+    // painted so far; the rectangle must lie within the canvas. A canvas that keeps no pixels
+    // gives an empty image.
+    virtual PixelImage CopyPixels(int left, int top, int right, int bottom)
+    {
+        (void)left, (void)top, (void)right, (void)bottom;
+        return {};
+    }
 };

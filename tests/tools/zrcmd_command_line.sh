@@ -149,5 +149,26 @@ near "${first[3]}" 7.5 && near "${first[4]}" 4.330127018922193 && near "${second
 read -r -a line < <(grep '^2 1 0 0 0 - ' t8.txt)
 near "${line[8]}" 7.5 && near "${line[9]}" -4.330127018922193 || fail "the stored tangent: ${line[*]}"
 
+# 9. A page saved as a title frame, as zrdg frame-dump reads it.
+cat > s9.zrc <<'SCRIPT'
+add line 0 0 100 0
+add line 0 0 0 50
+add circle 50 25 10
+add note 10 10 0 3.5 A
+start 0x060f
+file f.WK4
+SCRIPT
+ZRCAD_HOME=$work/home "$zrcmd" s9.zrc out9.DG4 > /dev/null || fail "script 9 exits $?"
+[ "$(stat -c %s f.WK4)" -eq 154 ] || fail "f.WK4 holds $(stat -c %s f.WK4) bytes"
+[ "$(head -c 11 f.WK4 | od -A n -t x1 | tr -d ' \n')" = 5a525449544c4520563400 ] || fail "f.WK4 magic"
+[ "$("$zrdg" frame-dump f.WK4 | grep -c '"index"')" -eq 4 ] || fail "frame-dump lists four records"
+
+# 10. A screen capture of 200 x 100 pixels written from the clipboard.
+printf 'view 0 0 1\nanswer no\nstart 0x0610\nrclick 0 0\nrclick 56 28\nclipboard c.png\n' > s10.zrc
+"$zrcmd" s10.zrc out10.DG4 > /dev/null || fail "script 10 exits $?"
+[ "$(od -A n -t x1 -j 16 -N 8 c.png | tr -d ' \n')" = 000000c800000064 ] || fail "c.png is not 200 x 100"
+printf 'clipboard none.png\n' > s11.zrc
+check_failure 'zrcmd: 1: clipboard: ' x.DG4 s11.zrc x.DG4
+
 [ "$failures" -eq 0 ] || exit 1
 echo "zrcmd command line: all passed"

@@ -16,4 +16,5 @@ void RegisterDirectiveGroups()
     RegisterWireCutDirectives();
     RegisterExchangeDirectives();
     RegisterDimensionDirectives();
+    RegisterClipboardDirectives();
 }

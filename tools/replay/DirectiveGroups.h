@@ -12,3 +12,4 @@ void RegisterContourDirectives(); // contour, contour-bin
 void RegisterWireCutDirectives(); // cutopen, the CUT tab's press names, wireop, camstate, cutpanel
 void RegisterDimensionDirectives(); // dims, dimedit; set OutputScale, DimensionDecimals, DimSetCenterBtn
 void RegisterExchangeDirectives(); // import, export, dxf-option, caption
+void RegisterClipboardDirectives(); // clipboard

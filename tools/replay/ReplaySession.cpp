@@ -78,6 +78,7 @@ ReplaySession::ReplaySession(std::ostream& out)
 {
     SetServices(&user_);
     SetEngineScreen(&screen_);
+    SetClipboard(&clipboard_);
 }
 
 ReplaySession::~ReplaySession()
@@ -86,6 +87,7 @@ ReplaySession::~ReplaySession()
     window_.reset();
     earlier_.clear();
     ResetProgramState();
+    SetClipboard(nullptr);
     SetServices(nullptr);
 }
 

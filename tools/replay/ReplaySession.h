@@ -16,6 +16,7 @@
 // The wire-cut job's services are installed with the replay's own host (ReplayJobHost), the
 // dimension text editor with the replay's scripted editor (ReplayDimensionEditor).
 #include "app/engine/DrawingWindow.h"
+#include "platform/base/Clipboard.h"
 #include "tools/replay/ReplayDimensionEditor.h"
 #include "tools/replay/ReplayHost.h"
 #include "tools/replay/ReplayJobHost.h"
@@ -93,6 +94,8 @@ public:
     ReplayJobHost& JobPlayer() { return jobHost_; }
     // The dimension text editor, played from the "dimedit" queue.
     ReplayDimensionEditor& DimensionEditorPlayer() { return dimEditor_; }
+    // The clipboard of the session (installed while the session lives).
+    MemoryClipboard& KeptClipboard() { return clipboard_; }
     // The page drawn afresh into the off-screen image.
     void Redraw();
 
@@ -102,6 +105,7 @@ private:
     ReplayScreen screen_;
     ReplayJobHost jobHost_;
     ReplayDimensionEditor dimEditor_;
+    MemoryClipboard clipboard_;
     std::unique_ptr<ImageCanvas> canvas_;
     std::unique_ptr<DrawingWindow> window_;
     std::vector<std::unique_ptr<DrawingWindow>> earlier_; // windows opened before the active one
