@@ -10,11 +10,11 @@
 #include "model/Geometry.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
+#include "model/TitleFrameFile.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 #include "view/SymbolFile.h"
-#include "view/TitleFrame.h"
 
 #include <charconv>
 #include <cmath>
@@ -302,19 +302,23 @@ void WriteTitleFrame(DxfWriter& w, const PageRecord& page)
 {
     const std::string& name = GetString(w.model, page.frameName);
     if (name.empty()) return;
-    const TitleFrameContents frame = ReadTitleFrame(TitleFramePath(name));
-    if (frame.status != TitleFrameStatus::Ok || frame.version != 4) return;
+    const TitleFrameContents frame = ReadTitleFrameFile(TitleFramePath(name));
+    if (frame.status != TitleFrameStatus::Ok || frame.format != TitleFrameFormat::V4) return;
     const double s = page.scale != 0 && std::isfinite(page.scale) ? page.scale : 1.0;
     const double k = w.k != 0 ? w.k : 1.0;
     auto X = [&](double x) { return page.originX + x / s; };
     auto Y = [&](double y) { return page.originY + y / s; };
-    for (const TitleFigure& f : frame.figures) {
-        switch (f.kind) {
-        case TitleFigure::Line: WriteDxfLine(w, f.lineType, X(f.v[0]), Y(f.v[1]), X(f.v[2]), Y(f.v[3])); break;
-        case TitleFigure::Circle: WriteDxfCircle(w, f.lineType, X(f.v[0]), Y(f.v[1]), f.v[2] / s); break;
-        case TitleFigure::Arc: WriteDxfArc(w, f.lineType, X(f.v[0]), Y(f.v[1]), f.v[2] / s, f.v[3], f.v[4]); break;
+    for (const TitleFrameRecord& f : frame.records) {
+        const int lineType = f.LineType();
+        switch (f.element) {
+        case TitleFrameRecord::Line: WriteDxfLine(w, lineType, X(f.v[0]), Y(f.v[1]), X(f.v[2]), Y(f.v[3])); break;
+        case TitleFrameRecord::Circle: WriteDxfCircle(w, lineType, X(f.v[0]), Y(f.v[1]), f.v[2] / s); break;
+        case TitleFrameRecord::Arc: WriteDxfArc(w, lineType, X(f.v[0]), Y(f.v[1]), f.v[2] / s, f.v[3], f.v[4]); break;
         // Paper millimetres: h / s on the drawing, as the screen and the print show it.
-        case TitleFigure::Text: WriteDxfText(w, f.text, X(f.v[0]), Y(f.v[1]), f.v[2], f.v[3] / (s * k)); break;
+        case TitleFrameRecord::Text:
+            WriteDxfText(w, f.text.value_or(std::string()), X(f.v[0]), Y(f.v[1]), f.v[2], f.v[3] / (s * k));
+            break;
+        case TitleFrameRecord::Other: break;
         }
     }
 }
