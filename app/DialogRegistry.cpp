@@ -12,6 +12,7 @@
 #include "app/ZrEditDlg.h"
 #include "app/forms/DimEditDlg.h"
 #include "drafting/forms/MemoDlg.h"
+#include "drafting/forms/TtTextDlg.h"
 #include "milling/forms/MillInfoDlg.h"
 #include "milling/forms/MillOpenDlg.h"
 #include "milling/forms/MillPostDlg.h"
@@ -56,7 +57,7 @@ struct Registry {
         {"TZrEditDlg", Make<TZrEditDlg>()},       {"TListInputDlg", Make<TListInputDlg>()},
         {"TAnglCalcDlg", Make<TAnglCalcDlg>()},   {"TCutOpenDlg", Make<TCutOpenDlg>()},
         {"TCutPostDlg", Make<TCutPostDlg>()},     {"TMemoDlg", Make<TMemoDlg>()},
-        {"TDimEditDlg", Make<TDimEditDlg>()},
+        {"TDimEditDlg", Make<TDimEditDlg>()},   {"TTtTextDlg", Make<TTtTextDlg>()},
         {"TMillInfoDlg", Make<TMillInfoDlg>()},   {"TMillOpenDlg", Make<TMillOpenDlg>()},
         {"TMillPostDlg", Make<TMillPostDlg>()},   {"TProcDlg", Make<TProcDlg>()},
         {"TProcInfoDlg", Make<TProcInfoDlg>()},   {"TToolDlg", Make<TToolDlg>()},

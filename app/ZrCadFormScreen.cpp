@@ -128,6 +128,11 @@ public:
         if (!palette || lineType < 0 || lineType >= static_cast<int>(buttons.size())) return;
         if (QAbstractButton* b = palette->Button(buttons[static_cast<std::size_t>(lineType)].name)) b->setChecked(true);
     }
+    DrawingWindow* NewDrawingWindow(const std::string& caption) override
+    {
+        TChildForm* form = f_.NewDrawingWindow(ToQString(caption));
+        return form ? &form->Window() : nullptr;
+    }
 
 private:
     TZrCadForm& f_;

@@ -1,11 +1,11 @@
 #include "platform/ImageCanvas.h"
 
 #include "platform/QtText.h"
+#include "platform/base/FontNames.h"
 #include "platform/base/Sjis.h"
 
 #include <QFontMetrics>
 #include <QPen>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -129,14 +129,6 @@ int Guarded(int v, int size)
     const double lo = -kBoxGuard, hi = size + kBoxGuard;
     return static_cast<int>(std::clamp(static_cast<double>(v), lo, hi));
 }
-
-bool IsUtf8(const std::string& s)
-{
-    QStringDecoder d(QStringDecoder::Utf8);
-    QString out = d.decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
-    return !d.hasError();
-}
-
 
 } // namespace
 
@@ -502,16 +494,7 @@ void ImageCanvas::SetPixel(int x, int y, Rgb colour)
                         qRgb(colour.r, colour.g, colour.b));
 }
 
-QString ImageCanvas::FontFamilyFor(const std::string& face)
-{
-    const QString name = IsUtf8(face) ? QString::fromStdString(face) : SjisToQString(face);
-    if (name == QStringLiteral("ＭＳ ゴシック") || name == QStringLiteral("ＭＳ Ｐゴシック") ||
-        name == QStringLiteral("MS Gothic"))
-        return name.contains(QStringLiteral("Ｐ")) ? QStringLiteral("IPAPGothic") : QStringLiteral("IPAGothic");
-    if (name == QStringLiteral("ＭＳ 明朝") || name == QStringLiteral("ＭＳ Ｐ明朝") || name == QStringLiteral("MS Mincho"))
-        return name.contains(QStringLiteral("Ｐ")) ? QStringLiteral("IPAPMincho") : QStringLiteral("IPAMincho");
-    return name;
-}
+QString ImageCanvas::FontFamilyFor(const std::string& face) { return ToQString(InstalledFontFamily(face)); }
 
 void ImageCanvas::SetFont(const std::string& face, int heightPixels, Rgb colour)
 {

@@ -5,11 +5,11 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
+  libfreetype-dev libfontconfig-dev fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
   librecad-data
   clang libclang-rt-dev
   xvfb xauth ccache
-  python3 python3-ezdxf librecad
+  python3 python3-ezdxf python3-fonttools librecad
   linuxcnc-uspace
 )
 missing=()

@@ -57,6 +57,14 @@ public:
     // window (the function ends when they return). Nothing is shown without a main window.
     virtual void RunPageManager(DrawingWindow& window) { (void)window; }
     virtual void RunGridDialog(DrawingWindow& window) { (void)window; }
+    // A new drawing window with the caption, made the active one (the main window's
+    // NewDrawingWindow); nullptr when it is refused (a CAM job runs, the window could not be
+    // made). Without a main window no window is made.
+    virtual DrawingWindow* NewDrawingWindow(const std::string& caption)
+    {
+        (void)caption;
+        return nullptr;
+    }
     // The open dialog with preview for a symbol file; the chosen path or nothing. The default asks
     // the platform's file chooser.
     virtual std::optional<std::string> ChooseSymbolFile(const std::string& folder, const std::string& filter,

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace {
@@ -115,10 +116,42 @@ std::optional<std::string> Utf8ToSjisExact(std::string_view utf8)
     return out;
 }
 
+namespace {
+const char* NativeUtf32() { return std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE"; }
+} // namespace
+
+bool IsValidUtf8(std::string_view text)
+{
+    if (AllAscii(text)) return true;
+    thread_local Converter conv(NativeUtf32(), "UTF-8");
+    std::string out;
+    return conv.Ok() && conv.Run(text, out, {}, true);
+}
+
+std::u32string Utf8ToCodePoints(std::string_view utf8)
+{
+    std::u32string out;
+    if (AllAscii(utf8)) {
+        for (char c : utf8) out.push_back(static_cast<char32_t>(c));
+        return out;
+    }
+    thread_local Converter conv(NativeUtf32(), "UTF-8");
+    const char32_t replacement = 0xFFFD;
+    std::string bytes;
+    if (!conv.Ok()) {
+        for (char c : utf8) out.push_back(static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : replacement);
+        return out;
+    }
+    conv.Run(utf8, bytes, std::string_view(reinterpret_cast<const char*>(&replacement), sizeof replacement), true);
+    out.resize(bytes.size() / sizeof(char32_t));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(char32_t));
+    return out;
+}
+
 std::string CodePointToUtf8(char32_t c)
 {
     if (c < 0x80) return std::string(1, static_cast<char>(c));
-    thread_local Converter conv("UTF-8", std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE");
+    thread_local Converter conv("UTF-8", NativeUtf32());
     std::string out;
     const bool valid = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
     if (!conv.Ok() || !valid ||

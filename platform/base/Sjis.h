@@ -19,6 +19,10 @@ std::string Utf8ToSjis(std::string_view utf8);
 // As above, but nothing when any character cannot be converted.
 std::optional<std::string> Utf8ToSjisExact(std::string_view utf8);
 
+// Whether the bytes are valid UTF-8.
+bool IsValidUtf8(std::string_view text);
+// The characters of a UTF-8 text; a byte sequence that is no character becomes U+FFFD.
+std::u32string Utf8ToCodePoints(std::string_view utf8);
 // One Unicode character (a typed key) as UTF-8; U+FFFD for a value that is no character.
 std::string CodePointToUtf8(char32_t c);
 

@@ -17,4 +17,5 @@ void RegisterDirectiveGroups()
     RegisterExchangeDirectives();
     RegisterDimensionDirectives();
     RegisterClipboardDirectives();
+    RegisterOutlineTextDirectives();
 }

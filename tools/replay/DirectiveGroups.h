@@ -13,3 +13,4 @@ void RegisterWireCutDirectives(); // cutopen, the CUT tab's press names, wireop,
 void RegisterDimensionDirectives(); // dims, dimedit; set OutputScale, DimensionDecimals, DimSetCenterBtn
 void RegisterExchangeDirectives(); // import, export, dxf-option, caption
 void RegisterClipboardDirectives(); // clipboard
+void RegisterOutlineTextDirectives(); // outline, glyph

@@ -7,6 +7,7 @@
 #include "tools/replay/Transcript.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -54,6 +55,13 @@ public:
     }
     // The report window's text, line by line.
     void ShowReportWindow(const std::string& sjisText) override;
+    DrawingWindow* NewDrawingWindow(const std::string& caption) override
+    {
+        return openWindow ? openWindow(caption) : nullptr;
+    }
+
+    // Makes the session's further windows (set by the session).
+    std::function<DrawingWindow*(const std::string&)> openWindow;
 
     bool undoEnabled = false, redoEnabled = false;
     std::set<MainButton> pressed; // buttons of the main window shown down

@@ -79,6 +79,16 @@ ReplaySession::ReplaySession(std::ostream& out)
     SetServices(&user_);
     SetEngineScreen(&screen_);
     SetClipboard(&clipboard_);
+    // A window the program opens (the outline text's) is a further window with that caption, the
+    // current command restarted quietly in it, as the main window makes one.
+    screen_.openWindow = [this](const std::string& caption) {
+        DrawingWindow& w = OpenWindow();
+        w.Caption = caption;
+        transcript_.Mute(true);
+        StartCommand(w, RestartCommandId);
+        transcript_.Mute(false);
+        return &w;
+    };
 }
 
 ReplaySession::~ReplaySession()

@@ -87,6 +87,8 @@ public:
     // A further drawing window of the start size (an import's), made the active one: the one the
     // directives act on and the one written at the end. The earlier windows stay open.
     DrawingWindow& OpenWindow();
+    // The drawing windows of the session, the active one included.
+    int WindowCount() const { return static_cast<int>(earlier_.size()) + (window_ ? 1 : 0); }
     Transcript& Out() { return transcript_; }
     ReplayUser& User() { return user_; }
     ReplayScreen& Screen() { return screen_; }

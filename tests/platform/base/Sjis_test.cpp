@@ -33,6 +33,15 @@ TEST(Sjis, TypedCharactersBecomeUtf8)
     for (const auto& c : cases) EXPECT_EQ(CodePointToUtf8(c.c), c.utf8) << static_cast<unsigned>(c.c);
 }
 
+TEST(Sjis, Utf8TextsSplitIntoCharacters)
+{
+    EXPECT_EQ(Utf8ToCodePoints("A永😀"), (std::u32string{U'A', U'永', U'😀'})) << "a character outside the BMP is one";
+    EXPECT_EQ(Utf8ToCodePoints(""), std::u32string{});
+    EXPECT_EQ(Utf8ToCodePoints("a\xC3" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
+    EXPECT_TRUE(IsValidUtf8("図面"));
+    EXPECT_FALSE(IsValidUtf8("\x90\x7D")); // Shift-JIS
+}
+
 TEST(Sjis, CutsOnCharacterBoundaries)
 {
     const std::string t = "a\x90\x7D" "b\x96\xCA"; // a図b面
