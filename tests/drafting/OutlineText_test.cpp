@@ -3,6 +3,7 @@
 #include "drafting/OutlineText.h"
 #include "platform/GlyphOutline.h"
 #include "platform/base/LittleEndian.h"
+#include "platform/base/Sjis.h"
 #include "tests/drafting/DraftingTestSupport.h"
 
 #include <gtest/gtest.h>
