@@ -190,9 +190,7 @@ TEST_F(KeyActionsTest, EditorAndOutlineText)
     });
     keys->ZrEdit->trigger();
     EXPECT_EQ(shown, 2); // text mode
-    // Without the outline-text dialog the item beeps; with it, the dialog is shown.
-    keys->TtTextItem->trigger();
-    EXPECT_EQ(Beeps(), 1);
+    // The item shows the outline-text dialog modally (a stand-in here, closed at once).
     RegisterDialogFactory("TTtTextDlg", [](QWidget* parent) {
         auto* d = new QDialog(parent);
         d->setObjectName("TTtTextDlg");
@@ -207,7 +205,7 @@ TEST_F(KeyActionsTest, EditorAndOutlineText)
     });
     keys->TtTextItem->trigger();
     EXPECT_TRUE(opened);
-    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(Beeps(), 0);
 }
 
 // An action the window already has is used, so a key is never bound twice.

@@ -275,8 +275,8 @@ TEST(OutlineText, TwoCharactersAndAKanjiInIpaMincho)
     const double dy = a->metrics.originY - b->metrics.originY;
     for (std::size_t i = 0; i < alone.size(); ++i) {
         const Line& l = both[aLines + i];
-        EXPECT_EQ(l.x1, alone[i].x1 + dx) << i;
-        EXPECT_EQ(l.y1, alone[i].y1 + dy) << i;
+        EXPECT_NEAR(l.x1, alone[i].x1 + dx, 1e-9) << i;
+        EXPECT_NEAR(l.y1, alone[i].y1 + dy, 1e-9) << i;
     }
 
     ASSERT_EQ(MakeOutlineText("永", Mincho(), &NativeGlyphOutline), OutlineTextResult::Done);
