@@ -10,8 +10,11 @@
 #include "app/program/ProgramStart.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/QtClipboard.h"
+#include "platform/QtDwgLoader.h"
+#include "platform/QtEventPump.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
+#include "platform/base/EventPump.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -37,6 +40,9 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
     SetServices(&services);
     QtClipboard clipboard;
     SetClipboard(&clipboard);
+    SetEventPump(&QtPumpEvents);
+    QtDwgLoader dwgLoader;
+    SetDwgLoader(&dwgLoader);
     {
         IniSettingsStore store;
         InitialiseProgram(store);
@@ -61,6 +67,8 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
         services.SetParent(nullptr);
     }
     FinishProgram();
+    SetDwgLoader(nullptr);
+    SetEventPump(nullptr);
     SetClipboard(nullptr);
     SetServices(nullptr);
     return result;

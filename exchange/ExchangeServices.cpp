@@ -4,8 +4,11 @@
 #include "app/engine/ViewCommands.h"
 #include "core/Folders.h"
 #include "core/Settings.h"
+#include "exchange/Bmi.h"
+#include "exchange/DwgImport.h"
 #include "exchange/DxfReader.h"
 #include "exchange/DxfWriter.h"
+#include "exchange/NcImport.h"
 #include "model/Pages.h"
 #include "platform/base/UserServices.h"
 #include "view/Redraw.h"
@@ -25,15 +28,20 @@ std::string DxfExchangeServices::ChooseDrawingWithPreview(const std::string& fil
 
 void DxfExchangeServices::ReadDxf(DrawingWindow& window, const std::string& path) { ::ReadDxf(window, path); }
 void DxfExchangeServices::WriteDxf(DrawingWindow& window, const std::string& path) { ::WriteDxf(window, path); }
-void DxfExchangeServices::ImportDwg(DrawingWindow&, const std::string&) { Services().Beep(); }
-void DxfExchangeServices::ReadBmiSingle(DrawingWindow&, const std::string&) { Services().Beep(); }
-void DxfExchangeServices::ReadBmiDouble(DrawingWindow&, const std::string&) { Services().Beep(); }
-void DxfExchangeServices::WriteBmiSingle(DrawingWindow&, const std::string&) { Services().Beep(); }
-void DxfExchangeServices::WriteBmiDouble(DrawingWindow&, const std::string&) { Services().Beep(); }
-bool DxfExchangeServices::ImportNcFile(DrawingWindow&, const std::string&)
+void DxfExchangeServices::ImportDwg(DrawingWindow& window, const std::string& path) { ::ImportDwg(window, path); }
+void DxfExchangeServices::ReadBmiSingle(DrawingWindow& window, const std::string& path) { ::ReadBmiSingle(window, path); }
+void DxfExchangeServices::ReadBmiDouble(DrawingWindow& window, const std::string& path) { ::ReadBmiDouble(window, path); }
+void DxfExchangeServices::WriteBmiSingle(DrawingWindow& window, const std::string& path)
 {
-    Services().Beep();
-    return false;
+    ::WriteBmiSingle(window, path);
+}
+void DxfExchangeServices::WriteBmiDouble(DrawingWindow& window, const std::string& path)
+{
+    ::WriteBmiDouble(window, path);
+}
+bool DxfExchangeServices::ImportNcFile(DrawingWindow& window, const std::string& path)
+{
+    return ::ImportNcFile(window, path);
 }
 
 void RegisterExchangeServices()

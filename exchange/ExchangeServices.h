@@ -1,8 +1,8 @@
 #pragma once
-// The exchange side as the main window and the replay see it (Neighbours().exchange): the DXF
-// reader and writer, the drawing chooser of File Open, and the sequences of the exchange menu
-// after its file dialogs, shared by the main window's handlers and zrcmd. The BMI, DWG and NC
-// members only beep so far.
+// The exchange side as the main window and the replay see it (Neighbours().exchange): the DXF,
+// BMI and NC readers and writers, the DWG import, the drawing chooser of File Open, and the
+// sequences of the exchange menu after its file dialogs, shared by the main window's handlers and
+// zrcmd.
 #include "app/engine/NeighbourServices.h"
 
 #include <optional>

@@ -23,3 +23,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The DWG import's helper runs LibreDWG's WebAssembly build (npm package @mlightcad/libredwg-web,
+# GPL-3) under node 20 or later, in a process of its own; the version is pinned by the lock file.
+root=$(cd "$(dirname "$0")/.." && pwd)
+node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+if [ "$node_major" -lt 20 ]; then
+  echo "setup: the DWG import needs node 20 or later (found: $(node --version 2>/dev/null || echo none));" \
+       "Debian 12's own nodejs is 18" >&2
+  exit 1
+fi
+if [ ! -f "$root/exchange/dwg/node_modules/@mlightcad/libredwg-web/package.json" ]; then
+  npm ci --prefix "$root/exchange/dwg" --ignore-scripts --no-audit --no-fund --loglevel=error
+fi

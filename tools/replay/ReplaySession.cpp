@@ -89,6 +89,7 @@ ReplaySession::ReplaySession(std::ostream& out)
         transcript_.Mute(false);
         return &w;
     };
+    SetDwgLoader(&dwgLoader_);
 }
 
 ReplaySession::~ReplaySession()
@@ -97,6 +98,7 @@ ReplaySession::~ReplaySession()
     window_.reset();
     earlier_.clear();
     ResetProgramState();
+    SetDwgLoader(nullptr);
     SetClipboard(nullptr);
     SetServices(nullptr);
 }

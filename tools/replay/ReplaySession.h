@@ -16,6 +16,7 @@
 // The wire-cut job's services are installed with the replay's own host (ReplayJobHost), the
 // dimension text editor with the replay's scripted editor (ReplayDimensionEditor).
 #include "app/engine/DrawingWindow.h"
+#include "platform/QtDwgLoader.h"
 #include "platform/base/Clipboard.h"
 #include "tools/replay/ReplayDimensionEditor.h"
 #include "tools/replay/ReplayHost.h"
@@ -108,6 +109,7 @@ private:
     ReplayJobHost jobHost_;
     ReplayDimensionEditor dimEditor_;
     MemoryClipboard clipboard_;
+    QtDwgLoader dwgLoader_; // the helper process, as in the program
     std::unique_ptr<ImageCanvas> canvas_;
     std::unique_ptr<DrawingWindow> window_;
     std::vector<std::unique_ptr<DrawingWindow>> earlier_; // windows opened before the active one

@@ -1,0 +1,19 @@
+#pragma once
+// The DWG loader of the program: the helper script (node and LibreDWG's WebAssembly build, in a
+// process of its own, started without a shell and given 120 s) prints the drawing as JSON, which
+// is read into the loader's records.
+#include "platform/base/DwgLoader.h"
+
+#include <string>
+#include <string_view>
+
+class QtDwgLoader final : public DwgLoader {
+public:
+    DwgLoadResult Load(const std::string& path) override;
+};
+
+// The helper script: $ZRCAD_DWG_HELPER when set, else the one in the source tree.
+std::string DwgHelperScript();
+// The helper's JSON read into records; not ok (with the reason) when it does not parse or is not
+// the helper's output.
+DwgLoadResult ParseDwgJson(std::string_view json);

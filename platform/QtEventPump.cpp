@@ -1,0 +1,6 @@
+#include "platform/QtEventPump.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+void QtPumpEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

@@ -1,0 +1,390 @@
+// The BMI card file and keyword file: fields, what the writers write, what the readers take and
+// refuse, round trips, and files that are broken or hostile.
+#include "exchange/Bmi.h"
+
+#include "core/Settings.h"
+#include "model/AddEntity.h"
+#include "model/EntityStore.h"
+#include "model/Geometry.h"
+#include "model/Pages.h"
+#include "model/StringTable.h"
+#include "tests/support/ReplayFixture.h"
+#include "tests/support/SymbolBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        out.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+    return out;
+}
+
+std::vector<std::string> Starting(const std::vector<std::string>& lines, std::string_view key)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (l.rfind(key, 0) == 0) out.push_back(l);
+    return out;
+}
+
+std::string F(double v) { return FormatBmiField(v); }
+
+// Cards joined with CR LF.
+std::string Cards(std::initializer_list<std::string> cards)
+{
+    std::string out;
+    for (const std::string& c : cards) out += c + "\r\n";
+    return out;
+}
+
+class BmiTest : public ::testing::Test {
+protected:
+    DrawingWindow& W() { return r.W(); }
+    EntityHeader H(int s) { return W().EntityHeaders[static_cast<std::size_t>(s)]; }
+    const EntityBody& B(int s) { return W().EntityBodies[static_cast<std::size_t>(s)]; }
+    double D(int s, int offset) { return BodyDouble(B(s), offset); }
+    double Fw(int s, int word) { return BodyFloat(B(s), 4 * word); }
+    std::string Text(int s, int offset) { return GetString(W(), BodyInt32(B(s), offset)); }
+    void Fresh()
+    {
+        NewDrawingDefaults(W());
+        InitPage(W(), 0);
+    }
+    BmiReadReport ReadSingle(const std::string& text)
+    {
+        Fresh();
+        std::istringstream in(text);
+        return ReadBmiSingleStream(W(), in);
+    }
+    BmiReadReport ReadDouble(const std::string& text)
+    {
+        Fresh();
+        std::istringstream in(text);
+        return ReadBmiDoubleStream(W(), in);
+    }
+    ReplayFixture r;
+};
+
+TEST(BmiFields, FormatAndParse)
+{
+    const std::pair<double, const char*> cases[] = {
+        {25.4, " .254000E+02"}, {0.5, " .500000E-00"},  {0, " .000000E+00"},     {1.5e-12, " .150000E-11"},
+        {-1.5, "-.150000E+01"}, {1, " .100000E+01"},    {9.9999996, " .100000E+02"}, {123456.7, " .123457E+06"},
+        {1e-120, " .000000E+00"}, {-1e120, "-.999999E+99"}, {NAN, " .000000E+00"}};
+    for (const auto& [value, field] : cases) EXPECT_EQ(FormatBmiField(value), field) << value;
+    for (const auto& [value, field] : cases) {
+        if (!std::isfinite(value) || std::fabs(value) > 1e99 || (value != 0 && std::fabs(value) < 1e-99)) continue;
+        EXPECT_NEAR(*ParseBmiNumber(field), value, std::fabs(value) * 5e-6) << field;
+    }
+    EXPECT_EQ(FormatBmwReal(25.4), "+2.540000000000000E+001");
+    EXPECT_EQ(FormatBmwReal(-0.5), "-5.000000000000000E-001");
+    EXPECT_EQ(FormatBmwReal(0), "+0.000000000000000E+000");
+    EXPECT_EQ(FormatBmwReal(1e-120), "+1.000000000000000E-120");
+    EXPECT_EQ(*ParseBmiNumber("+2.540000000000000E+001"), 25.4);
+    // As scanf reads: blanks, sign, a leading point, a bare exponent letter, no digits.
+    EXPECT_EQ(*ParseBmiNumber("   -.5"), -0.5);
+    EXPECT_EQ(*ParseBmiNumber("12E"), 12);
+    EXPECT_EQ(*ParseBmiNumber("3.5x"), 3.5);
+    EXPECT_FALSE(ParseBmiNumber("  .E+02"));
+    EXPECT_FALSE(ParseBmiNumber("nan"));
+    EXPECT_FALSE(ParseBmiNumber("1e999"));
+    EXPECT_FALSE(BmiFieldAt("LINE", 17)) << "past the card's end";
+    EXPECT_FALSE(BmiFieldAt("LINE            " + std::string(12, ' ') + " .1E+01", 17)) << "a blank field";
+    EXPECT_EQ(*BmiIntegerAt("SPLN   0   0   0   1  10  11", 26, 28), 11);
+    EXPECT_FALSE(BmiIntegerAt("SPLN", 26, 28));
+}
+
+TEST_F(BmiTest, WriterCardsAndPages)
+{
+    AddLine(W(), false, 0, 0, 1, 0);
+    InitPage(W(), 1);
+    W().CurrentPage = 1;
+    AddLine(W(), false, 0, 0, 25.4, 10);
+    Settings().CurrentLineType = LineConstruction;
+    AddLine(W(), false, 0, 0, 3, 0);
+    Settings().CurrentLineType = LineThick;
+    AddLine(W(), false, 0, 10, 25.4, 20);
+    Settings().CurrentLineType = LineChain;
+    AddArc(W(), false, 0, 0, 30, 0, kHalfPi);
+    AddPoint(W(), false, 1, 2);
+    const std::vector<std::string> lines = Lines(BmiSingleFileText(W()));
+    ASSERT_EQ(lines.size(), 5u + 4u + 7u);
+    EXPECT_EQ(lines[1].size(), 70u);
+    EXPECT_EQ(lines[4], "     .000000E+00 .000000E+01 .000000E+00 .100000E+00 .000000E+00 .000000E+01");
+    EXPECT_EQ(lines[5], "LINE   0   0   0 .000000E+00 .000000E+00 .254000E+02 .100000E+02" + std::string(16, ' '));
+    EXPECT_EQ(lines[6].substr(0, 16), "LINE   0   0   0") << "a thick line is solid";
+    EXPECT_EQ(lines[7], "CIRC   5   0   0   2 .000000E+00 .000000E+00 .300000E+02 .000000E+00 .900000E+02");
+    EXPECT_EQ(lines[8], "PONT .100000E+01 .200000E+01" + std::string(52, ' '));
+    EXPECT_EQ(lines.back(), "FLENCAD TRAIN CADBMI          DAT");
+    for (std::size_t i = 5; i < 9; ++i) EXPECT_EQ(lines[i].size(), 80u) << i;
+}
+
+TEST_F(BmiTest, CurvesAndSymbols)
+{
+    const double x[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, y[] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+    AddCurveChain(W(), std::span(x, 11), std::span(y, 11));
+    const std::filesystem::path symbols = Settings().SymbolFolder;
+    std::filesystem::create_directories(symbols);
+    Bytes file = V1Header();
+    file << Record(0x31, 0, {1, 0, 10, 0, 0}) << Record(0x02, 0, {0, 0, 5, 0, kTwoPi})
+         << Record(0x04, 0, {1, 2, 3, 4, 5});
+    StoreBytes(symbols / "S.ZRS", file);
+    AddSymbol(W(), "S.ZRS", false, 100, 50, 0, 2);
+    AddSymbol(W(), "MISSING.ZRS", false, 0, 0, 0, 1);
+    const std::vector<std::string> lines = Lines(BmiSingleFileText(W()));
+    const std::vector<std::string> spln = Starting(lines, "SPLN");
+    ASSERT_EQ(spln.size(), 1u);
+    EXPECT_EQ(spln[0], "SPLN   0   0   0   1  10  11   0 .000000E+00   1  10 .000000E+00 .100000E+01    ");
+    EXPECT_EQ(lines[6], "    " + F(0) + F(0) + std::string(52, ' '));
+    EXPECT_EQ(lines[16], "    " + F(10) + F(0) + std::string(52, ' '));
+    EXPECT_EQ(lines[17].substr(0, 52), "     .000000E+00 .000000E+00 .000000E+00 .000000E+00");
+    EXPECT_EQ(Starting(lines, "LINE"),
+              std::vector<std::string>{"LINE   5   0   0" + F(102) + F(50) + F(120) + F(50) + std::string(16, ' ')});
+    EXPECT_EQ(Starting(lines, "CIRC"),
+              std::vector<std::string>{"CIRC   0   0   0   1" + F(100) + F(50) + F(10) + std::string(24, ' ')});
+
+    // Read back: a chain of 8 and 3 points (the chain bit on the first slot), the symbol's pieces.
+    std::string text = BmiSingleFileText(W());
+    ReadSingle(text);
+    ASSERT_EQ(W().EntityCount, 4);
+    EXPECT_EQ(HeaderKind(H(0)), KindCurve);
+    EXPECT_EQ(SlotItemCount(H(0)), 8);
+    EXPECT_TRUE(ChainContinues(H(0)));
+    EXPECT_EQ(SlotItemCount(H(1)), 3);
+    EXPECT_FALSE(ChainContinues(H(1)));
+    EXPECT_FLOAT_EQ(BodyFloat(B(1), 8), 10);
+    EXPECT_EQ(HeaderLineType(H(2)), LineChain);
+    EXPECT_EQ(HeaderLineType(H(3)), LineSolid);
+}
+
+TEST_F(BmiTest, SplineCounts)
+{
+    auto spline = [](int n, int cards) {
+        std::string text = Cards({"SPLN   0   0   0   1  10 " + std::string(n < 10 ? "  " : n < 100 ? " " : "") +
+                                  std::to_string(n) + "   0"});
+        for (int i = 0; i < cards; ++i) text += Cards({"    " + F(i) + F(i % 2) + std::string(52, ' ')});
+        return text;
+    };
+    ReadSingle(spline(2, 2));
+    ASSERT_EQ(W().EntityCount, 1);
+    EXPECT_EQ(HeaderKind(H(0)), KindLine);
+    ReadSingle(spline(9, 9));
+    ASSERT_EQ(W().EntityCount, 2);
+    EXPECT_EQ(SlotItemCount(H(0)), 8);
+    EXPECT_TRUE(ChainContinues(H(0)));
+    EXPECT_EQ(SlotItemCount(H(1)), 1);
+    ReadSingle(spline(250, 250));
+    EXPECT_EQ(W().EntityCount, 25) << "200 points in 25 slots";
+    EXPECT_FLOAT_EQ(BodyFloat(B(24), 28), 199);
+    ReadSingle(spline(1, 1));
+    EXPECT_EQ(W().EntityCount, 0);
+    ReadSingle(spline(5, 3)); // cut off by the end of the file
+    EXPECT_EQ(W().EntityCount, 0);
+    ReadSingle(spline(5, 2) + Cards({"    garbage", "    " + F(1) + F(1), "    " + F(2) + F(2)}));
+    EXPECT_EQ(W().EntityCount, 0) << "a point card that does not convert drops the chain";
+}
+
+TEST_F(BmiTest, ReaderRefusals)
+{
+    const BmiReadReport report = ReadSingle(Cards({"********** BMI DOUBLE DATA FORMAT **********", "LINE   0   0   0" +
+                                                   F(0) + F(0) + F(1) + F(1)}));
+    EXPECT_TRUE(report.otherFormat);
+    EXPECT_EQ(W().EntityCount, 0);
+    EXPECT_NE(r.TakeWritten().find("倍精度フォーマットです"), std::string::npos);
+
+    ReadSingle(Cards({"ELPS   0   0   0" + F(20) + F(10) + F(0) + "       1",
+                      "    " + F(0) + F(0) + F(10) + F(0) + F(-10) + F(0),
+                      "CIRC   0   0   0   3" + F(0) + F(0) + F(5) + F(0) + F(90),
+                      "DIMI   7 0 0   0 1 0   3   1   1   5   5 1 1" + F(0) + F(0) + F(0),
+                      "    " + F(0) + F(0) + F(0) + F(10) + F(0) + F(0) + "    ",
+                      "     .320000E+01", "    10!",
+                      "AROW   0   0   01002" + F(0) + F(0) + F(10) + F(10) + "   1   1    ",
+                      "     .000000E+00 .000000E+00" + F(10) + F(10) + "\x82\x60\x82\x61",
+                      "LINE   0   0   0" + F(0) + F(0) + F(0) + F(0) + std::string(16, ' '),
+                      "LINE   0   0   0" + F(0) + F(0) + "   x" + F(1)}));
+    EXPECT_EQ(W().EntityCount, 0) << "nothing: flagged ellipse, form 3, parallel lines, AROW, degenerate, bad field";
+    EXPECT_EQ(r.TakeWritten(), "");
+}
+
+TEST_F(BmiTest, EllipseParameters)
+{
+    AddEllipse(W(), false, 5, 5, 0.3, 10, 4, 0.5, 2);
+    AddEllipse(W(), false, 0, 0, 0, 10, 5, 0, kTwoPi);
+    AddEllipse(W(), false, 0, 0, 0, 10, 5, 5, 7); // over 2π: comes back below
+    ReadSingle(BmiSingleFileText(W()));
+    ASSERT_EQ(W().EntityCount, 3);
+    EXPECT_NEAR(D(0, 16), 0.3, 1e-6);
+    EXPECT_NEAR(D(0, 24), 10, 1e-9);
+    EXPECT_NEAR(D(0, 32), 4, 1e-9);
+    EXPECT_NEAR(D(0, 40), 0.5, 1e-5);
+    EXPECT_NEAR(D(0, 48), 2, 1e-5);
+    EXPECT_EQ(D(1, 40), 0);
+    EXPECT_EQ(D(1, 48), kTwoPi);
+    EXPECT_NEAR(D(2, 40), 5 - kTwoPi, 1e-5);
+    EXPECT_NEAR(D(2, 48), 7 - kTwoPi, 1e-5);
+}
+
+TEST_F(BmiTest, DimensionsAndNotesRoundTrip)
+{
+    auto add = [&](std::uint8_t kind, std::initializer_list<float> words, double value, const char* text) {
+        EntityBody b;
+        int i = 0;
+        for (float w : words) SetBodyFloat(b, 4 * i++, w);
+        const int textAt = StringFieldOffsets(kind)[0];
+        if (kind == KindLinearDim || kind == KindAngleDim) SetBodyDouble(b, 32, value);
+        for (int at : StringFieldOffsets(kind)) SetBodyInt32(b, at, at == textAt ? AddString(W(), text) : -1);
+        AddDimension(W(), kind, false, b);
+    };
+    add(KindLinearDim, {50, 20, 0, 0, 100, 0, 0, 1}, 100, "100");
+    add(KindRadiusDim, {20, 0, 0, 0, 10, 0}, 10, "R10");
+    add(KindDiameterDim, {5, 0, 0, 0, 10, 0}, 20, "\x83\xd3\x32\x30");
+    add(KindAngleDim, {30, 30, 0, 0, 0, static_cast<float>(kHalfPi), 20, 25}, 90, "90\xDF");
+    add(KindChamferDim, {20, 20, 0, 10, 10, 0, 1, -1}, 0, "C10");
+    add(KindLegacyDim23, {10, 0, 10, 5, 0, 0, 5}, 0, "5");
+    EntityBody note;
+    SetBodyFloat(note, 0, 10);
+    SetBodyFloat(note, 4, 20);
+    SetBodyFloat(note, 8, static_cast<float>(kHalfPi));
+    SetBodyFloat(note, 12, 3.5f);
+    SetBodyInt32(note, 16, AddString(W(), "AB CD"));
+    AddNote(W(), KindNote, false, note);
+    SetBodyInt32(note, 16, AddString(W(), "\x8e\x9a" "A"));
+    AddNote(W(), KindNote, false, note);
+    const std::string text = BmiSingleFileText(W());
+    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> supt = Starting(lines, "SUPT");
+    ASSERT_EQ(supt.size(), 2u);
+    EXPECT_EQ(supt[0].substr(0, 30), "SUPT   1   0   0   1   5   900");
+    EXPECT_EQ(supt[1].substr(0, 30), "SUPT   1   0   0   11002   900") << "full width, two characters";
+    EXPECT_EQ(supt[0].size(), 76u);
+
+    ReadSingle(text);
+    ASSERT_EQ(W().EntityCount, 8);
+    EXPECT_EQ(HeaderKind(H(0)), KindLinearDim);
+    EXPECT_FLOAT_EQ(Fw(0, 0), 50.01f);
+    EXPECT_FLOAT_EQ(Fw(0, 4), 100);
+    EXPECT_FLOAT_EQ(Fw(0, 7), 1);
+    EXPECT_EQ(D(0, 32), 0) << "the value is not carried";
+    EXPECT_EQ(Text(0, 40), "100");
+    EXPECT_EQ(BodyInt32(B(0), 44), -1);
+    EXPECT_EQ(HeaderKind(H(1)), KindRadiusDim);
+    EXPECT_FLOAT_EQ(Fw(1, 4), 10);
+    EXPECT_EQ(Text(1, 32), "R10");
+    EXPECT_EQ(HeaderKind(H(2)), KindDiameterDim);
+    EXPECT_EQ(Text(2, 32), "\x83\xd3\x32\x30");
+    EXPECT_EQ(HeaderKind(H(3)), KindAngleDim);
+    EXPECT_NEAR(Fw(3, 2), 0, 1e-4);
+    EXPECT_NEAR(Fw(3, 5), kHalfPi, 1e-6);
+    EXPECT_NEAR(Fw(3, 6), 20, 1e-4);
+    EXPECT_NEAR(Fw(3, 7), 25, 1e-4);
+    EXPECT_EQ(Text(3, 40), "90\xDF");
+    EXPECT_EQ(HeaderKind(H(4)), KindChamferDim);
+    EXPECT_EQ(Text(4, 40), "C10");
+    EXPECT_EQ(HeaderKind(H(5)), KindLegacyDim23);
+    EXPECT_FLOAT_EQ(Fw(5, 6), 5);
+    EXPECT_FLOAT_EQ(Fw(5, 2), 10);
+    EXPECT_EQ(Text(5, 36), "5");
+    EXPECT_EQ(HeaderKind(H(6)), KindNote);
+    EXPECT_EQ(Text(6, 16), "AB CD");
+    EXPECT_NEAR(Fw(6, 2), kHalfPi, 1e-6);
+    EXPECT_FLOAT_EQ(Fw(6, 3), 3.5f);
+    EXPECT_EQ(Text(7, 16), "\x8e\x9a\x82\x60");
+}
+
+TEST_F(BmiTest, HostileCardFiles)
+{
+    AddLine(W(), false, 0, 0, 10, 0);
+    const double x[] = {0, 1, 2, 3}, y[] = {0, 1, 0, 1};
+    AddCurveChain(W(), std::span(x, 4), std::span(y, 4));
+    AddEllipse(W(), false, 0, 0, 0, 10, 5, 1, 2);
+    EntityBody note;
+    SetBodyFloat(note, 12, 3);
+    SetBodyInt32(note, 16, AddString(W(), "N"));
+    AddNote(W(), KindNote, false, note);
+    const std::string whole = BmiSingleFileText(W());
+    for (std::size_t cut = 0; cut < whole.size(); cut += 5) {
+        ReadSingle(whole.substr(0, cut));
+        EXPECT_LE(W().EntityCount, 4);
+    }
+    ReadSingle(std::string("SUPT\0\xff\r\r\n\nDIMI\n", 16) + std::string(3000, '\0') + "\nSPLN" + std::string(100, '9'));
+    EXPECT_EQ(W().EntityCount, 0);
+    // A small table stops the read.
+    DrawingModel small(2, 10);
+    NewDrawingDefaults(small);
+    std::istringstream in(whole);
+    EXPECT_TRUE(ReadBmiSingleStream(small, in).capacityReached);
+    EXPECT_EQ(small.EntityCount, 2);
+    EXPECT_EQ(Settings().CurrentLineType, 0) << "the line type is restored";
+}
+
+TEST_F(BmiTest, KeywordFile)
+{
+    Settings().CurrentLineType = LineDashed;
+    AddLine(W(), false, 0, 0, 25.4, -0.5);
+    Settings().CurrentLineType = LineThick;
+    AddLine(W(), false, 0, 1, 10, 1);
+    Settings().CurrentLineType = LineSolid;
+    AddCircle(W(), false, 5, 5, 2);
+    AddArc(W(), false, 0, 0, 3, 0, kHalfPi);
+    AddPoint(W(), false, 1, 1);
+    EntityBody b;
+    for (int i = 0; i < 8; ++i) SetBodyFloat(b, 4 * i, static_cast<float>(std::array{50, 20, 0, 0, 100, 0, 0, 1}[i]));
+    SetBodyDouble(b, 32, 100);
+    SetBodyInt32(b, 40, AddString(W(), "100"));
+    SetBodyInt32(b, 44, -1);
+    SetBodyInt32(b, 48, -1);
+    AddDimension(W(), KindLinearDim, false, b);
+    const std::string text = BmiDoubleFileText(W());
+    const std::vector<std::string> lines = Lines(text);
+    EXPECT_EQ(lines[0], "********** BMI DOUBLE DATA FORMAT **********");
+    EXPECT_EQ(lines[24], "LINE");
+    EXPECT_EQ(lines[25], " LTYP 3");
+    EXPECT_EQ(lines[27], " EDXY +2.540000000000000E+001,-5.000000000000000E-001");
+    EXPECT_EQ(lines[29], " LTYP 0") << "a thick line";
+    EXPECT_NE(text.find(" DIMV +1.000000000000000E+002\r\n"), std::string::npos);
+    EXPECT_NE(text.find(" NCHR 3\r\n TEXT 100\r\nENDV\r\n"), std::string::npos);
+
+    ReadDouble(text);
+    ASSERT_EQ(W().EntityCount, 5) << "everything but the point";
+    EXPECT_EQ(HeaderLineType(H(0)), LineDashed);
+    EXPECT_DOUBLE_EQ(D(0, 16), 25.4);
+    EXPECT_EQ(HeaderLineType(H(1)), LineSolid);
+    EXPECT_EQ(HeaderKind(H(2)), KindCircle);
+    EXPECT_EQ(HeaderKind(H(3)), KindArc);
+    EXPECT_DOUBLE_EQ(D(3, 32), kHalfPi);
+    EXPECT_EQ(HeaderKind(H(4)), KindLinearDim);
+    EXPECT_EQ(D(4, 32), 100);
+    EXPECT_EQ(Text(4, 40), "100");
+    EXPECT_FLOAT_EQ(Fw(4, 4), 100);
+
+    // A circle without IIPT; a bad value drops its record; a record cut off by the end; LF only.
+    const std::string head = "********** BMI DOUBLE DATA FORMAT **********\n";
+    ReadDouble(head + "CIRC\n RADS +2.0E+000\n CTRP +1.0E+000,+1.0E+000\nLINE\n STXY 0,0\n EDXY x,1\nLINE\n"
+                      " STXY 0,0\n EDXY 1,1\nDIMI\n ITYP 7\n EXY1 0,0\n EXY2 0,5\n ANG1 0\n ANG2 0\n"
+                      "DIMI\n ITYP 5\n CTRP 0,0\n RADS 4\n TEXT R4\r\nLINE\n STXY 0,0\n EDXY 2,2");
+    ASSERT_EQ(W().EntityCount, 3);
+    EXPECT_EQ(HeaderKind(H(0)), KindCircle);
+    EXPECT_EQ(D(0, 16), 2);
+    EXPECT_EQ(D(1, 16), 1);
+    EXPECT_EQ(HeaderKind(H(2)), KindRadiusDim);
+    EXPECT_EQ(Text(2, 32), "R4") << "the line end is no blank";
+
+    const BmiReadReport report = ReadDouble(BmiSingleFileText(W()));
+    EXPECT_TRUE(report.otherFormat);
+    EXPECT_NE(r.TakeWritten().find("単精度フォーマットです"), std::string::npos);
+    for (std::size_t cut = 0; cut < text.size(); cut += 3) {
+        ReadDouble(text.substr(0, cut));
+        EXPECT_LE(W().EntityCount, 5);
+    }
+}
+
+} // namespace

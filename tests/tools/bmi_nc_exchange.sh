@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# BMI and NC exchange from the command line: bmi_nc_exchange.sh ZRCMD
+# 1. An NC program imported as geometry, move for move against LinuxCNC's interpreter rs274.
+# 2. The BMI card file: the cards written, the ellipse and the rest read back; the keyword file.
+set -uo pipefail
+zrcmd=${1:?usage: bmi_nc_exchange.sh ZRCMD}
+py=/usr/bin/python3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset ZRCAD_CONFIG
+export ZRCAD_HOME=$work/home T=$work/t
+mkdir -p "$ZRCAD_HOME" "$T"
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# 1. NC import.
+printf '%%\r\n(NC IMPORT CHECK)\r\nG21 G90 G00 X10. Y10.\r\nX20.\r\nG01 X30. Y10. F100\r\nG91 X5. Y0\r\nX5. Y0\r\nG90 G02 X60. Y10. R10.\r\nG03 X40. Y10. I-10. J0\r\nG03 X60. Y10. I10. J0\r\nG02 X60. Y10. I-5. J0\r\nG01 X60. Y30. (X99. COMMENT)\r\nM30\r\n%%\r\n' > "$T/t.nc"
+printf 'import nc %s\ncaption\nlist\n' "$T/t.nc" > nc.zrc
+"$zrcmd" nc.zrc nc.DG4 > nc.txt || fail "nc import exits $?"
+cat > nc.ref <<REF
+caption: $ZRCAD_HOME/DRAW/t.DG4
+list 10 0
+0 1 0 2 0 - 0 0 10 10
+1 1 0 2 0 - 10 10 20 10
+2 1 0 0 0 - 20 10 30 10
+3 1 0 0 0 - 30 10 35 10
+4 1 0 0 0 - 35 10 40 10
+5 3 0 0 0 - 50 10 10 0 3.141592653589793
+6 3 0 0 0 - 50 10 10 0 3.141592653589793
+7 3 0 0 0 - 50 10 10 -3.141592653589793 0
+8 2 0 0 0 - 55 10 5 0 6.283185307179586
+9 1 0 0 0 - 60 10 60 30
+REF
+diff nc.ref nc.txt || fail "nc import"
+if command -v rs274 > /dev/null; then
+  rs274 -g "$T/t.nc" > canon.txt 2>&1 || fail "rs274 refuses t.nc: $(head -3 canon.txt)"
+  "$py" - canon.txt nc.txt <<'PY' || fail "the import does not follow rs274's moves"
+import math, re, sys
+moves = []
+for line in open(sys.argv[1]):
+    m = re.search(r'(STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)', line)
+    if m:
+        moves.append((m.group(1), [float(v) for v in m.group(2).split(',')]))
+items = [l.split() for l in open(sys.argv[2]) if re.match(r'^\d+ ', l)]
+assert len(moves) == len(items), (len(moves), len(items))
+for (name, v), e in zip(moves, items):
+    kind, linetype, nums = int(e[1]), int(e[3]), [float(x) for x in e[6:]]
+    if name.startswith('STRAIGHT'):
+        assert kind == 1 and linetype == (2 if name == 'STRAIGHT_TRAVERSE' else 0), (name, e)
+        assert math.isclose(nums[2], v[0], abs_tol=1e-9) and math.isclose(nums[3], v[1], abs_tol=1e-9), (name, v, e)
+    else:
+        ex, ey, cx, cy = v[:4]
+        assert kind in (2, 3) and math.isclose(nums[0], cx) and math.isclose(nums[1], cy), (v, e)
+        assert math.isclose(nums[2], math.hypot(ex - cx, ey - cy)), (v, e)
+PY
+else
+  fail "rs274 (Debian linuxcnc-uspace) is not installed"
+fi
+
+# 2. BMI cards and the ellipse round trip.
+cat > b.zrc <<SCRIPT
+add line 0 0 25.4 10
+set CurrentLineType 1
+add line 0 10 25.4 20
+set CurrentLineType 0
+add arc 0 0 30 0 1.5707963267948966
+add ellipse 0 0 0 10 5 0.5 2
+export bmi $T/b.BMI
+answer no
+export bmi $T/b.BMI
+import bmi $T/b.BMI
+list
+SCRIPT
+"$zrcmd" b.zrc b.DG4 > b.txt || fail "bmi script exits $?"
+blanks16=$(printf '%16s' '')
+{
+  printf '%s\r\n' "FLSTCAD TRAIN CADBMI          DAT  .254000E+02   2   2 BMI V1.21" \
+    "MTXT$(printf '%58s' '')91173   " \
+    "BEGV   0PV     0   1 .000000E+00 .000000E+00 .100000E+01 .000000E+00 .100000E+01" \
+    "     .000000E+00 .000000E+00 .000000E+00 .100000E+01 .000000E+00 .000000E+00" \
+    "     .000000E+00 .000000E+01 .000000E+00 .100000E+00 .000000E+00 .000000E+01" \
+    "LINE   0   0   0 .000000E+00 .000000E+00 .254000E+02 .100000E+02$blanks16" \
+    "LINE   3   0   0 .000000E+00 .100000E+02 .254000E+02 .200000E+02$blanks16" \
+    "CIRC   0   0   0   2 .000000E+00 .000000E+00 .300000E+02 .000000E+00 .900000E+02" \
+    "ELPS   0   0   0 .200000E+02 .100000E+02 .000000E+00       0" \
+    "     .000000E+00 .000000E+00 .877583E+01 .239713E+01-.416147E+01 .454649E+01" \
+    "ENDV   0PV  " "CLOR  14" \
+    "      18   0 100   0  27   0 100 100  36 100   0   0  54 100 100   0" \
+    "      37 100   0  33  26   0 100  67  60 100  67  67  52 100  67   0" \
+    "      25   0  67 100   9   0   0 100  40  67   0  67  63 100 100 100" \
+    "      36 100   0   0   0   0   0   0" \
+    "FLENCAD TRAIN CADBMI          DAT"
+} > b.ref
+cmp -s b.ref "$T/b.BMI" || { fail "b.BMI cards"; diff <(cat -A b.ref) <(cat -A "$T/b.BMI"); }
+head -4 b.txt > b.head
+cat > b.headref <<REF
+ask: 上書きしますか！ -> no
+list 4 0
+0 1 0 0 0 - 0 0 25.4 10
+1 1 0 1 0 - 0 10 25.4 20
+REF
+diff b.headref b.head || fail "bmi transcript"
+grep -qx '2 3 0 0 0 - 0 0 30 0 1.5707963267948966' b.txt || fail "bmi arc: $(sed -n 5p b.txt)"
+"$py" - b.txt <<'PY' || fail "bmi ellipse: $(grep '^3 5' b.txt)"
+import sys
+e = [l.split() for l in open(sys.argv[1]) if l.startswith('3 5 ')][0]
+v = [float(x) for x in e[6:]]
+assert v[:5] == [0, 0, 0, 10, 5], v
+assert abs(v[5] - 0.5000002) < 1e-6 and abs(v[6] - 1.9999999) < 1e-6, v
+PY
+
+# The keyword file: what it holds and what comes back.
+cat > w.zrc <<SCRIPT
+set CurrentLineType 1
+add line 0 0 25.4 -0.5
+set CurrentLineType 5
+add line 0 1 10 1
+set CurrentLineType 0
+add circle 5 5 2
+add point 1 1
+export bmw $T/w.BMW
+import bmw $T/w.BMW
+list
+import bmw $T/b.BMI
+list
+SCRIPT
+"$zrcmd" w.zrc w.DG4 > w.txt || fail "bmw script exits $?"
+cat > w.ref <<'REF'
+list 3 0
+0 1 0 1 0 - 0 0 25.4 -0.5
+1 1 0 0 0 - 0 1 10 1
+2 2 0 0 0 - 5 5 2 0 6.283185307179586
+box: 単精度フォーマットです\n読込みを中止します。
+list 0 0
+REF
+diff w.ref w.txt || fail "bmw transcript"
+grep -q $'^ EDXY +2.540000000000000E+001,-5.000000000000000E-001\r$' "$T/w.BMW" || fail "w.BMW values"
+[ "$(grep -c $'^ LTYP [03]\r$' "$T/w.BMW")" -eq 4 ] || fail "w.BMW line types"
+
+[ "$failures" -eq 0 ] && echo "bmi_nc_exchange: all passed"
+exit $((failures > 0))
