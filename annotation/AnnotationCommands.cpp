@@ -1,6 +1,7 @@
 #include "annotation/AnnotationCommands.h"
 
 #include "annotation/DimensionCommands.h"
+#include "annotation/NoteCommands.h"
 #include "annotation/SymbolCommands.h"
 #include "app/engine/CommandButtons.h"
 #include "app/engine/NeighbourServices.h"
@@ -14,6 +15,7 @@ public:
     CommandHandler FindCommand(std::uint16_t id) const override
     {
         if (CommandHandler h = FindSymbolCommand(id)) return h;
+        if (CommandHandler h = FindNoteCommand(id)) return h;
         return FindDimensionCommand(id);
     }
     bool DimSetCenter() const override { return DimSetCenterDown(); }
@@ -25,6 +27,7 @@ void RegisterAnnotationCommands()
 {
     RegisterSymbolCommands();
     RegisterDimensionCommands();
+    RegisterNoteCommands();
     static AnnotationNeighbour services;
     Neighbours().annotation = &services;
 }

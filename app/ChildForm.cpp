@@ -17,6 +17,7 @@
 #include "view/Transforms.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -186,6 +187,8 @@ const QImage& TChildForm::Picture()
     if (imageCanvas_) imageCanvas_->Flush();
     return backing_;
 }
+
+void TChildForm::MovePointer(int px, int py) { QCursor::setPos(mapToGlobal(QPoint(px, py))); }
 
 void TChildForm::RedrawPage(bool direct)
 {

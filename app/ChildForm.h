@@ -56,6 +56,10 @@ public:
     // Redraws the current page into the backing image (direct: under the busy cursor).
     void RedrawPage(bool direct = true);
 
+    // Moves the mouse pointer to the client pixel (px, py). Where the platform refuses (Wayland)
+    // the pointer stays where it is.
+    void MovePointer(int px, int py);
+
     // The drawing window that was activated last (nullptr when none is open).
     static TChildForm* ActiveForm();
     // Drawing windows open now.

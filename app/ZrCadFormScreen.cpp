@@ -112,6 +112,10 @@ public:
         if (r == InputDlgRetry) return InputBoxResult::Retry;
         return InputBoxResult::Cancel;
     }
+    void MovePointer(DrawingWindow& window, int px, int py) override
+    {
+        if (TChildForm* form = f_.FormOf(window)) form->MovePointer(px, py);
+    }
     void ShowPopupMenu(DrawingWindow&) override { f_.PopupMenu1->popup(QCursor::pos()); }
     void ShowHelp() override { f_.OpenHelpClick(); }
     void RunPageManager(DrawingWindow& window) override { f_.PageManagerFunction(window); }

@@ -45,6 +45,10 @@ public:
         (void)window, (void)text;
         return InputBoxResult::Cancel;
     }
+    // Moves the mouse pointer to the client pixel (px, py) of the window (a command that puts the
+    // pointer on what it is about to move). Where the platform does not let a program move the
+    // pointer nothing moves.
+    virtual void MovePointer(DrawingWindow& window, int px, int py) { (void)window, (void)px, (void)py; }
     // Tab (window move, 16) and Shift+Tab (box zoom, 17): the main window presses the button and
     // runs its click handler. The default starts the interrupting function, or beeps while one runs.
     virtual void PressInterruptButton(DrawingWindow& window, int interruptId);

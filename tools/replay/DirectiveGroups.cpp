@@ -18,4 +18,5 @@ void RegisterDirectiveGroups()
     RegisterDimensionDirectives();
     RegisterClipboardDirectives();
     RegisterOutlineTextDirectives();
+    RegisterNoteDirectives();
 }

@@ -14,3 +14,4 @@ void RegisterDimensionDirectives(); // dims, dimedit; set OutputScale, Dimension
 void RegisterExchangeDirectives(); // import, export, dxf-option, caption
 void RegisterClipboardDirectives(); // clipboard
 void RegisterOutlineTextDirectives(); // outline, glyph
+void RegisterNoteDirectives();      // set NoteTextSize

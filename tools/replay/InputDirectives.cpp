@@ -42,6 +42,7 @@ void Type(DirectiveCall& c)
 {
     c.Expect(1);
     if (c.window.InputFlags == 0 || c.window.CandidatesOffered) return;
+    ReplayScreen::Typing typing(c.session.Screen());
     OpenInputBox(c.window, c.Word(0));
 }
 
@@ -59,6 +60,7 @@ void InputText(DirectiveCall& c)
 void Space(DirectiveCall& c)
 {
     c.Expect(0);
+    ReplayScreen::Typing typing(c.session.Screen());
     WindowKeyPress(c.window, U' ');
 }
 
@@ -66,6 +68,7 @@ void Key(DirectiveCall& c)
 {
     c.Expect(1);
     const std::string& name = c.Word(0);
+    ReplayScreen::Typing typing(c.session.Screen());
     if (name == "End")
         WindowKeyDown(c.window, WindowKey::End, false);
     else if (name == "Backspace")
@@ -124,7 +127,8 @@ void Answer(DirectiveCall& c)
     }
 }
 
-// The next text question is answered with TEXT (OK) / cancelled.
+// The next text question, or the next input box a command opens by itself, is answered with
+// TEXT (OK) / cancelled.
 void BoxText(DirectiveCall& c)
 {
     c.Expect(1);

@@ -50,6 +50,16 @@ void ReplayScreen::RedrawPage(DrawingWindow& window) { ::RedrawPage(window, true
 InputBoxResult ReplayScreen::RunInputBox(DrawingWindow& window, const std::string& text)
 {
     std::string line = Utf8ToSjis(text);
+    const bool typed = typed_;
+    typed_ = false; // a box the command opens after this one is its own
+    if (!typed) {
+        out_.InputBox(text);
+        if (user_.texts.empty()) throw ScriptError("an input box with an empty answer queue: " + text);
+        const std::optional<std::string> answer = user_.texts.front();
+        user_.texts.pop_front();
+        if (!answer) return InputBoxResult::Cancel; // Esc
+        line = Utf8ToSjis(*answer);
+    }
     for (int enter = 0; enter < 2; ++enter) {
         const InputBoxAnswer a = InputBoxEnter(window, line);
         if (a.step == InputBoxStep::Close) return InputBoxResult::Ok;
@@ -60,6 +70,11 @@ InputBoxResult ReplayScreen::RunInputBox(DrawingWindow& window, const std::strin
         line = a.text; // shown back; the second Enter confirms it
     }
     return InputBoxResult::Cancel;
+}
+
+void ReplayScreen::MovePointer(DrawingWindow&, int px, int py)
+{
+    out_.Line("pointer: " + std::to_string(px) + " " + std::to_string(py));
 }
 
 void ReplayScreen::ShowReportWindow(const std::string& sjisText) { out_.Report(SjisToUtf8(sjisText)); }

@@ -39,7 +39,21 @@ private:
 
 class ReplayScreen final : public EngineScreen {
 public:
-    explicit ReplayScreen(Transcript& out) : out_(out) {}
+    // Boxes a command opens by itself take their answers from user.texts.
+    ReplayScreen(Transcript& out, ReplayUser& user) : out_(out), user_(user) {}
+
+    // Marks the input box opened while it lives as opened by the user (a typed key, Space):
+    // it reads the typed text. Any other box is one a command opened with its own text.
+    class Typing {
+    public:
+        explicit Typing(ReplayScreen& screen) : screen_(screen) { screen_.typed_ = true; }
+        ~Typing() { screen_.typed_ = false; }
+        Typing(const Typing&) = delete;
+        Typing& operator=(const Typing&) = delete;
+
+    private:
+        ReplayScreen& screen_;
+    };
 
     void ShowPrompt(const std::string& text, Rgb colour) override;
     void SetUndoButton(bool enabled) override { undoEnabled = enabled; }
@@ -47,8 +61,13 @@ public:
     void ReleaseButton(MainButton button) override { pressed.erase(button); }
     void RedrawPage(DrawingWindow& window) override;
     // Enter with the text (and once more when the box shows an evaluated expression); a refusal
-    // goes to the transcript and closes the box without a value.
+    // goes to the transcript and closes the box without a value. A box a command opened itself
+    // writes "input-box: TEXT" (the text it was opened with) and takes the next answer of
+    // user.texts in place of that text (nothing: Esc, Cancel); an empty queue is a fault of the
+    // script (ScriptError).
     InputBoxResult RunInputBox(DrawingWindow& window, const std::string& text) override;
+    // Writes "pointer: PX PY".
+    void MovePointer(DrawingWindow& window, int px, int py) override;
     std::optional<std::string> ChooseSymbolFile(const std::string&, const std::string&, const std::string&) override
     {
         return std::nullopt;
@@ -68,4 +87,6 @@ public:
 
 private:
     Transcript& out_;
+    ReplayUser& user_;
+    bool typed_ = false; // the next box was opened by a typed key
 };

@@ -74,7 +74,7 @@ ReplayDataRoot::~ReplayDataRoot()
 // ---- The session ----
 
 ReplaySession::ReplaySession(std::ostream& out)
-    : transcript_(out), user_(transcript_), screen_(transcript_), jobHost_(transcript_), dimEditor_(transcript_)
+    : transcript_(out), user_(transcript_), screen_(transcript_, user_), jobHost_(transcript_), dimEditor_(transcript_)
 {
     SetServices(&user_);
     SetEngineScreen(&screen_);

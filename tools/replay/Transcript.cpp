@@ -155,6 +155,12 @@ void Transcript::InputError(std::string_view text)
     Item("input-error", text);
 }
 
+void Transcript::InputBox(std::string_view preset)
+{
+    Flush();
+    Item("input-box", preset);
+}
+
 void Transcript::Report(std::string_view text)
 {
     Flush();

@@ -10,6 +10,8 @@
 //   query: CAPTION | PROMPT -> =TEXT    a text question answered with TEXT (-> cancel: Cancel)
 //   beep                     every other beep
 //   input-error: TEXT        the input box refused what was typed (its beep included)
+//   input-box: TEXT          a command opened the input box itself with TEXT in its line
+//   pointer: PX PY           a command moved the mouse pointer to the client pixel
 //   report: LINE             a line of the report window
 //
 // A line feed inside a text is written \n, a carriage return \r.
@@ -35,6 +37,7 @@ public:
     // A text question and its answer; nothing for Cancel.
     void Query(std::string_view caption, std::string_view prompt, const std::optional<std::string>& answer);
     void InputError(std::string_view text);
+    void InputBox(std::string_view preset);
     // Each line of a text shown in the report window (split at CR LF).
     void Report(std::string_view text);
     // Any other line, written as it is.
