@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <span>
 
 namespace {
@@ -37,34 +38,31 @@ bool TakeArrowPoint(DrawingWindow& w, int event, double& x, double& y)
 void ArrowSteps(DrawingWindow& w, int event, std::uint8_t kind, std::span<const char* const> bendPrompts)
 {
     NoteCommandValues& v = NoteCommandState();
-    const int bends = static_cast<int>(bendPrompts.size());
     const int step = w.CommandStep;
-    if (step == 0) {
-        AskForPoint(w, kLeadOutPrompt);
-        w.CommandStep = 1;
-        return;
-    }
+    if (step == 0) return AskForLeadOut(w);
     if (step == 1) {
-        if (!TakeArrowhead(w, event, v.leadX, v.leadY)) return;
-    } else if (step >= 2 && step - 2 < std::min(bends, 2)) {
-        const auto bend = static_cast<std::size_t>(step - 2);
-        if (!TakeArrowPoint(w, event, v.bendX[bend], v.bendY[bend])) return;
-    } else {
-        double x = 0, y = 0;
-        if (!TakeArrowPoint(w, event, x, y)) return;
-        if (RoomForOne(w)) {
-            // The end point first, although the arrowhead was entered first; unused bends stay 0.
-            EntityBody body;
-            SetBodyPoint(body, 0, x, y);
-            SetBodyPoint(body, 8, v.leadX, v.leadY);
-            for (int i = 0; i < bends; ++i) SetBodyPoint(body, 16 + 8 * i, v.bendX[i], v.bendY[i]);
-            AddAnnotation(w, kind, body, 0, nullptr);
-        }
-        Restart(w);
+        TakeLeadOut(w, event, bendPrompts.empty() ? kEndPrompt : bendPrompts[0]);
         return;
     }
-    SetPrompt(w, step - 1 < bends ? bendPrompts[static_cast<std::size_t>(step - 1)] : kEndPrompt);
-    w.CommandStep = step + 1;
+    const auto bend = static_cast<std::size_t>(step - 2);
+    if (bend < bendPrompts.size() && bend < std::size(v.bendX)) {
+        if (!TakeArrowPoint(w, event, v.bendX[bend], v.bendY[bend])) return;
+        SetPrompt(w, bend + 1 < bendPrompts.size() ? bendPrompts[bend + 1] : kEndPrompt);
+        w.CommandStep = step + 1;
+        return;
+    }
+    double x = 0, y = 0;
+    if (!TakeArrowPoint(w, event, x, y)) return;
+    if (RoomForOne(w)) {
+        // The end point first, although the arrowhead was entered first; unused bends stay 0.
+        EntityBody body;
+        SetBodyPoint(body, 0, x, y);
+        SetBodyPoint(body, 8, v.leadX, v.leadY);
+        for (std::size_t i = 0; i < bendPrompts.size() && i < std::size(v.bendX); ++i)
+            SetBodyPoint(body, 16 + 8 * static_cast<int>(i), v.bendX[i], v.bendY[i]);
+        AddAnnotation(w, kind, body, 0, nullptr);
+    }
+    Restart(w);
 }
 
 // The diameter step of a balloon: the diameter prompt, a number, the last diameter offered.
@@ -113,15 +111,8 @@ void BalloonCommand(DrawingWindow& w, int event)
 {
     NoteCommandValues& v = NoteCommandState();
     switch (w.CommandStep) {
-    case 0:
-        AskForPoint(w, kLeadOutPrompt);
-        w.CommandStep = 1;
-        return;
-    case 1:
-        if (!TakeArrowhead(w, event, v.leadX, v.leadY)) return;
-        SetPrompt(w, kEndPrompt);
-        w.CommandStep = 2;
-        return;
+    case 0: return AskForLeadOut(w);
+    case 1: TakeLeadOut(w, event, kEndPrompt); return;
     case 2:
         if (!TakeArrowPoint(w, event, v.x, v.y)) return;
         AskForDiameter(w);
@@ -215,7 +206,12 @@ void MoveArrowCommand(DrawingWindow& w, int event)
         if (!TakeArrowhead(w, event, x, y)) return;
         const EntityBody& b = SlotBody(w, slot);
         const int neighbour = NeighbourOffset(kind);
-        if (!(PointDistance(x, y, BodyX(b, neighbour), BodyY(b, neighbour)) >= MinArrowLength)) return Beep();
+        if (!(PointDistance(x, y, BodyX(b, neighbour), BodyY(b, neighbour)) >= MinArrowLength)) {
+            // A refused pick leaves the moved element as the picked one: a command change draws
+            // the picked element again.
+            w.PickedEntity = slot;
+            return Beep();
+        }
         if (PushUndo(w, UndoChanged, slot)) NextUndoGroup(w);
         EndDrag(w);
         if (w.EditedEntity != slot) EraseElement(w, slot); // shown again by a redraw meanwhile

@@ -201,15 +201,8 @@ void LeaderNoteCommand(DrawingWindow& w, int event)
     NoteCommandValues& v = NoteCommandState();
     std::string text;
     switch (w.CommandStep) {
-    case 0:
-        AskForPoint(w, kLeadOutPrompt);
-        w.CommandStep = 1;
-        return;
-    case 1:
-        if (!TakeArrowhead(w, event, v.leadX, v.leadY)) return;
-        SetPrompt(w, kPositionPrompt);
-        w.CommandStep = 2;
-        return;
+    case 0: return AskForLeadOut(w);
+    case 1: TakeLeadOut(w, event, kPositionPrompt); return;
     case 2:
         if (!TakeNotePosition(w, event)) return;
         AskForText(w);

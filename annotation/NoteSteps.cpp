@@ -18,20 +18,22 @@ double BodyY(const EntityBody& b, int offset) { return BodyFloat(b, offset + 4);
 
 bool TakeArrowhead(DrawingWindow& w, int event, double& x, double& y)
 {
-    switch (event) {
-    case EventStart:
-    case EventFreePoint:
-    case EventIntersection:
-        x = w.InputX;
-        y = w.InputY;
-        return true;
-    case EventPicked:
+    if (event == EventPicked) {
         EntityTouchPoint(w, w.PickedEntity, w.InputX, w.InputY, x, y);
         return true;
-    default:
-        Beep();
-        return false;
     }
+    if (TakePoint(w, event, x, y)) return true; // typed, right click, Ctrl+click
+    Beep();
+    return false;
+}
+
+bool TakeLeadOut(DrawingWindow& w, int event, std::string_view nextPrompt)
+{
+    NoteCommandValues& v = NoteCommandState();
+    if (!TakeArrowhead(w, event, v.leadX, v.leadY)) return false;
+    SetPrompt(w, nextPrompt);
+    w.CommandStep = 2;
+    return true;
 }
 
 bool TakeTypedText(DrawingWindow& w, int event, std::string_view tooLong, std::string& text)
@@ -53,6 +55,12 @@ bool TakeTypedText(DrawingWindow& w, int event, std::string_view tooLong, std::s
 }
 
 void AskForPoint(DrawingWindow& w, std::string_view prompt) { AskFor(w, prompt, PickSnapElements, InputPoint); }
+
+void AskForLeadOut(DrawingWindow& w)
+{
+    AskForPoint(w, kLeadOutPrompt);
+    w.CommandStep = 1;
+}
 
 bool RoomForOne(DrawingWindow& w)
 {

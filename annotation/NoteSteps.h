@@ -37,12 +37,19 @@ double BodyY(const EntityBody& body, int offset);
 // y) as they were). False, with a beep, for any other event.
 bool TakeArrowhead(DrawingWindow& window, int event, double& x, double& y);
 
+// Step 1 of the leader, arrow and balloon commands: the arrowhead (lead-out) point into the kept
+// values, then nextPrompt and step 2. False when the step stays.
+bool TakeLeadOut(DrawingWindow& window, int event, std::string_view nextPrompt);
+
 // A text input: event 0's InputText, an empty one refused with "無効な文字列です。" and one longer
 // than 254 bytes with tooLong. Any other event beeps. False when the step stays.
 bool TakeTypedText(DrawingWindow& window, int event, std::string_view tooLong, std::string& text);
 
 // A step that asks for a point: prompt, pick mask 0x3F, input flags 0x0E.
 void AskForPoint(DrawingWindow& window, std::string_view prompt);
+
+// Step 0 of the leader, arrow and balloon commands: the lead-out prompt as a point step, step 1.
+void AskForLeadOut(DrawingWindow& window);
 
 // True when the entity table takes one more element; else the data-limit message (false).
 bool RoomForOne(DrawingWindow& window);

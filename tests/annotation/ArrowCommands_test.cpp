@@ -167,6 +167,19 @@ TEST(ArrowCommands, MoveArrowhead)
     EXPECT_EQ(Float(w, 2, 8), 0.0f);
 }
 
+TEST(ArrowCommands, CommandChangedAfterARefusedArrowheadDrawsTheArrowAgain)
+{
+    ReplayFixture r;
+    DrawingWindow& w = r.W();
+    r.Run(RawNote(35, {30, 20, 0, 0, 10, 0}) + "add point 10 0\nstart 0x0508\npick 0 0 0");
+    EXPECT_EQ(r.Run("pick 1 10 0"), "beep\n"); // the point lies on the bend
+    EXPECT_EQ(w.PickedEntity, 0);
+    r.Run("start 0x0500");
+    EXPECT_EQ(w.EditedEntity, -1);
+    EXPECT_EQ(w.DragKind, DragNone);
+    EXPECT_EQ(Float(w, 0, 8), 0.0f);
+}
+
 TEST(ArrowCommands, PointerKeptInTheWindow)
 {
     ReplayFixture r;

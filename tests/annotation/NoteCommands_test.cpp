@@ -206,6 +206,16 @@ TEST(NoteCommands, CommandChangedDuringAMoveDrawsTheElementAgain)
     EXPECT_EQ(Float(w, 0, 0), 0.0f);
 }
 
+TEST(NoteCommands, NoteTextSizeOfTheRun)
+{
+    ReplayFixture r;
+    r.Run("set NoteTextSize 0.1\nset NoteTextSize 2000");
+    EXPECT_EQ(Settings().NoteTextSize, 2000.0);
+    EXPECT_THROW(r.Run("set NoteTextSize 0.09"), ReplayFailure);
+    EXPECT_THROW(r.Run("set NoteTextSize 2000.5"), ReplayFailure);
+    EXPECT_EQ(Settings().NoteTextSize, 2000.0);
+}
+
 TEST(NoteCommands, SizeAndAngleOfOneNote)
 {
     ReplayFixture r;
