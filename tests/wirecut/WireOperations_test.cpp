@@ -1,0 +1,523 @@
+// The wire-cut operations driven through the window's routing in a replayed session: closed
+// contours, circles, single elements, automatic holes, coreless pockets and open contours, read
+// back from the job's temporary NC file, its state and the contour list.
+#include "drafting/ContourList.h"
+#include "app/engine/NeighbourServices.h"
+#include "model/AddEntity.h"
+#include "model/EntityStore.h"
+#include "model/Geometry.h"
+#include "model/StringTable.h"
+#include "wirecut/CamOperations.h"
+#include "platform/base/ProgramFolders.h"
+#include "platform/base/Sjis.h"
+#include "tests/support/ReplayFixture.h"
+#include "wirecut/ApproachPoints.h"
+#include "wirecut/ClosedContourOperation.h"
+#include "wirecut/CorelessOperation.h"
+#include "wirecut/CutPostFile.h"
+#include "wirecut/CutPostRecord.h"
+#include "wirecut/NcTempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// POST/T.CUT: condition 1 "wire", decimal point with three digits, compensation, stop length 1,
+// then the test's changes.
+void WritePost(const std::function<void(CutPostRecord&)>& change = {})
+{
+    CutPostRecord p;
+    SetCutPostMagic(p);
+    StoreSlotText(p.Name[0], "wire");
+    p.ParmFloat = 1;
+    p.ParmFloatRound = 3;
+    p.ParmOfset = 1;
+    p.ParmStopLength = 1;
+    p.ParmCoreHoleSize = 3;
+    p.ParmCoreStep = 0.5;
+    p.ParmCoreThick = 0.1;
+    if (change) change(p);
+    ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "T.CUT").string(), p));
+}
+
+// The main program's temporary lines, without their keys.
+Lines NcLines(NcProgram program = NcProgram::Main)
+{
+    Lines lines;
+    std::istringstream in(ReadNcTemp(program).value_or(""));
+    for (std::string line; std::getline(in, line);) lines.push_back(line.size() >= 3 ? line.substr(3) : line);
+    return lines;
+}
+
+// The lines from the first one equal to `from`, count of them.
+Lines LinesFrom(const Lines& lines, const std::string& from, std::size_t count)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == from) return Lines(lines.begin() + static_cast<long>(i),
+                                           lines.begin() + static_cast<long>(std::min(lines.size(), i + count)));
+    return {};
+}
+
+bool Has(const std::string& transcript, const std::string& line)
+{
+    return ("\n" + transcript).find("\n" + line + "\n") != std::string::npos;
+}
+
+// A session with a started job (origin (0, 0)) on the drawing.
+struct Job {
+    ReplayFixture r;
+    std::string started;
+    explicit Job(const std::string& drawing, const std::function<void(CutPostRecord&)>& change = {},
+                 const std::string& view = "view 50 25 1", const std::string& origin = "0 0")
+    {
+        WritePost(change);
+        started = r.Run(view + "\n" + drawing + "cutopen T.CUT 1\npress CutGoBtn\nrclick " + origin + "\n");
+    }
+    std::string Run(const std::string& script) { return r.Run(script); }
+    std::string Cam() { return r.Run("camstate"); }
+};
+
+constexpr const char* kRectangle = "add line 0 0 100 0\nadd line 100 0 100 50\nadd line 100 50 0 50\n"
+                                   "add line 0 50 0 0\n";
+
+TEST(WireOperations, ClosedRectangleWithAndWithoutTheStopPiece)
+{
+    struct Case {
+        bool esc, retCancel;
+        Lines tail;
+        std::string cam;
+    } cases[] = {
+        {false, false, {"X49.0Y0.0", "X50.0Y0.0", "G40G01X50.0Y10.0", ""}, "cam 1 1 0 50 10 300 0\n"},
+        {true, false, {"X49.0Y0.0", "G00G40X50.0Y10.0", ""}, "cam 1 1 0 50 10 299 0\n"},
+        {true, true, {"X49.0Y0.0", ""}, "cam 1 1 0 49 0 299 0\n"},
+    };
+    for (const Case& c : cases) {
+        Job job(kRectangle, [&](CutPostRecord& p) {
+            p.ParmEsc = c.esc;
+            p.ParmRetCancel = c.retCancel;
+            StoreSlotText(p.ParmD[0][0], "M60");
+        });
+        job.Run("pick 0 50 0\nrclick 50 10");
+        EXPECT_EQ(job.Run("contour"), "contour 6 2 0\n1 0 -1 50 0 100 0 0\n1 1 -1 100 0 100 50 0\n"
+                                      "1 2 -1 100 50 0 50 0\n1 3 -1 0 50 0 0 0\n1 0 -1 0 0 49 0 0\n"
+                                      "1 0 -1 49 0 50 0 0\n")
+            << c.esc;
+        const Lines nc = NcLines();
+        EXPECT_EQ(LinesFrom(nc, "G90G00X50.0Y10.0", 4),
+                  (Lines{"G90G00X50.0Y10.0", "G41G01X50.0Y0.0", "G01X100.0Y0.0", "X100.0Y50.0"}));
+        Lines tail = c.tail;
+        tail.insert(tail.begin() + 1, "M60"); // block D before the last piece
+        EXPECT_EQ(Lines(nc.end() - static_cast<long>(tail.size()), nc.end()), tail) << c.esc << c.retCancel;
+        EXPECT_EQ(job.Cam(), c.cam);
+    }
+}
+
+TEST(WireOperations, DISABLED_ClosedContourStopPieceAndArcEntries)
+{
+    { // the stop length reaches past the element's start: one piece, the over-cut after it
+        Job job(kRectangle, [](CutPostRecord& p) { p.ParmOverCut = 0.5; });
+        job.Run("pick 0 0.5 0\nrclick 0.5 10");
+        const std::string contour = job.Run("contour");
+        EXPECT_NE(contour.find("contour 5 2 0\n1 0 -1 0.5 0 100 0 0\n"), std::string::npos) << contour;
+        EXPECT_NE(contour.find("\n1 0 -1 0 0 1 0 0\n"), std::string::npos) << contour;
+    }
+    const std::string arcDrawing =
+        "add arc 0 0 10 0 180\nadd line -10 0 -10 -10\nadd line -10 -10 10 -10\nadd line 10 -10 10 0\n";
+    for (const bool substitute : {false, true}) {
+        Job job(arcDrawing, [](CutPostRecord& p) { p.ParmOverCut = 0.5; });
+        job.Run(std::string("pick 0 0 10\nrclick 0 ") + (substitute ? "-5" : "0"));
+        const std::string contour = job.Run("contour");
+        std::istringstream in(contour);
+        std::string head, first;
+        std::getline(in, head);
+        std::getline(in, first);
+        EXPECT_EQ(head, "contour 6 2 0");
+        EXPECT_EQ(first.substr(0, 13), "3 0 -1 0 0 10") << first;
+        const ContourListRecord& list = ContourList();
+        EXPECT_NEAR(list.ContourElements[0].g4, kPi / 2, 1e-12);
+        EXPECT_NEAR(list.ContourElements[4].g5, kPi / 2 - 0.1, 1e-12);
+        EXPECT_NEAR(list.ContourElements[5].g4, kPi / 2 - 0.1, 1e-12);
+        EXPECT_NEAR(list.ContourElements[5].g5, kPi / 2 + 0.05, 1e-12);
+        const Lines nc = NcLines();
+        EXPECT_EQ(LinesFrom(nc, "G41G01X0.0Y10.0", 1).size(), 1u);
+        EXPECT_EQ(LinesFrom(nc, substitute ? "G90G00X0.0Y-5.0" : "G90G00X0.0Y0.0", 1).size(), 1u);
+    }
+}
+
+TEST(WireOperations, DISABLED_ClosedContourRefusals)
+{
+    Job job("add arc 0 0 10 0 180\nadd line 0 -20 10 -20\nadd circle 50 0 5\n"
+            "add line 20 0 40 0\nadd line 40 0 40 20\nadd line 40 20 20 20\nadd line 20 20 20 0\nadd line 20 0 30 -5\n");
+    struct Case {
+        const char* steps;
+        const char* message;
+    } cases[] = {
+        {"pick 0 10 0\nrclick 0 -10", "warning: アプローチ点が円弧の円周上にあるので、変更して下さい。"},
+        {"pick 1 5 -20\nrclick 20 -10", "warning: アプローチ点 を 変更して下さい。"},
+        {"pick 2 55 0\nrclick 55 0", "warning: アプローチ点 を 変更して下さい。"},
+    };
+    for (const Case& c : cases) {
+        const std::string t = job.Run(c.steps);
+        EXPECT_TRUE(Has(t, c.message)) << t;
+        EXPECT_EQ(job.r.W().CommandStep, 2) << c.steps;
+        job.Run("start 0x0900");
+    }
+    // A branch at (20, 0): Esc there restarts without a warning.
+    const std::string esc = job.Run("pick 3 30 0\nrclick 30 10\nkey Esc");
+    EXPECT_EQ(job.r.W().CommandStep, 1) << esc;
+    EXPECT_FALSE(Has(esc, "warning: 輪郭が切れています。")) << esc;
+    EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
+}
+
+TEST(WireOperations, BrokenContourIsRefused)
+{
+    Job job("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\n");
+    const std::string t = job.Run("pick 0 20 0\nrclick 20 5");
+    EXPECT_TRUE(Has(t, "warning: 輪郭が切れています。")) << t;
+    EXPECT_TRUE(NcLines().empty());
+    EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
+}
+
+TEST(WireOperations, LeaderNotesOnTheContour)
+{
+    Job job(kRectangle);
+    DrawingWindow& w = job.r.W();
+    const struct {
+        double x, y;
+        const char* text;
+    } notes[] = {{100, 25, "<M00"}, {50, 50, ">M01"}, {0, 25, "T1"}};
+    for (const auto& n : notes) {
+        EntityBody body;
+        SetBodyFloat(body, 0, static_cast<float>(n.x + 10));
+        SetBodyFloat(body, 4, static_cast<float>(n.y + 10));
+        SetBodyFloat(body, 8, static_cast<float>(n.x));
+        SetBodyFloat(body, 12, static_cast<float>(n.y));
+        SetBodyInt32(body, 16, AddString(w, n.text));
+        AddNote(w, KindLeaderNote, true, body);
+    }
+    job.Run("redraw\npick 0 50 0\nrclick 50 10");
+    EXPECT_EQ(LinesFrom(NcLines(), "G01X100.0Y0.0", 6),
+              (Lines{"G01X100.0Y0.0", "M00", "X100.0Y50.0", "X0.0Y50.0", "M01", "X0.0Y0.0T1"}));
+}
+
+TEST(WireOperations, DISABLED_ContourListFullWhenTheStopPieceIsSeparate)
+{
+    ReplayFixture r;
+    ContourListRecord& list = ContourList();
+    for (const double stop : {1.0, 0.0}) {
+        WritePost([&](CutPostRecord& p) { p.ParmStopLength = stop; });
+        r.Run("cutopen T.CUT 1\npress CutGoBtn\nrclick 0 0");
+        list.ContourCount = ContourTraceLimit;
+        for (int i = 0; i < ContourTraceLimit; ++i)
+            list.ContourElements[static_cast<std::size_t>(i)] = {ContourLine, 0, -1, double(i), 0, double(i + 1), 0, 0};
+        double fx = 0, fy = 0;
+        const bool fits = PrepareClosedContour(r.W(), 0.5, 1, fx, fy);
+        EXPECT_EQ(fits, stop == 0.0);
+        EXPECT_EQ(list.ContourCount, fits ? ContourCapacity : ContourTraceLimit);
+        EXPECT_EQ(list.ContourElements[0].g1, fits ? 0.5 : 0.0);
+        r.Run("press CutExitBtn\nfile \"\"");
+        CamState().CamMode = 0;
+    }
+}
+
+TEST(WireOperations, DISABLED_CircleWithAnArcLeadIn)
+{
+    struct Case {
+        bool esc, retCancel;
+        Lines tail;
+        double camX, camY;
+    } cases[] = {
+        {false, false, {"X4.975Y0.499I-4.9J0.993", "G40G01X2.0Y0.0", ""}, 2, 0},
+        {false, true, {"X4.975Y0.499I-4.9J0.993", "G40", ""}, 4.975, 0.499},
+        {true, true, {"G03X4.9Y-0.993I-5.0J0.0", ""}, 4.900, -0.993},
+    };
+    for (const Case& c : cases) {
+        Job job("add circle 0 0 5\n", [&](CutPostRecord& p) {
+            p.ParmArcIn = 1;
+            p.ParmROut = 1;
+            p.ParmOverCut = 0.5;
+            p.ParmEsc = c.esc;
+            p.ParmRetCancel = c.retCancel;
+        }, "view 0 0 1");
+        job.Run("pick 0 5 0\nrclick 2 0");
+        const Lines nc = NcLines();
+        EXPECT_EQ(LinesFrom(nc, "G41G01X4.799Y-0.75", 3),
+                  (Lines{"G41G01X4.799Y-0.75", "G03X5.0Y0.0R1.5", "G03X4.9Y-0.993I-5.0J0.0"}));
+        EXPECT_EQ(Lines(nc.end() - static_cast<long>(c.tail.size()), nc.end()), c.tail);
+        EXPECT_NEAR(CamState().CamPositionX, c.camX, 5e-4);
+        EXPECT_NEAR(CamState().CamPositionY, c.camY, 5e-4);
+        if (!c.esc) {
+            EXPECT_NEAR(TotalCutLength(), 10 * kPi + 6, 1e-9);
+        }
+    }
+    Job outside("add circle 0 0 5\n", {}, "view 0 0 1");
+    outside.Run("pick 0 5 0\nrclick 8 0");
+    EXPECT_EQ(LinesFrom(NcLines(), "G41G01X5.0Y0.0", 2),
+              (Lines{"G41G01X5.0Y0.0", "G02X4.98Y0.2I-5.0J0.0"}));
+}
+
+TEST(WireOperations, DISABLED_SingleElements)
+{
+    Job job("add circle 0 0 5\nadd line 10 0 20 0\nadd arc 0 0 8 0 90\n", {}, "view 0 0 1");
+    job.Run("press CutSingleBtn\npick 0 1 0\npick 0 6 0\npick 1 19 0\npick 2 0 7\npick 2 7 0");
+    EXPECT_EQ(NcLines(), (Lines{"G92X0.0Y0.0",  "G90G00X5.0Y0.0",  "G03I-5.0",         "",
+                                "G90G00X5.0Y0.0", "G02I-5.0",      "",                 "G90G00X20.0Y0.0",
+                                "G01X10.0Y0.0",   "",              "G90G00X0.0Y8.0",   "G02X8.0Y0.0I0.0J-8.0",
+                                "",               "G90G00X8.0Y0.0", "G03X0.0Y8.0I-8.0J0.0", ""}));
+    EXPECT_EQ(CamState().OperationCount, 5);
+    EXPECT_EQ(CamState().CamPositionX, 0);
+    EXPECT_EQ(CamState().CamPositionY, 8);
+    EXPECT_NEAR(TotalCutLength(), 20 * kPi + 10 + 8 * kPi, 1e-9);
+}
+
+TEST(WireOperations, DISABLED_AutomaticHoles)
+{
+    for (const double apDlt : {2.0, 3.0}) {
+        Job job("add circle 0 0 5\n", [&](CutPostRecord& p) {
+            p.ParmApDlt = apDlt;
+            p.ParmStartAngl = 90;
+            p.ParmAutoMaxDia = 10;
+        }, "view 0 0 1");
+        job.Run("press CutHoleBtn\nkey y");
+        const Lines nc = NcLines();
+        EXPECT_EQ(nc.at(1), apDlt == 2.0 ? "G90G00X0.0Y3.0" : "G90G00X0.0Y0.0");
+        EXPECT_EQ(nc.at(2), "G41G01X0.0Y5.0");
+    }
+    Job job("add circle 20 0 5\nadd circle -20 0 5\nadd circle 0 3 5.001\nadd circle 300 0 2\n",
+            [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "view 0 0 1");
+    job.Run("press CutHoleBtn\nkey y");
+    Lines positions;
+    for (const std::string& l : NcLines())
+        if (l.rfind("G90G00", 0) == 0) positions.push_back(l);
+    EXPECT_EQ(positions, (Lines{"G90G00X20.0Y0.0", "G90G00X-20.0Y0.0"})); // slot order at equal distance
+    EXPECT_EQ(job.Cam(), "cam 1 1 0 -20 0 " + std::string(job.Cam().substr(16)));
+    EXPECT_EQ(CamState().OperationCount, 1);
+    job.r.Session().User().answers.push_back("cancel");
+    const std::string again = job.Run("key y");
+    EXPECT_TRUE(Has(again, "message: 自動穴加工すでに実行済みです再度実行しますか？") || again.find("自動穴加工すでに実行済みです再度実行しますか？") != std::string::npos) << again;
+    EXPECT_EQ(CamState().OperationCount, 1);
+
+    Job none("add circle 0 0 6\n", [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "view 0 0 1");
+    EXPECT_TRUE(Has(none.Run("press CutHoleBtn\nkey y"), "warning: 対象穴が検索できません。"));
+}
+
+TEST(WireOperations, CorelessValues)
+{
+    Job job("add circle 0 0 10\n", {}, "view 0 0 1");
+    struct Case {
+        const char* typed;
+        const char* warning; // nullptr: accepted
+    } cases[] = {
+        {"0.1", "開始穴径がおかしい。"}, {"30", nullptr},  {"0.1", "ステップ量がおかしい。"}, {"1", nullptr},
+        {"-0.01", "仕上げ代がおかしい。"}, {"1", nullptr},
+    };
+    job.Run("press CutCoreBtn");
+    for (const Case& c : cases) {
+        const std::string t = job.Run(std::string("type ") + c.typed);
+        if (c.warning)
+            EXPECT_TRUE(Has(t, std::string("warning: ") + c.warning)) << t;
+        else
+            EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+    }
+    EXPECT_EQ(CamState().CorelessHoleDiameter, 30);
+    EXPECT_EQ(CamState().CorelessStep, 1);
+    EXPECT_EQ(CamState().CorelessFinish, 1);
+    EXPECT_EQ(job.r.W().CommandStep, 4);
+}
+
+// The rings' radii and their G word from the temporary lines.
+std::vector<std::pair<std::string, std::string>> Rings(const Lines& nc)
+{
+    std::vector<std::pair<std::string, std::string>> rings;
+    for (std::size_t i = 0; i + 1 < nc.size(); ++i)
+        if (nc[i + 1].rfind("G0", 0) == 0 && nc[i + 1].find('I') == 4)
+            rings.emplace_back(nc[i + 1].substr(0, 3), nc[i]);
+    return rings;
+}
+
+TEST(WireOperations, DISABLED_CorelessCircle)
+{
+    struct Case {
+        double r;
+        const char* start;
+        std::size_t rings;
+        const char* word;
+        const char* first;
+        const char* last;
+        const char* warning;
+        int count; // operation numbers used
+    } cases[] = {
+        {10, "0 0", 18, "G03", "G01X1.4Y0.0", "G01X9.9Y0.0", nullptr, 1},
+        {10, "15 0", 8, "G02", "G01X13.7Y0.0", "G01X10.2Y0.0", nullptr, 1},
+        {10, "9.5 0", 0, "", "", "", "アプローチ位置 が 近すぎます。", 1},
+        {1.4, "0 0", 0, "", "", "", "加工円に対して開始穴径が大きすぎます。", 0},
+    };
+    for (const Case& c : cases) {
+        Job job("add circle 0 0 " + std::to_string(c.r) + "\n", {}, "view 0 0 1");
+        const std::string t = job.Run(std::string("press CutCoreBtn\ntype 3\ntype 0.5\ntype 0.1\npick 0 ") +
+                                      std::to_string(c.r) + " 0\nrclick " + c.start);
+        const auto rings = Rings(NcLines());
+        ASSERT_EQ(rings.size(), c.rings) << c.start;
+        if (c.rings) {
+            EXPECT_EQ(rings.front().first, c.word);
+            EXPECT_EQ(rings.front().second, c.first);
+            EXPECT_EQ(rings.back().second, c.last);
+        }
+        if (c.warning) {
+            EXPECT_TRUE(Has(t, std::string("warning: ") + c.warning)) << t;
+        }
+        EXPECT_EQ(CamState().OperationCount, c.count) << c.start;
+        EXPECT_EQ(TotalCutLength(), 0);
+    }
+    Job tight("add circle 0 0 0.08\n", {}, "view 0 0 1");
+    const std::string t = tight.Run("press CutCoreBtn\ntype 0.11\ntype 0.5\ntype 0.1\npick 0 0.08 0\nrclick 0 0");
+    EXPECT_TRUE(Has(t, "warning: 工具が干渉します。")) << t;
+    EXPECT_EQ(CamState().OperationCount, 1);
+    // A start point on the circle is refused; the element is asked for again.
+    const std::string on = tight.Run("pick 0 0.08 0\nrclick 0.08 0");
+    EXPECT_TRUE(Has(on, "warning: アプローチ点 を 変更して下さい。")) << on;
+    EXPECT_EQ(tight.r.W().CommandStep, 4);
+    // An arc's centre is a start point for the wire, not for the milling tool.
+    Job arc("add arc 0 0 10 0 180\n", {}, "view 0 0 1");
+    EXPECT_EQ(IsValidApproachPoint(arc.r.W(), 0, 0, 0), 1);
+    EXPECT_EQ(IsPointOnEntity(arc.r.W(), 0, 0, 0), 0);
+    EXPECT_EQ(IsPointOnEntity(arc.r.W(), 0, 0, 5), 1);
+}
+
+// The loops of the coreless contour: the first point of each loop after P's positioning.
+TEST(WireOperations, DISABLED_CorelessContour)
+{
+    for (const bool left : {true, false}) {
+        Job job("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\nadd line 0 20 0 0\n", {},
+                "view 20 10 1");
+        if (!left) job.Run("press CutToRight");
+        job.Run("press CutCoreBtn\ntype 3\ntype 0.5\ntype 0.1\npick 0 20 0\nrclick 20 10");
+        const Lines nc = NcLines();
+        Lines starts;
+        for (std::size_t i = 1; i < nc.size(); ++i)
+            if (nc[i].rfind("G01", 0) == 0 && nc[i - 1].rfind("G90G00", 0) != 0 && i + 1 < nc.size() &&
+                nc[i + 1].rfind("X", 0) == 0)
+                starts.push_back(nc[i]);
+        ASSERT_EQ(starts.size(), 19u) << testing::PrintToString(nc);
+        EXPECT_EQ(starts.front(), "G01X20.0Y9.1");
+        EXPECT_EQ(starts.back(), "G01X20.0Y0.1");
+        EXPECT_EQ(nc.at(nc.size() - 2), "G01X20.0Y10.0");
+        // The second line of the innermost loop: counter-clockwise with the cut to the left.
+        const auto at = std::find(nc.begin(), nc.end(), "G01X20.0Y9.1");
+        ASSERT_NE(at, nc.end());
+        EXPECT_EQ(*(at + 1), left ? "X30.9Y9.1" : "X9.1Y9.1");
+        const std::string bin = [] {
+            std::ifstream in(CorelessPassFile(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        ASSERT_EQ(bin.size() % ContourRecordSize, 0u);
+        int previous = 1;
+        for (std::size_t i = 0; i < bin.size(); i += ContourRecordSize) {
+            const ContourRecord rec = DecodeContourRecord(reinterpret_cast<const std::uint8_t*>(bin.data() + i));
+            EXPECT_TRUE(rec.entity == previous || rec.entity == previous + 1);
+            previous = rec.entity;
+        }
+        EXPECT_EQ(previous, 19);
+    }
+    Job thin("add line 0 0 40 0\nadd line 40 0 40 2\nadd line 40 2 0 2\nadd line 0 2 0 0\n", {}, "view 20 10 1");
+    thin.Run("press CutCoreBtn\ntype 3\ntype 0.5\ntype 0.1\npick 0 20 0\nrclick 20 1");
+    const Lines thinNc = NcLines();
+    EXPECT_EQ(LinesFrom(thinNc, "G01X20.0Y0.1", 2), (Lines{"G01X20.0Y0.1", "X39.9Y0.1"}));
+    EXPECT_EQ(std::count(thinNc.begin(), thinNc.end(), "G01X20.0Y0.1"), 1);
+
+    Job blocked("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\nadd line 0 20 0 0\n", {},
+                "view 20 10 1");
+    fs::create_directories(CorelessPassFile());
+    const std::string t = blocked.Run("press CutCoreBtn\ntype 3\ntype 0.5\ntype 0.1\npick 0 20 0\nrclick 20 10");
+    EXPECT_TRUE(Has(t, "warning: ファイルが開けません。")) << t;
+    EXPECT_TRUE(NcLines().empty());
+    fs::remove(CorelessPassFile());
+}
+
+constexpr const char* kOpenChain = "add line 0 -10 0 0\nadd line 0 0 20 0\nadd line 20 0 20 10\nadd line 20 10 30 10\n";
+
+TEST(WireOperations, DISABLED_OpenContour)
+{
+    Job job(kOpenChain, [](CutPostRecord& p) {
+        StoreSlotText(p.ParmB[0][0], "B");
+        StoreSlotText(p.ParmC[0][0], "C");
+        StoreSlotText(p.ParmD[0][0], "D");
+        StoreSlotText(p.ParmE[0][0], "E");
+        StoreSlotText(p.ParmF[0][0], "F");
+    }, "view 10 0 1");
+    job.Run("press CutOpenBtn\npick 0 -1 -5");
+    EXPECT_EQ(NcLines(), (Lines{"G92X0.0Y0.0", "G90G00X0.0Y-10.0", "B", "G41G01X0.0Y0.0", "C", "X20.0Y0.0", "D",
+                                "X20.0Y10.0", "E", "G40G01X30.0Y10.0", "F", ""}));
+    EXPECT_EQ(job.Cam(), "cam 1 1 0 30 10 50 0\n");
+
+    Job three("add line 0 -10 0 0\nadd line 0 0 20 0\nadd line 20 0 20 10\n", {}, "view 10 0 1");
+    EXPECT_TRUE(Has(three.Run("press CutOpenBtn\npick 0 -1 -5"), "warning: 輪郭構成要素が少なすぎます。"));
+    EXPECT_TRUE(Has(three.Run("pick 0 1 -5"), "warning: 輪郭構成要素が少なすぎます。"));
+
+    Job closed(kRectangle, {}, "view 50 25 1");
+    EXPECT_TRUE(Has(closed.Run("press CutOpenBtn\npick 0 50 -1"), "warning: 輪郭が閉じています。"));
+    Job arc("add line 0 -10 0 0\nadd line 0 0 20 0\nadd line 20 0 20 10\nadd arc 30 10 10 90 180\n", {}, "view 10 0 1");
+    EXPECT_TRUE(Has(arc.Run("press CutOpenBtn\npick 0 -1 -5"), "warning: 輪郭が直線で終っていません。"));
+    EXPECT_EQ(CamState().OperationCount, 0);
+}
+
+TEST(WireOperations, OpenContourNotesAndEsc)
+{
+    Job job(kOpenChain, [](CutPostRecord& p) { p.ParmEsc = 1; StoreSlotText(p.ParmF[0][0], "F"); }, "view 10 0 1");
+    DrawingWindow& w = job.r.W();
+    EntityBody body;
+    SetBodyFloat(body, 0, 40);
+    SetBodyFloat(body, 4, 20);
+    SetBodyFloat(body, 8, 25);
+    SetBodyFloat(body, 12, 10);
+    SetBodyInt32(body, 16, AddString(w, ">M00"));
+    AddNote(w, KindLeaderNote, true, body);
+    job.Run("redraw\npress CutOpenBtn\npick 0 -1 -5");
+    const Lines nc = NcLines();
+    EXPECT_EQ(Lines(nc.end() - 3, nc.end()), (Lines{"G40G01X30.0Y10.0", "M00", ""})); // no block F
+    // A plain note on the lead-out is appended to it.
+    Job appended(kOpenChain, {}, "view 10 0 1");
+    body = {};
+    SetBodyFloat(body, 0, 40);
+    SetBodyFloat(body, 4, 20);
+    SetBodyFloat(body, 8, 25);
+    SetBodyFloat(body, 12, 10);
+    SetBodyInt32(body, 16, AddString(appended.r.W(), "T1"));
+    AddNote(appended.r.W(), KindLeaderNote, true, body);
+    appended.Run("redraw\npress CutOpenBtn\npick 0 -1 -5");
+    const Lines plain = NcLines();
+    EXPECT_EQ(Lines(plain.end() - 2, plain.end()), (Lines{"X30.0Y10.0T1", ""}));
+    // Esc at a branch after that walk ended open: nothing is written.
+    job.Run("add line 0 0 -10 5\nredraw");
+    const std::size_t before = NcLines().size();
+    job.Run("pick 0 -1 -5\nkey Esc");
+    EXPECT_EQ(NcLines().size(), before);
+    EXPECT_EQ(w.CommandStep, 1);
+}
+
+TEST(WireOperations, IntegerOutput)
+{
+    Job job("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\nadd line 0 20 0 0\n", [](CutPostRecord& p) {
+        p.ParmFloat = 0;
+        p.ParmG92 = 1;
+        p.ParmOverCut = 0.5;
+    }, "view 20 10 2", "10 10");
+    job.Run("pick 0 20 0\nrclick 20 5");
+    EXPECT_EQ(NcLines(), (Lines{"G92X0Y0", "G90G00X10000Y-5000", "G41G01X10000Y-10000", "G01X30000Y-10000",
+                                "X30000Y10000", "X-10000Y10000", "X-10000Y-10000", "X9000Y-10000", "X10500Y-10000",
+                                "G40G01X10000Y-5000", ""}));
+}
+
+} // namespace
