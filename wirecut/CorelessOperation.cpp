@@ -111,7 +111,7 @@ class PassFile {
 public:
     bool Create()
     {
-        file_.reset(std::fopen(CorelessPassFile().c_str(), "w+b"), &std::fclose);
+        file_.reset(std::fopen(CorelessPassFile().c_str(), "w+b"));
         if (!file_) return false;
         Busy(true);
         return true;
@@ -143,7 +143,11 @@ public:
     }
 
 private:
-    std::shared_ptr<std::FILE> file_;
+    struct Close {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Close> file_; // no file when it could not be created
+
     bool busy_ = false;
 };
 

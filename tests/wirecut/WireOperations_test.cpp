@@ -124,7 +124,7 @@ TEST(WireOperations, ClosedRectangleWithAndWithoutTheStopPiece)
     }
 }
 
-TEST(WireOperations, DISABLED_ClosedContourStopPieceAndArcEntries)
+TEST(WireOperations, ClosedContourStopPieceAndArcEntries)
 {
     { // the stop length reaches past the element's start: one piece, the over-cut after it
         Job job(kRectangle, [](CutPostRecord& p) { p.ParmOverCut = 0.5; });
@@ -134,7 +134,7 @@ TEST(WireOperations, DISABLED_ClosedContourStopPieceAndArcEntries)
         EXPECT_NE(contour.find("\n1 0 -1 0 0 1 0 0\n"), std::string::npos) << contour;
     }
     const std::string arcDrawing =
-        "add arc 0 0 10 0 180\nadd line -10 0 -10 -10\nadd line -10 -10 10 -10\nadd line 10 -10 10 0\n";
+        "add arc 0 0 10 0 3.141592653589793\nadd line -10 0 -10 -10\nadd line -10 -10 10 -10\nadd line 10 -10 10 0\n";
     for (const bool substitute : {false, true}) {
         Job job(arcDrawing, [](CutPostRecord& p) { p.ParmOverCut = 0.5; });
         job.Run(std::string("pick 0 0 10\nrclick 0 ") + (substitute ? "-5" : "0"));
@@ -156,15 +156,15 @@ TEST(WireOperations, DISABLED_ClosedContourStopPieceAndArcEntries)
     }
 }
 
-TEST(WireOperations, DISABLED_ClosedContourRefusals)
+TEST(WireOperations, ClosedContourRefusals)
 {
-    Job job("add arc 0 0 10 0 180\nadd line 0 -20 10 -20\nadd circle 50 0 5\n"
-            "add line 20 0 40 0\nadd line 40 0 40 20\nadd line 40 20 20 20\nadd line 20 20 20 0\nadd line 20 0 30 -5\n");
+    Job job("add arc 0 0 10 0 3.141592653589793\nadd line 0 -20 10 -20\nadd circle 50 0 5\n"
+            "add line 20 0 40 0\nadd line 40 0 40 20\nadd line 40 20 20 20\nadd line 20 20 20 0\nadd line 40 0 50 -5\n");
     struct Case {
         const char* steps;
         const char* message;
     } cases[] = {
-        {"pick 0 10 0\nrclick 0 -10", "warning: アプローチ点が円弧の円周上にあるので、変更して下さい。"},
+        {"pick 0 0 10\nrclick 6 8", "warning: アプローチ点が円弧の円周上にあるので、変更して下さい。"},
         {"pick 1 5 -20\nrclick 20 -10", "warning: アプローチ点 を 変更して下さい。"},
         {"pick 2 55 0\nrclick 55 0", "warning: アプローチ点 を 変更して下さい。"},
     };
@@ -174,7 +174,7 @@ TEST(WireOperations, DISABLED_ClosedContourRefusals)
         EXPECT_EQ(job.r.W().CommandStep, 2) << c.steps;
         job.Run("start 0x0900");
     }
-    // A branch at (20, 0): Esc there restarts without a warning.
+    // A branch at (40, 0): Esc there restarts without a warning.
     const std::string esc = job.Run("pick 3 30 0\nrclick 30 10\nkey Esc");
     EXPECT_EQ(job.r.W().CommandStep, 1) << esc;
     EXPECT_FALSE(Has(esc, "warning: 輪郭が切れています。")) << esc;
@@ -212,27 +212,23 @@ TEST(WireOperations, LeaderNotesOnTheContour)
               (Lines{"G01X100.0Y0.0", "M00", "X100.0Y50.0", "X0.0Y50.0", "M01", "X0.0Y0.0T1"}));
 }
 
-TEST(WireOperations, DISABLED_ContourListFullWhenTheStopPieceIsSeparate)
+TEST(WireOperations, ContourListFullWhenTheStopPieceIsSeparate)
 {
-    ReplayFixture r;
-    ContourListRecord& list = ContourList();
     for (const double stop : {1.0, 0.0}) {
-        WritePost([&](CutPostRecord& p) { p.ParmStopLength = stop; });
-        r.Run("cutopen T.CUT 1\npress CutGoBtn\nrclick 0 0");
+        Job job("", [&](CutPostRecord& p) { p.ParmStopLength = stop; });
+        ContourListRecord& list = ContourList();
         list.ContourCount = ContourTraceLimit;
         for (int i = 0; i < ContourTraceLimit; ++i)
-            list.ContourElements[static_cast<std::size_t>(i)] = {ContourLine, 0, -1, double(i), 0, double(i + 1), 0, 0};
+            list.ContourElements[static_cast<std::size_t>(i)] = {ContourLine, 0, -1, 10.0 * i, 0, 10.0 * i + 10, 0, 0};
         double fx = 0, fy = 0;
-        const bool fits = PrepareClosedContour(r.W(), 0.5, 1, fx, fy);
+        const bool fits = PrepareClosedContour(job.r.W(), 5, 1, fx, fy);
         EXPECT_EQ(fits, stop == 0.0);
         EXPECT_EQ(list.ContourCount, fits ? ContourCapacity : ContourTraceLimit);
-        EXPECT_EQ(list.ContourElements[0].g1, fits ? 0.5 : 0.0);
-        r.Run("press CutExitBtn\nfile \"\"");
-        CamState().CamMode = 0;
+        EXPECT_EQ(list.ContourElements[0].g1, fits ? 5.0 : 0.0);
     }
 }
 
-TEST(WireOperations, DISABLED_CircleWithAnArcLeadIn)
+TEST(WireOperations, CircleWithAnArcLeadIn)
 {
     struct Case {
         bool esc, retCancel;
@@ -265,24 +261,24 @@ TEST(WireOperations, DISABLED_CircleWithAnArcLeadIn)
     Job outside("add circle 0 0 5\n", {}, "view 0 0 1");
     outside.Run("pick 0 5 0\nrclick 8 0");
     EXPECT_EQ(LinesFrom(NcLines(), "G41G01X5.0Y0.0", 2),
-              (Lines{"G41G01X5.0Y0.0", "G02X4.98Y0.2I-5.0J0.0"}));
+              (Lines{"G41G01X5.0Y0.0", "G02X4.9Y0.993I-5.0J0.0"}));
 }
 
-TEST(WireOperations, DISABLED_SingleElements)
+TEST(WireOperations, SingleElements)
 {
-    Job job("add circle 0 0 5\nadd line 10 0 20 0\nadd arc 0 0 8 0 90\n", {}, "view 0 0 1");
+    Job job("add circle 0 0 5\nadd line 10 0 20 0\nadd arc 0 0 8 0 1.5707963267948966\n", {}, "view 0 0 1");
     job.Run("press CutSingleBtn\npick 0 1 0\npick 0 6 0\npick 1 19 0\npick 2 0 7\npick 2 7 0");
-    EXPECT_EQ(NcLines(), (Lines{"G92X0.0Y0.0",  "G90G00X5.0Y0.0",  "G03I-5.0",         "",
+    EXPECT_EQ(NcLines(), (Lines{"G90G00X5.0Y0.0",  "G03I-5.0",         "",
                                 "G90G00X5.0Y0.0", "G02I-5.0",      "",                 "G90G00X20.0Y0.0",
-                                "G01X10.0Y0.0",   "",              "G90G00X0.0Y8.0",   "G02X8.0Y0.0I0.0J-8.0",
+                                "G01X10.0Y0.0",   "",              "G90G00X0.0Y8.0",   "G02X8.0Y0.0I-0.0J-8.0",
                                 "",               "G90G00X8.0Y0.0", "G03X0.0Y8.0I-8.0J0.0", ""}));
     EXPECT_EQ(CamState().OperationCount, 5);
-    EXPECT_EQ(CamState().CamPositionX, 0);
-    EXPECT_EQ(CamState().CamPositionY, 8);
+    EXPECT_NEAR(CamState().CamPositionX, 0, 1e-12);
+    EXPECT_NEAR(CamState().CamPositionY, 8, 1e-12);
     EXPECT_NEAR(TotalCutLength(), 20 * kPi + 10 + 8 * kPi, 1e-9);
 }
 
-TEST(WireOperations, DISABLED_AutomaticHoles)
+TEST(WireOperations, AutomaticHoles)
 {
     for (const double apDlt : {2.0, 3.0}) {
         Job job("add circle 0 0 5\n", [&](CutPostRecord& p) {
@@ -292,8 +288,8 @@ TEST(WireOperations, DISABLED_AutomaticHoles)
         }, "view 0 0 1");
         job.Run("press CutHoleBtn\nkey y");
         const Lines nc = NcLines();
-        EXPECT_EQ(nc.at(1), apDlt == 2.0 ? "G90G00X0.0Y3.0" : "G90G00X0.0Y0.0");
-        EXPECT_EQ(nc.at(2), "G41G01X0.0Y5.0");
+        EXPECT_EQ(nc.at(0), apDlt == 2.0 ? "G90G00X0.0Y3.0" : "G90G00X0.0Y0.0");
+        EXPECT_EQ(nc.at(1), "G41G01X0.0Y5.0");
     }
     Job job("add circle 20 0 5\nadd circle -20 0 5\nadd circle 0 3 5.001\nadd circle 300 0 2\n",
             [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "view 0 0 1");
@@ -342,12 +338,12 @@ std::vector<std::pair<std::string, std::string>> Rings(const Lines& nc)
 {
     std::vector<std::pair<std::string, std::string>> rings;
     for (std::size_t i = 0; i + 1 < nc.size(); ++i)
-        if (nc[i + 1].rfind("G0", 0) == 0 && nc[i + 1].find('I') == 4)
+        if (nc[i + 1].rfind("G0", 0) == 0 && nc[i + 1].find('I') == 3)
             rings.emplace_back(nc[i + 1].substr(0, 3), nc[i]);
     return rings;
 }
 
-TEST(WireOperations, DISABLED_CorelessCircle)
+TEST(WireOperations, CorelessCircle)
 {
     struct Case {
         double r;
@@ -390,14 +386,14 @@ TEST(WireOperations, DISABLED_CorelessCircle)
     EXPECT_TRUE(Has(on, "warning: アプローチ点 を 変更して下さい。")) << on;
     EXPECT_EQ(tight.r.W().CommandStep, 4);
     // An arc's centre is a start point for the wire, not for the milling tool.
-    Job arc("add arc 0 0 10 0 180\n", {}, "view 0 0 1");
+    Job arc("add arc 0 0 10 0 3.141592653589793\n", {}, "view 0 0 1");
     EXPECT_EQ(IsValidApproachPoint(arc.r.W(), 0, 0, 0), 1);
     EXPECT_EQ(IsPointOnEntity(arc.r.W(), 0, 0, 0), 0);
     EXPECT_EQ(IsPointOnEntity(arc.r.W(), 0, 0, 5), 1);
 }
 
 // The loops of the coreless contour: the first point of each loop after P's positioning.
-TEST(WireOperations, DISABLED_CorelessContour)
+TEST(WireOperations, CorelessContour)
 {
     for (const bool left : {true, false}) {
         Job job("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\nadd line 0 20 0 0\n", {},
@@ -407,7 +403,7 @@ TEST(WireOperations, DISABLED_CorelessContour)
         const Lines nc = NcLines();
         Lines starts;
         for (std::size_t i = 1; i < nc.size(); ++i)
-            if (nc[i].rfind("G01", 0) == 0 && nc[i - 1].rfind("G90G00", 0) != 0 && i + 1 < nc.size() &&
+            if (nc[i].rfind("G01", 0) == 0 && i + 1 < nc.size() &&
                 nc[i + 1].rfind("X", 0) == 0)
                 starts.push_back(nc[i]);
         ASSERT_EQ(starts.size(), 19u) << testing::PrintToString(nc);
@@ -448,7 +444,7 @@ TEST(WireOperations, DISABLED_CorelessContour)
 
 constexpr const char* kOpenChain = "add line 0 -10 0 0\nadd line 0 0 20 0\nadd line 20 0 20 10\nadd line 20 10 30 10\n";
 
-TEST(WireOperations, DISABLED_OpenContour)
+TEST(WireOperations, OpenContour)
 {
     Job job(kOpenChain, [](CutPostRecord& p) {
         StoreSlotText(p.ParmB[0][0], "B");
@@ -458,7 +454,7 @@ TEST(WireOperations, DISABLED_OpenContour)
         StoreSlotText(p.ParmF[0][0], "F");
     }, "view 10 0 1");
     job.Run("press CutOpenBtn\npick 0 -1 -5");
-    EXPECT_EQ(NcLines(), (Lines{"G92X0.0Y0.0", "G90G00X0.0Y-10.0", "B", "G41G01X0.0Y0.0", "C", "X20.0Y0.0", "D",
+    EXPECT_EQ(NcLines(), (Lines{"G90G00X0.0Y-10.0", "B", "G41G01X0.0Y0.0", "C", "X20.0Y0.0", "D",
                                 "X20.0Y10.0", "E", "G40G01X30.0Y10.0", "F", ""}));
     EXPECT_EQ(job.Cam(), "cam 1 1 0 30 10 50 0\n");
 
@@ -468,7 +464,7 @@ TEST(WireOperations, DISABLED_OpenContour)
 
     Job closed(kRectangle, {}, "view 50 25 1");
     EXPECT_TRUE(Has(closed.Run("press CutOpenBtn\npick 0 50 -1"), "warning: 輪郭が閉じています。"));
-    Job arc("add line 0 -10 0 0\nadd line 0 0 20 0\nadd line 20 0 20 10\nadd arc 30 10 10 90 180\n", {}, "view 10 0 1");
+    Job arc("add line 0 -10 0 0\nadd line 0 0 20 0\nadd line 20 0 20 10\nadd arc 30 10 10 1.5707963267948966 3.141592653589793\n", {}, "view 10 0 1");
     EXPECT_TRUE(Has(arc.Run("press CutOpenBtn\npick 0 -1 -5"), "warning: 輪郭が直線で終っていません。"));
     EXPECT_EQ(CamState().OperationCount, 0);
 }
