@@ -228,6 +228,43 @@ TEST(WireOperations, ContourListFullWhenTheStopPieceIsSeparate)
     }
 }
 
+// A closed chain of 9999 lines traced by the command: with a separate stop piece the rebuilt
+// contour would not fit into the list, without one it fills it.
+TEST(WireOperations, LongestContourThroughTheCommand)
+{
+    for (const double stop : {1.0, 0.0}) {
+        Job job("", [&](CutPostRecord& p) { p.ParmStopLength = stop; });
+        DrawingWindow& w = job.r.W();
+        AddLine(w, true, 0, 0, 100, 0);
+        // The other three sides of the rectangle (0, 0)-(100, 50) in 9998 pieces.
+        const int pieces = ContourTraceLimit - 1;
+        auto along = [&](int i) -> std::pair<double, double> {
+            if (i == pieces) return {0, 0};
+            const double d = 200.0 * i / pieces;
+            if (d <= 50) return {100, d};
+            if (d <= 150) return {150 - d, 50};
+            return {0, 200 - d};
+        };
+        for (int i = 0; i < pieces; ++i) {
+            const auto [ax, ay] = along(i);
+            const auto [bx, by] = along(i + 1);
+            AddLine(w, true, ax, ay, bx, by);
+        }
+        const std::string t = job.Run("redraw\npick 0 50 0\nrclick 50 10");
+        if (stop > 0) {
+            EXPECT_TRUE(Has(t, "warning: 輪郭構成要素が多すぎます。")) << t;
+            EXPECT_TRUE(NcLines().empty());
+            EXPECT_EQ(CamState().OperationCount, 0);
+        } else {
+            EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+            EXPECT_EQ(ContourList().ContourCount, ContourCapacity);
+            EXPECT_EQ(LinesFrom(NcLines(), "G41G01X50.0Y0.0", 2), (Lines{"G41G01X50.0Y0.0", "G01X100.0Y0.0"}));
+            EXPECT_EQ(CamState().OperationCount, 1);
+        }
+        EXPECT_EQ(w.CommandStep, 1);
+    }
+}
+
 TEST(WireOperations, CircleWithAnArcLeadIn)
 {
     struct Case {
