@@ -153,7 +153,8 @@ void WindowLeftButton(DrawingWindow& w, double x, double y, bool shift, bool ctr
     w.InputY = y;
     DraftingServices* walk = Neighbours().drafting;
     if (walk && walk->WalkActive(w)) {
-        if (walk->WalkClick(w)) DispatchCommandEvent(w, EventWalkClick);
+        // A walk that a script started ends without telling the command.
+        if (walk->WalkClick(w) && !ScriptIsRunning()) DispatchCommandEvent(w, EventWalkClick);
     } else if (w.InputFlags & InputYesNo) {
         DispatchCommandEvent(w, EventYes);
     } else if (w.CandidatesOffered) {
@@ -276,7 +277,7 @@ void WindowKeyDown(DrawingWindow& w, WindowKey key, bool shift)
     case WindowKey::Escape:
         if (walk && walk->WalkChoosing(w)) {
             walk->EndWalk(w);
-            DispatchCommandEvent(w, EventWalkEscape);
+            if (!ScriptIsRunning()) DispatchCommandEvent(w, EventWalkEscape);
         } else if (w.CandidatesOffered) {
             CancelCandidates(w);
         } else {
@@ -291,13 +292,19 @@ void WindowKeyDown(DrawingWindow& w, WindowKey key, bool shift)
         Redraw(w);
         break;
     case WindowKey::Left:
-        if (alt)
+        // While a script runs its records are an open group: undo and redo are refused as the
+        // disabled buttons refuse them.
+        if (alt && ScriptIsRunning())
+            Beep();
+        else if (alt)
             UndoGroup(w);
         else
             Scroll(w, step, 0);
         break;
     case WindowKey::Right:
-        if (alt)
+        if (alt && ScriptIsRunning())
+            Beep();
+        else if (alt)
             RedoGroup(w);
         else
             Scroll(w, -step, 0);

@@ -18,6 +18,7 @@
 #include "model/UndoJournal.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
+#include "script/ScriptBridge.h"
 #include "view/Redraw.h"
 #include "wirecut/WireCutServices.h"
 
@@ -32,6 +33,7 @@ void RegisterSubsystems()
     RegisterWireCutCommands();
     RegisterMillingCommands();
     RegisterExchangeServices();
+    RegisterScriptBridge();
 }
 
 } // namespace
@@ -86,6 +88,7 @@ void ResetProgramState()
     TheMillPost() = MillPostRecord{};
     MillDialogs() = MillDialogHost{};
     Neighbours() = NeighbourServices{};
+    SetScriptHost(nullptr);
     RedrawOptions() = RedrawSwitches{};
     InputListSources() = InputBoxSources{};
     DimSetCenterDown() = false;

@@ -110,7 +110,7 @@ std::int32_t CompareBytes(const std::string& a, const std::string& b)
 
 std::int32_t ToInteger(double v, std::size_t pos)
 {
-    if (!(v >= -2147483648.0 && v <= 2147483647.0)) ThrowRunError(ScriptError::OutOfRange, pos);
+    if (!(v >= -2147483648.0 && v <= 2147483647.0)) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
     return static_cast<std::int32_t>(v);
 }
 
@@ -125,7 +125,7 @@ double RoundHalfEven(double x)
 
 void CheckFormat(Run& run, int code, std::string& text, std::size_t pos)
 {
-    if (code != 0) ThrowRunError(code, pos, code == ScriptError::Failure ? text : std::string());
+    if (code != 0) ThrowRunError(code, pos, code == ScriptErrorCode::Failure ? text : std::string());
     run.CheckLength(text.size(), pos);
 }
 
@@ -176,13 +176,13 @@ std::int32_t BuiltinExpr::Int(Run& run) const
     switch (id) {
     case Builtin::Abs: {
         std::int32_t v = args[0]->Int(run);
-        if (v == INT32_MIN) ThrowRunError(ScriptError::OutOfRange, pos);
+        if (v == INT32_MIN) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
         return v < 0 ? -v : v;
     }
     case Builtin::Sqr: {
         std::int32_t v = args[0]->Int(run);
         std::int32_t r = 0;
-        if (__builtin_mul_overflow(v, v, &r)) ThrowRunError(ScriptError::OutOfRange, pos);
+        if (__builtin_mul_overflow(v, v, &r)) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
         return r;
     }
     case Builtin::Round: return ToInteger(RoundHalfEven(args[0]->Real(run)), pos);
@@ -211,7 +211,7 @@ std::int32_t BuiltinExpr::Int(Run& run) const
         std::int32_t v = 0;
         if (ScriptStrToInt(s, v)) return v;
         if (id == Builtin::StrToIntDef) return args[1]->Int(run);
-        ThrowRunError(ScriptError::Failure, pos, NotIntegerMessage(s));
+        ThrowRunError(ScriptErrorCode::Failure, pos, ScriptNotIntegerMessage(s));
     }
     default: return Expr::Int(run);
     }
@@ -223,7 +223,7 @@ double BuiltinExpr::Real(Run& run) const
     auto of = [&](double (*f)(double)) {
         double x = args[0]->Real(run);
         double r = f(x);
-        if (!std::isfinite(r) && std::isfinite(x)) ThrowRunError(ScriptError::OutOfRange, pos);
+        if (!std::isfinite(r) && std::isfinite(x)) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
         return r;
     };
     switch (id) {
@@ -242,7 +242,7 @@ double BuiltinExpr::Real(Run& run) const
         std::string t;
         const std::string& s = args[0]->StrRef(run, t);
         double v = 0.0;
-        if (!ScriptStrToFloat(s, v)) ThrowRunError(ScriptError::Failure, pos, NotRealMessage(s));
+        if (!ScriptStrToFloat(s, v)) ThrowRunError(ScriptErrorCode::Failure, pos, ScriptNotRealMessage(s));
         return v;
     }
     case Builtin::Now: return ScriptNow();
@@ -253,20 +253,20 @@ double BuiltinExpr::Real(Run& run) const
     case Builtin::EncodeDate: {
         std::int32_t y = args[0]->Int(run), m = args[1]->Int(run), d = args[2]->Int(run);
         double v = 0.0;
-        if (!EncodeScriptDate(y, m, d, v)) ThrowRunError(ScriptError::Failure, pos, InvalidDateMessage());
+        if (!EncodeScriptDate(y, m, d, v)) ThrowRunError(ScriptErrorCode::Failure, pos, InvalidDateMessage());
         return v;
     }
     case Builtin::EncodeTime: {
         std::int32_t h = args[0]->Int(run), n = args[1]->Int(run), s = args[2]->Int(run), ms = args[3]->Int(run);
         double v = 0.0;
-        if (!EncodeScriptTime(h, n, s, ms, v)) ThrowRunError(ScriptError::Failure, pos, InvalidTimeMessage());
+        if (!EncodeScriptTime(h, n, s, ms, v)) ThrowRunError(ScriptErrorCode::Failure, pos, InvalidTimeMessage());
         return v;
     }
     case Builtin::IncMonth: {
         double d = args[0]->Real(run);
         std::int32_t n = args.size() > 1 ? args[1]->Int(run) : 1;
         double v = 0.0;
-        if (!IncScriptMonth(d, n, v)) ThrowRunError(ScriptError::Failure, pos, InvalidDateMessage());
+        if (!IncScriptMonth(d, n, v)) ThrowRunError(ScriptErrorCode::Failure, pos, InvalidDateMessage());
         return v;
     }
     default: return Expr::Real(run);
@@ -277,7 +277,7 @@ unsigned char BuiltinExpr::Chr(Run& run) const
 {
     if (id == Builtin::Chr) {
         std::int32_t v = args[0]->Int(run);
-        if (v < 0 || v > 255) ThrowRunError(ScriptError::OutOfRange, pos);
+        if (v < 0 || v > 255) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
         return static_cast<unsigned char>(v);
     }
     return Expr::Chr(run);
@@ -328,7 +328,7 @@ std::string BuiltinExpr::Str(Run& run) const
         std::string format = args[0]->Str(run);
         double v = args[1]->Real(run);
         std::string out;
-        if (!FormatScriptDateTime(format, v, out)) ThrowRunError(ScriptError::Failure, pos, InvalidDateMessage());
+        if (!FormatScriptDateTime(format, v, out)) ThrowRunError(ScriptErrorCode::Failure, pos, InvalidDateMessage());
         run.CheckLength(out.size(), pos);
         return out;
     }
@@ -346,11 +346,11 @@ void BuiltinExpr::Discard(Run& run) const
         Value* v = args[0]->Place(run);
         if (args[0]->type->kind == TypeKind::Char) {
             std::int64_t c = v->c + n;
-            if (c < 0 || c > 255) ThrowRunError(ScriptError::OutOfRange, pos);
+            if (c < 0 || c > 255) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
             v->c = static_cast<unsigned char>(c);
         } else {
             std::int64_t r = v->i + n;
-            if (r < INT32_MIN || r > INT32_MAX) ThrowRunError(ScriptError::OutOfRange, pos);
+            if (r < INT32_MIN || r > INT32_MAX) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
             v->i = static_cast<std::int32_t>(r);
         }
         return;

@@ -26,7 +26,7 @@ constexpr std::uint32_t kMaxExpressionDepth = 1000;
 constexpr int kMaxParseDepth = 4000;
 constexpr std::size_t kCellCap = std::size_t(1) << 60;
 
-using namespace ::ScriptError;
+using namespace ::ScriptErrorCode;
 
 struct Symbol {
     enum class Kind : std::uint8_t { Const, Type, Var, Routine };

@@ -209,7 +209,7 @@ bool ScriptEngine::SetText(std::string_view text)
     } catch (const script_engine::Fault& f) {
         SetError(f.code, f.pos, f.text);
     } catch (const std::bad_alloc&) {
-        SetError(ScriptError::OutOfMemory, 0, {});
+        SetError(ScriptErrorCode::OutOfMemory, 0, {});
     }
     if (errorCode_ != 0) program_.reset();
     return errorCode_ == 0;
@@ -228,7 +228,7 @@ bool ScriptEngine::RunScript()
     } catch (const script_engine::Fault& f) {
         SetError(f.code, f.pos, f.text);
     } catch (const std::bad_alloc&) {
-        SetError(ScriptError::OutOfMemory, run.position, {});
+        SetError(ScriptErrorCode::OutOfMemory, run.position, {});
     }
     return errorCode_ == 0;
 }

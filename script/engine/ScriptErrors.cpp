@@ -68,9 +68,9 @@ constexpr ErrorText kTexts[] = {
 
 std::string ErrorToString(int code, std::string_view param)
 {
-    if (code == ScriptError::UnknownIdentifier)
+    if (code == ScriptErrorCode::UnknownIdentifier)
         return param.empty() ? Utf8ToSjis("未定義の識別子") : Utf8ToSjis("未定義の識別子: ") + std::string(param);
-    if (code == ScriptError::Failure) return std::string(param);
+    if (code == ScriptErrorCode::Failure) return std::string(param);
     for (const ErrorText& t : kTexts)
         if (t.code == code) return Utf8ToSjis(t.text);
     return {};

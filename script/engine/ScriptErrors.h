@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ScriptError {
+namespace ScriptErrorCode {
 // Compile errors.
 constexpr int UsesRefused = 1;        // a unit named by `uses` was refused
 constexpr int UnknownIdentifier = 3;  // with the identifier as the error's text
@@ -47,7 +47,7 @@ constexpr int DivisionByZero = -32765;
 constexpr int NotSupported = -32764;
 constexpr int Failure = -32759;       // with its own text
 constexpr int OutOfMemory = -32758;
-} // namespace ScriptError
+} // namespace ScriptErrorCode
 
 // The text shown for an error code (Shift-JIS). param is the identifier of code 3 and the whole
 // text of code -32759; other codes have a fixed text and a code without one gives "".

@@ -243,12 +243,12 @@ bool ScriptStrToInt(std::string_view text, std::int32_t& value)
     return true;
 }
 
-std::string NotRealMessage(std::string_view text)
+std::string ScriptNotRealMessage(std::string_view text)
 {
     return "'" + std::string(text) + Utf8ToSjis("' は正しい実数ではありません");
 }
 
-std::string NotIntegerMessage(std::string_view text)
+std::string ScriptNotIntegerMessage(std::string_view text)
 {
     return "'" + std::string(text) + Utf8ToSjis("' は正しい整数ではありません");
 }
@@ -259,7 +259,7 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
     using Kind = ScriptFormatArg::Kind;
     auto mismatch = [&] {
         out = Utf8ToSjis("書式 '") + std::string(format) + Utf8ToSjis("' が引数と合いません");
-        return ScriptError::Failure;
+        return ScriptErrorCode::Failure;
     };
     std::string result;
     std::size_t next = 0;
@@ -307,7 +307,7 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
         const ScriptFormatArg& arg = args[next++];
         if (width > maxBytes || precision > maxBytes) {
             out.clear();
-            return ScriptError::OutOfMemory;
+            return ScriptErrorCode::OutOfMemory;
         }
         std::string field;
         switch (type) {
@@ -374,13 +374,13 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
         }
         if (result.size() + field.size() > maxBytes) {
             out.clear();
-            return ScriptError::OutOfMemory;
+            return ScriptErrorCode::OutOfMemory;
         }
         result += field;
     }
     if (result.size() > maxBytes) {
         out.clear();
-        return ScriptError::OutOfMemory;
+        return ScriptErrorCode::OutOfMemory;
     }
     out = std::move(result);
     return 0;

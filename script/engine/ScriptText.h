@@ -20,8 +20,8 @@ bool ScriptStrToFloat(std::string_view text, double& value);
 bool ScriptStrToInt(std::string_view text, std::int32_t& value);
 
 // The run-error texts of the conversions (Shift-JIS; text is quoted in them).
-std::string NotRealMessage(std::string_view text);
-std::string NotIntegerMessage(std::string_view text);
+std::string ScriptNotRealMessage(std::string_view text);
+std::string ScriptNotIntegerMessage(std::string_view text);
 
 // One argument of the Format routine.
 struct ScriptFormatArg {

@@ -7,8 +7,8 @@ namespace script_engine {
 
 void ThrowRunError(int code, std::size_t pos, std::string text)
 {
-    bool catchable = code == ScriptError::OutOfRange || code == ScriptError::DivisionByZero ||
-                     code == ScriptError::Failure;
+    bool catchable = code == ScriptErrorCode::OutOfRange || code == ScriptErrorCode::DivisionByZero ||
+                     code == ScriptErrorCode::Failure;
     throw Fault{code, pos, std::move(text), catchable};
 }
 
@@ -39,12 +39,12 @@ namespace {
 [[noreturn]] void Unreachable(std::size_t pos)
 {
     // A node asked for a type it does not have: a fault of the compiler, reported as a run error.
-    ThrowRunError(ScriptError::NotSupported, pos);
+    ThrowRunError(ScriptErrorCode::NotSupported, pos);
 }
 
 void CheckFinite(double result, double a, double b, std::size_t pos)
 {
-    if (!std::isfinite(result) && std::isfinite(a) && std::isfinite(b)) ThrowRunError(ScriptError::OutOfRange, pos);
+    if (!std::isfinite(result) && std::isfinite(a) && std::isfinite(b)) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
 }
 } // namespace
 
@@ -95,7 +95,7 @@ std::size_t MemberExpr::Slot(Run& run) const
 {
     if (field >= 0) return static_cast<std::size_t>(field);
     std::int32_t k = index->Int(run);
-    if (k < low || k > high) ThrowRunError(ScriptError::OutOfRange, index->pos);
+    if (k < low || k > high) ThrowRunError(ScriptErrorCode::OutOfRange, index->pos);
     return static_cast<std::size_t>(static_cast<std::int64_t>(k) - low);
 }
 
@@ -162,7 +162,7 @@ unsigned char CharAtExpr::Chr(Run& run) const
     std::string temp;
     const std::string& s = base->StrRef(run, temp);
     std::int32_t k = index->Int(run);
-    if (k < 1 || static_cast<std::size_t>(k) > s.size()) ThrowRunError(ScriptError::OutOfRange, index->pos);
+    if (k < 1 || static_cast<std::size_t>(k) > s.size()) ThrowRunError(ScriptErrorCode::OutOfRange, index->pos);
     return static_cast<unsigned char>(s[static_cast<std::size_t>(k) - 1]);
 }
 
@@ -170,7 +170,7 @@ std::int32_t UnaryExpr::Int(Run& run) const
 {
     std::int32_t v = operand->Int(run);
     if (op == Op::NotInt) return ~v;
-    if (v == INT32_MIN) ThrowRunError(ScriptError::OutOfRange, pos);
+    if (v == INT32_MIN) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
     return -v;
 }
 
@@ -191,20 +191,20 @@ std::int32_t BinaryExpr::Int(Run& run) const
     std::int32_t r = 0;
     switch (op) {
     case Op::AddInt:
-        if (__builtin_add_overflow(a, b, &r)) ThrowRunError(ScriptError::OutOfRange, pos);
+        if (__builtin_add_overflow(a, b, &r)) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
         return r;
     case Op::SubInt:
-        if (__builtin_sub_overflow(a, b, &r)) ThrowRunError(ScriptError::OutOfRange, pos);
+        if (__builtin_sub_overflow(a, b, &r)) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
         return r;
     case Op::MulInt:
-        if (__builtin_mul_overflow(a, b, &r)) ThrowRunError(ScriptError::OutOfRange, pos);
+        if (__builtin_mul_overflow(a, b, &r)) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
         return r;
     case Op::DivInt:
-        if (b == 0) ThrowRunError(ScriptError::DivisionByZero, pos);
-        if (a == INT32_MIN && b == -1) ThrowRunError(ScriptError::OutOfRange, pos);
+        if (b == 0) ThrowRunError(ScriptErrorCode::DivisionByZero, pos);
+        if (a == INT32_MIN && b == -1) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
         return a / b;
     case Op::ModInt:
-        if (b == 0) ThrowRunError(ScriptError::DivisionByZero, pos);
+        if (b == 0) ThrowRunError(ScriptErrorCode::DivisionByZero, pos);
         if (b == -1) return 0;
         return a % b;
     case Op::AndInt: return a & b;
@@ -224,7 +224,7 @@ double BinaryExpr::Real(Run& run) const
     case Op::SubReal: r = a - b; break;
     case Op::MulReal: r = a * b; break;
     case Op::DivReal:
-        if (b == 0.0) ThrowRunError(ScriptError::DivisionByZero, pos);
+        if (b == 0.0) ThrowRunError(ScriptErrorCode::DivisionByZero, pos);
         r = a / b;
         break;
     default: Unreachable(pos);
@@ -334,9 +334,9 @@ void CallExpr::Invoke(Run& run, Value* out) const
 {
     const CallExpr& call = *this;
     const Routine& r = *routine;
-    if (run.callDepth >= run.limits.maxCallDepth) ThrowRunError(ScriptError::OutOfMemory, call.pos);
+    if (run.callDepth >= run.limits.maxCallDepth) ThrowRunError(ScriptErrorCode::OutOfMemory, call.pos);
     run.CheckStack(call.pos);
-    if (run.liveCells + r.cells > run.limits.maxLiveCells) ThrowRunError(ScriptError::OutOfMemory, call.pos);
+    if (run.liveCells + r.cells > run.limits.maxLiveCells) ThrowRunError(ScriptErrorCode::OutOfMemory, call.pos);
     Frame frame;
     frame.vars.resize(r.slots.size());
     frame.refs.resize(static_cast<std::size_t>(r.refSlots), nullptr);
@@ -418,7 +418,7 @@ Flow ExecuteList(Run& run, const StmtList& list)
 
 Flow CompoundStmt::Exec(Run& run) const
 {
-    if (nesting > run.maxBeginNesting) ThrowRunError(ScriptError::OutOfMemory, pos);
+    if (nesting > run.maxBeginNesting) ThrowRunError(ScriptErrorCode::OutOfMemory, pos);
     run.CheckStack(pos);
     return ExecuteList(run, list);
 }
@@ -475,7 +475,7 @@ Flow CharAssignStmt::Exec(Run& run) const
     unsigned char c = value->Chr(run);
     std::string& s = target->Place(run)->s;
     std::int32_t k = index->Int(run);
-    if (k < 1 || static_cast<std::size_t>(k) > s.size()) ThrowRunError(ScriptError::OutOfRange, index->pos);
+    if (k < 1 || static_cast<std::size_t>(k) > s.size()) ThrowRunError(ScriptErrorCode::OutOfRange, index->pos);
     s[static_cast<std::size_t>(k) - 1] = static_cast<char>(c);
     return Flow::Normal;
 }
@@ -568,7 +568,7 @@ Flow TryStmt::Exec(Run& run) const
 void RunProgram(Run& run, const Program& program)
 {
     const Routine& main = program.main;
-    if (main.cells > run.limits.maxLiveCells) ThrowRunError(ScriptError::OutOfMemory, main.pos);
+    if (main.cells > run.limits.maxLiveCells) ThrowRunError(ScriptErrorCode::OutOfMemory, main.pos);
     Frame globals;
     globals.vars.resize(main.slots.size());
     for (std::size_t k = 0; k < main.slots.size(); ++k) InitValue(globals.vars[k], *main.slots[k]);

@@ -92,11 +92,11 @@ struct Run {
     }
     void CheckStack(std::size_t pos) const
     {
-        if (guard.Exhausted()) ThrowRunError(ScriptError::OutOfMemory, pos);
+        if (guard.Exhausted()) ThrowRunError(ScriptErrorCode::OutOfMemory, pos);
     }
     void CheckLength(std::size_t length, std::size_t pos) const
     {
-        if (length > limits.maxStringBytes) ThrowRunError(ScriptError::OutOfMemory, pos);
+        if (length > limits.maxStringBytes) ThrowRunError(ScriptErrorCode::OutOfMemory, pos);
     }
 };
 

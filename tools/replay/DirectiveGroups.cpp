@@ -19,4 +19,5 @@ void RegisterDirectiveGroups()
     RegisterClipboardDirectives();
     RegisterOutlineTextDirectives();
     RegisterNoteDirectives();
+    RegisterScriptDirectives();
 }

@@ -15,3 +15,4 @@ void RegisterExchangeDirectives(); // import, export, dxf-option, caption
 void RegisterClipboardDirectives(); // clipboard
 void RegisterOutlineTextDirectives(); // outline, glyph
 void RegisterNoteDirectives();      // set NoteTextSize
+void RegisterScriptDirectives(); // stop

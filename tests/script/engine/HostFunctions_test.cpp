@@ -1,6 +1,7 @@
 // Functions registered by the host: their declarations as the drawing system writes them, the
 // call record a handler sees, results and var parameters, errors raised and codes returned.
 #include "ScriptHarness.h"
+#include "script/ScriptBridge.h"
 #include "script/engine/ScriptText.h"
 
 #include <gtest/gtest.h>
@@ -8,95 +9,13 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 
 namespace {
 
 // The 78 declarations of the drawing system's script functions, in their registration order.
-const char* const kDeclarations[] = {
-    "procedure Beep",
-    "function Random(i:integer):integer",
-    "procedure Randomize",
-    "procedure InitEditor(Caption:String)",
-    "procedure Writeln(s:string)",
-    "function IsNumeric(c:char):boolean",
-    "function IntToStrF(s:string, n:integer):string",
-    "function StrToFloat(s:string):double",
-    "function FloatToStrF(s:string, f:double):string",
-    "function Abs(x:double):double",
-    "function Distance(x1:double, y1:double, x2:double, y2:double):double",
-    "function PosToAngl(cx:double, cy:double, x:double, Y:double):double",
-    "procedure AnglCheck(var sa:double, var ea:double)",
-    "function DegToRad(f:double):double",
-    "function RadToDeg(f:double):double",
-    "function sin(s: double): double",
-    "function cos(s: double): double",
-    "function tan(s: double): double",
-    "function ArcSin(s: double): double",
-    "function ArcCos(s: double): double",
-    "function ArcTan(s: double): double",
-    "function Log(s: double): double",
-    "function LineLineCross(L1sx:double, L1sy:double, L1ex:double, L1ey:double, L2sx:double, L2sy:double, L2ex:double, "
-    "L2ey:double, var Px:double, var Py:double):Boolean",
-    "function LineArcCross(Lx1:double, Ly1:double, Lx2:double, Ly2:double, Cx:double, Cy:double, Cr:double, var "
-    "P1x:double, var P1y:double, var P2x:double, var P2y:double):Integer",
-    "function ArcArcCross(Cx1:double, Cy1:double, Cr1:double, Cx2:double, Cy2:double, Cr2:double, var P1x:double, var "
-    "P1y:double, var P2x:double, var P2y:double):Integer",
-    "procedure ActivePage(n:integer)",
-    "function GetActivePage:integer",
-    "procedure LineType(n:integer)",
-    "procedure PenNo(n:integer)",
-    "function Point(x:double, y:double):integer",
-    "function Line(x1:double, y1:double, x2:double, y2:double):integer",
-    "function Circle(x:double, y:double, r:double):integer",
-    "function Arc(x:double, y:double, r:double, sa:double, ea:double):integer",
-    "function DimHorizon(x1:double, y1:double, x2:double, y2:double, tx:double, ty:double, text:string):integer",
-    "function DimVertical(x1:double, y1:double, x2:double, y2:double, tx:double, ty:double, text:string):integer",
-    "function DimDistance(x1:double, y1:double, x2:double, y2:double, tx:double, ty:double, text:string):integer",
-    "function Symbol(x:double, y:double, a:double, s:double, tx:string):integer",
-    "function Text(x:double, y:double, a:double, s:double, tx:string):integer",
-    "function ArrowText(ax:double, ay:double, tx:double, ty:double, tx:string):integer",
-    "procedure Rotation(x:double, y:double, a:double)",
-    "function GetScale:double",
-    "function GetDimScale:double",
-    "function GetDimParmA:double",
-    "function GetDimParmB:double",
-    "function GetDimParmC:double",
-    "function GetDimParmD:double",
-    "function GetDimParmE:double",
-    "function GetDimParmF:double",
-    "function Erase(id:integer):boolean",
-    "procedure Message(s:string)",
-    "function MsgBox(s:string):boolean",
-    "function OkMsgBox(s:string):boolean",
-    "function InputInt(s:string, var i:integer):boolean",
-    "function InputFloat(s:string, var v:double):boolean",
-    "function InputStr(s:string, var sv:string):boolean",
-    "procedure DebInt(v:integer)",
-    "procedure DebFloat(v:double)",
-    "procedure DebStr(v:string)",
-    "function GetPos(var x:double, var y:double):boolean",
-    "procedure GetMousePos(var x:double, var y:double)",
-    "function Hit(var ty:integer, var d1:double, var d2:double, var d3:double, var d4:double, var d5:double):integer",
-    "function GetLineInfo(var x1:double, var y1:double, var x2:double, var y2:double):integer",
-    "function GetArcInfo(var x:double, var y:double, var r:double, var sa:double, var ea:double):integer",
-    "function ContSeek(var length:integer):integer",
-    "function ContInfo(No:integer, var EType:integer, var v1:double, var v2:double, var v3:double, var v4:double, var "
-    "v5:double):integer",
-    "function GetSysLineType:integer",
-    "procedure SetLineType(id:integer; lt:integer)",
-    "function GetLineType(id:integer):integer",
-    "function GetSysPenNo:integer",
-    "procedure SetPenNo(id:integer; pen:integer)",
-    "procedure InitDlg",
-    "function ShowDlg(width:integer, height:integer, caption:string):boolean",
-    "procedure AddLabel(left:integer, top:integer, width:integer, height:integer, text:string)",
-    "procedure AddEdit(no:integer, left:integer, top:integer, width:integer, height:integer, ini:string)",
-    "function GetDlgText(no:integer):string",
-    "procedure AddCheckBox(no:integer, left:integer, top:integer, checked:boolean, text:string)",
-    "function CheckBoxChecked(no:integer):boolean",
-    "procedure AddImage(left:integer, top:integer, fname:string)",
-};
+const std::span<const char* const> kDeclarations = ScriptDeclarations();
 
 std::string Fixture(const char* name)
 {
@@ -108,7 +27,7 @@ std::string Fixture(const char* name)
 
 TEST(HostFunctions, EveryDeclarationOfTheDrawingSystemRegisters)
 {
-    ASSERT_EQ(std::size(kDeclarations), 78u);
+    ASSERT_EQ(kDeclarations.size(), 78u);
     ScriptEngine engine;
     std::map<std::string, std::size_t> counts;
     auto record = [&](ScriptCall& call) {
@@ -203,7 +122,7 @@ int Answer(ScriptCall& call)
         call.SetVarInteger(9, 1);  // no such parameter
         call.SetVarInteger(5, 1);  // not a var parameter
     } else if (n == "FAIL") {
-        call.RaiseError(ScriptError::Failure, "oops");
+        call.RaiseError(ScriptErrorCode::Failure, "oops");
     } else if (n == "STOP") {
         return 99;
     }
@@ -286,7 +205,7 @@ int SystemAndMath(ScriptCall& call, std::vector<std::string>& out)
         call.SetResultString(text);
     } else if (n == "STRTOFLOAT") {
         double v = 0.0;
-        if (!ScriptStrToFloat(call.String(0), v)) call.RaiseError(ScriptError::Failure, NotRealMessage(call.String(0)));
+        if (!ScriptStrToFloat(call.String(0), v)) call.RaiseError(ScriptErrorCode::Failure, ScriptNotRealMessage(call.String(0)));
         call.SetResultReal(v);
     } else if (n == "SIN") {
         call.SetResultReal(std::sin(call.Real(0) * kDeg));

@@ -121,8 +121,8 @@ TEST(ScriptText, Conversions)
             EXPECT_EQ(v, c.v) << c.text;
         }
     }
-    EXPECT_EQ(SjisToUtf8(NotRealMessage("12x")), "'12x' は正しい実数ではありません");
-    EXPECT_EQ(SjisToUtf8(NotIntegerMessage("1.5")), "'1.5' は正しい整数ではありません");
+    EXPECT_EQ(SjisToUtf8(ScriptNotRealMessage("12x")), "'12x' は正しい実数ではありません");
+    EXPECT_EQ(SjisToUtf8(ScriptNotIntegerMessage("1.5")), "'1.5' は正しい整数ではありません");
 }
 
 } // namespace
