@@ -3,6 +3,7 @@
 // calls the same hook.
 #include <benchmark/benchmark.h>
 
+#include "script/ScriptBridge.h"
 #include "script/engine/ScriptEngine.h"
 
 #include <cstdint>
@@ -31,6 +32,28 @@ void BM_ScriptStatementsThroughHook(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kStatements);
 }
 BENCHMARK(BM_ScriptStatementsThroughHook)->Unit(benchmark::kMillisecond);
+
+// The same statements run as the workstation runs a macro: through the bridge's RunScript, each
+// statement passing ScriptLineCallback (the host's event processing and the stop test).
+class QuietHost final : public ScriptHost {
+public:
+    DrawingWindow* ActiveWindow() override { return nullptr; }
+    void ProcessEvents(bool) override {}
+};
+
+void BM_BridgeStatementsThroughLineCallback(benchmark::State& state)
+{
+    QuietHost host;
+    SetScriptHost(&host);
+    for (auto _ : state) {
+        if (!RunScript("var i, n: Integer; begin n := 0; for i := 1 to 10000000 do n := n + i mod 7 end.") ||
+            TheScriptRun().ErrorCode != 0)
+            state.SkipWithError("the script failed");
+    }
+    SetScriptHost(nullptr);
+    state.SetItemsProcessed(state.iterations() * kStatements);
+}
+BENCHMARK(BM_BridgeStatementsThroughLineCallback)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the loop's arithmetic and one hook call per statement, without the engine.
 void BM_PlainLoopThroughHook(benchmark::State& state)
