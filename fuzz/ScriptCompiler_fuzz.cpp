@@ -35,7 +35,7 @@ int Handle(ScriptCall& call)
     const std::string& name = call.Name();
     if (name == "STRTOFLOAT") {
         double v = 0.0;
-        if (!ScriptStrToFloat(call.String(0), v)) call.RaiseError(-32759, NotRealMessage(call.String(0)));
+        if (!ScriptStrToFloat(call.String(0), v)) call.RaiseError(-32759, ScriptNotRealMessage(call.String(0)));
         call.SetResultReal(v);
     } else if (name == "INTTOSTRF") {
         std::vector<ScriptFormatArg> args(1);
