@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/Texts.h"
 #include "exchange/DxfReader.h"
+#include "exchange/ExchangeFiles.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
@@ -285,13 +286,8 @@ void ImportDwgDrawing(DrawingModel& m, const DwgDrawing& drawing)
 
 void ImportDwg(DrawingWindow& window, const std::string& path)
 {
-    std::error_code ec;
     std::ifstream probe;
-    if (std::filesystem::is_regular_file(path, ec)) probe.open(path, std::ios::binary);
-    if (!probe.is_open()) {
-        ShowWarning(kDwgOpenFailedMessage);
-        return;
-    }
+    if (!OpenImportFile(probe, path, kDwgOpenFailedMessage)) return;
     probe.close();
     DwgLoader* loader = CurrentDwgLoader();
     Services().ShowBusy(true);

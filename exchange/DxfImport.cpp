@@ -2,6 +2,7 @@
 #include "app/engine/ViewCommands.h"
 #include "core/Messages.h"
 #include "exchange/DxfReader.h"
+#include "exchange/ExchangeFiles.h"
 #include "platform/base/UserServices.h"
 #include "view/Redraw.h"
 
@@ -10,13 +11,8 @@
 
 void ReadDxf(DrawingWindow& window, const std::string& path)
 {
-    std::error_code ec;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        ShowWarning(kDxfOpenFailedMessage);
-        return;
-    }
+    if (!OpenImportFile(in, path, kDxfOpenFailedMessage)) return;
     Services().ShowBusy(true);
     ReadDxfStream(window, in, DxfInOptionState());
     Services().ShowBusy(false);

@@ -417,15 +417,5 @@ std::string DxfFileText(const DrawingModel& m, const DxfOutOptions& options)
 
 bool WriteDxf(DrawingWindow& window, const std::string& path)
 {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) &&
-        Services().MessageBox(kOverwriteQuestion, MsgButtons::YesNo, MsgIcon::Question, Settings().MessageCaption) !=
-            MsgResult::Yes)
-        return false;
-    Services().ShowBusy(true);
-    const std::string text = DxfFileText(window, DxfOutOptionState());
-    const bool written = WriteFileAtomically(path, text);
-    Services().ShowBusy(false);
-    if (!written) ShowWarning(kDxfOpenFailedMessage);
-    return written;
+    return WriteExportFile(path, [&] { return DxfFileText(window, DxfOutOptionState()); }, kDxfOpenFailedMessage);
 }

@@ -7,6 +7,7 @@
 //
 // One output stream: group codes right-aligned in three characters, reals with twelve decimals
 // whatever the locale, every line ended by CR LF.
+#include "exchange/ExchangeFiles.h"
 #include "model/DrawingModel.h"
 
 #include <string>
@@ -25,7 +26,6 @@ struct DxfOutOptions {
 DxfOutOptions& DxfOutOptionState();
 
 inline constexpr const char* kDxfNothingCheckedMessage = "どれかは必ずチェックして下さい。";
-inline constexpr const char* kOverwriteQuestion = "上書きしますか！";
 
 // What the entity writers write into: the file's text, the layer of the page being written, the
 // dimension scale k of the window's current page and the dimension sizes taken from the DIM

@@ -1,7 +1,7 @@
 #include "exchange/NcImport.h"
 
-#include "app/engine/DrawingWindow.h"
 #include "core/Messages.h"
+#include "exchange/ExchangeFiles.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/Geometry.h"
@@ -217,15 +217,10 @@ void ImportNcStream(DrawingModel& m, std::istream& in)
     Settings().CurrentLineType = savedLineType;
 }
 
-bool ImportNcFile(DrawingWindow& window, const std::string& path)
+bool ImportNcFile(DrawingModel& window, const std::string& path)
 {
-    std::error_code ec;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        ShowWarning(kNcOpenFailedMessage);
-        return false;
-    }
+    if (!OpenImportFile(in, path, kNcOpenFailedMessage)) return false;
     Services().ShowBusy(true);
     ImportNcStream(window, in);
     Services().ShowBusy(false);

@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 
-class DrawingWindow;
-
 inline constexpr const char* kNcOpenFailedMessage = "ＮＣファイルオープンできません";
 inline constexpr const char* kNcArcRadiusMessage = "円弧半径異常";
 
@@ -63,6 +61,6 @@ void NcCounterClockwiseCircle(NcState& s, DrawingModel& m);
 // on is dropped; "円弧半径異常" once for every block whose R has no centre. The current line type
 // is restored at the end.
 void ImportNcStream(DrawingModel& m, std::istream& in);
-// The import of one file into the window: "ＮＣファイルオープンできません" and false when it does not
-// open. The caller fits the view and redraws.
-bool ImportNcFile(DrawingWindow& window, const std::string& path);
+// The import of one file into a drawing window's model: "ＮＣファイルオープンできません" and false when
+// it does not open. The caller fits the view and redraws.
+bool ImportNcFile(DrawingModel& window, const std::string& path);
