@@ -6,10 +6,15 @@
 #include "drafting/ContourOffsetCommand.h"
 #include "drafting/ContourTracer.h"
 #include "drafting/CornerCommands.h"
+#include "drafting/CurveCommands.h"
+#include "drafting/DeleteCommands.h"
+#include "drafting/EllipseCommands.h"
 #include "drafting/HatchCommands.h"
+#include "drafting/LineTypeCommands.h"
 #include "drafting/LineCommands.h"
 #include "drafting/MeasureCommands.h"
 #include "drafting/MoveCommands.h"
+#include "drafting/PenCommands.h"
 #include "drafting/PointCommands.h"
 #include "drafting/ScreenCapture.h"
 #include "drafting/TangentCommands.h"
@@ -47,6 +52,11 @@ void RegisterDraftingCommands()
     RegisterCornerCommands();
     RegisterTitleFrameCommands();
     RegisterScreenCaptureCommands();
+    RegisterCurveCommands();
+    RegisterEllipseCommands();
+    RegisterLineTypeCommands();
+    RegisterDeleteCommands();
+    RegisterPenCommands();
     static DraftingNeighbour services;
     Neighbours().drafting = &services;
 }

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "drafting/CommandSteps.h"
+#include "drafting/ConstructionLineType.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
 #include "model/EntityStore.h"
@@ -120,18 +121,9 @@ void AskHollowing(DrawingWindow& w)
 }
 
 // Construction lines are no hatching: the line type becomes dotted (the palette follows).
-void RefuseConstructionLineType()
-{
-    if (Settings().CurrentLineType != LineConstruction) return;
-    Services().MessageBox("線種が作図線になっているので点線に変更します。", MsgButtons::Ok, MsgIcon::None,
-                          Settings().MessageCaption);
-    Settings().CurrentLineType = LineDotted;
-    Screen().ShowCurrentLineType();
-}
-
 void BuildHatch(DrawingWindow& w, double angle, double pitch)
 {
-    RefuseConstructionLineType();
+    SwitchConstructionToDotted();
     std::vector<HatchSegment> segments;
     switch (SweepHatchLines(w, angle, pitch, segments)) {
     case HatchSweep::TooManyCrossings: ShowWarning("交差要素超過"); return;

@@ -331,25 +331,35 @@ void SplineTangents(const CurvePoints& q, SplineWork& w)
     }
 }
 
-// The 20 (n - 1) + 1 points of the spline through q with the tangents of w (n >= 2) into out.
-void SplinePoints(const CurvePoints& q, const SplineWork& w, CurvePoints& out)
+// The steps (n - 1) + 1 points of the spline through q with the tangents of w (n >= 2) into out:
+// per span the points at the parameters u(k), k = 0 .. steps - 1 (u(0) = 0 gives the span's first
+// point exactly), then the last point. Every intermediate is single precision.
+template <typename Parameter>
+void SplinePoints(const CurvePoints& q, const SplineWork& w, int steps, Parameter u, CurvePoints& out)
 {
     const std::size_t n = q.size();
     const std::vector<float>&dx = w.dx, &dy = w.dy;
     out.clear();
-    out.reserve(20 * (n - 1) + 1);
+    out.reserve(static_cast<std::size_t>(steps) * (n - 1) + 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const float c3x = 2.0f * (q[i].first - q[i + 1].first) + dx[i] + dx[i + 1];
         const float c3y = 2.0f * (q[i].second - q[i + 1].second) + dy[i] + dy[i + 1];
         const float c2x = -(3.0f * (q[i].first - q[i + 1].first) + 2.0f * dx[i] + dx[i + 1]);
         const float c2y = -(3.0f * (q[i].second - q[i + 1].second) + 2.0f * dy[i] + dy[i + 1]);
-        for (int k = 0; k < 20; ++k) {
-            const float u = static_cast<float>(k) * 0.05f;
-            out.emplace_back(((c3x * u + c2x) * u + dx[i]) * u + q[i].first,
-                             ((c3y * u + c2y) * u + dy[i]) * u + q[i].second);
+        out.push_back(q[i]);
+        for (int k = 1; k < steps; ++k) {
+            const float t = u(k);
+            out.emplace_back(((c3x * t + c2x) * t + dx[i]) * t + q[i].first,
+                             ((c3y * t + c2y) * t + dy[i]) * t + q[i].second);
         }
     }
     out.push_back(q[n - 1]);
+}
+
+// The screen's parameters: 20 steps of 0.05.
+void SplinePoints(const CurvePoints& q, const SplineWork& w, CurvePoints& out)
+{
+    SplinePoints(q, w, 20, [](int k) { return static_cast<float>(k) * 0.05f; }, out);
 }
 
 // True when every point of the spline through q lies beyond one edge of the view, so that its
@@ -395,6 +405,22 @@ std::vector<std::pair<float, float>> CurveSplinePoints(const std::vector<std::pa
     SplineWork w;
     SplineTangents(q, w);
     SplinePoints(q, w, out);
+    return out;
+}
+
+std::vector<std::pair<float, float>> CurveLinePoints(const std::vector<std::pair<float, float>>& q, int resolution)
+{
+    CurvePoints out;
+    const std::size_t n = q.size();
+    if (n == 0 || resolution < 1) return out;
+    if (n == 1) {
+        out.push_back(q[0]);
+        return out;
+    }
+    SplineWork w;
+    SplineTangents(q, w);
+    const float m = static_cast<float>(resolution);
+    SplinePoints(q, w, resolution, [m](int l) { return static_cast<float>(l) / m; }, out);
     return out;
 }
 

@@ -48,6 +48,10 @@ std::vector<std::pair<float, float>> CurveChainPoints(const DrawingModel& m, Ent
 // The natural cubic spline (single precision) through the points, 20 steps per span: 20 (n - 1) + 1
 // points for n >= 2, the point itself for n = 1.
 std::vector<std::pair<float, float>> CurveSplinePoints(const std::vector<std::pair<float, float>>& q);
+// The same spline with `resolution` steps per span at the parameters l / resolution, as a curve is
+// turned into lines: (n - 1) resolution + 1 points; at resolution 20 the points of the screen up to
+// the rounding of the parameter. Nothing for a resolution below 1.
+std::vector<std::pair<float, float>> CurveLinePoints(const std::vector<std::pair<float, float>>& q, int resolution);
 
 // Curve and hatching chains: slot is the chain's first slot on entry and its last slot on return.
 int DrawCurve(DrawingView& view, EntitySlot& slot);

@@ -20,4 +20,5 @@ void RegisterDirectiveGroups()
     RegisterOutlineTextDirectives();
     RegisterNoteDirectives();
     RegisterScriptDirectives();
+    RegisterJournalDirectives();
 }

@@ -16,3 +16,4 @@ void RegisterClipboardDirectives(); // clipboard
 void RegisterOutlineTextDirectives(); // outline, glyph
 void RegisterNoteDirectives();      // set NoteTextSize
 void RegisterScriptDirectives(); // stop
+void RegisterJournalDirectives(); // journal
