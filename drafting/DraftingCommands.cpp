@@ -15,10 +15,13 @@
 #include "drafting/MeasureCommands.h"
 #include "drafting/MoveCommands.h"
 #include "drafting/PenCommands.h"
+#include "drafting/OffsetCopyCommands.h"
 #include "drafting/PointCommands.h"
 #include "drafting/ScreenCapture.h"
 #include "drafting/TangentCommands.h"
+#include "drafting/TempStore.h"
 #include "drafting/TitleFrameCommands.h"
+#include "drafting/TransformCommands.h"
 #include "drafting/TrapCommands.h"
 #include "drafting/TrimCommands.h"
 
@@ -31,8 +34,7 @@ public:
     bool WalkClick(DrawingWindow& w) override { return ContourWalkClick(w); }
     bool WalkChoosing(DrawingWindow& w) override { return ContourWalkChoosing(w); }
     void EndWalk(DrawingWindow& w) override { EndContourWalk(w); }
-    // The trapped line type is not here yet: the button beeps.
-    void SetTrapLineType(DrawingWindow&) override { Beep(); }
+    void SetTrapLineType(DrawingWindow& w) override { ::SetTrapLineType(w); }
 };
 
 } // namespace
@@ -44,6 +46,8 @@ void RegisterDraftingCommands()
     RegisterCircleCommands();
     RegisterTrapCommands();
     RegisterMoveCommands();
+    RegisterTransformCommands();
+    RegisterOffsetCopyCommands();
     RegisterContourOffsetCommands();
     RegisterHatchCommands();
     RegisterMeasureCommands();
@@ -57,6 +61,7 @@ void RegisterDraftingCommands()
     RegisterLineTypeCommands();
     RegisterDeleteCommands();
     RegisterPenCommands();
+    RegisterTempStoreFunctions();
     static DraftingNeighbour services;
     Neighbours().drafting = &services;
 }

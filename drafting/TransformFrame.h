@@ -6,6 +6,7 @@
 // records, draws the results and restarts the command.
 #include "app/engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
+#include "model/EntityPoints.h" // TranslateEntityBody
 
 #include <cstdint>
 
@@ -19,6 +20,10 @@ public:
     // a copy run) to the body of one slot; header is the slot's (its kind, and the count of a
     // curve or hatch slot).
     virtual void Apply(EntityHeader header, EntityBody& body, int times) const = 0;
+    // The mirror's form of the frame: each element is erased (or, copying, released and redrawn)
+    // just before its own turn in one pass over the slots, and a chain's copy is trapped on its
+    // first new slot only. A one-pass transformation makes one copy (n = 1).
+    virtual bool OnePass() const { return false; }
 };
 
 // The translation by d: every point of every kind moves by times × d (bodies of floats get the
@@ -32,9 +37,6 @@ public:
 private:
     double dx_, dy_;
 };
-
-// Moves the points of one slot's body by (dx, dy), by its kind.
-void TranslateEntityBody(EntityHeader header, EntityBody& body, double dx, double dy);
 
 // The number of slots of the trapped elements of the current page that the transformation takes
 // (a chain counts its slots).

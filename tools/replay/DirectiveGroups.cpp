@@ -21,4 +21,5 @@ void RegisterDirectiveGroups()
     RegisterNoteDirectives();
     RegisterScriptDirectives();
     RegisterJournalDirectives();
+    RegisterTrapDirectives();
 }

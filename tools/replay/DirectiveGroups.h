@@ -17,3 +17,4 @@ void RegisterOutlineTextDirectives(); // outline, glyph
 void RegisterNoteDirectives();      // set NoteTextSize
 void RegisterScriptDirectives(); // stop
 void RegisterJournalDirectives(); // journal
+void RegisterTrapDirectives();      // press TrapSaveBtn, TrapLoadBtn, TrapLineType
