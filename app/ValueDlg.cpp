@@ -13,7 +13,7 @@ std::optional<double> RunValueDialog(TInputMinMaxDlg& dialog, const ValueDialogS
     dialog.Max->setText(QString::fromUtf8(spec.upperText));
     dialog.ComboBox->clear();
     for (const char* item : spec.items) dialog.ComboBox->addItem(QString::fromUtf8(item));
-    dialog.ComboBox->setEditText(QString::fromStdString(ValueDialogText(current)));
+    dialog.ComboBox->setEditText(QString::fromStdString(ValueDialogText(current, spec.openingDecimals)));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     std::optional<double> value = AcceptDialogValue(spec, dialog.ComboBox->currentText().toStdString());
     if (!value) Services().Beep();

@@ -1,14 +1,31 @@
 #include "milling/MillProvider.h"
 
+#include "milling/HoleCommands.h"
+#include "milling/MillBlocks.h"
+#include "milling/MillJob.h"
+#include "milling/MillPanelState.h"
 #include "milling/ToolTable.h"
 
-CommandHandler MillProvider::FindCommand(std::uint16_t) const { return nullptr; }
+CommandHandler MillProvider::FindCommand(std::uint16_t commandId) const
+{
+    switch (commandId) {
+    case MillHoleId: return &MillHoleCommand;
+    case MillAutoHoleId: return &MillAutoHoleCommand;
+    case MillAutoHoleAreaId: return &MillAutoHoleAreaCommand;
+    case FinishMillSessionId: return &FinishMillSession;
+    case StartMillSessionId: return &StartMillSession;
+    default: return nullptr;
+    }
+}
 
-void MillProvider::DrawToolSweep(DrawingWindow&, double, double, double, double, double) {}
+void MillProvider::DrawToolSweep(DrawingWindow& window, double x1, double y1, double x2, double y2, double r)
+{
+    ::DrawToolSweep(window, x1, y1, x2, y2, r);
+}
 
 double MillProvider::ToolDiameter() const { return CamState().ToolDiameter; }
 
-void MillProvider::UndoMillOperation(DrawingWindow&) {}
+void MillProvider::UndoMillOperation(DrawingWindow& window) { ::UndoMillOperation(window); }
 
 std::uint8_t MillProvider::ToolType(int index) const
 {

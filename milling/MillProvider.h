@@ -1,8 +1,8 @@
 #pragma once
 // The milling services the rest of the program asks for (Neighbours().milling): the input box's
 // tool and process lists and the diameter of the running operation's tool come from the program's
-// milling post and job state. The commands, the tool sweep and the undo of an operation come with
-// the milling job.
+// milling post and job state; the job's commands (the start, the hole commands, the finish), the
+// tool sweep and the undo of an operation from the milling job.
 #include "app/engine/NeighbourServices.h"
 
 class MillProvider final : public MillingServices {

@@ -23,13 +23,12 @@ std::shared_ptr<std::FILE>& FileOf(NcProgram p)
 
 const char* FileName(NcProgram p) { return p == NcProgram::Main ? "NCDATA.OUT" : "NCDATA2.OUT"; }
 
-void Write(NcProgram p, std::string_view a, std::string_view b)
+bool Write(NcProgram p, std::string_view a, std::string_view b)
 {
     std::FILE* f = FileOf(p).get();
-    if (!f) return;
-    std::fwrite(a.data(), 1, a.size(), f);
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fputc('\n', f);
+    if (!f) return false;
+    const bool ok = std::fwrite(a.data(), 1, a.size(), f) == a.size() && std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    return std::fputc('\n', f) != EOF && ok;
 }
 
 } // namespace
@@ -64,7 +63,13 @@ void CloseNcTempFiles()
 bool NcTempFileOpen(NcProgram program) { return FileOf(program) != nullptr; }
 
 void WriteNcTemp(NcProgram program, std::string_view text) { Write(program, NcLineKey(), text); }
-void WriteNcTempRaw(NcProgram program, std::string_view line) { Write(program, line, {}); }
+bool WriteNcTempRaw(NcProgram program, std::string_view line) { return Write(program, line, {}); }
+
+bool FlushNcTemp(NcProgram program)
+{
+    std::FILE* f = FileOf(program).get();
+    return f && std::fflush(f) == 0 && std::ferror(f) == 0;
+}
 
 std::optional<std::string> ReadNcTemp(NcProgram program)
 {

@@ -20,8 +20,11 @@ bool NcTempFileOpen(NcProgram program);
 
 // Key, text and a line feed.
 void WriteNcTemp(NcProgram program, std::string_view text);
-// The line as given and a line feed (milling writes keys of its own).
-void WriteNcTempRaw(NcProgram program, std::string_view line);
+// The line as given and a line feed (milling writes keys of its own); false when the file is not
+// open or the write failed.
+bool WriteNcTempRaw(NcProgram program, std::string_view line);
+// Hands what was written to the file system; false when the file is not open or that failed.
+bool FlushNcTemp(NcProgram program);
 // Everything written to the file so far; nothing when it is not open or cannot be read.
 std::optional<std::string> ReadNcTemp(NcProgram program);
 

@@ -218,6 +218,7 @@ constexpr const char* kScaleItems[] = {"1.0", "1.5", "2.0", "3.0", "5.0"};
 
 const ValueDialogSpec kTextSizeDialog{"注記文字サイズ設定", "0.1", "2000", 0.1, 2000.0, kTextSizeItems};
 const ValueDialogSpec kScaleDialog{"偽尺値設定", "0.01", "100.0", 0.01, 100.0, kScaleItems};
+const ValueDialogSpec kZLevelDialog{"Ｚ基準値設定", "-1000.0", "0.0", -1000.0, 0.0, {}, 3};
 
 } // namespace
 
@@ -373,8 +374,9 @@ bool InterruptButtonClick(DrawingWindow* active, int id, bool pressed)
 
 const ValueDialogSpec& NoteTextSizeDialog() { return kTextSizeDialog; }
 const ValueDialogSpec& OutputScaleDialog() { return kScaleDialog; }
+const ValueDialogSpec& ZLevelDialog() { return kZLevelDialog; }
 
-std::string ValueDialogText(double value) { return FormatFixedTrimmed(value, 2); }
+std::string ValueDialogText(double value, int decimals) { return FormatFixedTrimmed(value, decimals); }
 
 std::optional<double> AcceptDialogValue(const ValueDialogSpec& dialog, std::string_view text)
 {

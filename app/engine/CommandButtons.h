@@ -150,12 +150,16 @@ struct ValueDialogSpec {
     const char* upperText;
     double lower, upper;      // the accepted range, bounds included
     std::span<const char* const> items; // the combo box's list
+    int openingDecimals = 2;            // decimals of the combo box's text at opening
 };
 // Note text size (SetTextSize) and dimension-value scale (SetOutScale).
 const ValueDialogSpec& NoteTextSizeDialog();
 const ValueDialogSpec& OutputScaleDialog();
-// The combo box's text at opening: the value with two decimals, trailing zeros cut.
-std::string ValueDialogText(double value);
+// The milling reference level Z ("Ｚ基準値設定", -1000..0, no list, three decimals).
+const ValueDialogSpec& ZLevelDialog();
+// The combo box's text at opening: the value with the dialog's opening decimals (two when none is
+// given), trailing zeros cut.
+std::string ValueDialogText(double value, int decimals = 2);
 // The value of the confirmed text (its leading number, 0 when none), or nothing when it lies
 // outside the dialog's range (the caller beeps and keeps the old value).
 std::optional<double> AcceptDialogValue(const ValueDialogSpec& dialog, std::string_view text);

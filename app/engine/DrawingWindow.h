@@ -109,6 +109,7 @@ public:
     // ---- window state ----------------------------------------------------------------------
     std::string Caption;               // the drawing's file path
     std::uint8_t Modified = 0;         // unsaved changes
+    std::uint8_t MillingMode = 0;      // a milling job runs in this window: its local origin is the machining origin
     std::array<double, 4> HoleSearchBox{-50000.0, 50000.0, -50000.0, 50000.0}; // x min, x max, y min, y max
     WindowFileDialog OpenDialog;
     WindowFileDialog SaveDialog;

@@ -107,6 +107,8 @@ struct CamJobState {
     double ZLevel = 0;
     double MillingDepth = 0;
     double ToolDiameter = 0;
+    // The entry index (0..255) of the tool the running milling operation uses.
+    std::int32_t CurrentToolIndex = 0;
 };
 CamJobState& CamState();
 

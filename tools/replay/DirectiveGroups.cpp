@@ -22,4 +22,5 @@ void RegisterDirectiveGroups()
     RegisterScriptDirectives();
     RegisterJournalDirectives();
     RegisterTrapDirectives();
+    RegisterMillingDirectives();
 }

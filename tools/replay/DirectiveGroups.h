@@ -18,3 +18,4 @@ void RegisterNoteDirectives();      // set NoteTextSize
 void RegisterScriptDirectives(); // stop
 void RegisterJournalDirectives(); // journal
 void RegisterTrapDirectives();      // press TrapSaveBtn, TrapLoadBtn, TrapLineType
+void RegisterMillingDirectives(); // millopen, procinfo, the MILL tab's press names, millop, millpanel

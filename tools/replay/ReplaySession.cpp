@@ -74,7 +74,8 @@ ReplayDataRoot::~ReplayDataRoot()
 // ---- The session ----
 
 ReplaySession::ReplaySession(std::ostream& out)
-    : transcript_(out), user_(transcript_), screen_(transcript_, user_), jobHost_(transcript_), dimEditor_(transcript_)
+    : transcript_(out), user_(transcript_), screen_(transcript_, user_), jobHost_(transcript_), millHost_(transcript_),
+      dimEditor_(transcript_)
 {
     SetServices(&user_);
     SetEngineScreen(&screen_);
@@ -117,6 +118,7 @@ void ReplaySession::Start(const ReplayOptions& options)
     if (!StartProgram())
         throw ReplayFailure(0, "cannot create the work files in " + (DataRoot() / FolderName(Folder::Work)).string());
     jobHost_.Install();
+    millHost_.Install(jobHost_);
     dimEditor_.Install();
     SettingsBlock& cfg = Settings();
     // 2. The capacities.

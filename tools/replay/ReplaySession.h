@@ -21,6 +21,7 @@
 #include "tools/replay/ReplayDimensionEditor.h"
 #include "tools/replay/ReplayHost.h"
 #include "tools/replay/ReplayJobHost.h"
+#include "tools/replay/ReplayMillHost.h"
 #include "tools/replay/Transcript.h"
 
 #include <cstdint>
@@ -95,6 +96,8 @@ public:
     ReplayScreen& Screen() { return screen_; }
     // The wire-cut job's host: the post dialog's showings, LocalPosBtn and the file commands.
     ReplayJobHost& JobPlayer() { return jobHost_; }
+    // The milling job's host and dialogs: the start and hole process dialogs' showings.
+    ReplayMillHost& MillPlayer() { return millHost_; }
     // The dimension text editor, played from the "dimedit" queue.
     ReplayDimensionEditor& DimensionEditorPlayer() { return dimEditor_; }
     // The clipboard of the session (installed while the session lives).
@@ -107,6 +110,7 @@ private:
     ReplayUser user_;
     ReplayScreen screen_;
     ReplayJobHost jobHost_;
+    ReplayMillHost millHost_;
     ReplayDimensionEditor dimEditor_;
     MemoryClipboard clipboard_;
     QtDwgLoader dwgLoader_; // the helper process, as in the program

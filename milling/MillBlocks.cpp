@@ -1,0 +1,262 @@
+#include "milling/MillBlocks.h"
+
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "app/engine/CommandSteps.h"
+#include "milling/MillInfoChoice.h"
+#include "milling/ToolTable.h"
+#include "model/Geometry.h"
+#include "view/GeometryDrawers.h"
+#include "wirecut/CamOperations.h"
+#include "wirecut/NcWords.h"
+#include "wirecut/WireJob.h"
+#include "wirecut/TrackFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string Printf(const char* format, long value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Number(DrawingWindow& w, double value) { return FormatNcNumber(w, value); }
+
+std::string XyWords(DrawingWindow& w, double x, double y) { return "X" + NcX(w, x) + "Y" + NcY(w, y); }
+
+std::size_t Material() { return static_cast<std::size_t>(std::clamp(CamState().CutCondition, 0, kMillMaterials - 1)); }
+
+void ToolCircle(DrawingWindow& w, double x, double y)
+{
+    AddTrack(w, TrackDottedCircle, kMillBlue, x, y, CamState().ToolDiameter / 2, 0, 0);
+}
+
+// The arc's counter-clockwise extent of 30 degrees from its clockwise end (px, py).
+void ThirtyDegreeTrack(DrawingWindow& w, const LeadArc& arc, double px, double py)
+{
+    const double start = DirectionAngle(arc.cx, arc.cy, px, py);
+    AddTrack(w, arc.counterClockwise ? TrackCounterClockwiseArc : TrackClockwiseArc, kMillMagenta, arc.cx, arc.cy,
+             arc.radius, start, start + kPi / 6);
+}
+
+// "G03X..Y..R.." or "G03X..Y..I..J.." (G02 when clockwise) from (fx, fy) to (tx, ty) about the
+// arc's centre.
+std::string LeadArcLine(DrawingWindow& w, const LeadArc& arc, double fx, double fy, double tx, double ty)
+{
+    std::string line = arc.counterClockwise ? "G03" : "G02";
+    line += XyWords(w, tx, ty);
+    if (CamState().RadiusOutput)
+        line += "R" + Number(w, arc.radius);
+    else
+        line += "I" + Number(w, arc.cx - fx) + "J" + Number(w, arc.cy - fy);
+    return line;
+}
+
+} // namespace
+
+const ToolRecord& CurrentMillTool()
+{
+    return TheMillPost().Tools[static_cast<std::size_t>(std::clamp(CamState().CurrentToolIndex, 0, kMillTools - 1))];
+}
+
+unsigned ToolFeed(const ToolRecord& tool) { return tool.F[Material()]; }
+unsigned ToolSpeed(const ToolRecord& tool) { return tool.S[Material()]; }
+
+int PlungeFeed(int zOver, unsigned feed) { return static_cast<int>(std::trunc(zOver * 0.01 * feed)); }
+
+void WriteToolHeader(MillNcSink& sink, int toolIndex)
+{
+    const MillPostRecord& post = TheMillPost();
+    const ToolRecord& tool = post.Tools[static_cast<std::size_t>(toolIndex)];
+    sink.Line('T', Printf("%03li", tool.TCode));
+    for (const MillSlot& line : post.ParmC)
+        if (line[0] != '\0') sink.Line('{', SlotText(line));
+    sink.Line('{', Printf("(T%02li ", tool.TCode) + ToolDisplayName(toolIndex, post) + Printf(" H%02li)", tool.HCode));
+}
+
+void WriteLengthOffset(DrawingWindow& w, MillNcSink& sink, int toolIndex)
+{
+    const MillPostRecord& post = TheMillPost();
+    const ToolRecord& tool = post.Tools[static_cast<std::size_t>(toolIndex)];
+    if (post.AtcMode == 0 || post.AtcMode == 1)
+        sink.Line('{', "G43Z" + Number(w, post.InitZ) + Printf("H%02li", tool.HCode) + (post.G43M01 ? "M01" : ""));
+    else if (post.AtcMode == 2)
+        sink.Line('}', "G92Z" + Number(w, post.InitZ));
+}
+
+void WriteToolBlockHead(DrawingWindow& w, MillNcSink& sink, double px, double py, bool toolCircle)
+{
+    CamJobState& job = CamState();
+    const int index = std::clamp(job.CurrentToolIndex, 0, kMillTools - 1);
+    const ToolRecord& tool = CurrentMillTool();
+    WriteToolHeader(sink, index);
+    sink.Line('$', "G90G00" + XyWords(w, px, py));
+    AddTrack(w, TrackRapid, kMillMagenta, job.CamPositionX, job.CamPositionY, px, py, 0);
+    if (toolCircle) ToolCircle(w, px, py);
+    job.CamPositionX = px;
+    job.CamPositionY = py;
+    WriteLengthOffset(w, sink, index);
+    sink.Line('$', Printf("S%li", ToolSpeed(tool)));
+    sink.Line('{', "M03");
+    if (tool.MCode != 0) sink.Line('{', Printf("M%02li", tool.MCode));
+    sink.Line('$', "Z" + Number(w, TheMillInfo().RPointZ));
+}
+
+void WriteToolBlockTail(DrawingWindow& w, MillNcSink& sink)
+{
+    const MillPostRecord& post = TheMillPost();
+    sink.Line('$', "G00Z" + Number(w, post.InitZ));
+    for (const MillSlot& line : post.ParmD)
+        if (line[0] != '\0') sink.Line('}', SlotText(line));
+}
+
+void ElementLine(DrawingWindow& w, MillNcSink& sink, ElementCursor& c, const ContourRecord& r, NcLineForm form,
+                 bool first, bool tracks)
+{
+    std::string text;
+    double ex = 0, ey = 0;
+    if (r.kind == 1) {
+        ex = r.g3;
+        ey = r.g4;
+        text = (c.modal == 1 ? "" : "G01") + XyWords(w, ex, ey);
+        c.modal = 1;
+        if (tracks) AddTrack(w, TrackCut, kMillMagenta, r.g1, r.g2, r.g3, r.g4, 0);
+    } else if (r.kind == 2 || r.kind == 3) {
+        const double angle = r.kind == 2 ? r.g4 : r.g5;
+        ex = r.g1 + r.g3 * std::cos(angle);
+        ey = r.g2 + r.g3 * std::sin(angle);
+        text = c.modal == r.kind ? "" : (r.kind == 2 ? "G02" : "G03");
+        text += XyWords(w, ex, ey);
+        if (CamState().RadiusOutput)
+            text += "R" + Number(w, SignedArcRadius(w, r.g3, r.g5, r.g4));
+        else
+            text += "I" + Number(w, r.g1 - c.x) + "J" + Number(w, r.g2 - c.y);
+        c.modal = r.kind;
+        if (tracks)
+            AddTrack(w, r.kind == 2 ? TrackClockwiseArc : TrackCounterClockwiseArc, kMillMagenta, r.g1, r.g2, r.g3,
+                     r.g4, r.g5);
+    } else {
+        return;
+    }
+    c.x = ex;
+    c.y = ey;
+    if (form == NcLineForm::Pass && first) text += Printf("F%li", ToolFeed(CurrentMillTool()));
+    sink.Line('$', text);
+    if (tracks) ToolCircle(w, c.x, c.y);
+}
+
+void FullCircleLine(DrawingWindow& w, MillNcSink& sink, double qx, double qy, double r, double sx, double sy,
+                    double ax, double ay)
+{
+    const bool inside = PointDistance(qx, qy, ax, ay) < r;
+    const bool counterClockwise = inside == (CamState().CamCutToLeft != 0);
+    sink.Line('$', std::string(counterClockwise ? "G03" : "G02") + "I" + Number(w, qx - sx) + "J" + Number(w, qy - sy));
+    AddTrack(w, TrackCircle, kMillMagenta, qx, qy, r, 0, 0);
+}
+
+LeadArc LeadArcGeometry(double ax, double ay, double sx, double sy, bool cutToLeft)
+{
+    LeadArc a;
+    a.ax = ax;
+    a.ay = ay;
+    a.sx = sx;
+    a.sy = sy;
+    double ux = 0, uy = 0;
+    const double length = PointDistance(ax, ay, sx, sy);
+    if (length > 0) UnitDirection(ax, ay, sx, sy, &ux, &uy);
+    const double nx = uy, ny = -ux;
+    a.cx = ax + 0.25 * length * ux;
+    a.cy = ay + 0.25 * length * uy;
+    const double rho = 0.375 * length;
+    const double p2x = a.cx + std::sqrt(3.0) * rho * ux, p2y = a.cy + std::sqrt(3.0) * rho * uy;
+    const double side = cutToLeft ? 1 : -1;
+    a.p3x = p2x + side * rho * nx;
+    a.p3y = p2y + side * rho * ny;
+    a.p4x = p2x - side * rho * nx;
+    a.p4y = p2y - side * rho * ny;
+    a.radius = 0.75 * length;
+    a.counterClockwise = cutToLeft;
+    return a;
+}
+
+void WriteLeadInArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
+{
+    sink.Line('$', LeadArcLine(w, arc, arc.p3x, arc.p3y, arc.sx, arc.sy));
+    if (arc.counterClockwise)
+        ThirtyDegreeTrack(w, arc, arc.p3x, arc.p3y);
+    else
+        ThirtyDegreeTrack(w, arc, arc.sx, arc.sy);
+    ToolCircle(w, arc.p3x, arc.p3y);
+}
+
+void WriteLeadOutArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
+{
+    sink.Line('$', LeadArcLine(w, arc, arc.sx, arc.sy, arc.p4x, arc.p4y));
+    if (arc.counterClockwise)
+        ThirtyDegreeTrack(w, arc, arc.sx, arc.sy);
+    else
+        ThirtyDegreeTrack(w, arc, arc.p4x, arc.p4y);
+    AddTrack(w, TrackCut, kMillMagenta, arc.p4x, arc.p4y, arc.ax, arc.ay, 0);
+    ToolCircle(w, arc.p4x, arc.p4y);
+}
+
+void ZStepPasses(DrawingWindow& w, MillNcSink& sink, double fx, double fy, bool staysInPlace,
+                 const std::function<void(bool tracks)>& pass)
+{
+    const CamJobState& job = CamState();
+    const MillInfoChoice& info = TheMillInfo();
+    const int plunge = PlungeFeed(CurrentMillTool().ZOver, ToolFeed(CurrentMillTool()));
+    double z = job.ZLevel;
+    for (int k = 0;; ++k) {
+        z -= info.StepZ;
+        if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
+        sink.Line('$', "G01Z" + Number(w, z) + Printf("F%li", plunge));
+        if (z == info.EndZ) {
+            pass(true);
+            return;
+        }
+        pass(false);
+        if (!staysInPlace) {
+            sink.Line('$', "G00Z" + Number(w, TheMillPost().InitZ));
+            sink.Line('$', XyWords(w, fx, fy));
+            sink.Line('$', "Z" + Number(w, info.RPointZ));
+        }
+        if (k + 1 > 100) {
+            ShowWarning(kTooManyPasses);
+            return;
+        }
+    }
+}
+
+void DrawToolSweep(DrawingWindow& w, double x1, double y1, double x2, double y2, double r)
+{
+    if (PointDistance(x1, y1, x2, y2) < GeometryTolerance) return;
+    double ux = 0, uy = 0;
+    UnitDirection(x1, y1, x2, y2, &ux, &uy);
+    const double nx = uy, ny = -ux;
+    DrawCircle(w, x1, y1, r);
+    DrawCircle(w, x2, y2, r);
+    DrawLine(w, x1 + r * nx, y1 + r * ny, x2 + r * nx, y2 + r * ny);
+    DrawLine(w, x1 - r * nx, y1 - r * ny, x2 - r * nx, y2 - r * ny);
+}
+
+void EndMillOperation(DrawingWindow& w, bool written)
+{
+    CamJobState& job = CamState();
+    if (written) {
+        EndOperation(w, job.CamPositionX, job.CamPositionY);
+        return;
+    }
+    ShowWarning(kNcCannotWrite);
+    if (job.OperationCount >= 0 && job.OperationCount <= kLastOperationNumber) {
+        job.OperationActive[static_cast<std::size_t>(job.OperationCount)] = 0;
+        ++job.OperationCount;
+    }
+}

@@ -1,0 +1,7 @@
+#include "milling/MillJobHost.h"
+
+MillJobHost& MillHost()
+{
+    static MillJobHost host;
+    return host;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The controls of the main window's MILL tab as plain state (enabled, pressed, the ZLevelBtn
+// caption) and the handlers of the ones that drive the milling job. The tab's widgets
+// (app/MillPanel.h) show this state and call these handlers; the job changes the state and tells
+// the host (MillJobHost::PanelChanged).
+//
+// The eleven operation buttons (HandHoleBtn .. MillExitBtn) form one radio group, as do
+// MillToLeft / MillToRight and MillG41 / MillG42; MillGoBtn is a toggle.
+#include "app/engine/CommandTypes.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+class DrawingWindow;
+
+inline constexpr CommandId MillHoleId = 0x0A00;
+inline constexpr CommandId MillAutoHoleId = 0x0A01;
+inline constexpr CommandId MillAutoHoleAreaId = 0x0A02;
+inline constexpr CommandId MillContourId = 0x0A03;
+inline constexpr CommandId MillPocketZigzagId = 0x0A08;
+inline constexpr CommandId MouseMillId = 0x0A09;
+inline constexpr CommandId FinishMillSessionId = 0x0A0A;
+inline constexpr CommandId StartMillSessionId = 0x0A0F;
+
+// In the order of the tab.
+enum class MillControl : int {
+    MillPostEditBtn, MillCodeEditBtn, MillGoBtn,
+    HandHoleBtn, AutoHoleBtn, AutoArearBtn, ContBtn, ContOfstBtn, OpenContOfstBtn, LineContBtn, PockBtn,
+    ZigzagBtn, MouseMillBtn, MillExitBtn,
+    MillToLeft, MillToRight, MillG41, MillG42, MillUndoBtn, ZLevelBtn,
+};
+inline constexpr int kMillControlCount = 20;
+
+const char* MillControlName(MillControl control);
+std::optional<MillControl> FindMillControl(std::string_view name);
+// The operation buttons, and the command each starts (0x0A00 .. 0x0A0A).
+std::span<const MillControl> MillOperationButtons();
+CommandId MillOperationCommand(MillControl operationButton);
+
+struct MillPanelState {
+    // At program start: the operation buttons disabled, HandHoleBtn, MillToLeft and MillG41
+    // pressed, ZLevelBtn reading "Z 0".
+    MillPanelState();
+    std::array<bool, kMillControlCount> enabled{};
+    std::array<bool, kMillControlCount> pressed{};
+    std::string zLevelCaption = "Z 0";
+
+    bool Enabled(MillControl c) const { return enabled[static_cast<std::size_t>(c)]; }
+    bool Pressed(MillControl c) const { return pressed[static_cast<std::size_t>(c)]; }
+    void Enable(MillControl c, bool on) { enabled[static_cast<std::size_t>(c)] = on; }
+    // Presses or releases a control; pressing a member of a group releases the others.
+    void Press(MillControl c, bool down);
+};
+MillPanelState& MillPanel();
+
+// Tells the host that MillPanel() has changed.
+void NotifyMillPanel();
+
+// ---- handlers (active: the active drawing window, nullptr when none is open) ----
+// MillGoBtn: pressed; without a window released with a beep; else a running interrupting function
+// ends and the job start (0x0A0F) begins.
+void MillGoBtnClick(DrawingWindow* active);
+// An operation button (its command id). While the hole command or the free-path command has
+// collected a point: "現在座標の入力中です。\nいつたん「ＥＮＤ」キーを押して終わって下さい。" and
+// that command's button is pressed again. Otherwise the button is pressed in its group,
+// CamReturnCommand := CurrentCommand, a running interrupting function ends and the command starts.
+// Without a window: a beep.
+void MillSelectBtnClick(DrawingWindow* active, CommandId id);
+// MillUndoBtn: the one-step undo while a CAM job runs, else a beep.
+void MillUndoBtnClick(DrawingWindow* active);
+// The cut direction and the compensation side of the job (shared with the CUT tab's buttons).
+void MillToLeftClick();
+void MillToRightClick();
+void MillG41Click();
+void MillG42Click();
+// ZLevelBtn after its dialog: the confirmed text (nothing for Cancel). A value outside -1000..0
+// beeps and changes nothing; otherwise it becomes ZLevel and the caption "Z " and the value with
+// at most three decimals.
+void ZLevelBtnClick(const std::optional<std::string>& text);
+
+inline constexpr const char* kPointInputRunning =
+    "現在座標の入力中です。\nいつたん「ＥＮＤ」キーを押して終わって下さい。";
