@@ -3,6 +3,7 @@
 // creates the main window, then every dialog form once, and runs the event loop.
 #include "app/CutPanel.h"
 #include "app/DialogRegistry.h"
+#include "app/MillPanel.h"
 #include "app/ProgramMillDialogs.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
@@ -47,9 +48,10 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
         IniSettingsStore store;
         InitialiseProgram(store);
     }
-    // The units that fill the main window's tool panel, palette and key actions, then the CUT tab.
+    // The units that fill the main window's tool panel, palette and key actions, then the CUT and MILL tabs.
     RegisterMainWindowPart(AttachToMainWindow);
     RegisterMainWindowPart(AttachCutPanel);
+    RegisterMainWindowPart(AttachMillPanel);
     int result = 0;
     {
         TZrCadForm::Options options;

@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "core/Texts.h"
 #include "milling/MillBlocks.h"
+#include "milling/MillNcLines.h"
 #include "milling/MillPostRecord.h"
 #include "milling/ProcInfoChoice.h"
 #include "milling/ToolTable.h"
@@ -58,8 +59,8 @@ void WriteNcMacro(MillNcSink& sink, std::string_view sjisName)
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
     std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    if (in.is_open() && in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
+    if (!in.is_open() || in.bad()) {
         sink.Line('$', "(ERROR MACRO " + SjisUpperAscii(sjisName) + " NOT FOUND)");
         return;
     }

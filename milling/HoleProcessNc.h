@@ -4,7 +4,7 @@
 // a canned drilling cycle over all positions of the window's InputPointList or by a macro file
 // repeated at each position, with the rapid moves and hole circles drawn as tracks. R and Z of a
 // step are the texts of TheProcInfo()'s edits as the user left them.
-#include "milling/MillNcLines.h"
+#include "milling/MillNcSink.h"
 
 #include <string_view>
 

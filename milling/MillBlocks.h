@@ -11,6 +11,7 @@
 // the machining origin; Z, I, J and R words are the values themselves, all in the job's format.
 #include "drafting/ContourList.h"
 #include "milling/MillNcLines.h"
+#include "milling/MillNcSink.h"
 #include "milling/MillPostRecord.h"
 
 #include <cstdint>

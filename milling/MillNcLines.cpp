@@ -1,7 +1,5 @@
 #include "milling/MillNcLines.h"
 
-#include "wirecut/NcTempFiles.h"
-
 #include <climits>
 #include <cstdio>
 
@@ -61,23 +59,4 @@ std::vector<std::string> WholeLines(std::string_view text)
         start = end + 1;
     }
     return lines;
-}
-
-void MillNcSink::Line(char lineClass, std::string_view text)
-{
-    std::string line = key_;
-    line += lineClass;
-    line += text;
-    if (text_) {
-        *text_ += line;
-        *text_ += '\n';
-        return;
-    }
-    if (!WriteNcTempRaw(NcProgram::Main, line)) ok_ = false;
-}
-
-bool MillNcSink::Flush()
-{
-    if (!text_ && !FlushNcTemp(NcProgram::Main)) ok_ = false;
-    return ok_;
 }

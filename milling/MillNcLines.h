@@ -30,21 +30,3 @@ long ParseLong(std::string_view text);
 // The lines of a text, each without its LF and without a CR before it; a last line without LF
 // counts; an empty text has none.
 std::vector<std::string> WholeLines(std::string_view text);
-
-// Where one operation's keyed lines go: the job's temporary file, or a text (tests). A failed
-// write is remembered; the operation then ends inactive.
-class MillNcSink {
-public:
-    explicit MillNcSink(std::string key, std::string* text = nullptr) : key_(std::move(key)), text_(text) {}
-    // Key, class character, text and LF.
-    void Line(char lineClass, std::string_view text);
-    const std::string& Key() const { return key_; }
-    // True while every line was written (and, for the file, handed to the file system).
-    bool Flush();
-    bool Ok() const { return ok_; }
-
-private:
-    std::string key_;
-    std::string* text_;
-    bool ok_ = true;
-};

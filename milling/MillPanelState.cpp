@@ -157,7 +157,12 @@ void ZLevelBtnClick(const std::optional<std::string>& text)
         Services().Beep();
         return;
     }
-    CamState().ZLevel = *value;
-    MillPanel().zLevelCaption = "Z " + FormatFixedTrimmed(*value, 3);
+    SetZLevel(*value);
+}
+
+void SetZLevel(double value)
+{
+    CamState().ZLevel = value;
+    MillPanel().zLevelCaption = "Z " + FormatFixedTrimmed(value, 3);
     NotifyMillPanel();
 }

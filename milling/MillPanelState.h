@@ -80,6 +80,8 @@ void MillG42Click();
 // beeps and changes nothing; otherwise it becomes ZLevel and the caption "Z " and the value with
 // at most three decimals.
 void ZLevelBtnClick(const std::optional<std::string>& text);
+// ZLevel and the ZLevelBtn caption for an accepted value.
+void SetZLevel(double value);
 
 inline constexpr const char* kPointInputRunning =
     "現在座標の入力中です。\nいつたん「ＥＮＤ」キーを押して終わって下さい。";
