@@ -17,7 +17,6 @@
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
-#include "view/Snap.h"
 #include "wirecut/CamOperations.h"
 #include "wirecut/NcProgramText.h"
 #include "wirecut/NcTempFiles.h"
@@ -51,25 +50,7 @@ void LeaveMillingMode(DrawingWindow& w)
     SetLocalPosButton(false, true);
 }
 
-void TakeOrigin(DrawingWindow& w, int event, CamJobState& job)
-{
-    if (event == EventStart || event == EventFreePoint || event == EventIntersection) {
-        job.MachiningOriginX = w.InputX;
-        job.MachiningOriginY = w.InputY;
-    } else if (event == EventPicked) {
-        double x = w.InputX, y = w.InputY;
-        EntitySnapPoint(w, x, y);
-        job.MachiningOriginX = x;
-        job.MachiningOriginY = y;
-    }
-}
 
-int HighestActive(const CamJobState& job, int below)
-{
-    for (int n = std::min(below, kCamOperations) - 1; n >= 0; --n)
-        if (job.OperationActive[static_cast<std::size_t>(n)] == 1) return n;
-    return -1;
-}
 
 void ReturnToCommand(DrawingWindow& w) { StartCommand(w, TheCommandRecord().CamReturnCommand); }
 
@@ -136,7 +117,7 @@ void StartMillSession(DrawingWindow& w, int event)
     if (w.CommandStep != 1) return;
 
     CamJobState& job = CamState();
-    TakeOrigin(w, event, job);
+    TakeMachiningOrigin(w, event, job);
     w.MillingMode = 1;
     SetLocalPosButton(true, false);
     w.LocalOriginOn = 1;
@@ -188,7 +169,7 @@ void StartMillSession(DrawingWindow& w, int event)
 void UndoMillOperation(DrawingWindow& w)
 {
     CamJobState& job = CamState();
-    const int last = HighestActive(job, job.OperationCount);
+    const int last = HighestActiveOperation(job, job.OperationCount);
     if (job.OperationCount < 1 || last < 0) {
         Services().Beep();
         return;
@@ -197,7 +178,7 @@ void UndoMillOperation(DrawingWindow& w)
         MsgResult::Yes)
         return;
     job.OperationActive[static_cast<std::size_t>(last)] = 0;
-    if (const int before = HighestActive(job, last); before >= 0) {
+    if (const int before = HighestActiveOperation(job, last); before >= 0) {
         job.CamPositionX = job.OperationEndX[static_cast<std::size_t>(before)];
         job.CamPositionY = job.OperationEndY[static_cast<std::size_t>(before)];
     } else {

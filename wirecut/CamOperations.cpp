@@ -1,6 +1,10 @@
 #include "wirecut/CamOperations.h"
 
+#include "app/engine/DrawingWindow.h"
 #include "core/Messages.h"
+#include "view/Snap.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -45,4 +49,24 @@ void ClearCamOperations(CamJobState& job)
     job.OperationEndX.fill(0);
     job.OperationEndY.fill(0);
     job.OperationLength.fill(0);
+}
+
+int HighestActiveOperation(const CamJobState& job, int below)
+{
+    for (int n = std::min(below, kCamOperations) - 1; n >= 0; --n)
+        if (job.OperationActive[static_cast<std::size_t>(n)] == 1) return n;
+    return -1;
+}
+
+void TakeMachiningOrigin(DrawingWindow& w, int event, CamJobState& job)
+{
+    if (event == EventStart || event == EventFreePoint || event == EventIntersection) {
+        job.MachiningOriginX = w.InputX;
+        job.MachiningOriginY = w.InputY;
+    } else if (event == EventPicked) {
+        double x = w.InputX, y = w.InputY;
+        EntitySnapPoint(w, x, y);
+        job.MachiningOriginX = x;
+        job.MachiningOriginY = y;
+    }
 }

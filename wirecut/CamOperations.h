@@ -15,6 +15,12 @@ void EndOperation(DrawingWindow& window, double x, double y);
 void AddCutLength(DrawingWindow& window, double length);
 // The cut lengths of the active operations, summed in ascending order of their numbers.
 double TotalCutLength();
+// The highest active operation below number `below`, or -1.
+int HighestActiveOperation(const CamJobState& job, int below);
+// The machining origin a job's start takes from its origin step's event: a typed point, a right
+// click or a Ctrl+click intersection as given, a picked element's snap point; other events keep
+// the origin before.
+void TakeMachiningOrigin(DrawingWindow& window, int event, CamJobState& job);
 // Number 0 next, no operation active, no end positions and lengths (a job's start).
 void ClearCamOperations(CamJobState& job);
 

@@ -77,27 +77,7 @@ void TakeJobState(CamJobState& job, const CutPostRecord& post)
     ClearCamOperations(job);
 }
 
-// The machining origin of step 1's event; other events keep the one before.
-void TakeOrigin(DrawingWindow& w, int event, CamJobState& job)
-{
-    if (event == EventStart || event == EventFreePoint || event == EventIntersection) {
-        job.MachiningOriginX = w.InputX;
-        job.MachiningOriginY = w.InputY;
-    } else if (event == EventPicked) {
-        double x = w.InputX, y = w.InputY;
-        EntitySnapPoint(w, x, y);
-        job.MachiningOriginX = x;
-        job.MachiningOriginY = y;
-    }
-}
 
-// The highest active operation below `below`, or -1.
-int HighestActive(const CamJobState& job, int below)
-{
-    for (int n = std::min(below, kCamOperations) - 1; n >= 0; --n)
-        if (job.OperationActive[static_cast<std::size_t>(n)] == 1) return n;
-    return -1;
-}
 
 void ReturnToCommand(DrawingWindow& w)
 {
@@ -190,7 +170,7 @@ void StartWireJob(DrawingWindow& w, int event)
 
     CamJobState& job = CamState();
     const CutPostRecord& post = TheCutPost();
-    TakeOrigin(w, event, job);
+    TakeMachiningOrigin(w, event, job);
     w.LocalOriginOn = 1;
     w.LocalOriginX = job.MachiningOriginX;
     w.LocalOriginY = job.MachiningOriginY;
@@ -226,7 +206,7 @@ void StartWireJob(DrawingWindow& w, int event)
 void UndoOperation(DrawingWindow& w)
 {
     CamJobState& job = CamState();
-    const int last = HighestActive(job, job.OperationCount);
+    const int last = HighestActiveOperation(job, job.OperationCount);
     if (job.OperationCount < 1 || last < 0) {
         Services().Beep();
         return;
@@ -235,7 +215,7 @@ void UndoOperation(DrawingWindow& w)
         MsgResult::Yes)
         return;
     job.OperationActive[static_cast<std::size_t>(last)] = 0;
-    if (const int before = HighestActive(job, last); before >= 0) {
+    if (const int before = HighestActiveOperation(job, last); before >= 0) {
         job.CamPositionX = job.OperationEndX[static_cast<std::size_t>(before)];
         job.CamPositionY = job.OperationEndY[static_cast<std::size_t>(before)];
     } else {
