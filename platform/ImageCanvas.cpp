@@ -1,5 +1,6 @@
 #include "platform/ImageCanvas.h"
 
+#include "platform/PainterCanvas.h"
 #include "platform/QtText.h"
 #include "platform/base/FontNames.h"
 #include "platform/base/Sjis.h"
@@ -521,4 +522,12 @@ int ImageCanvas::TextWidth(const std::string& textSjis)
 {
     const QFontMetrics fm(font_);
     return fm.horizontalAdvance(SjisToQString(textSjis));
+}
+
+void ImageCanvas::TextOutRotated(int x, int y, const std::string& textSjis, int escapement, bool italic)
+{
+    if (textSjis.empty()) return;
+    DrawRotatedText(Painter(), font_, ToQColor(fontColour_), Guarded(x, image_->width()), Guarded(y, image_->height()),
+                    SjisToQString(textSjis), escapement, italic);
+    penDirty_ = true;
 }

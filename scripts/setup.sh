@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth ccache
   python3 python3-ezdxf python3-fonttools librecad
   linuxcnc-uspace
+  poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

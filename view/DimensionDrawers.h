@@ -7,12 +7,37 @@
 // arrows their end point, is in the view), else 0. Coordinates are world millimetres.
 #include "model/DrawingModel.h"
 
+#include <string_view>
+
 class DrawingView;
+
+// What a dimension or note is drawn with, in world millimetres. The window draws through its
+// screen drawers (with reference marks and visibility), printing and plotting through their own
+// primitives; the geometry of every kind is the same for all of them.
+class DimensionOutput {
+public:
+    virtual ~DimensionOutput() = default;
+    virtual int Line(double x1, double y1, double x2, double y2) = 0;
+    // Counter-clockwise from start to end (radians).
+    virtual int Arc(double cx, double cy, double r, double start, double end) = 0;
+    virtual int Circle(double cx, double cy, double r) = 0;
+    // A stroke-font text (Shift-JIS) with the lower-left corner of its first cell at (x, y), its
+    // base line at angle, height before the current page's dimension scale; slant shears it.
+    virtual int Text(bool slant, std::string_view text, double x, double y, double angle, double height) = 0;
+    // The small reference mark of a dimension's or note's point.
+    virtual int Mark(double x, double y) = 0;
+    // Whether the point counts as visible (arrows are shown by their end point).
+    virtual bool InView(double x, double y) = 0;
+};
 
 // ---- entry points ---------------------------------------------------------------------------
 
-// Draws a dimension or note element given by its header word and body: kinds 16-24 and 32-37;
-// any other kind draws nothing and returns 0. Does not touch the pen or the state word.
+// Draws a dimension or note element given by its header word and body through out: kinds 16-24
+// and 32-37 (any other kind draws nothing and returns 0). The sizes (the window's scaled
+// dimension sizes), the texts and the dimension scale of the current page come from view.
+int DrawDimensionOrNote(const DrawingView& view, DimensionOutput& out, EntityHeader header, const EntityBody& body);
+
+// The same on the window's screen. Does not touch the pen or the state word.
 int DrawDimensionOrNote(DrawingView& view, EntityHeader header, const EntityBody& body);
 // The same for a slot of the entity store (0 for an invalid slot).
 int DrawDimensionOrNote(DrawingView& view, EntitySlot slot);
@@ -21,29 +46,7 @@ int DrawDimensionOrNote(DrawingView& view, EntitySlot slot);
 // bit to the result, leaving the other state bits. Does not touch the pen.
 int DrawDimension(DrawingView& view, EntitySlot slot);
 
-// ---- one drawer per kind ------------------------------------------------------------------------
-
-int DrawLinearDimension(DrawingView& view, bool slant, const EntityBody& body);             // 16
-int DrawChamferDimension(DrawingView& view, bool slant, const EntityBody& body);            // 17
-int DrawRadiusDimension(DrawingView& view, bool slant, bool smallRadius, const EntityBody& body); // 18
-int DrawDiameterDimension(DrawingView& view, bool slant, const EntityBody& body);           // 19
-int DrawAngleDimension(DrawingView& view, bool slant, const EntityBody& body);              // 20
-int DrawCoordinateDimension(DrawingView& view, bool slant, const EntityBody& body);         // 21
-int DrawDimensionKind22(DrawingView& view, bool slant, int direction, const EntityBody& body); // 22
-int DrawDimensionKind23(DrawingView& view, bool slant, const EntityBody& body);             // 23
-int DrawDimensionKind24(DrawingView& view, bool slant, const EntityBody& body);             // 24
-int DrawNote(DrawingView& view, bool slant, const EntityBody& body);                        // 32
-int DrawLeaderNote(DrawingView& view, bool slant, const EntityBody& body);                  // 33
-int DrawArrowOneSegment(DrawingView& view, const EntityBody& body);                         // 34
-int DrawArrowTwoSegments(DrawingView& view, const EntityBody& body);                        // 35
-int DrawArrowThreeSegments(DrawingView& view, const EntityBody& body);                      // 36
-int DrawBalloon(DrawingView& view, bool slant, const EntityBody& body);                     // 37
-
 // ---- common pieces ------------------------------------------------------------------------------
-
-// A line from (x1, y1) to (x2, y2) with an arrowhead whose tip is at (x2, y2); the line's
-// visibility.
-int DrawArrowLine(DrawingView& view, double x1, double y1, double x2, double y2);
 
 struct ReadableAngle {
     double angle = 0; // text direction, never reading upside down

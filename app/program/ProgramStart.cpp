@@ -16,6 +16,7 @@
 #include "milling/MillPostRecord.h"
 #include "milling/MillProvider.h"
 #include "model/UndoJournal.h"
+#include "output/OutputServices.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 #include "script/ScriptBridge.h"
@@ -34,6 +35,7 @@ void RegisterSubsystems()
     RegisterMillingCommands();
     RegisterExchangeServices();
     RegisterScriptBridge();
+    RegisterOutputServices();
 }
 
 } // namespace

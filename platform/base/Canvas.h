@@ -65,6 +65,13 @@ public:
     virtual void SetFont(const std::string& face, int heightPixels, Rgb colour) = 0;
     virtual void TextOut(int x, int y, const std::string& textSjis) = 0;
     virtual int TextWidth(const std::string& textSjis) = 0;
+    // Text in the font of SetFont, its base line turned counter-clockwise by escapement tenths
+    // of a degree, italic when asked; (x, y) is the lower-left corner of the text cell and the
+    // background stays as it is. A canvas that keeps no text ignores it.
+    virtual void TextOutRotated(int x, int y, const std::string& textSjis, int escapement, bool italic)
+    {
+        (void)x, (void)y, (void)textSjis, (void)escapement, (void)italic;
+    }
 
     // The pixels of the rectangle (left, top) .. (right, bottom), right and bottom excluded, as
     // painted so far; the rectangle must lie within the canvas. A canvas that keeps no pixels

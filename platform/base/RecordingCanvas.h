@@ -7,7 +7,7 @@
 #include <vector>
 
 struct CanvasOp {
-    enum Kind { MoveTo, LineTo, Polyline, Polygon, Arc, Ellipse, Rectangle, FillRect, SetPixel, TextOut };
+    enum Kind { MoveTo, LineTo, Polyline, Polygon, Arc, Ellipse, Rectangle, FillRect, SetPixel, TextOut, TextOutRotated };
     Kind kind = MoveTo;
     std::vector<CanvasPoint> points; // MoveTo/LineTo: the target; Polyline/Polygon: the vertices;
                                      // Arc: box corners, then the two ray points; Ellipse/Rectangle/
@@ -19,6 +19,8 @@ struct CanvasOp {
     std::string text;                // TextOut: the Shift-JIS bytes
     std::string face;                // TextOut: the font face
     int fontHeight = 0;              // TextOut: the font height in pixels
+    int escapement = 0;              // TextOutRotated: tenths of a degree
+    bool italic = false;             // TextOutRotated
 };
 
 // One straight piece of ink: from a LineTo (from the pen position before it) or one edge of a
@@ -109,6 +111,16 @@ public:
         op.text = textSjis;
         op.face = face_;
         op.fontHeight = fontHeight_;
+    }
+    void TextOutRotated(int x, int y, const std::string& textSjis, int escapement, bool italic) override
+    {
+        CanvasOp& op = Record(CanvasOp::TextOutRotated, {{x, y}});
+        op.colour = fontColour_;
+        op.text = textSjis;
+        op.face = face_;
+        op.fontHeight = fontHeight_;
+        op.escapement = escapement;
+        op.italic = italic;
     }
     // A fixed advance of half the font height per byte: enough for layout tests.
     int TextWidth(const std::string& textSjis) override

@@ -23,4 +23,5 @@ void RegisterDirectiveGroups()
     RegisterJournalDirectives();
     RegisterTrapDirectives();
     RegisterMillingDirectives();
+    RegisterPrintDirectives();
 }

@@ -19,3 +19,5 @@ void RegisterScriptDirectives(); // stop
 void RegisterJournalDirectives(); // journal
 void RegisterTrapDirectives();      // press TrapSaveBtn, TrapLoadBtn, TrapLineType
 void RegisterMillingDirectives(); // millopen, procinfo, the MILL tab's press names, millop, millpanel
+void RegisterPrintDirectives(); // page-record, screen, print-pdf; set PrnMoveX, PrnMoveY, LineWidth,
+                                // TrueType, DimShowBtn, TextShowBtn, ShowMarks

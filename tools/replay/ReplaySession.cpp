@@ -175,6 +175,12 @@ DrawingWindow& ReplaySession::OpenWindow()
 
 void ReplaySession::Redraw() { ::RedrawPage(*window_, true); }
 
+bool ReplaySession::SaveScreen(const std::string& path)
+{
+    const bool ppm = path.size() >= 4 && path.compare(path.size() - 4, 4, ".ppm") == 0;
+    return canvas_->Image().save(QString::fromStdString(path), ppm ? "PPM" : "PNG");
+}
+
 void ReplaySession::RunLine(int number, std::string_view line)
 {
     try {

@@ -104,6 +104,9 @@ public:
     MemoryClipboard& KeptClipboard() { return clipboard_; }
     // The page drawn afresh into the off-screen image.
     void Redraw();
+    // Writes the off-screen image as it stands (binary PPM for a path ending in ".ppm", else
+    // PNG); false when it cannot be written.
+    bool SaveScreen(const std::string& path);
 
 private:
     Transcript transcript_;

@@ -1,0 +1,41 @@
+#include "output/OutputServices.h"
+
+#include "app/engine/CommandEngine.h"
+#include "app/engine/EngineScreen.h"
+#include "core/CommandState.h"
+#include "platform/base/UserServices.h"
+
+PrintHost& PrintDialogs() { return CommandState<PrintHost>(); }
+
+void ZrOutputServices::StartPlotter(DrawingWindow& window)
+{
+    Services().Beep();
+    EndInterrupt(window);
+    Screen().ReleaseButton(MainButton::PlotBtn);
+}
+
+bool ZrOutputServices::WritePlotFile(DrawingWindow&, const std::string&, bool) { return false; }
+
+void ZrOutputServices::ShowPrintPreview(DrawingWindow& window)
+{
+    if (const PrintHost& host = PrintDialogs(); host.showPreview) {
+        host.showPreview(window);
+        return;
+    }
+    Services().Beep();
+    EndInterrupt(window);
+}
+
+void ZrOutputServices::PrintPage(DrawingWindow& window)
+{
+    if (const PrintHost& host = PrintDialogs(); host.printPage)
+        host.printPage(window);
+    else
+        Services().Beep();
+}
+
+void RegisterOutputServices()
+{
+    static ZrOutputServices services;
+    Neighbours().output = &services;
+}

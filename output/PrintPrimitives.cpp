@@ -1,0 +1,299 @@
+#include "output/PrintPrimitives.h"
+
+#include "core/Settings.h"
+#include "core/Texts.h"
+#include "view/DrawingView.h"
+#include "view/TextDrawing.h"
+#include "view/Transforms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double TwoPi = 6.283185307179586;
+constexpr double CircleStep = 0.0349065850398866; // 2°
+
+PageRecord PrintedPage(const PrintRender& r)
+{
+    if (!r.drawing) return {};
+    const int page = r.drawing->CurrentPage;
+    return page >= 0 && page < 256 ? r.drawing->Pages[static_cast<std::size_t>(page)] : PageRecord{};
+}
+
+double AwayFromZero(double v) { return v >= 0.0 ? v + 0.5 : v - 0.5; }
+
+// The chord's part inside the box (Liang-Barsky): false when nothing of it is inside. t0 and t1
+// are the parameters of the part's ends along the chord.
+bool ClipParameters(double x1, double y1, double x2, double y2, double left, double top, double right, double bottom,
+                    double& t0, double& t1)
+{
+    t0 = 0.0;
+    t1 = 1.0;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void SetPrintLineType(PrintRender& r, std::uint8_t type)
+{
+    const int width = Settings().LineWidth + 1;
+    TZRLine& pen = r.ZRLine;
+    pen.SetWidth(width);
+    switch (type) {
+    case 0: pen.SetStyle(lsSolid); break;
+    case 1: pen.SetStyle(lsDash); break;
+    case 2: pen.SetStyle(lsDot); break;
+    case 3: pen.SetStyle(lsDashDot); break;
+    case 4: pen.SetStyle(lsDashDotDot); break;
+    case 5:
+        pen.SetStyle(lsSolid);
+        pen.SetWidth(2 * width);
+        break;
+    default: break;
+    }
+}
+
+DevicePoint WorldToDevice(const PrintRender& r, double x, double y)
+{
+    const PageRecord page = PrintedPage(r);
+    const double k = r.PageDrawingScale / r.DeviceUnitMm;
+    DevicePoint d{AwayFromZero((x - page.originX) * k), AwayFromZero(-k * (y - page.originY) + r.PaperHeight)};
+    d.x += Settings().PrnMoveX / r.DeviceUnitMm * 0.1;
+    d.y -= Settings().PrnMoveY / r.DeviceUnitMm * 0.1;
+    return d;
+}
+
+std::uint8_t DeviceOutcode(const PrintRender& r, double x, double y)
+{
+    std::uint8_t code = 0;
+    if (x > r.ClipMaxX)
+        code = 2;
+    else if (x < r.ClipMinX)
+        code = 1;
+    if (y < r.ClipMinY) code |= 4;
+    if (y > r.ClipMaxY) code |= 8;
+    return code;
+}
+
+int PrintClippedLine(PrintRender& r, double x1, double y1, double x2, double y2)
+{
+    // Each pass moves an outside end onto one edge; four passes reach the box or prove it missed.
+    for (int pass = 0; pass < 8; ++pass) {
+        const std::uint8_t c1 = DeviceOutcode(r, x1, y1), c2 = DeviceOutcode(r, x2, y2);
+        if (c1 == 0 && c2 == 0) {
+            r.ZRLine.MoveTo(ToPixel(x1), ToPixel(y1));
+            r.ZRLine.LineTo(ToPixel(x2), ToPixel(y2));
+            return 1;
+        }
+        if ((c1 & c2) != 0) return 0;
+        if (c2 == 0) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const std::uint8_t c = DeviceOutcode(r, x2, y2);
+        if (c & 1) {
+            y2 = y1 + (y2 - y1) * (r.ClipMinX - x1) / (x2 - x1);
+            x2 = r.ClipMinX;
+        } else if (c & 2) {
+            y2 = y1 + (y2 - y1) * (r.ClipMaxX - x1) / (x2 - x1);
+            x2 = r.ClipMaxX;
+        } else if (c & 4) {
+            x2 = x1 + (x2 - x1) * (r.ClipMinY - y1) / (y2 - y1);
+            y2 = r.ClipMinY;
+        } else {
+            x2 = x1 + (x2 - x1) * (r.ClipMaxY - y1) / (y2 - y1);
+            y2 = r.ClipMaxY;
+        }
+    }
+    return 0;
+}
+
+int PrintPolylineTo(PrintRender& r, double x, double y, bool first)
+{
+    TZRLine& pen = r.ZRLine;
+    if (first) {
+        r.PolylineX = x;
+        r.PolylineY = y;
+        pen.MoveTo(ToPixel(x), ToPixel(y));
+        return 0;
+    }
+    const double px = r.PolylineX, py = r.PolylineY;
+    r.PolylineX = x;
+    r.PolylineY = y;
+    if ((DeviceOutcode(r, px, py) & DeviceOutcode(r, x, y)) != 0) {
+        pen.MoveTo(ToPixel(x), ToPixel(y));
+        return 0;
+    }
+    // A chord that reaches far beyond the paper (a huge circle around it) is drawn only within
+    // one paper size of the sheet: the pen walks every dash of what it draws, and the canvas
+    // would cut the rest anyway.
+    const double marginX = r.ClipMaxX - r.ClipMinX, marginY = r.ClipMaxY - r.ClipMinY;
+    const double left = r.ClipMinX - marginX, right = r.ClipMaxX + marginX;
+    const double top = r.ClipMinY - marginY, bottom = r.ClipMaxY + marginY;
+    const bool inside = px >= left && px <= right && py >= top && py <= bottom && x >= left && x <= right &&
+                        y >= top && y <= bottom;
+    if (inside) {
+        pen.LineTo(ToPixel(x), ToPixel(y));
+        return 1;
+    }
+    double t0 = 0, t1 = 0;
+    if (!ClipParameters(px, py, x, y, left, top, right, bottom, t0, t1)) {
+        pen.MoveTo(ToPixel(x), ToPixel(y));
+        return 0;
+    }
+    if (t0 > 0.0) pen.MoveTo(ToPixel(px + t0 * (x - px)), ToPixel(py + t0 * (y - py)));
+    pen.LineTo(ToPixel(px + t1 * (x - px)), ToPixel(py + t1 * (y - py)));
+    if (t1 < 1.0) pen.MoveTo(ToPixel(x), ToPixel(y));
+    return 1;
+}
+
+namespace {
+
+bool BoxOffPaper(const PrintRender& r, double left, double top, double right, double bottom)
+{
+    return right < r.ClipMinX || left > r.ClipMaxX || bottom < r.ClipMinY || top > r.ClipMaxY;
+}
+
+// The quadrant 1..4 of an angle (0 outside them).
+int Quadrant(double a)
+{
+    if (a < 0.0) a += TwoPi;
+    const double q = std::trunc(a * 2.0 / 3.141592653589793 + 1.0);
+    return q >= 1.0 && q <= 4.0 ? static_cast<int>(q) : q > 4.0 ? 5 : 0;
+}
+
+double ArcStep(double radius)
+{
+    constexpr double Degree = 3.141592653589793 / 180.0;
+    if (radius < 16) return 10 * Degree;
+    if (radius < 3200) return 2 * Degree;
+    if (radius < 6400) return Degree;
+    if (radius < 12800) return 0.5 * Degree;
+    if (radius < 25600) return 0.25 * Degree;
+    return 0.125 * Degree;
+}
+
+} // namespace
+
+int PrintDeviceCircle(PrintRender& r, double cx, double cy, double radius)
+{
+    if (BoxOffPaper(r, cx - radius, cy - radius, cx + radius, cy + radius)) return 0;
+    int drawn = 0;
+    PrintPolylineTo(r, cx + radius, cy, true);
+    for (int k = 1; k * CircleStep < TwoPi; ++k) {
+        const double a = k * CircleStep;
+        drawn |= PrintPolylineTo(r, cx + radius * std::cos(a), cy - radius * std::sin(a), false);
+    }
+    drawn |= PrintPolylineTo(r, cx + radius * std::cos(TwoPi), cy - radius * std::sin(TwoPi), false);
+    return drawn;
+}
+
+int PrintDeviceArc(PrintRender& r, double cx, double cy, double radius, double start, double end)
+{
+    // The box of the end points, widened by the extremes the sweep passes.
+    const double sx = cx + radius * std::cos(start), sy = cy - radius * std::sin(start);
+    const double ex = cx + radius * std::cos(end), ey = cy - radius * std::sin(end);
+    double left = std::min(sx, ex), right = std::max(sx, ex), top = std::min(sy, ey), bottom = std::max(sy, ey);
+    const int s = Quadrant(start);
+    const int e = std::min(Quadrant(end), 4);
+    if (s >= 1 && s <= 4 && e >= 1) {
+        if (s == e) {
+            left = cx - radius, right = cx + radius, top = cy - radius, bottom = cy + radius;
+        } else {
+            for (int q = s; q != e; q = q % 4 + 1) {
+                switch (q) {
+                case 1: top = std::min(top, cy - radius); break;      // passes 90°
+                case 2: left = std::min(left, cx - radius); break;    // 180°
+                case 3: bottom = std::max(bottom, cy + radius); break; // 270°
+                default: right = std::max(right, cx + radius); break;  // 0°
+                }
+            }
+        }
+    }
+    if (BoxOffPaper(r, left, top, right, bottom)) return 0;
+
+    const double step = ArcStep(radius);
+    if (end - start > TwoPi) end = start + TwoPi; // more than a turn draws the turn once
+    int drawn = 0;
+    PrintPolylineTo(r, sx, sy, true);
+    for (int k = 1; start + k * step < end; ++k) {
+        const double a = start + k * step;
+        drawn |= PrintPolylineTo(r, cx + radius * std::cos(a), cy - radius * std::sin(a), false);
+    }
+    drawn |= PrintPolylineTo(r, cx + radius * std::cos(end), cy - radius * std::sin(end), false);
+    return drawn;
+}
+
+void PrintLine(PrintRender& r, double x1, double y1, double x2, double y2)
+{
+    const DevicePoint a = WorldToDevice(r, x1, y1), b = WorldToDevice(r, x2, y2);
+    PrintClippedLine(r, a.x, a.y, b.x, b.y);
+}
+
+void PrintCircle(PrintRender& r, double cx, double cy, double radius)
+{
+    const DevicePoint c = WorldToDevice(r, cx, cy);
+    PrintDeviceCircle(r, c.x, c.y, radius * r.PageDrawingScale / r.DeviceUnitMm);
+}
+
+void PrintArc(PrintRender& r, double cx, double cy, double radius, double start, double end)
+{
+    const DevicePoint c = WorldToDevice(r, cx, cy);
+    PrintDeviceArc(r, c.x, c.y, radius * r.PageDrawingScale / r.DeviceUnitMm, start, end);
+}
+
+void PrintText(PrintRender& r, double x, double y, double angle, double height, bool slanted, std::string_view text)
+{
+    if (Settings().TrueType == 1)
+        PrintTrueTypeText(r, x, y, angle, height, slanted, text);
+    else
+        PrintStrokeText(r, x, y, angle, height, slanted, text);
+}
+
+void PrintStrokeText(PrintRender& r, double x, double y, double angle, double height, bool slanted,
+                     std::string_view text)
+{
+    const double h = height * PrintedPage(r).dimScale;
+    ForEachTextStroke(text, x, y, angle, h, slanted ? Settings().SlantFactor : 0.0,
+                      [&r](double x1, double y1, double x2, double y2) { PrintLine(r, x1, y1, x2, y2); });
+}
+
+int TextEscapement(double angle)
+{
+    if (angle < 0.0) angle += TwoPi;
+    const double tenths = std::trunc(angle * 180.0 / 3.141592653589793 * 10.0);
+    return std::isfinite(tenths) ? static_cast<int>(std::clamp(tenths, -2147483647.0, 2147483647.0)) : 0;
+}
+
+void PrintTrueTypeText(PrintRender& r, double x, double y, double angle, double height, bool slanted,
+                       std::string_view text)
+{
+    Canvas* canvas = r.ZRLine.canvas;
+    if (!canvas) return;
+    const auto nul = text.find('\0');
+    const std::string full = ToFullWidthText(nul == std::string_view::npos ? text : text.substr(0, nul));
+    const DevicePoint at = WorldToDevice(r, x, y);
+    double h = std::trunc(PrintedPage(r).dimScale * r.PageDrawingScale * height / r.DeviceUnitMm);
+    h = h >= 1.0 ? std::min(h, 1000.0) : 1.0; // NaN too
+    canvas->SetFont(Settings().Font, static_cast<int>(h), Rgb{0, 0, 0});
+    canvas->TextOutRotated(ToPixel(at.x), ToPixel(at.y), full, TextEscapement(angle), slanted);
+}
