@@ -11,6 +11,7 @@
 #include "app/SplashDlg.h"
 #include "app/ZrEditDlg.h"
 #include "app/forms/DimEditDlg.h"
+#include "app/forms/PrintForm.h"
 #include "drafting/forms/MemoDlg.h"
 #include "drafting/forms/TtTextDlg.h"
 #include "milling/forms/MillInfoDlg.h"
@@ -62,6 +63,7 @@ struct Registry {
         {"TMillPostDlg", Make<TMillPostDlg>()},   {"TProcDlg", Make<TProcDlg>()},
         {"TProcInfoDlg", Make<TProcInfoDlg>()},   {"TToolDlg", Make<TToolDlg>()},
         {"TDxfInOpDlg", Make<TDxfInOpDlg>()},     {"TDxfOutOpDlg", Make<TDxfOutOpDlg>()},
+        {"TPrintForm", Make<TPrintForm>()},
     };
     std::map<std::string, QPointer<QDialog>> forms;
 };

@@ -5,6 +5,7 @@
 #include "app/DialogRegistry.h"
 #include "app/MillPanel.h"
 #include "app/ProgramMillDialogs.h"
+#include "app/ProgramPrinting.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
 #include "app/engine/EngineScreen.h"
@@ -62,6 +63,7 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
         services.SetParent(&form);
         CreateDialogs(&form);
         InstallProgramMillDialogs(&form);
+        InstallProgramPrinting(&form);
         QObject::connect(&instance, &SingleInstance::FileHandedOver, &form, &TZrCadForm::ReceiveHandOver);
         form.SetCommandLineFile(file);
         form.show();

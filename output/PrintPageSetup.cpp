@@ -76,3 +76,10 @@ PrintPaper DrawPrintPage(PrintRender& r, const DrawingView& drawing, Canvas& can
     RenderPrintPage(r);
     return paper;
 }
+
+std::string PrintDocumentName(std::string_view caption)
+{
+    const auto slash = caption.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? caption : caption.substr(slash + 1);
+    return "ＺＲＣＡＤ( " + std::string(name) + " )";
+}

@@ -5,6 +5,8 @@
 #include "output/PrintPrimitives.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 class Canvas;
 class DrawingView;
@@ -39,6 +41,10 @@ TZRLinePattern PrintLinePattern();
 // PrintState()), clip box, drawing scale and paper height in r, the pen on canvas with the print
 // patterns at 96 pixels per inch, the canvas pen black. Returns the paper.
 PrintPaper SetupPrintPage(PrintRender& r, const DrawingView& drawing, Canvas& canvas);
+
+// The printer's document name of a drawing window's caption (a path): "ＺＲＣＡＤ( " + its file
+// name + " )", UTF-8.
+std::string PrintDocumentName(std::string_view caption);
 
 // The setup and the page renderer in one: what every print draws.
 PrintPaper DrawPrintPage(PrintRender& r, const DrawingView& drawing, Canvas& canvas);

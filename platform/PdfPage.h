@@ -1,6 +1,7 @@
 #pragma once
 // A one-page PDF file of a given paper, without margins, drawn through a Canvas in 0.1 mm units
-// (PainterCanvas): the print of zrcmd and the preview's "save to file".
+// (PainterCanvas): the print of zrcmd and the preview's "save to file". The file is written through
+// the atomic writer.
 #include "platform/base/Canvas.h"
 
 #include <functional>

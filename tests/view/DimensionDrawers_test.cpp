@@ -277,7 +277,7 @@ TEST_F(DimensionDrawersTest, LegacyBaselineWordsAndLines)
 TEST_F(DimensionDrawersTest, ArrowLineStrokesStartAtTheTip)
 {
     canvas.Clear();
-    DrawArrowLine(view, 0, 0, 20, 0);
+    Draw(KindArrow1, Floats({0, 0, 20, 0})); // an arrow from (0, 0) to its head at (20, 0)
     const auto segments = canvas.Segments();
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(segments[0].from, Px(20, 0));

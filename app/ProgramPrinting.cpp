@@ -1,0 +1,29 @@
+#include "app/ProgramPrinting.h"
+
+#include "app/DialogRegistry.h"
+#include "app/engine/CommandEngine.h"
+#include "app/forms/PrintForm.h"
+#include "output/OutputServices.h"
+#include "platform/base/UserServices.h"
+
+#include <QPointer>
+
+void InstallProgramPrinting(QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    PrintHost& host = PrintDialogs();
+    host.showPreview = [owner](DrawingWindow& window) {
+        if (auto* form = DialogAs<TPrintForm>("TPrintForm", owner)) {
+            form->ShowPreview(window);
+        } else {
+            Services().Beep();
+            EndInterrupt(window);
+        }
+    };
+    host.printPage = [owner](DrawingWindow& window) {
+        if (auto* form = DialogAs<TPrintForm>("TPrintForm", owner))
+            form->PrintWithoutShowing(window);
+        else
+            Services().Beep();
+    };
+}
