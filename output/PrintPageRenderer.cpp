@@ -10,6 +10,7 @@
 #include "view/Redraw.h"
 #include "view/SymbolFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -76,7 +77,9 @@ void PrintTitleFrame(PrintRender& r)
     const double s = page.scale, k = page.dimScale;
     auto X = [&](double v) { return v / s + page.originX; };
     auto Y = [&](double v) { return v / s + page.originY; };
-    bool v1 = false;
+    const bool v1 = bytes->size() >= TitleFrameMagicBytes &&
+                    std::equal(bytes->begin(), bytes->begin() + TitleFrameMagicBytes, TitleFrameMagicV1);
+    SetPrintLineType(r, 0);
     const TitleFrameScan scan = ScanTitleFrame(*bytes, [&](const TitleFrameRecord& f) {
         // The older layout sets its line type only for lines; the current one for every record.
         if (!v1) SetPrintLineType(r, static_cast<std::uint8_t>(f.LineType()));

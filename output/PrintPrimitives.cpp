@@ -96,6 +96,8 @@ std::uint8_t DeviceOutcode(const PrintRender& r, double x, double y)
 
 int PrintClippedLine(PrintRender& r, double x1, double y1, double x2, double y2)
 {
+    // A point that is no number (a damaged element) lies nowhere on the paper.
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return 0;
     // Each pass moves an outside end onto one edge; four passes reach the box or prove it missed.
     for (int pass = 0; pass < 8; ++pass) {
         const std::uint8_t c1 = DeviceOutcode(r, x1, y1), c2 = DeviceOutcode(r, x2, y2);
@@ -130,6 +132,7 @@ int PrintClippedLine(PrintRender& r, double x1, double y1, double x2, double y2)
 int PrintPolylineTo(PrintRender& r, double x, double y, bool first)
 {
     TZRLine& pen = r.ZRLine;
+    if (!std::isfinite(x) || !std::isfinite(y)) return 0; // no number (a damaged element): passed over
     if (first) {
         r.PolylineX = x;
         r.PolylineY = y;
