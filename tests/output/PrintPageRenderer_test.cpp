@@ -94,14 +94,14 @@ TEST(PrintPageRenderer, TitleFrameInPaperMillimetres)
     EXPECT_DOUBLE_EQ(corner.x, 0.5);
     EXPECT_DOUBLE_EQ(corner.y, 2970.5);
 
-    // The older layout: a chain line (10, 20)-(30, 40) and a text.
+    // The older layout: a chain line (10, 20)-(30, 40), two texts and a record no one draws.
     std::filesystem::copy_file(std::string(ZR_FIXTURES) + "/title/OLD_V1.WK4",
                                std::filesystem::path(Settings().TitleFolder) / "OLD.WK4");
     p.replay.Run("page-record 4 0 0 0 1 1 OLD.WK4");
     const std::vector<RecordedSegment> old = p.Print();
     ASSERT_GT(old.size(), 1u); // the chain in dashes
     EXPECT_EQ(old.front().from, (CanvasPoint{100, 1900}));
-    EXPECT_EQ(p.canvas.Count(CanvasOp::TextOutRotated), 1);
+    EXPECT_EQ(p.canvas.Count(CanvasOp::TextOutRotated), 2);
 }
 
 TEST(PrintPageRenderer, Symbols)
