@@ -141,6 +141,19 @@ void EllipseCommand(DrawingWindow& w, int event)
     Restart(w);
 }
 
+namespace {
+
+// The ellipse the user picked, into slot; false for any other event or element.
+bool TakePickedEllipse(const DrawingWindow& w, int event, EntitySlot& slot)
+{
+    if (event != EventPicked || !ValidSlot(w, w.PickedEntity) || SlotKind(w, w.PickedEntity) != KindEllipse)
+        return false;
+    slot = w.PickedEntity;
+    return true;
+}
+
+} // namespace
+
 void RotateEllipseCommand(DrawingWindow& w, int event)
 {
     EllipseCommandValues& v = EllipseCommandState();
@@ -150,9 +163,7 @@ void RotateEllipseCommand(DrawingWindow& w, int event)
         w.CommandStep = 1;
         return;
     case 1:
-        if (event != EventPicked || !ValidSlot(w, w.PickedEntity) || SlotKind(w, w.PickedEntity) != KindEllipse)
-            return Beep();
-        v.ellipse = w.PickedEntity;
+        if (!TakePickedEllipse(w, event, v.ellipse)) return Beep();
         SetPrompt(w, "配置角度を入力して下さい。");
         SetInputFlags(w, InputNumber);
         SetRepeatValue(w, 1, v.rotationAngle);
@@ -177,9 +188,7 @@ void EllipseToLinesCommand(DrawingWindow& w, int event)
         w.CommandStep = 1;
         return;
     case 1:
-        if (event != EventPicked || !ValidSlot(w, w.PickedEntity) || SlotKind(w, w.PickedEntity) != KindEllipse)
-            return Beep();
-        v.ellipse = w.PickedEntity;
+        if (!TakePickedEllipse(w, event, v.ellipse)) return Beep();
         AskFor(w, "分割数を入力して下さい。", 0, InputNumber);
         SetRepeatValue(w, 1, v.lineCount);
         w.CommandStep = 2;
