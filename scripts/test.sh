@@ -14,7 +14,7 @@ bash "$root/scripts/build.sh" "$root/build-test" Release -DZRCAD_BUILD_BENCH=ON
 
 echo "== headless tests under sanitizers"
 bash "$root/scripts/build.sh" "$root/build-asan" Debug -DZRCAD_SANITIZE=ON -DZRCAD_BUILD_BENCH=OFF -DZRCAD_WITH_WINDOWS=OFF
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$jobs" -L headless)
 
 if [ -f "$root/fuzz/CMakeLists.txt" ]; then

@@ -27,7 +27,9 @@ bool Write(NcProgram p, std::string_view a, std::string_view b)
 {
     std::FILE* f = FileOf(p).get();
     if (!f) return false;
-    const bool ok = std::fwrite(a.data(), 1, a.size(), f) == a.size() && std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    // An empty view may hold no buffer at all, and fwrite takes none.
+    auto put = [f](std::string_view s) { return s.empty() || std::fwrite(s.data(), 1, s.size(), f) == s.size(); };
+    const bool ok = put(a) && put(b);
     return std::fputc('\n', f) != EOF && ok;
 }
 

@@ -75,6 +75,7 @@ TEST(ProcessTable, ListsNamedProcessesUpToTheFirstStepWithoutTool)
     p.ToolNo = {1, 300, 1, 0, 0};
     StoreSlotText(post->Processes[6].ProcName, "B");
     post->Processes[6].ToolNo = {0, 1, 0, 0, 0};
+    TheMillPost() = MillPostRecord{}; // earlier tests may have loaded a post
     const auto lines = MillProcessListLines("X");
     const auto listed = MillProcessListLines("X", *post);
     ASSERT_EQ(listed.size(), 4u + 3 + 2);
