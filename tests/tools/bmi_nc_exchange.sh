@@ -6,6 +6,9 @@ set -uo pipefail
 zrcmd=${1:?usage: bmi_nc_exchange.sh ZRCMD}
 py=/usr/bin/python3
 work=$(mktemp -d)
+# rs274 keeps its tool table in $HOME/.tool.mmap: each run gets its own, or tests running at the
+# same time read one another's tools.
+rs274() { HOME="$work" command rs274 "$@"; }
 trap 'rm -rf "$work"' EXIT
 unset ZRCAD_CONFIG
 export ZRCAD_HOME=$work/home T=$work/t
