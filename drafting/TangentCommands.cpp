@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "drafting/CandidateChoice.h"
 #include "drafting/CircleCommands.h"
+#include "drafting/ThreeElementTangentCircle.h"
 #include "model/AddEntity.h"
 #include "model/Geometry.h"
 #include "view/Picking.h"
@@ -231,4 +232,5 @@ void RegisterTangentCommands()
 {
     RegisterCommand(0x0109, &TangentLineCommand);
     RegisterCommand(0x0201, &TangentCircleCommand);
+    RegisterCommand(0x0202, &ThreeElementTangentCircleCommand);
 }

@@ -36,4 +36,4 @@ void TangentLinesOf(const TangentElement& first, const TangentElement& second, T
 void TangentLineCommand(DrawingWindow& window, int event);   // 0x0109
 void TangentCircleCommand(DrawingWindow& window, int event); // 0x0201
 
-void RegisterTangentCommands();
+void RegisterTangentCommands(); // 0x0109, 0x0201 and the three-element tangent circle 0x0202

@@ -1,0 +1,336 @@
+#include "drafting/ThreeElementTangentCircle.h"
+#include "model/Geometry.h"
+#include "platform/base/ScriptedServices.h"
+#include "tests/drafting/DraftingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kView = "view 0 0 1\n";
+constexpr const char* kFirstPrompt = "prompt: 接円対象要素１を選択して下さい。\n";
+
+// The candidates on offer as (x, y, r).
+std::vector<std::vector<double>> Offered(const DrawingWindow& w)
+{
+    std::vector<std::vector<double>> out;
+    for (int i = 0; i < w.SolutionCount; ++i) {
+        const CandidateSolution& c = w.Solutions[static_cast<std::size_t>(i)];
+        EXPECT_EQ(c.kind, 2);
+        out.push_back({c.d1, c.d2, c.d3});
+    }
+    return out;
+}
+
+TEST(ThreeElementTangentCircle, ATriangleOffersItsEscribedThenItsInscribedCircle)
+{
+    ReplayFixture r;
+    r.Run("view 2 2 5\nadd line 0 0 4 0\nadd line 4 0 0 3\nadd line 0 3 0 0");
+    EXPECT_EQ(r.Run("start 0x0202\nevent 1 2 0\npick 0 2 0\npick 1 2 1.5\nevent 3 0 1\npick 2 0 1.5"),
+              "prompt: 接円対象要素１を選択して下さい。\nbeep\nprompt: 接円対象要素２を選択して下さい。\n"
+              "prompt: 接円対象要素３を選択して下さい。\nbeep\nprompt: 接円を選択して下さい。\n");
+    EXPECT_EQ(r.W().PickMask, PickRawPoint);
+    EXPECT_EQ(r.W().InputFlags, 0);
+    const auto offered = Offered(r.W());
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_DOUBLES_NEAR(offered[0], 6, 6, 6);
+    EXPECT_DOUBLES_NEAR(offered[1], -2, 2, 2);
+    EXPECT_DOUBLES_NEAR(offered[2], 3, -3, 3);
+    EXPECT_DOUBLES_NEAR(offered[3], 1, 1, 1);
+    EXPECT_EQ(r.Run("pick 0 2 0"), "beep\n"); // the choice takes only a click
+    EXPECT_EQ(r.Run("click 1 2.05"), kFirstPrompt);
+    ASSERT_EQ(r.W().EntityCount, 4);
+    EXPECT_EQ(Kind(r.W(), 3), KindCircle);
+    EXPECT_DOUBLES_NEAR(Doubles(r.W(), 3, 3), 1, 1, 1);
+    EXPECT_EQ(r.W().SolutionCount, 0);
+    r.Run("undo");
+    EXPECT_TRUE(IsDeleted(r.W(), 3));
+}
+
+TEST(ThreeElementTangentCircle, ThreeLinesWithoutATriangle)
+{
+    struct Case {
+        const char* drawing;
+        const char* picks;
+        const char* warning;
+    } cases[] = {
+        // three lines through one point
+        {"add line -5 0 5 0\nadd line 0 -5 0 5\nadd line -5 -5 5 5", "pick 0 3 0\npick 1 0 3\npick 2 3 3",
+         "接円が計算できません。"},
+        // two lines on one another and a crossing line
+        {"add line 0 0 10 0\nadd line 2 0 8 0\nadd line 5 -5 5 5", "pick 0 1 0\npick 1 7 0\npick 2 5 3",
+         "平行線の距離が少な過ぎます。"},
+        // the second and third lines on one another (the pair 2-3 is tested before 3-1)
+        {"add line 5 -5 5 5\nadd line 0 0 10 0\nadd line 10 0 0 0", "pick 0 5 3\npick 1 1 0\npick 2 7 0",
+         "平行線の距離が少な過ぎます。"},
+        // three parallel lines
+        {"add line 0 0 10 0\nadd line 0 2 10 2\nadd line 10 5 0 5", "pick 0 1 0\npick 1 1 2\npick 2 1 5",
+         "全ての線が平行です。"},
+    };
+    for (const Case& c : cases) {
+        ReplayFixture r;
+        r.Run(std::string(kView) + c.drawing + "\nstart 0x0202");
+        EXPECT_EQ(r.Run(c.picks), "prompt: 接円対象要素２を選択して下さい。\nprompt: 接円対象要素３を選択して下さい。\n"
+                                  "warning: " + std::string(c.warning) + "\n" + kFirstPrompt)
+            << c.drawing;
+        EXPECT_EQ(r.W().SolutionCount, 0);
+        EXPECT_EQ(r.W().EntityCount, 3);
+    }
+}
+
+TEST(ThreeElementTangentCircle, TwoParallelLinesAndACrossingLineOfferOneCircleOnEachSide)
+{
+    // Every order of the picks finds the parallel pair: 1-2, 2-3 or 3-1.
+    const char* orders[] = {"pick 0 1 0\npick 1 1 4\npick 2 5 3", "pick 2 5 3\npick 0 1 0\npick 1 1 4",
+                            "pick 1 1 4\npick 2 5 3\npick 0 1 0"};
+    for (const char* picks : orders) {
+        ReplayFixture r;
+        r.Run(std::string(kView) + "add line 0 0 10 0\nadd line 0 4 10 4\nadd line 5 -1 5 5\nstart 0x0202\n" + picks);
+        const auto offered = Offered(r.W());
+        ASSERT_EQ(offered.size(), 2u) << picks;
+        // The crossing line runs up x = 5: -R from it is its right-hand side.
+        EXPECT_DOUBLES_NEAR(offered[0], 7, 2, 2);
+        EXPECT_DOUBLES_NEAR(offered[1], 3, 2, 2);
+    }
+}
+
+// How far a circle (x, y, r) is from touching each element: 0 for a line touched within its ends,
+// a circle touched from outside or inside, or a point passed through.
+double TouchError(const TangentElement& e, const std::vector<double>& c)
+{
+    switch (e.shape) {
+    case TangentElement::Line: {
+        const PlaneLine& l = e.line;
+        if (FootOnSegment(l.x1, l.y1, l.x2, l.y2, c[0], c[1]) == 0) return 1e9;
+        return std::fabs(std::fabs(LinePointSignedDistance(l.x1, l.y1, l.x2, l.y2, c[0], c[1])) - c[2]);
+    }
+    case TangentElement::Circle: {
+        const double d = std::hypot(c[0] - e.circle.cx, c[1] - e.circle.cy);
+        return std::min(std::fabs(d - (c[2] + e.circle.r)), std::fabs(d - std::fabs(c[2] - e.circle.r)));
+    }
+    case TangentElement::Point: return std::fabs(std::hypot(c[0] - e.point.x, c[1] - e.point.y) - c[2]);
+    }
+    return 1e9;
+}
+
+TEST(ThreeElementTangentCircle, NumericSearchOffersCirclesTouchingEveryElement)
+{
+    struct Case {
+        const char* drawing;
+        const char* picks;
+        std::size_t atLeast;
+    } cases[] = {
+        // the axes and a point: centres (r, r) with r = 5 -+ sqrt(12)
+        {"add line -10 0 10 0\nadd line 0 -10 0 10\nadd point 3 2", "pick 0 5 0\npick 1 0 5\npick 2 3 2", 2},
+        {"add line -20 0 20 0\nadd circle 0 10 3\nadd point 6 4", "pick 0 5 0\npick 1 0 13\npick 2 6 4", 2},
+        {"add point 6 4\nadd arc 0 10 3 0 1\nadd line -20 0 20 0", "pick 0 6 4\npick 1 3 10\npick 2 5 0", 2},
+        {"add circle 0 0 2\nadd circle 8 0 2\nadd circle 4 7 1", "pick 0 2 0\npick 1 6 0\npick 2 4 6", 4},
+    };
+    for (const Case& c : cases) {
+        ReplayFixture r;
+        r.Run(std::string(kView) + c.drawing + "\nstart 0x0202\n" + c.picks);
+        const auto offered = Offered(r.W());
+        EXPECT_GE(offered.size(), c.atLeast) << c.drawing;
+        const auto& elements = ThreeElementTangentState().elements;
+        for (const auto& circle : offered) {
+            for (const TangentElement& e : elements) {
+                EXPECT_LE(TouchError(e, circle), 1e-4) << c.drawing << ": " << circle[0] << " " << circle[1];
+                if (e.shape == TangentElement::Circle) {
+                    EXPECT_FALSE(std::fabs(circle[0] - e.circle.cx) <= 0.005 &&
+                                 std::fabs(circle[1] - e.circle.cy) <= 0.005 &&
+                                 std::fabs(circle[2] - e.circle.r) <= 0.005)
+                        << "a picked circle is offered";
+                }
+            }
+        }
+        for (std::size_t i = 0; i < offered.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_GT(std::fabs(offered[i][2] - offered[j][2]) + std::fabs(offered[i][0] - offered[j][0]) +
+                              std::fabs(offered[i][1] - offered[j][1]),
+                          0.005);
+    }
+    // The axes and a point: exactly the two circles.
+    ReplayFixture r;
+    r.Run(std::string(kView) + cases[0].drawing + "\nstart 0x0202\n" + cases[0].picks);
+    auto offered = Offered(r.W());
+    ASSERT_EQ(offered.size(), 2u);
+    if (offered[0][2] > offered[1][2]) std::swap(offered[0], offered[1]);
+    const double small = 5 - std::sqrt(12.0), large = 5 + std::sqrt(12.0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(offered[0][static_cast<std::size_t>(k)], small, 1e-4);
+        EXPECT_NEAR(offered[1][static_cast<std::size_t>(k)], large, 1e-4);
+    }
+    r.Run("click 3 1");
+    ASSERT_EQ(r.W().EntityCount, 4);
+    EXPECT_NEAR(Doubles(r.W(), 3, 3)[2], small, 1e-4);
+}
+
+TEST(ThreeElementTangentCircle, ACircleTouchingOnlyALinesExtensionIsNotFound)
+{
+    // The one circle through (5, 2) and (7, 2) touching the x axis touches it at (6, 0).
+    ReplayFixture shortLine;
+    shortLine.Run(std::string(kView) + "add line 0 0 1 0\nadd point 5 2\nadd point 7 2\nstart 0x0202");
+    EXPECT_EQ(shortLine.Run("pick 0 0.5 0\npick 1 5 2\npick 2 7 2"),
+              "prompt: 接円対象要素２を選択して下さい。\nprompt: 接円対象要素３を選択して下さい。\n"
+              "warning: 接円が計算できません。\n" +
+                  std::string(kFirstPrompt));
+    ReplayFixture longLine;
+    longLine.Run(std::string(kView) + "add line 0 0 10 0\nadd point 5 2\nadd point 7 2\nstart 0x0202");
+    longLine.Run("pick 0 0.5 0\npick 1 5 2\npick 2 7 2");
+    const auto offered = Offered(longLine.W());
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_NEAR(offered[0][0], 6, 1e-4);
+    EXPECT_NEAR(offered[0][1], 1.25, 1e-4);
+    EXPECT_NEAR(offered[0][2], 1.25, 1e-4);
+}
+
+// A solver standing in for the kernel's: it records what each call started from and answers from
+// a script of results, one per call (then "not converged").
+struct FakeResult {
+    int status;
+    double x, y, r;
+};
+struct FakeSolverLog {
+    std::vector<FakeResult> script;
+    std::vector<std::vector<double>> starts; // radius, centre x, y, t1, t2, t3
+    std::vector<int> statuses;               // the status word on entry
+} fake;
+
+int FakeSolver(const SolverCurve&, const SolverCurve&, const SolverCurve&, double* radius, double centre[3], double* t1,
+               double* t2, double* t3, double tolerance, int32_t* status)
+{
+    EXPECT_EQ(tolerance, 0.00001);
+    const std::size_t call = fake.starts.size();
+    fake.starts.push_back({*radius, centre[0], centre[1], *t1, *t2, *t3});
+    if (call >= fake.script.size()) {
+        *radius += 1.0; // the next trial starts from what this one left
+        return *status = TangentNotConverged;
+    }
+    const FakeResult& f = fake.script[call];
+    *radius = f.r;
+    centre[0] = f.x;
+    centre[1] = f.y;
+    return *status = f.status;
+}
+
+// The command with the fake in place of the kernel's solver, and the user's services recorded.
+class FakeSolverRun {
+public:
+    explicit FakeSolverRun(std::vector<FakeResult> script)
+    {
+        fake = {};
+        fake.script = std::move(script);
+        ThreeElementTangentState().solver = &FakeSolver;
+        r.Run(std::string(kView) + "add circle 0 0 5\nadd point 20 0\nadd line -10 -10 10 -10\nstart 0x0202");
+        before_ = &Services();
+        SetServices(&services);
+        r.Run("pick 0 5 0\npick 1 20 0\npick 2 0 -10");
+    }
+    ~FakeSolverRun()
+    {
+        SetServices(before_);
+        ThreeElementTangentState().solver = &QvCreArc3CrvNw;
+    }
+    ReplayFixture r;
+    ScriptedServices services;
+
+private:
+    UserServices* before_ = nullptr;
+};
+
+TEST(ThreeElementTangentCircle, TheSearchRunsTheWholeGridCarryingRadiusAndCentre)
+{
+    FakeSolverRun run({});
+    ASSERT_EQ(fake.starts.size(), 21u * 21u * 21u);
+    EXPECT_DOUBLES_NEAR(fake.starts.front(), 10, 0, 0, -0.01, -0.01, -0.01);
+    EXPECT_NEAR(fake.starts[1][0], 11, 1e-12); // the radius the first trial left
+    EXPECT_NEAR(fake.starts[1][5], 0.04, 1e-12);
+    EXPECT_NEAR(fake.starts[21][4], 0.04, 1e-12);
+    EXPECT_NEAR(fake.starts[21 * 21][3], 0.04, 1e-12);
+    EXPECT_NEAR(fake.starts.back()[3], 0.99, 1e-12);
+    EXPECT_NEAR(fake.starts.back()[5], 0.99, 1e-12);
+    EXPECT_EQ(run.services.busyCalls, (std::vector<bool>{true, false}));
+    ASSERT_EQ(run.services.messages.size(), 1u);
+    EXPECT_EQ(run.services.messages[0].text, "接円が計算できません。");
+    EXPECT_EQ(run.r.W().CommandStep, 1);
+}
+
+TEST(ThreeElementTangentCircle, TheSearchKeepsDistinctCirclesOtherThanTheElements)
+{
+    FakeSolverRun run({
+        {TangentSolved, 0.004, 0, 5.004},         // the picked circle itself
+        {TangentSolved, 20, 0.003, 0.004},         // a vanishing circle on the point
+        {TangentParamOutside, 1, 1, 1},            // a parameter outside its element
+        {TangentSolved, 10, 0, 5},                 // kept
+        {TangentSolved, 10.005, -0.005, 4.995},    // the same circle again
+        {TangentSolved, 1, 2, 3},                  // kept
+        {TangentSolved, 2, 2, 3},                  // kept ...
+        {TangentSolved, 3, 2, 3},
+        {TangentSolved, 4, 2, 3},
+        {TangentSolved, 5, 2, 3},
+        {TangentSolved, 6, 2, 3},
+        {TangentSolved, 7, 2, 3},                  // the eighth
+        {TangentSolved, 8, 2, 3},                  // one too many
+    });
+    EXPECT_TRUE(run.services.messages.empty());
+    const auto offered = Offered(run.r.W());
+    ASSERT_EQ(offered.size(), 8u);
+    EXPECT_DOUBLES_NEAR(offered[0], 10, 0, 5);
+    for (int k = 1; k < 8; ++k) EXPECT_DOUBLES_NEAR(offered[static_cast<std::size_t>(k)], double(k), 2, 3);
+    EXPECT_EQ(run.r.W().CommandStep, 4);
+    // Two candidates as near to a click: the one found first is taken.
+    run.r.Run("click 1.5 -1");
+    ASSERT_EQ(run.r.W().EntityCount, 4);
+    EXPECT_DOUBLES_NEAR(Doubles(run.r.W(), 3, 3), 1, 2, 3);
+}
+
+TEST(ThreeElementTangentCircle, AValueThatIsNotANumberEndsTheSearch)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const std::vector<FakeResult> scripts[] = {
+        {{TangentSolved, 10, 0, 5}, {TangentNotConverged, nan, 0, 1}},
+        {{TangentSingular, 0, inf, 1}},
+        {{TangentSolved, 0, 0, nan}},
+    };
+    for (const auto& script : scripts) {
+        FakeSolverRun run(script);
+        EXPECT_EQ(fake.starts.size(), script.size()) << "the search stops at the fault";
+        ASSERT_EQ(run.services.messages.size(), 1u);
+        EXPECT_EQ(run.services.messages[0].text, "接円計算で失敗しました。");
+        EXPECT_EQ(run.services.busyCalls, (std::vector<bool>{true, false}));
+        EXPECT_EQ(run.r.W().SolutionCount, 0);
+        EXPECT_EQ(run.r.W().CommandStep, 1);
+        EXPECT_EQ(run.r.W().EntityCount, 3);
+    }
+}
+
+TEST(ThreeElementTangentCircle, SolverDescriptions)
+{
+    TangentElement line;
+    line.shape = TangentElement::Line;
+    line.line = {1, 2, 4, 6};
+    const SolverCurve l = SolverCurveOf(line);
+    EXPECT_EQ(l.kind, 2);
+    EXPECT_DOUBLES_NEAR((std::vector<double>{l.P[0], l.P[1], l.P[2], l.U[0], l.U[1], l.U[2]}), 1, 2, 0, 3, 4, 0);
+
+    TangentElement circle;
+    circle.shape = TangentElement::Circle;
+    circle.circle = {3, -1, 2.5};
+    TangentElement point;
+    point.point = {7, 8};
+    const SolverCurve c = SolverCurveOf(circle), p = SolverCurveOf(point);
+    for (const SolverCurve& s : {c, p}) {
+        EXPECT_EQ(s.kind, 1);
+        EXPECT_DOUBLES_NEAR((std::vector<double>{s.U[0], s.U[1], s.V[0], s.V[1], s.a0, s.a1}), 1, 0, 0, 1, 0,
+                            6.278185307179586);
+    }
+    EXPECT_DOUBLES_NEAR((std::vector<double>{c.P[0], c.P[1], c.r}), 3, -1, 2.5);
+    EXPECT_DOUBLES_NEAR((std::vector<double>{p.P[0], p.P[1], p.r * 1e8}), 7, 8, 5);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The circle touching three elements from the command line: zrcmd_tangent_circle.sh ZRCMD
+# Three lines of a 3-4-5 triangle offer the escribed circles about (6, 6), (-2, 2) and (3, -3), then
+# the inscribed one about (1, 1), which a click next to it stores. A line, a circle and a point
+# offer circles that touch the line within its ends and the circle, and pass through the point.
+set -uo pipefail
+zrcmd=${1:?usage: zrcmd_tangent_circle.sh ZRCMD}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset ZRCAD_CONFIG
+export ZRCAD_HOME=$work/home
+mkdir -p "$ZRCAD_HOME"
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cat > triangle.zrc <<'SCRIPT'
+view 2 2 5
+add line 0 0 4 0
+add line 4 0 0 3
+add line 0 3 0 0
+start 0x0202
+pick 0 2 0
+pick 1 2 1.5
+pick 2 0 1.5
+candidates
+click 1 2.05
+list
+SCRIPT
+"$zrcmd" triangle.zrc triangle.DG4 > triangle.txt || fail "triangle script exits $?"
+python3 - triangle.txt <<'PY' || fail "the triangle's circles: $(cat triangle.txt)"
+import sys
+rows = [l.split() for l in open(sys.argv[1], encoding="utf-8")]
+at = rows.index(["candidates", "4"])
+expected = [(6, 6, 6), (-2, 2, 2), (3, -3, 3), (1, 1, 1)]
+for row, want in zip(rows[at + 1:at + 5], expected):
+    assert row[0] == "circle", row
+    assert all(abs(float(v) - w) <= 1e-9 for v, w in zip(row[1:], want)), (row, want)
+at = next(i for i, r in enumerate(rows) if r[0] == "list")
+assert rows[at][1] == "4", rows[at]
+circle = rows[at + 4]
+assert circle[0] == "3" and circle[1] == "2", circle  # slot 3 is a circle
+assert all(abs(float(v) - 1) <= 1e-9 for v in circle[-3:]), circle
+PY
+
+cat > mixed.zrc <<'SCRIPT'
+view 0 5 1
+add line -20 0 20 0
+add circle 0 10 3
+add point 6 4
+start 0x0202
+pick 0 5 0
+pick 1 0 13
+pick 2 6 4
+candidates
+SCRIPT
+"$zrcmd" mixed.zrc mixed.DG4 > mixed.txt || fail "line, circle and point script exits $?"
+python3 - mixed.txt <<'PY' || fail "the circles of a line, a circle and a point: $(cat mixed.txt)"
+import math, sys
+rows = [l.split() for l in open(sys.argv[1], encoding="utf-8")]
+at = next(i for i, r in enumerate(rows) if r[0] == "candidates")
+count = int(rows[at][1])
+assert count >= 2, rows[at]
+for row in rows[at + 1:at + 1 + count]:
+    assert row[0] == "circle", row
+    x, y, r = map(float, row[1:4])
+    assert -20 <= x <= 20 and abs(abs(y) - r) <= 1e-4, row                      # the line y = 0, within its ends
+    d = math.hypot(x - 0, y - 10)
+    assert min(abs(d - (r + 3)), abs(d - abs(r - 3))) <= 1e-4, row            # the circle
+    assert abs(math.hypot(x - 6, y - 4) - r) <= 1e-4, row                     # the point
+    assert not (abs(x) <= 0.005 and abs(y - 10) <= 0.005 and abs(r - 3) <= 0.005), row
+PY
+
+exit $((failures > 0))
