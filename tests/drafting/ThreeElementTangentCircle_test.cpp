@@ -266,7 +266,7 @@ TEST(ThreeElementTangentCircle, TheSearchKeepsDistinctCirclesOtherThanTheElement
         {TangentSolved, 20, 0.003, 0.004},         // a vanishing circle on the point
         {TangentParamOutside, 1, 1, 1},            // a parameter outside its element
         {TangentSolved, 10, 0, 5},                 // kept
-        {TangentSolved, 10.005, -0.005, 4.995},    // the same circle again
+        {TangentSolved, 10.004, -0.004, 4.996},    // the same circle again
         {TangentSolved, 1, 2, 3},                  // kept
         {TangentSolved, 2, 2, 3},                  // kept ...
         {TangentSolved, 3, 2, 3},

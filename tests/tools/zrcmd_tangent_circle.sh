@@ -40,7 +40,7 @@ at = next(i for i, r in enumerate(rows) if r[0] == "list")
 assert rows[at][1] == "4", rows[at]
 circle = rows[at + 4]
 assert circle[0] == "3" and circle[1] == "2", circle  # slot 3 is a circle
-assert all(abs(float(v) - 1) <= 1e-9 for v in circle[-3:]), circle
+assert all(abs(float(v) - 1) <= 1e-9 for v in circle[6:9]), circle  # centre (1, 1), radius 1
 PY
 
 cat > mixed.zrc <<'SCRIPT'
