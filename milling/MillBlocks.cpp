@@ -111,9 +111,13 @@ void WriteToolBlockHead(DrawingWindow& w, MillNcSink& sink, double px, double py
 
 void WriteToolBlockTail(DrawingWindow& w, MillNcSink& sink)
 {
-    const MillPostRecord& post = TheMillPost();
-    sink.Line('$', "G00Z" + Number(w, post.InitZ));
-    for (const MillSlot& line : post.ParmD)
+    sink.Line('$', "G00Z" + Number(w, TheMillPost().InitZ));
+    WriteToolEndCode(sink);
+}
+
+void WriteToolEndCode(MillNcSink& sink)
+{
+    for (const MillSlot& line : TheMillPost().ParmD)
         if (line[0] != '\0') sink.Line('}', SlotText(line));
 }
 

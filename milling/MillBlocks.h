@@ -42,6 +42,8 @@ void WriteLengthOffset(DrawingWindow& window, MillNcSink& sink, int toolIndex);
 void WriteToolBlockHead(DrawingWindow& window, MillNcSink& sink, double px, double py, bool toolCircle);
 // Items 7 and 8: the retract to InitZ and the non-empty tool end code lines.
 void WriteToolBlockTail(DrawingWindow& window, MillNcSink& sink);
+// Item 8 alone: the non-empty tool end code lines (a block that leaves after its retract).
+void WriteToolEndCode(MillNcSink& sink);
 
 // How a motion line ends: Block with a line feed; Pass with "F<feed>" on the first record of a
 // pass and a line feed.

@@ -1,9 +1,15 @@
 #include "milling/MillProvider.h"
 
+#include "drafting/ContourTracer.h"
+#include "milling/CompensatedContourMilling.h"
+#include "milling/CompensatedOpenContourMilling.h"
+#include "milling/ContourMilling.h"
 #include "milling/HoleCommands.h"
+#include "milling/LineMilling.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillJob.h"
 #include "milling/MillPanelState.h"
+#include "milling/MouseMilling.h"
 #include "milling/ToolTable.h"
 
 CommandHandler MillProvider::FindCommand(std::uint16_t commandId) const
@@ -12,6 +18,11 @@ CommandHandler MillProvider::FindCommand(std::uint16_t commandId) const
     case MillHoleId: return &MillHoleCommand;
     case MillAutoHoleId: return &MillAutoHoleCommand;
     case MillAutoHoleAreaId: return &MillAutoHoleAreaCommand;
+    case MillContourId: return &WalkingCommand<&MillContourCommand>;
+    case MillCompensatedContourId: return &WalkingCommand<&MillCompensatedContourCommand>;
+    case MillCompensatedOpenContourId: return &WalkingCommand<&MillCompensatedOpenContourCommand>;
+    case MillLineId: return &WalkingCommand<&MillLineCommand>;
+    case MouseMillId: return &MouseMillCommand;
     case FinishMillSessionId: return &FinishMillSession;
     case StartMillSessionId: return &StartMillSession;
     default: return nullptr;

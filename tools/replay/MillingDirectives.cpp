@@ -1,4 +1,4 @@
-// The milling job: the start and hole process dialogs, the buttons of the MILL tab, a test
+// The milling job: the start, hole process and parameter dialogs, the buttons of the MILL tab, a test
 // operation made of the job's NC pieces, and the panel's state.
 #include "app/engine/CommandButtons.h"
 #include "app/engine/CommandEngine.h"
@@ -49,6 +49,25 @@ void ProcInfo(DirectiveCall& c)
         edits.emplace_back(word.substr(0, eq), word.substr(eq + 1));
     }
     host.procInfos.push_back(std::move(edits));
+}
+
+// "millinfo [EDIT=TEXT ...] ok" or "millinfo cancel".
+void MillInfo(DirectiveCall& c)
+{
+    ReplayMillHost& host = c.session.MillPlayer();
+    if (c.Count() == 1 && c.Word(0) == "cancel") {
+        host.millInfos.push_back(std::nullopt);
+        return;
+    }
+    if (c.Count() < 1 || c.Word(c.Count() - 1) != "ok") throw ScriptError("millinfo: [EDIT=TEXT ...] ok or cancel expected");
+    ReplayMillHost::MillInfoShowing edits;
+    for (std::size_t i = 0; i + 1 < c.Count(); ++i) {
+        const std::string& word = c.Word(i);
+        const std::size_t eq = word.find('=');
+        if (eq == std::string::npos) throw ScriptError("millinfo: EDIT=TEXT expected, not " + word);
+        edits.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+    }
+    host.millInfos.push_back(std::move(edits));
 }
 
 // A button of the MILL tab through its handler; a disabled one does nothing.
@@ -152,6 +171,7 @@ void RegisterMillingDirectives()
 {
     AddDirective("millopen", &MillOpen);
     AddDirective("procinfo", &ProcInfo);
+    AddDirective("millinfo", &MillInfo);
     AddDirective("millop", &MillOperation);
     AddDirective("millpanel", &MillPanelLine);
     AddMillPressNames(std::make_integer_sequence<int, kMillControlCount>{});

@@ -1,6 +1,7 @@
 #include "tools/replay/ReplayMillHost.h"
 
 #include "milling/MillDialogHost.h"
+#include "milling/MillInfoChoice.h"
 #include "milling/MillJobHost.h"
 #include "milling/MillOpenChoice.h"
 #include "milling/ProcInfoChoice.h"
@@ -10,6 +11,7 @@ void ReplayMillHost::Install(ReplayJobHost& mainWindow)
 {
     millOpens.clear();
     procInfos.clear();
+    millInfos.clear();
     MillJobHost& host = MillHost();
     host = MillJobHost{};
     host.SetFileCommands = [&mainWindow](bool enabled) { mainWindow.fileCommandsEnabled = enabled; };
@@ -20,6 +22,7 @@ void ReplayMillHost::Install(ReplayJobHost& mainWindow)
     MillDialogHost& dialogs = MillDialogs();
     dialogs.RunMillOpen = [this] { return PlayMillOpen(); };
     dialogs.RunProcInfo = [this] { return PlayProcInfo(); };
+    dialogs.RunMillInfo = [this] { return PlayMillInfo(); };
 }
 
 bool ReplayMillHost::PlayMillOpen()
@@ -77,4 +80,39 @@ bool ReplayMillHost::PlayProcInfo()
     const bool ok = dialog.OkBtnClick();
     out_.Line(ok ? "procinfo: ok" : "procinfo: cancel");
     return ok;
+}
+
+bool ReplayMillHost::PlayMillInfo()
+{
+    if (millInfos.empty()) throw ScriptError("the milling parameter dialog is shown with an empty millinfo queue");
+    const std::optional<MillInfoShowing> showing = millInfos.front();
+    millInfos.pop_front();
+    MillInfoChoice& dialog = TheMillInfo();
+    bool ok = false;
+    if (showing) {
+        for (const auto& [name, text] : *showing) {
+            InfoEdit* edit = name == "EditT"        ? &dialog.EditT
+                             : name == "EditH"      ? &dialog.EditH
+                             : name == "EditD"      ? &dialog.EditD
+                             : name == "EditM"      ? &dialog.EditM
+                             : name == "EditRapidZ" ? &dialog.EditRapidZ
+                             : name == "EditThick"  ? &dialog.EditThick
+                             : name == "EditXYStep" ? &dialog.EditXYStep
+                             : name == "EditZStep"  ? &dialog.EditZStep
+                             : name == "EditEndZ"   ? &dialog.EditEndZ
+                                                    : nullptr;
+            if (!edit) throw ScriptError("millinfo: no edit " + name);
+            if (!edit->enabled) throw ScriptError("millinfo: " + name + " is disabled");
+            edit->text = text;
+            if (edit == &dialog.EditEndZ) dialog.EditEndZChange();
+        }
+        ok = dialog.OkBtnClick();
+    }
+    if (!ok) {
+        out_.Line("millinfo: cancel");
+        return false;
+    }
+    out_.Line("millinfo: ok " + NumberText(dialog.RPointZ) + " " + NumberText(dialog.FinishAllowance) + " " +
+              NumberText(dialog.EndZ) + " " + NumberText(dialog.StepXY) + " " + NumberText(dialog.StepZ));
+    return true;
 }

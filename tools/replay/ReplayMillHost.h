@@ -1,6 +1,7 @@
 #pragma once
-// The milling job's dialogs and main window during a replay: the start dialog and the hole process
-// dialog are played from queues of showings (the "millopen" and "procinfo" directives);
+// The milling job's dialogs and main window during a replay: the start dialog, the hole process
+// dialog and the parameter dialog are played from queues of showings (the "millopen", "procinfo"
+// and "millinfo" directives);
 // LocalPosBtn and the file commands go to the wire-cut host's states (one main window); nothing is
 // maximised and the save dialog is answered by the "file" directive.
 #include "tools/replay/ReplayJobHost.h"
@@ -33,9 +34,15 @@ public:
     using ProcInfoShowing = std::vector<std::pair<std::string, std::string>>;
     std::deque<std::optional<ProcInfoShowing>> procInfos;
 
+    // The milling parameter dialog: the edits to set (name such as "EditEndZ", UTF-8 text), then
+    // OK; nothing: Cancel.
+    using MillInfoShowing = std::vector<std::pair<std::string, std::string>>;
+    std::deque<std::optional<MillInfoShowing>> millInfos;
+
 private:
     bool PlayMillOpen();
     bool PlayProcInfo();
+    bool PlayMillInfo();
 
     Transcript& out_;
 };

@@ -1,0 +1,104 @@
+#include "milling/CompensatedOpenContourMilling.h"
+
+#include "app/engine/CommandSteps.h"
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/CommandState.h"
+#include "core/Messages.h"
+#include "drafting/ContourList.h"
+#include "drafting/ContourTracer.h"
+#include "milling/CompensatedContourMilling.h"
+#include "milling/MillBlocks.h"
+#include "milling/MillContourPaths.h"
+#include "milling/MillToolSteps.h"
+#include "wirecut/NcWords.h"
+#include "wirecut/TrackFile.h"
+#include "wirecut/TrackRecord.h"
+
+namespace {
+
+void AskElement(DrawingWindow& w)
+{
+    AskFor(w, kOpenCompensatedElementPrompt, PickLine | PickArc, 0);
+    w.CommandStep = 3;
+}
+
+void Refuse(DrawingWindow& w, const char* warning)
+{
+    ShowWarning(warning);
+    AskElement(w);
+}
+
+// Step 5: the walk has ended.
+void WalkEnded(DrawingWindow& w)
+{
+    const CompensatedOpenContourValues& v = CompensatedOpenContourState();
+    const int result = ContourWalk().ContourWalkResult;
+    if (result == 2) return Refuse(w, kContourClosed);
+    if (result == 1) {
+        if (!ClearOfContour(v.ax, v.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
+        EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));
+    }
+    AskElement(w);
+}
+
+} // namespace
+
+CompensatedOpenContourValues& CompensatedOpenContourState()
+{
+    return CommandState<CompensatedOpenContourValues>();
+}
+
+void MillCompensatedOpenContourCommand(DrawingWindow& w, int event)
+{
+    if (w.CommandStep <= 2) {
+        if (MillToolDepthSteps(w, event, MillInfoType::Compensated, kCompensatedStepTexts)) AskElement(w);
+        return;
+    }
+    CompensatedOpenContourValues& v = CompensatedOpenContourState();
+    switch (w.CommandStep) {
+    case 3:
+        if (event != EventPicked) return Beep();
+        v.element = w.PickedEntity;
+        AskFor(w, kCompensatedApproachPrompt, PickSnapElements, InputPoint);
+        w.CommandStep = 4;
+        return;
+    case 4:
+        if (!TakePoint(w, event, v.ax, v.ay)) return Beep();
+        if (StartContour(w, v.element, v.ax, v.ay, 0) != 1) return;
+        w.CommandStep = 5;
+        BeginContourWalk(w);
+        return;
+    case 5:
+        if (event == EventWalkClick) return WalkEnded(w);
+        if (event == EventWalkEscape) return Restart(w);
+        return Beep();
+    default: Restart(w); return;
+    }
+}
+
+bool WriteCompensatedOpenContourNc(DrawingWindow& w, double ax, double ay)
+{
+    CamJobState& job = CamState();
+    const MillInfoChoice& info = TheMillInfo();
+    const ToolRecord& tool = CurrentMillTool();
+    const WorldPoint s = ChainStart(), e = ChainEnd();
+    MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1));
+    WriteToolBlockHead(w, sink, ax, ay, true);
+    sink.Line('$', "G01Z" + FormatNcNumber(w, info.EndZ) + "F" +
+                       std::to_string(PlungeFeed(tool.ZOver, ToolFeed(tool))));
+    sink.Line('$', CompensationLine(w, s.x, s.y));
+    AddTrack(w, TrackCut, kTrackYellow, ax, ay, s.x, s.y, 0);
+    AddTrack(w, TrackDottedCircle, kMillBlue, s.x, s.y, job.ToolDiameter / 2, 0, 0);
+    const ContourListRecord& list = ContourList();
+    ElementCursor cursor{s.x, s.y, 0};
+    for (int i = 0; i < list.ContourCount; ++i)
+        ElementLine(w, sink, cursor, list.ContourElements[static_cast<std::size_t>(i)], NcLineForm::Pass, i == 0, true);
+    sink.Line('$', "G00Z" + FormatNcNumber(w, TheMillPost().InitZ));
+    sink.Line('$', "G40X" + NcX(w, ax) + "Y" + NcY(w, ay));
+    AddTrack(w, TrackCut, kTrackDarkGreen, e.x, e.y, ax, ay, 0);
+    WriteToolEndCode(sink);
+    job.CamPositionX = ax;
+    job.CamPositionY = ay;
+    return sink.Flush();
+}

@@ -1,0 +1,78 @@
+#include "milling/LineMilling.h"
+
+#include "app/engine/CommandSteps.h"
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
+#include "drafting/ContourList.h"
+#include "drafting/ContourTracer.h"
+#include "milling/MillBlocks.h"
+#include "milling/MillContourPaths.h"
+#include "milling/MillToolSteps.h"
+#include "wirecut/NcWords.h"
+#include "wirecut/TrackFile.h"
+
+namespace {
+
+void AskElement(DrawingWindow& w)
+{
+    AskFor(w, kLineElementPrompt, PickLine | PickArc, 0);
+    w.CommandStep = 3;
+}
+
+// Step 4: the walk has ended.
+void WalkEnded(DrawingWindow& w)
+{
+    const int result = ContourWalk().ContourWalkResult;
+    if (result == 1 || result == 2) EndMillOperation(w, WriteMillLineNc(w, result == 2));
+    AskElement(w);
+}
+
+} // namespace
+
+void MillLineCommand(DrawingWindow& w, int event)
+{
+    if (w.CommandStep <= 2) {
+        if (MillToolDepthSteps(w, event, MillInfoType::LinePath, kMillStepTexts)) AskElement(w);
+        return;
+    }
+    switch (w.CommandStep) {
+    case 3:
+        if (event != EventPicked) return Beep();
+        if (StartContour(w, w.PickedEntity, w.InputX, w.InputY, 0) != 1) return;
+        w.CommandStep = 4;
+        BeginContourWalk(w);
+        return;
+    case 4:
+        if (event == EventWalkClick) return WalkEnded(w);
+        if (event == EventWalkEscape) return Restart(w);
+        return;
+    default: Restart(w); return;
+    }
+}
+
+void WriteLinePass(DrawingWindow& w, MillNcSink& sink, bool tracks, double sx, double sy)
+{
+    const ContourListRecord& list = ContourList();
+    ElementCursor cursor{sx, sy, 0};
+    for (int i = 0; i < list.ContourCount; ++i)
+        ElementLine(w, sink, cursor, list.ContourElements[static_cast<std::size_t>(i)], NcLineForm::Pass, i == 0,
+                    tracks);
+}
+
+bool WriteMillLineNc(DrawingWindow& w, bool closed)
+{
+    CamJobState& job = CamState();
+    const WorldPoint s = ChainStart(), e = ChainEnd();
+    MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1));
+    WriteToolBlockHead(w, sink, s.x, s.y, false);
+    AddTrack(w, TrackCircle, kMillBlue, s.x, s.y, job.ToolDiameter / 2, 0, 0);
+    int passes = 0;
+    ZStepPasses(w, sink, s.x, s.y, closed, [&](bool tracks) {
+        if (!closed && passes++ == 1) AddTrack(w, TrackRapid, kMillMagenta, e.x, e.y, s.x, s.y, 0);
+        WriteLinePass(w, sink, tracks, s.x, s.y);
+    });
+    WriteToolBlockTail(w, sink);
+    job.CamPositionX = e.x;
+    job.CamPositionY = e.y;
+    return sink.Flush();
+}

@@ -1,0 +1,48 @@
+#include "milling/MillContourPaths.h"
+
+#include "drafting/ContourList.h"
+#include "model/Geometry.h"
+#include "wirecut/WireMotions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const ContourRecord& Element(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
+
+} // namespace
+
+WorldPoint ChainStart() { return RecordStart(Element(0)); }
+
+WorldPoint ChainEnd() { return RecordEnd(Element(std::max(ContourList().ContourCount - 1, 0))); }
+
+WorldPoint SplitContourAtFoot(DrawingWindow& w, double ax, double ay)
+{
+    SplitContourAtPoint(w, ax, ay);
+    WorldPoint s;
+    ContourStartPoint(w, s.x, s.y);
+    return s;
+}
+
+double ContourDistance(double ax, double ay)
+{
+    double least = std::numeric_limits<double>::max();
+    const ContourListRecord& list = ContourList();
+    for (int i = 0; i < list.ContourCount; ++i) {
+        const ContourRecord& r = Element(i);
+        if (r.kind == ContourLine)
+            least = std::min(least, SegmentPointDistance(r.g1, r.g2, r.g3, r.g4, ax, ay));
+        else if (r.kind == ContourArcCw || r.kind == ContourArcCcw)
+            least = std::min(least, ArcPointDistance(r.g1, r.g2, r.g3, r.g4, r.g5, ax, ay));
+    }
+    return least;
+}
+
+bool ClearOfContour(double ax, double ay, double r) { return ContourDistance(ax, ay) > r; }
+
+bool ClearOfCircle(double qx, double qy, double r0, double ax, double ay, double r)
+{
+    return std::fabs(PointDistance(qx, qy, ax, ay) - r0) > r;
+}

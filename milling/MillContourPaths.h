@@ -1,0 +1,28 @@
+#pragma once
+// What the contour milling operations read of the traced ContourList: the chain's ends, the split
+// of a closed chain at the foot of the approach point, and whether the approach point keeps the
+// tool clear of the outline (the tool plunges to the end depth there).
+#include "view/Transforms.h"
+
+class DrawingWindow;
+
+// The travel start of the first record and the travel end of the last.
+WorldPoint ChainStart();
+WorldPoint ChainEnd();
+
+// Makes the closed list start and end at the foot of A on its first record (SplitContourAtPoint)
+// and returns that foot.
+WorldPoint SplitContourAtFoot(DrawingWindow& window, double ax, double ay);
+
+// The least distance from A to any record of the list (lines as segments, arcs within their
+// range); a very large number for an empty list.
+double ContourDistance(double ax, double ay);
+
+// True when a tool of radius r plunged at A stays clear of the traced outline: A lies more than r
+// from every record.
+bool ClearOfContour(double ax, double ay, double r);
+// The same for a circle with centre (qx, qy) and radius r0.
+bool ClearOfCircle(double qx, double qy, double r0, double ax, double ay, double r);
+
+inline constexpr const char* kToolInterferes = "工具が干渉します。";
+inline constexpr const char* kApproachTooClose = "アプローチ位置 が 近すぎます。";

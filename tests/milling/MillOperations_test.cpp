@@ -1,0 +1,328 @@
+// The contour, line, free-path and compensated contour operations of the milling job, played
+// through drawing scripts: the tool and depth steps, the approach checks, and the tool blocks they
+// write into the job's temporary NC file.
+#include "tests/support/ReplayFixture.h"
+
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/Texts.h"
+#include "milling/MillPostFile.h"
+#include "milling/MillPostRecord.h"
+#include "milling/ToolTable.h"
+#include "platform/base/ProgramFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Tool 1 EMR-10 (S 2000, F 300, ZOver 50, Z step 2), tool 2 EMF-6, tool 3 of diameter 0.05, tool
+// 256 EMR-6; tool end code "M05"; decimal point with 3 digits, InitZ 100, ApHight 5, no allowance.
+MillPostRecord OperationPost()
+{
+    MillPostRecord p;
+    SetMillPostMagic(p);
+    ClearAllTools(p);
+    StoreSlotText(p.ParmA[0], "%");
+    StoreSlotText(p.ParmB[0], "M30");
+    StoreSlotText(p.ParmD[0], "M05");
+    StoreSlotText(p.Mat[0], "S50C");
+    p.InitZ = 100;
+    p.ApHight = 5;
+    p.FloatOut = 1;
+    p.FloatRound = 3;
+    auto tool = [&](int n, int type, double dia) {
+        ToolRecord& t = p.Tools[static_cast<std::size_t>(n - 1)];
+        t.ToolType = static_cast<std::uint8_t>(type);
+        t.Dia = dia;
+        t.L1 = 50;
+        t.TCode = t.HCode = t.DCode = static_cast<std::int16_t>(n % 100);
+        t.S[0] = 2000;
+        t.F[0] = 300;
+        t.ZOver = 50;
+        t.XYStep = dia / 2;
+        t.ZStep = 2;
+    };
+    tool(1, 8, 10);
+    tool(2, 9, 6);
+    tool(3, 8, 0.05);
+    tool(256, 8, 6);
+    return p;
+}
+
+class MillOperations : public ::testing::Test {
+protected:
+    ReplayFixture r;
+
+    // Writes the post (changed by edit) and starts a job at the origin.
+    template <typename Edit>
+    void StartJob(Edit edit)
+    {
+        MillPostRecord post = OperationPost();
+        edit(post);
+        ASSERT_TRUE(WriteMillPostFile((ProgramFolder(Folder::Post) / "MILTEST.MIL").string(), post));
+        EXPECT_EQ(r.Run("millopen MILTEST.MIL 1 20\npress MillGoBtn\nrclick 0 0"),
+                  "millopen: ok\nprompt: 加工原点を入力して下さい。\n"
+                  "prompt: 行程名を入力して下さい。\n");
+    }
+    void StartJob()
+    {
+        StartJob([](MillPostRecord&) {});
+    }
+
+    // The lines of operation n in the temporary NC file, without their keys (the tool line keeps
+    // its class character T).
+    Lines Block(int n)
+    {
+        std::ifstream in(ProgramFolder(Folder::Work) / "NCDATA.OUT", std::ios::binary);
+        char key[4];
+        std::snprintf(key, sizeof key, "%03d", n);
+        Lines lines;
+        for (std::string line; std::getline(in, line);)
+            if (line.compare(0, 3, key) == 0) lines.push_back(line.substr(line[8] == 'T' ? 8 : 9));
+        return lines;
+    }
+    int Operations() { return CamState().OperationCount; }
+};
+
+TEST_F(MillOperations, ToolNumbersAndDepths)
+{
+    StartJob();
+    EXPECT_EQ(r.Run("start 0x0a03"), "prompt: 工具番号を入力して下さい。\n");
+    EXPECT_EQ(r.Run("type 0\ntype 0.5\ntype 257\ntype -3"),
+              "warning: 工具番号がおかしい。\nwarning: 工具番号がおかしい。\nwarning: 工具番号がおかしい。\n"
+              "warning: 工具番号がおかしい。\n");
+    EXPECT_EQ(r.Run("type 3"), "warning: 工具径登録値がおかしい。\n");
+    EXPECT_EQ(CamState().CurrentToolIndex, 2);
+    EXPECT_EQ(r.Run("type 256.9"), "prompt: 加工深さを入力してください。\n");
+    EXPECT_EQ(CamState().CurrentToolIndex, 255);
+    EXPECT_EQ(CamState().ToolDiameter, 6);
+    EXPECT_EQ(r.Run("type -1\ntype 300"), "warning: 深さの値がおかしい。\nwarning: 深さの値がおかしい。\n");
+    EXPECT_EQ(r.Run("millinfo cancel\ntype 299"), "millinfo: cancel\nprompt: 工具番号を入力して下さい。\n");
+    EXPECT_EQ(r.Run("type 1\nmillinfo EditThick=6 ok\ntype 5"),
+              "prompt: 加工深さを入力してください。\nwarning: 仕上げ代の値がおかしい（最大で工具半径まで）\n"
+              "millinfo: cancel\nprompt: 工具番号を入力して下さい。\n");
+    EXPECT_EQ(r.Run("type 1\nmillinfo EditThick=0.5 ok\ntype 5"),
+              "prompt: 加工深さを入力してください。\nmillinfo: ok 5 0.5 -5 0 0\nprompt: 輪郭加工要素を選択して下さい。\n");
+    EXPECT_THROW(r.Run("start 0x0a03\ntype 1\nmillinfo EditXYStep=3 ok\ntype 5"), ReplayFailure);
+}
+
+TEST_F(MillOperations, ContourOfASquare)
+{
+    StartJob([](MillPostRecord& p) { p.ROut = 1; });
+    r.Run("add line 0 0 100 0\nadd line 100 0 100 100\nadd line 100 100 0 100\nadd line 0 100 0 0\nfit");
+    EXPECT_EQ(r.Run("start 0x0a03\ntype 1\nmillinfo EditThick=0.5 ok\ntype 5\npick 0 50 0\nrclick 50 20"),
+              "prompt: 工具番号を入力して下さい。\nprompt: 加工深さを入力してください。\n"
+              "millinfo: ok 5 0.5 -5 0 0\nprompt: 輪郭加工要素を選択して下さい。\nprompt: 開始点を入力して下さい。\n"
+              "prompt: 輪郭加工要素を選択して下さい。\n");
+    EXPECT_EQ(Block(0), (Lines{"T001", "(T01 EMR-10 H01)", "G90G00X50.0Y20.0", "G43Z100.0H01", "S2000", "M03",
+                               "Z5.0", "G01Z-5.0F150", "G01X44.562Y6.957F300", "G03X50.0Y5.5R10.875",
+                               "G01X94.5Y5.5", "X94.5Y94.5", "X5.5Y94.5", "X5.5Y5.5", "X50.0Y5.5", "X50.0Y20.0",
+                               "G00Z100.0", "M05"}));
+    EXPECT_EQ(Operations(), 1);
+    EXPECT_EQ(CamState().CamPositionX, 50);
+    EXPECT_EQ(CamState().CamPositionY, 20);
+}
+
+// The lines of a block from its first line that starts with text on.
+Lines From(const Lines& block, const std::string& text)
+{
+    for (std::size_t i = 0; i < block.size(); ++i)
+        if (block[i].rfind(text, 0) == 0) return Lines(block.begin() + static_cast<long>(i), block.end());
+    return {};
+}
+
+constexpr const char* kSquare = "add line 0 0 100 0\nadd line 100 0 100 100\nadd line 100 100 0 100\nadd line 0 100 0 0\n";
+constexpr const char* kContourTool = "start 0x0a03\ntype 1\nmillinfo ok\ntype 5\n";
+
+TEST_F(MillOperations, ContourOfCircles)
+{
+    StartJob();
+    r.Run("add circle 0 0 20\nadd circle 100 0 4\nadd arc 50 50 10 0 3\nfit");
+    r.Run(kContourTool);
+    struct Case {
+        const char* script;
+        const char* transcript; // before the element prompt
+        int operations;
+        const char* circleLine;
+    };
+    const Case cases[] = {
+        {"pick 0 20 0\nrclick 30 0", "", 1, "G02I-25.0J0.0"},            // outside: R 25, cut to the left
+        {"pick 0 20 0\nrclick 5 0", "", 2, "G03I-15.0J0.0"},             // inside: R 15
+        {"pick 1 104 0\nrclick 101 0", "warning: 工具が干渉します。\n", 2, nullptr},
+        {"pick 0 20 0\nrclick 26 0", "warning: アプローチ位置 が 近すぎます。\n", 2, nullptr}, // |AS| 1
+        {"pick 0 20 0\nrclick 17 0", "warning: アプローチ位置 が 近すぎます。\n", 2, nullptr}, // 3 from the circle
+        {"pick 0 20 0\nrclick 20 0", "warning: アプローチ点 を 変更して下さい。\n", 2, nullptr},
+        {"pick 2 60 50\nrclick 50 50", "warning: アプローチ点 を 変更して下さい。\n", 2, nullptr}, // the arc's centre
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(r.Run(c.script), std::string("prompt: 開始点を入力して下さい。\n") + c.transcript +
+                                       "prompt: 輪郭加工要素を選択して下さい。\n");
+        EXPECT_EQ(Operations(), c.operations);
+        if (c.circleLine) {
+            const Lines block = Block(c.operations - 1);
+            const Lines path = From(block, "G0" + std::string(c.circleLine).substr(2, 1) + "I");
+            ASSERT_FALSE(path.empty());
+            EXPECT_EQ(path[0], c.circleLine);
+            EXPECT_EQ(path[1].rfind("G01X", 0), 0u) << "straight back to A without a feed";
+            EXPECT_EQ(path[1].find('F'), std::string::npos);
+        }
+    }
+}
+
+TEST_F(MillOperations, ContourLeadOutAndRefusedApproaches)
+{
+    StartJob([](MillPostRecord& p) { p.ContROut = 1; });
+    r.Run(std::string(kSquare) + "fit");
+    r.Run("start 0x0a03\ntype 1\nmillinfo EditThick=0.5 ok\ntype 5");
+    // 3 inside a wall: between the outline and the path, the plunge would cut the wall.
+    EXPECT_EQ(r.Run("pick 3 0 50\nrclick 3 50"), "prompt: 開始点を入力して下さい。\n"
+                                                "warning: アプローチ位置 が 近すぎます。\n"
+                                                "prompt: 輪郭加工要素を選択して下さい。\n");
+    EXPECT_EQ(Operations(), 0);
+    EXPECT_EQ(r.Run("pick 3 0 50\nrclick 20 50"), "prompt: 開始点を入力して下さい。\n"
+                                                 "prompt: 輪郭加工要素を選択して下さい。\n");
+    const Lines tail = From(Block(0), "X5.5Y50.0");
+    ASSERT_EQ(tail.size(), 5u);
+    EXPECT_EQ(tail[1].substr(0, 3), "G03");
+    EXPECT_EQ(tail[2], "G01X20.0Y50.0F300");
+    // A walk that branches: Esc starts the command again; an open walk is refused.
+    r.Run("add line 100 100 150 150\nfit");
+    EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 20"), "prompt: 開始点を入力して下さい。\n"
+                                                 "prompt: 進行要素を選択して下さい <中止=ESC>\n");
+    EXPECT_EQ(r.Run("key Esc"), "prompt: 工具番号を入力して下さい。\n");
+    r.Run("start 0x0a03\ntype 1\nmillinfo ok\ntype 5");
+    EXPECT_EQ(r.Run("pick 4 125 125\nrclick 120 130"), "prompt: 開始点を入力して下さい。\n"
+                                                      "warning: 輪郭が切れています。\n"
+                                                      "prompt: 輪郭加工要素を選択して下さい。\n");
+    EXPECT_EQ(Operations(), 1);
+}
+
+TEST_F(MillOperations, LineMillingPasses)
+{
+    StartJob();
+    r.Run("add line 0 0 50 0\nadd line 0 20 40 20\nadd line 40 20 40 40\nadd line 40 40 0 40\nadd line 0 40 0 20\nfit");
+    EXPECT_EQ(r.Run("start 0x0a06\ntype 1\nmillinfo EditZStep=3 ok\ntype 5\npick 0 25 1"),
+              "prompt: 工具番号を入力して下さい。\nprompt: 加工深さを入力してください。\n"
+              "millinfo: ok 5 0 -5 0 3\nprompt: 線加工要素を選択して下さい。\n"
+              "prompt: 線加工要素を選択して下さい。\n");
+    EXPECT_EQ(From(Block(0), "Z5.0"),
+              (Lines{"Z5.0", "G01Z-3.0F150", "G01X50.0Y0.0F300", "G00Z100.0", "X0.0Y0.0", "Z5.0", "G01Z-5.0F150",
+                     "G01X50.0Y0.0F300", "G00Z100.0", "M05"}));
+    EXPECT_EQ(CamState().CamPositionX, 50);
+    EXPECT_EQ(CamState().CamPositionY, 0);
+    // A closed chain is cut round again in place.
+    r.Run("pick 1 20 21");
+    EXPECT_EQ(From(Block(1), "Z5.0"),
+              (Lines{"Z5.0", "G01Z-3.0F150", "G01X40.0Y20.0F300", "X40.0Y40.0", "X0.0Y40.0", "X0.0Y20.0",
+                     "G01Z-5.0F150", "G01X40.0Y20.0F300", "X40.0Y40.0", "X0.0Y40.0", "X0.0Y20.0", "G00Z100.0",
+                     "M05"}));
+    EXPECT_EQ(CamState().CamPositionX, 0);
+    EXPECT_EQ(CamState().CamPositionY, 20);
+}
+
+TEST_F(MillOperations, CompensatedApproaches)
+{
+    StartJob([](MillPostRecord& p) { p.ContROut = 1; });
+    r.Run(std::string(kSquare) + "add circle 200 0 20\nfit");
+    EXPECT_EQ(r.Run("start 0x0a04\ntype 1\nmillinfo ok\ntype 5"),
+              "prompt: 工具番号を入力して下さい\nprompt: 加工深さを入力してください\nmillinfo: ok 5 0 -5 0 0\n"
+              "prompt: 輪郭補正付き加工要素を選択して下さい\n");
+    const std::string taken = "prompt: 開始点を入力して下さい\nprompt: 輪郭補正付き加工要素を選択して下さい\n";
+    const std::string refused =
+        "prompt: 開始点を入力して下さい\nwarning: アプローチ位置 が 近すぎます。\nprompt: 輪郭補正付き加工要素を選択して下さい\n";
+    // 6 from S: straight on, no lead-out with ContROut.
+    EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 6"), taken);
+    EXPECT_EQ(From(Block(0), "G01Z"), (Lines{"G01Z-5.0F150", "G41G01X50.0Y0.0D 1F300", "G01X100.0Y0.0",
+                                             "X100.0Y100.0", "X0.0Y100.0", "X0.0Y0.0", "X50.0Y0.0",
+                                             "G40X50.0Y6.0", "G00Z100.0", "M05"}));
+    // 20 from S: the lead-in arc of radius 15, the lead-out and G40G01 back with the feed.
+    EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 20"), taken);
+    const Lines arcs = From(Block(1), "G41");
+    ASSERT_EQ(arcs.size(), 11u);
+    EXPECT_EQ(arcs[1], "G03X50.0Y0.0I7.5J12.99");
+    EXPECT_EQ(arcs[7], "G03X57.5Y2.01I0.0J15.0");
+    EXPECT_EQ(arcs[8], "G40G01X50.0Y20.0F300");
+    // 5 from S is refused, 5.01 taken; 20 from the picked line but 4 from another is refused.
+    EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 5"), refused);
+    EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 5.01"), taken);
+    EXPECT_EQ(r.Run("pick 0 96 0\nrclick 96 20"), refused);
+    EXPECT_EQ(Operations(), 3);
+    // A circle from outside: S on the line to A, G02 when cutting to the left.
+    EXPECT_EQ(r.Run("pick 4 220 0\nrclick 226 0"), taken);
+    EXPECT_EQ(From(Block(3), "G41"), (Lines{"G41G01X220.0Y0.0D 1F300", "G02I-20.0J0.0", "G40G01X226.0Y0.0",
+                                            "G00Z100.0", "M05"}));
+}
+
+TEST_F(MillOperations, CompensationNumbersAndSides)
+{
+    StartJob();
+    r.Run(std::string(kSquare) + "fit");
+    r.Run("start 0x0a04\ntype 1\nmillinfo EditD=3 ok\ntype 5\npick 0 50 0\nrclick 50 6");
+    EXPECT_EQ(From(Block(0), "G41")[0], "G41G01X50.0Y0.0D 3F300");
+    EXPECT_EQ(From(Block(0), "G40")[0], "G40X50.0Y6.0");
+    r.Run("press MillG42\nstart 0x0a04\ntype 1\nmillinfo EditD=12 ok\ntype 5\npick 0 50 0\nrclick 50 6");
+    EXPECT_EQ(From(Block(1), "G42")[0], "G42G01X50.0Y0.0D12F300");
+}
+
+TEST_F(MillOperations, CompensatedOpenChains)
+{
+    StartJob();
+    r.Run(std::string(kSquare) + "add line 0 150 60 150\nfit");
+    EXPECT_EQ(r.Run("start 0x0a05\ntype 1\nmillinfo ok\ntype 5\npick 4 30 150\nrclick -10 160"),
+              "prompt: 工具番号を入力して下さい\nprompt: 加工深さを入力してください\nmillinfo: ok 5 0 -5 0 0\n"
+              "prompt: 開輪郭補正付き加工要素を選択して下さい\nprompt: 開始点を入力して下さい\n"
+              "prompt: 開輪郭補正付き加工要素を選択して下さい\n");
+    EXPECT_EQ(From(Block(0), "G90"), (Lines{"G90G00X-10.0Y160.0", "G43Z100.0H01", "S2000", "M03", "Z5.0",
+                                            "G01Z-5.0F150", "G41G01X0.0Y150.0D 1F300", "G01X60.0Y150.0F300",
+                                            "G00Z100.0", "G40X-10.0Y160.0", "M05"}));
+    EXPECT_EQ(CamState().CamPositionX, -10);
+    // A closed outline is refused; an approach 3 from the chain start too.
+    EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 20"), "prompt: 開始点を入力して下さい\nwarning: 輪郭が閉じています。\n"
+                                                 "prompt: 開輪郭補正付き加工要素を選択して下さい\n");
+    EXPECT_EQ(r.Run("pick 4 30 150\nrclick 0 153"), "prompt: 開始点を入力して下さい\n"
+                                                    "warning: アプローチ位置 が 近すぎます。\n"
+                                                    "prompt: 開輪郭補正付き加工要素を選択して下さい\n");
+    EXPECT_EQ(Operations(), 1);
+}
+
+TEST_F(MillOperations, FreePath)
+{
+    StartJob();
+    EXPECT_EQ(r.Run("start 0x0a09\ntype 1\nmillinfo ok\ntype 5"),
+              "prompt: 工具番号を入力して下さい。\nprompt: 加工深さを入力してください。\n"
+              "millinfo: ok 5 0 -5 0 2\nprompt: 加工座標[1]を入力 して下さい。\n");
+    EXPECT_EQ(r.Run("key End\nkey Backspace"), "beep\nbeep\n");
+    EXPECT_EQ(r.Run("rclick 10 10\nrclick 10.005 10\nkey End"),
+              "prompt: 加工座標[2]を入力して下さい。\nbeep\nprompt: 工具番号を入力して下さい。\n");
+    EXPECT_EQ(From(Block(0), "G90"),
+              (Lines{"G90G00X10.0Y10.0", "G43Z100.0H01", "S2000", "M03", "Z5.0", "G01Z-2.0F150", "G00Z100.0",
+                     "X10.0Y10.0", "Z5.0", "G01Z-4.0F150", "G00Z100.0", "X10.0Y10.0", "Z5.0", "G01Z-5.0F150",
+                     "G00Z100.0", "M05"}));
+    r.Run("type 1\nmillinfo EditZStep=5 ok\ntype 5\nrclick 0 0\nrclick 20 0\nrclick 20 20");
+    EXPECT_EQ(r.Run("key Backspace\nkey Backspace"),
+              "prompt: 加工座標[3]を入力して下さい。\nprompt: 加工座標[2]を入力して下さい。\n");
+    r.Run("rclick 0 -20\nrclick 20 -20\nkey End");
+    EXPECT_EQ(From(Block(1), "G01Z"), (Lines{"G01Z-5.0F150", "X0.0Y-20.0F300", "X20.0Y-20.0", "G00Z100.0", "M05"}));
+    EXPECT_EQ(CamState().CamPositionX, 20);
+    EXPECT_EQ(CamState().CamPositionY, -20);
+}
+
+TEST_F(MillOperations, FreePathHoldsTwoThousandPoints)
+{
+    StartJob();
+    r.Run("start 0x0a09\ntype 1\nmillinfo ok\ntype 5");
+    std::string points;
+    for (int i = 0; i < MaxInputPoints; ++i) points += "rclick " + std::to_string(i) + " 0\n";
+    r.Run(points);
+    EXPECT_EQ(r.Run("rclick 5000 0"), "beep\n");
+    EXPECT_EQ(r.W().InputPointCount, MaxInputPoints);
+}
+
+} // namespace
