@@ -9,7 +9,7 @@ PACKAGES=(
   librecad-data
   clang libclang-rt-dev
   xvfb xauth ccache
-  python3 python3-ezdxf python3-fonttools librecad
+  python3 python3-ezdxf python3-fonttools python3-shapely librecad
   linuxcnc-uspace
   poppler-utils
 )

@@ -9,12 +9,19 @@
 #include "milling/MillPostFile.h"
 #include "milling/MillPostRecord.h"
 #include "milling/ToolTable.h"
+#include "model/AddEntity.h"
+#include "platform/ImageCanvas.h"
 #include "platform/base/ProgramFolders.h"
+#include "view/Colours.h"
+#include "view/Transforms.h"
+#include "wirecut/TrackRecord.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -323,6 +330,76 @@ TEST_F(MillOperations, FreePathHoldsTwoThousandPoints)
     r.Run(points);
     EXPECT_EQ(r.Run("rclick 5000 0"), "beep\n");
     EXPECT_EQ(r.W().InputPointCount, MaxInputPoints);
+}
+
+TEST_F(MillOperations, FreePathPreviewOnTheScreen)
+{
+    StartJob();
+    r.Run("view 0 0 1\nstart 0x0a09\ntype 1\nmillinfo ok\ntype 5\nrclick 0 0\nrclick 20 0\nrclick 20 20");
+    auto* image = dynamic_cast<ImageCanvas*>(r.W().canvas);
+    ASSERT_NE(image, nullptr);
+    const ScreenPoint side = WorldToScreen(r.W(), 10, 5); // on the P1-P2 sweep's upper side line
+    ASSERT_TRUE(side.x > 0 && side.x < 800 && side.y > 0 && side.y < 600);
+    EXPECT_EQ(image->Pixel(static_cast<int>(side.x), static_cast<int>(side.y)), Colour::Magenta);
+    r.Run("key Backspace\nkey Backspace\nrclick 0 -20\nrclick 20 -20");
+    EXPECT_EQ(image->Pixel(static_cast<int>(side.x), static_cast<int>(side.y)), BackgroundColour());
+    EXPECT_EQ(r.W().InputPointCount, 3);
+    EXPECT_EQ(r.W().InputPointList.x[1], 0);
+    EXPECT_EQ(r.W().InputPointList.y[1], -20);
+}
+
+TEST_F(MillOperations, WalksThatFailOrBranch)
+{
+    StartJob();
+    for (int i = 0; i < 10000; ++i) AddLine(r.W(), true, i, 0, i + 1, 0);
+    r.Run("fit\nstart 0x0a06\ntype 1\nmillinfo ok\ntype 5");
+    EXPECT_EQ(r.Run("pick 0 0.5 1"), "warning: 輪郭構成要素が多すぎます。\nprompt: 線加工要素を選択して下さい。\n");
+    r.Run("start 0x0a05\ntype 1\nmillinfo ok\ntype 5");
+    EXPECT_EQ(r.Run("pick 0 0.5 0\nrclick 0.5 10"), "prompt: 開始点を入力して下さい\n"
+                                                   "warning: 輪郭構成要素が多すぎます。\n"
+                                                   "prompt: 開輪郭補正付き加工要素を選択して下さい\n");
+    EXPECT_EQ(Operations(), 0);
+    EXPECT_TRUE(Block(0).empty());
+    // Esc at a branch starts line milling again.
+    r.Run("add line 10000 0 10000 10\nadd line 10000 0 10010 0\nfit\nstart 0x0a06\ntype 1\nmillinfo ok\ntype 5");
+    EXPECT_EQ(r.Run("pick 9999 9999.5 1"), "prompt: 進行要素を選択して下さい <中止=ESC>\n");
+    EXPECT_EQ(r.Run("key Esc"), "prompt: 工具番号を入力して下さい。\n");
+    EXPECT_EQ(Operations(), 0);
+}
+
+TEST_F(MillOperations, TracksOfTheOperations)
+{
+    StartJob([](MillPostRecord& p) { p.ContROut = 1; });
+    r.Run(std::string(kSquare) + "add line 0 150 60 150\nadd line 200 0 250 0\nfit");
+    r.Run("start 0x0a04\ntype 1\nmillinfo ok\ntype 5\npick 0 50 0\nrclick 50 20\npick 0 50 0\nrclick 50 6");
+    r.Run("start 0x0a05\ntype 1\nmillinfo ok\ntype 5\npick 4 30 150\nrclick -10 160");
+    r.Run("start 0x0a06\ntype 1\nmillinfo EditZStep=3 ok\ntype 5\npick 5 220 1");
+    r.Run("start 0x0a09\ntype 1\nmillinfo EditZStep=5 ok\ntype 5\nrclick 0 0\nrclick 20 0\nkey End");
+    r.Run("press MillExitBtn\nfile " + (ProgramFolder(Folder::Nc) / "T.NC").string());
+    std::ifstream in(ProgramFolder(Folder::Work) / "CTPT.DAT", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::vector<std::pair<int, std::uint32_t>>> ops(5);
+    for (std::size_t at = 0; at + kTrackRecordSize <= bytes.size(); at += kTrackRecordSize) {
+        const TrackRecord t = DecodeTrackRecord(std::span<const std::uint8_t, kTrackRecordSize>(&bytes[at], kTrackRecordSize));
+        ASSERT_LT(t.operation, 5);
+        ops[static_cast<std::size_t>(t.operation)].emplace_back(t.kind, t.colour);
+    }
+    constexpr std::uint32_t m = 0xFF00FF, b = 0xFF0000, y = 0x00FFFF, g = 0x008000;
+    using T = std::vector<std::pair<int, std::uint32_t>>;
+    const T path{{1, m}, {100, b}, {1, m}, {100, b}, {1, m}, {100, b}, {1, m}, {100, b}, {1, m}, {100, b}};
+    auto with = [](T a, const T& middle, const T& end) {
+        a.insert(a.end(), middle.begin(), middle.end());
+        a.insert(a.end(), end.begin(), end.end());
+        return a;
+    };
+    // Lead-in arc: the yellow compensation line, the arc and a tool circle; out by the mirrored arc.
+    EXPECT_EQ(ops[0], with({{0, m}, {100, b}, {1, y}, {3, m}, {100, b}}, path, {{3, m}, {1, m}, {100, b}}));
+    // Straight on and off: yellow in, a tool circle at S, green out.
+    EXPECT_EQ(ops[1], with({{0, m}, {100, b}, {1, y}, {100, b}}, path, {{1, g}}));
+    EXPECT_EQ(ops[2], (T{{0, m}, {100, b}, {1, y}, {100, b}, {1, m}, {100, b}, {1, g}}));
+    // Line milling: the tool circle at the start, the first return once, the last pass drawn.
+    EXPECT_EQ(ops[3], (T{{0, m}, {20, b}, {0, m}, {1, m}, {100, b}}));
+    EXPECT_EQ(ops[4], (T{{0, m}, {1, m}, {101, m}}));
 }
 
 } // namespace
