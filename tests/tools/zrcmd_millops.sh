@@ -9,6 +9,9 @@
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_millops.sh ZRCMD}
 work=$(mktemp -d)
+# rs274 keeps its tool table in $HOME/.tool.mmap: each run gets its own, or tests running at the
+# same time read one another's tools.
+rs274() { HOME="$work" command rs274 "$@"; }
 trap 'rm -rf "$work"' EXIT
 unset ZRCAD_CONFIG
 export TMPDIR=$work
