@@ -4,8 +4,12 @@
 #include "app/engine/CommandEngine.h"
 #include "app/forms/PrintForm.h"
 #include "output/OutputServices.h"
+#include "output/PlotControl.h"
+#include "output/PlotHandOver.h"
 #include "platform/base/UserServices.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 
 void InstallProgramPrinting(QWidget* parent)
@@ -25,5 +29,10 @@ void InstallProgramPrinting(QWidget* parent)
             form->PrintWithoutShowing(window);
         else
             Services().Beep();
+    };
+    // The plotter thread's requests run on the event loop, in order.
+    PlotRequestPoster() = [] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { RunPlotHandOver(); }, Qt::QueuedConnection);
     };
 }

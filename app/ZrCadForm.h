@@ -171,6 +171,8 @@ public:
     void BmiDblInClick();
     void BmiDblOutClick();
     void NCDataInClick();
+    // The HP-GL export of the active window's current page (a beep without a window).
+    void HpglOutClick();
     // An import of a chosen file (format an ExchangeFormat) into a new drawing window; an export of
     // the active window through the save dialog (a beep without a window).
     void ImportFile(int format, const std::string& path);

@@ -1,5 +1,5 @@
 // The exchange menu of the main window ("互換(&C)"): DXF, DWG, BMI and NC imports into a new
-// drawing window and DXF and BMI exports of the active one. After the file dialogs the handlers
+// drawing window and DXF, BMI and HP-GL exports of the active one. After the file dialogs the handlers
 // run the exchange library's sequences (ImportInto, ExportFrom), which zrcmd runs too.
 #include "app/ZrCadForm.h"
 
@@ -9,6 +9,7 @@
 #include "exchange/ExchangeServices.h"
 #include "exchange/forms/DxfInOpDlg.h"
 #include "exchange/forms/DxfOutOpDlg.h"
+#include "output/PlotControl.h"
 #include "platform/QtText.h"
 #include "platform/base/UserServices.h"
 
@@ -24,6 +25,7 @@ void TZrCadForm::ConnectExchangeMenu()
     connect(BmiDblIn, &QAction::triggered, this, &TZrCadForm::BmiDblInClick);
     connect(BmiDblOut, &QAction::triggered, this, &TZrCadForm::BmiDblOutClick);
     connect(NCDataIn, &QAction::triggered, this, &TZrCadForm::NCDataInClick);
+    connect(HpglOut, &QAction::triggered, this, &TZrCadForm::HpglOutClick);
 }
 
 void TZrCadForm::ImportFile(int format, const std::string& path)
@@ -81,6 +83,12 @@ void TZrCadForm::DwgItemClick() { ImportChosen(*this, ExchangeFormat::Dwg); }
 void TZrCadForm::BmiInClick() { ImportChosen(*this, ExchangeFormat::Bmi); }
 void TZrCadForm::BmiDblInClick() { ImportChosen(*this, ExchangeFormat::Bmw); }
 void TZrCadForm::NCDataInClick() { ImportChosen(*this, ExchangeFormat::Nc); }
+
+void TZrCadForm::HpglOutClick()
+{
+    TChildForm* form = ActiveChild();
+    HpglOutput(form ? &form->Window() : nullptr);
+}
 void TZrCadForm::DxfOutClick() { ExportFile(static_cast<int>(ExchangeFormat::Dxf)); }
 void TZrCadForm::BmiOutClick() { ExportFile(static_cast<int>(ExchangeFormat::Bmi)); }
 void TZrCadForm::BmiDblOutClick() { ExportFile(static_cast<int>(ExchangeFormat::Bmw)); }

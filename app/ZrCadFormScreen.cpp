@@ -20,6 +20,7 @@
 #include "core/Settings.h"
 #include "drafting/forms/MemoDlg.h"
 #include "model/UndoJournal.h"
+#include "output/PlotControl.h"
 #include "platform/QtText.h"
 #include "platform/base/UserServices.h"
 
@@ -79,6 +80,14 @@ public:
     }
     void ReleaseButton(MainButton button) override
     {
+        if (QToolButton* b = ButtonOf(button)) b->setChecked(false);
+    }
+    void PressButton(MainButton button) override
+    {
+        if (QToolButton* b = ButtonOf(button)) b->setChecked(true);
+    }
+    QToolButton* ButtonOf(MainButton button) const
+    {
         QToolButton* b = nullptr;
         switch (button) {
         case MainButton::PrintBtn: b = f_.PrintBtn; break;
@@ -89,7 +98,7 @@ public:
         case MainButton::BoxZoomBtn: b = f_.BoxZoomBtn; break;
         case MainButton::LocalPosBtn: b = f_.LocalPosBtn; break;
         }
-        if (b) b->setChecked(false);
+        return b;
     }
     void RedrawPage(DrawingWindow& window) override
     {
@@ -184,24 +193,8 @@ void TZrCadForm::TrapLoadBtnClick()
 
 void TZrCadForm::PlotBtnClick()
 {
-    // The button shows whether a plot is being sent.
-    switch (PlotState().load()) {
-    case 1:
-        PlotBtn->setChecked(true);
-        Services().Beep();
-        if (Services().MessageBox(kPlotStopQuestion, MsgButtons::YesNo, MsgIcon::Question,
-                                  Settings().MessageCaption) == MsgResult::Yes)
-            PlotState().store(2);
-        return;
-    case 2:
-        PlotBtn->setChecked(true);
-        Services().Beep();
-        return;
-    default: break;
-    }
-    TChildForm* form = WindowForCommand();
-    PlotBtn->setChecked(form != nullptr);
-    if (form) BeginInterrupt(form->Window(), InterruptPlot);
+    TChildForm* form = ActiveChild();
+    PlotButtonClick(form ? &form->Window() : nullptr);
 }
 
 void TZrCadForm::UndoBtnClick()

@@ -3,18 +3,18 @@
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
 #include "core/CommandState.h"
+#include "output/PlotControl.h"
+#include "output/PlotFile.h"
 #include "platform/base/UserServices.h"
 
 PrintHost& PrintDialogs() { return CommandState<PrintHost>(); }
 
-void ZrOutputServices::StartPlotter(DrawingWindow& window)
-{
-    Services().Beep();
-    EndInterrupt(window);
-    Screen().ReleaseButton(MainButton::PlotBtn);
-}
+void ZrOutputServices::StartPlotter(DrawingWindow& window) { ::StartPlotter(window); }
 
-bool ZrOutputServices::WritePlotFile(DrawingWindow&, const std::string&, bool) { return false; }
+bool ZrOutputServices::WritePlotFile(DrawingWindow& window, const std::string& path, bool hpglOnly)
+{
+    return ::WritePlotFile(window, path, hpglOnly);
+}
 
 void ZrOutputServices::ShowPrintPreview(DrawingWindow& window)
 {

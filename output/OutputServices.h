@@ -2,7 +2,8 @@
 // The printing and plotting side as the main window and the page manager see it
 // (Neighbours().output). Printing shows the print preview window or prints the current page
 // through the print host that the program installs (the preview form and its printer); without
-// a host (a build without windows) printing beeps. Plotting is not here yet: its button beeps.
+// a host (a build without windows) printing beeps. Plotting writes the plot file and starts the
+// plotter thread (PlotControl.h); the HP-GL export writes the plot file (PlotFile.h).
 #include "app/engine/NeighbourServices.h"
 
 #include <functional>

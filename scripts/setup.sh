@@ -12,6 +12,7 @@ PACKAGES=(
   python3 python3-ezdxf python3-fonttools python3-shapely librecad
   linuxcnc-uspace
   poppler-utils
+  hp2xx
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -116,6 +116,11 @@ double StrokeDimensionTextWidth(const DimContext& ctx, const DimTexts& t)
 void HeadStrokes(Dim& g, Vec tip, Vec base, Vec u)
 {
     const double h = g.view.ScaledArrowHeight;
+    if (g.out.HeadsFromEndPoint()) {
+        Line(g, tip, {base.x + h * u.y, base.y - h * u.x});
+        Line(g, {base.x - h * u.y, base.y + h * u.x}, tip);
+        return;
+    }
     Line(g, {base.x - h * u.y, base.y + h * u.x}, tip);
     Line(g, tip, {base.x + h * u.y, base.y - h * u.x});
 }
@@ -223,8 +228,10 @@ int ArrowLine(Dim& g, double x1, double y1, double x2, double y2)
     // Both head strokes start at the tip (the dimension line's heads draw side, tip, side).
     const Vec base = p2 - g.view.ScaledArrowWidth * u;
     const double h = g.view.ScaledArrowHeight;
-    Line(g, p2, {base.x - h * u.y, base.y + h * u.x});
-    Line(g, p2, {base.x + h * u.y, base.y - h * u.x});
+    const Vec left{base.x - h * u.y, base.y + h * u.x}, right{base.x + h * u.y, base.y - h * u.x};
+    const bool rightFirst = g.out.HeadsFromEndPoint();
+    Line(g, p2, rightFirst ? right : left);
+    Line(g, p2, rightFirst ? left : right);
     return Line(g, p1, p2);
 }
 

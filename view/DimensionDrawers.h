@@ -28,6 +28,10 @@ public:
     virtual int Mark(double x, double y) = 0;
     // Whether the point counts as visible (arrows are shown by their end point).
     virtual bool InView(double x, double y) = 0;
+    // The order of an arrowhead's two barbs: false (the screen) draws barb, tip, barb as one
+    // stroke run; true (the plot) draws the first barb from the tip outward and the second back
+    // toward the tip, and an arrow line's barbs from the tip to the right-hand side first.
+    virtual bool HeadsFromEndPoint() const { return false; }
 };
 
 // ---- entry points ---------------------------------------------------------------------------

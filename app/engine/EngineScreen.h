@@ -34,8 +34,9 @@ public:
     virtual void SetRepeatBox(bool enabled, const std::string& text) { (void)enabled, (void)text; }
     virtual void SetUndoButton(bool enabled) { (void)enabled; }
     virtual void SetRedoButton(bool enabled) { (void)enabled; }
-    // Releases a button of an interrupting function.
+    // Releases a button of an interrupting function; PressButton shows it pressed.
     virtual void ReleaseButton(MainButton button) { (void)button; }
+    virtual void PressButton(MainButton button) { (void)button; }
     // Redraws the window's current page.
     virtual void RedrawPage(DrawingWindow& window) { (void)window; }
     // Shows the input box modally with the text (UTF-8) in its input line. On OK the box has

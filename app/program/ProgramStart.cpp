@@ -17,6 +17,8 @@
 #include "milling/MillProvider.h"
 #include "model/UndoJournal.h"
 #include "output/OutputServices.h"
+#include "output/PlotControl.h"
+#include "output/PlotHandOver.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 #include "script/ScriptBridge.h"
@@ -78,10 +80,16 @@ bool InitialiseProgram(SettingsStore& store)
     return ok;
 }
 
-void FinishProgram() { CloseUndoJournal(); }
+void FinishProgram()
+{
+    StopPlotter();
+    CloseUndoJournal();
+}
 
 void ResetProgramState()
 {
+    StopPlotter();
+    PlotRequestPoster() = nullptr;
     CloseUndoJournal();
     ResetSettings();
     ResetCommandRecord();

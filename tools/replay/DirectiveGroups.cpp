@@ -24,4 +24,5 @@ void RegisterDirectiveGroups()
     RegisterTrapDirectives();
     RegisterMillingDirectives();
     RegisterPrintDirectives();
+    RegisterPlotDirectives();
 }

@@ -21,3 +21,4 @@ void RegisterTrapDirectives();      // press TrapSaveBtn, TrapLoadBtn, TrapLineT
 void RegisterMillingDirectives(); // millopen, procinfo, the MILL tab's press names, millop, millpanel
 void RegisterPrintDirectives(); // page-record, screen, print-pdf; set PrnMoveX, PrnMoveY, LineWidth,
                                 // TrueType, DimShowBtn, TextShowBtn, ShowMarks
+void RegisterPlotDirectives(); // plot-file, wait-plot; press PlotBtn; set FontType, CommPort, PlotterFile

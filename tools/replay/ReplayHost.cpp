@@ -78,3 +78,13 @@ void ReplayScreen::MovePointer(DrawingWindow&, int px, int py)
 }
 
 void ReplayScreen::ShowReportWindow(const std::string& sjisText) { out_.Report(SjisToUtf8(sjisText)); }
+
+void ReplayScreen::ReleaseButton(MainButton button)
+{
+    if (pressed.erase(button) != 0 && button == MainButton::PlotBtn) out_.Line("button PlotBtn up");
+}
+
+void ReplayScreen::PressButton(MainButton button)
+{
+    if (pressed.insert(button).second && button == MainButton::PlotBtn) out_.Line("button PlotBtn down");
+}

@@ -58,7 +58,9 @@ public:
     void ShowPrompt(const std::string& text, Rgb colour) override;
     void SetUndoButton(bool enabled) override { undoEnabled = enabled; }
     void SetRedoButton(bool enabled) override { redoEnabled = enabled; }
-    void ReleaseButton(MainButton button) override { pressed.erase(button); }
+    // The plot button's changes go to the transcript: "button PlotBtn down" / "button PlotBtn up".
+    void ReleaseButton(MainButton button) override;
+    void PressButton(MainButton button) override;
     void RedrawPage(DrawingWindow& window) override;
     // Enter with the text (and once more when the box shows an evaluated expression); a refusal
     // goes to the transcript and closes the box without a value. A box a command opened itself

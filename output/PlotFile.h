@@ -1,0 +1,20 @@
+#pragma once
+// The plot file of a drawing window's current page: the definition's initialisation and paper
+// blocks, the character spacing, the page's title frame and every visible element, nine times
+// over (one pass per pen, so that a carousel plotter changes pens as seldom as possible), and the
+// definition's exit block. Serves the serial plotter (WORK/PLOT.OUT) and the HP-GL export.
+#include "model/DrawingModel.h"
+
+#include <string>
+
+class DrawingView;
+
+// Writes the file at path (through the atomic writer). False, after its message, when the file
+// cannot be made ("テンポラリーフアイルが作れません") or the definition cannot be used; a
+// definition refused after it wrote its first blocks leaves those in the file.
+bool WritePlotFile(const DrawingView& window, const std::string& path, bool forHpglFile);
+
+// The current page's title frame in the pass of the plot context.
+void PlotTitleFrame(const DrawingView& window);
+// Every visible element of the shown pages in the pass of the plot context.
+void PlotElements(const DrawingView& window);

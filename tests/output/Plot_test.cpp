@@ -1,0 +1,401 @@
+// The plot file: the plotter definition, the primitives in the three command languages, the page
+// walk, the plotted dimensions and notes, and the plotter thread on a fake port.
+#include "app/engine/NeighbourServices.h"
+#include "core/Settings.h"
+#include "model/EntityStore.h"
+#include "output/PlotContext.h"
+#include "output/PlotControl.h"
+#include "output/PlotFile.h"
+#include "output/PlotHandOver.h"
+#include "output/PlotPrimitives.h"
+#include "output/PlotterThread.h"
+#include "output/PlotterDefinition.h"
+#include "platform/base/ProgramFolders.h"
+#include "tests/support/ReplayFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// ETX and ESC made visible, CR LF made LF.
+std::string Shown(std::string_view bytes)
+{
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        if (c == '\x03') out += "<ETX>";
+        else if (c == '\x1b') out += "<ESC>";
+        else out += c;
+    }
+    return out;
+}
+
+std::string ReadAll(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const std::filesystem::path& p, std::string_view text)
+{
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+constexpr char HpglDefinition[] = "#COMMAND=HP-GL\n#GDU=0.025\n#LLT0=LT;\n#LLT1=LT2,2;\n#CLT0=LT;\n#CLT1=LT2,2;\n"
+                                  "#INIT\nIN;\n#A4\nPA;\n#EXIT\nPU0,0;\n";
+
+// A replayed session with the definition TEST.PLT in its PLOTTER folder.
+class PlotSession {
+public:
+    explicit PlotSession(std::string_view definition = HpglDefinition)
+    {
+        Settings().PlotterFile = "TEST.PLT";
+        Define(definition);
+        replay.Run("page-record 4 0 0 0 1 1");
+    }
+    void Define(std::string_view definition) { WriteText(ProgramFolder(Folder::Plotter) / "TEST.PLT", definition); }
+    // The plot file of the drawing, shown.
+    std::string Plot(bool hpgl = true)
+    {
+        const std::string path = (ProgramFolder(Folder::Hpgl) / "T.GL").string();
+        written = WritePlotFile(replay.W(), path, hpgl);
+        return Shown(ReadAll(path));
+    }
+    // A fresh context in HP-GL on A4 landscape, pass 1, nothing selected.
+    static PlotContext& Primitives(std::uint8_t language = PlotHpGl)
+    {
+        PlotContext& ctx = Plotting();
+        ctx = PlotContext{};
+        ctx.language = language;
+        ctx.pass = 1;
+        ctx.lineStrings = {"L0\n", "L1\n", "L2\n", "L3\n", "L4\n"};
+        ctx.circleStrings = {"C0\n", "C1\n", "C2\n", "C3\n", "C4\n"};
+        ctx.selectedPen = 1;
+        ctx.selectedL = ctx.selectedC = 0;
+        return ctx;
+    }
+    ReplayFixture replay;
+    bool written = false;
+};
+
+TEST(PlotDefinition, BlocksKeywordsAndControlCodes)
+{
+    PlotSession s;
+    struct Case {
+        const char* definition;
+        const char* expected; // the start of the plot file of an empty page
+    };
+    const Case cases[] = {
+        {"#COMMAND=HP-GL\n#INIT\nIN;\nDF;\n", "IN;\nDF;\nES0.00;\nSP0;\n"},
+        {"#COMMAND=HP-GL\r\n#INIT\r\nA[B$  comment\r\n\r\n#A4\r\nP[$\r\n#EXIT\r\nE[$\r\n#A0\r\nX\r\n",
+         "A<ESC>B<ETX>\nP[$\nES0.00;\nSP0;\nE<ESC><ETX>\n#A0\nX\n"},
+        {"#COMMAND=HP-GL\n#A4R\nRR\n#A4\nAA\n", "RR\nES0.00;\nSP0;\n"},
+    };
+    for (const Case& c : cases) {
+        s.Define(c.definition);
+        EXPECT_EQ(s.Plot(), c.expected) << c.definition;
+        EXPECT_TRUE(s.written);
+    }
+    s.Define("#COMMAND=IP-M\n#GDU=0.1\n#LLT1=AB$C  comment\n#LLT2=0123456789012345678901234567890123456789012345\n");
+    s.Plot(false);
+    const PlotContext& ctx = Plotting();
+    EXPECT_EQ(ctx.language, PlotIpM);
+    EXPECT_EQ(ctx.unit, 0.1);
+    EXPECT_EQ(ctx.lineStrings[1], "AB\x03" "C\n");
+    EXPECT_EQ(ctx.lineStrings[2], "012345678901234567890123456789\n"); // cut after 36 characters
+    EXPECT_EQ(ctx.lineStrings[3], "ERROR\n");
+    // A later definition without a step or a language keeps both.
+    s.Define("#INIT\nX\n");
+    s.Plot(false);
+    EXPECT_EQ(Plotting().language, PlotIpM);
+    EXPECT_EQ(Plotting().unit, 0.1);
+}
+
+TEST(PlotDefinition, MissingOrNotHpgl)
+{
+    PlotSession s;
+    std::filesystem::remove(ProgramFolder(Folder::Plotter) / "TEST.PLT");
+    s.Plot();
+    EXPECT_FALSE(s.written);
+    EXPECT_EQ(s.replay.TakeWritten(),
+              "warning: [" + (ProgramFolder(Folder::Plotter) / "TEST.PLT").string() + "] が見つかりません\n");
+    s.Define("#COMMAND=GP-GL\n#INIT\nIN\n#A4\nPA\n#EXIT\nXX\n");
+    EXPECT_EQ(s.Plot(), "IN\nPA\n");
+    EXPECT_FALSE(s.written);
+    EXPECT_EQ(s.replay.TakeWritten(), "box: プロッター定義ファイルがＨＰ－ＧＬと違います\\n出力を中止します。\n");
+    // An output that cannot be made.
+    EXPECT_FALSE(WritePlotFile(s.replay.W(), (ProgramFolder(Folder::Hpgl) / "no" / "T.GL").string(), true));
+    EXPECT_EQ(s.replay.TakeWritten(), "warning: テンポラリーフアイルが作れません\n");
+}
+
+TEST(PlotPrimitives, UnitsAndAngles)
+{
+    PlotSession::Primitives();
+    EXPECT_EQ(ToPlotterUnits(10), 400);
+    EXPECT_EQ(ToPlotterUnits(10.0124), 400);
+    EXPECT_EQ(ToPlotterUnits(10.013), 401);
+    EXPECT_EQ(ToPlotterUnits(-0.0125), 0);
+    EXPECT_EQ(ToPlotterUnits(1e300), 2147483647);
+    EXPECT_EQ(ToPlotterUnits(std::nan("")), 0);
+    Plotting().unit = 0.1;
+    EXPECT_EQ(ToPlotterUnits(10), 100);
+    EXPECT_EQ(ToTenthDegrees(-10), -100);
+    EXPECT_EQ(ToTenthDegrees(10.04), 100);
+    EXPECT_EQ(ToTenthDegrees(10.06), 101);
+}
+
+TEST(PlotPrimitives, LinesClippingAndLineTypes)
+{
+    struct Case {
+        const char* name;
+        void (*draw)();
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"two joined lines", [] { PlotClippedLine(1, 0, 10, 10, 20, 10); PlotClippedLine(1, 0, 20, 10, 20, 30); },
+         "PU400,400;PD800,400;\nPD800,1200;\n"},
+        {"a line wholly left, then another",
+         [] { PlotClippedLine(1, 0, -10, 10, -5, 20); PlotClippedLine(1, 0, 0, 0, 10, 10); },
+         "PU400,400;PD200,200;\n"}, // a start outside is written from the end
+        {"a line across the left edge", [] { PlotClippedLine(1, 0, -10, 50, 100, 50); }, "PU4000,2000;PD200,2000;\n"},
+        {"another pass", [] { PlotClippedLine(2, 0, 10, 10, 20, 10); }, ""},
+        {"thick", [] { PlotClippedLine(1, 5, 10, 10, 20, 10); }, "PU400,400;PD800,400;\n"},
+        {"line 1, arc 1, line 1",
+         [] {
+             PlotClippedLine(1, 1, 10, 10, 20, 10);
+             PlotPaperArc(1, 1, 50, 50, 10, 0, 1);
+             PlotClippedLine(1, 1, 10, 10, 20, 10);
+         },
+         "L1\nPU400,400;PD800,400;\nC1\nPU2400,2000;PD;AA2000,2000,57.30;\nL1\nPU400,400;PD800,400;\n"},
+        {"a construction type in a symbol", [] { PlotClippedLine(1, 6, 10, 10, 20, 10); }, "PU400,400;PD800,400;\n"},
+        {"a new pen", [] { PlotClippedLine(1, 0, 10, 10, 20, 10); Plotting().pass = 3; PlotClippedLine(3, 0, 20, 10, 30, 10); },
+         "PU400,400;PD800,400;\nSP3;\nPD1200,400;\n"},
+    };
+    for (const Case& c : cases) {
+        PlotSession::Primitives();
+        c.draw();
+        EXPECT_EQ(Shown(Plotting().output), c.expected) << c.name;
+    }
+}
+
+TEST(PlotPrimitives, ArcsAndCircles)
+{
+    constexpr double Deg = 3.141592653589793 / 180;
+    struct Case {
+        const char* name;
+        std::uint8_t language;
+        void (*draw)();
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"350° to 10° on the paper, GP-GL", PlotGpGl, [] { PlotPaperArc(1, 0, 100, 100, 20, 350 * Deg, 10 * Deg); },
+         "W4000,4000,800,800,-100,100<ETX>\n"},
+        {"350° to 10° on the paper, HP-GL", PlotHpGl, [] { PlotPaperArc(1, 0, 100, 100, 20, 350 * Deg, 10 * Deg); },
+         "PU4788,3861;PD;AA4000,4000,20.00;\n"},
+        {"350° to 10° across the edge", PlotGpGl, [] { PlotPaperArc(1, 0, 272.1, 100, 20, 350 * Deg, 10 * Deg); },
+         "W10884,4000,800,800,3500,3543<ETX>\nW10884,4000,800,800,57,100<ETX>\n"},
+        {"a circle over the left edge, GP-GL", PlotGpGl, [] { PlotPaperCircle(1, 0, 10, 100, 10); },
+         "W400,4000,400,400,0,1200<ETX>\nW400,4000,400,400,2400,3600<ETX>\n"},
+        {"a circle on the paper, IP-M", PlotIpM, [] { PlotPaperCircle(1, 0, 100, 100, 10); },
+         "MA110.00,100.00<ETX>AA100.00,100.00,0<ETX>\n"},
+        {"a full circle where the pen stands, then an arc from there", PlotHpGl,
+         [] {
+             PlotClippedLine(1, 0, 10, 10, 110, 100);
+             PlotPaperCircle(1, 0, 100, 100, 10);
+             PlotPaperArc(1, 0, 100, 100, 10, 0, 90 * Deg);
+         },
+         "PU400,400;PD4400,4000;\nPU4400,4000;PD;AA4000,4000,360;PU\nPU4400,4000;PD;AA4000,4000,90.00;\n"},
+        {"an arc wholly off the paper", PlotHpGl, [] { PlotPaperArc(1, 0, -100, 100, 10, 0, 1); }, ""},
+        {"not a number", PlotHpGl, [] { PlotPaperArc(1, 0, std::nan(""), 100, 10, 0, 1); }, ""},
+    };
+    for (const Case& c : cases) {
+        PlotSession::Primitives(c.language);
+        c.draw();
+        EXPECT_EQ(Shown(Plotting().output), c.expected) << c.name;
+    }
+}
+
+TEST(PlotPrimitives, EllipsesAndTexts)
+{
+    PlotSession s;
+    constexpr double Deg = 3.141592653589793 / 180;
+    PlotSession::Primitives();
+    PlotEllipse(s.replay.W(), 1, 0, 100, 100, 0, 20, 10, 0, 7 * Deg);
+    EXPECT_EQ(Shown(Plotting().output), "PU4800,4000;PD4794,4049;\n");
+
+    // The stroke font at 90°: the glyph's x runs along the paper's y.
+    PlotSession::Primitives();
+    Settings().FontType = 0;
+    PlotText(s.replay.W(), 1, false, "-", 100, 100, 90 * Deg, 10);
+    const std::string stroke = Shown(Plotting().output);
+    ASSERT_FALSE(stroke.empty());
+    EXPECT_NE(stroke.find("PU3772,4044;PD3772,4296;"), std::string::npos) << stroke;
+    // The plotter's own font: pen selected first, its position unknown afterwards.
+    Settings().FontType = 1;
+    PlotSession::Primitives();
+    Plotting().pass = 3;
+    PlotText(s.replay.W(), 3, false, "A\x03" "B", 20, 150, 0, 3.2);
+    PlotClippedLine(3, 0, 5, 50, 5, 100);
+    EXPECT_EQ(Shown(Plotting().output),
+              "SP3;\nPU800,6000;SI0.320,0.320;DI1.000,0.000;SL0;LBAB<ETX>;\nPU200,2000;PD200,4000;\n");
+    // GP-GL plots no label.
+    PlotSession::Primitives(PlotGpGl);
+    PlotText(s.replay.W(), 1, false, "AB", 20, 150, 0, 3.2);
+    EXPECT_EQ(Plotting().output, "");
+}
+
+TEST(PlotFile, PageWalk)
+{
+    PlotSession s;
+    // An empty page without a frame.
+    EXPECT_EQ(s.Plot(), "IN;\nPA;\nES0.00;\nSP0;\nPU0,0;\n");
+    // Pen 2 before pen 1 in the store: the pen-1 pass comes first; pen bits 0 take DefPenLine (1);
+    // construction elements are left out.
+    s.replay.Run("set CurrentPen 2\nadd line 10 10 20 10\nset CurrentPen 1\nadd circle 100 100 10\n"
+                 "set CurrentPen 0\nadd line 30 30 40 30\nset CurrentLineType 6\nadd line 50 50 60 60\n"
+                 "add circle 100 100 50\nadd curve 10 10 20 20 30 10");
+    EXPECT_EQ(s.Plot(), "IN;\nPA;\nES0.00;\nSP1;\nLT;\nPU4400,4000;PD;AA4000,4000,360;PU\nLT;\n"
+                        "PU1200,1200;PD1600,1200;\nSP2;\nPU400,400;PD800,400;\nSP0;\nPU0,0;\n");
+}
+
+// A port that takes every byte, recording the bytes and the looks at its output queue.
+struct FakePort final : SerialPort {
+    struct Record {
+        std::mutex lock;
+        std::string bytes;
+        int queueLooks = 0;
+        bool opened = false, closed = false;
+    };
+    std::shared_ptr<Record> record;
+    bool takesBytes = true;
+    std::function<void()> onOpen;
+    bool Open(const SerialSettings&) override
+    {
+        if (onOpen) onOpen();
+        record->opened = true;
+        return true;
+    }
+    int OutputQueue() override
+    {
+        const std::lock_guard<std::mutex> hold(record->lock);
+        ++record->queueLooks;
+        return 0;
+    }
+    int WriteByte(std::uint8_t byte, int timeoutMs) override
+    {
+        if (!takesBytes) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+            return 0;
+        }
+        const std::lock_guard<std::mutex> hold(record->lock);
+        record->bytes += static_cast<char>(byte);
+        return 1;
+    }
+    void Close() override { record->closed = true; }
+};
+
+TEST(PlotterThread, SendsTheFileAndHandsOver)
+{
+    PlotSession s;
+    auto record = std::make_shared<FakePort::Record>();
+    PlotPortMaker() = [record] {
+        auto port = std::make_unique<FakePort>();
+        port->record = record;
+        return port;
+    };
+    s.replay.Run("add line 10 10 100 10");
+    EXPECT_EQ(s.replay.Run("answer cancel\npress PlotBtn"),
+              "button PlotBtn down\nask: プロッターの準備は良いですか -> cancel\nbutton PlotBtn up\nprompt: \n");
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolder(Folder::Work) / "PLOT.OUT"));
+    EXPECT_EQ(s.replay.Run("answer ok\npress PlotBtn\nwait-plot 10"),
+              "button PlotBtn down\nask: プロッターの準備は良いですか -> ok\nprompt: \nbutton PlotBtn up\n");
+    EXPECT_EQ(record->bytes, "IN;\nPA;\nES0.00;\nSP1;\nLT;\nPU400,400;PD4000,400;\nSP0;\nPU0,0;\n");
+    EXPECT_EQ(record->queueLooks, 8);
+    EXPECT_TRUE(record->closed);
+    EXPECT_EQ(PlotState().load(), 0);
+    EXPECT_FALSE(PlotterAlive());
+}
+
+TEST(PlotterThread, ThousandLinesAndStops)
+{
+    PlotSession s;
+    std::string file;
+    for (int i = 0; i < 1000; ++i) file += "PD" + std::to_string(i) + ";\r\n";
+    const std::string path = (ProgramFolder(Folder::Work) / "PLOT.OUT").string();
+    struct Run {
+        std::shared_ptr<FakePort::Record> record = std::make_shared<FakePort::Record>();
+        std::unique_ptr<PlotDrv> worker;
+    };
+    auto start = [&](bool takes, std::function<void()> onOpen = {}) {
+        Run r;
+        auto port = std::make_unique<FakePort>();
+        port->record = r.record;
+        port->takesBytes = takes;
+        port->onOpen = std::move(onOpen);
+        PlotJob job;
+        job.plotFile = path;
+        job.state = &PlotState();
+        job.serial = std::move(port);
+        r.worker = std::make_unique<PlotDrv>(std::move(job));
+        return r;
+    };
+    WriteText(path, file);
+    {
+        Run r = start(true);
+        r.worker.reset();
+        std::string expected = file;
+        for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
+        EXPECT_EQ(r.record->bytes, expected);
+        EXPECT_EQ(r.record->queueLooks, 1000);
+    }
+    TakePlotRequests();
+    {
+        // A plotter that takes nothing: the stop ends the send within 0.2 s.
+        Run r = start(false);
+        while (PlotState().load() != 1) std::this_thread::yield();
+        PlotState().store(2);
+        const auto asked = std::chrono::steady_clock::now();
+        while (!r.worker->Finished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(200));
+        r.worker.reset();
+        EXPECT_TRUE(r.record->closed);
+        EXPECT_EQ(PlotState().load(), 0);
+        const std::vector<PlotRequest> requests = TakePlotRequests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].kind, PlotRequest::PressButton);
+        EXPECT_EQ(requests[1].kind, PlotRequest::ReleaseButton);
+    }
+    {
+        // The plot file gone before the worker opens it.
+        Run r = start(true, [&] { std::filesystem::remove(path); });
+        r.worker.reset();
+        const std::vector<PlotRequest> requests = TakePlotRequests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].text, "テンポラリーフアイルが開けません");
+        EXPECT_EQ(r.record->bytes, "");
+    }
+}
+
+TEST(PlotterThread, PortThatCannotBeOpened)
+{
+    PlotSession s;
+    setenv("ZRCAD_COM3", "/nonexistent", 1);
+    s.replay.Run("set CommPort 3");
+    EXPECT_EQ(s.replay.Run("answer ok\npress PlotBtn\nwait-plot 10"),
+              "button PlotBtn down\nask: プロッターの準備は良いですか -> ok\nprompt: \n"
+              "warning: コミニュケーションポート初期化失敗\nbutton PlotBtn up\n");
+    unsetenv("ZRCAD_COM3");
+    EXPECT_EQ(PlotState().load(), 0);
+}
+
+} // namespace

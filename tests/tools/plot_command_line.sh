@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Plotting from the command line: plot_command_line.sh ZRCMD
+# 1. The HP-GL plot file of a small drawing, byte for byte, and hp2xx reading it without a
+#    complaint.
+# 2. The plot sent to the serial port: a pseudo-terminal stands in for the plotter; the bytes it
+#    receives are the plot file with every CR LF made LF. A port that cannot be opened warns.
+set -uo pipefail
+zrcmd=${1:?usage: plot_command_line.sh ZRCMD}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ZRCAD_HOME=$work/home ZRCAD_CONFIG=$work/zrcad.ini
+mkdir -p "$ZRCAD_HOME/PLOTTER"
+printf '[PLOTTER]\r\nPlotterFile=TEST.PLT\r\nFontType=1\r\n' > "$ZRCAD_CONFIG"
+printf '#COMMAND=HP-GL\n#GDU=0.025\n#LLT0=LT;\n#LLT1=LT2,2;\n#CLT0=LT;\n#CLT1=LT2,2;\n#INIT\nIN;\n#A4\nPA;\n#EXIT\nPU0,0;\n' \
+  > "$ZRCAD_HOME/PLOTTER/TEST.PLT"
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cat > drawing.zrc <<'SCRIPT'
+page-record 4 0 0 0 1 1
+set CurrentPen 1
+add line 10 10 100 10
+add line 100 10 100 60
+set CurrentPen 2
+set CurrentLineType 1
+add circle 150 100 20
+set CurrentLineType 0
+add circle 10 100 10
+add line -10 50 100 50
+set CurrentPen 1
+add arc 60 120 30 -0.17453292519943295 0.17453292519943295
+set CurrentPen 3
+add note 20 150 0 3.2 AB
+add line 5 50 5 100
+SCRIPT
+
+# 1. The HP-GL file.
+{ cat drawing.zrc; echo 'plot-file out.GL hpgl'; } > c.zrc
+[ "$("$zrcmd" c.zrc out.DG4)" = "plot-file ok" ] || fail "plot-file did not report ok"
+printf '%s\r\n' 'IN;' 'PA;' 'ES0.00;' 'SP1;' 'LT;' 'PU400,400;PD4000,400;' 'PD4000,2400;' 'LT;' \
+  'PU3582,4592;PD;AA2400,4800,20.00;' 'SP2;' 'LT2,2;' 'PU6800,4000;PD;AA6000,4000,360;PU' 'LT;' \
+  'PU800,4000;PD;AA400,4000,120.00;' 'PU200,3654;PD;AA400,4000,120.00;' 'LT;' 'PU4000,2000;PD200,2000;' \
+  'SP3;' "PU800,6000;SI0.320,0.320;DI1.000,0.000;SL0;LBAB$(printf '\003');" 'PU200,2000;PD200,4000;' 'SP0;' \
+  'PU0,0;' > expected.GL
+cmp -s out.GL expected.GL || { fail "out.GL differs"; diff <(cat -A out.GL) <(cat -A expected.GL); }
+if command -v hp2xx > /dev/null; then
+  report=$(timeout 60 hp2xx -m png -f out.png out.GL 2>&1) || fail "hp2xx failed: $report"
+  grep -q "HPGL command(s) ignored: 0" <<< "$report" || fail "hp2xx ignored commands: $report"
+  grep -q "Unexpected event(s):  0" <<< "$report" || fail "hp2xx met unexpected events: $report"
+else
+  fail "hp2xx is not installed (scripts/setup.sh)"
+fi
+
+# 2. The serial plotter on a pseudo-terminal.
+python3 "$here/plot_serial.py" "$zrcmd" drawing.zrc "$ZRCAD_HOME/WORK/PLOT.OUT" || fail "the serial plot"
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
