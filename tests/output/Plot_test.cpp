@@ -2,7 +2,9 @@
 // walk, the plotted dimensions and notes, and the plotter thread on a fake port.
 #include "app/engine/NeighbourServices.h"
 #include "core/Settings.h"
+#include "model/AddEntity.h"
 #include "model/EntityStore.h"
+#include "model/StringTable.h"
 #include "output/PlotContext.h"
 #include "output/PlotControl.h"
 #include "output/PlotFile.h"
@@ -15,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -266,6 +271,189 @@ TEST(PlotFile, PageWalk)
                  "add circle 100 100 50\nadd curve 10 10 20 20 30 10");
     EXPECT_EQ(s.Plot(), "IN;\nPA;\nES0.00;\nSP1;\nLT;\nPU4400,4000;PD;AA4000,4000,360;PU\nLT;\n"
                         "PU1200,1200;PD1600,1200;\nSP2;\nPU400,400;PD800,400;\nSP0;\nPU0,0;\n");
+}
+
+// The strokes and labels of an HP-GL plot file, in plotter units.
+struct Stroke {
+    int pen;
+    long x1, y1, x2, y2;
+};
+struct Label {
+    int pen;
+    long x, y;
+    std::string size, text;
+};
+struct Strokes {
+    std::vector<Stroke> lines;
+    std::vector<Label> labels;
+    int arcs = 0;
+    bool Has(long x1, long y1, long x2, long y2) const
+    {
+        for (const Stroke& s : lines)
+            if ((s.x1 == x1 && s.y1 == y1 && s.x2 == x2 && s.y2 == y2) ||
+                (s.x1 == x2 && s.y1 == y2 && s.x2 == x1 && s.y2 == y1))
+                return true;
+        return false;
+    }
+    // The strokes that start at (x, y), in file order.
+    std::vector<Stroke> From(long x, long y) const
+    {
+        std::vector<Stroke> found;
+        for (const Stroke& s : lines)
+            if (s.x1 == x && s.y1 == y) found.push_back(s);
+        return found;
+    }
+};
+
+Strokes Walk(std::string_view shown)
+{
+    Strokes out;
+    int pen = 0;
+    long x = 0, y = 0;
+    std::size_t i = 0;
+    while (i < shown.size()) {
+        if (shown[i] == '\n' || shown[i] == ';') {
+            ++i;
+            continue;
+        }
+        if (shown.substr(i, 2) == "LB") {
+            const std::size_t end = shown.find("<ETX>", i);
+            const std::string_view command = shown.substr(0, i);
+            const std::size_t si = command.rfind("SI");
+            out.labels.push_back({pen, x, y, std::string(shown.substr(si + 2, command.find(',', si) - si - 2)),
+                                  std::string(shown.substr(i + 2, end - i - 2))});
+            i = end + 5;
+            continue;
+        }
+        std::size_t end = shown.find_first_of(";\n", i);
+        if (end == std::string_view::npos) end = shown.size();
+        const std::string command(shown.substr(i, end - i));
+        long a = 0, b = 0;
+        if (command.rfind("SP", 0) == 0) pen = std::stoi(command.substr(2));
+        else if (command.rfind("PU", 0) == 0 && std::sscanf(command.c_str() + 2, "%ld,%ld", &a, &b) == 2) x = a, y = b;
+        else if (command.rfind("PD", 0) == 0 && std::sscanf(command.c_str() + 2, "%ld,%ld", &a, &b) == 2) {
+            out.lines.push_back({pen, x, y, a, b});
+            x = a, y = b;
+        } else if (command.rfind("AA", 0) == 0) ++out.arcs;
+        i = end;
+    }
+    return out;
+}
+
+EntityBody Body(std::initializer_list<std::pair<int, float>> floats, std::initializer_list<std::pair<int, std::int32_t>> ints = {})
+{
+    EntityBody b;
+    for (const auto& [offset, v] : floats) SetBodyFloat(b, offset, v);
+    for (const auto& [offset, v] : ints) SetBodyInt32(b, offset, v);
+    return b;
+}
+
+TEST(PlotFile, DimensionsAndNotes)
+{
+    PlotSession s;
+    Settings().FontType = 1;
+    DrawingWindow& w = s.replay.W();
+    const std::int32_t ten = AddString(w, "10"), tol = AddString(w, "+0.1");
+    auto linear = [&](float px, float py, float m1y, std::int32_t upper) {
+        return Body({{0, px}, {4, py}, {8, 20}, {12, m1y}, {16, 60}, {20, 20}, {24, 0}, {28, 1}},
+                    {{40, ten}, {44, upper}, {48, -1}});
+    };
+    auto plotOne = [&](std::uint8_t kind, const EntityBody& body) {
+        w.EntityCount = 0;
+        if (kind < KindNote) AddDimension(w, kind, false, body);
+        else AddNote(w, kind, false, body);
+        return s.Plot();
+    };
+    // Text between the feet: foot to foot, heads pointing outward (the first barb leaves the foot
+    // toward the inside).
+    const Strokes between = Walk(plotOne(KindLinearDim, linear(40, 40, 20, -1)));
+    EXPECT_TRUE(between.Has(800, 1600, 2400, 1600));
+    ASSERT_GE(between.From(800, 1600).size(), 1u);
+    EXPECT_GT(between.From(800, 1600)[0].x2, 800);
+    for (const Stroke& st : between.lines) EXPECT_EQ(st.pen, 2);
+    ASSERT_EQ(between.labels.size(), 1u);
+    EXPECT_EQ(between.labels[0].pen, 3);
+    EXPECT_EQ(between.labels[0].text, "10");
+    // Extension lines from the gap to the overshoot.
+    bool extension = false;
+    for (const Stroke& st : between.lines) extension |= st.x1 == 800 && st.x2 == 800 && std::min(st.y1, st.y2) > 800;
+    EXPECT_TRUE(extension);
+    // Text beyond the right foot: the line runs on to the text, the heads point inward.
+    const Strokes beyond = Walk(plotOne(KindLinearDim, linear(80, 40, 20, -1)));
+    ASSERT_GE(beyond.From(2400, 1600).size(), 1u);
+    EXPECT_GT(beyond.From(2400, 1600)[0].x2, 2400);
+    long reach = 0;
+    for (const Stroke& st : beyond.lines) reach = std::max({reach, st.x1, st.x2});
+    EXPECT_GE(reach, 3200);
+    // A measured point on the dimension line has no extension line.
+    const Strokes onLine = Walk(plotOne(KindLinearDim, linear(40, 40, 40, -1)));
+    for (const Stroke& st : onLine.lines) EXPECT_FALSE(st.x1 == 800 && st.x2 == 800) << st.y1 << " " << st.y2;
+    // One tolerance alone: neither plotted nor lengthening the line.
+    EXPECT_EQ(plotOne(KindLinearDim, linear(80, 40, 20, tol)), plotOne(KindLinearDim, linear(80, 40, 20, -1)));
+
+    // An angle: text inside, one arc; outside, the arc runs on to the text and past the far end.
+    constexpr float HalfPiF = 1.5707963f;
+    auto angle = [&](float tx, float ty) {
+        return Body({{0, tx}, {4, ty}, {8, 100}, {12, 100}, {16, 0}, {20, HalfPiF}, {24, 0}, {28, 0}}, {{40, ten}, {44, -1}, {48, -1}});
+    };
+    EXPECT_EQ(Walk(plotOne(KindAngleDim, angle(121, 121))).arcs, 1);
+    EXPECT_EQ(Walk(plotOne(KindAngleDim, angle(79, 121))).arcs, 3);
+
+    // A leader note with its arrowhead to the left: underline and text to the right of the note.
+    const std::int32_t ab = AddString(w, "AB");
+    const Strokes leader = Walk(plotOne(KindLeaderNote, Body({{0, 50}, {4, 50}, {8, 30}, {12, 40}}, {{16, ab}})));
+    ASSERT_EQ(leader.labels.size(), 1u);
+    EXPECT_EQ(leader.labels[0].x, 2000);
+    EXPECT_GT(leader.labels[0].y, 2000);
+    bool underline = false;
+    for (const Stroke& st : leader.lines) underline |= st.y1 == 2000 && st.y2 == 2000 && std::min(st.x1, st.x2) == 2000 && std::max(st.x1, st.x2) > 2000;
+    EXPECT_TRUE(underline);
+
+    // A balloon "12": two characters 0.8 r high across the circle.
+    const std::int32_t twelve = AddString(w, "12");
+    const Strokes balloon = Walk(plotOne(KindBalloon, Body({{0, 100}, {4, 100}, {8, 150}, {12, 100}, {16, 10}}, {{20, twelve}})));
+    ASSERT_EQ(balloon.labels.size(), 1u);
+    EXPECT_EQ(balloon.labels[0].size, "0.800");
+    EXPECT_EQ(balloon.labels[0].x, 3680);
+    EXPECT_EQ(balloon.labels[0].y, 3840);
+}
+
+TEST(PlotFile, ShownPagesHiddenDimensionsAndTitleFrames)
+{
+    PlotSession s;
+    Settings().FontType = 1;
+    DrawingWindow& w = s.replay.W();
+    const std::int32_t ten = AddString(w, "10");
+    AddDimension(w, KindLinearDim, false,
+                 Body({{0, 40}, {4, 40}, {8, 20}, {12, 20}, {16, 60}, {20, 20}, {24, 0}, {28, 1}}, {{40, ten}, {44, -1}, {48, -1}}));
+    s.replay.Run("add note 20 150 0 3.2 AB\nset DimShowBtn 1");
+    const Strokes hidden = Walk(s.Plot());
+    EXPECT_TRUE(hidden.lines.empty());
+    ASSERT_EQ(hidden.labels.size(), 1u);
+    EXPECT_EQ(hidden.labels[0].text, "AB");
+    s.replay.Run("set DimShowBtn 0");
+
+    // An element of another shown page is placed by the current page's frame.
+    w.EntityCount = 0;
+    s.replay.Run("page 1\nadd line 10 10 20 10\npage 0\npage-record 4 0 5 0 1 1");
+    w.PageShown[1] = true;
+    EXPECT_TRUE(Walk(s.Plot()).Has(200, 400, 600, 400));
+    w.PageShown[1] = false;
+
+    // A title frame: a line at paper (10, 10)-(100, 10) whatever the drawing scale; a note
+    // without a text is skipped and the record after it read in step.
+    std::string frame("ZRTITLE V4\0", 11);
+    auto word = [&](std::uint32_t v) { for (int k = 0; k < 4; ++k) frame += static_cast<char>(v >> (8 * k)); };
+    auto real = [&](double v) { std::uint64_t u; std::memcpy(&u, &v, 8); for (int k = 0; k < 8; ++k) frame += static_cast<char>(u >> (8 * k)); };
+    auto single = [&](float v) { std::uint32_t u; std::memcpy(&u, &v, 4); word(u); };
+    word(32); single(10); single(10); single(0); single(3); word(0xFFFFFFFFu); // a note without a text
+    word(1); real(10); real(10); real(100); real(10);
+    WriteText(ProgramFolder(Folder::Title) / "F.WK4", frame);
+    Settings().TitleFolder = ProgramFolder(Folder::Title).string();
+    for (const char* scale : {"0.5", "2"}) {
+        s.replay.Run(std::string("page-record 4 0 0 0 ") + scale + " 1 F.WK4");
+        EXPECT_TRUE(Walk(s.Plot()).Has(400, 400, 4000, 400)) << scale;
+    }
 }
 
 // A port that takes every byte, recording the bytes and the looks at its output queue.
