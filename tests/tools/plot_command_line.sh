@@ -56,5 +56,46 @@ fi
 # 2. The serial plotter on a pseudo-terminal.
 python3 "$here/plot_serial.py" "$zrcmd" drawing.zrc "$ZRCAD_HOME/WORK/PLOT.OUT" || fail "the serial plot"
 
+# 3. The plot against the print of the same page: stroke-font texts in both, a title frame, a
+#    symbol, an ellipse, a curve and a dimension.
+python3 - "$ZRCAD_HOME" <<'PY'
+import os, struct, sys
+home = sys.argv[1]
+os.makedirs(os.path.join(home, "TITLE"), exist_ok=True)
+os.makedirs(os.path.join(home, "SYMBOL"), exist_ok=True)
+frame = b"ZRTITLE V4\0"
+for x1, y1, x2, y2 in ((10, 10, 287, 10), (287, 10, 287, 200), (287, 200, 10, 200), (10, 200, 10, 10)):
+    frame += struct.pack("<I4d", 1, x1, y1, x2, y2)
+frame += struct.pack("<I4fi", 32, 200, 15, 0, 5, 0) + bytes([6]) + b"TITLE\0"
+open(os.path.join(home, "TITLE", "F.WK4"), "wb").write(frame)
+symbol = b"ZRSYMBOL V1\0"
+symbol += struct.pack("<BB5d", 1, 0, 0, 0, 10, 0, 0) + struct.pack("<BB5d", 2, 0, 5, 5, 3, 0, 6.283185307179586)
+open(os.path.join(home, "SYMBOL", "S1.ZRS"), "wb").write(symbol)
+body = struct.pack("<8f", 150, 180, 130, 160, 190, 160, 0, 1) + struct.pack("<2i", 0, 0) + struct.pack("<3i", 1, -1, -1)
+body += bytes(64 - len(body))
+open("dim.hex", "w").write(body.hex())
+PY
+printf '[PLOTTER]\r\nPlotterFile=TEST.PLT\r\nFontType=0\r\n[PRINTER]\r\nTrueType=0\r\n[FOLDER]\r\nTitleFolder=%s\r\n' \
+  "$ZRCAD_HOME/TITLE" > "$ZRCAD_CONFIG"
+cat > q.zrc <<SCRIPT
+page-record 4 0 0 0 1 1 F.WK4
+add note 40 100 0 5 AB
+add line 20 60 120 80
+add circle 200 120 25
+add ellipse 60 140 0.3 30 12 0 6.283185307179586
+add curve 20 20 60 35 100 20 140 35
+add symbol S1.ZRS 230 60 0.5 2
+add raw 16 $(cat dim.hex)
+plot-file q.GL hpgl
+print-pdf q.pdf
+SCRIPT
+"$zrcmd" q.zrc q.DG4 > q.out || fail "the plot-against-print script: $(cat q.out)"
+grep -q "plot-file ok" q.out || fail "plot-file q.GL: $(cat q.out)"
+if command -v hp2xx > /dev/null; then
+  report=$(timeout 60 hp2xx -m png -f q.png q.GL 2>&1) || fail "hp2xx failed on q.GL"
+  grep -q "HPGL command(s) ignored: 0" <<< "$report" || fail "hp2xx ignored commands of q.GL"
+fi
+pdftoppm -r 254 -gray -singlefile q.pdf q && python3 "$here/plot_compare.py" q.GL q.pgm || fail "plot against print"
+
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
