@@ -9,24 +9,7 @@ sampled every 0.1 mm, lies within 2 pixels of ink of the print (plotter unit (u,
 import math
 import sys
 
-
-def read_pgm(path):
-    data = open(path, "rb").read()
-    fields, i = [], 0
-    while len(fields) < 4:
-        while data[i:i + 1].isspace():
-            i += 1
-        if data[i:i + 1] == b"#":
-            while data[i:i + 1] != b"\n":
-                i += 1
-            continue
-        j = i
-        while not data[j:j + 1].isspace():
-            j += 1
-        fields.append(data[i:j])
-        i = j
-    w, h = int(fields[1]), int(fields[2])
-    return w, h, data[i + 1:]
+from print_compare import read_netpbm
 
 
 def strokes(path):
@@ -58,7 +41,7 @@ def strokes(path):
 
 def main():
     gl, pgm = sys.argv[1:3]
-    w, h, pixels = read_pgm(pgm)
+    _, w, h, pixels = read_netpbm(pgm)
     ink = {(px, py) for py in range(h) for px in range(w) if pixels[py * w + px] < 128}
     samples = {(round(u / 4), round(2100 - v / 4)) for u, v in strokes(gl)}
     near = lambda p, s: any((p[0] + dx, p[1] + dy) in s for dx in range(-2, 3) for dy in range(-2, 3))
