@@ -10,9 +10,9 @@
 #include "output/PlotDimensions.h"
 #include "output/PlotPrimitives.h"
 #include "output/PlotterDefinition.h"
+#include "output/PrintPageRenderer.h"
 #include "platform/base/AtomicFile.h"
 #include "view/DrawingView.h"
-#include "view/Redraw.h"
 
 #include <algorithm>
 #include <string_view>
@@ -66,15 +66,12 @@ void PlotTitleFrame(const DrawingView& d)
 
 void PlotElements(const DrawingView& d)
 {
-    const RedrawSwitches& hidden = RedrawOptions();
     const int defPen = Settings().DefPenLine;
     for (EntitySlot i = 0; i < d.EntityCount; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const EntityHeader h = d.EntityHeaders[n];
         const std::uint8_t kind = HeaderKind(h);
-        if (!d.PageShown[HeaderPage(h)] || (d.EntityStates[n] & StateDeleted) != 0) continue;
-        if ((hidden.DimensionsHidden && IsDimensionKind(kind)) || (hidden.NotesHidden && IsAnnotationKind(kind)))
-            continue;
+        if (!PrintedElement(d, i)) continue;
         const std::uint8_t pen = PenOr(HeaderPen(h), defPen);
         const std::uint8_t type = HeaderLineType(h);
         const EntityBody& b = d.EntityBodies[n];

@@ -188,19 +188,26 @@ void PrintDimensionOrNote(PrintRender& r, EntityHeader header, const EntityBody&
     DrawDimensionOrNote(Drawing(r), out, header, body);
 }
 
+bool PrintedElement(const DrawingModel& d, EntitySlot slot)
+{
+    const auto n = static_cast<std::size_t>(slot);
+    const EntityHeader h = d.EntityHeaders[n];
+    const std::uint8_t kind = HeaderKind(h);
+    const RedrawSwitches& hidden = RedrawOptions();
+    if (!d.PageShown[HeaderPage(h)] || (d.EntityStates[n] & StateDeleted) != 0) return false;
+    return !(hidden.DimensionsHidden && IsDimensionKind(kind)) && !(hidden.NotesHidden && IsAnnotationKind(kind));
+}
+
 void RenderPrintPage(PrintRender& r)
 {
     if (!r.drawing || !r.ZRLine.canvas) return;
     const DrawingView& d = Drawing(r);
     PrintTitleFrame(r);
-    const RedrawSwitches& hidden = RedrawOptions();
     for (EntitySlot i = 0; i < d.EntityCount; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const EntityHeader h = d.EntityHeaders[n];
         const std::uint8_t kind = HeaderKind(h);
-        if (!d.PageShown[HeaderPage(h)] || (d.EntityStates[n] & StateDeleted) != 0) continue;
-        if ((hidden.DimensionsHidden && IsDimensionKind(kind)) || (hidden.NotesHidden && IsAnnotationKind(kind)))
-            continue;
+        if (!PrintedElement(d, i)) continue;
         SetPrintLineType(r, 0);
         const std::uint8_t type = HeaderLineType(h);
         const EntityBody& b = d.EntityBodies[n];

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+// Whether the page walks of printing and plotting take the slot: on a shown page, not deleted,
+// and not a dimension or note while the main window hides them.
+bool PrintedElement(const DrawingModel& drawing, EntitySlot slot);
+
 // Draws the page of r.drawing on r.ZRLine's canvas; the setup (PrintPageSetup.h) has run.
 void RenderPrintPage(PrintRender& r);
 
