@@ -5,15 +5,10 @@
 #include "app/engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
-#include "drafting/ContourList.h"
-#include "drafting/ContourTracer.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
-#include "wirecut/ApproachPoints.h"
-#include "wirecut/ClosedContourOperation.h"
-#include "wirecut/NcWords.h"
 #include "wirecut/TrackFile.h"
 #include "wirecut/TrackRecord.h"
 
@@ -33,29 +28,26 @@ void Refuse(DrawingWindow& w, const char* warning)
     AskElement(w);
 }
 
-std::string XyWords(DrawingWindow& w, double x, double y) { return "X" + NcX(w, x) + "Y" + NcY(w, y); }
-
-std::string Feed() { return "F" + std::to_string(ToolFeed(CurrentMillTool())); }
-
 // Both paths: S checked against A, then the block.
 void Write(DrawingWindow& w, bool circle, WorldPoint s)
 {
-    const CompensatedContourValues& v = CompensatedContourState();
-    if (PointDistance(v.ax, v.ay, s.x, s.y) <= CamState().ToolDiameter * 0.5) return Refuse(w, kApproachTooClose);
-    EndMillOperation(w, WriteCompensatedContourNc(w, circle, v.ax, v.ay, s.x, s.y));
+    const ApproachPick& a = CompensatedContourState().pick;
+    if (PointDistance(a.ax, a.ay, s.x, s.y) <= CamState().ToolDiameter * 0.5) return Refuse(w, kApproachTooClose);
+    EndMillOperation(w, WriteCompensatedContourNc(w, circle, a.ax, a.ay, s.x, s.y));
     AskElement(w);
 }
 
 void CirclePath(DrawingWindow& w)
 {
     CompensatedContourValues& v = CompensatedContourState();
-    const EntityBody& b = SlotBody(w, v.element);
+    const ApproachPick& a = v.pick;
+    const EntityBody& b = SlotBody(w, a.element);
     const double qx = BodyDouble(b, 0), qy = BodyDouble(b, 8), r0 = BodyDouble(b, 16);
-    if (!ClearOfCircle(qx, qy, r0, v.ax, v.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
+    if (!ClearOfCircle(qx, qy, r0, a.ax, a.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
     WorldPoint s{qx, qy + r0};
-    if (PointDistance(qx, qy, v.ax, v.ay) >= GeometryTolerance) {
+    if (PointDistance(qx, qy, a.ax, a.ay) >= GeometryTolerance) {
         double ux = 0, uy = 0;
-        UnitDirection(qx, qy, v.ax, v.ay, &ux, &uy);
+        UnitDirection(qx, qy, a.ax, a.ay, &ux, &uy);
         s = {qx + r0 * ux, qy + r0 * uy};
     }
     v.circleX = qx;
@@ -66,24 +58,20 @@ void CirclePath(DrawingWindow& w)
 
 void ContourPath(DrawingWindow& w)
 {
-    const CompensatedContourValues& v = CompensatedContourState();
-    if (!ClearOfContour(v.ax, v.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
-    Write(w, false, SplitContourAtFoot(w, v.ax, v.ay));
+    const ApproachPick& a = CompensatedContourState().pick;
+    if (!ClearOfContour(a.ax, a.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
+    Write(w, false, SplitContourAtFoot(w, a.ax, a.ay));
 }
 
-void TakeApproach(DrawingWindow& w, int event)
+// An open or failed walk: back to picking with the contour milling prompt.
+void BrokenWalk(DrawingWindow& w)
 {
-    CompensatedContourValues& v = CompensatedContourState();
-    double x = 0, y = 0;
-    if (!TakePoint(w, event, x, y)) return Beep();
-    v.ax = x;
-    v.ay = y;
-    if (!IsPointOnEntity(w, v.element, x, y)) return Refuse(w, kChangeApproach);
-    if (SlotKind(w, v.element) == KindCircle) return CirclePath(w);
-    if (StartContour(w, v.element, x, y, 0) != 1) return;
-    w.CommandStep = 5;
-    BeginContourWalk(w);
+    AskFor(w, kCompensatedBrokenPrompt, PickLineCircleOrArc, 0);
+    w.CommandStep = 3;
 }
+
+constexpr ClosedContourSteps kSteps{kCompensatedApproachPrompt, &AskElement, &CirclePath, &ContourPath,
+                                    &BrokenWalk};
 
 } // namespace
 
@@ -93,46 +81,21 @@ std::string CompensationLine(DrawingWindow& w, double x, double y)
 {
     char words[32];
     std::snprintf(words, sizeof words, "D%2i", static_cast<int>(CurrentMillTool().DCode));
-    return std::string(CamState().CamOffsetSide ? "G41" : "G42") + "G01" + XyWords(w, x, y) + words + Feed();
+    return std::string(CamState().CamOffsetSide ? "G41" : "G42") + "G01" + MillXyWords(w, x, y) + words + MillFeedWord();
 }
 
 void MillCompensatedContourCommand(DrawingWindow& w, int event)
 {
-    if (w.CommandStep <= 2) {
-        if (MillToolDepthSteps(w, event, MillInfoType::Compensated, kCompensatedStepTexts)) AskElement(w);
-        return;
-    }
-    switch (w.CommandStep) {
-    case 3:
-        if (event != EventPicked) return Beep();
-        CompensatedContourState().element = w.PickedEntity;
-        AskFor(w, kCompensatedApproachPrompt, PickSnapElements, InputPoint);
-        w.CommandStep = 4;
-        return;
-    case 4: return TakeApproach(w, event);
-    case 5:
-        if (event == EventWalkEscape) return Restart(w);
-        if (event != EventWalkClick) return Beep();
-        if (ContourWalk().ContourWalkResult < 2) {
-            ShowWarning(kContourBroken);
-            AskFor(w, kCompensatedBrokenPrompt, PickLineCircleOrArc, 0);
-            w.CommandStep = 3;
-            return;
-        }
-        return ContourPath(w);
-    default: Restart(w); return;
-    }
+    if (w.CommandStep > 2) return RunClosedContourStep(w, event, CompensatedContourState().pick, kSteps);
+    if (MillToolDepthSteps(w, event, MillInfoType::Compensated, kCompensatedStepTexts)) AskElement(w);
 }
 
 bool WriteCompensatedContourNc(DrawingWindow& w, bool circle, double ax, double ay, double sx, double sy)
 {
     CamJobState& job = CamState();
-    const MillInfoChoice& info = TheMillInfo();
-    const ToolRecord& tool = CurrentMillTool();
-    MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1));
+    MillNcSink sink = OperationSink();
     WriteToolBlockHead(w, sink, ax, ay, true);
-    sink.Line('$', "G01Z" + FormatNcNumber(w, info.EndZ) + "F" +
-                       std::to_string(PlungeFeed(tool.ZOver, ToolFeed(tool))));
+    WriteEndDepthPlunge(w, sink);
     const double length = PointDistance(ax, ay, sx, sy);
     const bool straight = job.ToolDiameter * 0.5 >= 0.75 * length;
     const LeadArc arc = LeadArcGeometry(ax, ay, sx, sy, job.CamCutToLeft != 0);
@@ -150,16 +113,13 @@ bool WriteCompensatedContourNc(DrawingWindow& w, bool circle, double ax, double 
         const CompensatedContourValues& v = CompensatedContourState();
         FullCircleLine(w, sink, v.circleX, v.circleY, v.circleR, sx, sy, ax, ay);
     } else {
-        const ContourListRecord& list = ContourList();
-        for (int i = 0; i < list.ContourCount; ++i)
-            ElementLine(w, sink, cursor, list.ContourElements[static_cast<std::size_t>(i)], NcLineForm::Block, i == 0,
-                        true);
+        WriteContourElements(w, sink, cursor, NcLineForm::Block, true);
     }
     if (TheMillPost().ContROut && !straight) {
         WriteLeadOutArc(w, sink, arc);
-        sink.Line('$', "G40G01" + XyWords(w, ax, ay) + Feed());
+        sink.Line('$', "G40G01" + MillXyWords(w, ax, ay) + MillFeedWord());
     } else {
-        sink.Line('$', std::string(cursor.modal == 1 ? "G40" : "G40G01") + XyWords(w, ax, ay));
+        sink.Line('$', std::string(cursor.modal == 1 ? "G40" : "G40G01") + MillXyWords(w, ax, ay));
         AddTrack(w, TrackCut, kTrackDarkGreen, cursor.x, cursor.y, ax, ay, 0);
     }
     WriteToolBlockTail(w, sink);

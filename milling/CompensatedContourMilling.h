@@ -11,7 +11,7 @@
 // The tool plunges at A to the end depth: A must lie more than the tool radius from the drawn
 // outline (every element of it), else "アプローチ位置 が 近すぎます。" and nothing is written.
 #include "app/engine/CommandTypes.h"
-#include "model/DrawingModel.h"
+#include "milling/ClosedContourSteps.h"
 
 #include <string>
 
@@ -26,8 +26,7 @@ bool WriteCompensatedContourNc(DrawingWindow& window, bool circle, double ax, do
 
 // The working values of the command.
 struct CompensatedContourValues {
-    EntitySlot element = -1;
-    double ax = 0, ay = 0;
+    ApproachPick pick;
     double circleX = 0, circleY = 0, circleR = 0; // MillCircle: the picked circle as it is
 };
 CompensatedContourValues& CompensatedContourState();

@@ -5,7 +5,6 @@
 #include "app/engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
-#include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
 #include "milling/CompensatedContourMilling.h"
 #include "milling/MillBlocks.h"
@@ -80,22 +79,17 @@ void MillCompensatedOpenContourCommand(DrawingWindow& w, int event)
 bool WriteCompensatedOpenContourNc(DrawingWindow& w, double ax, double ay)
 {
     CamJobState& job = CamState();
-    const MillInfoChoice& info = TheMillInfo();
-    const ToolRecord& tool = CurrentMillTool();
     const WorldPoint s = ChainStart(), e = ChainEnd();
-    MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1));
+    MillNcSink sink = OperationSink();
     WriteToolBlockHead(w, sink, ax, ay, true);
-    sink.Line('$', "G01Z" + FormatNcNumber(w, info.EndZ) + "F" +
-                       std::to_string(PlungeFeed(tool.ZOver, ToolFeed(tool))));
+    WriteEndDepthPlunge(w, sink);
     sink.Line('$', CompensationLine(w, s.x, s.y));
     AddTrack(w, TrackCut, kTrackYellow, ax, ay, s.x, s.y, 0);
     AddTrack(w, TrackDottedCircle, kMillBlue, s.x, s.y, job.ToolDiameter / 2, 0, 0);
-    const ContourListRecord& list = ContourList();
     ElementCursor cursor{s.x, s.y, 0};
-    for (int i = 0; i < list.ContourCount; ++i)
-        ElementLine(w, sink, cursor, list.ContourElements[static_cast<std::size_t>(i)], NcLineForm::Pass, i == 0, true);
+    WriteContourElements(w, sink, cursor, NcLineForm::Pass, true);
     sink.Line('$', "G00Z" + FormatNcNumber(w, TheMillPost().InitZ));
-    sink.Line('$', "G40X" + NcX(w, ax) + "Y" + NcY(w, ay));
+    sink.Line('$', "G40" + MillXyWords(w, ax, ay));
     AddTrack(w, TrackCut, kTrackDarkGreen, e.x, e.y, ax, ay, 0);
     WriteToolEndCode(sink);
     job.CamPositionX = ax;

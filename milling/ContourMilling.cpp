@@ -7,19 +7,15 @@
 #include "core/Messages.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourOffset.h"
-#include "drafting/ContourTracer.h"
+#include "milling/ClosedContourSteps.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillInfoChoice.h"
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
 #include "platform/base/UserServices.h"
-#include "wirecut/ApproachPoints.h"
 #include "wirecut/ClosedContourOperation.h"
-#include "wirecut/NcWords.h"
 #include "wirecut/TrackFile.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -40,7 +36,7 @@ double Offset() { return CamState().ToolDiameter * 0.5 + TheMillInfo().FinishAll
 void Write(DrawingWindow& w, bool circle, double sx, double sy)
 {
     const ContourMillValues& v = ContourMillState();
-    const bool written = WriteMillContourNc(w, circle, v.ax, v.ay, sx, sy);
+    const bool written = WriteMillContourNc(w, circle, v.pick.ax, v.pick.ay, sx, sy);
     EndMillOperation(w, written);
     AskElement(w);
 }
@@ -50,20 +46,21 @@ void CirclePath(DrawingWindow& w)
 {
     ContourMillValues& v = ContourMillState();
     const double diameter = CamState().ToolDiameter;
-    const EntityBody& b = SlotBody(w, v.element);
+    const ApproachPick& a = v.pick;
+    const EntityBody& b = SlotBody(w, a.element);
     const double qx = BodyDouble(b, 0), qy = BodyDouble(b, 8), r0 = BodyDouble(b, 16);
-    const double d = PointDistance(qx, qy, v.ax, v.ay);
+    const double d = PointDistance(qx, qy, a.ax, a.ay);
     const double r = d >= r0 ? r0 + Offset() : r0 - Offset();
     if (r <= 0) return Refuse(w, kToolInterferes);
-    if (!ClearOfCircle(qx, qy, r0, v.ax, v.ay, diameter * 0.5)) return Refuse(w, kApproachTooClose);
+    if (!ClearOfCircle(qx, qy, r0, a.ax, a.ay, diameter * 0.5)) return Refuse(w, kApproachTooClose);
     double sx = qx, sy = qy + r;
     if (d >= GeometryTolerance) {
         double ux = 0, uy = 0;
-        UnitDirection(qx, qy, v.ax, v.ay, &ux, &uy);
+        UnitDirection(qx, qy, a.ax, a.ay, &ux, &uy);
         sx = qx + r * ux;
         sy = qy + r * uy;
     }
-    if (PointDistance(v.ax, v.ay, sx, sy) < 0.2 * diameter) return Refuse(w, kApproachTooClose);
+    if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return Refuse(w, kApproachTooClose);
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r;
@@ -73,12 +70,12 @@ void CirclePath(DrawingWindow& w)
 // The walk closed: the outline offset to A's side, travelled in the walked direction.
 void ContourPath(DrawingWindow& w)
 {
-    const ContourMillValues& v = ContourMillState();
+    const ApproachPick& a = ContourMillState().pick;
     const double diameter = CamState().ToolDiameter;
-    if (!ClearOfContour(v.ax, v.ay, diameter * 0.5)) return Refuse(w, kApproachTooClose);
+    if (!ClearOfContour(a.ax, a.ay, diameter * 0.5)) return Refuse(w, kApproachTooClose);
     const bool toLeft = CamState().CamCutToLeft != 0;
     Services().ShowBusy(true);
-    SplitContourAtPoint(w, v.ax, v.ay);
+    SplitContourAtPoint(w, a.ax, a.ay);
     if (!toLeft) ReverseContour(w);
     const bool offset = OffsetContour(w, Offset()) == 1;
     if (offset && !toLeft) ReverseContour(w);
@@ -86,26 +83,11 @@ void ContourPath(DrawingWindow& w)
     if (!offset) return AskElement(w);
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
-    if (PointDistance(v.ax, v.ay, sx, sy) < 0.2 * diameter) return Refuse(w, kApproachTooClose);
+    if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return Refuse(w, kApproachTooClose);
     Write(w, false, sx, sy);
 }
 
-// Step 4: the approach point.
-void TakeApproach(DrawingWindow& w, int event)
-{
-    ContourMillValues& v = ContourMillState();
-    double x = 0, y = 0;
-    if (!TakePoint(w, event, x, y)) return Beep();
-    v.ax = x;
-    v.ay = y;
-    if (!IsPointOnEntity(w, v.element, x, y)) return Refuse(w, kChangeApproach);
-    if (SlotKind(w, v.element) == KindCircle) return CirclePath(w);
-    if (StartContour(w, v.element, x, y, 0) != 1) return;
-    w.CommandStep = 5;
-    BeginContourWalk(w);
-}
-
-std::string Feed() { return "F" + std::to_string(ToolFeed(CurrentMillTool())); }
+constexpr ClosedContourSteps kSteps{kApproachPrompt, &AskElement, &CirclePath, &ContourPath, &AskElement};
 
 } // namespace
 
@@ -113,38 +95,18 @@ ContourMillValues& ContourMillState() { return CommandState<ContourMillValues>()
 
 void MillContourCommand(DrawingWindow& w, int event)
 {
-    if (w.CommandStep <= 2) {
-        if (MillToolDepthSteps(w, event, MillInfoType::CentreLine, kMillStepTexts)) AskElement(w);
-        return;
-    }
-    switch (w.CommandStep) {
-    case 3:
-        if (event != EventPicked) return Beep();
-        ContourMillState().element = w.PickedEntity;
-        AskFor(w, kApproachPrompt, PickSnapElements, InputPoint);
-        w.CommandStep = 4;
-        return;
-    case 4: return TakeApproach(w, event);
-    case 5:
-        if (event == EventWalkEscape) return Restart(w);
-        if (event != EventWalkClick) return Beep();
-        if (ContourWalk().ContourWalkResult < 2) return Refuse(w, kContourBroken);
-        return ContourPath(w);
-    default: Restart(w); return;
-    }
+    if (w.CommandStep > 2) return RunClosedContourStep(w, event, ContourMillState().pick, kSteps);
+    if (MillToolDepthSteps(w, event, MillInfoType::CentreLine, kMillStepTexts)) AskElement(w);
 }
 
 bool WriteMillContourNc(DrawingWindow& w, bool circle, double ax, double ay, double sx, double sy)
 {
     CamJobState& job = CamState();
-    const MillInfoChoice& info = TheMillInfo();
-    const ToolRecord& tool = CurrentMillTool();
-    MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1));
+    MillNcSink sink = OperationSink();
     WriteToolBlockHead(w, sink, ax, ay, true);
-    sink.Line('$', "G01Z" + FormatNcNumber(w, info.EndZ) + "F" +
-                       std::to_string(PlungeFeed(tool.ZOver, ToolFeed(tool))));
+    WriteEndDepthPlunge(w, sink);
     const LeadArc arc = LeadArcGeometry(ax, ay, sx, sy, job.CamCutToLeft != 0);
-    sink.Line('$', "G01X" + NcX(w, arc.p3x) + "Y" + NcY(w, arc.p3y) + Feed());
+    sink.Line('$', "G01" + MillXyWords(w, arc.p3x, arc.p3y) + MillFeedWord());
     AddTrack(w, TrackCut, kMillMagenta, ax, ay, arc.p3x, arc.p3y, 0);
     WriteLeadInArc(w, sink, arc);
     ElementCursor cursor{sx, sy, 0};
@@ -152,16 +114,13 @@ bool WriteMillContourNc(DrawingWindow& w, bool circle, double ax, double ay, dou
         const ContourMillValues& v = ContourMillState();
         FullCircleLine(w, sink, v.circleX, v.circleY, v.circleR, sx, sy, ax, ay);
     } else {
-        const ContourListRecord& list = ContourList();
-        for (int i = 0; i < list.ContourCount; ++i)
-            ElementLine(w, sink, cursor, list.ContourElements[static_cast<std::size_t>(i)], NcLineForm::Block, i == 0,
-                        true);
+        WriteContourElements(w, sink, cursor, NcLineForm::Block, true);
     }
     if (TheMillPost().ContROut) {
         WriteLeadOutArc(w, sink, arc);
-        sink.Line('$', "G01X" + NcX(w, ax) + "Y" + NcY(w, ay) + Feed());
+        sink.Line('$', "G01" + MillXyWords(w, ax, ay) + MillFeedWord());
     } else {
-        sink.Line('$', std::string(cursor.modal == 1 ? "" : "G01") + "X" + NcX(w, ax) + "Y" + NcY(w, ay));
+        sink.Line('$', std::string(cursor.modal == 1 ? "" : "G01") + MillXyWords(w, ax, ay));
         AddTrack(w, TrackCut, kMillMagenta, cursor.x, cursor.y, ax, ay, 0);
     }
     WriteToolBlockTail(w, sink);

@@ -11,7 +11,7 @@
 // outline (every element of it) and at least 0.2 x the tool diameter from the path start, else
 // "アプローチ位置 が 近すぎます。" and nothing is written.
 #include "app/engine/CommandTypes.h"
-#include "model/DrawingModel.h"
+#include "milling/ClosedContourSteps.h"
 
 class DrawingWindow;
 
@@ -24,8 +24,7 @@ bool WriteMillContourNc(DrawingWindow& window, bool circle, double ax, double ay
 
 // The working values of the command.
 struct ContourMillValues {
-    EntitySlot element = -1;
-    double ax = 0, ay = 0;
+    ApproachPick pick;
     double circleX = 0, circleY = 0, circleR = 0; // MillCircle: centre and offset radius
 };
 ContourMillValues& ContourMillState();

@@ -3,12 +3,10 @@
 #include "app/engine/CommandSteps.h"
 #include "app/engine/DrawingWindow.h"
 #include "app/engine/NeighbourServices.h"
-#include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
-#include "wirecut/NcWords.h"
 #include "wirecut/TrackFile.h"
 
 namespace {
@@ -52,18 +50,15 @@ void MillLineCommand(DrawingWindow& w, int event)
 
 void WriteLinePass(DrawingWindow& w, MillNcSink& sink, bool tracks, double sx, double sy)
 {
-    const ContourListRecord& list = ContourList();
     ElementCursor cursor{sx, sy, 0};
-    for (int i = 0; i < list.ContourCount; ++i)
-        ElementLine(w, sink, cursor, list.ContourElements[static_cast<std::size_t>(i)], NcLineForm::Pass, i == 0,
-                    tracks);
+    WriteContourElements(w, sink, cursor, NcLineForm::Pass, tracks);
 }
 
 bool WriteMillLineNc(DrawingWindow& w, bool closed)
 {
     CamJobState& job = CamState();
     const WorldPoint s = ChainStart(), e = ChainEnd();
-    MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1));
+    MillNcSink sink = OperationSink();
     WriteToolBlockHead(w, sink, s.x, s.y, false);
     AddTrack(w, TrackCircle, kMillBlue, s.x, s.y, job.ToolDiameter / 2, 0, 0);
     int passes = 0;

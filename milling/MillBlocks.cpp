@@ -29,8 +29,6 @@ std::string Printf(const char* format, long value)
 
 std::string Number(DrawingWindow& w, double value) { return FormatNcNumber(w, value); }
 
-std::string XyWords(DrawingWindow& w, double x, double y) { return "X" + NcX(w, x) + "Y" + NcY(w, y); }
-
 std::size_t Material() { return static_cast<std::size_t>(std::clamp(CamState().CutCondition, 0, kMillMaterials - 1)); }
 
 void ToolCircle(DrawingWindow& w, double x, double y)
@@ -51,7 +49,7 @@ void ThirtyDegreeTrack(DrawingWindow& w, const LeadArc& arc, double px, double p
 std::string LeadArcLine(DrawingWindow& w, const LeadArc& arc, double fx, double fy, double tx, double ty)
 {
     std::string line = arc.counterClockwise ? "G03" : "G02";
-    line += XyWords(w, tx, ty);
+    line += MillXyWords(w, tx, ty);
     if (CamState().RadiusOutput)
         line += "R" + Number(w, arc.radius);
     else
@@ -60,6 +58,16 @@ std::string LeadArcLine(DrawingWindow& w, const LeadArc& arc, double fx, double 
 }
 
 } // namespace
+
+MillNcSink OperationSink()
+{
+    const CamJobState& job = CamState();
+    return MillNcSink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1));
+}
+
+std::string MillXyWords(DrawingWindow& w, double x, double y) { return "X" + NcX(w, x) + "Y" + NcY(w, y); }
+
+std::string MillFeedWord() { return Printf("F%li", ToolFeed(CurrentMillTool())); }
 
 const ToolRecord& CurrentMillTool()
 {
@@ -97,7 +105,7 @@ void WriteToolBlockHead(DrawingWindow& w, MillNcSink& sink, double px, double py
     const int index = std::clamp(job.CurrentToolIndex, 0, kMillTools - 1);
     const ToolRecord& tool = CurrentMillTool();
     WriteToolHeader(sink, index);
-    sink.Line('$', "G90G00" + XyWords(w, px, py));
+    sink.Line('$', "G90G00" + MillXyWords(w, px, py));
     AddTrack(w, TrackRapid, kMillMagenta, job.CamPositionX, job.CamPositionY, px, py, 0);
     if (toolCircle) ToolCircle(w, px, py);
     job.CamPositionX = px;
@@ -129,7 +137,7 @@ void ElementLine(DrawingWindow& w, MillNcSink& sink, ElementCursor& c, const Con
     if (r.kind == 1) {
         ex = r.g3;
         ey = r.g4;
-        text = (c.modal == 1 ? "" : "G01") + XyWords(w, ex, ey);
+        text = (c.modal == 1 ? "" : "G01") + MillXyWords(w, ex, ey);
         c.modal = 1;
         if (tracks) AddTrack(w, TrackCut, kMillMagenta, r.g1, r.g2, r.g3, r.g4, 0);
     } else if (r.kind == 2 || r.kind == 3) {
@@ -137,7 +145,7 @@ void ElementLine(DrawingWindow& w, MillNcSink& sink, ElementCursor& c, const Con
         ex = r.g1 + r.g3 * std::cos(angle);
         ey = r.g2 + r.g3 * std::sin(angle);
         text = c.modal == r.kind ? "" : (r.kind == 2 ? "G02" : "G03");
-        text += XyWords(w, ex, ey);
+        text += MillXyWords(w, ex, ey);
         if (CamState().RadiusOutput)
             text += "R" + Number(w, SignedArcRadius(w, r.g3, r.g5, r.g4));
         else
@@ -151,9 +159,22 @@ void ElementLine(DrawingWindow& w, MillNcSink& sink, ElementCursor& c, const Con
     }
     c.x = ex;
     c.y = ey;
-    if (form == NcLineForm::Pass && first) text += Printf("F%li", ToolFeed(CurrentMillTool()));
+    if (form == NcLineForm::Pass && first) text += MillFeedWord();
     sink.Line('$', text);
     if (tracks) ToolCircle(w, c.x, c.y);
+}
+
+void WriteContourElements(DrawingWindow& w, MillNcSink& sink, ElementCursor& cursor, NcLineForm form, bool tracks)
+{
+    const ContourListRecord& list = ContourList();
+    for (int i = 0; i < list.ContourCount; ++i)
+        ElementLine(w, sink, cursor, list.ContourElements[static_cast<std::size_t>(i)], form, i == 0, tracks);
+}
+
+void WriteEndDepthPlunge(DrawingWindow& w, MillNcSink& sink)
+{
+    const ToolRecord& tool = CurrentMillTool();
+    sink.Line('$', "G01Z" + Number(w, TheMillInfo().EndZ) + Printf("F%li", PlungeFeed(tool.ZOver, ToolFeed(tool))));
 }
 
 void FullCircleLine(DrawingWindow& w, MillNcSink& sink, double qx, double qy, double r, double sx, double sy,
@@ -229,7 +250,7 @@ void ZStepPasses(DrawingWindow& w, MillNcSink& sink, double fx, double fy, bool 
         pass(false);
         if (!staysInPlace) {
             sink.Line('$', "G00Z" + Number(w, TheMillPost().InitZ));
-            sink.Line('$', XyWords(w, fx, fy));
+            sink.Line('$', MillXyWords(w, fx, fy));
             sink.Line('$', "Z" + Number(w, info.RPointZ));
         }
         if (k + 1 > 100) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class DrawingWindow;
 
@@ -23,6 +24,9 @@ class DrawingWindow;
 inline constexpr std::uint32_t kMillMagenta = 0xFF00FF;
 inline constexpr std::uint32_t kMillBlue = 0xFF0000;
 inline constexpr std::uint32_t kMillRed = 0x0000FF;
+
+// The line writer of the running operation: the key of OperationCount and the current tool.
+MillNcSink OperationSink();
 
 // The tool of the running operation, its feed and spindle speed for the job's material.
 const ToolRecord& CurrentMillTool();
@@ -34,6 +38,11 @@ int PlungeFeed(int zOver, unsigned feed);
 // The tool line ("T%03i"), the non-empty tool start code lines and the tool comment
 // "(Tnn NAME Hnn)" of tool entry index.
 void WriteToolHeader(MillNcSink& sink, int toolIndex);
+// "X..Y.." of a world point (relative to the machining origin) and "F<feed>" of the running
+// operation's tool.
+std::string MillXyWords(DrawingWindow& window, double x, double y);
+std::string MillFeedWord();
+
 // The length-offset line: "G43Z..Hnn" (with "M01" under G43M01) as a header line for AtcMode 0 and
 // 1, "G92Z.." as a trailer line for AtcMode 2, nothing for other modes.
 void WriteLengthOffset(DrawingWindow& window, MillNcSink& sink, int toolIndex);
@@ -59,6 +68,12 @@ struct ElementCursor {
 // blue dotted tool circle at the end.
 void ElementLine(DrawingWindow& window, MillNcSink& sink, ElementCursor& cursor, const ContourRecord& record,
                  NcLineForm form, bool first, bool tracks);
+// Every record of the contour list as its motion line, from the cursor (the first record is the
+// first of the pass).
+void WriteContourElements(DrawingWindow& window, MillNcSink& sink, ElementCursor& cursor, NcLineForm form,
+                          bool tracks);
+// The one plunge of the contour operations, at the block's first point: "G01Z<EndZ>F<plunge>".
+void WriteEndDepthPlunge(DrawingWindow& window, MillNcSink& sink);
 // A whole circle (centre q, radius r) from S on it and back: G03 when the approach point A is inside
 // and the cut goes to the left, or outside and it goes to the right; G02 otherwise.
 void FullCircleLine(DrawingWindow& window, MillNcSink& sink, double qx, double qy, double r, double sx, double sy,

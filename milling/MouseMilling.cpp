@@ -9,7 +9,6 @@
 #include "view/Colours.h"
 #include "view/RubberBands.h"
 #include "view/TextDrawing.h"
-#include "wirecut/NcWords.h"
 #include "wirecut/TrackFile.h"
 
 #include <cstdio>
@@ -114,12 +113,11 @@ bool WriteMouseMillNc(DrawingWindow& w)
     CamJobState& job = CamState();
     const InputPoints& p = w.InputPointList;
     const int m = w.InputPointCount;
-    MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1));
+    MillNcSink sink = OperationSink();
     WriteToolBlockHead(w, sink, p.x[0], p.y[0], false);
-    const std::string feed = "F" + std::to_string(ToolFeed(CurrentMillTool()));
     ZStepPasses(w, sink, p.x[0], p.y[0], false, [&](bool tracks) {
         for (int j = 1; j < m; ++j) {
-            sink.Line('$', "X" + NcX(w, p.x[j]) + "Y" + NcY(w, p.y[j]) + (j == 1 ? feed : ""));
+            sink.Line('$', MillXyWords(w, p.x[j], p.y[j]) + (j == 1 ? MillFeedWord() : ""));
             if (!tracks) continue;
             AddTrack(w, TrackCut, kMillMagenta, p.x[j - 1], p.y[j - 1], p.x[j], p.y[j], 0);
             AddTrack(w, TrackToolSweep, kMillMagenta, p.x[j - 1], p.y[j - 1], p.x[j], p.y[j], ToolRadius());
