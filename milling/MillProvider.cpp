@@ -10,6 +10,7 @@
 #include "milling/MillJob.h"
 #include "milling/MillPanelState.h"
 #include "milling/MouseMilling.h"
+#include "milling/PocketCommand.h"
 #include "milling/ToolTable.h"
 
 CommandHandler MillProvider::FindCommand(std::uint16_t commandId) const
@@ -23,6 +24,8 @@ CommandHandler MillProvider::FindCommand(std::uint16_t commandId) const
     case MillCompensatedOpenContourId: return &WalkingCommand<&MillCompensatedOpenContourCommand>;
     case MillLineId: return &WalkingCommand<&MillLineCommand>;
     case MouseMillId: return &MouseMillCommand;
+    case MillPocketParallelId:
+    case MillPocketZigzagId: return &WalkingCommand<&PocketCommand>;
     case FinishMillSessionId: return &FinishMillSession;
     case StartMillSessionId: return &StartMillSession;
     default: return nullptr;

@@ -23,6 +23,7 @@ void RegisterDirectiveGroups()
     RegisterJournalDirectives();
     RegisterTrapDirectives();
     RegisterMillingDirectives();
+    RegisterPocketDirectives();
     RegisterPrintDirectives();
     RegisterPlotDirectives();
 }

@@ -19,6 +19,7 @@ void RegisterScriptDirectives(); // stop
 void RegisterJournalDirectives(); // journal
 void RegisterTrapDirectives();      // press TrapSaveBtn, TrapLoadBtn, TrapLineType
 void RegisterMillingDirectives(); // millopen, procinfo, the MILL tab's press names, millop, millpanel
+void RegisterPocketDirectives(); // pocket
 void RegisterPrintDirectives(); // page-record, screen, print-pdf; set PrnMoveX, PrnMoveY, LineWidth,
                                 // TrueType, DimShowBtn, TextShowBtn, ShowMarks
 void RegisterPlotDirectives(); // plot-file, wait-plot; press PlotBtn; set FontType, CommPort, PlotterFile

@@ -1,0 +1,155 @@
+#include "milling/PocketCommand.h"
+
+#include "app/engine/CommandSteps.h"
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/Messages.h"
+#include "drafting/ContourTracer.h"
+#include "milling/MillBlocks.h"
+#include "milling/MillDialogHost.h"
+#include "milling/MillInfoChoice.h"
+#include "milling/MillPanelState.h"
+#include "milling/PocketElements.h"
+#include "milling/PocketPaths.h"
+#include "model/EntityStore.h"
+#include "platform/base/UserServices.h"
+#include "view/Colours.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t kToolInput = InputTools | InputNumber;
+
+// Back to picking the next outline; the buffer emptied when asked.
+void SelectOutline(DrawingWindow& w, bool empty)
+{
+    if (empty) ThePocketElements().PocketElementCount = 0;
+    AskFor(w, kPocketOutlinePrompt, PickLineCircleOrArc, 0);
+    w.CommandStep = 3;
+}
+
+void AskIslands(DrawingWindow& w)
+{
+    AskFor(w, kPocketIslandQuestion, 0, InputYesNo);
+    w.CommandStep = 5;
+}
+
+void TakeTool(DrawingWindow& w, int event)
+{
+    if (event != EventStart) return Beep();
+    const double n = std::trunc(w.InputValue);
+    if (!(n >= 1 && n <= kMillTools)) {
+        ShowWarning(kPocketBadTool);
+        return;
+    }
+    CamJobState& job = CamState();
+    job.CurrentToolIndex = static_cast<int>(n) - 1;
+    job.ToolDiameter = CurrentMillTool().Dia;
+    if (!(job.ToolDiameter >= 0.1 && job.ToolDiameter <= 300)) {
+        ShowWarning(kPocketBadDiameter);
+        return;
+    }
+    AskFor(w, kPocketDepthPrompt, 0, InputNumber);
+    NoRepeatValue(w);
+    w.CommandStep = 2;
+}
+
+void TakeDepth(DrawingWindow& w, int event)
+{
+    if (event != EventStart) return Beep();
+    const double depth = w.InputValue;
+    if (!(depth >= 0 && depth < 300)) {
+        ShowWarning(kPocketBadDepth);
+        return;
+    }
+    CamJobState& job = CamState();
+    job.MillingDepth = depth;
+    TheMillInfo().PrepareMillInfo(job.CurrentToolIndex, depth, MillInfoType::Pocket);
+    if (MillDialogs().RunMillInfo && MillDialogs().RunMillInfo())
+        SelectOutline(w, true);
+    else
+        Restart(w);
+}
+
+// Step 3: a picked circle is stored at once; a line or arc starts a trace.
+void TakeElement(DrawingWindow& w, int event)
+{
+    if (event != EventPicked) return Beep();
+    const EntitySlot slot = w.PickedEntity;
+    if (SlotKind(w, slot) == KindCircle) {
+        DrawElement(w, slot, Colour::Red);
+        const EntityBody& b = SlotBody(w, slot);
+        if (!AppendPocketCircle(BodyDouble(b, 0), BodyDouble(b, 8), BodyDouble(b, 16))) {
+            ShowWarning(kPocketTooManyElements);
+            return SelectOutline(w, true);
+        }
+        return AskIslands(w);
+    }
+    if (StartContour(w, slot, w.InputX, w.InputY, 0) != 1) return;
+    w.CommandStep = 4;
+    BeginContourWalk(w);
+}
+
+// Step 4: the walk has ended.
+void TakeContour(DrawingWindow& w, int event)
+{
+    if (event == EventWalkEscape) return SelectOutline(w, false);
+    if (event != EventWalkClick) return Beep();
+    if (ContourWalk().ContourWalkResult < 2) {
+        ShowWarning(kPocketOpenOutline);
+        return SelectOutline(w, false);
+    }
+    if (!AppendPocketContour()) {
+        ShowWarning(kPocketTooManyElements);
+        return SelectOutline(w, true);
+    }
+    AskIslands(w);
+}
+
+void AnswerIslands(DrawingWindow& w, int event)
+{
+    if (event == EventYes) {
+        AskFor(w, kPocketIslandPrompt, PickLineCircleOrArc, 0);
+        w.CommandStep = 3;
+        return;
+    }
+    if (event != EventNo) return Beep();
+    if (HasDuplicatePocketElements()) {
+        ShowWarning(kPocketDuplicates);
+        return SelectOutline(w, true);
+    }
+    AskFor(w, kPocketStartPrompt, PickSnapElements, InputPoint);
+    w.CommandStep = 6;
+}
+
+void TakeStartPoint(DrawingWindow& w, int event)
+{
+    double x = 0, y = 0;
+    if (!TakePoint(w, event, x, y)) return Beep();
+    Services().ShowBusy(true);
+    const bool written = ComputePocketPaths(w, x, y, w.CurrentCommand != MillPocketZigzagId);
+    Services().ShowBusy(false);
+    EndMillOperation(w, written);
+    SelectOutline(w, true);
+}
+
+} // namespace
+
+void PocketCommand(DrawingWindow& w, int event)
+{
+    switch (w.CommandStep) {
+    case 0:
+        AskFor(w, kPocketToolPrompt, 0, kToolInput);
+        NoRepeatValue(w);
+        w.CommandStep = 1;
+        return;
+    case 1: return TakeTool(w, event);
+    case 2: return TakeDepth(w, event);
+    case 3: return TakeElement(w, event);
+    case 4: return TakeContour(w, event);
+    case 5: return AnswerIslands(w, event);
+    case 6: return TakeStartPoint(w, event);
+    default: return Restart(w);
+    }
+}

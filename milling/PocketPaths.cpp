@@ -1,0 +1,462 @@
+#include "milling/PocketPaths.h"
+
+#include "app/engine/DrawingWindow.h"
+#include "app/engine/NeighbourServices.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/CurveRecord.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/Tolerance.h"
+#include "kernel/region/LoopEditing.h"
+#include "kernel/region/LoopQueries.h"
+#include "kernel/region/PathParams.h"
+#include "kernel/region/PocketDrivers.h"
+#include "kernel/region/PocketRegions.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionOffset.h"
+#include "kernel/region/RegionRecords.h"
+#include "kernel/region/ToolPath.h"
+#include "milling/MillBlocks.h"
+#include "milling/MillInfoChoice.h"
+#include "milling/MillNcLines.h"
+#include "milling/PocketElements.h"
+#include "model/Geometry.h"
+#include "wirecut/NcTempFiles.h"
+#include "wirecut/NcWords.h"
+#include "wirecut/TrackFile.h"
+#include "wirecut/TrackRecord.h"
+
+#include <cmath>
+#include <exception>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr double kChainGap = 0.0001;
+
+std::string Feed(int value) { return "F" + std::to_string(value); }
+
+// Where a pass stands and what it has written.
+struct PassState {
+    DrawingWindow& w;
+    MillNcSink& sink;
+    bool lastPass;
+    double x, y;           // the current position
+    int mode = -1;         // -1 none, 0 rapid, 1 line, 2 clockwise, 3 counter-clockwise
+    bool feedPending = false;
+    double minimumMove = 0.001;
+    unsigned feed = 0;
+    int plungeFeed = 0;
+    double toolRadius = 0;
+
+    bool FarEnough(double tx, double ty) const { return PointDistance(x, y, tx, ty) > minimumMove; }
+    std::string Xy(double tx, double ty) { return "X" + NcX(w, tx) + "Y" + NcY(w, ty); }
+    void Plunge(double z)
+    {
+        sink.Line('$', "G01Z" + FormatNcNumber(w, z) + Feed(plungeFeed));
+        feedPending = true;
+        mode = 1;
+    }
+    // A straight feed move to (tx, ty) drawn from (fx, fy); false when it is too short.
+    bool Straight(double fx, double fy, double tx, double ty)
+    {
+        if (!FarEnough(tx, ty)) return false;
+        sink.Line('$', (mode == 1 ? "" : "G01") + Xy(tx, ty) + (feedPending ? Feed(static_cast<int>(feed)) : ""));
+        x = tx;
+        y = ty;
+        feedPending = false;
+        mode = 1;
+        if (lastPass) AddTrack(w, TrackCut, kMillMagenta, fx, fy, tx, ty, 0);
+        return true;
+    }
+    // An arc edge of a loop; false when its end is too close.
+    bool Arc(EdgeRecord& edge)
+    {
+        Point2D centre{};
+        double r = 0, s = 0, sweep = 0;
+        int turn = 1;
+        if (!GetArcCurveGeometry(edge.curve, &centre, &r, &s, &sweep, &turn)) return false;
+        double end = s, from = s, to = s;
+        bool counterClockwise = false;
+        if (edge.direction >= 0) {
+            counterClockwise = turn >= 0;
+            end = counterClockwise ? s + sweep : s - sweep;
+        } else {
+            counterClockwise = turn < 0;
+        }
+        if (turn >= 0)
+            to = s + sweep;
+        else
+            from = s - sweep;
+        const double ex = centre.x + r * std::cos(end), ey = centre.y + r * std::sin(end);
+        if (!FarEnough(ex, ey)) return false;
+        const int kind = counterClockwise ? 3 : 2;
+        std::string text = mode == kind ? "" : (counterClockwise ? "G03" : "G02");
+        text += Xy(ex, ey);
+        if (CamState().RadiusOutput)
+            text += "R" + FormatNcNumber(w, SignedArcRadius(w, r, 0, sweep));
+        else
+            text += "I" + FormatNcNumber(w, centre.x - x) + "J" + FormatNcNumber(w, centre.y - y);
+        sink.Line('$', text);
+        x = ex;
+        y = ey;
+        mode = kind;
+        if (lastPass)
+            AddTrack(w, counterClockwise ? TrackCounterClockwiseArc : TrackClockwiseArc, kMillMagenta, centre.x,
+                     centre.y, r, from, to);
+        return true;
+    }
+    void ToolCircle()
+    {
+        if (lastPass) AddTrack(w, TrackDottedCircle, kMillBlue, x, y, toolRadius, 0, 0);
+    }
+};
+
+double MinimumMove(int digits) { return digits == 2 ? 0.01 : digits == 4 ? 0.0001 : 0.001; }
+
+// The block's lines, written to the temporary file only now that it is complete.
+bool AppendToTemp(const std::string& text)
+{
+    bool ok = true;
+    for (const std::string& line : WholeLines(text)) ok = WriteNcTempRaw(NcProgram::Main, line) && ok;
+    return FlushNcTemp(NcProgram::Main) && ok;
+}
+
+// What ComputePocketPaths holds from the kernel, freed however it ends.
+struct KernelObjects {
+    KernelList* regions = nullptr;
+    PathParams* params = nullptr;
+    ToolPath* path = nullptr;
+    KernelList* islandWalls = nullptr; // LoopRecord
+    void FreeRegions()
+    {
+        FreeListAndItems(regions, FreeRegion);
+        regions = nullptr;
+    }
+    void FreeParams()
+    {
+        FreePathParams(params);
+        params = nullptr;
+    }
+    ~KernelObjects()
+    {
+        FreeListAndItems(islandWalls, FreeLoop);
+        FreeRegions();
+        FreeParams();
+        FreeToolPath(path);
+    }
+};
+
+// The edges of a hole loop as a new closed loop whose arcs turn at most an eighth of a turn each.
+LoopRecord* WallLoop(const LoopRecord* hole)
+{
+    constexpr double kMaxSweep = 3.141592653589793 / 4;
+    KernelList* edges = NewList();
+    auto add = [&](EdgeRecord* edge) {
+        if (!edge || !AppendItem(edges, edge)) {
+            FreeEdge(edge);
+            FreeListAndItems(edges, FreeEdge);
+            throw std::bad_alloc();
+        }
+    };
+    for (KernelListNode* n = GetFirstNode(hole->edges); n; n = GetNextNode(n)) {
+        const auto* edge = static_cast<const EdgeRecord*>(GetNodeItem(n));
+        Point2D centre{};
+        double r = 0, s = 0, sweep = 0;
+        int turn = 1;
+        if (!edge->curve || edge->curve->kind == 0 || !GetArcCurveGeometry(edge->curve, &centre, &r, &s, &sweep, &turn) ||
+            sweep <= kMaxSweep) {
+            add(CopyEdge(edge));
+            continue;
+        }
+        const int pieces = static_cast<int>(std::ceil(sweep / kMaxSweep));
+        const double step = sweep / pieces;
+        for (int i = 0; i < pieces; ++i) {
+            // Along the running direction: from the curve's start for +1, from its end for -1.
+            const int k = edge->direction >= 0 ? i : pieces - 1 - i;
+            CurveRecord* curve = NewArcCurve(centre, r, s + turn * k * step, step, turn);
+            if (!curve) add(nullptr);
+            EdgeRecord* piece = NewEdge(nullptr, curve, edge->direction);
+            if (!piece) FreeCurve(curve);
+            add(piece);
+        }
+    }
+    LoopRecord* loop = NewLoop(nullptr, edges);
+    if (!loop) {
+        FreeListAndItems(edges, FreeEdge);
+        throw std::bad_alloc();
+    }
+    loop->closed = 1;
+    return loop;
+}
+
+// The walls of the islands at the tool radius and the allowance: the holes of the regions.
+KernelList* CopyIslandWalls(const KernelList* regions)
+{
+    KernelList* walls = NewList();
+    for (KernelListNode* r = GetFirstNode(regions); r; r = GetNextNode(r)) {
+        const auto* region = static_cast<const RegionRecord*>(GetNodeItem(r));
+        for (KernelListNode* l = GetSecondNode(region->loops); l; l = GetNextNode(l)) {
+            const auto* loop = static_cast<const LoopRecord*>(GetNodeItem(l));
+            if (loop->closed) AppendItem(walls, WallLoop(loop));
+        }
+    }
+    return walls;
+}
+
+// True when the last motion the pass writer reads is a retract.
+bool EndsRaised(const ToolPath* path)
+{
+    for (KernelListNode* n = GetLastNode(path->motions); n; n = n->prev) {
+        const auto* m = static_cast<const MotionRecord*>(GetNodeItem(n));
+        if (!m) continue;
+        switch (m->kind) {
+        case MotionRetract: return true;
+        case MotionPosition: {
+            const auto* segment = static_cast<const MotionSegment*>(m->payload);
+            if (segment && segment->firstGiven && segment->secondGiven) return false;
+            break; // the path's end mark
+        }
+        case MotionPlunge:
+        case MotionFeed:
+        case MotionLoop: return false;
+        default: break;
+        }
+    }
+    return false;
+}
+
+// Each island wall cut once round after the passes of the level: up to the R point, across to
+// the wall's start, down and round (the loops move into the path).
+void AppendIslandWalls(KernelList* walls, ToolPath* path)
+{
+    while (GetListCount(walls) > 0) {
+        auto* loop = static_cast<LoopRecord*>(GetFirstItem(walls));
+        RemoveFirstNode(walls);
+        Point2D start{}, last{};
+        if (!LoopStartPoint(loop, &start)) {
+            FreeLoop(loop);
+            continue;
+        }
+        if (GetToolPathLastPoint(path, &last)) {
+            if (!EndsRaised(path)) PushRetractMotion(path, false, &last);
+            PushPositionMotion(path, false, &last, &start);
+            PushKind1Motion(path, false, &start);
+        } else {
+            PushPlungeMotion(path, false, &start);
+        }
+        if (!PushLoopMotion(path, false, loop)) throw std::bad_alloc();
+        PushRetractMotion(path, false, &start);
+    }
+}
+
+} // namespace
+
+KernelList* PocketCurves()
+{
+    const PocketElementList& list = ThePocketElements();
+    KernelList* curves = NewList();
+    for (int i = 0; i < list.PocketElementCount; ++i) {
+        const ContourRecord& r = list.PocketElements[static_cast<std::size_t>(i)];
+        CurveRecord* curve = nullptr;
+        if (r.kind == ContourLine)
+            curve = NewLineCurve(Point2D{r.g1, r.g2}, Point2D{r.g3, r.g4});
+        else if (r.kind == ContourArcCcw)
+            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g4, r.g5 - r.g4, 1);
+        else if (r.kind == ContourArcCw)
+            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g5, r.g4 - r.g5, 1);
+        if (curve) AppendItem(curves, curve);
+    }
+    return curves;
+}
+
+KernelList* BuildMachiningRegions(const KernelList* curves, double offset)
+{
+    KernelList* built = NewList();
+    const int status = BuildRegionsFromCurves(curves, nullptr, 0.0, kChainGap, built);
+    if (status <= 0 || GetListCount(built) == 0) {
+        FreeListAndItems(built, FreeRegion);
+        return nullptr;
+    }
+    ForEachItem(built, MarkRegionEdges1);
+    MergeRegionListEdges(built);
+    KernelList* out = NewList();
+    for (KernelListNode* n = GetFirstNode(built); n; n = GetNextNode(n))
+        OffsetRegionList(static_cast<RegionRecord*>(GetNodeItem(n)), -std::fabs(offset), nullptr, out);
+    FreeListAndItems(built, FreeRegion);
+    if (GetListCount(out) == 0) {
+        FreeList(out);
+        return nullptr;
+    }
+    return out;
+}
+
+bool FirstPlungePoint(const ToolPath* path, double& x, double& y)
+{
+    if (!path) return false;
+    for (KernelListNode* n = GetFirstNode(path->motions); n; n = GetNextNode(n)) {
+        const auto* m = static_cast<const MotionRecord*>(GetNodeItem(n));
+        if (!m || m->kind != MotionPlunge || !m->payload) continue;
+        const auto* p = static_cast<const MotionPoint*>(m->payload);
+        if (!p->given) continue;
+        x = p->point.x;
+        y = p->point.y;
+        return true;
+    }
+    return false;
+}
+
+void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, bool parallel, bool lastPass, double z,
+                     double x, double y)
+{
+    const ToolRecord& tool = CurrentMillTool();
+    const unsigned feed = ToolFeed(tool);
+    PassState pass{w, sink, lastPass, x, y};
+    pass.minimumMove = MinimumMove(CamState().NcDigits);
+    pass.feed = feed;
+    pass.plungeFeed = PlungeFeed(tool.ZOver, feed);
+    pass.toolRadius = tool.Dia * 0.5;
+    for (KernelListNode* n = GetFirstNode(path.motions); n; n = GetNextNode(n)) {
+        const auto* m = static_cast<const MotionRecord*>(GetNodeItem(n));
+        if (!m || !m->payload) continue;
+        switch (m->kind) {
+        case MotionPlunge: {
+            const auto* p = static_cast<const MotionPoint*>(m->payload);
+            if (!p->given) break;
+            pass.Plunge(z);
+            pass.x = p->point.x;
+            pass.y = p->point.y;
+            break;
+        }
+        case MotionRetract: {
+            const auto* p = static_cast<const MotionPoint*>(m->payload);
+            if (!p->given) break;
+            sink.Line('$', "G00Z" + FormatNcNumber(w, TheMillInfo().RPointZ));
+            pass.x = p->point.x;
+            pass.y = p->point.y;
+            pass.mode = 0;
+            break;
+        }
+        case MotionFeed: {
+            const auto* s = static_cast<const MotionSegment*>(m->payload);
+            pass.Straight(s->first.x, s->first.y, s->second.x, s->second.y);
+            break;
+        }
+        case MotionLoop: {
+            const auto* loop = static_cast<const LoopRecord*>(m->payload);
+            for (KernelListNode* e = GetFirstNode(loop->edges); e; e = GetNextNode(e)) {
+                auto* edge = static_cast<EdgeRecord*>(GetNodeItem(e));
+                if (!edge || !edge->curve) continue;
+                bool written = false;
+                if (edge->curve->kind == 0) {
+                    Point2D a{}, b{};
+                    if (EdgeStartPoint(edge, &a) && EdgeEndPoint(edge, &b)) written = pass.Straight(a.x, a.y, b.x, b.y);
+                } else {
+                    written = pass.Arc(*edge);
+                }
+                if (written) pass.ToolCircle();
+            }
+            break;
+        }
+        case MotionPosition: {
+            const auto* s = static_cast<const MotionSegment*>(m->payload);
+            if (!s->firstGiven || !s->secondGiven) break;
+            sink.Line('$', pass.Xy(s->second.x, s->second.y));
+            if (lastPass) AddTrack(w, TrackRapid, kMillMagenta, s->first.x, s->first.y, s->second.x, s->second.y, 0);
+            pass.x = s->second.x;
+            pass.y = s->second.y;
+            if (parallel) pass.Plunge(z);
+            pass.mode = 1;
+            break;
+        }
+        default: break;
+        }
+    }
+    sink.Line('$', "G00" + pass.Xy(x, y));
+    AddTrack(w, TrackRapid, kMillMagenta, pass.x, pass.y, x, y, 0);
+}
+
+void WritePocketLevels(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, bool parallel, double x, double y)
+{
+    const MillInfoChoice& info = TheMillInfo();
+    double z = CamState().ZLevel;
+    for (int levels = 0;;) {
+        z -= info.StepZ;
+        if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) {
+            WritePocketPass(w, sink, path, parallel, true, info.EndZ, x, y);
+            return;
+        }
+        WritePocketPass(w, sink, path, parallel, false, z, x, y);
+        if (++levels > 100) {
+            ShowWarning(kPocketTooManyLevels);
+            return;
+        }
+    }
+}
+
+PocketPathDriver& PocketPathDriverOverride()
+{
+    static PocketPathDriver driver = nullptr;
+    return driver;
+}
+
+bool ComputePocketPaths(DrawingWindow& w, double x, double y, bool parallel)
+{
+    CamJobState& job = CamState();
+    const MillInfoChoice& info = TheMillInfo();
+    const double radius = CurrentMillTool().Dia * 0.5;
+    SetKernelTolerance(1e-6);
+    KernelObjects k;
+    KernelList* curves = PocketCurves();
+    k.regions = BuildMachiningRegions(curves, radius + info.FinishAllowance);
+    FreeListAndItems(curves, FreeCurve);
+    if (!k.regions) {
+        ShowWarning(kPocketRegionsFailed);
+        return true;
+    }
+    const double positionX = job.CamPositionX, positionY = job.CamPositionY;
+    std::string block;
+    try {
+        k.params = CreatePathParams();
+        SetPathStartPoint(k.params, Point2D{x, y});
+        SetPathStepOver(k.params, info.StepXY);
+        SetPathToolRadius(k.params, radius);
+        SetPathChainFlag(k.params, 1);
+        SetPathOptionFlag(k.params, 1);
+        SetPathLinkByRadius(k.params, 0);
+        k.path = CreateToolPath();
+        if (!k.params || !k.path) throw std::bad_alloc();
+        PocketPathDriver driver = PocketPathDriverOverride();
+        if (!driver) driver = parallel ? &BuildParallelPocketPath : &BuildZigzagPocketPath;
+        const std::int32_t result = driver(k.regions, k.params, k.path);
+        if (parallel && result == 1) k.islandWalls = CopyIslandWalls(k.regions);
+        k.FreeParams();
+        k.FreeRegions();
+        if (result != 1) {
+            ShowWarning(kPocketPathFailed);
+            return true;
+        }
+        if (parallel)
+            for (KernelListNode* n = GetFirstNode(k.path->motions); n; n = GetNextNode(n)) {
+                auto* m = static_cast<MotionRecord*>(GetNodeItem(n));
+                if (m && m->kind == MotionLoop && m->payload && static_cast<LoopRecord*>(m->payload)->closed)
+                    ReverseLoop(static_cast<LoopRecord*>(m->payload));
+            }
+        if (parallel) AppendIslandWalls(k.islandWalls, k.path);
+        FirstPlungePoint(k.path, x, y);
+        MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1), &block);
+        WriteToolBlockHead(w, sink, x, y, true);
+        WritePocketLevels(w, sink, *k.path, parallel, x, y);
+        WriteToolBlockTail(w, sink);
+    } catch (const std::exception&) {
+        job.CamPositionX = positionX;
+        job.CamPositionY = positionY;
+        ShowWarning(kPocketPathError);
+        return true;
+    }
+    job.CamPositionX = x;
+    job.CamPositionY = y;
+    return AppendToTemp(block);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The path of one pocket: the collected outline and islands (PocketElements.h) become kernel
+// curves, the curves regions offset inwards by the tool radius and the finish allowance, the
+// regions a contour-parallel or zigzag tool path, and the path one tool block of Z levels in the
+// job's temporary NC file with its tracks.
+#include "milling/MillNcSink.h"
+
+#include <cstdint>
+
+class DrawingWindow;
+struct KernelList;
+struct PathParams;
+struct ToolPath;
+
+// The kernel curves of the buffer's records in order: a line, or a counter-clockwise arc (a
+// clockwise record as the same arc run from its end angle back to its start). The caller frees
+// the list and its curves.
+KernelList* PocketCurves();
+
+// The curves chained and nested into regions (islands become holes), merged and offset inwards by
+// |offset|: a new list of regions, or null when nothing closed or nothing is left.
+KernelList* BuildMachiningRegions(const KernelList* curves, double offset);
+
+// The point of the path's first plunge whose point is given: true with (x, y) set to it.
+bool FirstPlungePoint(const ToolPath* path, double& x, double& y);
+
+// One Z level of the path, from and back to the start point (x, y); the level's motions as NC
+// lines, and, for the last level, the tracks of the cut. The contour-parallel pocket plunges
+// after every position move.
+void WritePocketPass(DrawingWindow& window, MillNcSink& sink, const ToolPath& path, bool parallel, bool lastPass,
+                     double z, double x, double y);
+
+// The Z levels from ZLevel down by StepZ; the level that reaches EndZ (to four decimals) is cut at
+// EndZ and is the last. After 101 levels above it "ステップ回数が多すぎます" ends the loop.
+void WritePocketLevels(DrawingWindow& window, MillNcSink& sink, const ToolPath& path, bool parallel, double x, double y);
+
+// The pocket of the buffer from the start point (x, y), contour-parallel or zigzag: regions, path,
+// tool block. A failure is reported ("輪郭の精度が低すぎます。", "パス計算に失敗しました。",
+// "パス計算中にエラーが発生しました。") and writes nothing. The block reaches the temporary file
+// only when it is complete; false when writing it failed. CamPosition ends at the start point.
+bool ComputePocketPaths(DrawingWindow& window, double x, double y, bool parallel);
+
+// The path driver ComputePocketPaths calls in place of the kernel's, when set (tests).
+using PocketPathDriver = std::int32_t (*)(KernelList* regions, PathParams* params, ToolPath* path);
+PocketPathDriver& PocketPathDriverOverride();
+
+inline constexpr const char* kPocketRegionsFailed = "輪郭の精度が低すぎます。";
+inline constexpr const char* kPocketPathFailed = "パス計算に失敗しました。";
+inline constexpr const char* kPocketPathError = "パス計算中にエラーが発生しました。";
+inline constexpr const char* kPocketTooManyLevels = "ステップ回数が多すぎます";
