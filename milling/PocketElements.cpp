@@ -1,6 +1,7 @@
 #include "milling/PocketElements.h"
 
 #include "core/CommandState.h"
+#include "model/Geometry.h"
 
 #include <cstddef>
 
@@ -23,9 +24,8 @@ bool AppendPocketElement(const ContourRecord& record)
 
 bool AppendPocketCircle(double cx, double cy, double r)
 {
-    constexpr double pi = 3.141592653589793;
-    return AppendPocketElement({ContourArcCcw, -1, -1, cx, cy, r, 0, pi}) &&
-           AppendPocketElement({ContourArcCcw, -1, -1, cx, cy, r, pi, 2 * pi});
+    return AppendPocketElement({ContourArcCcw, -1, -1, cx, cy, r, 0, kPi}) &&
+           AppendPocketElement({ContourArcCcw, -1, -1, cx, cy, r, kPi, 2 * kPi});
 }
 
 bool AppendPocketContour()

@@ -27,6 +27,7 @@
 #include "wirecut/TrackFile.h"
 #include "wirecut/TrackRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -35,6 +36,7 @@
 namespace {
 
 constexpr double kChainGap = 0.0001;
+constexpr double kTwoPi = 2 * kPi;
 
 std::string Feed(int value) { return "F" + std::to_string(value); }
 
@@ -71,32 +73,34 @@ struct PassState {
         if (lastPass) AddTrack(w, TrackCut, kMillMagenta, fx, fy, tx, ty, 0);
         return true;
     }
-    // An arc edge of a loop; false when its end is too close.
+    // An arc edge of a loop, or a whole circle as two halves; false when nothing was written.
     bool Arc(EdgeRecord& edge)
     {
         Point2D centre{};
         double r = 0, s = 0, sweep = 0;
         int turn = 1;
         if (!GetArcCurveGeometry(edge.curve, &centre, &r, &s, &sweep, &turn)) return false;
-        double end = s, from = s, to = s;
-        bool counterClockwise = false;
-        if (edge.direction >= 0) {
-            counterClockwise = turn >= 0;
-            end = counterClockwise ? s + sweep : s - sweep;
-        } else {
-            counterClockwise = turn < 0;
-        }
-        if (turn >= 0)
-            to = s + sweep;
-        else
-            from = s - sweep;
+        // The travel: from angle a0 by the signed sweep (positive counter-clockwise).
+        const double turned = turn >= 0 ? sweep : -sweep;
+        const double a0 = edge.direction >= 0 ? s : s + turned;
+        const double travel = edge.direction >= 0 ? turned : -turned;
+        const int pieces = std::fabs(travel) >= kTwoPi - 1e-9 ? 2 : 1;
+        bool written = false;
+        for (int i = 0; i < pieces; ++i)
+            written = ArcPiece(centre, r, a0 + travel * i / pieces, travel / pieces) || written;
+        return written;
+    }
+    bool ArcPiece(const Point2D& centre, double r, double from, double travel)
+    {
+        const double end = from + travel;
         const double ex = centre.x + r * std::cos(end), ey = centre.y + r * std::sin(end);
         if (!FarEnough(ex, ey)) return false;
+        const bool counterClockwise = travel > 0;
         const int kind = counterClockwise ? 3 : 2;
         std::string text = mode == kind ? "" : (counterClockwise ? "G03" : "G02");
         text += Xy(ex, ey);
         if (CamState().RadiusOutput)
-            text += "R" + FormatNcNumber(w, SignedArcRadius(w, r, 0, sweep));
+            text += "R" + FormatNcNumber(w, SignedArcRadius(w, r, 0, travel));
         else
             text += "I" + FormatNcNumber(w, centre.x - x) + "J" + FormatNcNumber(w, centre.y - y);
         sink.Line('$', text);
@@ -105,7 +109,7 @@ struct PassState {
         mode = kind;
         if (lastPass)
             AddTrack(w, counterClockwise ? TrackCounterClockwiseArc : TrackClockwiseArc, kMillMagenta, centre.x,
-                     centre.y, r, from, to);
+                     centre.y, r, std::min(from, end), std::max(from, end));
         return true;
     }
     void ToolCircle()
@@ -152,7 +156,7 @@ struct KernelObjects {
 // The edges of a hole loop as a new closed loop whose arcs turn at most an eighth of a turn each.
 LoopRecord* WallLoop(const LoopRecord* hole)
 {
-    constexpr double kMaxSweep = 3.141592653589793 / 4;
+    constexpr double kMaxSweep = kPi / 4;
     KernelList* edges = NewList();
     auto add = [&](EdgeRecord* edge) {
         if (!edge || !AppendItem(edges, edge)) {

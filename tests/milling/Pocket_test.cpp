@@ -21,11 +21,14 @@
 #include "platform/base/ProgramFolders.h"
 #include "tests/support/ReplayFixture.h"
 #include "wirecut/NcTempFiles.h"
+#include "wirecut/TrackFile.h"
+#include "wirecut/TrackRecord.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <sstream>
@@ -94,6 +97,15 @@ struct PocketJob {
         };
     }
     std::string Run(const std::string& script) { return r.Run(script); }
+    std::vector<TrackRecord> Tracks()
+    {
+        RedrawTracks(r.W()); // hands the written records to the file
+        std::ifstream in(ProgramFolder(Folder::Work) / "CTPT.DAT", std::ios::binary);
+        std::vector<TrackRecord> tracks;
+        std::array<std::uint8_t, kTrackRecordSize> b{};
+        while (in.read(reinterpret_cast<char*>(b.data()), b.size())) tracks.push_back(DecodeTrackRecord(b));
+        return tracks;
+    }
     // The temporary file's lines after the key.
     Lines Temp()
     {
@@ -325,23 +337,44 @@ TEST(PocketPasses, MotionsToLines)
     EXPECT_EQ(job.Texts(), (Lines{"G01Z-2.0F150", "G03X0.0Y10.0I-10.0J0.0", "G01X-10.0Y0.0F300", "X-10.0Y-5.0",
                                   "G00Z5.0", "G00X10.0Y0.0"}));
 
-    // The four arc rows: code, end point, and the counter-clockwise span of the track.
+    // The four arc rows: code, end point, and the counter-clockwise span of the track (drawn on
+    // the last level, followed by the tool circle and the rapid home).
     struct Row {
         int turn, direction;
         const char* line;
+        std::uint8_t track;
+        double from, to;
     } rows[] = {
-        {1, 1, "G03X0.0Y10.0I-10.0J0.0"},
-        {-1, 1, "G02X0.0Y-10.0I-10.0J0.0"},
-        {1, -1, "G02X10.0Y0.0I0.0J-10.0"},
-        {-1, -1, "G03X10.0Y0.0I0.0J10.0"},
+        {1, 1, "G03X0.0Y10.0I-10.0J0.0", TrackCounterClockwiseArc, 0, kPi / 2},
+        {-1, 1, "G02X0.0Y-10.0I-10.0J0.0", TrackClockwiseArc, -kPi / 2, 0},
+        {1, -1, "G02X10.0Y0.0I0.0J-10.0", TrackClockwiseArc, 0, kPi / 2},
+        {-1, -1, "G03X10.0Y0.0I0.0J10.0", TrackCounterClockwiseArc, -kPi / 2, 0},
     };
     for (const Row& row : rows) {
         ToolPath* path = CreateToolPath();
         const Point2D start = row.direction > 0 ? Point2D{10, 0} : Point2D{0, 10.0 * row.turn};
         PushPlungeMotion(path, false, &start);
         PushLoopMotion(path, false, LoopOf({{NewArcCurve(Point2D{0, 0}, 10, 0, kPi / 2, row.turn), row.direction}}));
-        WritePocketPass(w, job.sink, *path, false, false, -2, start.x, start.y);
+        WritePocketPass(w, job.sink, *path, false, true, -2, start.x, start.y);
         EXPECT_EQ(job.Texts()[1], row.line) << row.turn << " " << row.direction;
+        const std::vector<TrackRecord> tracks = job.Tracks();
+        ASSERT_GE(tracks.size(), 3u);
+        const TrackRecord& arc = tracks[tracks.size() - 3];
+        EXPECT_EQ(arc.kind, row.track) << row.turn << " " << row.direction;
+        EXPECT_NEAR(arc.w[3], row.from, 1e-12);
+        EXPECT_NEAR(arc.w[4], row.to, 1e-12);
+        EXPECT_EQ(tracks[tracks.size() - 2].kind, TrackDottedCircle);
+        EXPECT_EQ(tracks.back().kind, TrackRapid);
+        FreeToolPath(path);
+    }
+
+    // A whole circle goes round in two halves (its end is its start).
+    {
+        ToolPath* path = CreateToolPath();
+        PushPlungeMotion(path, false, &a);
+        PushLoopMotion(path, false, LoopOf({{NewArcCurve(Point2D{0, 0}, 10, 0, 2 * kPi, 1), 1}}));
+        WritePocketPass(w, job.sink, *path, false, false, -2, 10, 0);
+        EXPECT_EQ(job.Texts(), (Lines{"G01Z-2.0F150", "G03X-10.0Y0.0I-10.0J-0.0", "X10.0Y-0.0I10.0J-0.0", "G00X10.0Y0.0"}));
         FreeToolPath(path);
     }
 
