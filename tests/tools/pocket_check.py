@@ -1,0 +1,45 @@
+# The cuts of the pocket programs of zrcmd_pockets.sh as rs274 reports them (CANON.TXT MODE): tool 1
+# inside the pocket shrunk by r + a = 3.5, nothing left uncut, the levels -2 and -4 only, and for
+# MODE parallel every wall followed at that distance; tool 2 clear of the wall and the island as
+# rs274 compensates it, reaching every corner of the wall. Prints "ok" or the faults.
+import math, re, sys, warnings; warnings.simplefilter('ignore')
+from shapely.geometry import Point, Polygon, LineString, box
+from shapely.prepared import prep
+from shapely.strtree import STRtree
+wall = Polygon([(0, 0), (60, 0), (60, 40), (0, 40)]); island = Point(30, 20).buffer(6, 256)
+P = wall.difference(island).buffer(-3.5, 256)
+pos, tool, cut, bad = None, 0, {1: [], 2: []}, []
+for ln in open(sys.argv[1]):
+    m = re.search(r'(CHANGE_TOOL|STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)', ln)
+    if not m: continue
+    k, v = m.group(1), [float(t) for t in m.group(2).split(',')]
+    if k == 'CHANGE_TOOL': tool = int(v[0]); continue
+    if pos is None: pos = tuple(v[:3]); continue  # rs274 starts at Z 0
+    end, pts = tuple(v[:3]), [pos[:2], tuple(v[:2])]
+    if k == 'ARC_FEED':
+        end, (cx, cy), rr = (v[0], v[1], v[5]), v[2:4], math.hypot(pos[0] - v[2], pos[1] - v[3])
+        a0, a1 = math.atan2(pos[1] - cy, pos[0] - cx), math.atan2(v[1] - cy, v[0] - cx)
+        sw = ((a1 - a0) % (2 * math.pi) if v[4] > 0 else -((a0 - a1) % (2 * math.pi))) or math.copysign(2 * math.pi, v[4])
+        pts = [(cx + rr * math.cos(a0 + sw * i / 32), cy + rr * math.sin(a0 + sw * i / 32)) for i in range(33)]
+    if k == 'STRAIGHT_TRAVERSE':
+        if pts[0] != pts[1] and min(pos[2], end[2]) < 5 - 1e-9: bad.append('rapid below R: ' + ln.strip())
+    elif tool in cut:
+        cut[tool] += [(min(pos[2], end[2]), LineString(s) if s[0] != s[1] else Point(s[0])) for s in zip(pts, pts[1:])]
+    pos = end
+levels = sorted({round(z, 4) for z, g in cut[1] if z < 0 and g.length > 0})
+bad += [] if levels == [-4.0, -2.0] else ['T1 levels %s' % levels]
+inside = prep(P.buffer(0.002))
+bad += ['T1 cuts outside: ' + g.wkt for z, g in cut[1] if z < 0 and not inside.contains(g)][:3]
+tree = STRtree([g for z, g in cut[1] if z == -4.0])
+near = lambda q, d: any(g.distance(q) <= d for g in tree.query(box(q.x - d, q.y - d, q.x + d, q.y + d)))
+grid = (Point(i * 0.5, j * 0.5) for i in range(121) for j in range(81))
+bad += ['T1 leaves material at ' + q.wkt for q in grid if P.contains(q) and not near(q, 3.01)][:3]
+if sys.argv[2] == 'parallel':
+    for ring in [P.exterior, *P.interiors]:
+        bad += ['T1 misses the wall at ' + q.wkt for q in (ring.interpolate(i * 0.5)
+                for i in range(int(ring.length / 0.5))) if not near(q, 0.01)][:3]
+room = prep(wall.buffer(-4.998).difference(island.buffer(4.998)))
+bad += ['T2 gouges: ' + g.wkt for z, g in cut[2] if z < 0 and not room.contains(g)][:3]
+ends = {tuple(round(c, 3) for c in g.coords[-1]) for z, g in cut[2] if z == -4.0}
+bad += ['T2 misses corner %s' % (c,) for c in [(55, 5), (55, 35), (5, 35), (5, 5), (15, 5)] if c not in ends]
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)

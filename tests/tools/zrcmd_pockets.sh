@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Pocket milling replayed from the command line: zrcmd_pockets.sh ZRCMD
+# A wall of 60 x 40 with a round island: a contour-parallel (1) or zigzag (2) pocket with tool 1,
+# then compensated contour milling round the wall with tool 2; the transcript, the head and tail of
+# the program byte for byte, and the program through LinuxCNC's rs274 with its cuts checked
+# against the drawing (python3-shapely): tool 1 inside the pocket shrunk by its radius and the
+# allowance, nothing left uncut, the levels -2 and -4 only, and for (1) every wall followed at that
+# distance; tool 2 as rs274 compensates it.
+set -uo pipefail
+zrcmd=${1:?usage: zrcmd_pockets.sh ZRCMD}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+# rs274 keeps its tool table in $HOME/.tool.mmap: each run gets its own, or tests running at the
+# same time read one another's tools.
+rs274() { HOME="$work" command rs274 "$@"; }
+trap 'rm -rf "$work"' EXIT
+unset ZRCAD_CONFIG
+export TMPDIR=$work
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+command -v rs274 >/dev/null || { echo "FAIL: rs274 (Debian linuxcnc-uspace) is not installed"; exit 1; }
+/usr/bin/python3 -c 'import shapely' || { echo "FAIL: python3-shapely is not installed"; exit 1; }
+
+# MILTEST.MIL: start code "%" "G21", end code "M30" "%", tool start code "M06" "TOOL", tool end code
+# "M05"; InitZ 100, ApHight 5, finish allowance 0.5; decimal point, 3 digits, lead-out arcs; tool 1
+# EMR-6 (S 2000, F 300, XY 3, Z 2), tool 2 EMF-10 (S 1500, F 200, XY 5, Z 4), ZOver 50.
+export ZRCAD_HOME=$work/home
+mkdir -p "$ZRCAD_HOME/POST"
+/usr/bin/python3 - <<'EOF'
+import os, struct
+b = bytearray(111288); put = lambda o, s: b.__setitem__(slice(o, o + len(s)), s)
+put(0, b'ZRMIL POST V4.0\0')
+for blk, ls in ((16, [b'%', b'G21']), (341, [b'M30', b'%']), (666, [b'M06', b'TOOL']), (991, [b'M05']),
+                (1316, [b'SS410', b'SKD11', b'SUS304', b'AL', b'FC250'])):
+    for k, t in enumerate(ls): put(blk + 65 * k, t)
+struct.pack_into('<3d', b, 1644, 100, 5, 0.5)
+b[1708:1717] = bytes([1, 1, 1, 0, 0, 0, 0, 3, 1])
+for i in range(256): b[1720 + 128 * i] = 255
+for i, (ty, d, t, s, f, xy, z) in enumerate(((8, 6, 1, 2000, 300, 3, 2), (9, 10, 2, 1500, 200, 5, 4))):
+    struct.pack_into('<B3x4d2x6h2x2d5H5H2d2hB', b, 1720 + 128 * i, ty, d, 50, 0, 0, t, t, t, 0, 0, 0,
+                     0, 0, *[s] * 5, *[f] * 5, xy, z, 100, 50, 0)
+open(os.environ['ZRCAD_HOME'] + '/POST/MILTEST.MIL', 'wb').write(b)
+EOF
+J=$work/j
+mkdir -p "$J"
+printf 'T1 P1 D0.236220 ;\nT2 P2 D0.393701 ;\n' > "$J/tool.tbl"   # diameters in inches: 6 and 10 mm
+
+# The transcript lines that must come, in this order (others may stand between them).
+in_order() {
+  /usr/bin/python3 - "$1" "$2" <<'EOF'
+import sys
+text = open(sys.argv[1], encoding='utf-8').read().split('\n')
+want = open(sys.argv[2], encoding='utf-8').read().split('\n')[:-1]
+k = 0
+for line in text:
+    if k < len(want) and line == want[k]: k += 1
+sys.exit(0 if k == len(want) else 1)
+EOF
+}
+
+run_pocket() { # NAME COMMAND MODE
+  local name=$1 id=$2 mode=$3
+  cat > "$J/$name.zrc" <<EOF
+view 30 20 2
+add line 0 0 60 0
+add line 60 0 60 40
+add line 60 40 0 40
+add line 0 40 0 0
+add circle 30 20 6
+millopen MILTEST.MIL 1 20
+press MillGoBtn
+rclick 0 0
+start $id
+type 1
+millinfo ok
+type 4
+pick 0 30 1
+key y
+pick 4 30 26
+key n
+pocket
+rclick 10 20
+start 0x0a04
+type 2
+millinfo ok
+type 4
+pick 0 15 1
+rclick 15 20
+camstate
+press MillExitBtn
+file $J/$name/PART.NC
+EOF
+  mkdir -p "$J/$name"
+  "$zrcmd" "$J/$name.zrc" "$J/$name/out.DG4" > "$J/$name/t.txt" 2> "$J/$name/err.txt" || fail "$name: zrcmd exits $? ($(cat "$J/$name/err.txt"))"
+  grep -q -e '^warning:' -e '^beep' "$J/$name/t.txt" && fail "$name: a warning or beep: $(grep -e '^warning:' -e '^beep' "$J/$name/t.txt")"
+  cat > "$J/$name/want.txt" <<'EOF'
+millinfo: ok 5 0.5 -4 3 2
+prompt: 島残しをしますか ｙ/ｎ
+prompt: 島残しをしますか ｙ/ｎ
+pocket 6
+1 0 0 60 0
+1 60 0 60 40
+1 60 40 0 40
+1 0 40 0 0
+3 30 20 6 0 3.141592653589793
+3 30 20 6 3.141592653589793 6.283185307179586
+millinfo: ok 5 0 -4 0 0
+prompt: 開始点を入力して下さい
+prompt: 輪郭補正付き加工要素を選択して下さい
+cam 2 2 1 15 20 0 0 1
+EOF
+  in_order "$J/$name/t.txt" "$J/$name/want.txt" || fail "$name: transcript: $(cat "$J/$name/t.txt")"
+  local nc=$J/$name/PART.NC
+  [ -f "$nc" ] || { fail "$name: no program"; return; }
+  head -n 14 "$nc" | cmp -s - <(printf '%s\r\n' % G21 '(POST=MILTEST.MIL FILE=PART.NC)' T01 M06 \
+    T02 '' 'N0010(T01 EMR-6 H01)' G90G00X10.0Y20.0 G43Z100.0H01 S2000 M03 Z5.0 G01Z-2.0F150) ||
+    fail "$name: head: $(head -n 14 "$nc")"
+  tail -n 27 "$nc" | cmp -s - <(printf '%s\r\n' G00Z5.0 G00X10.0Y20.0 G00Z100.0 M05 M06 '' \
+    'N0020(T02 EMF-10 H02)' G90G00X15.0Y20.0 G43Z100.0H02 S1500 M03 Z5.0 G01Z-4.0F100 \
+    'G41G01X7.5Y2.01D 2F200' G03X15.0Y0.0I7.5J12.99 G01X60.0Y0.0 X60.0Y40.0 X0.0Y40.0 X0.0Y0.0 \
+    X15.0Y0.0 G03X22.5Y2.01I0.0J15.0 G40G01X15.0Y20.0F200 G00Z100.0 M05 '' M30 %) ||
+    fail "$name: tail: $(tail -n 27 "$nc")"
+  (cd "$J" && rs274 -t tool.tbl -g "$nc" "$J/$name/canon.txt" > "$J/$name/rs274.txt" 2>&1) ||
+    fail "$name: rs274: $(tail -n 3 "$J/$name/rs274.txt")"
+  local verdict
+  verdict=$(/usr/bin/python3 "$here/pocket_check.py" "$J/$name/canon.txt" "$mode" 2>&1)
+  [ "$verdict" = ok ] || fail "$name: $verdict"
+}
+
+run_pocket parallel 0x0a07 parallel
+run_pocket zigzag 0x0a08 zigzag
+
+[ "$failures" -eq 0 ] && echo "zrcmd_pockets: all passed"
+exit $(( failures > 0 ))
