@@ -7,6 +7,8 @@
 #include "app/InputMinMaxDlg.h"
 #include "app/ListInputDlg.h"
 #include "app/PageDlg.h"
+#include "app/ScriptDlg.h"
+#include "app/ScriptUserDlg.h"
 #include "app/SpecDlg.h"
 #include "app/SplashDlg.h"
 #include "app/ZrEditDlg.h"
@@ -64,6 +66,7 @@ struct Registry {
         {"TProcInfoDlg", Make<TProcInfoDlg>()},   {"TToolDlg", Make<TToolDlg>()},
         {"TDxfInOpDlg", Make<TDxfInOpDlg>()},     {"TDxfOutOpDlg", Make<TDxfOutOpDlg>()},
         {"TPrintForm", Make<TPrintForm>()},
+        {"TScriptDlg", Make<TScriptDlg>()},       {"TUserDlg", Make<TUserDlg>()},
     };
     std::map<std::string, QPointer<QDialog>> forms;
 };

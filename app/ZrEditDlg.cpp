@@ -1,10 +1,9 @@
 #include "app/ZrEditDlg.h"
 
+#include "app/EditorLines.h"
 #include "app/ZrDialog.h"
 #include "core/Settings.h"
 #include "platform/QtText.h"
-#include "platform/base/AtomicFile.h"
-#include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
 #include <QAbstractButton>
@@ -28,34 +27,17 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 QString NcFolder() { return QString::fromStdString(Settings().NcFolder); }
 QString ProgramFolder() { return QString::fromStdString(Settings().ProgramFolder); }
 
-// A line of Shift-JIS bytes as text; nothing when the text would not save back to the same bytes.
-std::optional<QString> DecodeLine(const std::string& bytes)
-{
-    std::string utf8 = SjisToUtf8(bytes);
-    auto back = Utf8ToSjisExact(utf8);
-    if (!back || *back != bytes) return std::nullopt;
-    return QString::fromStdString(utf8);
-}
-
 QString JoinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\')) return folder + name;
     return folder + u'/' + name;
 }
-
-// Block states: the line end the line was read with; -1 for a line that has none (the last line
-// of a file, or a line typed since), which takes the file's usual line end unless it is last.
-constexpr int kStateLf = 0;
-constexpr int kStateCrLf = 1;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -328,78 +310,11 @@ void TZrEditDlg::FormShow()
 // ---------------------------------------------------------------------------------------------
 // Files.
 
-bool TZrEditDlg::LoadFromFile(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        Services().MessageBox((path + ToQString(" を開けません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
-        return false;
-    }
-    // Split at LF (never a byte of a double-byte character); remember each line's end.
-    QStringList lines;
-    std::vector<int> ends;
-    bool sawCrLf = false, sawLf = false;
-    size_t from = 0;
-    while (true) {
-        size_t lf = bytes.find('\n', from);
-        std::string line = bytes.substr(from, lf == std::string::npos ? std::string::npos : lf - from);
-        int end = -1;
-        if (lf != std::string::npos) {
-            end = kStateLf;
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-                end = kStateCrLf;
-            }
-            (end == kStateCrLf ? sawCrLf : sawLf) = true;
-        }
-        auto text = DecodeLine(line);
-        if (!text) {
-            Services().MessageBox((path + ToQString(" は Shift-JIS のテキストとして読めません。")).toStdString(),
-                                  MsgButtons::Ok, MsgIcon::Error);
-            return false;
-        }
-        lines << *text;
-        ends.push_back(end);
-        if (lf == std::string::npos) break;
-        from = lf + 1;
-    }
-    usualEnd_ = sawLf && !sawCrLf ? LineEnd::Lf : LineEnd::CrLf;
-    Editor->setPlainText(lines.join(u'\n'));
-    int i = 0;
-    for (QTextBlock b = Editor->document()->begin(); b.isValid() && i < static_cast<int>(ends.size());
-         b = b.next(), ++i)
-        b.setUserState(ends[static_cast<size_t>(i)]);
-    Editor->document()->setModified(false);
-    return true;
-}
+bool TZrEditDlg::LoadFromFile(const QString& path) { return LoadEditorLines(*Editor, path, usualEnd_); }
 
-bool TZrEditDlg::SaveToFile(const QString& path)
-{
-    std::string bytes;
-    const char* usual = usualEnd_ == LineEnd::CrLf ? "\r\n" : "\n";
-    for (QTextBlock b = Editor->document()->begin(); b.isValid(); b = b.next()) {
-        auto line = Utf8ToSjisExact(b.text().toStdString());
-        if (!line) {
-            Services().MessageBox(
-                (ToQString("%1 行目に Shift-JIS で保存できない文字があります。").arg(b.blockNumber() + 1)).toStdString(),
-                MsgButtons::Ok, MsgIcon::Error);
-            return false;
-        }
-        bytes += *line;
-        if (!b.next().isValid()) break;
-        int state = b.userState();
-        bytes += state == kStateCrLf ? "\r\n" : state == kStateLf ? "\n" : usual;
-    }
-    // A failed save keeps the last good copy.
-    if (!WriteFileAtomically(std::filesystem::path(ToStdString(path)), bytes)) {
-        Services().MessageBox((path + ToQString(" に保存できません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
-        return false;
-    }
-    Editor->document()->setModified(false);
-    return true;
-}
+bool TZrEditDlg::SaveToFile(const QString& path) { return SaveEditorLines(*Editor, path, usualEnd_); }
+
+void TZrEditDlg::AppendLine(const QString& line) { Editor->appendPlainText(line); }
 
 void TZrEditDlg::FileNewClick()
 {
@@ -508,15 +423,20 @@ void TZrEditDlg::PrintTo(QPrinter& printer)
 // ---------------------------------------------------------------------------------------------
 // Search and replace.
 
-bool TZrEditDlg::FindNextMatch()
+QTextCursor FindInEditor(const QPlainTextEdit& editor, const QString& text, SearchOptions options)
 {
-    QTextCursor from = Editor->textCursor();
-    int start = Options[SearchFromSelectionEnd] ? from.selectionEnd() : from.selectionStart();
+    QTextCursor from = editor.textCursor();
+    int start = options[SearchFromSelectionEnd] ? from.selectionEnd() : from.selectionStart();
     from.setPosition(start);
     QTextDocument::FindFlags flags;
-    if (Options[SearchMatchCase]) flags |= QTextDocument::FindCaseSensitively;
-    if (Options[SearchWholeWord]) flags |= QTextDocument::FindWholeWords;
-    QTextCursor found = FindText.isEmpty() ? QTextCursor() : Editor->document()->find(FindText, from, flags);
+    if (options[SearchMatchCase]) flags |= QTextDocument::FindCaseSensitively;
+    if (options[SearchWholeWord]) flags |= QTextDocument::FindWholeWords;
+    return text.isEmpty() ? QTextCursor() : editor.document()->find(text, from, flags);
+}
+
+bool TZrEditDlg::FindNextMatch()
+{
+    QTextCursor found = FindInEditor(*Editor, FindText, Options);
     if (found.isNull()) {
         Services().Beep();
         return false;
@@ -576,18 +496,20 @@ void TZrEditDlg::ReplaceExecute()
     }
 }
 
-ReplaceAnswer TZrEditDlg::AskReplaceNearCaret(const QString& question)
+ReplaceAnswer TZrEditDlg::AskReplaceNearCaret(const QString& question) { return AskReplaceAtCaret(*Editor, question, this); }
+
+ReplaceAnswer AskReplaceAtCaret(TZrEditor& editor, const QString& question, QWidget* parent)
 {
     QMessageBox box(QMessageBox::Question, ToQString(kMessageCaption), question,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll, this);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll, parent);
     box.button(QMessageBox::Yes)->setText(ToQString("はい(&Y)"));
     box.button(QMessageBox::No)->setText(ToQString("いいえ(&N)"));
     box.button(QMessageBox::Cancel)->setText(ToQString("キャンセル"));
     box.button(QMessageBox::YesToAll)->setText(ToQString("すべて(&A)"));
     box.adjustSize();
-    const QRect caret(Editor->viewport()->mapToGlobal(Editor->cursorRect().topLeft()), Editor->cursorRect().size());
-    const QRect screen = (Editor->screen() ? Editor->screen() : QGuiApplication::primaryScreen())->geometry();
-    const int rowHeight = Editor->RowHeight();
+    const QRect caret(editor.viewport()->mapToGlobal(editor.cursorRect().topLeft()), editor.cursorRect().size());
+    const QRect screen = (editor.screen() ? editor.screen() : QGuiApplication::primaryScreen())->geometry();
+    const int rowHeight = editor.RowHeight();
     int top = caret.top() - box.height() - rowHeight;
     if (top < screen.top()) top = caret.top() + rowHeight;
     int left = caret.left() + 2;

@@ -2,6 +2,7 @@
 // The built-in text editor: NC programs from the CAM tabs (mode 1), plain texts from the tool menu
 // (mode 2) and reports that a caller has filled (mode 0). Files are Shift-JIS; every line keeps
 // the line end it was read with (CR LF or LF), so an unedited file is saved byte for byte.
+#include "app/EditorLines.h"
 #include "app/ZrFindDlg.h"
 #include "app/ZrReplaceDlg.h"
 
@@ -50,8 +51,6 @@ private:
     QWidget* gutter_;
 };
 
-// Line ends of the editor's blocks (kept per line as read; new lines take the file's usual end).
-enum class LineEnd { Lf = 0, CrLf = 1 };
 
 class TZrEditDlg : public QDialog {
     Q_OBJECT
@@ -69,6 +68,8 @@ public:
 
     // Fills the text (callers of mode 0); clears the modified flag.
     void SetText(const QString& text);
+    // Appends one line at the end, without showing the window (the script's Writeln).
+    void AppendLine(const QString& line);
     QString Text() const;
     bool Modified() const;
 
@@ -136,6 +137,14 @@ private:
     QString caption_;
     LineEnd usualEnd_ = LineEnd::CrLf;
 };
+
+// The next occurrence of text in the editor from its selection (its start, or its end with
+// SearchFromSelectionEnd), with the case and whole-word switches; a null cursor when there is none
+// (or text is empty). Never wraps round.
+QTextCursor FindInEditor(const QPlainTextEdit& editor, const QString& text, SearchOptions options);
+// The question before one replacement, in a box placed at the editor's caret (above its row, or
+// below it when that would leave the screen).
+ReplaceAnswer AskReplaceAtCaret(TZrEditor& editor, const QString& question, QWidget* parent);
 
 // The status text of a caret position: row and column counted from 0.
 QString CaretStatusText(int row, int column);

@@ -6,6 +6,7 @@
 #include "app/MillPanel.h"
 #include "app/ProgramMillDialogs.h"
 #include "app/ProgramPrinting.h"
+#include "app/ScriptCommands.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
 #include "app/engine/EngineScreen.h"
@@ -53,6 +54,7 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
     RegisterMainWindowPart(AttachToMainWindow);
     RegisterMainWindowPart(AttachCutPanel);
     RegisterMainWindowPart(AttachMillPanel);
+    RegisterMainWindowPart(AttachScriptCommands);
     int result = 0;
     {
         TZrCadForm::Options options;

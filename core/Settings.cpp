@@ -146,8 +146,8 @@ const SettingSpec kSchema[] = {
     Text("FOLDER", "NcFolder", &B::NcFolder, nullptr, "NC", "NcFolda", kFolder),
     Text("FOLDER", "SymbolFolder", &B::SymbolFolder, nullptr, "SYMBOL", "SymbolFolda", kFolder),
     Text("FOLDER", "TitleFolder", &B::TitleFolder, nullptr, "TITLE", "TitleFolda", kFolder),
-    Text("FOLDER", "ZeRazeFolder", &B::ZeRazeFolder, "C:\\Program Files\\ZERAZE", nullptr, "ZeRazeFolda", kFolder),
-    Text("FOLDER", "DeDizazFolder", &B::DeDizazFolder, "C:\\Program Files\\DEDIZAZ", nullptr, "DeDizazFolda",
+    Text("FOLDER", "ZeRazeFolder", &B::ZeRazeFolder, "", nullptr, "ZeRazeFolda", kFolder),
+    Text("FOLDER", "DeDizazFolder", &B::DeDizazFolder, "", nullptr, "DeDizazFolda",
          kFolder),
 };
 

@@ -30,7 +30,8 @@ MsgResult QtUserServices::MessageBox(const std::string& text, MsgButtons buttons
 {
     QMessageBox box(parent_);
     box.setWindowTitle(ToQString(caption));
-    box.setText(ToQString(text));
+    // A text written with CR LF line ends shows one line break for each.
+    box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     switch (icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);

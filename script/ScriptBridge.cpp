@@ -157,7 +157,8 @@ void ScriptHost::ShowWatch(const std::string& text)
     Services().MessageBox(SjisToUtf8(text), MsgButtons::Ok, MsgIcon::None, kScriptWatchCaption);
 }
 void ScriptHost::HideUserDialogControls() {}
-bool ScriptHost::ShowUserDialog(int, int, const std::string&) { return false; }
+bool ScriptHost::ShowUserDialog(UserDialogPool&, int, int, const std::string&) { return false; }
+bool ScriptHost::LoadUserDialogImage(PoolImage&) { return false; }
 
 ScriptHost& TheScriptHost()
 {
@@ -187,6 +188,7 @@ bool RunScript(std::string_view text)
     run.StatusText.clear();
     run.RotationAngle = 0.0;
     run.LabelCount = 0;
+    HideUserDialogPool(TheUserDialogPool());
     host.HideUserDialogControls();
     run.ImageCount = 0;
     run.StopRequested = false;
@@ -259,10 +261,6 @@ int RegisterScriptFunctions(const std::string& unit)
     }
     return 1;
 }
-
-// The user dialog's functions are answered by the script window; until it exists they leave
-// their results unset.
-int HandleScriptDialogCall(ScriptCall&) { return 0; }
 
 void RegisterScriptBridge()
 {

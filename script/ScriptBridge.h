@@ -9,6 +9,7 @@
 // Texts handed to and from scripts are Shift-JIS bytes; they are converted to UTF-8 only where
 // they reach a message box, a text question or the host.
 #include "app/engine/DrawingWindow.h"
+#include "script/UserDialogPool.h"
 #include "script/engine/ScriptEngine.h"
 
 #include <cstdint>
@@ -39,10 +40,16 @@ public:
     virtual void EditorAppendLine(const std::string& text);
     // A value-watch box with the text (Shift-JIS) and an OK button.
     virtual void ShowWatch(const std::string& text);
-    // The user dialog: every label, edit, check box and image hidden / the dialog shown modally
-    // (true for OK).
+    // The user dialog (the pool is already hidden / laid out when these are called): every
+    // label, edit, check box and image hidden at a run's start; the dialog shown modally from
+    // the pool, with width × height and the caption (Shift-JIS), the edits' texts and the check
+    // boxes' states written back into the pool as the user left them; true for OK. The default
+    // shows nothing and answers Cancel.
     virtual void HideUserDialogControls();
-    virtual bool ShowUserDialog(int width, int height, const std::string& caption);
+    virtual bool ShowUserDialog(UserDialogPool& pool, int width, int height, const std::string& caption);
+    // Reads the picture image.path for AddImage and sizes the image to it; false when the file
+    // cannot be read as a picture. The default reads none.
+    virtual bool LoadUserDialogImage(PoolImage& image);
 };
 
 // The host in force (a default one until another is installed; not owned).

@@ -99,6 +99,7 @@ void ResetProgramState()
     MillDialogs() = MillDialogHost{};
     Neighbours() = NeighbourServices{};
     SetScriptHost(nullptr);
+    TheUserDialogPool() = UserDialogPool{};
     RedrawOptions() = RedrawSwitches{};
     InputListSources() = InputBoxSources{};
     DimSetCenterDown() = false;

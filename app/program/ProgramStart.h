@@ -24,7 +24,7 @@ void FinishProgram();
 
 // For tests: every program-wide state goes back to what it was before InitialiseProgram, without
 // touching a file: the settings, the command record, the CAM and plot words, the milling post
-// (all zero) and its dialog host (empty), the neighbour services, the redraw switches, the input box's sources, every command module's state
+// (all zero) and its dialog host (empty), the neighbour services, the script's user dialog pool, the redraw switches, the input box's sources, every command module's state
 // (CommandState), the undo journal (closed and empty), the active drawing window (none) and the
 // engine's screen (the silent one).
 // The command table keeps what the program's start entered. A fixture calls InitialiseProgram in

@@ -47,7 +47,7 @@ TEST_F(SettingsTest, EmptyStoreGivesTheMissingValues)
     EXPECT_EQ(s.Font, "ＭＳ ゴシック");
     EXPECT_EQ(s.Dg4Folder, home.Root().string() + "/DRAW");
     EXPECT_EQ(s.SymbolFolder, home.Root().string() + "/SYMBOL");
-    EXPECT_EQ(s.ZeRazeFolder, "C:\\Program Files\\ZERAZE");
+    EXPECT_EQ(s.ZeRazeFolder, ""); // no sibling program is configured until the user names its folder
     EXPECT_EQ(s.Command[0], "長穴.PAS");
     EXPECT_EQ(s.Command[4], "輪郭線種変更.PAS");
     EXPECT_EQ(s.Command[5], "");
@@ -203,8 +203,8 @@ TEST_F(SettingsTest, EveryNumberKeepsItsNameDefaultRangeAndFallback)
         {"FOLDER", "NcFolder", root + "NC"},
         {"FOLDER", "SymbolFolder", root + "SYMBOL"},
         {"FOLDER", "TitleFolder", root + "TITLE"},
-        {"FOLDER", "ZeRazeFolder", "C:\\Program Files\\ZERAZE"},
-        {"FOLDER", "DeDizazFolder", "C:\\Program Files\\DEDIZAZ"},
+        {"FOLDER", "ZeRazeFolder", ""},
+        {"FOLDER", "DeDizazFolder", ""},
     };
     for (const TextRow& t : texts) {
         const SettingSpec* spec = FindSetting(t.key);

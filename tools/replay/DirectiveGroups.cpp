@@ -20,6 +20,7 @@ void RegisterDirectiveGroups()
     RegisterOutlineTextDirectives();
     RegisterNoteDirectives();
     RegisterScriptDirectives();
+    RegisterSystemDirectives();
     RegisterJournalDirectives();
     RegisterTrapDirectives();
     RegisterMillingDirectives();

@@ -16,6 +16,7 @@ void RegisterClipboardDirectives(); // clipboard
 void RegisterOutlineTextDirectives(); // outline, glyph
 void RegisterNoteDirectives();      // set NoteTextSize
 void RegisterScriptDirectives(); // stop
+void RegisterSystemDirectives(); // press ZERAZE, DEDIZAZ, DEDIZAZD, SystemEnv, RunEnv
 void RegisterJournalDirectives(); // journal
 void RegisterTrapDirectives();      // press TrapSaveBtn, TrapLoadBtn, TrapLineType
 void RegisterMillingDirectives(); // millopen, procinfo, the MILL tab's press names, millop, millpanel

@@ -6,6 +6,9 @@
 #include "tools/replay/ScriptWords.h"
 #include "view/Redraw.h"
 
+#include <QProcess>
+#include <QStringList>
+
 MsgResult ReplayUser::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& caption)
 {
     if (buttons == MsgButtons::Ok) {
@@ -23,6 +26,18 @@ MsgResult ReplayUser::MessageBox(const std::string& text, MsgButtons buttons, Ms
     if (answer == "no") return MsgResult::No;
     if (answer == "ok") return MsgResult::Ok;
     return MsgResult::Cancel;
+}
+
+bool ReplayUser::StartProgram(const std::string& program, const std::vector<std::string>& args)
+{
+    std::string line = "start: " + program;
+    QStringList list;
+    for (const std::string& a : args) {
+        line += " " + a;
+        list << QString::fromStdString(a);
+    }
+    out_.Line(line);
+    return !program.empty() && QProcess::startDetached(QString::fromStdString(program), list);
 }
 
 std::optional<std::string> ReplayUser::AskText(const std::string& caption, const std::string& prompt,

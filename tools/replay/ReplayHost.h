@@ -30,8 +30,10 @@ public:
     // A text question takes the next answer of texts; an empty queue is a fault of the script.
     std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
                                        const std::string& initial) override;
-    // The choosers choose nothing (files come through the "file" directive) and no program is
-    // started.
+    // The choosers choose nothing (files come through the "file" directive).
+    // A program is started as the workstation starts it (detached, never through a shell), after
+    // the transcript line "start: PROGRAM ARG...".
+    bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
 
 private:
     Transcript& out_;

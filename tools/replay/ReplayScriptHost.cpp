@@ -1,10 +1,12 @@
 #include "tools/replay/ReplayScriptHost.h"
 
 #include "model/UndoJournal.h"
+#include "platform/PictureFile.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 #include "tools/replay/Directives.h"
 #include "tools/replay/ScriptWords.h"
+
 
 #include <cstdio>
 #include <set>
@@ -25,6 +27,26 @@ std::string Hex(std::int32_t v)
     std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(v));
     return text;
 }
+
+// A "dialog" answer line checked before it is queued: ok or cancel, then edit N TEXT and
+// check N on|off groups.
+void CheckDialogAnswer(const std::vector<std::string>& words)
+{
+    if (words.size() < 2 || (words[1] != "ok" && words[1] != "cancel"))
+        throw ScriptError("dialog: ok or cancel expected");
+    for (std::size_t i = 2; i < words.size(); i += 3) {
+        if (i + 2 >= words.size()) throw ScriptError("dialog: edit N TEXT or check N on|off expected");
+        if (words[i] == "edit")
+            ParseIntegerIn(words[i + 1], 1, 20, "edit number");
+        else if (words[i] == "check") {
+            ParseIntegerIn(words[i + 1], 1, 10, "check box number");
+            if (words[i + 2] != "on" && words[i + 2] != "off") throw ScriptError("dialog: check N on|off expected");
+        } else
+            throw ScriptError("dialog: unknown word " + words[i]);
+    }
+}
+
+std::string Place(const PoolControl& c) { return std::to_string(c.left) + " " + std::to_string(c.top); }
 
 } // namespace
 
@@ -65,6 +87,11 @@ void ReplayScriptHost::AddLine(int number, std::string_view line)
     try {
         words = SplitScriptLine(line);
         if (words.empty()) return;
+        if (words[0] == "dialog") {
+            CheckDialogAnswer(words);
+            dialogAnswers_.push_back({number, std::move(words)});
+            return;
+        }
         if (!IsEventDirective(words)) {
             RunDirectiveLine(session_, words);
             session_.Out().Flush();
@@ -121,6 +148,61 @@ void ReplayScriptHost::EditorInit(const std::string& caption) { session_.Out().L
 void ReplayScriptHost::EditorAppendLine(const std::string& text) { session_.Out().Line("writeln: " + SjisToUtf8(text)); }
 
 void ReplayScriptHost::ShowWatch(const std::string& text) { session_.Out().Line("watch: " + SjisToUtf8(text)); }
+
+bool ReplayScriptHost::ShowUserDialog(UserDialogPool& pool, int width, int height, const std::string& caption)
+{
+    Transcript& out = session_.Out();
+    out.Line("dialog: " + SjisToUtf8(caption) + " " + std::to_string(width) + "x" + std::to_string(height));
+    auto size = [](const PoolControl& c) { return std::to_string(c.width) + " " + std::to_string(c.height); };
+    for (std::size_t n = 0; n < pool.labels.size(); ++n)
+        if (const PoolControl& c = pool.labels[n]; c.visible)
+            out.Line("label " + std::to_string(n + 1) + " " + Place(c) + " " + size(c) + " " + SjisToUtf8(c.text));
+    for (std::size_t n = 0; n < pool.edits.size(); ++n)
+        if (const PoolControl& c = pool.edits[n]; c.visible)
+            out.Line("edit " + std::to_string(n + 1) + " " + Place(c) + " " + size(c) + " " + SjisToUtf8(c.text));
+    for (std::size_t n = 0; n < pool.checkBoxes.size(); ++n)
+        if (const PoolCheckBox& c = pool.checkBoxes[n]; c.visible)
+            out.Line("check " + std::to_string(n + 1) + " " + Place(c) + " " + std::to_string(c.width) +
+                     (c.checked ? " on " : " off ") + SjisToUtf8(c.text));
+    for (std::size_t n = 0; n < pool.images.size(); ++n)
+        if (const PoolImage& c = pool.images[n]; c.visible)
+            out.Line("image " + std::to_string(n + 1) + " " + Place(c) + " " + c.path);
+    out.Line("ok " + Place(pool.ok));
+    out.Line("cancel " + Place(pool.cancel));
+    if (dialogAnswers_.empty()) {
+        Fail(0, "a user dialog with no dialog answer left");
+        out.Line("-> cancel");
+        return false;
+    }
+    const QueuedLine answer = std::move(dialogAnswers_.front());
+    dialogAnswers_.pop_front();
+    const std::vector<std::string>& words = answer.words;
+    for (std::size_t i = 2; i + 2 < words.size(); i += 3) {
+        const auto n = static_cast<std::size_t>(ParseInteger(words[i + 1]) - 1);
+        if (words[i] == "edit") {
+            auto text = Utf8ToSjisExact(words[i + 2]);
+            if (!text) {
+                Fail(answer.number, "dialog: the text " + words[i + 2] + " cannot be written in Shift-JIS");
+                continue;
+            }
+            pool.edits[n].text = *text;
+        } else {
+            pool.checkBoxes[n].checked = words[i + 2] == "on";
+        }
+    }
+    const bool ok = words[1] == "ok";
+    out.Line(ok ? "-> ok" : "-> cancel");
+    return ok;
+}
+
+bool ReplayScriptHost::LoadUserDialogImage(PoolImage& image)
+{
+    const auto size = PictureSize(image.path);
+    if (!size) return false;
+    image.width = size->first;
+    image.height = size->second;
+    return true;
+}
 
 bool ReplayScriptHost::Run(std::string_view text)
 {

@@ -9,6 +9,10 @@
 //   watch: TEXT                a value-watch box
 //   stop: no event left        a wait found no event left: the run is asked to stop
 //   stop: after N statements   the statement limit was reached: the run is asked to stop
+//   dialog: CAPTION WxH        the user dialog shown (ShowDlg), followed by its visible controls
+//                              in pool order and the answer taken:
+//     label N X Y W H TEXT / edit N X Y W H TEXT / check N X Y W on|off TEXT / image N X Y PATH
+//     ok X Y / cancel X Y / -> ok | -> cancel
 //
 // and at the end of the run: "end: normal" | "end: stopped" | "end: error CODE LINE:COL",
 // "status: TEXT" (without its leading blank) and "journal: UNDOGROUPNO UNDOCOUNT".
@@ -16,7 +20,8 @@
 // Lines of drawing-script directives given before the run are of two kinds: the input events
 // (click, ctrl, rclick, pick, type, key, stop, with "shift" before those that take it) are queued
 // and each wait handles the next one; every other line (answer, box-text, box-cancel ...) runs at
-// once.
+// once. "dialog ok|cancel [edit N TEXT]... [check N on|off]..." queues the answer of the next
+// user dialog: the texts typed into edits and the check boxes set, then the button pressed.
 #include "script/ScriptBridge.h"
 #include "tools/replay/ReplaySession.h"
 
@@ -47,6 +52,8 @@ public:
     void EditorInit(const std::string& caption) override;
     void EditorAppendLine(const std::string& text) override;
     void ShowWatch(const std::string& text) override;
+    bool ShowUserDialog(UserDialogPool& pool, int width, int height, const std::string& caption) override;
+    bool LoadUserDialogImage(PoolImage& image) override;
 
 private:
     struct QueuedLine {
@@ -55,6 +62,7 @@ private:
     };
     ReplaySession& session_;
     std::deque<QueuedLine> events_;
+    std::deque<QueuedLine> dialogAnswers_;
     long long statements_ = 0;
     // The first failure met during the run: its line and message.
     int failureLine_ = 0;

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The user dialog through zrscript and the sibling programs and information boxes through zrcmd:
+# script_window_command_line.sh ZRSCRIPT ZRCMD FIXTURES
+set -uo pipefail
+zrscript=${1:?usage: script_window_command_line.sh ZRSCRIPT ZRCMD FIXTURES}
+zrcmd=${2:?usage: script_window_command_line.sh ZRSCRIPT ZRCMD FIXTURES}
+fixtures=${3:?usage: script_window_command_line.sh ZRSCRIPT ZRCMD FIXTURES}
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+unset ZRCAD_CONFIG
+export ZRCAD_HOME=$T/h TMPDIR=$T
+cd "$T"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# 1. A user dialog answered twice: OK with a typed value and a check, then Cancel.
+"$zrscript" "$fixtures/dialog.pas" --events "$fixtures/dialog.events" > t.txt || fail "dialog.pas exits $?"
+cat > want.txt <<'WANT'
+dialog: ＺＲＣＡＤスクリプター　寸法 300x200
+label 1 8 24 40 16 半径
+edit 3 60 24 50 21 0
+check 1 8 60 45 off ab寸
+ok 100 168
+cancel 200 168
+-> ok
+writeln: 12.5 .
+writeln: on
+dialog: ＺＲＣＡＤスクリプター　寸法 300x200
+label 1 8 24 40 16 半径
+edit 3 60 24 50 21 12.5
+check 1 8 60 45 on ab寸
+ok 100 168
+cancel 200 168
+-> cancel
+writeln: 12.5
+end: normal
+WANT
+grep -v '^status: \|^journal: ' t.txt | diff want.txt - || fail "dialog transcript"
+# A dialog with no answer left is a fault of the events file; a bad answer line is refused.
+"$zrscript" "$fixtures/dialog.pas" > t.txt 2> err.txt
+[ $? -eq 1 ] && grep -q 'no dialog answer left' err.txt || fail "a dialog without an answer: $(cat err.txt)"
+printf 'dialog ok edit 21 x\n' > bad.events
+"$zrscript" "$fixtures/dialog.pas" --events bad.events > t.txt 2> err.txt
+[ $? -eq 1 ] && grep -q '^zrscript: 1: ' err.txt || fail "edit 21 accepted: $(cat err.txt)"
+
+# 2. The viewer: started from the configured folder, or the warning.
+mkdir -p zv
+printf '#!/bin/sh\ntouch "%s/zv/started"\n' "$T" > zv/ZeRaze.exe
+chmod +x zv/ZeRaze.exe
+printf '[FOLDER]\r\nZeRazeFolder=%s/zv\r\n' "$T" > zr.ini
+echo 'press ZERAZE' > viewer.zr
+ZRCAD_CONFIG=$T/zr.ini "$zrcmd" viewer.zr > t.txt || fail "press ZERAZE exits $?"
+grep -qx "start: $T/zv/ZeRaze.exe" t.txt || fail "viewer start line: $(cat t.txt)"
+for _ in $(seq 50); do [ -e zv/started ] && break; sleep 0.1; done
+[ -e zv/started ] || fail "the viewer did not start"
+"$zrcmd" viewer.zr > t.txt || fail "press ZERAZE without the setting exits $?"
+grep -qxF 'warning: ＺＲビュワが設定されていません。\n環境設定のＺＲビュワ フォルダを確認して下さい。' t.txt \
+    || fail "not-configured warning: $(cat t.txt)"
+grep -q '^start:' t.txt && fail "started without the setting"
+
+# 3. The run status of a drawing with one line.
+printf 'add line 0 0 10 0\npress RunEnv\n' > env.zr
+"$zrcmd" env.zr > t.txt || fail "press RunEnv exits $?"
+grep -qxF 'box: 稼動状況\n\nGetMemory : 32000\r\nGetString : 9599\r\nUseMemory : 1\r\nUseStrings : 0\r\nUndo : 0\r\nUndoMax : 0\r\nRedo : 0\r\nRedoMax : 0\r\n' t.txt \
+    || fail "run status: $(cat t.txt)"
+echo 'press SystemEnv' > sys.zr
+"$zrcmd" sys.zr > t.txt || fail "press SystemEnv exits $?"
+grep -q '^box: システム情報\\n\\nコンピューター名 : ' t.txt || fail "system information: $(cat t.txt)"
+
+[ $failures -eq 0 ] && echo "all script window command-line checks passed"
+exit $((failures > 0))
