@@ -17,10 +17,24 @@
 
 namespace {
 
-// Block states: the line end the line was read with; -1 for a line that has none (the last line
-// of a file, or a line typed since), which takes the file's usual line end unless it is last.
+// The line end a block was read with, kept in the block's user data (its user state is the
+// highlighter's): kStateLf or kStateCrLf. A line without (the last line of a file, or a line typed
+// since) takes the file's usual line end unless it is last.
+constexpr int kStateNone = -1;
 constexpr int kStateLf = 0;
 constexpr int kStateCrLf = 1;
+
+class LineEndData final : public QTextBlockUserData {
+public:
+    explicit LineEndData(int end) : end(end) {}
+    const int end;
+};
+
+int LineEndOf(const QTextBlock& block)
+{
+    const auto* data = dynamic_cast<const LineEndData*>(block.userData());
+    return data ? data->end : kStateNone;
+}
 
 // A line of Shift-JIS bytes as text; nothing when the text would not save back to the same bytes.
 std::optional<QString> DecodeLine(const std::string& bytes)
@@ -50,7 +64,7 @@ bool LoadEditorLines(QPlainTextEdit& editor, const QString& path, LineEnd& usual
     while (true) {
         size_t lf = bytes.find('\n', from);
         std::string line = bytes.substr(from, lf == std::string::npos ? std::string::npos : lf - from);
-        int end = -1;
+        int end = kStateNone;
         if (lf != std::string::npos) {
             end = kStateLf;
             if (!line.empty() && line.back() == '\r') {
@@ -74,7 +88,7 @@ bool LoadEditorLines(QPlainTextEdit& editor, const QString& path, LineEnd& usual
     editor.setPlainText(lines.join(u'\n'));
     int i = 0;
     for (QTextBlock b = editor.document()->begin(); b.isValid() && i < static_cast<int>(ends.size()); b = b.next(), ++i)
-        b.setUserState(ends[static_cast<size_t>(i)]);
+        if (ends[static_cast<size_t>(i)] != kStateNone) b.setUserData(new LineEndData(ends[static_cast<size_t>(i)]));
     editor.document()->setModified(false);
     return true;
 }
@@ -93,7 +107,7 @@ std::optional<std::string> EditorSjisBytes(const QPlainTextEdit& editor, LineEnd
         }
         bytes += *line;
         if (!b.next().isValid()) break;
-        int state = b.userState();
+        const int state = LineEndOf(b);
         bytes += state == kStateCrLf ? "\r\n" : state == kStateLf ? "\n" : usual;
     }
     return bytes;

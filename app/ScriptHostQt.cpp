@@ -1,9 +1,11 @@
 #include "app/ScriptHostQt.h"
 
+#include "app/ChildForm.h"
 #include "app/DialogRegistry.h"
 #include "app/Palettes.h"
 #include "app/ScriptUserDlg.h"
 #include "app/ToolPanelAttach.h"
+#include "app/ZrCadForm.h"
 #include "app/ZrEditDlg.h"
 #include "platform/PictureFile.h"
 #include "platform/QtText.h"
@@ -27,6 +29,14 @@ void Press(QWidget* window, const std::string& name)
 } // namespace
 
 TScriptHost::TScriptHost(QWidget* window) : window_(window) { sincePump_.start(); }
+
+DrawingWindow* TScriptHost::ActiveWindow()
+{
+    auto* form = qobject_cast<TZrCadForm*>(window_.data());
+    if (!form) return ScriptHost::ActiveWindow();
+    TChildForm* child = form->ActiveChild();
+    return child ? &child->Window() : nullptr;
+}
 
 void TScriptHost::ProcessEvents(bool waitForMore)
 {

@@ -15,6 +15,8 @@ public:
     // window: the main window whose palette and dialogs the run uses.
     explicit TScriptHost(QWidget* window);
 
+    // The main window's active drawing window.
+    DrawingWindow* ActiveWindow() override;
     void ProcessEvents(bool waitForMore) override;
     void ShowLineTypeButton(int n) override;
     void ShowPenButton(int n) override;

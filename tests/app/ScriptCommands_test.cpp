@@ -96,7 +96,8 @@ TEST_F(ScriptTab, KeysWorkOnlyOnTheScriptTabAndRefuseWithoutAWindowOrText)
     EXPECT_TRUE(commands->ScriptRun->isEnabled());
     commands->ScriptRun->trigger(); // no drawing window
     EXPECT_EQ(s.beeps, 1);
-    ASSERT_NE(form->NewDrawingWindow("A.DG4"), nullptr);
+    ASSERT_NE(form->NewDrawingWindow("A.DG4"), nullptr); // a new window shows its command's tab
+    ToScriptTab();
     commands->ScriptRun->trigger(); // empty text
     EXPECT_EQ(s.beeps, 2);
     commands->AcScriptWindow->trigger();
@@ -105,7 +106,6 @@ TEST_F(ScriptTab, KeysWorkOnlyOnTheScriptTabAndRefuseWithoutAWindowOrText)
 
 TEST_F(ScriptTab, ScriptFileButtonsNeedAScriptNameAndItsFile)
 {
-    ToScriptTab();
     ASSERT_NE(form->NewDrawingWindow("A.DG4"), nullptr);
     Button("Com0")->setToolTip(QStringLiteral("a.Pas"));
     Button("Com0")->click();
@@ -118,7 +118,7 @@ TEST_F(ScriptTab, ScriptFileButtonsNeedAScriptNameAndItsFile)
     EXPECT_EQ(s.beeps, 3);
     // A file found without regard to case: loaded, the caption its path, and run; an edited text
     // is replaced only after OK.
-    std::ofstream(ProgramPath("SCRIPT") + "/Hello.PAS", std::ios::binary) << "begin InitEditor('t'); Writeln('hi') end.";
+    std::ofstream(ProgramPath("SCRIPT", "Hello.PAS"), std::ios::binary) << "begin InitEditor('t'); Writeln('hi') end.";
     Button("Com3")->setToolTip(QStringLiteral("hello.PAS"));
     Window().SetText(QStringLiteral("begin end."));
     Window().Edit->insertPlainText(QStringLiteral(" "));
@@ -127,7 +127,7 @@ TEST_F(ScriptTab, ScriptFileButtonsNeedAScriptNameAndItsFile)
     EXPECT_EQ(s.messages.back().text, "ファイルが編集されていますが、破棄しますか。");
     EXPECT_EQ(Window().Text(), QStringLiteral(" begin end."));
     Button("Com3")->click();
-    EXPECT_EQ(Window().Caption().toStdString(), ProgramPath("SCRIPT") + "/Hello.PAS");
+    EXPECT_EQ(Window().Caption().toStdString(), ProgramPath("SCRIPT", "Hello.PAS"));
     EXPECT_EQ(Window().StatusPanel->text(), ToQString(" 正常終了"));
     EXPECT_EQ(DialogAs<TZrEditDlg>("TZrEditDlg")->Text(), QStringLiteral("hi"));
 }
@@ -136,7 +136,6 @@ TEST_F(ScriptTab, ARunLocksTheWindowAndRestoresItsCommandAndUndo)
 {
     RegistrationGuard guard;
     guard.Command(kProbeCommand, &ProbeCommand);
-    ToScriptTab();
     TChildForm* child = form->NewDrawingWindow("A.DG4");
     ASSERT_NE(child, nullptr);
     StartCommand(child->Window(), kProbeCommand);
@@ -171,7 +170,6 @@ TEST_F(ScriptTab, ARunLocksTheWindowAndRestoresItsCommandAndUndo)
 
 TEST_F(ScriptTab, AFailedRunShowsTheScriptWindowAtTheError)
 {
-    ToScriptTab();
     ASSERT_NE(form->NewDrawingWindow("A.DG4"), nullptr);
     Window().SetText(QStringLiteral("begin\n  x := 1\nend."));
     int caretRow = -1;

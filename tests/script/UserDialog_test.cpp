@@ -113,7 +113,7 @@ TEST(UserDialog, EditsAndCheckBoxesKeepTheirStateAcrossRuns)
     d.Run("begin AddEdit(3, 60, 24, 50, 21, ''); AddCheckBox(2, 8, 60, CheckBoxChecked(2), 'ab寸'); "
           "Writeln(GetDlgText(3) + '|' + GetDlgText(21) + '|' + GetDlgText(0) + '.'); ShowDlg(300, 200, 'x') end.",
           "dialog cancel edit 3 7");
-    EXPECT_EQ(d.Written(), "12.5|||.");
+    EXPECT_EQ(d.Written(), "12.5||.");
     EXPECT_TRUE(d.Has("edit 3 60 24 50 21 12.5"));
     EXPECT_TRUE(d.Has("check 2 8 60 45 on ab寸"));
     EXPECT_EQ(DialogRun::Pool().edits[2].text, "7"); // what was typed stays, even after Cancel

@@ -35,7 +35,7 @@ cancel 200 168
 writeln: 12.5
 end: normal
 WANT
-grep -v '^status: \|^journal: ' t.txt | diff want.txt - || fail "dialog transcript"
+grep -v '^status: \|^journal: \|^prompt: ' t.txt | diff want.txt - || fail "dialog transcript"
 # A dialog with no answer left is a fault of the events file; a bad answer line is refused.
 "$zrscript" "$fixtures/dialog.pas" > t.txt 2> err.txt
 [ $? -eq 1 ] && grep -q 'no dialog answer left' err.txt || fail "a dialog without an answer: $(cat err.txt)"
@@ -49,22 +49,22 @@ printf '#!/bin/sh\ntouch "%s/zv/started"\n' "$T" > zv/ZeRaze.exe
 chmod +x zv/ZeRaze.exe
 printf '[FOLDER]\r\nZeRazeFolder=%s/zv\r\n' "$T" > zr.ini
 echo 'press ZERAZE' > viewer.zr
-ZRCAD_CONFIG=$T/zr.ini "$zrcmd" viewer.zr > t.txt || fail "press ZERAZE exits $?"
+ZRCAD_CONFIG=$T/zr.ini "$zrcmd" viewer.zr out.DG4 > t.txt || fail "press ZERAZE exits $?"
 grep -qx "start: $T/zv/ZeRaze.exe" t.txt || fail "viewer start line: $(cat t.txt)"
 for _ in $(seq 50); do [ -e zv/started ] && break; sleep 0.1; done
 [ -e zv/started ] || fail "the viewer did not start"
-"$zrcmd" viewer.zr > t.txt || fail "press ZERAZE without the setting exits $?"
+"$zrcmd" viewer.zr out.DG4 > t.txt || fail "press ZERAZE without the setting exits $?"
 grep -qxF 'warning: ＺＲビュワが設定されていません。\n環境設定のＺＲビュワ フォルダを確認して下さい。' t.txt \
     || fail "not-configured warning: $(cat t.txt)"
 grep -q '^start:' t.txt && fail "started without the setting"
 
 # 3. The run status of a drawing with one line.
 printf 'add line 0 0 10 0\npress RunEnv\n' > env.zr
-"$zrcmd" env.zr > t.txt || fail "press RunEnv exits $?"
+"$zrcmd" env.zr out.DG4 > t.txt || fail "press RunEnv exits $?"
 grep -qxF 'box: 稼動状況\n\nGetMemory : 32000\r\nGetString : 9599\r\nUseMemory : 1\r\nUseStrings : 0\r\nUndo : 0\r\nUndoMax : 0\r\nRedo : 0\r\nRedoMax : 0\r\n' t.txt \
     || fail "run status: $(cat t.txt)"
 echo 'press SystemEnv' > sys.zr
-"$zrcmd" sys.zr > t.txt || fail "press SystemEnv exits $?"
+"$zrcmd" sys.zr out.DG4 > t.txt || fail "press SystemEnv exits $?"
 grep -q '^box: システム情報\\n\\nコンピューター名 : ' t.txt || fail "system information: $(cat t.txt)"
 
 [ $failures -eq 0 ] && echo "all script window command-line checks passed"
