@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -141,7 +142,12 @@ TEST_F(ScriptTab, ARunLocksTheWindowAndRestoresItsCommandAndUndo)
     StartCommand(child->Window(), kProbeCommand);
     probeStarts = 0;
     bool lockedDuringRun = false;
-    QTimer::singleShot(50, form.get(), [&] {
+    // Once the script waits in GetPos (after its first line): the checks, then the stop.
+    std::function<void()> whileWaiting = [&] {
+        if (child->Window().EntityCount == 0) {
+            QTimer::singleShot(10, form.get(), whileWaiting);
+            return;
+        }
         lockedDuringRun = !form->NewBtn->isEnabled() && !form->FileMenu->isEnabled() &&
                           !Button("Com5")->isEnabled() && !Button("ScriptRunBtn")->isEnabled() &&
                           Button("ScriptStopBtn")->isEnabled() && !form->UndoBtn->isEnabled();
@@ -152,11 +158,12 @@ TEST_F(ScriptTab, ARunLocksTheWindowAndRestoresItsCommandAndUndo)
         commands->Com0Click(0);
         EXPECT_EQ(s.beeps, before + 3);
         Button("ScriptStopBtn")->click();
-    });
+    };
+    QTimer::singleShot(10, form.get(), whileWaiting);
     Window().SetText(QStringLiteral("var x, y: Double; begin Line(0, 0, 5, 5); GetPos(x, y); Line(1, 1, 2, 2) end."));
     const double cpu = CpuSeconds();
     Button("ScriptRunBtn")->click();
-    EXPECT_LT(CpuSeconds() - cpu, 0.04 + 0.5); // the wait sleeps in the event loop
+    EXPECT_LT(CpuSeconds() - cpu, 0.5); // the wait sleeps in the event loop: no busy polling
     EXPECT_TRUE(lockedDuringRun);
     EXPECT_EQ(Window().StatusPanel->text(), ToQString(" ユーザーによる停止"));
     EXPECT_EQ(child->Window().EntityCount, 1);
