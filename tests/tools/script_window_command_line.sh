@@ -67,5 +67,27 @@ echo 'press SystemEnv' > sys.zr
 "$zrcmd" sys.zr out.DG4 > t.txt || fail "press SystemEnv exits $?"
 grep -q '^box: システム情報\\n\\nコンピューター名 : ' t.txt || fail "system information: $(cat t.txt)"
 
+# 4. The print program on a paper-3 portrait page: the plot file written first, then the program
+#    started with it, the paper switch and /P for immediate printing; without a plotter
+#    definition the plot file fails and nothing is started.
+mkdir -p pp
+printf '#!/bin/sh\necho "$@" >> "%s/pp/args"\n' "$T" > pp/DEDIZAZ.EXE
+chmod +x pp/DEDIZAZ.EXE
+printf '[FOLDER]\r\nDeDizazFolder=%s/pp\r\n' "$T" > zp.ini
+printf 'add line 0 0 10 0\npage-record 3 1 0 0 1 1\npress DEDIZAZD\n' > print.zr
+ZRCAD_CONFIG=$T/zp.ini "$zrcmd" print.zr out.DG4 > t.txt || fail "press DEDIZAZD without a plotter exits $?"
+grep -q '^start:' t.txt && fail "started after the plot file failed: $(cat t.txt)"
+mkdir -p "$ZRCAD_HOME/PLOTTER"
+cp "$fixtures/../plotter/HPGL.PLT" "$ZRCAD_HOME/PLOTTER/"
+printf '[PLOTTER]\r\nPlotterFile=HPGL.PLT\r\n[FOLDER]\r\nDeDizazFolder=%s/pp\r\n' "$T" > zp.ini
+printf 'press DEDIZAZ\n' >> print.zr
+ZRCAD_CONFIG=$T/zp.ini "$zrcmd" print.zr out.DG4 > t.txt || fail "press DEDIZAZD exits $?"
+plot=$ZRCAD_HOME/HPGL/DEDIZAZ.GL
+grep -qxF "start: $T/pp/DEDIZAZ.EXE $plot /A3R /P" t.txt || fail "DEDIZAZD start line: $(cat t.txt)"
+grep -qxF "start: $T/pp/DEDIZAZ.EXE $plot /A3R" t.txt || fail "DEDIZAZ start line: $(cat t.txt)"
+grep -q '^PU' "$plot" || fail "no plot file"
+for _ in $(seq 50); do [ "$(wc -l < pp/args 2>/dev/null)" = 2 ] && break; sleep 0.1; done
+grep -qxF "$plot /A3R /P" pp/args || fail "the print program's arguments: $(cat pp/args)"
+
 [ $failures -eq 0 ] && echo "all script window command-line checks passed"
 exit $((failures > 0))
