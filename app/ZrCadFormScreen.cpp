@@ -11,6 +11,7 @@
 #include "app/ToolPanel.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrEditDlg.h"
+#include "app/forms/CADOpenDialog.h"
 #include "app/engine/CommandButtons.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/EngineScreen.h"
@@ -18,6 +19,7 @@
 #include "app/engine/ViewCommands.h"
 #include "app/engine/WindowInput.h"
 #include "core/Settings.h"
+#include "exchange/ExchangeServices.h"
 #include "drafting/forms/MemoDlg.h"
 #include "model/UndoJournal.h"
 #include "output/PlotControl.h"
@@ -29,6 +31,7 @@
 #include <QToolButton>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -44,7 +47,16 @@ namespace {
 // redraw, the input box and the popup menu.
 class MainScreen final : public EngineScreen {
 public:
-    explicit MainScreen(TZrCadForm& form) : f_(form) {}
+    explicit MainScreen(TZrCadForm& form) : f_(form)
+    {
+        FilePreviewChooser() = [this](const std::string& title, const std::string& folder, const std::string& filter,
+                                      const std::string& defaultExt, const std::string& fileName) {
+            return ChooseWithPreview(title, folder, filter, defaultExt, fileName);
+        };
+    }
+    ~MainScreen() override { FilePreviewChooser() = nullptr; }
+    MainScreen(const MainScreen&) = delete;
+    MainScreen& operator=(const MainScreen&) = delete;
 
     void ShowPrompt(const std::string& text, Rgb colour) override
     {
@@ -147,8 +159,32 @@ public:
         return form ? &form->Window() : nullptr;
     }
 
+    // The symbol input goes through the main window's open dialog with the file preview.
+    std::optional<std::string> ChooseSymbolFile(const std::string& folder, const std::string& filter,
+                                                const std::string& defaultExt) override
+    {
+        return ChooseWithPreview("", folder, filter, defaultExt, "");
+    }
+    // The main window's open dialog with the file preview (CADOpenDialog), made when first asked;
+    // File Open reaches it through the exchange services.
+    std::optional<std::string> ChooseWithPreview(const std::string& title, const std::string& folder,
+                                                 const std::string& filter, const std::string& defaultExt,
+                                                 const std::string& fileName)
+    {
+        if (!cadOpenDialog_) cadOpenDialog_ = new TCADOpenDialog(&f_);
+        TCADOpenDialog& d = *cadOpenDialog_;
+        d.Title = ToQString(title);
+        d.Filter = ToQString(filter);
+        d.InitialDir = ToQString(folder);
+        d.DefaultExt = ToQString(defaultExt);
+        d.FileName = ToQString(fileName);
+        if (!CADOpenDialogRunner()(d) || d.FileName.isEmpty()) return std::nullopt;
+        return ToStdString(d.FileName);
+    }
+
 private:
     TZrCadForm& f_;
+    QPointer<TCADOpenDialog> cadOpenDialog_;
 };
 
 } // namespace

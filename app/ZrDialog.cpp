@@ -1,5 +1,6 @@
 #include "app/ZrDialog.h"
 
+#include "platform/FileDialogFilters.h"
 #include "platform/base/Sjis.h"
 
 #include <QGridLayout>
@@ -69,24 +70,7 @@ TZrOpenDialog::TZrOpenDialog(QWidget* parent) : QFileDialog(parent)
     connect(this, &QFileDialog::currentChanged, this, &TZrOpenDialog::DoSelectionChange);
 }
 
-QStringList TZrOpenDialog::NameFilters(const QString& filter)
-{
-    QStringList out;
-    const QStringList parts = filter.split(u'|');
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
-            QString pattern = p.trimmed();
-            if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
-            if (!patterns.contains(pattern)) patterns << pattern;
-            // File names on this system are case-sensitive: offer both spellings of an extension.
-            for (const QString& variant : {pattern.toLower(), pattern.toUpper()})
-                if (!patterns.contains(variant)) patterns << variant;
-        }
-        out << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    }
-    return out;
-}
+QStringList TZrOpenDialog::NameFilters(const QString& filter) { return DialogNameFilters(filter); }
 
 void TZrOpenDialog::PrepareMode()
 {

@@ -18,6 +18,7 @@ std::string_view SkipBlanks(std::string_view s)
 bool DxfGroupReader::ReadLine(std::string& line)
 {
     if (!std::getline(in_, line)) return false;
+    ++lines_;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -31,6 +32,7 @@ bool DxfGroupReader::Next(DxfGroup& group)
     }
     std::string codeLine;
     if (!ReadLine(codeLine)) return false;
+    group.line = lines_;
     if (!ReadLine(group.value)) return false;
     const std::optional<int> code = DxfInteger(codeLine);
     group.code = code ? *code : DxfNoCode;
@@ -42,6 +44,7 @@ void DxfGroupReader::PushBack(const DxfGroup& group) { pushed_ = group; }
 void DxfGroupReader::Rewind()
 {
     pushed_.reset();
+    lines_ = 0;
     in_.clear();
     in_.seekg(0);
 }

@@ -18,6 +18,7 @@ inline constexpr int DxfNoCode = -1;
 struct DxfGroup {
     int code = DxfNoCode;
     std::string value; // the value line as stored (bytes of the file's code page)
+    int line = 0;      // 1-based number of the code line in the file
 };
 
 class DxfGroupReader {
@@ -33,6 +34,7 @@ public:
 private:
     bool ReadLine(std::string& line);
     std::istream& in_;
+    int lines_ = 0; // lines read so far
     std::optional<DxfGroup> pushed_;
 };
 

@@ -21,9 +21,15 @@
 std::string DxfExchangeServices::ChooseDrawingWithPreview(const std::string& fileName, const std::string& folder,
                                                           const std::string& filter, const std::string& defaultExt)
 {
-    (void)fileName;
-    (void)defaultExt;
+    if (const PreviewFileChooser& choose = FilePreviewChooser())
+        return choose("開く", folder, filter, defaultExt, fileName).value_or(std::string());
     return Services().ChooseOpenFile("開く", folder, PlainChooserFilter(filter)).value_or(std::string());
+}
+
+PreviewFileChooser& FilePreviewChooser()
+{
+    static PreviewFileChooser chooser;
+    return chooser;
 }
 
 void DxfExchangeServices::ReadDxf(DrawingWindow& window, const std::string& path) { ::ReadDxf(window, path); }

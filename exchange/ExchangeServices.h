@@ -9,9 +9,19 @@
 #include <string>
 #include <string_view>
 
+#include <functional>
+
+// The open dialog with the file preview as the program shows it (title, folder, filter
+// "description|pattern|...", default extension, name proposed): the chosen path, or nothing when
+// cancelled. The main window puts its dialog here; without one the platform's file chooser asks.
+using PreviewFileChooser = std::function<std::optional<std::string>(
+    const std::string& title, const std::string& folder, const std::string& filter, const std::string& defaultExt,
+    const std::string& fileName)>;
+PreviewFileChooser& FilePreviewChooser();
+
 class DxfExchangeServices : public ExchangeServices {
 public:
-    // The plain file chooser (no preview yet).
+    // The screen's open dialog with the file preview.
     std::string ChooseDrawingWithPreview(const std::string& fileName, const std::string& folder,
                                          const std::string& filter, const std::string& defaultExt) override;
     void ReadDxf(DrawingWindow& window, const std::string& path) override;

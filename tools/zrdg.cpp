@@ -8,6 +8,8 @@
 //   zrdg frame-dump FILE
 //                       reads FILE as a title-frame file (*.WK4 or the older layout) through the
 //                       program's one reader and prints what it holds as one JSON object
+//   zrdg preview FILE [--size WxH] [--all-pages] [--no-grid] [--image PATH]
+//                       the open dialog's preview of a drawing, symbol or DXF file (ZrdgPreview.cpp)
 // The drawing's capacity follows the file: every element and text it holds, up to the largest
 // capacity the program can be set to.
 // Exit status 0 on success; 1 with a one-line message on stderr when a file is refused, holds more
@@ -67,7 +69,8 @@ std::int32_t ElementLimitFor(const DrawingFileCounts& counts)
 
 int Usage()
 {
-    std::cerr << "usage: zrdg dump FILE | zrdg copy IN OUT | zrdg symbol-dump FILE | zrdg frame-dump FILE\n";
+    std::cerr << "usage: zrdg dump FILE | zrdg copy IN OUT | zrdg symbol-dump FILE | zrdg frame-dump FILE | "
+                 "zrdg preview FILE [--size WxH] [--all-pages] [--no-grid] [--image PATH]\n";
     return 2;
 }
 
@@ -104,10 +107,13 @@ int FrameDump(const char* path)
 
 } // namespace
 
+int PreviewCommand(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    if (command == "preview") return PreviewCommand(argc, argv);
     if (command == "symbol-dump") return argc == 3 ? DumpSymbolFile(argv[2]) : Usage();
     if (command == "frame-dump") return argc == 3 ? FrameDump(argv[2]) : Usage();
     if (!((command == "dump" && argc == 3) || (command == "copy" && argc == 4))) return Usage();

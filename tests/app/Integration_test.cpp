@@ -12,6 +12,9 @@
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
 #include "app/ZrEditDlg.h"
+#include "app/DrawingFiles.h"
+#include "app/engine/EngineScreen.h"
+#include "app/forms/CADOpenDialog.h"
 #include "app/engine/CommandEngine.h"
 #include "app/engine/NeighbourServices.h"
 #include "core/Settings.h"
@@ -418,4 +421,41 @@ TEST(IntegrationChoosers, SaveDoesNotAskTwiceAndMissingFoldersStartAtTheirParent
         EXPECT_EQ(folder.toStdString(), home.Root().string()) << save;
         EXPECT_EQ(name.toStdString(), "") << save;
     }
+}
+
+// File Open and the symbol input go through the main window's open dialog with the file preview:
+// its title, folder and filter, and the path chosen in it.
+TEST_F(IntegrationTest, FileOpenAndSymbolInputUseThePreviewDialog)
+{
+    struct Seen {
+        QString title, filter, folder, ext;
+    };
+    std::vector<Seen> seen;
+    QString answer = QString::fromStdString(kSample);
+    auto saved = CADOpenDialogRunner();
+    CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
+        seen.push_back({d.Title, d.Filter, d.InitialDir, d.DefaultExt});
+        d.FileName = answer;
+        return !answer.isEmpty();
+    };
+    form->FileOpenItemClick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(form->ActiveChild(), nullptr);
+    EXPECT_EQ(form->ActiveChild()->Window().Caption, kSample);
+
+    const std::optional<std::string> symbol = Screen().ChooseSymbolFile(Settings().SymbolFolder,
+                                                                        "ＺＲＣＡＤシンボル形式(*.ZRS)|*.ZRS", "ZRS");
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(*symbol, kSample);
+    answer.clear(); // cancelled
+    EXPECT_FALSE(Screen().ChooseSymbolFile(Settings().SymbolFolder, "ＺＲＣＡＤシンボル形式(*.ZRS)|*.ZRS", "ZRS"));
+    CADOpenDialogRunner() = saved;
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].filter, QString::fromUtf8(kPreviewDrawingFilter));
+    EXPECT_EQ(seen[0].folder.toStdString(), Settings().Dg4Folder);
+    EXPECT_EQ(seen[0].ext, QStringLiteral("DG4"));
+    EXPECT_EQ(seen[1].filter, QString::fromUtf8("ＺＲＣＡＤシンボル形式(*.ZRS)|*.ZRS"));
+    EXPECT_EQ(seen[1].folder.toStdString(), Settings().SymbolFolder);
+    EXPECT_EQ(seen[1].ext, QStringLiteral("ZRS"));
 }
