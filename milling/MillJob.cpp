@@ -168,23 +168,7 @@ void StartMillSession(DrawingWindow& w, int event)
 
 void UndoMillOperation(DrawingWindow& w)
 {
-    CamJobState& job = CamState();
-    const int last = HighestActiveOperation(job, job.OperationCount);
-    if (job.OperationCount < 1 || last < 0) {
-        Services().Beep();
-        return;
-    }
-    if (Services().MessageBox(kUndoQuestion, MsgButtons::YesNo, MsgIcon::Question, Settings().MessageCaption) !=
-        MsgResult::Yes)
-        return;
-    job.OperationActive[static_cast<std::size_t>(last)] = 0;
-    if (const int before = HighestActiveOperation(job, last); before >= 0) {
-        job.CamPositionX = job.OperationEndX[static_cast<std::size_t>(before)];
-        job.CamPositionY = job.OperationEndY[static_cast<std::size_t>(before)];
-    } else {
-        job.CamPositionX = job.MachiningOriginX;
-        job.CamPositionY = job.MachiningOriginY;
-    }
+    if (TakeBackLastOperation(CamState()) == TakenBack::None) return;
     Screen().RedrawPage(w);
     StartCommand(w, RestartCommandId);
 }

@@ -2,6 +2,8 @@
 
 #include "app/engine/DrawingWindow.h"
 #include "core/Messages.h"
+#include "core/Settings.h"
+#include "platform/base/UserServices.h"
 #include "view/Snap.h"
 
 #include <algorithm>
@@ -56,6 +58,27 @@ int HighestActiveOperation(const CamJobState& job, int below)
     for (int n = std::min(below, kCamOperations) - 1; n >= 0; --n)
         if (job.OperationActive[static_cast<std::size_t>(n)] == 1) return n;
     return -1;
+}
+
+TakenBack TakeBackLastOperation(CamJobState& job)
+{
+    const int last = HighestActiveOperation(job, job.OperationCount);
+    if (job.OperationCount < 1 || last < 0) {
+        Services().Beep();
+        return TakenBack::None;
+    }
+    if (Services().MessageBox(kUndoQuestion, MsgButtons::YesNo, MsgIcon::Question, Settings().MessageCaption) !=
+        MsgResult::Yes)
+        return TakenBack::None;
+    job.OperationActive[static_cast<std::size_t>(last)] = 0;
+    if (const int before = HighestActiveOperation(job, last); before >= 0) {
+        job.CamPositionX = job.OperationEndX[static_cast<std::size_t>(before)];
+        job.CamPositionY = job.OperationEndY[static_cast<std::size_t>(before)];
+        return TakenBack::Earlier;
+    }
+    job.CamPositionX = job.MachiningOriginX;
+    job.CamPositionY = job.MachiningOriginY;
+    return TakenBack::NoneLeft;
 }
 
 void TakeMachiningOrigin(DrawingWindow& w, int event, CamJobState& job)

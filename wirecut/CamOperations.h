@@ -21,8 +21,15 @@ int HighestActiveOperation(const CamJobState& job, int below);
 // click or a Ctrl+click intersection as given, a picked element's snap point; other events keep
 // the origin before.
 void TakeMachiningOrigin(DrawingWindow& window, int event, CamJobState& job);
+// The undo of a job's last operation: asks kUndoQuestion, clears the last active operation's flag
+// and puts the tool back where the active operation before it ended, or at the machining origin.
+// Beeps when no operation is active. Returns what is left: None when nothing was taken back (or
+// the user said no), Earlier when an earlier operation is still active, NoneLeft otherwise.
+enum class TakenBack { None, Earlier, NoneLeft };
+TakenBack TakeBackLastOperation(CamJobState& job);
 // Number 0 next, no operation active, no end positions and lengths (a job's start).
 void ClearCamOperations(CamJobState& job);
 
 inline constexpr const char* kTooManyOperations = "操作回数がオーバーしましたＣＡＭ終了して下さい。";
 inline constexpr int kLastOperationNumber = 997;
+inline constexpr const char* kUndoQuestion = "１操作戻しますか？";

@@ -206,22 +206,10 @@ void StartWireJob(DrawingWindow& w, int event)
 void UndoOperation(DrawingWindow& w)
 {
     CamJobState& job = CamState();
-    const int last = HighestActiveOperation(job, job.OperationCount);
-    if (job.OperationCount < 1 || last < 0) {
-        Services().Beep();
-        return;
-    }
-    if (Services().MessageBox(kUndoQuestion, MsgButtons::YesNo, MsgIcon::Question, Settings().MessageCaption) !=
-        MsgResult::Yes)
-        return;
-    job.OperationActive[static_cast<std::size_t>(last)] = 0;
-    if (const int before = HighestActiveOperation(job, last); before >= 0) {
-        job.CamPositionX = job.OperationEndX[static_cast<std::size_t>(before)];
-        job.CamPositionY = job.OperationEndY[static_cast<std::size_t>(before)];
-    } else {
+    const TakenBack left = TakeBackLastOperation(job);
+    if (left == TakenBack::None) return;
+    if (left == TakenBack::NoneLeft) {
         // Nothing active is left: the next operation is again the first of both programs.
-        job.CamPositionX = job.MachiningOriginX;
-        job.CamPositionY = job.MachiningOriginY;
         job.FirstOperationPending = 1;
         job.SecondFirstOperationPending = 1;
     }

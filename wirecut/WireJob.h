@@ -45,7 +45,6 @@ void UndoOperation(DrawingWindow& window);
 void SaveWireNc(DrawingWindow& window, int event);
 
 inline constexpr const char* kOriginPrompt = "加工原点を入力して下さい。";
-inline constexpr const char* kUndoQuestion = "１操作戻しますか？";
 inline constexpr const char* kSaveNcPrompt = "保存ＮＣファイル名を入力して下さい。";
 inline constexpr const char* kOverwriteCaption = "ＮＣﾃﾞｰﾀ更新しますか！";
 inline constexpr const char* kNcCannotWrite = "ファイルが開けません。";
