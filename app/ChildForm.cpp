@@ -70,6 +70,10 @@ public:
     void SetPixel(int x, int y, Rgb colour) override { Ink(), c_.SetPixel(x, y, colour); }
     void SetFont(const std::string& face, int height, Rgb colour) override { c_.SetFont(face, height, colour); }
     void TextOut(int x, int y, const std::string& text) override { Ink(), c_.TextOut(x, y, text); }
+    void TextOutRotated(int x, int y, int escapement, TextAnchor anchor, bool italic, const std::string& text) override
+    {
+        Ink(), c_.TextOutRotated(x, y, escapement, anchor, italic, text);
+    }
     int TextWidth(const std::string& text) override { return c_.TextWidth(text); }
     PixelImage CopyPixels(int l, int t, int r, int b) override { return c_.CopyPixels(l, t, r, b); }
 

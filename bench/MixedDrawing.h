@@ -52,6 +52,7 @@ public:
     void SetPixel(int, int, Rgb) override { ++calls; }
     void SetFont(const std::string&, int, Rgb) override {}
     void TextOut(int, int, const std::string&) override { ++calls; }
+    void TextOutRotated(int, int, int, TextAnchor, bool, const std::string&) override { ++calls; }
     int TextWidth(const std::string&) override { return 0; }
 
 private:

@@ -391,7 +391,7 @@ void CADPanel::DispText(Canvas& c, double x, double y, double angle, double heig
         const double tenths = RoundHalfAway(a * 180 / std::numbers::pi * 10);
         const int escapement = std::isfinite(tenths) ? static_cast<int>(std::fmod(tenths, 3600.0)) : 0;
         c.SetFont("ＭＳ ゴシック", static_cast<int>(h), FFontColor);
-        c.TextOutRotated(ToPixel(X), ToPixel(Y), text, escapement, false);
+        c.TextOutRotated(ToPixel(X), ToPixel(Y), escapement, TextAnchor::BaseLine, false, text);
         return;
     }
     // Too small or too large to write: its box with both diagonals.

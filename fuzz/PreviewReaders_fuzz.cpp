@@ -34,6 +34,7 @@ public:
     void SetPixel(int, int, Rgb) override { ++calls; }
     void SetFont(const std::string&, int, Rgb) override {}
     void TextOut(int, int, const std::string&) override { ++calls; }
+    void TextOutRotated(int, int, int, TextAnchor, bool, const std::string&) override { ++calls; }
     int TextWidth(const std::string& text) override { return static_cast<int>(text.size()); }
 };
 

@@ -298,5 +298,5 @@ void PrintTrueTypeText(PrintRender& r, double x, double y, double angle, double 
     double h = std::trunc(PrintedPage(r).dimScale * r.PageDrawingScale * height / r.DeviceUnitMm);
     h = h >= 1.0 ? std::min(h, 1000.0) : 1.0; // NaN too
     canvas->SetFont(Settings().Font, static_cast<int>(h), Rgb{0, 0, 0});
-    canvas->TextOutRotated(ToPixel(at.x), ToPixel(at.y), full, TextEscapement(angle), slanted);
+    canvas->TextOutRotated(ToPixel(at.x), ToPixel(at.y), TextEscapement(angle), TextAnchor::CellBottomLeft, slanted, full);
 }

@@ -524,10 +524,11 @@ int ImageCanvas::TextWidth(const std::string& textSjis)
     return fm.horizontalAdvance(SjisToQString(textSjis));
 }
 
-void ImageCanvas::TextOutRotated(int x, int y, const std::string& textSjis, int escapement, bool italic)
+void ImageCanvas::TextOutRotated(int x, int y, int escapement, TextAnchor anchor, bool italic,
+                                 const std::string& textSjis)
 {
     if (textSjis.empty()) return;
     DrawRotatedText(Painter(), font_, ToQColor(fontColour_), Guarded(x, image_->width()), Guarded(y, image_->height()),
-                    SjisToQString(textSjis), escapement, italic);
+                    SjisToQString(textSjis), escapement, anchor, italic);
     penDirty_ = true;
 }

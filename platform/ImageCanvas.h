@@ -63,7 +63,7 @@ public:
     void SetFont(const std::string& face, int heightPixels, Rgb colour) override;
     void TextOut(int x, int y, const std::string& textSjis) override;
     int TextWidth(const std::string& textSjis) override;
-    void TextOutRotated(int x, int y, const std::string& textSjis, int escapement, bool italic) override;
+    void TextOutRotated(int x, int y, int escapement, TextAnchor anchor, bool italic, const std::string& textSjis) override;
     PixelImage CopyPixels(int left, int top, int right, int bottom) override;
 
     // The installed font family that a stored face name stands for ("ＭＳ ゴシック" → IPAGothic,

@@ -149,14 +149,15 @@ int PainterCanvas::TextWidth(const std::string& textSjis)
     return static_cast<int>(std::lround(QFontMetricsF(font_, painter_.device()).horizontalAdvance(SjisToQString(textSjis))));
 }
 
-void PainterCanvas::TextOutRotated(int x, int y, const std::string& textSjis, int escapement, bool italic)
+void PainterCanvas::TextOutRotated(int x, int y, int escapement, TextAnchor anchor, bool italic,
+                                   const std::string& textSjis)
 {
     if (textSjis.empty()) return;
-    DrawRotatedText(painter_, font_, ToQColor(fontColour_), x, y, SjisToQString(textSjis), escapement, italic);
+    DrawRotatedText(painter_, font_, ToQColor(fontColour_), x, y, SjisToQString(textSjis), escapement, anchor, italic);
 }
 
 void DrawRotatedText(QPainter& painter, const QFont& font, const QColor& colour, double x, double y,
-                     const QString& text, int escapement, bool italic)
+                     const QString& text, int escapement, TextAnchor anchor, bool italic)
 {
     QFont f(font);
     f.setItalic(italic);
@@ -167,6 +168,11 @@ void DrawRotatedText(QPainter& painter, const QFont& font, const QColor& colour,
     painter.setBrush(Qt::NoBrush);
     painter.translate(x, y);
     painter.rotate(-escapement / 10.0);
-    painter.drawText(QPointF(0.0, -QFontMetricsF(f, painter.device()).descent()), text);
+    // Qt writes from the base line; the cell reaches the ascent above it and the descent below.
+    const QFontMetricsF metrics(f, painter.device());
+    const double baseLine = anchor == TextAnchor::CellTopLeft      ? metrics.ascent()
+                            : anchor == TextAnchor::CellBottomLeft ? -metrics.descent()
+                                                                   : 0.0;
+    painter.drawText(QPointF(0.0, baseLine), text);
     painter.restore();
 }

@@ -40,7 +40,7 @@ public:
     void SetFont(const std::string& face, int heightPixels, Rgb colour) override;
     void TextOut(int x, int y, const std::string& textSjis) override;
     int TextWidth(const std::string& textSjis) override;
-    void TextOutRotated(int x, int y, const std::string& textSjis, int escapement, bool italic) override;
+    void TextOutRotated(int x, int y, int escapement, TextAnchor anchor, bool italic, const std::string& textSjis) override;
 
 private:
     void ApplyPen();
@@ -57,7 +57,7 @@ private:
     Rgb fontColour_;
 };
 
-// Writes text with the lower-left corner of its cell at (x, y), turned counter-clockwise by
+// Writes text with the point that anchor names at (x, y), turned counter-clockwise about it by
 // escapement tenths of a degree (the rotated text of both Qt canvases).
 void DrawRotatedText(QPainter& painter, const QFont& font, const QColor& colour, double x, double y,
-                     const QString& text, int escapement, bool italic);
+                     const QString& text, int escapement, TextAnchor anchor, bool italic);

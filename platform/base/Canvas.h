@@ -25,6 +25,10 @@ struct PixelImage {
 enum class PenMode { Copy, Xor, NotXor };
 enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Null };
 
+// The point of a text that its position names: the top-left of its cell, the left end of its base
+// line, or the bottom-left of its cell.
+enum class TextAnchor { CellTopLeft, BaseLine, CellBottomLeft };
+
 struct CanvasPoint {
     int x = 0, y = 0;
     friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
@@ -65,13 +69,11 @@ public:
     virtual void SetFont(const std::string& face, int heightPixels, Rgb colour) = 0;
     virtual void TextOut(int x, int y, const std::string& textSjis) = 0;
     virtual int TextWidth(const std::string& textSjis) = 0;
-    // Text in the font of SetFont, its base line turned counter-clockwise by escapement tenths
-    // of a degree, italic when asked; (x, y) is the lower-left corner of the text cell and the
-    // background stays as it is. A canvas that keeps no text ignores it.
-    virtual void TextOutRotated(int x, int y, const std::string& textSjis, int escapement, bool italic)
-    {
-        (void)x, (void)y, (void)textSjis, (void)escapement, (void)italic;
-    }
+    // Text in the font of SetFont, turned counter-clockwise by tenthsOfDegree about (x, y), italic
+    // when asked; (x, y) is the point of the text that anchor names, and the background stays as
+    // it is.
+    virtual void TextOutRotated(int x, int y, int tenthsOfDegree, TextAnchor anchor, bool italic,
+                                const std::string& textSjis) = 0;
 
     // The pixels of the rectangle (left, top) .. (right, bottom), right and bottom excluded, as
     // painted so far; the rectangle must lie within the canvas. A canvas that keeps no pixels

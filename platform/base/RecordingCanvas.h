@@ -20,6 +20,7 @@ struct CanvasOp {
     std::string face;                // TextOut: the font face
     int fontHeight = 0;              // TextOut: the font height in pixels
     int escapement = 0;              // TextOutRotated: tenths of a degree
+    TextAnchor anchor = TextAnchor::CellTopLeft; // TextOutRotated
     bool italic = false;             // TextOutRotated
 };
 
@@ -112,7 +113,7 @@ public:
         op.face = face_;
         op.fontHeight = fontHeight_;
     }
-    void TextOutRotated(int x, int y, const std::string& textSjis, int escapement, bool italic) override
+    void TextOutRotated(int x, int y, int escapement, TextAnchor anchor, bool italic, const std::string& textSjis) override
     {
         CanvasOp& op = Record(CanvasOp::TextOutRotated, {{x, y}});
         op.colour = fontColour_;
@@ -120,6 +121,7 @@ public:
         op.face = face_;
         op.fontHeight = fontHeight_;
         op.escapement = escapement;
+        op.anchor = anchor;
         op.italic = italic;
     }
     // A fixed advance of half the font height per byte: enough for layout tests.

@@ -72,6 +72,7 @@ TEST_F(PreviewView, TextWrittenOrBoxed)
     ASSERT_EQ(canvas.Count(CanvasOp::TextOutRotated), 1);
     const CanvasOp& t = canvas.ops.back();
     EXPECT_EQ(t.escapement, 900);
+    EXPECT_EQ(t.anchor, TextAnchor::BaseLine); // the note's point is the left end of its base line
     EXPECT_EQ(t.fontHeight, 11); // 3.2 / 0.28 = 11.4
     for (double height : {0.84, 1001 * 0.28}) { // 3 and 1001 pixels
         canvas.Clear();

@@ -143,6 +143,7 @@ TEST(PrintPrimitives, StrokeAndTrueTypeTexts)
     const CanvasOp& t = p.canvas.ops.back();
     EXPECT_EQ(t.escapement, 3313);
     EXPECT_TRUE(t.italic);
+    EXPECT_EQ(t.anchor, TextAnchor::CellBottomLeft);
     EXPECT_EQ(t.fontHeight, 32);
     EXPECT_EQ(t.text, "\x82\x60\x82\x61"); // made full width
     EXPECT_EQ(t.points[0], (CanvasPoint{100, 2000}));

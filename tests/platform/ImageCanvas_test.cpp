@@ -255,4 +255,38 @@ TEST_F(ImageCanvasText, ShiftJisTextIsDrawnBelowItsTopLeftCorner)
     EXPECT_LT(w, 120);
 }
 
+// The rows and columns that hold ink of the colour.
+QRect InkBox(ImageCanvas& c, Rgb colour)
+{
+    QRect box;
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            if (c.Image().pixel(x, y) == qRgb(colour.r, colour.g, colour.b)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(ImageCanvasText, RotatedTextStandsOnItsAnchor)
+{
+    // "EH" has no descender: its ink ends on the base line.
+    auto draw = [](int escapement, TextAnchor anchor) {
+        ImageCanvas c(200, 200);
+        c.SetFont("ＭＳ ゴシック", 24, kRed);
+        c.TextOutRotated(100, 100, escapement, anchor, false, "EH");
+        return InkBox(c, kRed);
+    };
+    const QRect top = draw(0, TextAnchor::CellTopLeft), base = draw(0, TextAnchor::BaseLine),
+                bottom = draw(0, TextAnchor::CellBottomLeft);
+    EXPECT_GE(top.top(), 100);
+    EXPECT_NEAR(base.bottom(), 99, 1);
+    EXPECT_LE(bottom.bottom(), base.bottom() - 2); // lifted by the descent
+    EXPECT_GE(base.left(), 100);
+    EXPECT_EQ(top.left(), base.left());
+
+    // A quarter turn counter-clockwise: the text runs upwards, its letters' tops point left.
+    const QRect up = draw(900, TextAnchor::BaseLine);
+    EXPECT_NEAR(up.right(), 99, 1);
+    EXPECT_LE(up.bottom(), 100);
+    EXPECT_GT(up.height(), up.width());
+}
+
 } // namespace
