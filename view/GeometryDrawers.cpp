@@ -37,17 +37,73 @@ void SquareOutline(Canvas& c, double sx, double sy, double half)
 
 void SetSolidStyle(Canvas& c) { c.SetPen(c.PenColour(), PenStyle::Solid, c.PenWidth()); }
 
-// The polyline of an arc: start, start + step, ... while below end, then end.
+// Draws on from the pen's point `at` (point 0) through the points 1 .. last that pointAt(k) gives
+// on the screen, as PolylineTo draws them all, but taking only the points the picture needs:
+// every stride-th point, and a point between two taken ones while their pixels are neither the
+// same nor side by side. The caller chooses a stride of about a pixel of the line's length, so
+// that the pixels the line passes through stay the same but for the rare pixel a short bend of it
+// clips at a corner; a stride of 1 takes every point. PolylineTo's answer for the steps taken;
+// `left` is set when a point taken lies in another pixel than (fromX, fromY).
+template <typename PointAt>
+int ThinnedPolyline(DrawingView& view, ScreenPoint at, long last, long stride, PointAt pointAt, int fromX, int fromY,
+                    bool& left)
+{
+    struct Pending {
+        long k;
+        ScreenPoint p;
+    };
+    Pending stack[64]; // halving a stride below 2^63 never nests deeper
+    int top = 0, drawn = 0;
+    long from = 0;
+    stride = std::clamp(stride, 1L, std::max(last, 1L));
+    for (long k = std::min(stride, last); last > 0; k = std::min(k + stride, last)) {
+        stack[top++] = {k, pointAt(k)};
+        while (top > 0) {
+            const Pending next = stack[top - 1];
+            const int px = ToPixel(next.p.x), py = ToPixel(next.p.y);
+            const long long dx = static_cast<long long>(px) - ToPixel(at.x);
+            const long long dy = static_cast<long long>(py) - ToPixel(at.y);
+            if (std::llabs(dx) + std::llabs(dy) <= 1 || next.k - from == 1) {
+                drawn |= PolylineTo(view, false, next.p.x, next.p.y);
+                left = left || px != fromX || py != fromY;
+                at = next.p;
+                from = next.k;
+                --top;
+            } else {
+                const long middle = from + (next.k - from) / 2;
+                stack[top++] = {middle, pointAt(middle)};
+            }
+        }
+        if (k == last) break;
+    }
+    return drawn;
+}
+
+// The polyline of an arc: start, start + step, ... while below end, then end. Unless the view asks
+// for full detail, steps much shorter than a pixel are thinned.
 int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start, double end, double step)
 {
-    auto point = [&](double a, bool first) { return PolylineTo(view, first, sx + r * std::cos(a), sy - r * std::sin(a)); };
-    int drawn = 0;
-    point(start, true);
-    long k = 1;
-    for (double a = start + step; a < end && k < kMaxPolylineSteps; a = start + static_cast<double>(++k) * step)
-        drawn |= point(a, false);
-    drawn |= point(end, false);
-    return drawn;
+    auto point = [&](double a) { return ScreenPoint{sx + r * std::cos(a), sy - r * std::sin(a)}; };
+    const ScreenPoint first = point(start);
+    PolylineTo(view, true, first.x, first.y);
+    // The end is point `last`, the first step that reaches it.
+    long last = 1;
+    if (start + step < end) {
+        const double estimate = (end - start) / step;
+        last = std::isfinite(estimate) ? static_cast<long>(std::clamp(estimate, 1.0, double(kMaxPolylineSteps))) : 1;
+        while (last > 1 && !(start + static_cast<double>(last - 1) * step < end)) --last;
+        while (last < kMaxPolylineSteps && start + static_cast<double>(last) * step < end) ++last;
+    }
+    const double stepPixels = std::fabs(r * step);
+    const long stride =
+        view.FullDetail || !(stepPixels > 0.0) ? 1 : static_cast<long>(std::min(1.0 / stepPixels, 1e6));
+    auto pointAt = [&](long k) { return k < last ? point(start + static_cast<double>(k) * step) : point(end); };
+    bool left = false;
+    const int drawn = ThinnedPolyline(view, first, last, stride, pointAt, ToPixel(first.x), ToPixel(first.y), left);
+    if (left || stride == 1) return drawn;
+    // An arc within a pixel's size may still cross the pixel's edge between the points taken.
+    PolylineTo(view, true, first.x, first.y);
+    return ThinnedPolyline(view, first, last, 1, pointAt, 0, 0, left);
 }
 
 // The pixels of the square of a point mark: drawn false when the mark is not drawn at all.
@@ -294,7 +350,7 @@ void GatherChainPoints(const DrawingModel& m, EntitySlot first, CurvePoints& q)
 // Working arrays of the spline, kept between calls so that a redraw of many curves does not
 // allocate for each one.
 struct SplineWork {
-    CurvePoints q, p;
+    CurvePoints q;
     std::vector<float> diag, yx, yy, dx, dy;
 };
 
@@ -360,6 +416,52 @@ void SplinePoints(const CurvePoints& q, const SplineWork& w, int steps, Paramete
 void SplinePoints(const CurvePoints& q, const SplineWork& w, CurvePoints& out)
 {
     SplinePoints(q, w, 20, [](int k) { return static_cast<float>(k) * 0.05f; }, out);
+}
+
+// The spline through q with the tangents of w drawn as the screen's polyline: per span the points
+// at the parameters k × 0.05 (k = 0 .. 19), then the last point; thinned unless `thin` is false.
+// True when a point taken lies in another pixel than the first point.
+bool DrawSplinePolyline(DrawingView& view, const CurvePoints& q, const SplineWork& w, bool thin)
+{
+    const std::size_t n = q.size();
+    const std::vector<float>&dx = w.dx, &dy = w.dy;
+    const double s = PixelsPerWorldUnit(view);
+    ScreenPoint at = WorldToScreen(view, q[0].first, q[0].second);
+    PolylineTo(view, true, at.x, at.y);
+    const int fromX = ToPixel(at.x), fromY = ToPixel(at.y);
+    bool left = false;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const float c3x = 2.0f * (q[i].first - q[i + 1].first) + dx[i] + dx[i + 1];
+        const float c3y = 2.0f * (q[i].second - q[i + 1].second) + dy[i] + dy[i + 1];
+        const float c2x = -(3.0f * (q[i].first - q[i + 1].first) + 2.0f * dx[i] + dx[i + 1]);
+        const float c2y = -(3.0f * (q[i].second - q[i + 1].second) + 2.0f * dy[i] + dy[i + 1]);
+        long stride = 1;
+        if (thin) {
+            // The span is no longer than its Bézier control polygon, nor that than the sum of its
+            // legs' x and y extents; steps of about a pixel of it.
+            const double bx[4] = {q[i].first, q[i].first + dx[i] / 3.0, q[i + 1].first - dx[i + 1] / 3.0, q[i + 1].first};
+            const double by[4] = {q[i].second, q[i].second + dy[i] / 3.0, q[i + 1].second - dy[i + 1] / 3.0,
+                                  q[i + 1].second};
+            double length = 0.0;
+            for (int k = 0; k < 3; ++k) length += std::fabs(bx[k + 1] - bx[k]) + std::fabs(by[k + 1] - by[k]);
+            const double spanPixels = length * s;
+            for (long candidate : {20L, 10L, 5L, 4L, 2L})
+                if (spanPixels * static_cast<double>(candidate) <= 20.0) {
+                    stride = candidate;
+                    break;
+                }
+        }
+        // The point k of the span (20: the next span's first point).
+        auto point = [&](long k) {
+            if (k == 20) return WorldToScreen(view, q[i + 1].first, q[i + 1].second);
+            const float t = static_cast<float>(k) * 0.05f;
+            return WorldToScreen(view, ((c3x * t + c2x) * t + dx[i]) * t + q[i].first,
+                                 ((c3y * t + c2y) * t + dy[i]) * t + q[i].second);
+        };
+        ThinnedPolyline(view, at, 20, stride, point, fromX, fromY, left);
+        at = point(20);
+    }
+    return left;
 }
 
 // True when every point of the spline through q lies beyond one edge of the view, so that its
@@ -439,11 +541,8 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
             PolylineTo(view, true, s.x, s.y);
         } else {
             SplineTangents(q, w);
-            SplinePoints(q, w, w.p);
-            for (std::size_t i = 0; i < w.p.size(); ++i) {
-                const ScreenPoint s = WorldToScreen(view, w.p[i].first, w.p[i].second);
-                PolylineTo(view, i == 0, s.x, s.y);
-            }
+            // A curve within a pixel's size may still cross the pixel's edge between the points taken.
+            if (!DrawSplinePolyline(view, q, w, !view.FullDetail) && !view.FullDetail) DrawSplinePolyline(view, q, w, false);
         }
     }
     // In copy mode a mark on the very pixels of the one before adds nothing.
