@@ -48,30 +48,37 @@ template <typename PointAt>
 int ThinnedPolyline(DrawingView& view, ScreenPoint at, long last, long stride, PointAt pointAt, int fromX, int fromY,
                     bool& left)
 {
-    struct Pending {
-        long k;
-        ScreenPoint p;
-    };
-    Pending stack[64]; // halving a stride below 2^63 never nests deeper
+    // The points still to take, the nearest last (left uninitialised: this runs for every span of
+    // every curve on the screen).
+    constexpr int kDepth = 64; // halving a stride below 2^63 never nests deeper
+    long pendingK[kDepth];
+    double pendingX[kDepth], pendingY[kDepth];
     int top = 0, drawn = 0;
     long from = 0;
+    auto push = [&](long k) {
+        const ScreenPoint p = pointAt(k);
+        pendingK[top] = k;
+        pendingX[top] = p.x;
+        pendingY[top] = p.y;
+        ++top;
+    };
     stride = std::clamp(stride, 1L, std::max(last, 1L));
     for (long k = std::min(stride, last); last > 0; k = std::min(k + stride, last)) {
-        stack[top++] = {k, pointAt(k)};
+        push(k);
         while (top > 0) {
-            const Pending next = stack[top - 1];
-            const int px = ToPixel(next.p.x), py = ToPixel(next.p.y);
+            const long nextK = pendingK[top - 1];
+            const double nextX = pendingX[top - 1], nextY = pendingY[top - 1];
+            const int px = ToPixel(nextX), py = ToPixel(nextY);
             const long long dx = static_cast<long long>(px) - ToPixel(at.x);
             const long long dy = static_cast<long long>(py) - ToPixel(at.y);
-            if (std::llabs(dx) + std::llabs(dy) <= 1 || next.k - from == 1) {
-                drawn |= PolylineTo(view, false, next.p.x, next.p.y);
+            if (std::llabs(dx) + std::llabs(dy) <= 1 || nextK - from == 1) {
+                drawn |= PolylineTo(view, false, nextX, nextY);
                 left = left || px != fromX || py != fromY;
-                at = next.p;
-                from = next.k;
+                at = {nextX, nextY};
+                from = nextK;
                 --top;
             } else {
-                const long middle = from + (next.k - from) / 2;
-                stack[top++] = {middle, pointAt(middle)};
+                push(from + (nextK - from) / 2);
             }
         }
         if (k == last) break;
