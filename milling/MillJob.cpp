@@ -177,15 +177,7 @@ void FinishMillSession(DrawingWindow& w, int event)
 {
     const MillPostRecord& post = TheMillPost();
     if (w.CommandStep == 0) {
-        const NcSaveChoice choice = NcSaveDialogChoice(post.Ext);
-        w.SaveDialog = WindowFileDialog{};
-        w.SaveDialog.InitialDir = Settings().NcFolder;
-        w.SaveDialog.Filter = choice.filter;
-        w.SaveDialog.DefaultExt = choice.defaultExt;
-        SetPrompt(w, kSaveNcPrompt);
-        SetPickMask(w, 0);
-        SetInputFlags(w, InputSaveFile | InputSaveButton);
-        w.CommandStep = 1;
+        AskNcSavePath(w, post.Ext);
         if (MillHost().OpenSaveDialogNow) MillHost().OpenSaveDialogNow(w);
         return;
     }

@@ -1,10 +1,13 @@
 #include "wirecut/CamOperations.h"
 
+#include "app/engine/CommandEngine.h"
 #include "app/engine/DrawingWindow.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "platform/base/UserServices.h"
 #include "view/Snap.h"
+#include "wirecut/NcProgramText.h"
+#include "wirecut/WireJob.h"
 
 #include <algorithm>
 
@@ -92,4 +95,17 @@ void TakeMachiningOrigin(DrawingWindow& w, int event, CamJobState& job)
         job.MachiningOriginX = x;
         job.MachiningOriginY = y;
     }
+}
+
+void AskNcSavePath(DrawingWindow& w, int parmExt)
+{
+    const NcSaveChoice choice = NcSaveDialogChoice(parmExt);
+    w.SaveDialog = WindowFileDialog{};
+    w.SaveDialog.InitialDir = Settings().NcFolder;
+    w.SaveDialog.Filter = choice.filter;
+    w.SaveDialog.DefaultExt = choice.defaultExt;
+    SetPrompt(w, kSaveNcPrompt);
+    SetPickMask(w, 0);
+    SetInputFlags(w, InputSaveFile | InputSaveButton);
+    w.CommandStep = 1;
 }

@@ -27,6 +27,11 @@ void TakeMachiningOrigin(DrawingWindow& window, int event, CamJobState& job);
 // the user said no), Earlier when an earlier operation is still active, NoneLeft otherwise.
 enum class TakenBack { None, Earlier, NoneLeft };
 TakenBack TakeBackLastOperation(CamJobState& job);
+// The first step of saving a job's NC program: the window's save dialog in the NC folder with the
+// filter and default extension of the post's extension choice (NcSaveDialogChoice), the prompt
+// kSaveNcPrompt, no picks, a typed key or the save button opening the dialog; step 1 waits for the
+// chosen file.
+void AskNcSavePath(DrawingWindow& window, int parmExt);
 // Number 0 next, no operation active, no end positions and lengths (a job's start).
 void ClearCamOperations(CamJobState& job);
 

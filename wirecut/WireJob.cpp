@@ -221,15 +221,7 @@ void SaveWireNc(DrawingWindow& w, int event)
 {
     CutPostRecord& post = TheCutPost();
     if (w.CommandStep == 0) {
-        const NcSaveChoice choice = NcSaveDialogChoice(post.ParmExt);
-        w.SaveDialog = WindowFileDialog{};
-        w.SaveDialog.InitialDir = Settings().NcFolder;
-        w.SaveDialog.Filter = choice.filter;
-        w.SaveDialog.DefaultExt = choice.defaultExt;
-        SetPrompt(w, kSaveNcPrompt);
-        SetPickMask(w, 0);
-        SetInputFlags(w, InputSaveFile | InputSaveButton);
-        w.CommandStep = 1;
+        AskNcSavePath(w, post.ParmExt);
         if (JobHost().OpenSaveDialogNow) JobHost().OpenSaveDialogNow(w);
         return;
     }
