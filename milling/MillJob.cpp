@@ -187,13 +187,7 @@ void FinishMillSession(DrawingWindow& w, int event)
         return;
     }
     const std::string path = w.InputPath;
-    if (path.empty()) {
-        ReturnToCommand(w);
-        return;
-    }
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) &&
-        Services().MessageBox(path, MsgButtons::OkCancel, MsgIcon::Question, kOverwriteCaption) != MsgResult::Ok) {
+    if (path.empty() || NcOverwriteRefused(path)) {
         ReturnToCommand(w);
         return;
     }

@@ -7,9 +7,9 @@
 #include "platform/base/UserServices.h"
 #include "view/Snap.h"
 #include "wirecut/NcProgramText.h"
-#include "wirecut/WireJob.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -108,4 +108,11 @@ void AskNcSavePath(DrawingWindow& w, int parmExt)
     SetPickMask(w, 0);
     SetInputFlags(w, InputSaveFile | InputSaveButton);
     w.CommandStep = 1;
+}
+
+bool NcOverwriteRefused(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;
+    return Services().MessageBox(path, MsgButtons::OkCancel, MsgIcon::Question, kOverwriteCaption) != MsgResult::Ok;
 }

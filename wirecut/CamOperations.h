@@ -5,6 +5,8 @@
 // the wire-cut and milling jobs.
 #include "app/engine/NeighbourServices.h"
 
+#include <string>
+
 class DrawingWindow;
 
 // Closes the operation being written with the tool at (x, y): it becomes active with that end
@@ -32,9 +34,15 @@ TakenBack TakeBackLastOperation(CamJobState& job);
 // kSaveNcPrompt, no picks, a typed key or the save button opening the dialog; step 1 waits for the
 // chosen file.
 void AskNcSavePath(DrawingWindow& window, int parmExt);
+// Whether the user refuses to replace the NC file at path (a file there and kOverwriteCaption
+// answered other than OK); false when no file is there.
+bool NcOverwriteRefused(const std::string& path);
 // Number 0 next, no operation active, no end positions and lengths (a job's start).
 void ClearCamOperations(CamJobState& job);
 
 inline constexpr const char* kTooManyOperations = "操作回数がオーバーしましたＣＡＭ終了して下さい。";
 inline constexpr int kLastOperationNumber = 997;
 inline constexpr const char* kUndoQuestion = "１操作戻しますか？";
+inline constexpr const char* kSaveNcPrompt = "保存ＮＣファイル名を入力して下さい。";
+inline constexpr const char* kOverwriteCaption = "ＮＣﾃﾞｰﾀ更新しますか！";
+inline constexpr const char* kNcCannotWrite = "ファイルが開けません。";

@@ -84,13 +84,6 @@ void ReturnToCommand(DrawingWindow& w)
     StartCommand(w, TheCommandRecord().CamReturnCommand);
 }
 
-bool OverwriteRefused(const std::string& path)
-{
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return false;
-    return Services().MessageBox(path, MsgButtons::OkCancel, MsgIcon::Question, kOverwriteCaption) != MsgResult::Ok;
-}
-
 // The condition's name upper-cased in the post itself, byte for byte before its terminator.
 void UpperCaseConditionName(CutSlot& slot)
 {
@@ -233,7 +226,7 @@ void SaveWireNc(DrawingWindow& w, int event)
     const std::string path = w.InputPath;
     const bool cutOff = post.ParmDivOut != 0 && NcTempFileOpen(NcProgram::CutOff);
     const std::string cutOffPath = CutOffProgramPath(path, post.ParmExt);
-    if (path.empty() || OverwriteRefused(path) || (cutOff && OverwriteRefused(cutOffPath))) {
+    if (path.empty() || NcOverwriteRefused(path) || (cutOff && NcOverwriteRefused(cutOffPath))) {
         ReturnToCommand(w);
         return;
     }

@@ -5,6 +5,7 @@
 // (TrackFile.h) and end with EndOperation (CamOperations.h). What the job asks of the main window
 // goes through JobHost() (WireJobHost.h); the CUT panel's state is CutPanel().
 #include "app/engine/CommandTypes.h"
+#include "wirecut/CamOperations.h"
 
 class DrawingWindow;
 
@@ -45,6 +46,3 @@ void UndoOperation(DrawingWindow& window);
 void SaveWireNc(DrawingWindow& window, int event);
 
 inline constexpr const char* kOriginPrompt = "加工原点を入力して下さい。";
-inline constexpr const char* kSaveNcPrompt = "保存ＮＣファイル名を入力して下さい。";
-inline constexpr const char* kOverwriteCaption = "ＮＣﾃﾞｰﾀ更新しますか！";
-inline constexpr const char* kNcCannotWrite = "ファイルが開けません。";
