@@ -1,14 +1,14 @@
 #pragma once
 // Shared by the benchmarks: a large drawing of mixed kinds as a user's real work holds it (lines,
 // arcs, circles, curves as chains of slots, linear and radius dimensions with value and tolerance
-// texts, notes and leader notes), a canvas that only counts what it is asked to draw, and a
-// temporary folder that is removed afterwards.
+// texts, notes and leader notes) and a temporary folder that is removed afterwards. The canvas that
+// only counts what it is asked to draw is platform/base/CountingCanvas.h.
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
-#include "platform/base/Canvas.h"
+#include "platform/base/CountingCanvas.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,51 +17,6 @@
 #include <unistd.h>
 
 namespace bench {
-
-// A canvas that only counts the primitives, so that the drawers' own cost is measured.
-class CountingCanvas final : public Canvas {
-public:
-    long long calls = 0;
-    int Width() const override { return 1600; }
-    int Height() const override { return 1000; }
-    void SetPen(Rgb c, PenStyle s, int w) override
-    {
-        colour_ = c;
-        style_ = s;
-        width_ = w;
-    }
-    void SetPenMode(PenMode m) override { mode_ = m; }
-    PenMode GetPenMode() const override { return mode_; }
-    void SetBrush(Rgb, bool) override {}
-    Rgb PenColour() const override { return colour_; }
-    PenStyle GetPenStyle() const override { return style_; }
-    int PenWidth() const override { return width_; }
-    void MoveTo(int x, int y) override { pos_ = {x, y}; }
-    void LineTo(int x, int y) override
-    {
-        pos_ = {x, y};
-        ++calls;
-    }
-    CanvasPoint PenPosition() const override { return pos_; }
-    void Polyline(const CanvasPoint*, int) override { ++calls; }
-    void Polygon(const CanvasPoint*, int) override { ++calls; }
-    void Arc(int, int, int, int, int, int, int, int) override { ++calls; }
-    void Ellipse(int, int, int, int) override { ++calls; }
-    void Rectangle(int, int, int, int) override { ++calls; }
-    void FillRect(int, int, int, int, Rgb) override { ++calls; }
-    void SetPixel(int, int, Rgb) override { ++calls; }
-    void SetFont(const std::string&, int, Rgb) override {}
-    void TextOut(int, int, const std::string&) override { ++calls; }
-    void TextOutRotated(int, int, int, TextAnchor, bool, const std::string&) override { ++calls; }
-    int TextWidth(const std::string&) override { return 0; }
-
-private:
-    Rgb colour_;
-    PenStyle style_ = PenStyle::Solid;
-    int width_ = 1;
-    PenMode mode_ = PenMode::Copy;
-    CanvasPoint pos_;
-};
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
 class TempFolder {

@@ -25,7 +25,7 @@ constexpr std::int32_t kElements = 1'000'000;
 struct JournalSetup {
     ScopedServices services;
     bench::TempFolder folder;
-    bench::CountingCanvas canvas;
+    CountingCanvas canvas;
     std::unique_ptr<DrawingWindow> window;
 
     JournalSetup()

@@ -30,7 +30,7 @@ constexpr std::int32_t kElements = 1'000'000;
 struct BigFile {
     ScopedServices services;
     bench::TempFolder folder;
-    bench::CountingCanvas canvas;
+    CountingCanvas canvas;
     std::unique_ptr<DrawingWindow> view;
     std::string path;
     std::uintmax_t bytes = 0;

@@ -31,7 +31,7 @@ struct SymbolPage {
     ScopedServices services;
     std::filesystem::path folder;
     std::unique_ptr<DrawingView> view;
-    bench::CountingCanvas canvas;
+    CountingCanvas canvas;
 
     SymbolPage()
     {

@@ -30,7 +30,7 @@ constexpr std::int32_t kCopied = 100'000; // about: every tenth element is trapp
 struct TrapSetup {
     ScopedServices services;
     bench::TempFolder folder;
-    bench::CountingCanvas canvas;
+    CountingCanvas canvas;
     std::unique_ptr<DrawingWindow> window;
     WorldBox half{};
 

@@ -25,7 +25,7 @@ constexpr int kElements = 1'000'000;
 struct BigDrawing {
     ScopedServices services;
     std::unique_ptr<DrawingView> view;
-    bench::CountingCanvas canvas;
+    CountingCanvas canvas;
 
     BigDrawing()
     {
