@@ -1,6 +1,7 @@
 // The preview's DXF reading: layer colours and line types, the palette, entities, blocks expanded
 // with scale, paper space, and broken files.
 #include "exchange/CADPanel.h"
+#include "tests/support/DxfText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// A DXF text from "code value" pairs separated by '|'.
-std::string Dxf(std::string_view pairs)
-{
-    std::string out;
-    std::size_t start = 0;
-    while (start <= pairs.size()) {
-        std::size_t end = pairs.find('|', start);
-        if (end == std::string_view::npos) end = pairs.size();
-        const std::string_view pair = pairs.substr(start, end - start);
-        const std::size_t blank = pair.find(' ');
-        out += std::string(pair.substr(0, blank)) + "\r\n";
-        out += std::string(blank == std::string_view::npos ? "" : pair.substr(blank + 1)) + "\r\n";
-        start = end + 1;
-    }
-    return out;
-}
 
 std::string Entities(std::string_view body) { return Dxf("0 SECTION|2 ENTITIES|" + std::string(body) + "|0 ENDSEC|0 EOF"); }
 

@@ -7,6 +7,7 @@
 #include "model/Pages.h"
 #include "model/StringTable.h"
 #include "platform/base/UserServices.h"
+#include "tests/support/DxfText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +27,6 @@ public:
     }
     std::vector<std::string> messages;
 };
-
-// A DXF text from "code value" lines: "0 LINE|8 A|10 1.5" (values may hold blanks after the first).
-std::string Dxf(std::string_view pairs, std::string_view eol = "\r\n")
-{
-    std::string out;
-    std::size_t start = 0;
-    while (start <= pairs.size()) {
-        std::size_t end = pairs.find('|', start);
-        if (end == std::string_view::npos) end = pairs.size();
-        const std::string_view pair = pairs.substr(start, end - start);
-        const std::size_t blank = pair.find(' ');
-        std::string code(pair.substr(0, blank));
-        code.insert(0, code.size() < 3 ? 3 - code.size() : 0, ' ');
-        out += code;
-        out += eol;
-        out += blank == std::string_view::npos ? std::string_view() : pair.substr(blank + 1);
-        out += eol;
-        start = end + 1;
-    }
-    return out;
-}
 
 std::string Entities(std::string_view pairs) { return Dxf("0 SECTION|2 ENTITIES|" + std::string(pairs) + "|0 ENDSEC|0 EOF"); }
 
