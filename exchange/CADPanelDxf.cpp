@@ -217,7 +217,7 @@ private:
     }
 
     // The elements of a finished entity (POLYLINE and VERTEX work through the polyline state).
-    void ItemsOf(EntityValues& v, bool inBlock, std::vector<TBlocks>& out)
+    void ItemsOf(EntityValues& v, std::vector<TBlocks>& out)
     {
         const std::string_view e = v.name;
         auto item = [&](std::uint8_t kind) -> TBlocks& {
@@ -291,7 +291,6 @@ private:
             }
             if (!p.empty()) out.back().Last = true;
         }
-        (void)inBlock;
     }
 
     // Adds elements, each point mapped by (x·sx + dx, y·sy + dy), on the layer.
@@ -374,7 +373,7 @@ private:
                 continue;
             }
             items_.clear();
-            ItemsOf(v, inBlock, items_);
+            ItemsOf(v, items_);
             if (!blocks) {
                 Emit(items_, 1, 1, 0, 0, layerOfItems_);
                 continue;
