@@ -12,9 +12,7 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 
 double RoundHalfAway(double x) { return x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5); }
 
-int ToPixel(double v) { return PreviewPixel(v); }
-
-CanvasPoint ToCanvas(double x, double y) { return CanvasPoint{ToPixel(x), ToPixel(y)}; }
+CanvasPoint ToCanvas(double x, double y) { return CanvasPoint{PreviewPixel(x), PreviewPixel(y)}; }
 
 PenStyle CanvasStyle(int style)
 {
@@ -116,7 +114,7 @@ void CADPanel::SetPenStyle(Canvas& c, int style)
 void CADPanel::DrawPoint(Canvas& c, double X, double Y)
 {
     if (Bit4(X, Y) != 0) return;
-    const int x = ToPixel(X), y = ToPixel(Y);
+    const int x = PreviewPixel(X), y = PreviewPixel(Y);
     c.MoveTo(x - 1, y + 1);
     c.LineTo(x - 1, y - 1);
     c.LineTo(x + 1, y - 1);
@@ -168,8 +166,8 @@ void CADPanel::DrawLine(Canvas& c, double X1, double Y1, double X2, double Y2)
 {
     auto bit4 = [this](double x, double y) { return Bit4(x, y); };
     if (!ClipSegment(bit4, FClipLeft, FClipTop, FClipRight, FClipBottom, X1, Y1, X2, Y2)) return;
-    c.MoveTo(ToPixel(X1), ToPixel(Y1));
-    c.LineTo(ToPixel(X2), ToPixel(Y2));
+    c.MoveTo(PreviewPixel(X1), PreviewPixel(Y1));
+    c.LineTo(PreviewPixel(X2), PreviewPixel(Y2));
 }
 
 void CADPanel::DrawPoly(Canvas& c, bool first, double X, double Y)
@@ -177,21 +175,21 @@ void CADPanel::DrawPoly(Canvas& c, bool first, double X, double Y)
     if (!first) {
         const int c1 = Bit4(FLastX, FLastY), c2 = Bit4(X, Y);
         if (c1 & c2) {
-            c.MoveTo(ToPixel(X), ToPixel(Y));
+            c.MoveTo(PreviewPixel(X), PreviewPixel(Y));
         } else if (c1 == 0 && c2 == 0) {
-            c.LineTo(ToPixel(X), ToPixel(Y));
+            c.LineTo(PreviewPixel(X), PreviewPixel(Y));
         } else {
             double x1 = FLastX, y1 = FLastY, x2 = X, y2 = Y;
             auto bit4 = [this](double x, double y) { return Bit4(x, y); };
             if (ClipSegment(bit4, FClipLeft, FClipTop, FClipRight, FClipBottom, x1, y1, x2, y2)) {
-                c.MoveTo(ToPixel(x1), ToPixel(y1));
-                c.LineTo(ToPixel(x2), ToPixel(y2));
+                c.MoveTo(PreviewPixel(x1), PreviewPixel(y1));
+                c.LineTo(PreviewPixel(x2), PreviewPixel(y2));
             } else {
-                c.MoveTo(ToPixel(X), ToPixel(Y));
+                c.MoveTo(PreviewPixel(X), PreviewPixel(Y));
             }
         }
     } else {
-        c.MoveTo(ToPixel(X), ToPixel(Y));
+        c.MoveTo(PreviewPixel(X), PreviewPixel(Y));
     }
     FLastX = X;
     FLastY = Y;
@@ -391,7 +389,7 @@ void CADPanel::DispText(Canvas& c, double x, double y, double angle, double heig
         const double tenths = RoundHalfAway(a * 180 / std::numbers::pi * 10);
         const int escapement = std::isfinite(tenths) ? static_cast<int>(std::fmod(tenths, 3600.0)) : 0;
         c.SetFont("ＭＳ ゴシック", static_cast<int>(h), FFontColor);
-        c.TextOutRotated(ToPixel(X), ToPixel(Y), escapement, TextAnchor::BaseLine, false, text);
+        c.TextOutRotated(PreviewPixel(X), PreviewPixel(Y), escapement, TextAnchor::BaseLine, false, text);
         return;
     }
     // Too small or too large to write: its box with both diagonals.

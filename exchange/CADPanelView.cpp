@@ -13,8 +13,6 @@ namespace {
 
 constexpr double kMinScale = 0.00001, kMaxScale = 10000;
 
-double RoundHalfAway(double x) { return x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5); }
-
 // An offset in pixels as the panel keeps it (32 bits; far values held at ±1e9).
 std::int32_t Offset(double v) { return PreviewPixel(v); }
 
@@ -88,8 +86,8 @@ bool CADPanel::ScaleCalc(double newScale)
     FScale = newScale;
     double X, Y;
     DispPos(x, y, X, Y);
-    FOffsetX = Offset(FCenterX - RoundHalfAway(X - FOffsetX));
-    FOffsetY = Offset(FCenterY - RoundHalfAway(Y - FOffsetY));
+    FOffsetX = Offset(FCenterX - (X - FOffsetX));
+    FOffsetY = Offset(FCenterY - (Y - FOffsetY));
     return true;
 }
 
@@ -168,8 +166,8 @@ void CADPanel::AutoScale()
         if (s >= kMinScale && s <= kMaxScale) FScale = s;
     }
     const double cx = (xmin + xmax) / 2, cy = (ymin + ymax) / 2, k = FScale / 0.28;
-    FOffsetX = Offset(RoundHalfAway(-cx * k));
-    FOffsetY = Offset(RoundHalfAway(cy * k - 2));
+    FOffsetX = Offset(-cx * k);
+    FOffsetY = Offset(cy * k - 2);
 }
 
 bool CADPanel::MouseMove(int X, int Y, bool middleHeld)
