@@ -4,9 +4,7 @@
 #include "platform/base/Sjis.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,10 +48,9 @@ std::optional<QString> ReadFilePreview(const QString& path)
     return QString::fromStdString(SjisToUtf8(shown));
 }
 
-TZrOpenDialog::TZrOpenDialog(QWidget* parent) : QFileDialog(parent)
+TZrOpenDialog::TZrOpenDialog(QWidget* parent, Mode mode) : TZrFileDialog(parent, mode)
 {
-    // Our own dialog, so that the preview pane can sit below the file list.
-    setOption(QFileDialog::DontUseNativeDialog, true);
+    // The preview pane sits below the file list.
     panel_ = new QWidget(this);
     auto* box = new QVBoxLayout(panel_);
     box->setContentsMargins(10, 0, 20, 0);
@@ -72,51 +69,10 @@ TZrOpenDialog::TZrOpenDialog(QWidget* parent) : QFileDialog(parent)
 
 QStringList TZrOpenDialog::NameFilters(const QString& filter) { return DialogNameFilters(filter); }
 
-void TZrOpenDialog::PrepareMode()
-{
-    setAcceptMode(QFileDialog::AcceptOpen);
-    setFileMode(QFileDialog::ExistingFile);
-}
-
-bool TZrOpenDialog::Execute()
-{
-    PrepareMode();
-    if (!Title.isEmpty()) setWindowTitle(Title);
-    if (!InitialDir.isEmpty()) setDirectory(InitialDir);
-    const QStringList filters = NameFilters(Filter);
-    if (!filters.isEmpty()) setNameFilters(filters);
-    setDefaultSuffix(DefaultExt);
-    if (!FileName.isEmpty()) selectFile(FileName);
-    memo_->clear();
-    if (exec() != QDialog::Accepted) return false;
-    const QStringList chosen = selectedFiles();
-    if (chosen.isEmpty()) return false;
-    FileName = chosen.front();
-    return true;
-}
+void TZrOpenDialog::BeforeExec() { memo_->clear(); }
 
 void TZrOpenDialog::DoSelectionChange(const QString& path)
 {
     memo_->clear();
     if (auto text = ReadFilePreview(path)) memo_->setPlainText(*text);
-}
-
-void TZrOpenDialog::showEvent(QShowEvent* event)
-{
-    QFileDialog::showEvent(event);
-    // DoShow: taller by the pane, centred on the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->geometry();
-        QSize size = this->size();
-        move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-    }
-}
-
-TZrSaveDialog::TZrSaveDialog(QWidget* parent) : TZrOpenDialog(parent) {}
-
-void TZrSaveDialog::PrepareMode()
-{
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
-    setOption(QFileDialog::DontConfirmOverwrite, true); // the callers ask themselves
 }

@@ -2,7 +2,8 @@
 // File-open and file-save dialogs with a read-only pane below the file list that shows the
 // beginning of the selected file, so that an NC program or a script can be recognised before it
 // is opened.
-#include <QFileDialog>
+#include "platform/FileDialog.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,31 +19,21 @@ inline constexpr int kPreviewBytes = 1024;
 // be read: a folder, a FIFO or a device is never opened for reading.
 std::optional<QString> ReadFilePreview(const QString& path);
 
-class TZrOpenDialog : public QFileDialog {
+class TZrOpenDialog : public TZrFileDialog {
     Q_OBJECT
 public:
-    explicit TZrOpenDialog(QWidget* parent = nullptr);
-
-    // Properties set before Execute; FileName holds the chosen path afterwards.
-    QString FileName;
-    QString Filter;     // "description|pattern|description|pattern", patterns separated by ';'
-    QString InitialDir;
-    QString DefaultExt; // without the dot
-    QString Title;
-
-    // Runs the dialog modally; true when a file was chosen (FileName then holds it).
-    bool Execute();
+    explicit TZrOpenDialog(QWidget* parent = nullptr) : TZrOpenDialog(parent, Mode::Open) {}
 
     // The selected file changed: empty the pane and show the beginning of the file.
     void DoSelectionChange(const QString& path);
     QPlainTextEdit* Memo() const { return memo_; }
 
-    // Converts a filter of the form above into Qt name filters.
+    // Converts a filter of the form "description|pattern|..." into Qt name filters.
     static QStringList NameFilters(const QString& filter);
 
 protected:
-    void showEvent(QShowEvent* event) override; // DoShow: enlarge, centre
-    virtual void PrepareMode();
+    TZrOpenDialog(QWidget* parent, Mode mode);
+    void BeforeExec() override; // the pane starts empty
 
 private:
     QWidget* panel_ = nullptr;
@@ -52,8 +43,5 @@ private:
 class TZrSaveDialog : public TZrOpenDialog {
     Q_OBJECT
 public:
-    explicit TZrSaveDialog(QWidget* parent = nullptr);
-
-protected:
-    void PrepareMode() override;
+    explicit TZrSaveDialog(QWidget* parent = nullptr) : TZrOpenDialog(parent, Mode::Save) {}
 };

@@ -1,46 +1,19 @@
 #include "app/forms/CADOpenDialog.h"
 
 #include "app/forms/CADPanel.h"
-#include "platform/FileDialogFilters.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 
-TCADOpenDialog::TCADOpenDialog(QWidget* parent) : QFileDialog(parent)
+TCADOpenDialog::TCADOpenDialog(QWidget* parent, Mode mode) : TZrFileDialog(parent, mode)
 {
-    // Our own dialog, so that the preview can stand beside the file list.
-    setOption(QFileDialog::DontUseNativeDialog, true);
     connect(this, &QFileDialog::currentChanged, this, &TCADOpenDialog::DoSelectionChange);
 }
 
 TCADOpenDialog::~TCADOpenDialog() = default;
-
-void TCADOpenDialog::PrepareMode()
-{
-    setAcceptMode(QFileDialog::AcceptOpen);
-    setFileMode(QFileDialog::ExistingFile);
-}
-
-bool TCADOpenDialog::Execute()
-{
-    PrepareMode();
-    if (!Title.isEmpty()) setWindowTitle(Title);
-    if (!InitialDir.isEmpty()) setDirectory(InitialDir);
-    const QStringList filters = DialogNameFilters(Filter);
-    if (!filters.isEmpty()) setNameFilters(filters);
-    setDefaultSuffix(DefaultExt);
-    if (!FileName.isEmpty()) selectFile(FileName);
-    if (exec() != QDialog::Accepted) return false;
-    const QStringList chosen = selectedFiles();
-    if (chosen.isEmpty()) return false;
-    FileName = chosen.front();
-    return true;
-}
 
 void TCADOpenDialog::DoSelectionChange(const QString& path)
 {
@@ -77,30 +50,17 @@ void TCADOpenDialog::showEvent(QShowEvent* event)
             layout()->addWidget(preview_);
         resize(width() + kPreviewWidth + 8, height());
     }
-    QFileDialog::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    TZrFileDialog::showEvent(event);
 }
 
 void TCADOpenDialog::hideEvent(QHideEvent* event)
 {
-    QFileDialog::hideEvent(event);
+    TZrFileDialog::hideEvent(event);
     if (preview_) {
         const int w = preview_->width();
         delete preview_;
         resize(std::max(width() - w - 8, 100), height());
     }
-}
-
-TCADSaveDialog::TCADSaveDialog(QWidget* parent) : TCADOpenDialog(parent) {}
-
-void TCADSaveDialog::PrepareMode()
-{
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
-    setOption(QFileDialog::DontConfirmOverwrite, true); // the callers ask themselves
 }
 
 std::function<bool(TCADOpenDialog&)>& CADOpenDialogRunner()

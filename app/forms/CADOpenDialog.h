@@ -3,28 +3,19 @@
 // panel (TCADPanel) beside the file list, made each time the dialog is shown and deleted when it
 // closes. Selecting a drawing (*.DG4), a symbol (*.ZRS) or a DXF file shows it in the panel.
 #include "app/forms/CADPanel.h"
+#include "platform/FileDialog.h"
 
-#include <QFileDialog>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
-class TCADOpenDialog : public QFileDialog {
+class TCADOpenDialog : public TZrFileDialog {
     Q_OBJECT
 public:
-    explicit TCADOpenDialog(QWidget* parent = nullptr);
+    explicit TCADOpenDialog(QWidget* parent = nullptr) : TCADOpenDialog(parent, Mode::Open) {}
     ~TCADOpenDialog() override;
 
-    // Properties set before Execute; FileName holds the chosen path afterwards.
-    QString FileName;
-    QString Filter; // "description|pattern|description|pattern", patterns separated by ';'
-    QString InitialDir;
-    QString DefaultExt; // without the dot
-    QString Title;
-
-    // Runs the dialog modally; true when a file was chosen (FileName then holds it).
-    bool Execute();
     // The selected entry changed: an existing drawing, symbol or DXF file fills the panel; any
     // other name leaves the panel as it is.
     void DoSelectionChange(const QString& path);
@@ -34,9 +25,9 @@ public:
     static constexpr int kPreviewWidth = 292;
 
 protected:
+    TCADOpenDialog(QWidget* parent, Mode mode);
     void showEvent(QShowEvent* event) override; // DoShow: the panel, the wider dialog, centred
     void hideEvent(QHideEvent* event) override; // DoClose: the panel goes
-    virtual void PrepareMode();
 
 private:
     QPointer<TCADPanel> preview_;
@@ -45,10 +36,7 @@ private:
 class TCADSaveDialog : public TCADOpenDialog {
     Q_OBJECT
 public:
-    explicit TCADSaveDialog(QWidget* parent = nullptr);
-
-protected:
-    void PrepareMode() override;
+    explicit TCADSaveDialog(QWidget* parent = nullptr) : TCADOpenDialog(parent, Mode::Save) {}
 };
 
 // How the program runs the dialog modally: Execute, unless a test has put its own runner here.

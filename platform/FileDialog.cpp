@@ -1,0 +1,44 @@
+#include "platform/FileDialog.h"
+
+#include "platform/FileDialogFilters.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TZrFileDialog::TZrFileDialog(QWidget* parent, Mode mode) : QFileDialog(parent), mode_(mode)
+{
+    setOption(QFileDialog::DontUseNativeDialog, true);
+}
+
+bool TZrFileDialog::Execute()
+{
+    if (mode_ == Mode::Save) {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+    } else {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!Title.isEmpty()) setWindowTitle(Title);
+    if (!InitialDir.isEmpty()) setDirectory(InitialDir);
+    const QStringList filters = DialogNameFilters(Filter);
+    if (!filters.isEmpty()) setNameFilters(filters);
+    setDefaultSuffix(DefaultExt);
+    if (!FileName.isEmpty()) selectFile(FileName);
+    BeforeExec();
+    if (exec() != QDialog::Accepted) return false;
+    const QStringList chosen = selectedFiles();
+    if (chosen.isEmpty()) return false;
+    FileName = chosen.front();
+    return true;
+}
+
+void TZrFileDialog::showEvent(QShowEvent* event)
+{
+    QFileDialog::showEvent(event);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
