@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kTiny = 0.00005;
-
 struct V2 {
     double x = 0, y = 0;
 };
@@ -35,7 +33,7 @@ V2 UnitOf(V2 a, V2 b)
 int FootSide(V2 a, V2 b, V2 p)
 {
     const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    if (len2 < kTiny) return 0;
+    if (len2 < GeometryTolerance) return 0;
     const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2;
     return t < 0 ? -1 : t > 1 ? 1 : 0;
 }
@@ -92,7 +90,7 @@ void CADPanel::DispArrow(Canvas& c, double x1, double y1, double x2, double y2, 
 {
     DispLine(c, x1, y1, x2, y2);
     V2 u{-1, 0};
-    if (Dist({x1, y1}, {x2, y2}) >= kTiny) u = UnitOf({x1, y1}, {x2, y2});
+    if (Dist({x1, y1}, {x2, y2}) >= GeometryTolerance) u = UnitOf({x1, y1}, {x2, y2});
     DrawHead(c, x2, y2, u.x, u.y, type, std::acos(std::clamp(u.x, -1.0, 1.0)) + kPi / 4);
 }
 
@@ -139,7 +137,7 @@ void CADPanel::DispArcArrow(Canvas& c, double cx, double cy, double start, doubl
 {
     const V2 C{cx, cy}, T{tx, ty};
     double R = Dist(T, C);
-    if (R < 0.01) R = kTiny;
+    if (R < 0.01) R = GeometryTolerance;
     DispArc(c, cx, cy, R, start, end);
     const V2 S = C + R * Dir(start), E = C + R * Dir(end);
     const V2 tS = Dir(start + kPi / 2), tE = Dir(end + kPi / 2); // counter-clockwise tangents
@@ -173,7 +171,7 @@ void CADPanel::DispDim(Canvas& c, const TDrawBase& r)
         const V2 p{Pt(measured[i]).X, Pt(measured[i]).Y};
         const double o = (p1.x - p.x) * u.x + (p1.y - p.y) * u.y;
         q[i] = p + o * u;
-        if (std::fabs(o) > kTiny) {
+        if (std::fabs(o) > GeometryTolerance) {
             const double sg = o > 0 ? 1.0 : -1.0;
             const V2 from = p + (FDim.FExtGap * sg) * u, to = p + (o + FDim.FExtOver * sg) * u;
             DispLine(c, from.x, from.y, to.x, to.y);
@@ -189,7 +187,7 @@ void CADPanel::DispDimPie(Canvas& c, const TDrawBase& r)
     const V2 p1{Pt(r.P1).X, Pt(r.P1).Y}, p2{Pt(r.P2).X, Pt(r.P2).Y};
     const double rad = r.V[0];
     V2 u{1, 0};
-    if (Dist(p1, p2) >= kTiny) u = UnitOf(p2, p1);
+    if (Dist(p1, p2) >= GeometryTolerance) u = UnitOf(p2, p1);
     const V2 a1 = p2 + rad * u, a2 = p2 - rad * u;
     const double a = DispDblArrow(c, a1.x, a1.y, a2.x, a2.y, p1.x, p1.y, TextWidth(r.Text), r.Arrow1, r.Arrow2);
     const V2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
@@ -238,7 +236,7 @@ void CADPanel::DispDimCf(Canvas& c, const TDrawBase& r)
     const V2 p2{Pt(r.P2).X, Pt(r.P2).Y}, p3{Pt(r.P3).X, Pt(r.P3).Y};
     const V2 u = UnitOf(p2, p3), n{-u.y, u.x};
     const V2 x = p2 + ((p1.x - p2.x) * u.x + (p1.y - p2.y) * u.y) * u; // the foot of P1 on the line
-    if (Dist(p1, x) < kTiny) p1 = p1 + 0.1 * n;
+    if (Dist(p1, x) < GeometryTolerance) p1 = p1 + 0.1 * n;
     double a = 0;
     const bool readable = DimVector(x.x, x.y, p1.x, p1.y, a);
     const V2 from = readable ? p1 + TextWidth(r.Text) * UnitOf(x, p1) : p1;
@@ -262,7 +260,7 @@ void CADPanel::DispDimAngl(Canvas& c, const TDrawBase& r)
     const double start = r.V[0], end = r.V[1], ds = FDim.FDimScale;
     const double h = TextWidth(r.Text) / 2;
     double R = Dist(t, ctr);
-    if (R < kTiny) {
+    if (R < GeometryTolerance) {
         t = t + 0.1 * Dir(start + (end - start) / 2);
         R = Dist(t, ctr);
     }

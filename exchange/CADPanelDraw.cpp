@@ -2,13 +2,13 @@
 // and splines in drawing units.
 #include "exchange/CADPanel.h"
 
+#include "model/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 double RoundHalfAway(double x) { return x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5); }
 

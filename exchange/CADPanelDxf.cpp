@@ -4,6 +4,7 @@
 #include "exchange/CADPanel.h"
 
 #include "exchange/DxfGroups.h"
+#include "model/Geometry.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kStyleNotGiven = 5;
 
 struct SyntaxError {

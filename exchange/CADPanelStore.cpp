@@ -1,6 +1,8 @@
 // The preview's records: adders with their refusal of degenerate input, the pools, accessors.
 #include "exchange/CADPanel.h"
 
+#include "model/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -8,7 +10,6 @@
 
 namespace {
 
-constexpr double kTiny = 0.00005;
 constexpr std::size_t kGrowth = 10000;
 
 // Appends to a pool, growing it by kGrowth entries at a time; false when it cannot grow (the
@@ -152,7 +153,7 @@ void CADPanel::AddPoint(double x, double y, TColor color, const std::string& lay
 void CADPanel::AddLine(double x1, double y1, double x2, double y2, int penStyle, int penWidth, TColor color,
                        const std::string& layer)
 {
-    if (!(std::hypot(x2 - x1, y2 - y1) >= kTiny)) return;
+    if (!(std::hypot(x2 - x1, y2 - y1) >= GeometryTolerance)) return;
     const TDPoint p[] = {{x1, y1}, {x2, y2}};
     Add(etLine, penStyle, penWidth, color, layer, p, [](TDrawBase&) { return true; });
 }
@@ -160,7 +161,7 @@ void CADPanel::AddLine(double x1, double y1, double x2, double y2, int penStyle,
 void CADPanel::AddCircle(double cx, double cy, double radius, int penStyle, int penWidth, TColor color,
                          const std::string& layer)
 {
-    if (!(radius >= kTiny)) return;
+    if (!(radius >= GeometryTolerance)) return;
     const TDPoint p[] = {{cx, cy}};
     Add(etCircle, penStyle, penWidth, color, layer, p, [&](TDrawBase& r) {
         r.V[0] = radius;
@@ -171,7 +172,7 @@ void CADPanel::AddCircle(double cx, double cy, double radius, int penStyle, int 
 void CADPanel::AddArc(double cx, double cy, double radius, double startAngle, double endAngle, int penStyle,
                       int penWidth, TColor color, const std::string& layer)
 {
-    if (!(radius >= kTiny)) return;
+    if (!(radius >= GeometryTolerance)) return;
     if (startAngle > endAngle) startAngle -= 2 * std::numbers::pi;
     if (startAngle > endAngle) return;
     const TDPoint p[] = {{cx, cy}};
@@ -187,7 +188,7 @@ void CADPanel::AddElps(double cx, double cy, double rotation, double majorRadius
                        double startAngle, double endAngle, int penStyle, int penWidth, TColor color,
                        const std::string& layer)
 {
-    if (!(majorRadius >= kTiny) || !(minorRadius >= kTiny) || startAngle > endAngle) return;
+    if (!(majorRadius >= GeometryTolerance) || !(minorRadius >= GeometryTolerance) || startAngle > endAngle) return;
     const TDPoint p[] = {{cx, cy}};
     Add(etElps, penStyle, penWidth, color, layer, p, [&](TDrawBase& r) {
         r.V[0] = rotation;
