@@ -86,7 +86,7 @@ void AddTitleFrame(CADPanel& panel, const std::string& name, double originX, dou
     const double s = 1.0 / pageScale;
     auto x = [&](double v) { return originX + v * s; };
     auto y = [&](double v) { return originY + v * s; };
-    const TitleFrameScan scan = ScanTitleFrame(*bytes, [&](const TitleFrameRecord& r) {
+    ScanTitleFrame(*bytes, [&](const TitleFrameRecord& r) {
         const int style = DrawingLineStyle(r.LineType());
         switch (r.element) {
         case TitleFrameRecord::Line:
@@ -105,7 +105,6 @@ void AddTitleFrame(CADPanel& panel, const std::string& name, double originX, dou
         case TitleFrameRecord::Other: break;
         }
     });
-    (void)scan;
 }
 
 // The lines, circles and arcs of a symbol file, green, on the layer without a name. V1 keeps its
