@@ -25,16 +25,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class ServicesScope {
-public:
-    ServicesScope() { SetServices(&s); }
-    ~ServicesScope() { SetServices(nullptr); }
-    ScriptedServices s;
-};
-
 TEST(PreviewStore, DegenerateInputIsRefusedWithoutPoints)
 {
-    ServicesScope services;
+    ScopedServices scope;
     CADPanel p;
     p.AddLine(0, 0, 0.00004, 0, 0, 1, 0, "");
     p.AddCircle(0, 0, 0.00004, 0, 1, 0, "");
@@ -57,7 +50,7 @@ TEST(PreviewStore, DegenerateInputIsRefusedWithoutPoints)
     EXPECT_DOUBLE_EQ(s, 5.0 - 2 * kPi);
     EXPECT_EQ(e, 1.0);
     EXPECT_EQ(p.Record(1).Kind, etSolid);
-    EXPECT_EQ(services.s.beeps, 0);
+    EXPECT_EQ(scope.services.beeps, 0);
 }
 
 TEST(PreviewStore, LayersAccessorsAndClear)
