@@ -6,20 +6,15 @@
 #include "core/Messages.h"
 #include "drafting/ContourTracer.h"
 #include "milling/MillBlocks.h"
-#include "milling/MillDialogHost.h"
-#include "milling/MillInfoChoice.h"
 #include "milling/MillPanelState.h"
+#include "milling/MillToolSteps.h"
 #include "milling/PocketElements.h"
 #include "milling/PocketPaths.h"
 #include "model/EntityStore.h"
 #include "platform/base/UserServices.h"
 #include "view/Colours.h"
 
-#include <cmath>
-
 namespace {
-
-constexpr std::int32_t kToolInput = InputTools | InputNumber;
 
 // Back to picking the next outline; the buffer emptied when asked.
 void SelectOutline(DrawingWindow& w, bool empty)
@@ -33,43 +28,6 @@ void AskIslands(DrawingWindow& w)
 {
     AskFor(w, kPocketIslandQuestion, 0, InputYesNo);
     w.CommandStep = 5;
-}
-
-void TakeTool(DrawingWindow& w, int event)
-{
-    if (event != EventStart) return Beep();
-    const double n = std::trunc(w.InputValue);
-    if (!(n >= 1 && n <= kMillTools)) {
-        ShowWarning(kPocketBadTool);
-        return;
-    }
-    CamJobState& job = CamState();
-    job.CurrentToolIndex = static_cast<int>(n) - 1;
-    job.ToolDiameter = CurrentMillTool().Dia;
-    if (!(job.ToolDiameter >= 0.1 && job.ToolDiameter <= 300)) {
-        ShowWarning(kPocketBadDiameter);
-        return;
-    }
-    AskFor(w, kPocketDepthPrompt, 0, InputNumber);
-    NoRepeatValue(w);
-    w.CommandStep = 2;
-}
-
-void TakeDepth(DrawingWindow& w, int event)
-{
-    if (event != EventStart) return Beep();
-    const double depth = w.InputValue;
-    if (!(depth >= 0 && depth < 300)) {
-        ShowWarning(kPocketBadDepth);
-        return;
-    }
-    CamJobState& job = CamState();
-    job.MillingDepth = depth;
-    TheMillInfo().PrepareMillInfo(job.CurrentToolIndex, depth, MillInfoType::Pocket);
-    if (MillDialogs().RunMillInfo && MillDialogs().RunMillInfo())
-        SelectOutline(w, true);
-    else
-        Restart(w);
 }
 
 // Step 3: a picked circle is stored at once; a line or arc starts a trace.
@@ -138,14 +96,11 @@ void TakeStartPoint(DrawingWindow& w, int event)
 
 void PocketCommand(DrawingWindow& w, int event)
 {
-    switch (w.CommandStep) {
-    case 0:
-        AskFor(w, kPocketToolPrompt, 0, kToolInput);
-        NoRepeatValue(w);
-        w.CommandStep = 1;
+    if (w.CommandStep <= 2) {
+        if (MillToolDepthSteps(w, event, MillInfoType::Pocket, kPocketStepTexts)) SelectOutline(w, true);
         return;
-    case 1: return TakeTool(w, event);
-    case 2: return TakeDepth(w, event);
+    }
+    switch (w.CommandStep) {
     case 3: return TakeElement(w, event);
     case 4: return TakeContour(w, event);
     case 5: return AnswerIslands(w, event);

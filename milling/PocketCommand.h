@@ -11,11 +11,6 @@ class DrawingWindow;
 // The step machine of both pocket commands; the running command's id chooses the passes.
 void PocketCommand(DrawingWindow& window, int event);
 
-inline constexpr const char* kPocketToolPrompt = "工具番号を入力して下さい";
-inline constexpr const char* kPocketBadTool = "工具番号がおかしい";
-inline constexpr const char* kPocketBadDiameter = "工具径登録値がおかしい";
-inline constexpr const char* kPocketDepthPrompt = "加工深さを入力してください";
-inline constexpr const char* kPocketBadDepth = "深さの値がおかしい";
 inline constexpr const char* kPocketOutlinePrompt = "ポケット加工要素を選択して下さい";
 inline constexpr const char* kPocketIslandQuestion = "島残しをしますか ｙ/ｎ";
 inline constexpr const char* kPocketIslandPrompt = "島要素を選択して下さい";
