@@ -38,8 +38,6 @@ namespace {
 constexpr double kChainGap = 0.0001;
 constexpr double kTwoPi = 2 * kPi;
 
-std::string Feed(int value) { return "F" + std::to_string(value); }
-
 // Where a pass stands and what it has written.
 struct PassState {
     DrawingWindow& w;
@@ -49,15 +47,13 @@ struct PassState {
     int mode = -1;         // -1 none, 0 rapid, 1 line, 2 clockwise, 3 counter-clockwise
     bool feedPending = false;
     double minimumMove = 0.001;
-    unsigned feed = 0;
     int plungeFeed = 0;
     double toolRadius = 0;
 
     bool FarEnough(double tx, double ty) const { return PointDistance(x, y, tx, ty) > minimumMove; }
-    std::string Xy(double tx, double ty) { return "X" + NcX(w, tx) + "Y" + NcY(w, ty); }
     void Plunge(double z)
     {
-        sink.Line('$', "G01Z" + FormatNcNumber(w, z) + Feed(plungeFeed));
+        sink.Line('$', "G01Z" + FormatNcNumber(w, z) + "F" + std::to_string(plungeFeed));
         feedPending = true;
         mode = 1;
     }
@@ -65,7 +61,7 @@ struct PassState {
     bool Straight(double fx, double fy, double tx, double ty)
     {
         if (!FarEnough(tx, ty)) return false;
-        sink.Line('$', (mode == 1 ? "" : "G01") + Xy(tx, ty) + (feedPending ? Feed(static_cast<int>(feed)) : ""));
+        sink.Line('$', (mode == 1 ? "" : "G01") + MillXyWords(w, tx, ty) + (feedPending ? MillFeedWord() : ""));
         x = tx;
         y = ty;
         feedPending = false;
@@ -98,7 +94,7 @@ struct PassState {
         const bool counterClockwise = travel > 0;
         const int kind = counterClockwise ? 3 : 2;
         std::string text = mode == kind ? "" : (counterClockwise ? "G03" : "G02");
-        text += Xy(ex, ey);
+        text += MillXyWords(w, ex, ey);
         if (CamState().RadiusOutput)
             text += "R" + FormatNcNumber(w, SignedArcRadius(w, r, 0, travel));
         else
@@ -316,11 +312,9 @@ void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, b
                      double x, double y)
 {
     const ToolRecord& tool = CurrentMillTool();
-    const unsigned feed = ToolFeed(tool);
     PassState pass{w, sink, lastPass, x, y};
     pass.minimumMove = MinimumMove(CamState().NcDigits);
-    pass.feed = feed;
-    pass.plungeFeed = PlungeFeed(tool.ZOver, feed);
+    pass.plungeFeed = PlungeFeed(tool.ZOver, ToolFeed(tool));
     pass.toolRadius = tool.Dia * 0.5;
     for (KernelListNode* n = GetFirstNode(path.motions); n; n = GetNextNode(n)) {
         const auto* m = static_cast<const MotionRecord*>(GetNodeItem(n));
@@ -367,7 +361,7 @@ void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, b
         case MotionPosition: {
             const auto* s = static_cast<const MotionSegment*>(m->payload);
             if (!s->firstGiven || !s->secondGiven) break;
-            sink.Line('$', pass.Xy(s->second.x, s->second.y));
+            sink.Line('$', MillXyWords(w, s->second.x, s->second.y));
             if (lastPass) AddTrack(w, TrackRapid, kMillMagenta, s->first.x, s->first.y, s->second.x, s->second.y, 0);
             pass.x = s->second.x;
             pass.y = s->second.y;
@@ -378,7 +372,7 @@ void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, b
         default: break;
         }
     }
-    sink.Line('$', "G00" + pass.Xy(x, y));
+    sink.Line('$', "G00" + MillXyWords(w, x, y));
     AddTrack(w, TrackRapid, kMillMagenta, pass.x, pass.y, x, y, 0);
 }
 
