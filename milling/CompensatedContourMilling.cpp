@@ -44,12 +44,7 @@ void CirclePath(DrawingWindow& w)
     const EntityBody& b = SlotBody(w, a.element);
     const double qx = BodyDouble(b, 0), qy = BodyDouble(b, 8), r0 = BodyDouble(b, 16);
     if (!ClearOfCircle(qx, qy, r0, a.ax, a.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
-    WorldPoint s{qx, qy + r0};
-    if (PointDistance(qx, qy, a.ax, a.ay) >= GeometryTolerance) {
-        double ux = 0, uy = 0;
-        UnitDirection(qx, qy, a.ax, a.ay, &ux, &uy);
-        s = {qx + r0 * ux, qy + r0 * uy};
-    }
+    const WorldPoint s = CirclePointToward(qx, qy, r0, a.ax, a.ay);
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r0;

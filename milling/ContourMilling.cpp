@@ -53,18 +53,12 @@ void CirclePath(DrawingWindow& w)
     const double r = d >= r0 ? r0 + Offset() : r0 - Offset();
     if (r <= 0) return Refuse(w, kToolInterferes);
     if (!ClearOfCircle(qx, qy, r0, a.ax, a.ay, diameter * 0.5)) return Refuse(w, kApproachTooClose);
-    double sx = qx, sy = qy + r;
-    if (d >= GeometryTolerance) {
-        double ux = 0, uy = 0;
-        UnitDirection(qx, qy, a.ax, a.ay, &ux, &uy);
-        sx = qx + r * ux;
-        sy = qy + r * uy;
-    }
-    if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return Refuse(w, kApproachTooClose);
+    const WorldPoint s = CirclePointToward(qx, qy, r, a.ax, a.ay);
+    if (PointDistance(a.ax, a.ay, s.x, s.y) < 0.2 * diameter) return Refuse(w, kApproachTooClose);
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r;
-    Write(w, true, sx, sy);
+    Write(w, true, s.x, s.y);
 }
 
 // The walk closed: the outline offset to A's side, travelled in the walked direction.

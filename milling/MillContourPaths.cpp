@@ -46,3 +46,11 @@ bool ClearOfCircle(double qx, double qy, double r0, double ax, double ay, double
 {
     return std::fabs(PointDistance(qx, qy, ax, ay) - r0) > r;
 }
+
+WorldPoint CirclePointToward(double qx, double qy, double r, double ax, double ay)
+{
+    if (PointDistance(qx, qy, ax, ay) < GeometryTolerance) return {qx, qy + r};
+    double ux = 0, uy = 0;
+    UnitDirection(qx, qy, ax, ay, &ux, &uy);
+    return {qx + r * ux, qy + r * uy};
+}

@@ -24,5 +24,9 @@ bool ClearOfContour(double ax, double ay, double r);
 // The same for a circle with centre (qx, qy) and radius r0.
 bool ClearOfCircle(double qx, double qy, double r0, double ax, double ay, double r);
 
+// The point of the circle with centre (qx, qy) and radius r in the direction of A from the centre
+// (the top of the circle when A is the centre): where the path round a picked circle starts.
+WorldPoint CirclePointToward(double qx, double qy, double r, double ax, double ay);
+
 inline constexpr const char* kToolInterferes = "工具が干渉します。";
 inline constexpr const char* kApproachTooClose = "アプローチ位置 が 近すぎます。";
