@@ -13,7 +13,9 @@
 #include "tools/replay/Directives.h"
 #include "tools/replay/ScriptWords.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,20 @@ void MillOpen(DirectiveCall& c)
         ReplayMillHost::MillOpenShowing{c.Word(0), static_cast<int>(c.IntegerIn(1, 1, 5, "item")), c.Word(2)});
 }
 
+// The words from..to - 1 of a dialog directive as edits to set: EDIT=TEXT each.
+std::vector<std::pair<std::string, std::string>> EditWords(DirectiveCall& c, std::size_t from, std::size_t to,
+                                                           const std::string& directive)
+{
+    std::vector<std::pair<std::string, std::string>> edits;
+    for (std::size_t i = from; i < to; ++i) {
+        const std::string& word = c.Word(i);
+        const std::size_t eq = word.find('=');
+        if (eq == std::string::npos) throw ScriptError(directive + ": EDIT=TEXT expected, not " + word);
+        edits.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+    }
+    return edits;
+}
+
 // "procinfo ok [EDIT=TEXT ...]" or "procinfo cancel".
 void ProcInfo(DirectiveCall& c)
 {
@@ -41,14 +57,7 @@ void ProcInfo(DirectiveCall& c)
         return;
     }
     if (c.Count() < 1 || c.Word(0) != "ok") throw ScriptError("procinfo: ok [EDIT=TEXT ...] or cancel expected");
-    ReplayMillHost::ProcInfoShowing edits;
-    for (std::size_t i = 1; i < c.Count(); ++i) {
-        const std::string& word = c.Word(i);
-        const std::size_t eq = word.find('=');
-        if (eq == std::string::npos) throw ScriptError("procinfo: EDIT=TEXT expected, not " + word);
-        edits.emplace_back(word.substr(0, eq), word.substr(eq + 1));
-    }
-    host.procInfos.push_back(std::move(edits));
+    host.procInfos.push_back(EditWords(c, 1, c.Count(), "procinfo"));
 }
 
 // "millinfo [EDIT=TEXT ...] ok" or "millinfo cancel".
@@ -60,14 +69,7 @@ void MillInfo(DirectiveCall& c)
         return;
     }
     if (c.Count() < 1 || c.Word(c.Count() - 1) != "ok") throw ScriptError("millinfo: [EDIT=TEXT ...] ok or cancel expected");
-    ReplayMillHost::MillInfoShowing edits;
-    for (std::size_t i = 0; i + 1 < c.Count(); ++i) {
-        const std::string& word = c.Word(i);
-        const std::size_t eq = word.find('=');
-        if (eq == std::string::npos) throw ScriptError("millinfo: EDIT=TEXT expected, not " + word);
-        edits.emplace_back(word.substr(0, eq), word.substr(eq + 1));
-    }
-    host.millInfos.push_back(std::move(edits));
+    host.millInfos.push_back(EditWords(c, 0, c.Count() - 1, "millinfo"));
 }
 
 // A button of the MILL tab through its handler; a disabled one does nothing.
