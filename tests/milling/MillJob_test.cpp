@@ -2,6 +2,7 @@
 // file, the MILL panel's state, and the NC pieces of a milling block, with the scripted user and
 // a recording host.
 #include "tests/support/EngineFixture.h"
+#include "tests/milling/MillTestSupport.h"
 
 #include "app/engine/DrawingWindow.h"
 #include "app/engine/NeighbourServices.h"
@@ -43,19 +44,10 @@ using M = MillControl;
 // digits, InitZ 100, ApHight 5.
 MillPostRecord TestPost()
 {
-    MillPostRecord p;
-    SetMillPostMagic(p);
-    ClearAllTools(p);
-    StoreSlotText(p.ParmA[0], "%");
-    StoreSlotText(p.ParmB[0], "M30");
+    MillPostRecord p = BaseTestPost("S50C");
     StoreSlotText(p.ParmC[0], "M06");
     StoreSlotText(p.ParmC[1], "TOOL");
     StoreSlotText(p.ParmD[0], "G91G28Z0");
-    StoreSlotText(p.Mat[0], "S50C");
-    p.InitZ = 100;
-    p.ApHight = 5;
-    p.FloatOut = 1;
-    p.FloatRound = 3;
     auto tool = [&](int n, int type, double dia, double l2, double change, int g1, int g2, double q2, int s, int f) {
         ToolRecord& t = p.Tools[static_cast<std::size_t>(n - 1)];
         t.ToolType = static_cast<std::uint8_t>(type);
@@ -160,11 +152,7 @@ struct MillJobFixture : EngineFixture {
     std::vector<TrackRecord> Tracks()
     {
         RedrawTracks(W()); // hands the written records to the file
-        std::ifstream in(ProgramFolder(Folder::Work) / "CTPT.DAT", std::ios::binary);
-        std::vector<TrackRecord> tracks;
-        std::array<std::uint8_t, kTrackRecordSize> b{};
-        while (in.read(reinterpret_cast<char*>(b.data()), b.size())) tracks.push_back(DecodeTrackRecord(b));
-        return tracks;
+        return ReadTrackFile();
     }
     Lines Messages(MsgIcon icon)
     {

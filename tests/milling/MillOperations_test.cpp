@@ -2,6 +2,7 @@
 // through drawing scripts: the tool and depth steps, the approach checks, and the tool blocks they
 // write into the job's temporary NC file.
 #include "tests/support/ReplayFixture.h"
+#include "tests/milling/MillTestSupport.h"
 
 #include "app/engine/DrawingWindow.h"
 #include "app/engine/NeighbourServices.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,17 +32,8 @@ using Lines = std::vector<std::string>;
 // 256 EMR-6; tool end code "M05"; decimal point with 3 digits, InitZ 100, ApHight 5, no allowance.
 MillPostRecord OperationPost()
 {
-    MillPostRecord p;
-    SetMillPostMagic(p);
-    ClearAllTools(p);
-    StoreSlotText(p.ParmA[0], "%");
-    StoreSlotText(p.ParmB[0], "M30");
+    MillPostRecord p = BaseTestPost("S50C");
     StoreSlotText(p.ParmD[0], "M05");
-    StoreSlotText(p.Mat[0], "S50C");
-    p.InitZ = 100;
-    p.ApHight = 5;
-    p.FloatOut = 1;
-    p.FloatRound = 3;
     auto tool = [&](int n, int type, double dia) {
         ToolRecord& t = p.Tools[static_cast<std::size_t>(n - 1)];
         t.ToolType = static_cast<std::uint8_t>(type);
@@ -376,11 +367,8 @@ TEST_F(MillOperations, TracksOfTheOperations)
     r.Run("start 0x0a06\ntype 1\nmillinfo EditZStep=3 ok\ntype 5\npick 5 220 1");
     r.Run("start 0x0a09\ntype 1\nmillinfo EditZStep=5 ok\ntype 5\nrclick 0 0\nrclick 20 0\nkey End");
     r.Run("press MillExitBtn\nfile " + (ProgramFolder(Folder::Nc) / "T.NC").string());
-    std::ifstream in(ProgramFolder(Folder::Work) / "CTPT.DAT", std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<std::vector<std::pair<int, std::uint32_t>>> ops(5);
-    for (std::size_t at = 0; at + kTrackRecordSize <= bytes.size(); at += kTrackRecordSize) {
-        const TrackRecord t = DecodeTrackRecord(std::span<const std::uint8_t, kTrackRecordSize>(&bytes[at], kTrackRecordSize));
+    for (const TrackRecord& t : ReadTrackFile()) {
         ASSERT_LT(t.operation, 5);
         ops[static_cast<std::size_t>(t.operation)].emplace_back(t.kind, t.colour);
     }

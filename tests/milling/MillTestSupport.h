@@ -3,15 +3,20 @@
 // POST folder, scripted user services, the program's post and job state reset.
 #include "app/engine/NeighbourServices.h"
 #include "milling/MillPostRecord.h"
+#include "milling/ToolTable.h"
+#include "platform/base/ProgramFolders.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
+#include "wirecut/TrackRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +77,33 @@ inline std::string SampleMillBytes()
     PutLittle(b, 1644, 100.0);
     b[1711] = 7;
     return b;
+}
+
+// What the milling job tests' posts start from: every tool entry empty, start code "%", end code
+// "M30", the material name of item 1; InitZ 100, ApHight 5; decimal point with three digits.
+inline MillPostRecord BaseTestPost(const char* material)
+{
+    MillPostRecord p;
+    SetMillPostMagic(p);
+    ClearAllTools(p);
+    StoreSlotText(p.ParmA[0], "%");
+    StoreSlotText(p.ParmB[0], "M30");
+    StoreSlotText(p.Mat[0], material);
+    p.InitZ = 100;
+    p.ApHight = 5;
+    p.FloatOut = 1;
+    p.FloatRound = 3;
+    return p;
+}
+
+// The records of the job's track file as it stands.
+inline std::vector<TrackRecord> ReadTrackFile()
+{
+    std::ifstream in(ProgramFolder(Folder::Work) / "CTPT.DAT", std::ios::binary);
+    std::vector<TrackRecord> tracks;
+    std::array<std::uint8_t, kTrackRecordSize> b{};
+    while (in.read(reinterpret_cast<char*>(b.data()), b.size())) tracks.push_back(DecodeTrackRecord(b));
+    return tracks;
 }
 
 class MillTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "milling/ToolTable.h"
 #include "model/Geometry.h"
 #include "platform/base/ProgramFolders.h"
+#include "tests/milling/MillTestSupport.h"
 #include "tests/support/ReplayFixture.h"
 #include "wirecut/NcTempFiles.h"
 #include "wirecut/TrackFile.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <new>
 #include <sstream>
@@ -44,19 +44,10 @@ using Lines = std::vector<std::string>;
 // ApHight 5, allowance 0.5; decimal point with three digits; then the test's changes.
 void WritePost(const std::function<void(MillPostRecord&)>& change)
 {
-    MillPostRecord p;
-    SetMillPostMagic(p);
-    ClearAllTools(p);
-    StoreSlotText(p.ParmA[0], "%");
-    StoreSlotText(p.ParmB[0], "M30");
+    MillPostRecord p = BaseTestPost("SS410");
     StoreSlotText(p.ParmC[0], "M06");
     StoreSlotText(p.ParmD[0], "M05");
-    StoreSlotText(p.Mat[0], "SS410");
-    p.InitZ = 100;
-    p.ApHight = 5;
     p.StndThick = 0.5;
-    p.FloatOut = 1;
-    p.FloatRound = 3;
     auto tool = [&](int n, int type, double dia, int s, int f, double xy, double z) {
         ToolRecord& t = p.Tools[static_cast<std::size_t>(n - 1)];
         t.ToolType = static_cast<std::uint8_t>(type);
@@ -100,11 +91,7 @@ struct PocketJob {
     std::vector<TrackRecord> Tracks()
     {
         RedrawTracks(r.W()); // hands the written records to the file
-        std::ifstream in(ProgramFolder(Folder::Work) / "CTPT.DAT", std::ios::binary);
-        std::vector<TrackRecord> tracks;
-        std::array<std::uint8_t, kTrackRecordSize> b{};
-        while (in.read(reinterpret_cast<char*>(b.data()), b.size())) tracks.push_back(DecodeTrackRecord(b));
-        return tracks;
+        return ReadTrackFile();
     }
     // The temporary file's lines after the key.
     Lines Temp()
