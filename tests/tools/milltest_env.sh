@@ -8,6 +8,8 @@ rs274() { HOME="$work" command rs274 "$@"; }
 trap 'rm -rf "$work"' EXIT
 unset ZRCAD_CONFIG
 export TMPDIR=$work
+# The checks import canon_cuts.py from this folder: no bytecode cache beside it.
+export PYTHONDONTWRITEBYTECODE=1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 command -v rs274 >/dev/null || { echo "FAIL: rs274 (Debian linuxcnc-uspace) is not installed"; exit 1; }

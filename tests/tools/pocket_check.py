@@ -2,30 +2,14 @@
 # inside the pocket shrunk by r + a = 3.5, nothing left uncut, the levels -2 and -4 only, and for
 # MODE parallel every wall followed at that distance; tool 2 clear of the wall and the island as
 # rs274 compensates it, reaching every corner of the wall. Prints "ok" or the faults.
-import math, re, sys, warnings; warnings.simplefilter('ignore')
-from shapely.geometry import Point, Polygon, LineString, box
+import sys, warnings; warnings.simplefilter('ignore')
+from shapely.geometry import Point, Polygon, box
 from shapely.prepared import prep
 from shapely.strtree import STRtree
+from canon_cuts import read_cuts
 wall = Polygon([(0, 0), (60, 0), (60, 40), (0, 40)]); island = Point(30, 20).buffer(6, 256)
 P = wall.difference(island).buffer(-3.5, 256)
-pos, tool, cut, bad = None, 0, {1: [], 2: []}, []
-for ln in open(sys.argv[1]):
-    m = re.search(r'(CHANGE_TOOL|STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)', ln)
-    if not m: continue
-    k, v = m.group(1), [float(t) for t in m.group(2).split(',')]
-    if k == 'CHANGE_TOOL': tool = int(v[0]); continue
-    if pos is None: pos = tuple(v[:3]); continue  # rs274 starts at Z 0
-    end, pts = tuple(v[:3]), [pos[:2], tuple(v[:2])]
-    if k == 'ARC_FEED':
-        end, (cx, cy), rr = (v[0], v[1], v[5]), v[2:4], math.hypot(pos[0] - v[2], pos[1] - v[3])
-        a0, a1 = math.atan2(pos[1] - cy, pos[0] - cx), math.atan2(v[1] - cy, v[0] - cx)
-        sw = ((a1 - a0) % (2 * math.pi) if v[4] > 0 else -((a0 - a1) % (2 * math.pi))) or math.copysign(2 * math.pi, v[4])
-        pts = [(cx + rr * math.cos(a0 + sw * i / 32), cy + rr * math.sin(a0 + sw * i / 32)) for i in range(33)]
-    if k == 'STRAIGHT_TRAVERSE':
-        if pts[0] != pts[1] and min(pos[2], end[2]) < 5 - 1e-9: bad.append('rapid below R: ' + ln.strip())
-    elif tool in cut:
-        cut[tool] += [(min(pos[2], end[2]), LineString(s) if s[0] != s[1] else Point(s[0])) for s in zip(pts, pts[1:])]
-    pos = end
+cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: 32)
 levels = sorted({round(z, 4) for z, g in cut[1] if z < 0 and g.length > 0})
 bad += [] if levels == [-4.0, -2.0] else ['T1 levels %s' % levels]
 inside = prep(P.buffer(0.002))

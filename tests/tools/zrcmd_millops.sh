@@ -93,30 +93,14 @@ printf '%s\r\n' M05 M06 '' 'N0020(T02 EMF-10 H02)' G90G00X15.0Y20.0 \
 tail -n "$(wc -l < "$J/t2.nc")" "$J/PART.NC" | cmp -s - "$J/t2.nc" \
   || fail "(b) the T2 blocks differ: $(diff <(tr -d '\r' < "$J/t2.nc") <(tr -d '\r' < "$J/PART.NC"))"
 (cd "$J" && rs274 -t tool.tbl -g PART.NC canon.txt > rs274.err 2>&1) || fail "(b) rs274 refuses: $(cat "$J/rs274.err")"
-/usr/bin/python3 - "$J/canon.txt" <<'EOF' || fail "(b) the cuts"
-import math, re, sys
-from shapely.geometry import Point, Polygon, LineString
+PYTHONPATH="$here" /usr/bin/python3 - "$J/canon.txt" <<'EOF' || fail "(b) the cuts"
+import math, sys
+from shapely.geometry import Point, Polygon
+from canon_cuts import read_cuts
 wall = Polygon([(0, 0), (60, 0), (60, 40), (0, 40)]); island = Point(30, 20).buffer(6, 256)
 P = wall.difference(island).buffer(-3.5, 256)
-pos, tool, cut, bad = None, 0, {1: [], 2: []}, []
-for ln in open(sys.argv[1]):
-    m = re.search(r'(CHANGE_TOOL|STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)', ln)
-    if not m: continue
-    k, v = m.group(1), [float(t) for t in m.group(2).split(',')]
-    if k == 'CHANGE_TOOL': tool = int(v[0]); continue
-    if pos is None: pos = tuple(v[:3]); continue
-    end, pts = tuple(v[:3]), [pos[:2], tuple(v[:2])]
-    if k == 'ARC_FEED':
-        end, (cx, cy), rr = (v[0], v[1], v[5]), v[2:4], math.hypot(pos[0] - v[2], pos[1] - v[3])
-        a0, a1 = math.atan2(pos[1] - cy, pos[0] - cx), math.atan2(v[1] - cy, v[0] - cx)
-        sw = ((a1 - a0) % (2 * math.pi) if v[4] > 0 else -((a0 - a1) % (2 * math.pi))) or math.copysign(2 * math.pi, v[4])
-        n = max(1, math.ceil(abs(sw) / (2 * math.acos(1 - 0.0005 / rr))))  # chords within 0.0005 of the arc
-        pts = [(cx + rr * math.cos(a0 + sw * i / n), cy + rr * math.sin(a0 + sw * i / n)) for i in range(n + 1)]
-    if k == 'STRAIGHT_TRAVERSE':
-        if pts[0] != pts[1] and min(pos[2], end[2]) < 5 - 1e-9: bad.append('rapid below R: ' + ln.strip())
-    elif tool in cut:
-        cut[tool] += [(min(pos[2], end[2]), LineString(s) if s[0] != s[1] else Point(s[0])) for s in zip(pts, pts[1:])]
-    pos = end
+# Chords within 0.0005 of the arc.
+cut, bad = read_cuts(sys.argv[1], lambda sw, rr: max(1, math.ceil(abs(sw) / (2 * math.acos(1 - 0.0005 / rr)))))
 # T1: the centre path round the wall and the island, r + a = 3.5 from both, cut at -4 only.
 levels = sorted({round(z, 4) for z, g in cut[1] if z < 0 and g.length > 0})
 bad += [] if levels == [-4.0] else ['T1 levels %s' % levels]
