@@ -48,12 +48,6 @@ void MillLineCommand(DrawingWindow& w, int event)
     }
 }
 
-void WriteLinePass(DrawingWindow& w, MillNcSink& sink, bool tracks, double sx, double sy)
-{
-    ElementCursor cursor{sx, sy, 0};
-    WriteContourElements(w, sink, cursor, NcLineForm::Pass, tracks);
-}
-
 bool WriteMillLineNc(DrawingWindow& w, bool closed)
 {
     CamJobState& job = CamState();
@@ -64,7 +58,8 @@ bool WriteMillLineNc(DrawingWindow& w, bool closed)
     int passes = 0;
     ZStepPasses(w, sink, s.x, s.y, closed, [&](bool tracks) {
         if (!closed && passes++ == 1) AddTrack(w, TrackRapid, kMillMagenta, e.x, e.y, s.x, s.y, 0);
-        WriteLinePass(w, sink, tracks, s.x, s.y);
+        ElementCursor cursor{s.x, s.y, 0};
+        WriteContourElements(w, sink, cursor, NcLineForm::Pass, tracks);
     });
     WriteToolBlockTail(w, sink);
     job.CamPositionX = e.x;

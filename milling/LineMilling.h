@@ -8,15 +8,11 @@
 #include "app/engine/CommandTypes.h"
 
 class DrawingWindow;
-class MillNcSink;
 
 void MillLineCommand(DrawingWindow& window, int event);
 
 // The block for the chain in the contour list; CamPosition ends at the chain's end. Returns
 // whether every line was written.
 bool WriteMillLineNc(DrawingWindow& window, bool closed);
-// One pass along the chain from (sx, sy): every record as a pass line, the first with the feed;
-// with tracks the element tracks and a tool circle at the end of every element.
-void WriteLinePass(DrawingWindow& window, MillNcSink& sink, bool tracks, double sx, double sy);
 
 inline constexpr const char* kLineElementPrompt = "線加工要素を選択して下さい。";
