@@ -7,14 +7,8 @@
 set -uo pipefail
 zrcmd=${1:?usage: offset_measure_command_line.sh ZRCMD ZRDG}
 zrdg=${2:?usage: offset_measure_command_line.sh ZRCMD ZRDG}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export ZRCAD_HOME=$work/home
-mkdir -p "$ZRCAD_HOME"
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
 
 cat > offset.zrc <<'SCRIPT'
 view 5 5 5

@@ -7,16 +7,12 @@
 set -uo pipefail
 zrcmd=${1:?usage: plot_command_line.sh ZRCMD}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ZRCAD_HOME=$work/home ZRCAD_CONFIG=$work/zrcad.ini
+source "$here/cmdtest_env.sh"
+export ZRCAD_CONFIG=$work/zrcad.ini
 mkdir -p "$ZRCAD_HOME/PLOTTER"
 printf '[PLOTTER]\r\nPlotterFile=TEST.PLT\r\nFontType=1\r\n' > "$ZRCAD_CONFIG"
 printf '#COMMAND=HP-GL\n#GDU=0.025\n#LLT0=LT;\n#LLT1=LT2,2;\n#CLT0=LT;\n#CLT1=LT2,2;\n#INIT\nIN;\n#A4\nPA;\n#EXIT\nPU0,0;\n' \
   > "$ZRCAD_HOME/PLOTTER/TEST.PLT"
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cat > drawing.zrc <<'SCRIPT'
 page-record 4 0 0 0 1 1

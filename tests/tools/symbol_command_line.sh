@@ -6,14 +6,8 @@
 set -uo pipefail
 zrcmd=${1:?usage: symbol_command_line.sh ZRCMD ZRDG}
 zrdg=${2:?usage: symbol_command_line.sh ZRCMD ZRDG}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export ZRCAD_HOME=$work/home
-mkdir -p "$ZRCAD_HOME"
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
 # json_check FILE PYTHON: the expression holds for d = the parsed JSON of FILE.
 json_check() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if ($2) else 1)" "$1"; }
 

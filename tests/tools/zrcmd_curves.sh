@@ -6,14 +6,8 @@
 # comes back whole with one undo.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_curves.sh ZRCMD}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export ZRCAD_HOME=$work/home
-mkdir -p "$ZRCAD_HOME"
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
 
 cat > lines.zrc <<'SCRIPT'
 view 10 5 2

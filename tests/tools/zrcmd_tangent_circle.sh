@@ -5,14 +5,8 @@
 # offer circles that touch the line within its ends and the circle, and pass through the point.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_tangent_circle.sh ZRCMD}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export ZRCAD_HOME=$work/home
-mkdir -p "$ZRCAD_HOME"
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
 
 cat > triangle.zrc <<'SCRIPT'
 view 2 2 5
