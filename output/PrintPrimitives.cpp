@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/Texts.h"
+#include "platform/base/SegmentClip.h"
 #include "view/DrawingView.h"
 #include "view/TextDrawing.h"
 #include "view/Transforms.h"
@@ -23,33 +24,6 @@ PageRecord PrintedPage(const PrintRender& r)
 }
 
 double AwayFromZero(double v) { return v >= 0.0 ? v + 0.5 : v - 0.5; }
-
-// The chord's part inside the box (Liang-Barsky): false when nothing of it is inside. t0 and t1
-// are the parameters of the part's ends along the chord.
-bool ClipParameters(double x1, double y1, double x2, double y2, double left, double top, double right, double bottom,
-                    double& t0, double& t1)
-{
-    t0 = 0.0;
-    t1 = 1.0;
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            if (t > t1) return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0) return false;
-            t1 = std::min(t1, t);
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -159,7 +133,7 @@ int PrintPolylineTo(PrintRender& r, double x, double y, bool first)
         return 1;
     }
     double t0 = 0, t1 = 0;
-    if (!ClipParameters(px, py, x, y, left, top, right, bottom, t0, t1)) {
+    if (!ClipSegmentToBox(px, py, x, y, left, top, right, bottom, t0, t1)) {
         pen.MoveTo(ToPixel(x), ToPixel(y));
         return 0;
     }

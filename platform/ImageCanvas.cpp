@@ -3,6 +3,7 @@
 #include "platform/PainterCanvas.h"
 #include "platform/QtText.h"
 #include "platform/base/FontNames.h"
+#include "platform/base/SegmentClip.h"
 #include "platform/base/Sjis.h"
 
 #include <QFontMetrics>
@@ -30,7 +31,7 @@ constexpr std::size_t kMaxStamps = 512;
 
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
-// Clips the segment to the guard rectangle (Liang-Barsky); false when nothing of it is left.
+// Clips the segment to the guard rectangle; false when nothing of it is left.
 bool ClipToGuard(double& x1, double& y1, double& x2, double& y2, double w, double h)
 {
     const double xmin = -kGuard, ymin = -kGuard, xmax = w + kGuard, ymax = h + kGuard;
@@ -38,23 +39,8 @@ bool ClipToGuard(double& x1, double& y1, double& x2, double& y2, double w, doubl
         y2 <= ymax)
         return true;
     double t0 = 0.0, t1 = 1.0;
+    if (!ClipSegmentToBox(x1, y1, x2, y2, xmin, ymin, xmax, ymax, t0, t1)) return false;
     const double dx = x2 - x1, dy = y2 - y1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0) {
-            if (r > t1) return false;
-            t0 = std::max(t0, r);
-        } else {
-            if (r < t0) return false;
-            t1 = std::min(t1, r);
-        }
-    }
     const double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy, nx2 = x1 + t1 * dx, ny2 = y1 + t1 * dy;
     x1 = nx1;
     y1 = ny1;

@@ -1,0 +1,8 @@
+#pragma once
+// The part of a segment inside an axis-aligned box, as parameters along the segment.
+
+// The part of the segment (x1, y1)-(x2, y2) inside the box left..right by top..bottom
+// (Liang-Barsky): false when nothing of it is inside. t0 and t1 (0 ≤ t0 ≤ t1 ≤ 1) are the
+// parameters of the part's ends along the segment.
+bool ClipSegmentToBox(double x1, double y1, double x2, double y2, double left, double top, double right,
+                      double bottom, double& t0, double& t1);
