@@ -270,19 +270,5 @@ void TScriptDlg::ReplaceClick()
     FindText = ReplaceForm->FindText();
     ReplaceText = ReplaceForm->ReplaceText();
     SearchOptions = ReplaceForm->Options(SearchOptions, result);
-    while (FindInScript()) {
-        if (SearchOptions[SearchConfirm]) {
-            const ReplaceAnswer a =
-                AskReplace(FindText + ToQString("  を\n") + ReplaceText + ToQString(" に 置き換えますか？"));
-            if (a == ReplaceAnswer::Cancel || a == ReplaceAnswer::No) return;
-            if (a == ReplaceAnswer::All) {
-                SearchOptions[SearchReplaceAll] = true;
-                SearchOptions[SearchConfirm] = false;
-            }
-        }
-        QTextCursor c = Edit->textCursor();
-        c.insertText(ReplaceText);
-        Edit->setTextCursor(c);
-        if (!SearchOptions[SearchReplaceAll]) return;
-    }
+    ReplaceInEditor(*Edit, FindText, ReplaceText, SearchOptions, [this] { return FindInScript(); }, AskReplace);
 }

@@ -478,21 +478,28 @@ void TZrEditDlg::ReplaceExecute()
     FindText = ReplaceForm->FindText();
     ReplaceText = ReplaceForm->ReplaceText();
     Options = ReplaceForm->Options(Options, result);
+    ReplaceInEditor(*Editor, FindText, ReplaceText, Options, [this] { return FindNextMatch(); }, AskReplace);
+}
+
+void ReplaceInEditor(QPlainTextEdit& editor, const QString& findText, const QString& replaceText,
+                     SearchOptions& options, const std::function<bool()>& findNext,
+                     const std::function<ReplaceAnswer(const QString& question)>& ask)
+{
     // Each search starts where the last replacement ended and never wraps round, so replacing
     // a text by one that contains it still ends at the end of the text.
-    while (FindNextMatch()) {
-        if (Options[SearchConfirm]) {
-            ReplaceAnswer a = AskReplace(FindText + ToQString("  を\n") + ReplaceText + ToQString(" に 置き換えますか？"));
+    while (findNext()) {
+        if (options[SearchConfirm]) {
+            const ReplaceAnswer a = ask(findText + ToQString("  を\n") + replaceText + ToQString(" に 置き換えますか？"));
             if (a == ReplaceAnswer::Cancel || a == ReplaceAnswer::No) return;
             if (a == ReplaceAnswer::All) {
-                Options[SearchReplaceAll] = true;
-                Options[SearchConfirm] = false;
+                options[SearchReplaceAll] = true;
+                options[SearchConfirm] = false;
             }
         }
-        QTextCursor c = Editor->textCursor();
-        c.insertText(ReplaceText);
-        Editor->setTextCursor(c);
-        if (!Options[SearchReplaceAll]) return;
+        QTextCursor c = editor.textCursor();
+        c.insertText(replaceText);
+        editor.setTextCursor(c);
+        if (!options[SearchReplaceAll]) return;
     }
 }
 

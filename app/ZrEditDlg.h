@@ -142,6 +142,12 @@ private:
 // SearchFromSelectionEnd), with the case and whole-word switches; a null cursor when there is none
 // (or text is empty). Never wraps round.
 QTextCursor FindInEditor(const QPlainTextEdit& editor, const QString& text, SearchOptions options);
+// Replaces the matches findNext selects one after another (each search starts where the last
+// replacement ended): with SearchConfirm, ask comes before each one (No and Cancel stop, All
+// replaces the rest without asking); without SearchReplaceAll only the first is replaced.
+void ReplaceInEditor(QPlainTextEdit& editor, const QString& findText, const QString& replaceText,
+                     SearchOptions& options, const std::function<bool()>& findNext,
+                     const std::function<ReplaceAnswer(const QString& question)>& ask);
 // The question before one replacement, in a box placed at the editor's caret (above its row, or
 // below it when that would leave the screen).
 ReplaceAnswer AskReplaceAtCaret(TZrEditor& editor, const QString& question, QWidget* parent);
