@@ -30,6 +30,13 @@ namespace {
 
 bool Running() { return TheScriptRun().ScriptRunning != 0; }
 
+// The script actions work only while the tool panel shows its script page.
+bool ScriptTabShown(TZrCadForm& form)
+{
+    TToolPanel* panel = AttachedPanelsOf(&form).toolPanel;
+    return panel && panel->ActiveTab() == ToolTab::Script;
+}
+
 } // namespace
 
 TScriptCommands::TScriptCommands(TZrCadForm& form) : QObject(&form), form_(form), host_(std::make_unique<TScriptHost>(&form))
@@ -60,19 +67,10 @@ TScriptCommands::TScriptCommands(TZrCadForm& form) : QObject(&form), form_(form)
 
     // The information boxes and the sibling programs.
     connect(form.SystemEnv, &QAction::triggered, this, [] { SystemEnvClick(); });
-    connect(form.RunEnv, &QAction::triggered, this, [this] {
-        TChildForm* child = form_.ActiveChild();
-        RunEnvClick(child ? &child->Window() : nullptr);
-    });
+    connect(form.RunEnv, &QAction::triggered, this, [this] { RunEnvClick(host_->ActiveWindow()); });
     connect(form.ZERAZE, &QAction::triggered, this, [] { ZERAZEClick(); });
-    connect(form.DEDIZAZ, &QAction::triggered, this, [this] {
-        TChildForm* child = form_.ActiveChild();
-        DEDIZAZClick(child ? &child->Window() : nullptr, false);
-    });
-    connect(form.DEDIZAZD, &QAction::triggered, this, [this] {
-        TChildForm* child = form_.ActiveChild();
-        DEDIZAZClick(child ? &child->Window() : nullptr, true);
-    });
+    connect(form.DEDIZAZ, &QAction::triggered, this, [this] { DEDIZAZClick(host_->ActiveWindow(), false); });
+    connect(form.DEDIZAZD, &QAction::triggered, this, [this] { DEDIZAZClick(host_->ActiveWindow(), true); });
 }
 
 TScriptCommands::~TScriptCommands()
@@ -124,11 +122,7 @@ void TScriptCommands::ScriptLoadBtnClick()
 
 void TScriptCommands::AcScriptWindowExecute() { ScriptEditBtnClick(); }
 
-void TScriptCommands::AcScriptWindowUpdate()
-{
-    TToolPanel* panel = AttachedPanelsOf(&form_).toolPanel;
-    AcScriptWindow->setEnabled(panel && panel->ActiveTab() == ToolTab::Script);
-}
+void TScriptCommands::AcScriptWindowUpdate() { AcScriptWindow->setEnabled(ScriptTabShown(form_)); }
 
 // ---- running ----------------------------------------------------------------------------------
 
@@ -144,11 +138,7 @@ void TScriptCommands::ScriptRunBtnClick()
 
 void TScriptCommands::ScriptRunExecute() { ScriptRunBtnClick(); }
 
-void TScriptCommands::ScriptRunUpdate()
-{
-    TToolPanel* panel = AttachedPanelsOf(&form_).toolPanel;
-    ScriptRun->setEnabled(panel && panel->ActiveTab() == ToolTab::Script);
-}
+void TScriptCommands::ScriptRunUpdate() { ScriptRun->setEnabled(ScriptTabShown(form_)); }
 
 void TScriptCommands::RunLocked()
 {
