@@ -16,6 +16,12 @@ PaperChoice PaperFromSetting(int paperSize)
 
 PageRecord BlankPageRecord() { return PageRecord{}; }
 
+PageRecord CurrentPageRecord(const DrawingModel& m)
+{
+    return m.CurrentPage >= 0 && m.CurrentPage < PageCount ? m.Pages[static_cast<std::size_t>(m.CurrentPage)]
+                                                           : BlankPageRecord();
+}
+
 void NewDrawingDefaults(DrawingModel& m)
 {
     m.Pages.fill(BlankPageRecord());

@@ -27,6 +27,9 @@ PaperChoice PaperFromSetting(int paperSize);
 // title frame and no name.
 PageRecord BlankPageRecord();
 
+// The record of the current page; a blank one when CurrentPage lies outside 0..255.
+PageRecord CurrentPageRecord(const DrawingModel& m);
+
 // Puts the drawing in the state of a new drawing window: every page record blank, every PageUsed
 // and PageShown 0, CurrentPage 0, EntityCount 0, StringCount 0, the document block all zero,
 // every view memory {0, 0, 1.0}. Keeps the arrays' memory.

@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "model/EntityStore.h"
+#include "model/Pages.h"
 #include "model/StringTable.h"
 #include "model/TitleFrameFile.h"
 #include "output/PlotContext.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr char CannotCreate[] = "テンポラリーフアイルが作れません";
 
-PageRecord CurrentPage(const DrawingModel& w)
-{
-    return w.CurrentPage >= 0 && w.CurrentPage < 256 ? w.Pages[static_cast<std::size_t>(w.CurrentPage)] : PageRecord{};
-}
-
 std::uint8_t PenOr(int pen, int fallback) { return static_cast<std::uint8_t>(pen != 0 ? pen : fallback); }
 
 std::string_view UpToNul(const std::string& s)
@@ -42,7 +38,7 @@ void PlotTitleFrame(const DrawingView& d)
     if (path.empty()) return;
     const auto bytes = ReadTitleFrameBytes(path);
     if (!bytes) return;
-    const PageRecord page = CurrentPage(d);
+    const PageRecord page = CurrentPageRecord(d);
     const double k = 1.0 / page.scale;
     auto X = [&](double u) { return page.originX + u * k; };
     auto Y = [&](double v) { return page.originY + v * k; };

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
+#include "model/Pages.h"
 #include "output/PlotContext.h"
 #include "view/GeometryDrawers.h"
 #include "view/SymbolFile.h"
@@ -33,11 +34,6 @@ std::string Units(double mm) { return std::to_string(ToPlotterUnits(mm)); }
 std::string Fixed2(double v) { return FormatFixed(v, 2); }
 std::string Fixed3(double v) { return FormatFixed(v, 3); }
 double Degrees(double radians) { return radians * 180.0 / Pi; }
-
-PageRecord CurrentPage(const DrawingModel& w)
-{
-    return w.CurrentPage >= 0 && w.CurrentPage < 256 ? w.Pages[static_cast<std::size_t>(w.CurrentPage)] : PageRecord{};
-}
 
 // The point of the circle at an angle, as the arc commands and the pen bookkeeping take it.
 PaperPoint CirclePoint(double cx, double cy, double r, double angle)
@@ -133,7 +129,7 @@ void SelectArcLineType(std::uint8_t type)
 
 PaperPoint WorldToPaper(const DrawingModel& window, double x, double y)
 {
-    const PageRecord page = CurrentPage(window);
+    const PageRecord page = CurrentPageRecord(window);
     return {(x - page.originX) * page.scale, (y - page.originY) * page.scale};
 }
 
@@ -327,7 +323,7 @@ void PlotCircle(const DrawingModel& window, std::uint8_t pen, std::uint8_t type,
 {
     if (pen != Plotting().pass) return;
     const PaperPoint c = WorldToPaper(window, cx, cy);
-    PlotPaperCircle(pen, type, c.x, c.y, r * CurrentPage(window).scale);
+    PlotPaperCircle(pen, type, c.x, c.y, r * CurrentPageRecord(window).scale);
 }
 
 void PlotArc(const DrawingModel& window, std::uint8_t pen, std::uint8_t type, double cx, double cy, double r,
@@ -335,7 +331,7 @@ void PlotArc(const DrawingModel& window, std::uint8_t pen, std::uint8_t type, do
 {
     if (pen != Plotting().pass) return;
     const PaperPoint c = WorldToPaper(window, cx, cy);
-    PlotPaperArc(pen, type, c.x, c.y, r * CurrentPage(window).scale, start, end);
+    PlotPaperArc(pen, type, c.x, c.y, r * CurrentPageRecord(window).scale, start, end);
 }
 
 void PlotEllipse(const DrawingModel& window, std::uint8_t pen, std::uint8_t type, double cx, double cy,
@@ -411,7 +407,7 @@ void PlotText(const DrawingModel& window, std::uint8_t pen, bool slanted, std::s
 {
     PlotContext& ctx = Plotting();
     if (pen != ctx.pass) return;
-    const PageRecord page = CurrentPage(window);
+    const PageRecord page = CurrentPageRecord(window);
     const PaperPoint p = WorldToPaper(window, x, y);
     const double h = height * page.scale * page.dimScale;
     if (Settings().FontType == 0) {

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/Settings.h"
+#include "model/Pages.h"
 #include "output/PlotContext.h"
 #include "output/PlotPrimitives.h"
 #include "platform/base/FileHead.h"
@@ -102,11 +103,6 @@ struct PaperLimits {
 };
 constexpr PaperLimits PaperTable[5] = {{1184, 836}, {836, 589}, {589, 415}, {415, 292}, {292, 205}};
 
-PageRecord CurrentPage(const DrawingModel& w)
-{
-    return w.CurrentPage >= 0 && w.CurrentPage < 256 ? w.Pages[static_cast<std::size_t>(w.CurrentPage)] : PageRecord{};
-}
-
 } // namespace
 
 std::vector<std::string> PlotterDefinitionLines(std::string_view bytes)
@@ -159,7 +155,7 @@ bool LoadPlotterDefinition(const DrawingModel& window, bool forHpglFile)
 {
     PlotContext& ctx = Plotting();
     ctx.selectedPen = ctx.selectedL = ctx.selectedC = ctx.selectedS = PlotNothingSelected;
-    const PageRecord page = CurrentPage(window);
+    const PageRecord page = CurrentPageRecord(window);
     SetPlotPaperBox(page);
     const std::optional<std::string> bytes = DefinitionBytes();
     if (!bytes) {

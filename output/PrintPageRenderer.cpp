@@ -2,6 +2,7 @@
 
 #include "core/Folders.h"
 #include "model/EntityStore.h"
+#include "model/Pages.h"
 #include "model/StringTable.h"
 #include "model/TitleFrameFile.h"
 #include "view/DimensionDrawers.h"
@@ -20,12 +21,6 @@ constexpr double TwoPi = 6.283185307179586;
 constexpr double EllipseStep = 0.0872664625997165; // 5°
 
 const DrawingView& Drawing(const PrintRender& r) { return *r.drawing; }
-
-PageRecord CurrentPageRecord(const DrawingView& d)
-{
-    const int page = d.CurrentPage;
-    return page >= 0 && page < 256 ? d.Pages[static_cast<std::size_t>(page)] : PageRecord{};
-}
 
 std::string_view UpToNul(const std::string& s)
 {

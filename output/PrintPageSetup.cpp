@@ -1,6 +1,7 @@
 #include "output/PrintPageSetup.h"
 
 #include "core/CommandState.h"
+#include "model/Pages.h"
 #include "output/PrintPageRenderer.h"
 #include "platform/base/Canvas.h"
 #include "view/DrawingView.h"
@@ -35,16 +36,6 @@ TZRLinePattern PrintLinePattern()
     p.DoubleChainShort = 8;
     return p;
 }
-
-namespace {
-
-PageRecord CurrentPageRecord(const DrawingView& drawing)
-{
-    const int current = drawing.CurrentPage;
-    return current >= 0 && current < 256 ? drawing.Pages[static_cast<std::size_t>(current)] : PageRecord{};
-}
-
-} // namespace
 
 PrintPaper PaperOfPage(const DrawingView& drawing)
 {

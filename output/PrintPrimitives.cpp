@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/Texts.h"
+#include "model/Pages.h"
 #include "platform/base/SegmentClip.h"
 #include "view/DrawingView.h"
 #include "view/TextDrawing.h"
@@ -16,12 +17,7 @@ namespace {
 constexpr double TwoPi = 6.283185307179586;
 constexpr double CircleStep = 0.0349065850398866; // 2°
 
-PageRecord PrintedPage(const PrintRender& r)
-{
-    if (!r.drawing) return {};
-    const int page = r.drawing->CurrentPage;
-    return page >= 0 && page < 256 ? r.drawing->Pages[static_cast<std::size_t>(page)] : PageRecord{};
-}
+PageRecord PrintedPage(const PrintRender& r) { return r.drawing ? CurrentPageRecord(*r.drawing) : PageRecord{}; }
 
 double AwayFromZero(double v) { return v >= 0.0 ? v + 0.5 : v - 0.5; }
 
