@@ -36,19 +36,17 @@ void ControlCodes(std::string& line, bool escapes)
     }
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 void KeywordLine(PlotContext& ctx, std::string line)
 {
     if (line.size() > KeywordLineChars) line = line.substr(0, KeywordLineChars) + "\n";
     CutAtTwoBlanks(line);
     ControlCodes(line, false);
     const std::string_view l = line;
-    if (StartsWith(l, "#COMMAND=")) {
+    if (l.starts_with("#COMMAND=")) {
         const std::string_view rest = l.substr(9);
         static constexpr std::string_view names[] = {"GP-GL", "HP-GL", "IP-M"};
         for (std::uint8_t i = 0; i < 3; ++i)
-            if (StartsWith(rest, names[i])) {
+            if (rest.starts_with(names[i])) {
                 ctx.language = i;
                 break;
             }
@@ -77,7 +75,7 @@ void KeywordLine(PlotContext& ctx, std::string line)
 std::string Block(const std::vector<std::string>& lines, std::string_view opener, bool toEnd, bool literal)
 {
     std::string out;
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return StartsWith(l, opener); });
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(opener); });
     if (it == lines.end()) return out;
     for (++it; it != lines.end(); ++it) {
         std::string line = *it;
