@@ -141,12 +141,12 @@ std::function<std::unique_ptr<SerialPort>()>& PlotPortMaker() { return CommandSt
 
 std::optional<std::string> ChooseHpglFile()
 {
-    const std::string folder = ProgramFolder(Folder::Hpgl).string();
-    std::optional<std::string> chosen =
-        Services().ChooseSaveFile("ＨＰＧＬ出力", folder, "HP-GL 形式 (*.GL *.gl)", {});
-    if (!chosen || chosen->empty()) return std::nullopt;
-    if (std::filesystem::path(*chosen).extension().empty()) *chosen += ".GL";
-    return chosen;
+    WindowFileDialog dialog;
+    dialog.Title = "ＨＰＧＬ出力";
+    dialog.InitialDir = ProgramFolder(Folder::Hpgl).string();
+    dialog.Filter = "HP-GL 形式 (*.GL *.gl)";
+    dialog.DefaultExt = "GL";
+    return dialog.Execute(true);
 }
 
 void HpglOutput(DrawingWindow* active)
