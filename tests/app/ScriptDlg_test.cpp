@@ -13,6 +13,7 @@
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Sjis.h"
 #include "script/ScriptBridge.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 
@@ -25,17 +26,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 

@@ -13,6 +13,7 @@
 #include "output/PlotterThread.h"
 #include "output/PlotterDefinition.h"
 #include "platform/base/ProgramFolders.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ReplayFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <chrono>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -43,19 +42,6 @@ std::string Shown(std::string_view bytes)
     return out;
 }
 
-std::string ReadAll(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteText(const std::filesystem::path& p, std::string_view text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
-
 constexpr char HpglDefinition[] = "#COMMAND=HP-GL\n#GDU=0.025\n#LLT0=LT;\n#LLT1=LT2,2;\n#CLT0=LT;\n#CLT1=LT2,2;\n"
                                   "#INIT\nIN;\n#A4\nPA;\n#EXIT\nPU0,0;\n";
 
@@ -68,13 +54,13 @@ public:
         Define(definition);
         replay.Run("page-record 4 0 0 0 1 1");
     }
-    void Define(std::string_view definition) { WriteText(ProgramFolder(Folder::Plotter) / "TEST.PLT", definition); }
+    void Define(std::string_view definition) { WriteBytes(ProgramFolder(Folder::Plotter) / "TEST.PLT", std::string(definition)); }
     // The plot file of the drawing, shown.
     std::string Plot(bool hpgl = true)
     {
         const std::string path = (ProgramFolder(Folder::Hpgl) / "T.GL").string();
         written = WritePlotFile(replay.W(), path, hpgl);
-        return Shown(ReadAll(path));
+        return Shown(ReadBytes(path));
     }
     // A fresh context in HP-GL on A4 landscape, pass 1, nothing selected.
     static PlotContext& Primitives(std::uint8_t language = PlotHpGl)
@@ -448,7 +434,7 @@ TEST(PlotFile, ShownPagesHiddenDimensionsAndTitleFrames)
     auto single = [&](float v) { std::uint32_t u; std::memcpy(&u, &v, 4); word(u); };
     word(32); single(10); single(10); single(0); single(3); word(0xFFFFFFFFu); // a note without a text
     word(1); real(10); real(10); real(100); real(10);
-    WriteText(ProgramFolder(Folder::Title) / "F.WK4", frame);
+    WriteBytes(ProgramFolder(Folder::Title) / "F.WK4", frame);
     Settings().TitleFolder = ProgramFolder(Folder::Title).string();
     for (const char* scale : {"0.5", "2"}) {
         s.replay.Run(std::string("page-record 4 0 0 0 ") + scale + " 1 F.WK4");
@@ -537,7 +523,7 @@ TEST(PlotterThread, ThousandLinesAndStops)
         r.worker = std::make_unique<PlotDrv>(std::move(job));
         return r;
     };
-    WriteText(path, file);
+    WriteBytes(path, file);
     {
         Run r = start(true);
         r.worker.reset();
