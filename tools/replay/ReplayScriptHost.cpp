@@ -7,7 +7,6 @@
 #include "tools/replay/Directives.h"
 #include "tools/replay/ScriptWords.h"
 
-
 #include <cstdio>
 #include <set>
 
