@@ -29,7 +29,7 @@ std::string PrettyName(std::string_view osRelease)
 {
     std::string name;
     ForEachLine(osRelease, [&](std::string_view line) {
-        if (!name.empty() || line.substr(0, 12) != "PRETTY_NAME=") return;
+        if (!name.empty() || !line.starts_with("PRETTY_NAME=")) return;
         std::string_view value = line.substr(12);
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
@@ -57,7 +57,7 @@ void ReleaseNumbers(std::string_view release, SystemFacts& f)
 // A "Key:   N kB" line's number in bytes; nothing for another key.
 bool MemoryLine(std::string_view line, std::string_view key, std::uint64_t& bytes)
 {
-    if (line.substr(0, key.size()) != key) return false;
+    if (!line.starts_with(key)) return false;
     std::size_t i = key.size();
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::uint64_t kib = 0;
