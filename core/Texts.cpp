@@ -146,3 +146,9 @@ std::vector<std::string> SplitLines(std::string_view text)
         start = end + 1;
     }
 }
+
+std::string_view UpToNul(std::string_view text)
+{
+    const std::size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}

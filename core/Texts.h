@@ -19,6 +19,9 @@ std::uint8_t ToHalfWidthChar(std::uint16_t code);
 // Every two-byte character replaced by ToHalfWidthChar of its code.
 void ToHalfWidthText(std::string& text);
 
+// The text up to, not including, its first NUL (the stored texts are NUL-padded).
+std::string_view UpToNul(std::string_view text);
+
 // Ends the text at its first control character (below 0x20, or 0x7F), stepping over two-byte
 // characters.
 void CutAtControlChar(std::string& text);

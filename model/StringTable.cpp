@@ -1,5 +1,6 @@
 #include "model/StringTable.h"
 
+#include "core/Texts.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
@@ -7,8 +8,7 @@
 
 std::string_view CutSjis(std::string_view text, std::size_t maxBytes)
 {
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string_view::npos) text = text.substr(0, nul);
+    text = UpToNul(text);
     if (text.size() <= maxBytes) return text;
     return text.substr(0, SjisCutLength(text, maxBytes));
 }

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
+#include "core/Texts.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
@@ -23,12 +24,6 @@ namespace {
 constexpr char CannotCreate[] = "テンポラリーフアイルが作れません";
 
 std::uint8_t PenOr(int pen, int fallback) { return static_cast<std::uint8_t>(pen != 0 ? pen : fallback); }
-
-std::string_view UpToNul(const std::string& s)
-{
-    const auto nul = s.find('\0');
-    return nul == std::string::npos ? std::string_view(s) : std::string_view(s).substr(0, nul);
-}
 
 } // namespace
 

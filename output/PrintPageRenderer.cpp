@@ -1,6 +1,7 @@
 #include "output/PrintPageRenderer.h"
 
 #include "core/Folders.h"
+#include "core/Texts.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
@@ -21,12 +22,6 @@ constexpr double TwoPi = 6.283185307179586;
 constexpr double EllipseStep = 0.0872664625997165; // 5°
 
 const DrawingView& Drawing(const PrintRender& r) { return *r.drawing; }
-
-std::string_view UpToNul(const std::string& s)
-{
-    const auto nul = s.find('\0');
-    return nul == std::string::npos ? std::string_view(s) : std::string_view(s).substr(0, nul);
-}
 
 // The printed form of the dimension and note drawers: the print primitives, no marks.
 class PrintDimensionOutput final : public DimensionOutput {

@@ -262,8 +262,7 @@ void PrintTrueTypeText(PrintRender& r, double x, double y, double angle, double 
 {
     Canvas* canvas = r.ZRLine.canvas;
     if (!canvas) return;
-    const auto nul = text.find('\0');
-    const std::string full = ToFullWidthText(nul == std::string_view::npos ? text : text.substr(0, nul));
+    const std::string full = ToFullWidthText(UpToNul(text));
     const DevicePoint at = WorldToDevice(r, x, y);
     double h = std::trunc(PrintedPage(r).dimScale * r.PageDrawingScale * height / r.DeviceUnitMm);
     h = h >= 1.0 ? std::min(h, 1000.0) : 1.0; // NaN too

@@ -1,5 +1,6 @@
 #include "view/DimensionDrawers.h"
 
+#include "core/Texts.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
@@ -54,9 +55,7 @@ struct Dim {
 // The text of a string index up to its first NUL; empty for -1.
 std::string_view Text(const DrawingView& view, std::int32_t index)
 {
-    const std::string& s = GetString(view, index);
-    const auto nul = s.find('\0');
-    return nul == std::string::npos ? std::string_view(s) : std::string_view(s).substr(0, nul);
+    return UpToNul(GetString(view, index));
 }
 
 int Line(Dim& g, Vec a, Vec b) { return g.out.Line(a.x, a.y, b.x, b.y); }

@@ -15,13 +15,6 @@ namespace {
 constexpr double HalfPi = 1.5707963267948966;
 constexpr double BoxModeCell = 3.0; // cells of this many pixels or fewer may be drawn as a box
 
-// The text up to its first NUL.
-std::string_view UpToNul(std::string_view text)
-{
-    const auto nul = text.find('\0');
-    return nul == std::string_view::npos ? text : text.substr(0, nul);
-}
-
 double CurrentDimensionScale(const DrawingView& view)
 {
     const int page = view.CurrentPage >= 0 && view.CurrentPage < 256 ? view.CurrentPage : 0;
