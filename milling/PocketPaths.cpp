@@ -196,12 +196,23 @@ LoopRecord* WallLoop(const LoopRecord* hole)
 KernelList* CopyIslandWalls(const KernelList* regions)
 {
     KernelList* walls = NewList();
-    for (KernelListNode* r = GetFirstNode(regions); r; r = GetNextNode(r)) {
-        const auto* region = static_cast<const RegionRecord*>(GetNodeItem(r));
-        for (KernelListNode* l = GetSecondNode(region->loops); l; l = GetNextNode(l)) {
-            const auto* loop = static_cast<const LoopRecord*>(GetNodeItem(l));
-            if (loop->closed) AppendItem(walls, WallLoop(loop));
+    if (!walls) throw std::bad_alloc();
+    try {
+        for (KernelListNode* r = GetFirstNode(regions); r; r = GetNextNode(r)) {
+            const auto* region = static_cast<const RegionRecord*>(GetNodeItem(r));
+            for (KernelListNode* l = GetSecondNode(region->loops); l; l = GetNextNode(l)) {
+                const auto* loop = static_cast<const LoopRecord*>(GetNodeItem(l));
+                if (!loop->closed) continue;
+                LoopRecord* wall = WallLoop(loop);
+                if (!AppendItem(walls, wall)) {
+                    FreeLoop(wall);
+                    throw std::bad_alloc();
+                }
+            }
         }
+    } catch (...) {
+        FreeListAndItems(walls, FreeLoop); // the walls copied so far
+        throw;
     }
     return walls;
 }
