@@ -58,6 +58,7 @@ public:
     void MoveTo(int x, int y) override { c_.MoveTo(x, y); }
     void LineTo(int x, int y) override { Ink(), c_.LineTo(x, y); }
     CanvasPoint PenPosition() const override { return c_.PenPosition(); }
+    void DrawSteps(const PenStep* s, int n) override { Ink(), c_.DrawSteps(s, n); }
     void Polyline(const CanvasPoint* p, int n) override { Ink(), c_.Polyline(p, n); }
     void Polygon(const CanvasPoint* p, int n) override { Ink(), c_.Polygon(p, n); }
     void Arc(int l, int t, int r, int b, int x3, int y3, int x4, int y4) override

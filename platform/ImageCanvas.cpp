@@ -343,6 +343,48 @@ void ImageCanvas::LineTo(int x, int y)
     pos_ = {x, y};
 }
 
+// A solid one-pixel pen takes the steps here: the lines wholly inside the image go straight to the
+// pixels, the others through DrawSegment, whose clipping keeps them exact.
+template <PenMode Mode>
+void ImageCanvas::DrawSolidSteps(const PenStep* steps, int count)
+{
+    const std::uint32_t colour = qRgb(penColour_.r, penColour_.g, penColour_.b) & 0x00FFFFFFu;
+    const unsigned w = static_cast<unsigned>(width_), h = static_cast<unsigned>(height_);
+    std::uint32_t* bits = nullptr;
+    CanvasPoint pos = pos_;
+    bool moved = false;
+    for (int i = 0; i < count; ++i) {
+        const PenStep& s = steps[i];
+        if (s.draw && (s.x != pos.x || s.y != pos.y)) {
+            if (static_cast<unsigned>(pos.x) < w && static_cast<unsigned>(s.x) < w && static_cast<unsigned>(pos.y) < h &&
+                static_cast<unsigned>(s.y) < h) {
+                if (!bits) bits = Bits();
+                SolidLine<Mode>(bits, stride_, pos.x, pos.y, s.x, s.y, colour);
+            } else {
+                DrawSegment(pos.x, pos.y, s.x, s.y);
+            }
+        }
+        moved = moved || !s.draw;
+        pos = {s.x, s.y};
+    }
+    pos_ = pos;
+    if (moved) stylePhase_ = 0;
+}
+
+void ImageCanvas::DrawSteps(const PenStep* steps, int count)
+{
+    if (!steps || count <= 0) return;
+    if (penStyle_ != PenStyle::Solid || penWidth_ != 1) {
+        Canvas::DrawSteps(steps, count);
+        return;
+    }
+    switch (mode_) {
+    case PenMode::Copy: DrawSolidSteps<PenMode::Copy>(steps, count); break;
+    case PenMode::Xor: DrawSolidSteps<PenMode::Xor>(steps, count); break;
+    case PenMode::NotXor: DrawSolidSteps<PenMode::NotXor>(steps, count); break;
+    }
+}
+
 void ImageCanvas::Polyline(const CanvasPoint* points, int count)
 {
     if (!points || count < 2) return;

@@ -52,6 +52,7 @@ public:
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     CanvasPoint PenPosition() const override { return pos_; }
+    void DrawSteps(const PenStep* steps, int count) override;
     void Polyline(const CanvasPoint* points, int count) override;
     void Polygon(const CanvasPoint* points, int count) override;
     void Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4) override;
@@ -81,6 +82,8 @@ private:
     // The image's first pixel for writing (the image detached once, not per primitive).
     std::uint32_t* Bits();
     void DrawSegment(int x1, int y1, int x2, int y2);
+    template <PenMode Mode>
+    void DrawSolidSteps(const PenStep* steps, int count);
     // Stamps a whole ellipse whose box is small and wholly inside the image; false when it is not
     // such an ellipse (the caller draws it through QPainter).
     bool StampEllipseArc(const QRectF& box, int startAngle16);

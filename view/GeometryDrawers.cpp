@@ -7,6 +7,7 @@
 #include "view/Colours.h"
 #include "view/DrawingView.h"
 #include "view/Extents.h"
+#include "view/PenSteps.h"
 #include "view/Pens.h"
 #include "view/SymbolFile.h"
 #include "view/TextDrawing.h"
@@ -26,13 +27,19 @@ bool BoxOutside(const DrawingView& view, double left, double top, double right, 
     return right < view.ViewRect[0] || left > view.ViewRect[2] || bottom < view.ViewRect[1] || top > view.ViewRect[3];
 }
 
+void SquareOutline(PenSteps& steps, double sx, double sy, double half)
+{
+    steps.MoveTo(ToPixel(sx - half), ToPixel(sy - half));
+    steps.LineTo(ToPixel(sx + half), ToPixel(sy - half));
+    steps.LineTo(ToPixel(sx + half), ToPixel(sy + half));
+    steps.LineTo(ToPixel(sx - half), ToPixel(sy + half));
+    steps.LineTo(ToPixel(sx - half), ToPixel(sy - half));
+}
+
 void SquareOutline(Canvas& c, double sx, double sy, double half)
 {
-    c.MoveTo(ToPixel(sx - half), ToPixel(sy - half));
-    c.LineTo(ToPixel(sx + half), ToPixel(sy - half));
-    c.LineTo(ToPixel(sx + half), ToPixel(sy + half));
-    c.LineTo(ToPixel(sx - half), ToPixel(sy + half));
-    c.LineTo(ToPixel(sx - half), ToPixel(sy - half));
+    PenSteps steps(&c);
+    SquareOutline(steps, sx, sy, half);
 }
 
 void SetSolidStyle(Canvas& c) { c.SetPen(c.PenColour(), PenStyle::Solid, c.PenWidth()); }
@@ -361,6 +368,21 @@ struct SplineWork {
     std::vector<float> diag, yx, yy, dx, dy;
 };
 
+// The diagonal of the eliminated tangent system: 2, then 4 - 1 / the one before, the last row
+// 2 - 1 / the one before. It depends only on the row (and for the last row on the count), so the
+// rows of the curves up to this many points are made once.
+constexpr std::size_t kCachedDiagonal = 4096;
+const std::vector<float>& TangentDiagonal()
+{
+    static const std::vector<float> diag = [] {
+        std::vector<float> d(kCachedDiagonal);
+        d[0] = 2.0f;
+        for (std::size_t i = 1; i < d.size(); ++i) d[i] = 4.0f - 1.0f / d[i - 1];
+        return d;
+    }();
+    return diag;
+}
+
 // Tangents D of the natural spline with uniform parameter through q (n >= 2), x and y apart:
 // forward elimination of the tridiagonal system, then back substitution, all in single precision.
 void SplineTangents(const CurvePoints& q, SplineWork& w)
@@ -372,20 +394,22 @@ void SplineTangents(const CurvePoints& q, SplineWork& w)
     w.dx.resize(n);
     w.dy.resize(n);
     std::vector<float>&diag = w.diag, &yx = w.yx, &yy = w.yy, &dx = w.dx, &dy = w.dy;
-    auto rhs = [&](std::size_t i, bool isX) -> float {
-        auto v = [&](std::size_t k) { return isX ? q[k].first : q[k].second; };
-        if (i == 0) return 3.0f * (v(1) - v(0));
-        if (i == n - 1) return 3.0f * (v(n - 1) - v(n - 2));
-        return 3.0f * (v(i + 1) - v(i - 1));
-    };
-    diag[0] = 2.0f;
-    yx[0] = rhs(0, true) / diag[0];
-    yy[0] = rhs(0, false) / diag[0];
-    for (std::size_t i = 1; i < n; ++i) {
-        diag[i] = (i == n - 1 ? 2.0f : 4.0f) - 1.0f / diag[i - 1];
-        yx[i] = (rhs(i, true) - yx[i - 1]) / diag[i];
-        yy[i] = (rhs(i, false) - yy[i - 1]) / diag[i];
+    if (n <= kCachedDiagonal) {
+        const std::vector<float>& rows = TangentDiagonal();
+        std::copy(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n - 1), diag.begin());
+    } else {
+        diag[0] = 2.0f;
+        for (std::size_t i = 1; i + 1 < n; ++i) diag[i] = 4.0f - 1.0f / diag[i - 1];
     }
+    diag[n - 1] = 2.0f - 1.0f / diag[n - 2];
+    yx[0] = 3.0f * (q[1].first - q[0].first) / diag[0];
+    yy[0] = 3.0f * (q[1].second - q[0].second) / diag[0];
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        yx[i] = (3.0f * (q[i + 1].first - q[i - 1].first) - yx[i - 1]) / diag[i];
+        yy[i] = (3.0f * (q[i + 1].second - q[i - 1].second) - yy[i - 1]) / diag[i];
+    }
+    yx[n - 1] = (3.0f * (q[n - 1].first - q[n - 2].first) - yx[n - 2]) / diag[n - 1];
+    yy[n - 1] = (3.0f * (q[n - 1].second - q[n - 2].second) - yy[n - 2]) / diag[n - 1];
     dx[n - 1] = yx[n - 1];
     dy[n - 1] = yy[n - 1];
     for (std::size_t i = n - 1; i-- > 0;) {
@@ -425,60 +449,184 @@ void SplinePoints(const CurvePoints& q, const SplineWork& w, CurvePoints& out)
     SplinePoints(q, w, 20, [](int k) { return static_cast<float>(k) * 0.05f; }, out);
 }
 
-// The spline through q with the tangents of w drawn as the screen's polyline: per span the points
-// at the parameters k × 0.05 (k = 0 .. 19), then the last point; thinned unless `thin` is false.
-// True when a point taken lies in another pixel than the first point.
-bool DrawSplinePolyline(DrawingView& view, const CurvePoints& q, const SplineWork& w, bool thin)
+// The spline through q with the tangents of w drawn as the screen's polyline through the clip-aware
+// PolylineTo: per span the points at the parameters k × 0.05 (k = 0 .. 19), then the last point.
+void DrawSplinePolyline(DrawingView& view, const CurvePoints& q, const SplineWork& w)
 {
     const std::size_t n = q.size();
     const std::vector<float>&dx = w.dx, &dy = w.dy;
-    const double s = PixelsPerWorldUnit(view);
-    ScreenPoint at = WorldToScreen(view, q[0].first, q[0].second);
-    PolylineTo(view, true, at.x, at.y);
-    const int fromX = ToPixel(at.x), fromY = ToPixel(at.y);
-    bool left = false;
+    const ScreenPoint first = WorldToScreen(view, q[0].first, q[0].second);
+    PolylineTo(view, true, first.x, first.y);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const float c3x = 2.0f * (q[i].first - q[i + 1].first) + dx[i] + dx[i + 1];
         const float c3y = 2.0f * (q[i].second - q[i + 1].second) + dy[i] + dy[i + 1];
         const float c2x = -(3.0f * (q[i].first - q[i + 1].first) + 2.0f * dx[i] + dx[i + 1]);
         const float c2y = -(3.0f * (q[i].second - q[i + 1].second) + 2.0f * dy[i] + dy[i + 1]);
-        long stride = 1;
-        if (thin) {
-            // The span is no longer than its Bézier control polygon, nor that than the sum of its
-            // legs' x and y extents; steps of about a pixel of it.
-            const double bx[4] = {q[i].first, q[i].first + dx[i] / 3.0, q[i + 1].first - dx[i + 1] / 3.0, q[i + 1].first};
-            const double by[4] = {q[i].second, q[i].second + dy[i] / 3.0, q[i + 1].second - dy[i + 1] / 3.0,
-                                  q[i + 1].second};
-            double length = 0.0;
-            for (int k = 0; k < 3; ++k) length += std::fabs(bx[k + 1] - bx[k]) + std::fabs(by[k + 1] - by[k]);
-            const double spanPixels = length * s;
-            for (long candidate : {20L, 10L, 5L, 4L, 2L})
-                if (spanPixels * static_cast<double>(candidate) <= 20.0) {
-                    stride = candidate;
-                    break;
-                }
-        }
-        // The point k of the span (20: the next span's first point).
-        auto point = [&](long k) {
-            if (k == 20) return WorldToScreen(view, q[i + 1].first, q[i + 1].second);
+        for (int k = 1; k < 20; ++k) {
             const float t = static_cast<float>(k) * 0.05f;
-            return WorldToScreen(view, ((c3x * t + c2x) * t + dx[i]) * t + q[i].first,
-                                 ((c3y * t + c2y) * t + dy[i]) * t + q[i].second);
-        };
-        ThinnedPolyline(view, at, 20, stride, point, fromX, fromY, left);
-        at = point(20);
+            const ScreenPoint p = WorldToScreen(view, ((c3x * t + c2x) * t + dx[i]) * t + q[i].first,
+                                                ((c3y * t + c2y) * t + dy[i]) * t + q[i].second);
+            PolylineTo(view, false, p.x, p.y);
+        }
+        const ScreenPoint p = WorldToScreen(view, q[i + 1].first, q[i + 1].second);
+        PolylineTo(view, false, p.x, p.y);
     }
-    return left;
 }
 
-// True when every point of the spline through q lies beyond one edge of the view, so that its
-// polyline would draw nothing; decided from the points alone (SplineBox), before any tangent is
-// solved. The transform is monotone in each axis, so the box's screen corners bound every point's
-// pixel coordinates.
-bool SplineOutsideView(const DrawingView& view, const CurvePoints& q)
+// The pixels a curve's point marks set or surround: the square of each mark with the point's own
+// pixel, as a mask over a window of 32 x 32 pixels; not valid when the points spread wider.
+class MarkCover {
+public:
+    explicit MarkCover(const std::vector<CanvasPoint>& points)
+    {
+        if (points.empty()) return;
+        int right = points[0].x, bottom = points[0].y;
+        left_ = points[0].x;
+        top_ = points[0].y;
+        for (const CanvasPoint& p : points) {
+            left_ = std::min(left_, p.x), right = std::max(right, p.x);
+            top_ = std::min(top_, p.y), bottom = std::max(bottom, p.y);
+        }
+        if (right - left_ > 29 || bottom - top_ > 29) return;
+        --left_, --top_;
+        for (const CanvasPoint& p : points)
+            for (int y = p.y - 1; y <= p.y + 1; ++y) rows_[static_cast<std::size_t>(y - top_)] |= 7u << (p.x - 1 - left_);
+        valid_ = true;
+    }
+    // Every pixel from (x0, y0) to (x1, y1) is covered.
+    bool Covers(int x0, int y0, int x1, int y1) const
+    {
+        if (!valid_ || x0 < left_ || y0 < top_ || x1 >= left_ + 32 || y1 >= top_ + 32 || x1 < x0 || y1 < y0)
+            return false;
+        const std::uint32_t span = x1 - x0 >= 31 ? ~0u : ((1u << (x1 - x0 + 1)) - 1u) << (x0 - left_);
+        for (int y = y0; y <= y1; ++y)
+            if ((rows_[static_cast<std::size_t>(y - top_)] & span) != span) return false;
+        return true;
+    }
+
+private:
+    int left_ = 0, top_ = 0;
+    std::array<std::uint32_t, 32> rows_{};
+    bool valid_ = false;
+};
+
+// The spline's polyline for a spline that lies well inside the view, where no step needs
+// clipping: the steps that leave their pixel go to the canvas in runs. `points` are the pixels of
+// q. Each span is judged first from the box of its Bézier control points, which holds the span
+// (widened by far more than the single-precision evaluation can stray):
+// - a span within the pixel it starts from would only step from that pixel to itself: nothing is
+//   drawn for it;
+// - with `cover`, the curve's point marks are drawn over the polyline afterwards in its colour, and
+//   a span within the pixels they cover is drawn as the step to its end alone: every pixel the
+//   span would set is set by a mark but for the points' own pixels, which that step sets as well
+//   whenever the curve goes on from them;
+// - any other span takes all its points, as the polyline does.
+// Leaves the clip-aware polyline at the last point.
+void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork& w,
+                      const std::vector<CanvasPoint>& points, const MarkCover* cover)
+{
+    const std::size_t n = q.size();
+    const std::vector<float>&dx = w.dx, &dy = w.dy;
+    const double s = PixelsPerWorldUnit(view);
+    PenSteps steps(view.canvas);
+    ScreenPoint at = WorldToScreen(view, q[0].first, q[0].second);
+    int lastX = points[0].x, lastY = points[0].y;
+    steps.MoveTo(lastX, lastY);
+    auto to = [&](int px, int py) {
+        if (px == lastX && py == lastY) return;
+        steps.LineTo(px, py);
+        lastX = px;
+        lastY = py;
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const ScreenPoint end = WorldToScreen(view, q[i + 1].first, q[i + 1].second);
+        // The control points on the screen (y down).
+        const double ax = at.x + dx[i] / 3.0 * s, ay = at.y - dy[i] / 3.0 * s;
+        const double bx = end.x - dx[i + 1] / 3.0 * s, by = end.y + dy[i + 1] / 3.0 * s;
+        const double margin = 1e-5 * s *
+                              (std::fabs(q[i].first) + std::fabs(q[i].second) + std::fabs(q[i + 1].first) +
+                               std::fabs(q[i + 1].second) + std::fabs(dx[i]) + std::fabs(dy[i]) +
+                               std::fabs(dx[i + 1]) + std::fabs(dy[i + 1]));
+        const int x0 = ToPixel(std::min(std::min(at.x, end.x), std::min(ax, bx)) - margin);
+        const int x1 = ToPixel(std::max(std::max(at.x, end.x), std::max(ax, bx)) + margin);
+        const int y0 = ToPixel(std::min(std::min(at.y, end.y), std::min(ay, by)) - margin);
+        const int y1 = ToPixel(std::max(std::max(at.y, end.y), std::max(ay, by)) + margin);
+        const CanvasPoint next = points[i + 1];
+        if ((x0 == x1 && y0 == y1) || (cover && cover->Covers(x0, y0, x1, y1))) {
+            to(next.x, next.y);
+            at = end;
+            continue;
+        }
+        const float c3x = 2.0f * (q[i].first - q[i + 1].first) + dx[i] + dx[i + 1];
+        const float c3y = 2.0f * (q[i].second - q[i + 1].second) + dy[i] + dy[i + 1];
+        const float c2x = -(3.0f * (q[i].first - q[i + 1].first) + 2.0f * dx[i] + dx[i + 1]);
+        const float c2y = -(3.0f * (q[i].second - q[i + 1].second) + 2.0f * dy[i] + dy[i + 1]);
+        for (int k = 1; k < 20; ++k) {
+            const float t = static_cast<float>(k) * 0.05f;
+            const ScreenPoint p = WorldToScreen(view, ((c3x * t + c2x) * t + dx[i]) * t + q[i].first,
+                                                ((c3y * t + c2y) * t + dy[i]) * t + q[i].second);
+            to(ToPixel(p.x), ToPixel(p.y));
+        }
+        to(next.x, next.y);
+        at = end;
+    }
+    steps.Flush();
+    view.PolylineLastX = at.x;
+    view.PolylineLastY = at.y;
+}
+
+// A marked curve well inside the view whose every span lies within the pixels its marks cover is
+// drawn as the steps from point to point (see DrawSplineInside), judged before any tangent is
+// solved: each row of the tangent system's diagonal exceeds the sum of the others in it by at
+// least one, so no tangent is larger than the largest right-hand side 3 (q1 - q0),
+// 3 (qi+1 - qi-1), 3 (qn-1 - qn-2), and a span's control points lie within a third of a tangent
+// of its ends. The box of its ends widened so far in each axis (and by far more than the
+// single-precision solve and evaluation can stray) holds the span. False, having drawn nothing,
+// when a span may leave the covered pixels.
+bool DrawCoveredCurve(DrawingView& view, const CurvePoints& q, const std::vector<ScreenPoint>& screen,
+                      const std::vector<CanvasPoint>& points, const MarkCover& cover)
+{
+    const std::size_t n = q.size();
+    double rx = std::fabs(double{q[1].first} - q[0].first), ry = std::fabs(double{q[1].second} - q[0].second);
+    double reach = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        reach = std::max({reach, std::fabs(double{q[i].first}), std::fabs(double{q[i].second})});
+        if (i + 1 < n && i > 0) {
+            rx = std::max(rx, std::fabs(double{q[i + 1].first} - q[i - 1].first));
+            ry = std::max(ry, std::fabs(double{q[i + 1].second} - q[i - 1].second));
+        }
+    }
+    rx = std::max(rx, std::fabs(double{q[n - 1].first} - q[n - 2].first));
+    ry = std::max(ry, std::fabs(double{q[n - 1].second} - q[n - 2].second));
+    const double s = PixelsPerWorldUnit(view);
+    const double margin = 1e-5 * (reach + 10.0 * (rx + ry));
+    const double wx = (rx + margin) * s, wy = (ry + margin) * s;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const ScreenPoint at = screen[i], end = screen[i + 1];
+        if (!cover.Covers(ToPixel(std::min(at.x, end.x) - wx), ToPixel(std::min(at.y, end.y) - wy),
+                          ToPixel(std::max(at.x, end.x) + wx), ToPixel(std::max(at.y, end.y) + wy)))
+            return false;
+    }
+    PenSteps steps(view.canvas);
+    steps.MoveTo(points[0].x, points[0].y);
+    for (std::size_t i = 1; i < n; ++i)
+        if (points[i].x != points[i - 1].x || points[i].y != points[i - 1].y) steps.LineTo(points[i].x, points[i].y);
+    steps.Flush();
+    view.PolylineLastX = screen[n - 1].x;
+    view.PolylineLastY = screen[n - 1].y;
+    return true;
+}
+
+// Where the spline through q lies against the view, decided from the points alone (SplineBox),
+// before any tangent is solved: wholly beyond one edge of it (its polyline would draw nothing),
+// well inside it (no step needs clipping), or neither. The transform is monotone in each axis, so
+// the box's screen corners bound every point's pixel coordinates.
+enum class SplinePlace { Outside, Inside, Across };
+
+SplinePlace PlaceOfSpline(const DrawingView& view, const CurvePoints& q)
 {
     const double s = PixelsPerWorldUnit(view);
-    if (!(s > 0.0) || !std::isfinite(s)) return false;
+    if (!(s > 0.0) || !std::isfinite(s)) return SplinePlace::Across;
     WorldExtent points{q[0].first, q[0].second, q[0].first, q[0].second};
     for (const auto& [x, y] : q) {
         points.xmin = std::min<double>(points.xmin, x);
@@ -487,10 +635,14 @@ bool SplineOutsideView(const DrawingView& view, const CurvePoints& q)
         points.ymax = std::max<double>(points.ymax, y);
     }
     const WorldExtent box = SplineBox(points);
-    if (!box.valid) return false;
+    if (!box.valid) return SplinePlace::Across;
     const ScreenPoint topLeft = WorldToScreen(view, box.xmin, box.ymax);
     const ScreenPoint bottomRight = WorldToScreen(view, box.xmax, box.ymin);
-    return BoxOutside(view, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    if (BoxOutside(view, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return SplinePlace::Outside;
+    if (topLeft.x > view.ViewRect[0] + 1.0 && bottomRight.x < view.ViewRect[2] - 1.0 &&
+        topLeft.y > view.ViewRect[1] + 1.0 && bottomRight.y < view.ViewRect[3] - 1.0)
+        return SplinePlace::Inside;
+    return SplinePlace::Across;
 }
 
 } // namespace
@@ -541,28 +693,67 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
     thread_local SplineWork w;
     const CurvePoints& q = w.q;
     GatherChainPoints(view, first, w.q);
+    // The points on the screen and their pixels, when the curve lies well inside the view.
+    thread_local std::vector<ScreenPoint> screen;
+    thread_local std::vector<CanvasPoint> points;
+    bool inside = false;
     if (q.size() >= 2) {
-        if (SplineOutsideView(view, q)) {
+        const SplinePlace place = PlaceOfSpline(view, q);
+        if (place == SplinePlace::Outside) {
             // The polyline would only move the pen from point to point: move it to the end at once.
             const ScreenPoint s = WorldToScreen(view, q.back().first, q.back().second);
             PolylineTo(view, true, s.x, s.y);
+        } else if (place == SplinePlace::Inside && !view.FullDetail && view.canvas) {
+            inside = true;
+            screen.clear();
+            points.clear();
+            for (const auto& [x, y] : q) {
+                const ScreenPoint p = WorldToScreen(view, x, y);
+                screen.push_back(p);
+                points.push_back({ToPixel(p.x), ToPixel(p.y)});
+            }
+            // The marks are drawn below in the pen's colour, in copy mode and one pixel wide.
+            const bool marked = view.ShowMarks == 1 && view.canvas->GetPenMode() == PenMode::Copy &&
+                                view.canvas->PenWidth() == 1;
+            const MarkCover cover = marked ? MarkCover(points) : MarkCover({});
+            if (!marked || !DrawCoveredCurve(view, q, screen, points, cover)) {
+                SplineTangents(q, w);
+                DrawSplineInside(view, q, w, points, marked ? &cover : nullptr);
+            }
         } else {
             SplineTangents(q, w);
-            // A curve within a pixel's size may still cross the pixel's edge between the points taken.
-            if (!DrawSplinePolyline(view, q, w, !view.FullDetail) && !view.FullDetail) DrawSplinePolyline(view, q, w, false);
+            DrawSplinePolyline(view, q, w);
         }
     }
-    // In copy mode a mark on the very pixels of the one before adds nothing.
+    if (view.ShowMarks != 1) return 0;
+    // In copy mode a mark on the very pixels of one drawn just before adds nothing.
     const bool skipRepeats = !view.FullDetail && view.canvas && view.canvas->GetPenMode() == PenMode::Copy;
+    if (!skipRepeats) {
+        int shown = 0;
+        for (const auto& pt : q) shown |= DrawPointMark(view, pt.first, pt.second);
+        return shown;
+    }
+    SetSolidStyle(*view.canvas);
+    PenSteps steps(view.canvas);
     int shown = 0;
-    MarkPixels previous;
-    for (const auto& pt : q) {
-        if (skipRepeats) {
-            const MarkPixels mark = MarkPixelsOf(view, pt.first, pt.second);
-            if (mark.drawn && mark == previous) continue;
-            previous = mark;
-        }
-        shown |= DrawPointMark(view, pt.first, pt.second);
+    constexpr int kRecent = 8;
+    MarkPixels recent[kRecent];
+    int next = 0;
+    for (std::size_t k = 0; k < q.size(); ++k) {
+        // Well inside the view every point's mark is drawn (MarkPixelsOf) and its square follows
+        // from its pixel.
+        const MarkPixels mark = inside ? MarkPixels{points[k].x - 1, points[k].y - 1, points[k].x + 1, points[k].y + 1, true}
+                                       : MarkPixelsOf(view, q[k].first, q[k].second);
+        if (!mark.drawn) continue;
+        shown = 1;
+        if (std::find(std::begin(recent), std::end(recent), mark) != std::end(recent)) continue;
+        recent[next] = mark;
+        next = (next + 1) % kRecent;
+        steps.MoveTo(mark.left, mark.top);
+        steps.LineTo(mark.right, mark.top);
+        steps.LineTo(mark.right, mark.bottom);
+        steps.LineTo(mark.left, mark.bottom);
+        steps.LineTo(mark.left, mark.top);
     }
     return shown;
 }

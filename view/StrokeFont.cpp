@@ -44,31 +44,25 @@ StrokeGlyphBounds BoundsOf(const std::uint8_t* glyph)
     return b;
 }
 
-struct GlyphBox {
-    std::int32_t offset;
-    StrokeGlyphBounds bounds;
-};
-
 } // namespace
 
-StrokeGlyphBounds StrokeGlyphBox(const std::uint8_t* glyph)
+const StrokeGlyphEntry& StrokeGlyphEntryOf(std::uint32_t code)
 {
-    // The bounds of every glyph the index points to, by offset.
-    static const std::vector<GlyphBox> boxes = [] {
-        std::vector<std::int32_t> offsets(StrokeFontIndex, StrokeFontIndex + StrokeFontIndexSize);
-        offsets.push_back(0);
-        std::sort(offsets.begin(), offsets.end());
-        offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
-        std::vector<GlyphBox> all;
-        for (std::int32_t offset : offsets)
-            if (offset >= 0 && static_cast<std::size_t>(offset) + 2 <= StrokeFontGlyphBytes)
-                all.push_back({offset, BoundsOf(StrokeFontGlyphs + offset)});
+    // The entries of every index position, the empty glyph's for the unassigned ones.
+    static const std::vector<StrokeGlyphEntry> entries = [] {
+        std::vector<StrokeGlyphEntry> all(StrokeFontIndexSize);
+        for (int position = 1; position < StrokeFontIndexSize; ++position) {
+            const std::int32_t offset = StrokeFontIndex[position];
+            const std::uint8_t* glyph = offset < 0 || static_cast<std::size_t>(offset) + 2 > StrokeFontGlyphBytes
+                                            ? StrokeFontGlyphs
+                                            : StrokeFontGlyphs + offset;
+            all[static_cast<std::size_t>(position)] = {glyph, BoundsOf(glyph)};
+        }
         return all;
     }();
-    if (!glyph) return {};
-    const std::ptrdiff_t offset = glyph - StrokeFontGlyphs;
-    const auto it = std::lower_bound(boxes.begin(), boxes.end(), offset,
-                                     [](const GlyphBox& b, std::ptrdiff_t o) { return b.offset < o; });
-    if (it != boxes.end() && it->offset == offset) return it->bounds;
-    return BoundsOf(glyph);
+    static const StrokeGlyphEntry none;
+    if (!IsStrokeFontCode(code)) return none;
+    const int position = StrokeFontPosition(code);
+    if (position <= 0 || position >= StrokeFontIndexSize) return none;
+    return entries[static_cast<std::size_t>(position)];
 }

@@ -41,8 +41,13 @@ struct StrokeGlyphBounds {
     std::uint8_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
     bool empty = true;
 };
-// The bounds of a glyph as StrokeGlyph returns it (made once for the whole font).
-StrokeGlyphBounds StrokeGlyphBox(const std::uint8_t* glyph);
+// A code's glyph (as StrokeGlyph gives it) with its bounds, from a table made once for the whole
+// font: the screen's text drawer judges every character by its box.
+struct StrokeGlyphEntry {
+    const std::uint8_t* glyph = nullptr;
+    StrokeGlyphBounds box;
+};
+const StrokeGlyphEntry& StrokeGlyphEntryOf(std::uint32_t code);
 
 struct StrokePair {
     int x = 0;

@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "core/Texts.h"
 #include "view/DrawingView.h"
+#include "view/PenSteps.h"
 #include "view/StrokeFont.h"
 #include "view/Transforms.h"
 
@@ -117,14 +118,34 @@ int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double 
         return true;
     };
     const bool shortcuts = !view.FullDetail;
+    // Unless the view asks for full detail, a text whose every glyph point lies inside the view
+    // with room to spare needs no clipping: its strokes go to the canvas in runs. The glyph
+    // coordinates (0 .. 127 across and up each cell, sheared by the slant) bound every point.
+    auto wellInside = [&] {
+        if (!shortcuts || !view.canvas || n == 0) return false;
+        const double shear = slant ? 127.0 * slantFactor : 0.0;
+        const double gx0 = std::min(0.0, shear), gx1 = (n - 1) * 100.0 + 127.0 + std::max(0.0, shear);
+        constexpr double room = 2.0; // pixels, for the rounding of the cells' advance
+        for (int corner = 0; corner < 4; ++corner) {
+            const double gx = (corner & 1) ? gx1 : gx0, gy = (corner & 2) ? 127.0 : 0.0;
+            const double px = sx + (gx * cosA - gy * sinA) * u, py = sy - (gx * sinA + gy * cosA) * u;
+            if (!(px >= view.ViewRect[0] + room && px <= view.ViewRect[2] - room && py >= view.ViewRect[1] + room &&
+                  py <= view.ViewRect[3] - room))
+                return false;
+        }
+        return true;
+    };
+    const bool direct = wellInside();
+    PenSteps steps(direct ? view.canvas : nullptr);
     double prevX = 0, prevY = 0;
-    ForEachStrokeCharacter(text, [&](const std::uint8_t* glyph) {
+    ForEachStrokeCode(text, [&](std::uint32_t code) {
+        const StrokeGlyphEntry& entry = StrokeGlyphEntryOf(code);
+        const std::uint8_t* glyph = entry.glyph;
         PixelBox pixels;
         if (glyph && shortcuts) {
-            const StrokeGlyphBounds box = StrokeGlyphBox(glyph);
-            if (box.empty) {
+            if (entry.box.empty) {
                 glyph = nullptr;
-            } else if (glyphPixels(box, pixels)) {
+            } else if (glyphPixels(entry.box, pixels)) {
                 const double wide = pixels.right - pixels.left, high = pixels.bottom - pixels.top;
                 if (wide == 0 && high == 0) glyph = nullptr; // every stroke would start and end in one pixel
             }
@@ -135,8 +156,13 @@ int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double 
             px = Whole(px);
             py = Whole(py);
             // A stroke that starts and ends in one pixel draws nothing.
-            if (!pair.penUp && (!shortcuts || px != prevX || py != prevY))
-                ClipScreenLine(view, prevX, prevY, px, py);
+            if (!pair.penUp && (!shortcuts || px != prevX || py != prevY)) {
+                if (direct)
+                    steps.Segment(static_cast<int>(prevX), static_cast<int>(prevY), static_cast<int>(px),
+                                  static_cast<int>(py));
+                else
+                    ClipScreenLine(view, prevX, prevY, px, py);
+            }
             prevX = px;
             prevY = py;
         });

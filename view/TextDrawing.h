@@ -15,13 +15,14 @@ struct Rgb;
 // A byte that begins a two-byte character of the stroke text: 0x81..0x9F and 0xE0..0xFF.
 constexpr bool IsStrokeLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; }
 
-// The character walk of every stroke text: calls character(glyph) once for each character of
-// text, left to right, with the glyph of its code (StrokeGlyph; nullptr for a code the font does
+// The character walk of every stroke text: ForEachStrokeCode calls character(code) once for each
+// character of text, left to right, with its double-byte code; ForEachStrokeCharacter calls
+// character(glyph) with the glyph of that code (StrokeGlyph; nullptr for a code the font does
 // not cover, which draws nothing but still takes its cell). A lead byte (IsStrokeLeadByte) and
 // the byte after it are one two-byte code; any other byte is its full-width form
 // (ToFullWidthChar). The text ends at its first NUL, and a lead byte in the last place ends it.
 template <class F>
-void ForEachStrokeCharacter(std::string_view text, F&& character)
+void ForEachStrokeCode(std::string_view text, F&& character)
 {
     for (std::size_t i = 0; i < text.size() && text[i] != '\0';) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -34,8 +35,13 @@ void ForEachStrokeCharacter(std::string_view text, F&& character)
             code = ToFullWidthChar(c);
             i += 1;
         }
-        character(StrokeGlyph(code));
+        character(code);
     }
+}
+template <class F>
+void ForEachStrokeCharacter(std::string_view text, F&& character)
+{
+    ForEachStrokeCode(text, [&](std::uint32_t code) { character(StrokeGlyph(code)); });
 }
 
 // The strokes of a stroke text in world millimetres, as the symbol writer turns a note into lines:

@@ -34,6 +34,13 @@ struct CanvasPoint {
     friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
 };
 
+// One step of the pen: a move to (x, y) or, with draw set, a line to it as LineTo draws one.
+// (Left without initialisers so that a drawer's buffer of them costs nothing to set up.)
+struct PenStep {
+    int x, y;
+    bool draw;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -53,6 +60,17 @@ public:
     virtual void MoveTo(int x, int y) = 0;
     virtual void LineTo(int x, int y) = 0;
     virtual CanvasPoint PenPosition() const = 0;
+    // The steps in order, each as MoveTo or LineTo takes it: the long runs of short strokes of
+    // stroke texts, curves and point marks in one call, which a canvas may draw faster so.
+    virtual void DrawSteps(const PenStep* steps, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (steps[i].draw)
+                LineTo(steps[i].x, steps[i].y);
+            else
+                MoveTo(steps[i].x, steps[i].y);
+        }
+    }
     virtual void Polyline(const CanvasPoint* points, int count) = 0;
     virtual void Polygon(const CanvasPoint* points, int count) = 0; // filled with the brush, outlined with the pen
     // Elliptic arc in the bounding box (left, top)-(right, bottom), counter-clockwise on the

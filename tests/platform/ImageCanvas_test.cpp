@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -48,6 +49,43 @@ TEST(ImageCanvas, LineToLeavesOutItsEndPixel)
     x.LineTo(10, 18);
     EXPECT_EQ(x.Pixel(10, 10), (Rgb{255, 255, 255}));
     EXPECT_EQ(CountColour(x, kWhite), 40 * 20); // black XOR white is white: nothing visible
+}
+
+// Steps handed over in one run set the very pixels of the same MoveTo and LineTo calls: for every
+// pen mode, for steps leaving and crossing the image, and for pens the run passes on to LineTo
+// (patterns, two pixels wide), with the pattern carried from step to step as LineTo carries it.
+TEST(ImageCanvas, DrawStepsSetThePixelsOfTheSameMovesAndLines)
+{
+    const PenStep steps[] = {{5, 5, false}, {30, 5, true}, {30, 6, true}, {31, 7, true}, {31, 7, true},
+                             {-10, 40, true}, {20, 20, false}, {20, 20, true}, {45, 38, true}, {70, 70, false},
+                             {80, 75, true}, {10, 10, true}, {11, 11, true}, {12, 11, true}, {2, 2, false},
+                             {2, 30, true}, {25, 33, true}};
+    const int count = static_cast<int>(std::size(steps));
+    struct Pen {
+        PenMode mode;
+        PenStyle style;
+        int width;
+    };
+    for (const Pen pen : {Pen{PenMode::Copy, PenStyle::Solid, 1}, Pen{PenMode::Xor, PenStyle::Solid, 1},
+                          Pen{PenMode::NotXor, PenStyle::Solid, 1}, Pen{PenMode::Copy, PenStyle::Dash, 1},
+                          Pen{PenMode::Copy, PenStyle::Solid, 2}}) {
+        SCOPED_TRACE(static_cast<int>(pen.style) * 10 + static_cast<int>(pen.mode) + 100 * pen.width);
+        ImageCanvas run(50, 40, Rgb{10, 200, 30}), calls(50, 40, Rgb{10, 200, 30});
+        for (ImageCanvas* c : {&run, &calls}) {
+            c->SetPen(kRed, pen.style, pen.width);
+            c->SetPenMode(pen.mode);
+            c->MoveTo(40, 30);
+            c->LineTo(44, 30);
+        }
+        run.DrawSteps(steps, count);
+        for (const PenStep& s : steps) s.draw ? calls.LineTo(s.x, s.y) : calls.MoveTo(s.x, s.y);
+        EXPECT_EQ(run.Image(), calls.Image());
+        EXPECT_EQ(run.PenPosition(), calls.PenPosition());
+        // What follows the run goes on from the same pen position and pattern.
+        run.LineTo(48, 2);
+        calls.LineTo(48, 2);
+        EXPECT_EQ(run.Image(), calls.Image());
+    }
 }
 
 TEST(ImageCanvas, XorAndNotXorDrawnTwiceRestoreTheImage)

@@ -107,9 +107,10 @@ struct Framing {
     double zoom, midX, midY;
 };
 
-Picture Draw(unsigned parts, bool fullDetail, const Framing& at)
+Picture Draw(unsigned parts, bool fullDetail, const Framing& at, bool marks)
 {
     DrawingView v{100000, StringLimitFor(100000)};
+    v.ShowMarks = marks ? 1 : 0;
     ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
     v.canvas = &canvas;
     SetClientSize(v, kWidth, kHeight);
@@ -169,14 +170,20 @@ TEST(LevelOfDetail, ShortcutsKeepThePictureWithinOnePixel)
                                 {1000.0, cellX + 5, cellY + 5},
                                 {1000.0, cellX, cellY},
                                 {1000.0, cellX + 0.6, cellY + 6}};
-    for (unsigned parts : {unsigned{Points}, unsigned{Lines}, unsigned{Circles}, unsigned{Arcs}, unsigned{Ellipses},
-                           unsigned{Curves}, unsigned{Hatches}, unsigned{Notes}, unsigned{Dimensions},
-                           unsigned{AllParts}})
+    // The point marks cover much of a small curve: the curves are drawn without them too.
+    struct Case {
+        unsigned parts;
+        bool marks;
+    };
+    for (const Case c : {Case{Points, true}, Case{Lines, true}, Case{Circles, true}, Case{Arcs, true},
+                         Case{Ellipses, true}, Case{Curves, true}, Case{Curves, false}, Case{Hatches, true},
+                         Case{Notes, true}, Case{Dimensions, true}, Case{AllParts, true}, Case{Curves|Dimensions, false}, Case{AllParts, false}})
     for (const Framing& at : framings) {
-        SCOPED_TRACE(::testing::Message() << "parts " << parts << ", zoom " << at.zoom << " about " << at.midX
-                                          << ", " << at.midY);
-        const Picture full = Draw(parts, true, at);
-        const Picture fast = Draw(parts, false, at);
+        const unsigned parts = c.parts;
+        SCOPED_TRACE(::testing::Message() << "parts " << parts << (c.marks ? "" : " without marks") << ", zoom "
+                                          << at.zoom << " about " << at.midX << ", " << at.midY);
+        const Picture full = Draw(parts, true, at, c.marks);
+        const Picture fast = Draw(parts, false, at, c.marks);
         int set = 0;
         const QRgb bg = qRgb(full.background.r, full.background.g, full.background.b);
         for (int y = 0; y < kHeight; ++y)

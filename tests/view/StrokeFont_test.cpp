@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -140,4 +141,29 @@ TEST(StrokeFont, CoversTheAssignedCodesAndSharesDuplicates)
     EXPECT_EQ(StrokeGlyph(0x81E6), StrokeGlyph(0x879A));
     // A level-2 kanji the font has.
     EXPECT_FALSE(IsEmptyGlyph(StrokeGlyph(0x989F)));
+}
+
+// The glyph table the screen looks characters up in gives every code's glyph as StrokeGlyph does,
+// with the box of all its points.
+TEST(StrokeFont, GlyphEntriesMatchTheGlyphsAndTheirBoxes)
+{
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        const StrokeGlyphEntry& entry = StrokeGlyphEntryOf(code);
+        ASSERT_EQ(entry.glyph, StrokeGlyph(code)) << std::hex << code;
+        if (!entry.glyph) continue;
+        int xmin = 127, ymin = 127, xmax = 0, ymax = 0;
+        bool drawn = false;
+        ForEachStrokePair(entry.glyph, [&](const StrokePair& p) {
+            drawn = drawn || !p.penUp;
+            xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+            ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+        });
+        ASSERT_EQ(entry.box.empty, !drawn) << std::hex << code;
+        if (drawn) {
+            ASSERT_EQ(entry.box.xmin, xmin) << std::hex << code;
+            ASSERT_EQ(entry.box.xmax, xmax) << std::hex << code;
+            ASSERT_EQ(entry.box.ymin, ymin) << std::hex << code;
+            ASSERT_EQ(entry.box.ymax, ymax) << std::hex << code;
+        }
+    }
 }
