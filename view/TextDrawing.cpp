@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -29,7 +30,7 @@ double Whole(double v) { return static_cast<double>(ToPixel(v)); }
 int StrokeTextLength(std::string_view text)
 {
     int n = 0;
-    ForEachStrokeCharacter(text, [&](const std::uint8_t*) { ++n; });
+    ForEachStrokeCode(text, [&](std::uint32_t) { ++n; });
     return n;
 }
 
@@ -103,6 +104,18 @@ int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double 
     };
     auto glyphPixels = [&](const StrokeGlyphBounds& box, PixelBox& out) {
         double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+        if (orientation == 0 && !slant) {
+            // Upright: the box's own corners, in the order the general case would find them.
+            xmin = sx + box.xmin * u, xmax = sx + box.xmax * u;
+            ymin = sy - box.ymax * u, ymax = sy - box.ymin * u;
+            if (!std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(ymin) || !std::isfinite(ymax))
+                return false;
+            if (xmin > xmax) std::swap(xmin, xmax);
+            if (ymin > ymax) std::swap(ymin, ymax);
+            const double eps = 1e-9 * (1.0 + std::fabs(sx) + std::fabs(sy) + std::fabs(w));
+            out = {Whole(xmin - eps), Whole(ymin - eps), Whole(xmax + eps), Whole(ymax + eps)};
+            return true;
+        }
         for (int corner = 0; corner < 4; ++corner) {
             double px, py;
             pixelOf(sx, sy, (corner & 1) ? box.xmax : box.xmin, (corner & 2) ? box.ymax : box.ymin, px, py);
