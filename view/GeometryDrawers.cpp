@@ -583,21 +583,19 @@ void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork&
 // of its ends. The box of its ends widened so far in each axis (and by far more than the
 // single-precision solve and evaluation can stray) holds the span. False, having drawn nothing,
 // when a span may leave the covered pixels.
-bool DrawCoveredCurve(DrawingView& view, const CurvePoints& q, const std::vector<ScreenPoint>& screen,
-                      const std::vector<CanvasPoint>& points, const MarkCover& cover)
+bool DrawCoveredCurve(DrawingView& view, const CurvePoints& q, const WorldExtent& box,
+                      const std::vector<ScreenPoint>& screen, const std::vector<CanvasPoint>& points,
+                      const MarkCover& cover)
 {
     const std::size_t n = q.size();
-    double rx = std::fabs(double{q[1].first} - q[0].first), ry = std::fabs(double{q[1].second} - q[0].second);
-    double reach = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        reach = std::max({reach, std::fabs(double{q[i].first}), std::fabs(double{q[i].second})});
-        if (i + 1 < n && i > 0) {
-            rx = std::max(rx, std::fabs(double{q[i + 1].first} - q[i - 1].first));
-            ry = std::max(ry, std::fabs(double{q[i + 1].second} - q[i - 1].second));
-        }
+    double rx = std::max(std::fabs(double{q[1].first} - q[0].first), std::fabs(double{q[n - 1].first} - q[n - 2].first));
+    double ry =
+        std::max(std::fabs(double{q[1].second} - q[0].second), std::fabs(double{q[n - 1].second} - q[n - 2].second));
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        rx = std::max(rx, std::fabs(double{q[i + 1].first} - q[i - 1].first));
+        ry = std::max(ry, std::fabs(double{q[i + 1].second} - q[i - 1].second));
     }
-    rx = std::max(rx, std::fabs(double{q[n - 1].first} - q[n - 2].first));
-    ry = std::max(ry, std::fabs(double{q[n - 1].second} - q[n - 2].second));
+    const double reach = std::max({std::fabs(box.xmin), std::fabs(box.xmax), std::fabs(box.ymin), std::fabs(box.ymax)});
     const double s = PixelsPerWorldUnit(view);
     const double margin = 1e-5 * (reach + 10.0 * (rx + ry));
     const double wx = (rx + margin) * s, wy = (ry + margin) * s;
@@ -619,21 +617,22 @@ bool DrawCoveredCurve(DrawingView& view, const CurvePoints& q, const std::vector
 
 // Where the spline through q lies against the view, decided from the points alone (SplineBox),
 // before any tangent is solved: wholly beyond one edge of it (its polyline would draw nothing),
-// well inside it (no step needs clipping), or neither. The transform is monotone in each axis, so
-// the box's screen corners bound every point's pixel coordinates.
+// well inside it (no step needs clipping), or neither; `points` is set to the points' box. The
+// transform is monotone in each axis, so the box's screen corners bound every point's pixel
+// coordinates.
 enum class SplinePlace { Outside, Inside, Across };
 
-SplinePlace PlaceOfSpline(const DrawingView& view, const CurvePoints& q)
+SplinePlace PlaceOfSpline(const DrawingView& view, const CurvePoints& q, WorldExtent& points)
 {
-    const double s = PixelsPerWorldUnit(view);
-    if (!(s > 0.0) || !std::isfinite(s)) return SplinePlace::Across;
-    WorldExtent points{q[0].first, q[0].second, q[0].first, q[0].second};
+    points = {q[0].first, q[0].second, q[0].first, q[0].second};
     for (const auto& [x, y] : q) {
         points.xmin = std::min<double>(points.xmin, x);
         points.xmax = std::max<double>(points.xmax, x);
         points.ymin = std::min<double>(points.ymin, y);
         points.ymax = std::max<double>(points.ymax, y);
     }
+    const double s = PixelsPerWorldUnit(view);
+    if (!(s > 0.0) || !std::isfinite(s)) return SplinePlace::Across;
     const WorldExtent box = SplineBox(points);
     if (!box.valid) return SplinePlace::Across;
     const ScreenPoint topLeft = WorldToScreen(view, box.xmin, box.ymax);
@@ -698,7 +697,8 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
     thread_local std::vector<CanvasPoint> points;
     bool inside = false;
     if (q.size() >= 2) {
-        const SplinePlace place = PlaceOfSpline(view, q);
+        WorldExtent box; // of the points
+        const SplinePlace place = PlaceOfSpline(view, q, box);
         if (place == SplinePlace::Outside) {
             // The polyline would only move the pen from point to point: move it to the end at once.
             const ScreenPoint s = WorldToScreen(view, q.back().first, q.back().second);
@@ -716,7 +716,7 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
             const bool marked = view.ShowMarks == 1 && view.canvas->GetPenMode() == PenMode::Copy &&
                                 view.canvas->PenWidth() == 1;
             const MarkCover cover = marked ? MarkCover(points) : MarkCover({});
-            if (!marked || !DrawCoveredCurve(view, q, screen, points, cover)) {
+            if (!marked || !DrawCoveredCurve(view, q, box, screen, points, cover)) {
                 SplineTangents(q, w);
                 DrawSplineInside(view, q, w, points, marked ? &cover : nullptr);
             }

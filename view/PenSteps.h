@@ -22,6 +22,16 @@ public:
         Add(x1, y1, false);
         Add(x2, y2, true);
     }
+    // The segment when draw is set, else nothing; without a branch on draw, for the strokes of
+    // small figures whose steps now stay on a pixel and now leave it.
+    void SegmentIf(bool draw, int x1, int y1, int x2, int y2)
+    {
+        if (!canvas_) return;
+        if (count_ + 2 > static_cast<int>(steps_.size())) Flush();
+        steps_[static_cast<std::size_t>(count_)] = {x1, y1, false};
+        steps_[static_cast<std::size_t>(count_) + 1] = {x2, y2, true};
+        count_ += 2 * static_cast<int>(draw);
+    }
     void Flush()
     {
         if (canvas_ && count_ > 0) canvas_->DrawSteps(steps_.data(), count_);

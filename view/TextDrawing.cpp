@@ -163,22 +163,33 @@ int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double 
                 if (wide == 0 && high == 0) glyph = nullptr; // every stroke would start and end in one pixel
             }
         }
-        ForEachStrokePair(glyph, [&](const StrokePair& pair) {
-            double px, py;
-            pixelOf(sx, sy, pair.x, pair.y, px, py);
-            px = Whole(px);
-            py = Whole(py);
-            // A stroke that starts and ends in one pixel draws nothing.
-            if (!pair.penUp && (!shortcuts || px != prevX || py != prevY)) {
-                if (direct)
-                    steps.Segment(static_cast<int>(prevX), static_cast<int>(prevY), static_cast<int>(px),
-                                  static_cast<int>(py));
-                else
-                    ClipScreenLine(view, prevX, prevY, px, py);
-            }
-            prevX = px;
-            prevY = py;
-        });
+        if (direct) {
+            // Every point lies well inside the view, where a pixel is the point truncated; whether
+            // a stroke is drawn is decided without a branch (it is as often one way as the other).
+            int lastX = static_cast<int>(prevX), lastY = static_cast<int>(prevY);
+            ForEachStrokePair(glyph, [&](const StrokePair& pair) {
+                double fx, fy;
+                pixelOf(sx, sy, pair.x, pair.y, fx, fy);
+                const int px = static_cast<int>(fx), py = static_cast<int>(fy);
+                // A stroke that starts and ends in one pixel draws nothing.
+                steps.SegmentIf((!pair.penUp) & ((px != lastX) | (py != lastY)), lastX, lastY, px, py);
+                lastX = px;
+                lastY = py;
+            });
+            prevX = lastX;
+            prevY = lastY;
+        } else {
+            ForEachStrokePair(glyph, [&](const StrokePair& pair) {
+                double px, py;
+                pixelOf(sx, sy, pair.x, pair.y, px, py);
+                px = Whole(px);
+                py = Whole(py);
+                // A stroke that starts and ends in one pixel draws nothing.
+                if (!pair.penUp && (!shortcuts || px != prevX || py != prevY)) ClipScreenLine(view, prevX, prevY, px, py);
+                prevX = px;
+                prevY = py;
+            });
+        }
         sx += w * cosA;
         sy -= w * sinA;
     });
