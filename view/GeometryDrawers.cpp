@@ -418,6 +418,27 @@ void SplineTangents(const CurvePoints& q, SplineWork& w)
     }
 }
 
+// The cubic of span i of the spline through q with the tangents of w, evaluated in single
+// precision as the screen, the printer, the plotter and the curve commands all take it.
+struct SpanCubic {
+    float x0, y0, dx0, dy0, c2x, c2y, c3x, c3y;
+
+    SpanCubic(const CurvePoints& q, const SplineWork& w, std::size_t i)
+        : x0(q[i].first), y0(q[i].second), dx0(w.dx[i]), dy0(w.dy[i]),
+          c2x(-(3.0f * (q[i].first - q[i + 1].first) + 2.0f * w.dx[i] + w.dx[i + 1])),
+          c2y(-(3.0f * (q[i].second - q[i + 1].second) + 2.0f * w.dy[i] + w.dy[i + 1])),
+          c3x(2.0f * (q[i].first - q[i + 1].first) + w.dx[i] + w.dx[i + 1]),
+          c3y(2.0f * (q[i].second - q[i + 1].second) + w.dy[i] + w.dy[i + 1])
+    {
+    }
+    std::pair<float, float> At(float t) const
+    {
+        return {((c3x * t + c2x) * t + dx0) * t + x0, ((c3y * t + c2y) * t + dy0) * t + y0};
+    }
+    // The screen's parameter of step k: k × 0.05.
+    static float Step(int k) { return static_cast<float>(k) * 0.05f; }
+};
+
 // The steps (n - 1) + 1 points of the spline through q with the tangents of w (n >= 2) into out:
 // per span the points at the parameters u(k), k = 0 .. steps - 1 (u(0) = 0 gives the span's first
 // point exactly), then the last point. Every intermediate is single precision.
@@ -425,20 +446,12 @@ template <typename Parameter>
 void SplinePoints(const CurvePoints& q, const SplineWork& w, int steps, Parameter u, CurvePoints& out)
 {
     const std::size_t n = q.size();
-    const std::vector<float>&dx = w.dx, &dy = w.dy;
     out.clear();
     out.reserve(static_cast<std::size_t>(steps) * (n - 1) + 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const float c3x = 2.0f * (q[i].first - q[i + 1].first) + dx[i] + dx[i + 1];
-        const float c3y = 2.0f * (q[i].second - q[i + 1].second) + dy[i] + dy[i + 1];
-        const float c2x = -(3.0f * (q[i].first - q[i + 1].first) + 2.0f * dx[i] + dx[i + 1]);
-        const float c2y = -(3.0f * (q[i].second - q[i + 1].second) + 2.0f * dy[i] + dy[i + 1]);
+        const SpanCubic span(q, w, i);
         out.push_back(q[i]);
-        for (int k = 1; k < steps; ++k) {
-            const float t = u(k);
-            out.emplace_back(((c3x * t + c2x) * t + dx[i]) * t + q[i].first,
-                             ((c3y * t + c2y) * t + dy[i]) * t + q[i].second);
-        }
+        for (int k = 1; k < steps; ++k) out.push_back(span.At(u(k)));
     }
     out.push_back(q[n - 1]);
 }
@@ -446,7 +459,7 @@ void SplinePoints(const CurvePoints& q, const SplineWork& w, int steps, Paramete
 // The screen's parameters: 20 steps of 0.05.
 void SplinePoints(const CurvePoints& q, const SplineWork& w, CurvePoints& out)
 {
-    SplinePoints(q, w, 20, [](int k) { return static_cast<float>(k) * 0.05f; }, out);
+    SplinePoints(q, w, 20, SpanCubic::Step, out);
 }
 
 // The spline through q with the tangents of w drawn as the screen's polyline through the clip-aware
@@ -454,18 +467,13 @@ void SplinePoints(const CurvePoints& q, const SplineWork& w, CurvePoints& out)
 void DrawSplinePolyline(DrawingView& view, const CurvePoints& q, const SplineWork& w)
 {
     const std::size_t n = q.size();
-    const std::vector<float>&dx = w.dx, &dy = w.dy;
     const ScreenPoint first = WorldToScreen(view, q[0].first, q[0].second);
     PolylineTo(view, true, first.x, first.y);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const float c3x = 2.0f * (q[i].first - q[i + 1].first) + dx[i] + dx[i + 1];
-        const float c3y = 2.0f * (q[i].second - q[i + 1].second) + dy[i] + dy[i + 1];
-        const float c2x = -(3.0f * (q[i].first - q[i + 1].first) + 2.0f * dx[i] + dx[i + 1]);
-        const float c2y = -(3.0f * (q[i].second - q[i + 1].second) + 2.0f * dy[i] + dy[i + 1]);
+        const SpanCubic span(q, w, i);
         for (int k = 1; k < 20; ++k) {
-            const float t = static_cast<float>(k) * 0.05f;
-            const ScreenPoint p = WorldToScreen(view, ((c3x * t + c2x) * t + dx[i]) * t + q[i].first,
-                                                ((c3y * t + c2y) * t + dy[i]) * t + q[i].second);
+            const auto [x, y] = span.At(SpanCubic::Step(k));
+            const ScreenPoint p = WorldToScreen(view, x, y);
             PolylineTo(view, false, p.x, p.y);
         }
         const ScreenPoint p = WorldToScreen(view, q[i + 1].first, q[i + 1].second);
@@ -557,14 +565,10 @@ void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork&
             at = end;
             continue;
         }
-        const float c3x = 2.0f * (q[i].first - q[i + 1].first) + dx[i] + dx[i + 1];
-        const float c3y = 2.0f * (q[i].second - q[i + 1].second) + dy[i] + dy[i + 1];
-        const float c2x = -(3.0f * (q[i].first - q[i + 1].first) + 2.0f * dx[i] + dx[i + 1]);
-        const float c2y = -(3.0f * (q[i].second - q[i + 1].second) + 2.0f * dy[i] + dy[i + 1]);
+        const SpanCubic span(q, w, i);
         for (int k = 1; k < 20; ++k) {
-            const float t = static_cast<float>(k) * 0.05f;
-            const ScreenPoint p = WorldToScreen(view, ((c3x * t + c2x) * t + dx[i]) * t + q[i].first,
-                                                ((c3y * t + c2y) * t + dy[i]) * t + q[i].second);
+            const auto [x, y] = span.At(SpanCubic::Step(k));
+            const ScreenPoint p = WorldToScreen(view, x, y);
             to(ToPixel(p.x), ToPixel(p.y));
         }
         to(next.x, next.y);
