@@ -2,7 +2,6 @@
 
 #include "core/Settings.h"
 #include "model/EntityStore.h"
-#include "model/StringTable.h"
 #include "view/DrawingView.h"
 #include "view/Transforms.h"
 
@@ -20,19 +19,19 @@ constexpr double kPixelMargin = 6.0;
 struct Box {
     double xmin = std::numeric_limits<double>::infinity(), xmax = -std::numeric_limits<double>::infinity();
     double ymin = std::numeric_limits<double>::infinity(), ymax = -std::numeric_limits<double>::infinity();
-    bool finite = true;
+    // x - x is 0 for a finite x and NaN otherwise: the sum stays 0 while every value added is
+    // finite. Added without a branch, so that the loops over points run straight.
+    double check = 0.0;
 
     void Add(double x, double y)
     {
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            finite = false;
-            return;
-        }
+        check += (x - x) + (y - y);
         xmin = std::min(xmin, x);
         xmax = std::max(xmax, x);
         ymin = std::min(ymin, y);
         ymax = std::max(ymax, y);
     }
+    bool Finite() const { return check == 0.0; }
     bool Empty() const { return xmin > xmax; }
     // At least the diagonal.
     double Spread() const { return Empty() ? 0.0 : (xmax - xmin) + (ymax - ymin); }
@@ -41,51 +40,149 @@ struct Box {
 // The box, widened by reach (world), lies wholly outside the view window.
 bool BoxOutside(const ViewWindow& w, const Box& b, double reach)
 {
-    if (!w.valid || !b.finite || b.Empty() || !(reach >= 0.0) || !std::isfinite(reach)) return false;
+    if (!w.valid || !b.Finite() || b.Empty() || !(reach >= 0.0) || !std::isfinite(reach)) return false;
     return b.xmax + reach < w.left || b.xmin - reach > w.right || b.ymax + reach < w.bottom ||
            b.ymin - reach > w.top;
 }
 
-double Float(const EntityBody& b, int offset) { return BodyFloat(b, offset); }
+// The box of two points, widened by reach (world), lies wholly outside the view window: as
+// BoxOutside, in fewer steps for the elements of one or two points.
+bool SpanOutside(const ViewWindow& w, double x1, double y1, double x2, double y2, double reach)
+{
+    const double check = ((x1 - x1) + (y1 - y1)) + ((x2 - x2) + (y2 - y2)) + (reach - reach);
+    if (!(check == 0.0) || !(reach >= 0.0)) return false;
+    return (std::max(x1, x2) + reach < w.left) | (std::min(x1, x2) - reach > w.right) |
+           (std::max(y1, y2) + reach < w.bottom) | (std::min(y1, y2) - reach > w.top);
+}
+
+float Float(const EntityBody& b, int offset) { return BodyFloat(b, offset); }
+
+// Four floats that the compiler keeps in one vector register: a slot's points are folded into the
+// running box of its chain four at a time, with no branch and no chain of dependent steps from
+// point to point.
+typedef float Quad __attribute__((vector_size(16)));
+typedef std::int32_t QuadLanes __attribute__((vector_size(16)));
+
+// The four floats of a body from offset at.
+Quad QuadAt(const EntityBody& b, int at)
+{
+    return Quad{Float(b, at), Float(b, at + 4), Float(b, at + 8), Float(b, at + 12)};
+}
+Quad Lower(Quad a, Quad b) { return b < a ? b : a; }
+Quad Upper(Quad a, Quad b) { return b > a ? b : a; }
+
+struct QuadBox {
+    Quad xmin{}, xmax{}, ymin{}, ymax{}, check{};
+    bool filled = false;
+
+    // The points of two quads (x0, y0) and (x1, y1): the first n0 and n1 lanes of them; the
+    // lanes past those take the first point (n0 is at least 1).
+    void Add(Quad x0, Quad y0, int n0, Quad x1, Quad y1, int n1)
+    {
+        const QuadLanes lane = {0, 1, 2, 3};
+        const Quad firstX = Quad{} + x0[0], firstY = Quad{} + y0[0];
+        const QuadLanes keep0 = lane < n0, keep1 = lane < n1;
+        x0 = keep0 ? x0 : firstX;
+        y0 = keep0 ? y0 : firstY;
+        x1 = keep1 ? x1 : firstX;
+        y1 = keep1 ? y1 : firstY;
+        const Quad c = ((x0 - x0) + (y0 - y0)) + ((x1 - x1) + (y1 - y1));
+        const Quad xlo = Lower(x0, x1), xhi = Upper(x0, x1), ylo = Lower(y0, y1), yhi = Upper(y0, y1);
+        if (!filled) {
+            xmin = xlo, xmax = xhi, ymin = ylo, ymax = yhi, check = c;
+            filled = true;
+            return;
+        }
+        check += c;
+        xmin = Lower(xmin, xlo);
+        xmax = Upper(xmax, xhi);
+        ymin = Lower(ymin, ylo);
+        ymax = Upper(ymax, yhi);
+    }
+    Box Folded() const
+    {
+        Box box;
+        if (!filled) return box;
+        auto least = [](Quad q) { return std::min(std::min(q[0], q[1]), std::min(q[2], q[3])); };
+        auto most = [](Quad q) { return std::max(std::max(q[0], q[1]), std::max(q[2], q[3])); };
+        // A lane holds a value that is not finite only where check is not 0.
+        box.xmin = least(xmin), box.ymin = least(ymin), box.xmax = most(xmax), box.ymax = most(ymax);
+        box.check = (check[0] + check[1]) + (check[2] + check[3]);
+        return box;
+    }
+};
+
+// The box of the points of the chain's slots of this kind (curve points or hatch segment ends),
+// walked as ChainLast walks it.
+Box ChainBox(const DrawingView& v, EntitySlot first, std::uint8_t kind)
+{
+    QuadBox quads;
+    for (EntitySlot s = first; s < v.EntityCount; ++s) {
+        const EntityHeader h = v.EntityHeaders[static_cast<std::size_t>(s)];
+        const int count = HeaderKind(h) == kind ? SlotItemCount(h) : 0;
+        if (count > 0) {
+            const EntityBody& b = v.EntityBodies[static_cast<std::size_t>(s)];
+            if (kind == KindCurve) // points 0-3 and 4-7
+                quads.Add(QuadAt(b, 0), QuadAt(b, 32), count, QuadAt(b, 16), QuadAt(b, 48), count - 4);
+            else // the segments' starts and ends
+                quads.Add(QuadAt(b, 0), QuadAt(b, 16), count, QuadAt(b, 32), QuadAt(b, 48), count);
+        }
+        if (!ChainContinues(h)) break;
+    }
+    return quads.Folded();
+}
+
+// SplineBox, here where the redraw can have it inline.
+WorldExtent SplineWidened(const WorldExtent& points)
+{
+    // Each span of the natural spline is the Bezier curve with the control points Qi, Qi + Di/3,
+    // Qi+1 - Di+1/3, Qi+1 and lies in their box. The tangent system is diagonally dominant (a
+    // margin of at least 1 in every row), so |Di| <= the largest |right-hand side| <= 3 R, R being
+    // the spread of the points in that axis: the spline stays within R of the points' box. The box
+    // is widened further by far more than the single-precision solve and evaluation can move a
+    // point.
+    WorldExtent out = points;
+    const double xreach = std::max(std::fabs(points.xmin), std::fabs(points.xmax));
+    const double yreach = std::max(std::fabs(points.ymin), std::fabs(points.ymax));
+    const double rx = points.xmax - points.xmin, ry = points.ymax - points.ymin;
+    // Values near the single-precision limit may overflow in the solve.
+    if (!(xreach + 3.0 * rx < 1e30) || !(yreach + 3.0 * ry < 1e30)) {
+        out.valid = false;
+        return out;
+    }
+    const double xm = rx + (xreach + 3.0 * rx) * 1e-3 + 1e-6;
+    const double ym = ry + (yreach + 3.0 * ry) * 1e-3 + 1e-6;
+    out.xmin -= xm;
+    out.xmax += xm;
+    out.ymin -= ym;
+    out.ymax += ym;
+    return out;
+}
 
 // A spline through points in this box stays within the reach of SplineReach (SplineBox).
 bool CurveChainOutside(const DrawingView& v, const ViewWindow& w, EntitySlot first)
 {
-    Box box;
-    const EntitySlot last = ChainLast(v, first);
-    for (EntitySlot s = first; s <= last; ++s) {
-        const EntityHeader h = v.EntityHeaders[static_cast<std::size_t>(s)];
-        if (HeaderKind(h) != KindCurve) continue;
-        const EntityBody& b = v.EntityBodies[static_cast<std::size_t>(s)];
-        const int count = SlotItemCount(h);
-        for (int i = 0; i < count; ++i) box.Add(Float(b, 4 * i), Float(b, 32 + 4 * i));
-    }
-    if (!box.finite) return false;
+    const Box box = ChainBox(v, first, KindCurve);
+    if (!box.Finite()) return false;
     if (box.Empty()) return true; // no point: the drawer draws nothing
-    const WorldExtent wide = SplineBox({box.xmin, box.ymin, box.xmax, box.ymax});
-    if (!wide.valid) return false;
-    Box widened;
-    widened.Add(wide.xmin, wide.ymin);
-    widened.Add(wide.xmax, wide.ymax);
-    return BoxOutside(w, widened, 0.0);
+    const WorldExtent wide = SplineWidened({box.xmin, box.ymin, box.xmax, box.ymax});
+    // A valid box has finite sides.
+    return wide.valid && (wide.xmax < w.left || wide.xmin > w.right || wide.ymax < w.bottom || wide.ymin > w.top);
 }
 
 bool HatchChainOutside(const DrawingView& v, const ViewWindow& w, EntitySlot first)
 {
-    Box box;
-    const EntitySlot last = ChainLast(v, first);
-    for (EntitySlot s = first; s <= last; ++s) {
-        const EntityHeader h = v.EntityHeaders[static_cast<std::size_t>(s)];
-        if (HeaderKind(h) != KindHatch) continue;
-        const EntityBody& b = v.EntityBodies[static_cast<std::size_t>(s)];
-        const int count = SlotItemCount(h);
-        for (int i = 0; i < count; ++i) {
-            box.Add(Float(b, 4 * i), Float(b, 16 + 4 * i));
-            box.Add(Float(b, 32 + 4 * i), Float(b, 48 + 4 * i));
-        }
-    }
-    if (!box.finite) return false;
+    const Box box = ChainBox(v, first, KindHatch);
+    if (!box.Finite()) return false;
     return box.Empty() || BoxOutside(w, box, 0.0);
+}
+
+// The length of the text of index as GetString gives it (0 for -1 and any index outside the
+// table), read in place: the redraw asks it of every dimension and note.
+double TextBytes(const DrawingView& v, std::int32_t index)
+{
+    if (index < 0 || index >= v.StringCount || static_cast<std::size_t>(index) >= v.Strings.size()) return 0.0;
+    return static_cast<double>(v.Strings[static_cast<std::size_t>(index)].size());
 }
 
 // A dimension or note: every stroke its drawer makes lies within `reach` of the box of its defining
@@ -94,24 +191,20 @@ bool HatchChainOutside(const DrawingView& v, const ViewWindow& w, EntitySlot fir
 // (radii, shelf and extension lengths) and its texts' widths; each is counted here with room to
 // spare. False for the kinds whose figure is not bounded so (chamfer dimensions, whose foot is an
 // intersection of two lines) and for values that are not finite.
-bool DimensionOutside(const DrawingView& v, const ViewWindow& w, EntityHeader h, const EntityBody& b)
+// Kept out of line, so that the elements of the other kinds are judged in few steps.
+[[gnu::noinline]] bool DimensionOutside(const DrawingView& v, const ViewWindow& w, EntityHeader h, const EntityBody& b)
 {
-    const int page = v.CurrentPage >= 0 && v.CurrentPage < 256 ? v.CurrentPage : 0;
-    const double k = std::fabs(v.Pages[static_cast<std::size_t>(page)].dimScale);
-    const double slant = 1.0 + std::fabs(Settings().SlantFactor);
-    double cell = (std::fabs(v.ScaledTextHeight) + 1.6 * k) * slant; // the largest text cell
-    const double sizes = std::fabs(v.ScaledArrowWidth) + std::fabs(v.ScaledArrowHeight) + std::fabs(v.ScaledDimOutLen) +
-                         std::fabs(v.ScaledDimOverLen) + std::fabs(v.ScaledDimSpace) +
-                         std::fabs(v.ScaledDimTextShift);
+    const double k = w.dimScale, slant = w.slant, sizes = w.dimSizes;
+    double cell = w.textCell;
     Box box;
     double bytes = 0.0; // of all its texts
     double extra = 0.0; // lengths of its own
     auto point = [&](int offset) { box.Add(Float(b, offset), Float(b, offset + 4)); };
     auto texts = [&](std::initializer_list<int> offsets) {
-        for (int offset : offsets) bytes += static_cast<double>(GetString(v, BodyInt32(b, offset)).size());
+        for (int offset : offsets) bytes += TextBytes(v, BodyInt32(b, offset));
     };
     auto number = [&](double value) {
-        if (!std::isfinite(value)) box.finite = false;
+        box.check += value - value;
     };
     auto length = [&](double value) {
         number(value);
@@ -210,31 +303,7 @@ bool DimensionOutside(const DrawingView& v, const ViewWindow& w, EntityHeader h,
 
 } // namespace
 
-WorldExtent SplineBox(const WorldExtent& points)
-{
-    // Each span of the natural spline is the Bezier curve with the control points Qi, Qi + Di/3,
-    // Qi+1 - Di+1/3, Qi+1 and lies in their box. The tangent system is diagonally dominant (a
-    // margin of at least 1 in every row), so |Di| <= the largest |right-hand side| <= 3 R, R being
-    // the spread of the points in that axis: the spline stays within R of the points' box. The box
-    // is widened further by far more than the single-precision solve and evaluation can move a
-    // point.
-    WorldExtent out = points;
-    const double xreach = std::max(std::fabs(points.xmin), std::fabs(points.xmax));
-    const double yreach = std::max(std::fabs(points.ymin), std::fabs(points.ymax));
-    const double rx = points.xmax - points.xmin, ry = points.ymax - points.ymin;
-    // Values near the single-precision limit may overflow in the solve.
-    if (!(xreach + 3.0 * rx < 1e30) || !(yreach + 3.0 * ry < 1e30)) {
-        out.valid = false;
-        return out;
-    }
-    const double xm = rx + (xreach + 3.0 * rx) * 1e-3 + 1e-6;
-    const double ym = ry + (yreach + 3.0 * ry) * 1e-3 + 1e-6;
-    out.xmin -= xm;
-    out.xmax += xm;
-    out.ymin -= ym;
-    out.ymax += ym;
-    return out;
-}
+WorldExtent SplineBox(const WorldExtent& points) { return SplineWidened(points); }
 
 ViewWindow VisibleWindow(const DrawingView& v)
 {
@@ -247,6 +316,13 @@ ViewWindow VisibleWindow(const DrawingView& v)
     w.top = (oy - (v.ViewRect[1] - kPixelMargin)) / s;
     w.bottom = (oy - (v.ViewRect[3] + kPixelMargin)) / s;
     w.valid = std::isfinite(w.left) && std::isfinite(w.right) && std::isfinite(w.top) && std::isfinite(w.bottom);
+
+    const int page = v.CurrentPage >= 0 && v.CurrentPage < 256 ? v.CurrentPage : 0;
+    w.dimScale = std::fabs(v.Pages[static_cast<std::size_t>(page)].dimScale);
+    w.slant = 1.0 + std::fabs(Settings().SlantFactor);
+    w.textCell = (std::fabs(v.ScaledTextHeight) + 1.6 * w.dimScale) * w.slant;
+    w.dimSizes = std::fabs(v.ScaledArrowWidth) + std::fabs(v.ScaledArrowHeight) + std::fabs(v.ScaledDimOutLen) +
+                 std::fabs(v.ScaledDimOverLen) + std::fabs(v.ScaledDimSpace) + std::fabs(v.ScaledDimTextShift);
     return w;
 }
 
@@ -255,27 +331,23 @@ bool EntityOutsideView(const DrawingView& v, const ViewWindow& w, EntitySlot fir
     if (!w.valid || !ValidSlot(v, first)) return false;
     const EntityHeader h = v.EntityHeaders[static_cast<std::size_t>(first)];
     const EntityBody& b = v.EntityBodies[static_cast<std::size_t>(first)];
-    Box box;
+    // The elements of one or two points: the box of (x1, y1) and (x2, y2) widened by reach.
+    double x1 = BodyDouble(b, 0), y1 = BodyDouble(b, 8), x2 = x1, y2 = y1, reach = 0.0;
     switch (HeaderKind(h)) {
-    case KindPoint:
-        box.Add(BodyDouble(b, 0), BodyDouble(b, 8));
-        return BoxOutside(w, box, 0.0);
+    case KindPoint: break;
     case KindLine:
-        box.Add(BodyDouble(b, 0), BodyDouble(b, 8));
-        box.Add(BodyDouble(b, 16), BodyDouble(b, 24));
-        return BoxOutside(w, box, 0.0);
+        x2 = BodyDouble(b, 16);
+        y2 = BodyDouble(b, 24);
+        break;
     case KindCircle:
-    case KindArc:
-        box.Add(BodyDouble(b, 0), BodyDouble(b, 8));
-        return BoxOutside(w, box, std::fabs(BodyDouble(b, 16)));
-    case KindEllipse:
-        box.Add(BodyDouble(b, 0), BodyDouble(b, 8));
-        return BoxOutside(w, box, std::max(std::fabs(BodyDouble(b, 24)), std::fabs(BodyDouble(b, 32))));
+    case KindArc: reach = std::fabs(BodyDouble(b, 16)); break;
+    case KindEllipse: reach = std::max(std::fabs(BodyDouble(b, 24)), std::fabs(BodyDouble(b, 32))); break;
     case KindCurve: return CurveChainOutside(v, w, first);
     case KindHatch: return HatchChainOutside(v, w, first);
-    default: break;
+    default: {
+        const std::uint8_t kind = HeaderKind(h);
+        return (IsDimensionKind(kind) || IsAnnotationKind(kind)) && DimensionOutside(v, w, h, b);
     }
-    const std::uint8_t kind = HeaderKind(h);
-    if (IsDimensionKind(kind) || IsAnnotationKind(kind)) return DimensionOutside(v, w, h, b);
-    return false;
+    }
+    return SpanOutside(w, x1, y1, x2, y2, reach);
 }

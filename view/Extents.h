@@ -9,8 +9,14 @@ class DrawingView;
 // The view rectangle in world millimetres (y up), widened by the few pixels that a drawer may set
 // beyond the points of its figure (marks, the dot of a point, a two-pixel pen) and by the rounding
 // of the transform. Not valid for a scale that is not a positive number.
+// With it, what the dimensions and notes may add to their points that depends on the view and the
+// current page alone, worked out once for a redraw.
 struct ViewWindow {
     double left = 0, bottom = 0, right = 0, top = 0;
+    double dimScale = 1.0; // of the current page
+    double slant = 1.0;    // 1 + the slant factor
+    double textCell = 0.0; // the largest cell of a dimension's text
+    double dimSizes = 0.0; // arrowheads, extension lines, spaces and text shift, scaled
     bool valid = false;
 };
 ViewWindow VisibleWindow(const DrawingView& view);

@@ -54,7 +54,7 @@ void DrawPageEntities(DrawingView& view, bool currentPage)
         }
         // An element wholly outside the view would draw nothing and count as not shown.
         if (!view.FullDetail && EntityOutsideView(view, window, first)) {
-            state &= ~StateShown;
+            if (state & StateShown) state &= ~StateShown; // most stay unwritten from one redraw to the next
             continue;
         }
         const int shown = DrawEntity(view, first, RedrawColor(view, first));
