@@ -95,10 +95,11 @@ int ThinnedPolyline(DrawingView& view, ScreenPoint at, long last, long stride, P
 
 // The polyline of an arc: start, start + step, ... while below end, then end. Unless the view asks
 // for full detail, steps much shorter than a pixel are thinned.
-int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start, double end, double step)
+// `first` and `final` are its points at start and end, as the caller may have them already.
+int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start, double end, double step,
+                ScreenPoint first, ScreenPoint final)
 {
     auto point = [&](double a) { return ScreenPoint{sx + r * std::cos(a), sy - r * std::sin(a)}; };
-    const ScreenPoint first = point(start);
     PolylineTo(view, true, first.x, first.y);
     // The end is point `last`, the first step that reaches it.
     long last = 1;
@@ -111,13 +112,19 @@ int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start,
     const double stepPixels = std::fabs(r * step);
     const long stride =
         view.FullDetail || !(stepPixels > 0.0) ? 1 : static_cast<long>(std::min(1.0 / stepPixels, 1e6));
-    auto pointAt = [&](long k) { return k < last ? point(start + static_cast<double>(k) * step) : point(end); };
+    auto pointAt = [&](long k) { return k < last ? point(start + static_cast<double>(k) * step) : final; };
     bool left = false;
     const int drawn = ThinnedPolyline(view, first, last, stride, pointAt, ToPixel(first.x), ToPixel(first.y), left);
     if (left || stride == 1) return drawn;
     // An arc within a pixel's size may still cross the pixel's edge between the points taken.
     PolylineTo(view, true, first.x, first.y);
     return ThinnedPolyline(view, first, last, 1, pointAt, 0, 0, left);
+}
+
+int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start, double end, double step)
+{
+    return ArcPolyline(view, sx, sy, r, start, end, step, {sx + r * std::cos(start), sy - r * std::sin(start)},
+                       {sx + r * std::cos(end), sy - r * std::sin(end)});
 }
 
 // The pixels of the square of a point mark: drawn false when the mark is not drawn at all.
@@ -208,14 +215,15 @@ int ScreenArc(DrawingView& view, double sx, double sy, double r, double start, d
 
     if (r < 16.0) {
         constexpr double step = 10.0 * kDegreesToRadians;
-        if (view.FullDetail) return ArcPolyline(view, sx, sy, r, start, end, step);
+        const ScreenPoint first{psx, psy}, final{pex, pey};
+        if (view.FullDetail) return ArcPolyline(view, sx, sy, r, start, end, step, first, final);
         // Wholly in the view and within one pixel: every step would start and end on that pixel.
         const double eps = 1e-9 * (1.0 + std::fabs(sx) + std::fabs(sy));
         if (left - eps >= view.ViewRect[0] && right + eps <= view.ViewRect[2] && top - eps >= view.ViewRect[1] &&
             bottom + eps <= view.ViewRect[3] && ToPixel(left - eps) == ToPixel(right + eps) &&
             ToPixel(top - eps) == ToPixel(bottom + eps))
             return 1;
-        return ArcPolyline(view, sx, sy, r, start, end, step);
+        return ArcPolyline(view, sx, sy, r, start, end, step, first, final);
     }
     if (r < 160.0) {
         if (view.canvas) {
