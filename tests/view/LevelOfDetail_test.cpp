@@ -12,6 +12,7 @@
 #include "view/Colours.h"
 #include "view/DrawingView.h"
 #include "view/Redraw.h"
+#include "view/TextDrawing.h"
 #include "view/Transforms.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,38 @@ TEST(LevelOfDetail, ShortcutsKeepThePictureWithinOnePixel)
         const std::vector<QPoint> extra = Unmatched(fast.image, full.image, full.background);
         EXPECT_TRUE(missing.empty()) << "full picture's pixels missing from the fast one: " << Describe(missing);
         EXPECT_TRUE(extra.empty()) << "fast picture's pixels not in the full one: " << Describe(extra);
+    }
+}
+
+// The shortcuts of stroke texts are exact: glyphs within one pixel draw nothing there either, and
+// small upright glyphs set the very pixels their strokes set. Texts of every size from a fifth of
+// a pixel to a few pixels, at fractions of a pixel, upright, turned and slanted, in copy and
+// exclusive-or mode, drawn alone with and without the shortcuts give the same image.
+TEST(LevelOfDetail, StrokeTextShortcutsSetTheVeryPixels)
+{
+    ScopedServices services;
+    ResetSettings();
+    const std::string text = "\x83\xd3" "20 H7 \x92\xca\x82\xb5 No.1234 R3 C0.5 +0.02 -0.01 ABCXYZ";
+    for (PenMode mode : {PenMode::Copy, PenMode::Xor}) {
+        QImage pictures[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            DrawingView v{1000, StringLimitFor(1000)};
+            ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
+            v.canvas = &canvas;
+            SetClientSize(v, kWidth, kHeight);
+            v.FullDetail = pass == 0;
+            canvas.SetPenMode(mode);
+            canvas.SetPen(Rgb{200, 0, 0}, PenStyle::Solid, 1);
+            for (int i = 0; i < 160; ++i) {
+                const double height = 0.05 * std::pow(1.04, i); // millimetres: 0.18 .. 95 pixels a cell
+                const double x = -85.0 + (i % 8) * 16.3 + i * 0.0137, y = 50.0 - (i / 8) * 4.9 - i * 0.0071;
+                const double angle = i % 11 == 3 ? 1.5707963267948966 : (i % 13 == 5 ? 0.3 : 0.0);
+                DrawEntityText(v, i % 7 == 2, text, x, y, angle, std::min(height, 3.0));
+            }
+            canvas.Flush();
+            pictures[pass] = canvas.Image().copy();
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "pen mode " << static_cast<int>(mode);
     }
 }
 
