@@ -14,6 +14,7 @@
 #include "view/Transforms.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -520,6 +521,30 @@ public:
         return true;
     }
 
+    bool Valid() const { return valid_; }
+    // Draws the squares of the marks of these points (the ones it was made from) as the runs of
+    // pixels their outlines set in each row: in copy mode and one pixel wide, the pixels the
+    // squares drawn one by one set.
+    void DrawMarks(PenSteps& steps, const std::vector<CanvasPoint>& points) const
+    {
+        std::array<std::uint32_t, 32> outline{};
+        for (const CanvasPoint& p : points) {
+            const int x = p.x - 1 - left_, y = p.y - top_;
+            outline[static_cast<std::size_t>(y - 1)] |= 7u << x;
+            outline[static_cast<std::size_t>(y)] |= 5u << x;
+            outline[static_cast<std::size_t>(y + 1)] |= 7u << x;
+        }
+        for (int y = 0; y < 32; ++y) {
+            std::uint32_t bits = outline[static_cast<std::size_t>(y)];
+            while (bits != 0) {
+                const int start = std::countr_zero(bits);
+                const int run = std::countr_one(bits >> start);
+                steps.Segment(left_ + start, top_ + y, left_ + start + run, top_ + y);
+                bits &= run + start >= 32 ? 0u : ~0u << (start + run);
+            }
+        }
+    }
+
 private:
     int left_ = 0, top_ = 0;
     std::array<std::uint32_t, 32> rows_{};
@@ -708,6 +733,7 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
     thread_local std::vector<ScreenPoint> screen;
     thread_local std::vector<CanvasPoint> points;
     bool inside = false;
+    MarkCover cover({}); // of the marks, for a marked curve well inside the view
     if (q.size() >= 2) {
         WorldExtent box; // of the points
         const SplinePlace place = PlaceOfSpline(view, q, box);
@@ -727,7 +753,7 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
             // The marks are drawn below in the pen's colour, in copy mode and one pixel wide.
             const bool marked = view.ShowMarks == 1 && view.canvas->GetPenMode() == PenMode::Copy &&
                                 view.canvas->PenWidth() == 1;
-            const MarkCover cover = marked ? MarkCover(points) : MarkCover({});
+            cover = marked ? MarkCover(points) : MarkCover({});
             if (!marked || !DrawCoveredCurve(view, q, box, screen, points, cover)) {
                 SplineTangents(q, w);
                 DrawSplineInside(view, q, w, points, marked ? &cover : nullptr);
@@ -747,6 +773,10 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
     }
     SetSolidStyle(*view.canvas);
     PenSteps steps(view.canvas);
+    if (inside && cover.Valid()) {
+        cover.DrawMarks(steps, points);
+        return 1;
+    }
     int shown = 0;
     constexpr int kRecent = 8;
     MarkPixels recent[kRecent];
