@@ -51,8 +51,10 @@ bool SpanOutside(const ViewWindow& w, double x1, double y1, double x2, double y2
 {
     const double check = ((x1 - x1) + (y1 - y1)) + ((x2 - x2) + (y2 - y2)) + (reach - reach);
     if (!(check == 0.0) || !(reach >= 0.0)) return false;
-    return (std::max(x1, x2) + reach < w.left) | (std::min(x1, x2) - reach > w.right) |
-           (std::max(y1, y2) + reach < w.bottom) | (std::min(y1, y2) - reach > w.top);
+    // Or-ed as numbers: the four tests are taken at once rather than one after another.
+    const int outside = int{std::max(x1, x2) + reach < w.left} | int{std::min(x1, x2) - reach > w.right} |
+                        int{std::max(y1, y2) + reach < w.bottom} | int{std::min(y1, y2) - reach > w.top};
+    return outside != 0;
 }
 
 float Float(const EntityBody& b, int offset) { return BodyFloat(b, offset); }
