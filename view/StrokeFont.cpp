@@ -13,18 +13,7 @@ bool IsStrokeFontCode(std::uint32_t code)
     return code >= 0x989F && code <= 0xEA9E && !(code >= 0x9FFD && code <= 0xE03F);
 }
 
-const std::uint8_t* StrokeGlyph(std::uint32_t code)
-{
-    if (!IsStrokeFontCode(code))
-        return nullptr;
-    const int position = StrokeFontPosition(code);
-    if (position <= 0 || position >= StrokeFontIndexSize)
-        return nullptr;
-    const std::int32_t offset = StrokeFontIndex[position];
-    if (offset < 0 || static_cast<std::size_t>(offset) + 2 > StrokeFontGlyphBytes)
-        return StrokeFontGlyphs; // the empty glyph
-    return StrokeFontGlyphs + offset;
-}
+const std::uint8_t* StrokeGlyph(std::uint32_t code) { return StrokeGlyphEntryOf(code).glyph; }
 
 namespace {
 
