@@ -490,6 +490,44 @@ void DrawSplinePolyline(DrawingView& view, const CurvePoints& q, const SplineWor
     }
 }
 
+// How far the spline through q strays from the box of its points: each row of the tangent
+// system's diagonal exceeds the sum of the others in it by at least one, so no tangent is larger
+// than the largest right-hand side 3 (q1 - q0), 3 (qi+1 - qi-1), 3 (qn-1 - qn-2), and a span's
+// control points lie within a third of a tangent of its ends. The box of its ends widened so far
+// in each axis (and by far more than the single-precision solve and evaluation can stray) holds
+// the span. Not valid for points near the single-precision limit, where the solve may overflow.
+struct SplineBounds {
+    WorldExtent points; // the box of the points
+    double x = 0, y = 0; // the widening in each axis
+};
+
+SplineBounds BoundsOfSpline(const CurvePoints& q)
+{
+    const std::size_t n = q.size();
+    SplineBounds b;
+    b.points = {q[0].first, q[0].second, q[0].first, q[0].second};
+    for (const auto& [x, y] : q) {
+        b.points.xmin = std::min<double>(b.points.xmin, x);
+        b.points.xmax = std::max<double>(b.points.xmax, x);
+        b.points.ymin = std::min<double>(b.points.ymin, y);
+        b.points.ymax = std::max<double>(b.points.ymax, y);
+    }
+    double rx = std::max(std::fabs(double{q[1].first} - q[0].first), std::fabs(double{q[n - 1].first} - q[n - 2].first));
+    double ry =
+        std::max(std::fabs(double{q[1].second} - q[0].second), std::fabs(double{q[n - 1].second} - q[n - 2].second));
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        rx = std::max(rx, std::fabs(double{q[i + 1].first} - q[i - 1].first));
+        ry = std::max(ry, std::fabs(double{q[i + 1].second} - q[i - 1].second));
+    }
+    const WorldExtent& p = b.points;
+    const double reach = std::max({std::fabs(p.xmin), std::fabs(p.xmax), std::fabs(p.ymin), std::fabs(p.ymax)});
+    const double margin = 1e-5 * (reach + 10.0 * (rx + ry));
+    b.x = rx + margin;
+    b.y = ry + margin;
+    b.points.valid = SplineBox(p).valid;
+    return b;
+}
+
 // The pixels a curve's point marks set or surround: the square of each mark with the point's own
 // pixel, as a mask over a window of 32 x 32 pixels; not valid when the points spread wider.
 class MarkCover {
@@ -506,6 +544,7 @@ public:
         }
         if (right - left_ > 29 || bottom - top_ > 29) return;
         --left_, --top_;
+        height_ = bottom - top_ + 2;
         for (const CanvasPoint& p : points)
             for (int y = p.y - 1; y <= p.y + 1; ++y) rows_[static_cast<std::size_t>(y - top_)] |= 7u << (p.x - 1 - left_);
         valid_ = true;
@@ -534,7 +573,7 @@ public:
             outline[static_cast<std::size_t>(y)] |= 5u << x;
             outline[static_cast<std::size_t>(y + 1)] |= 7u << x;
         }
-        for (int y = 0; y < 32; ++y) {
+        for (int y = 0; y < height_; ++y) {
             std::uint32_t bits = outline[static_cast<std::size_t>(y)];
             while (bits != 0) {
                 const int start = std::countr_zero(bits);
@@ -547,9 +586,30 @@ public:
 
 private:
     int left_ = 0, top_ = 0;
+    int height_ = 0; // the rows the marks reach
     std::array<std::uint32_t, 32> rows_{};
     bool valid_ = false;
 };
+
+// Whether the span with the control points p (on the screen, well inside the view) lies within the
+// pixels the marks cover: judged from the box of its control points widened by `margin`, then from
+// those of its halves and quarters (de Casteljau). The parameters 0.5, 0.25 and 0.75 are among the
+// screen's, so every step of the polyline lies within one of the parts.
+bool SpanCovered(const MarkCover& cover, const std::array<ScreenPoint, 4>& p, double margin, int depth)
+{
+    const double left = std::min(std::min(p[0].x, p[3].x), std::min(p[1].x, p[2].x)) - margin;
+    const double right = std::max(std::max(p[0].x, p[3].x), std::max(p[1].x, p[2].x)) + margin;
+    const double top = std::min(std::min(p[0].y, p[3].y), std::min(p[1].y, p[2].y)) - margin;
+    const double bottom = std::max(std::max(p[0].y, p[3].y), std::max(p[1].y, p[2].y)) + margin;
+    if (cover.Covers(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)))
+        return true;
+    if (depth == 0) return false;
+    auto mid = [](ScreenPoint a, ScreenPoint b) { return ScreenPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; };
+    const ScreenPoint p01 = mid(p[0], p[1]), p12 = mid(p[1], p[2]), p23 = mid(p[2], p[3]);
+    const ScreenPoint l2 = mid(p01, p12), r1 = mid(p12, p23), m = mid(l2, r1);
+    return SpanCovered(cover, {p[0], p01, l2, m}, margin, depth - 1) &&
+           SpanCovered(cover, {m, r1, p23, p[3]}, margin, depth - 1);
+}
 
 // The spline's polyline for a spline that lies well inside the view, where no step needs
 // clipping: the steps that leave their pixel go to the canvas in runs. `points` are the pixels of
@@ -558,19 +618,25 @@ private:
 // - a span within the pixel it starts from would only step from that pixel to itself: nothing is
 //   drawn for it;
 // - with `cover`, the curve's point marks are drawn over the polyline afterwards in its colour, and
-//   a span within the pixels they cover is drawn as the step to its end alone: every pixel the
+//   a span within the pixels they cover (SpanCovered) is drawn as the step to its end alone: every pixel the
 //   span would set is set by a mark but for the points' own pixels, which that step sets as well
 //   whenever the curve goes on from them;
 // - any other span takes all its points, as the polyline does.
 // Leaves the clip-aware polyline at the last point.
-void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork& w,
-                      const std::vector<CanvasPoint>& points, const MarkCover* cover)
+void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork& w, const SplineBounds& bounds,
+                      const std::vector<ScreenPoint>& screen, const std::vector<CanvasPoint>& points,
+                      const MarkCover* cover)
 {
     const std::size_t n = q.size();
     const std::vector<float>&dx = w.dx, &dy = w.dy;
-    const double s = PixelsPerWorldUnit(view);
+    const ScreenMapping map(view);
+    const double third = map.s / 3.0;
+    // Far more than the evaluation can stray, for every span: its points and tangents are no
+    // larger than the bounds allow.
+    const WorldExtent& box = bounds.points;
+    const double reach = std::max({std::fabs(box.xmin), std::fabs(box.xmax), std::fabs(box.ymin), std::fabs(box.ymax)});
+    const double margin = 1e-5 * map.s * (4.0 * reach + 12.0 * std::max(bounds.x, bounds.y));
     PenSteps steps(view.canvas);
-    ScreenPoint at = WorldToScreen(view, q[0].first, q[0].second);
     int lastX = points[0].x, lastY = points[0].y;
     steps.MoveTo(lastX, lastY);
     auto to = [&](int px, int py) {
@@ -580,100 +646,82 @@ void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork&
         lastY = py;
     };
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const ScreenPoint end = WorldToScreen(view, q[i + 1].first, q[i + 1].second);
-        // The control points on the screen (y down).
-        const double ax = at.x + dx[i] / 3.0 * s, ay = at.y - dy[i] / 3.0 * s;
-        const double bx = end.x - dx[i + 1] / 3.0 * s, by = end.y + dy[i + 1] / 3.0 * s;
-        const double margin = 1e-5 * s *
-                              (std::fabs(q[i].first) + std::fabs(q[i].second) + std::fabs(q[i + 1].first) +
-                               std::fabs(q[i + 1].second) + std::fabs(dx[i]) + std::fabs(dy[i]) +
-                               std::fabs(dx[i + 1]) + std::fabs(dy[i + 1]));
-        const int x0 = ToPixel(std::min(std::min(at.x, end.x), std::min(ax, bx)) - margin);
-        const int x1 = ToPixel(std::max(std::max(at.x, end.x), std::max(ax, bx)) + margin);
-        const int y0 = ToPixel(std::min(std::min(at.y, end.y), std::min(ay, by)) - margin);
-        const int y1 = ToPixel(std::max(std::max(at.y, end.y), std::max(ay, by)) + margin);
+        const ScreenPoint at = screen[i], end = screen[i + 1];
+        // The control points on the screen (y down), all well inside the view as the span is.
+        const double ax = at.x + dx[i] * third, ay = at.y - dy[i] * third;
+        const double bx = end.x - dx[i + 1] * third, by = end.y + dy[i + 1] * third;
+        const int x0 = static_cast<int>(std::min(std::min(at.x, end.x), std::min(ax, bx)) - margin);
+        const int x1 = static_cast<int>(std::max(std::max(at.x, end.x), std::max(ax, bx)) + margin);
+        const int y0 = static_cast<int>(std::min(std::min(at.y, end.y), std::min(ay, by)) - margin);
+        const int y1 = static_cast<int>(std::max(std::max(at.y, end.y), std::max(ay, by)) + margin);
         const CanvasPoint next = points[i + 1];
-        if ((x0 == x1 && y0 == y1) || (cover && cover->Covers(x0, y0, x1, y1))) {
+        if ((x0 == x1 && y0 == y1) || (cover && (cover->Covers(x0, y0, x1, y1) ||
+                                                 SpanCovered(*cover, {at, {ax, ay}, {bx, by}, end}, margin, 2)))) {
             to(next.x, next.y);
-            at = end;
             continue;
         }
+        // The span's pixels first (well inside the view a pixel is the point truncated), in a loop
+        // free of branches, then the steps between them.
         const SpanCubic span(q, w, i);
+        std::array<int, 20> px, py;
         for (int k = 1; k < 20; ++k) {
             const auto [x, y] = span.At(SpanCubic::Step(k));
-            const ScreenPoint p = WorldToScreen(view, x, y);
-            to(ToPixel(p.x), ToPixel(p.y));
+            const ScreenPoint p = map(x, y);
+            px[static_cast<std::size_t>(k)] = static_cast<int>(p.x);
+            py[static_cast<std::size_t>(k)] = static_cast<int>(p.y);
         }
+        for (std::size_t k = 1; k < 20; ++k) to(px[k], py[k]);
         to(next.x, next.y);
-        at = end;
     }
     steps.Flush();
-    view.PolylineLastX = at.x;
-    view.PolylineLastY = at.y;
+    view.PolylineLastX = screen[n - 1].x;
+    view.PolylineLastY = screen[n - 1].y;
 }
 
 // A marked curve well inside the view whose every span lies within the pixels its marks cover is
 // drawn as the steps from point to point (see DrawSplineInside), judged before any tangent is
-// solved: each row of the tangent system's diagonal exceeds the sum of the others in it by at
-// least one, so no tangent is larger than the largest right-hand side 3 (q1 - q0),
-// 3 (qi+1 - qi-1), 3 (qn-1 - qn-2), and a span's control points lie within a third of a tangent
-// of its ends. The box of its ends widened so far in each axis (and by far more than the
-// single-precision solve and evaluation can stray) holds the span. False, having drawn nothing,
-// when a span may leave the covered pixels.
-bool DrawCoveredCurve(DrawingView& view, const CurvePoints& q, const WorldExtent& box,
-                      const std::vector<ScreenPoint>& screen, const std::vector<CanvasPoint>& points,
-                      const MarkCover& cover)
+// solved from its bounds. False, having drawn nothing, when a span may leave the covered pixels.
+// `pixels` are the points' pixels without consecutive repeats.
+bool DrawCoveredCurve(DrawingView& view, const SplineBounds& bounds, const std::vector<ScreenPoint>& screen,
+                      const std::vector<CanvasPoint>& pixels, const MarkCover& cover)
 {
-    const std::size_t n = q.size();
-    double rx = std::max(std::fabs(double{q[1].first} - q[0].first), std::fabs(double{q[n - 1].first} - q[n - 2].first));
-    double ry =
-        std::max(std::fabs(double{q[1].second} - q[0].second), std::fabs(double{q[n - 1].second} - q[n - 2].second));
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        rx = std::max(rx, std::fabs(double{q[i + 1].first} - q[i - 1].first));
-        ry = std::max(ry, std::fabs(double{q[i + 1].second} - q[i - 1].second));
-    }
-    const double reach = std::max({std::fabs(box.xmin), std::fabs(box.xmax), std::fabs(box.ymin), std::fabs(box.ymax)});
-    const double s = PixelsPerWorldUnit(view);
-    const double margin = 1e-5 * (reach + 10.0 * (rx + ry));
-    const double wx = (rx + margin) * s, wy = (ry + margin) * s;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
+    const std::size_t n = screen.size();
+    const ScreenMapping map(view);
+    const double wx = bounds.x * map.s, wy = bounds.y * map.s;
+    // The box of all the points so widened holds every span's: one look at it often settles all.
+    // The transform is monotone: the points' box on the screen is that of the box's corners.
+    const WorldExtent& p = bounds.points;
+    const ScreenPoint topLeft = map(p.xmin, p.ymax), bottomRight = map(p.xmax, p.ymin);
+    const bool all = cover.Covers(ToPixel(topLeft.x - wx), ToPixel(topLeft.y - wy), ToPixel(bottomRight.x + wx),
+                                  ToPixel(bottomRight.y + wy));
+    for (std::size_t i = 0; i + 1 < n && !all; ++i) {
         const ScreenPoint at = screen[i], end = screen[i + 1];
         if (!cover.Covers(ToPixel(std::min(at.x, end.x) - wx), ToPixel(std::min(at.y, end.y) - wy),
                           ToPixel(std::max(at.x, end.x) + wx), ToPixel(std::max(at.y, end.y) + wy)))
             return false;
     }
     PenSteps steps(view.canvas);
-    steps.MoveTo(points[0].x, points[0].y);
-    for (std::size_t i = 1; i < n; ++i)
-        if (points[i].x != points[i - 1].x || points[i].y != points[i - 1].y) steps.LineTo(points[i].x, points[i].y);
+    steps.MoveTo(pixels[0].x, pixels[0].y);
+    for (std::size_t i = 1; i < pixels.size(); ++i) steps.LineTo(pixels[i].x, pixels[i].y);
     steps.Flush();
     view.PolylineLastX = screen[n - 1].x;
     view.PolylineLastY = screen[n - 1].y;
     return true;
 }
 
-// Where the spline through q lies against the view, decided from the points alone (SplineBox),
+// Where the spline through q (two points or more) lies against the view, decided from its bounds
 // before any tangent is solved: wholly beyond one edge of it (its polyline would draw nothing),
-// well inside it (no step needs clipping), or neither; `points` is set to the points' box. The
-// transform is monotone in each axis, so the box's screen corners bound every point's pixel
-// coordinates.
+// well inside it (no step needs clipping), or neither. The transform is monotone in each axis, so
+// the screen corners of the widened box bound every pixel of the spline.
 enum class SplinePlace { Outside, Inside, Across };
 
-SplinePlace PlaceOfSpline(const DrawingView& view, const CurvePoints& q, WorldExtent& points)
+SplinePlace PlaceOfSpline(const DrawingView& view, const SplineBounds& bounds)
 {
-    points = {q[0].first, q[0].second, q[0].first, q[0].second};
-    for (const auto& [x, y] : q) {
-        points.xmin = std::min<double>(points.xmin, x);
-        points.xmax = std::max<double>(points.xmax, x);
-        points.ymin = std::min<double>(points.ymin, y);
-        points.ymax = std::max<double>(points.ymax, y);
-    }
     const double s = PixelsPerWorldUnit(view);
-    if (!(s > 0.0) || !std::isfinite(s)) return SplinePlace::Across;
-    const WorldExtent box = SplineBox(points);
-    if (!box.valid) return SplinePlace::Across;
-    const ScreenPoint topLeft = WorldToScreen(view, box.xmin, box.ymax);
-    const ScreenPoint bottomRight = WorldToScreen(view, box.xmax, box.ymin);
+    if (!(s > 0.0) || !std::isfinite(s) || !bounds.points.valid) return SplinePlace::Across;
+    const WorldExtent& p = bounds.points;
+    const ScreenPoint topLeft = WorldToScreen(view, p.xmin - bounds.x, p.ymax + bounds.y);
+    const ScreenPoint bottomRight = WorldToScreen(view, p.xmax + bounds.x, p.ymin - bounds.y);
     if (BoxOutside(view, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return SplinePlace::Outside;
     if (topLeft.x > view.ViewRect[0] + 1.0 && bottomRight.x < view.ViewRect[2] - 1.0 &&
         topLeft.y > view.ViewRect[1] + 1.0 && bottomRight.y < view.ViewRect[3] - 1.0)
@@ -731,32 +779,38 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
     GatherChainPoints(view, first, w.q);
     // The points on the screen and their pixels, when the curve lies well inside the view.
     thread_local std::vector<ScreenPoint> screen;
-    thread_local std::vector<CanvasPoint> points;
+    thread_local std::vector<CanvasPoint> points, distinct; // distinct: without consecutive repeats
     bool inside = false;
     MarkCover cover({}); // of the marks, for a marked curve well inside the view
     if (q.size() >= 2) {
-        WorldExtent box; // of the points
-        const SplinePlace place = PlaceOfSpline(view, q, box);
+        const SplineBounds bounds = BoundsOfSpline(q);
+        const SplinePlace place = PlaceOfSpline(view, bounds);
         if (place == SplinePlace::Outside) {
             // The polyline would only move the pen from point to point: move it to the end at once.
             const ScreenPoint s = WorldToScreen(view, q.back().first, q.back().second);
             PolylineTo(view, true, s.x, s.y);
         } else if (place == SplinePlace::Inside && !view.FullDetail && view.canvas) {
             inside = true;
-            screen.clear();
-            points.clear();
-            for (const auto& [x, y] : q) {
-                const ScreenPoint p = WorldToScreen(view, x, y);
-                screen.push_back(p);
-                points.push_back({ToPixel(p.x), ToPixel(p.y)});
+            const std::size_t n = q.size();
+            screen.resize(n);
+            points.resize(n);
+            const ScreenMapping map(view);
+            for (std::size_t i = 0; i < n; ++i) {
+                const ScreenPoint p = map(q[i].first, q[i].second);
+                screen[i] = p;
+                points[i] = {static_cast<int>(p.x), static_cast<int>(p.y)}; // well inside: truncated
             }
-            // The marks are drawn below in the pen's colour, in copy mode and one pixel wide.
+            distinct.assign(1, points[0]);
+            for (std::size_t i = 1; i < n; ++i)
+                if (points[i].x != distinct.back().x || points[i].y != distinct.back().y) distinct.push_back(points[i]);
+            // The marks are drawn below in the pen's colour, in copy mode and one pixel wide; a mark
+            // on the pixel of the one before adds nothing.
             const bool marked = view.ShowMarks == 1 && view.canvas->GetPenMode() == PenMode::Copy &&
                                 view.canvas->PenWidth() == 1;
-            cover = marked ? MarkCover(points) : MarkCover({});
-            if (!marked || !DrawCoveredCurve(view, q, box, screen, points, cover)) {
+            cover = marked ? MarkCover(distinct) : MarkCover({});
+            if (!marked || !DrawCoveredCurve(view, bounds, screen, distinct, cover)) {
                 SplineTangents(q, w);
-                DrawSplineInside(view, q, w, points, marked ? &cover : nullptr);
+                DrawSplineInside(view, q, w, bounds, screen, points, marked ? &cover : nullptr);
             }
         } else {
             SplineTangents(q, w);
@@ -774,7 +828,7 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
     SetSolidStyle(*view.canvas);
     PenSteps steps(view.canvas);
     if (inside && cover.Valid()) {
-        cover.DrawMarks(steps, points);
+        cover.DrawMarks(steps, distinct);
         return 1;
     }
     int shown = 0;

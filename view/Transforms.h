@@ -36,14 +36,25 @@ inline int ToPixel(double v)
 inline double PixelsPerWorldUnit(const DrawingView& view) { return view.ViewScale * PixelsPerMillimetre; }
 
 // World to screen, rounded half away from zero once truncated: 0.5 is added to a value >= 0 and
-// subtracted from a negative one.
-inline ScreenPoint WorldToScreen(const DrawingView& view, double x, double y)
-{
-    const double s = PixelsPerWorldUnit(view);
-    const double sx = x * s + static_cast<double>(view.CentreX + view.OriginX);
-    const double sy = -y * s + static_cast<double>(view.CentreY + view.OriginY);
-    return {sx >= 0.0 ? sx + 0.5 : sx - 0.5, sy >= 0.0 ? sy + 0.5 : sy - 0.5};
-}
+// subtracted from a negative one. The view's scale and origin are read once, for the loops over
+// many points.
+struct ScreenMapping {
+    double s, ox, oy;
+    explicit ScreenMapping(const DrawingView& view)
+        : s(PixelsPerWorldUnit(view)), ox(static_cast<double>(view.CentreX + view.OriginX)),
+          oy(static_cast<double>(view.CentreY + view.OriginY))
+    {
+    }
+    ScreenPoint operator()(double x, double y) const
+    {
+        const double sx = x * s + ox;
+        const double sy = -y * s + oy;
+        // The half pixel is chosen before it is added (the same sums), so that loops of these
+        // need no branch.
+        return {sx + (sx >= 0.0 ? 0.5 : -0.5), sy + (sy >= 0.0 ? 0.5 : -0.5)};
+    }
+};
+inline ScreenPoint WorldToScreen(const DrawingView& view, double x, double y) { return ScreenMapping(view)(x, y); }
 // The same without the half-pixel shift (the grid, texts).
 inline ScreenPoint WorldToScreenExact(const DrawingView& view, double x, double y)
 {

@@ -232,3 +232,49 @@ TEST(LevelOfDetail, StrokeTextShortcutsSetTheVeryPixels)
 }
 
 } // namespace
+
+// Without the point marks the curves' shortcuts are exact too: a curve well inside the view, one
+// across its edge and one beyond it set the very pixels of the full polyline. Zigzags and arches
+// of every size from a tenth of a pixel to a few hundred, at fractions of a pixel and far from
+// the origin.
+TEST(LevelOfDetail, CurvesWithoutMarksSetTheVeryPixels)
+{
+    ScopedServices services;
+    ResetSettings();
+    QImage pictures[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        DrawingView v{10000, StringLimitFor(10000)};
+        v.ShowMarks = 0;
+        ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
+        v.canvas = &canvas;
+        SetClientSize(v, kWidth, kHeight);
+        InitPage(v, 0);
+        for (int i = 0; i < 300; ++i) {
+            const double size = 0.01 * std::pow(1.035, i); // millimetres, about 0.04 .. 1200 pixels
+            const double x0 = 4000.0 - 110.0 + (i % 20) * 11.3 + i * 0.0137, y0 = 2000.0 + 70.0 - (i / 20) * 9.7;
+            std::vector<double> cx, cy;
+            for (int k = 0; k < 13; ++k) {
+                cx.push_back(x0 + k * 0.4 * size);
+                cy.push_back(y0 + (i % 2 ? size * ((k % 3) - 1) : size * std::sin(k * 0.5)));
+            }
+            AddCurveChain(v, cx, cy);
+        }
+        v.FullDetail = pass == 0;
+        v.ViewScale = 1.0;
+        const double s = PixelsPerWorldUnit(v);
+        v.OriginX = static_cast<std::int64_t>(-4000.0 * s);
+        v.OriginY = static_cast<std::int64_t>(2000.0 * s);
+        RedrawPage(v, false);
+        canvas.Flush();
+        pictures[pass] = canvas.Image().copy();
+    }
+    const QRgb bg = qRgb(BackgroundColour().r, BackgroundColour().g, BackgroundColour().b);
+    int differ = 0, set = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            differ += pictures[0].pixel(x, y) != pictures[1].pixel(x, y);
+            set += pictures[0].pixel(x, y) != bg;
+        }
+    EXPECT_GT(set, 5000) << "the curves show";
+    EXPECT_EQ(differ, 0);
+}
