@@ -365,8 +365,12 @@ void GatherChainPoints(const DrawingModel& m, EntitySlot first, CurvePoints& q)
         const EntityHeader h = m.EntityHeaders[static_cast<std::size_t>(s)];
         if (HeaderKind(h) != KindCurve) return;
         const EntityBody& body = m.EntityBodies[static_cast<std::size_t>(s)];
-        const int count = SlotItemCount(h);
-        for (int i = 0; i < count; ++i) q.emplace_back(BodyFloat(body, 4 * i), BodyFloat(body, 32 + 4 * i));
+        const std::size_t at = q.size(), count = static_cast<std::size_t>(SlotItemCount(h));
+        q.resize(at + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            q[at + i].first = BodyFloat(body, static_cast<int>(4 * i));
+            q[at + i].second = BodyFloat(body, static_cast<int>(32 + 4 * i));
+        }
     });
 }
 
@@ -503,28 +507,31 @@ struct SplineBounds {
 
 SplineBounds BoundsOfSpline(const CurvePoints& q)
 {
+    // One pass over the points in their own single precision: the differences' rounding lies far
+    // within the margin below.
     const std::size_t n = q.size();
-    SplineBounds b;
-    b.points = {q[0].first, q[0].second, q[0].first, q[0].second};
-    for (const auto& [x, y] : q) {
-        b.points.xmin = std::min<double>(b.points.xmin, x);
-        b.points.xmax = std::max<double>(b.points.xmax, x);
-        b.points.ymin = std::min<double>(b.points.ymin, y);
-        b.points.ymax = std::max<double>(b.points.ymax, y);
+    float xmin = q[0].first, xmax = xmin, ymin = q[0].second, ymax = ymin;
+    float rx = std::max(std::fabs(q[1].first - q[0].first), std::fabs(q[n - 1].first - q[n - 2].first));
+    float ry = std::max(std::fabs(q[1].second - q[0].second), std::fabs(q[n - 1].second - q[n - 2].second));
+    float unfinite = 0.0f; // stays 0 while every point is finite
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = q[i].first, y = q[i].second;
+        xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+        unfinite += (x - x) + (y - y);
     }
-    double rx = std::max(std::fabs(double{q[1].first} - q[0].first), std::fabs(double{q[n - 1].first} - q[n - 2].first));
-    double ry =
-        std::max(std::fabs(double{q[1].second} - q[0].second), std::fabs(double{q[n - 1].second} - q[n - 2].second));
     for (std::size_t i = 1; i + 1 < n; ++i) {
-        rx = std::max(rx, std::fabs(double{q[i + 1].first} - q[i - 1].first));
-        ry = std::max(ry, std::fabs(double{q[i + 1].second} - q[i - 1].second));
+        rx = std::max(rx, std::fabs(q[i + 1].first - q[i - 1].first));
+        ry = std::max(ry, std::fabs(q[i + 1].second - q[i - 1].second));
     }
+    SplineBounds b;
+    b.points = {xmin, ymin, xmax, ymax};
     const WorldExtent& p = b.points;
     const double reach = std::max({std::fabs(p.xmin), std::fabs(p.xmax), std::fabs(p.ymin), std::fabs(p.ymax)});
-    const double margin = 1e-5 * (reach + 10.0 * (rx + ry));
+    const double margin = 1e-5 * (reach + 10.0 * (double{rx} + ry));
     b.x = rx + margin;
     b.y = ry + margin;
-    b.points.valid = SplineBox(p).valid;
+    b.points.valid = unfinite == 0.0f && SplineBox(p).valid;
     return b;
 }
 
@@ -670,7 +677,12 @@ void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork&
             px[static_cast<std::size_t>(k)] = static_cast<int>(p.x);
             py[static_cast<std::size_t>(k)] = static_cast<int>(p.y);
         }
-        for (std::size_t k = 1; k < 20; ++k) to(px[k], py[k]);
+        // Whether a point leaves the pixel of the one before is as often true as not: no branch.
+        for (std::size_t k = 1; k < 20; ++k) {
+            steps.LineToIf((px[k] != lastX) | (py[k] != lastY), px[k], py[k]);
+            lastX = px[k];
+            lastY = py[k];
+        }
         to(next.x, next.y);
     }
     steps.Flush();
@@ -797,12 +809,20 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
             const ScreenMapping map(view);
             for (std::size_t i = 0; i < n; ++i) {
                 const ScreenPoint p = map(q[i].first, q[i].second);
-                screen[i] = p;
-                points[i] = {static_cast<int>(p.x), static_cast<int>(p.y)}; // well inside: truncated
+                screen[i].x = p.x;
+                screen[i].y = p.y;
+                points[i].x = static_cast<int>(p.x); // well inside: truncated
+                points[i].y = static_cast<int>(p.y);
             }
-            distinct.assign(1, points[0]);
-            for (std::size_t i = 1; i < n; ++i)
-                if (points[i].x != distinct.back().x || points[i].y != distinct.back().y) distinct.push_back(points[i]);
+            // Whether a point shares the pixel of the one before is as often true as not: no branch.
+            distinct.resize(n);
+            distinct[0] = points[0];
+            std::size_t m = 1;
+            for (std::size_t i = 1; i < n; ++i) {
+                distinct[m] = points[i];
+                m += static_cast<std::size_t>((points[i].x != points[i - 1].x) | (points[i].y != points[i - 1].y));
+            }
+            distinct.resize(m);
             // The marks are drawn below in the pen's colour, in copy mode and one pixel wide; a mark
             // on the pixel of the one before adds nothing.
             const bool marked = view.ShowMarks == 1 && view.canvas->GetPenMode() == PenMode::Copy &&

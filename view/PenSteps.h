@@ -32,6 +32,14 @@ public:
         steps_[static_cast<std::size_t>(count_) + 1] = {x2, y2, true};
         count_ += 2 * static_cast<int>(draw);
     }
+    // A line to (x, y) when draw is set, else nothing; without a branch on draw.
+    void LineToIf(bool draw, int x, int y)
+    {
+        if (!canvas_) return;
+        if (count_ == static_cast<int>(steps_.size())) Flush();
+        steps_[static_cast<std::size_t>(count_)] = {x, y, true};
+        count_ += static_cast<int>(draw);
+    }
     void Flush()
     {
         if (canvas_ && count_ > 0) canvas_->DrawSteps(steps_.data(), count_);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -277,4 +278,41 @@ TEST(LevelOfDetail, CurvesWithoutMarksSetTheVeryPixels)
         }
     EXPECT_GT(set, 5000) << "the curves show";
     EXPECT_EQ(differ, 0);
+}
+
+// A curve read from a damaged file may hold a point that is not a number or is infinite among
+// finite ones: with or without the shortcuts, marked or not, it is drawn without a fault and the
+// same way.
+TEST(LevelOfDetail, CurvesWithAPointNotFiniteDrawTheSame)
+{
+    ScopedServices services;
+    ResetSettings();
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+    for (int marks = 0; marks < 2; ++marks) {
+        QImage pictures[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            DrawingView v{1000, StringLimitFor(1000)};
+            v.ShowMarks = static_cast<std::uint8_t>(marks);
+            ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
+            v.canvas = &canvas;
+            SetClientSize(v, kWidth, kHeight);
+            InitPage(v, 0);
+            for (int i = 0; i < 3; ++i)
+                for (int at = 0; at < 9; at += 4) { // the first, a middle and the last point
+                    std::vector<double> cx, cy;
+                    for (int k = 0; k < 9; ++k) {
+                        cx.push_back(-40.0 + 30.0 * i + 2.0 * k);
+                        cy.push_back(-20.0 + 10.0 * at + (k % 2));
+                    }
+                    (i % 2 ? cx : cy)[static_cast<std::size_t>(at)] = bad[i];
+                    AddCurveChain(v, cx, cy);
+                }
+            v.FullDetail = pass == 0;
+            RedrawPage(v, false);
+            canvas.Flush();
+            pictures[pass] = canvas.Image().copy();
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "marks " << marks;
+    }
 }
