@@ -679,7 +679,7 @@ void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork&
         }
         // Whether a point leaves the pixel of the one before is as often true as not: no branch.
         for (std::size_t k = 1; k < 20; ++k) {
-            steps.LineToIf((px[k] != lastX) | (py[k] != lastY), px[k], py[k]);
+            steps.LineToIf((int{px[k] != lastX} | int{py[k] != lastY}) != 0, px[k], py[k]);
             lastX = px[k];
             lastY = py[k];
         }
@@ -820,7 +820,7 @@ int DrawCurve(DrawingView& view, EntitySlot& slot)
             std::size_t m = 1;
             for (std::size_t i = 1; i < n; ++i) {
                 distinct[m] = points[i];
-                m += static_cast<std::size_t>((points[i].x != points[i - 1].x) | (points[i].y != points[i - 1].y));
+                m += static_cast<std::size_t>(int{points[i].x != points[i - 1].x} | int{points[i].y != points[i - 1].y});
             }
             distinct.resize(m);
             // The marks are drawn below in the pen's colour, in copy mode and one pixel wide; a mark
