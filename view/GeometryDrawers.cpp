@@ -46,18 +46,18 @@ void SquareOutline(Canvas& c, double sx, double sy, double half)
 void SetSolidStyle(Canvas& c) { c.SetPen(c.PenColour(), PenStyle::Solid, c.PenWidth()); }
 
 // Draws on from the pen's point `at` (point 0) through the points 1 .. last that pointAt(k) gives
-// on the screen, as PolylineTo draws them all, but taking only the points the picture needs:
-// every stride-th point, and a point between two taken ones while their pixels are neither the
-// same nor side by side. The caller chooses a stride of about a pixel of the line's length, so
-// that the pixels the line passes through stay the same but for the rare pixel a short bend of it
-// clips at a corner; a stride of 1 takes every point. PolylineTo's answer for the steps taken;
+// on the screen, each by stepTo(x, y) (PolylineTo's step or the like), but taking only the points
+// the picture needs: every stride-th point, and a point between two taken ones while their pixels
+// are neither the same nor side by side. The caller chooses a stride of about a pixel of the
+// line's length, so that the pixels the line passes through stay the same but for the rare pixel a
+// short bend of it clips at a corner; a stride of 1 takes every point. The steps' answers or-ed;
 // `left` is set when a point taken lies in another pixel than (fromX, fromY).
-template <typename PointAt>
-int ThinnedPolyline(DrawingView& view, ScreenPoint at, long last, long stride, PointAt pointAt, int fromX, int fromY,
+template <typename PointAt, typename StepTo>
+int ThinnedPolyline(ScreenPoint at, long last, long stride, PointAt pointAt, StepTo stepTo, int fromX, int fromY,
                     bool& left)
 {
-    // The points still to take, the nearest last (left uninitialised: this runs for every span of
-    // every curve on the screen).
+    // The points still to take, the nearest last (left uninitialised: this runs for every arc on
+    // the screen).
     constexpr int kDepth = 64; // halving a stride below 2^63 never nests deeper
     long pendingK[kDepth];
     double pendingX[kDepth], pendingY[kDepth];
@@ -80,7 +80,7 @@ int ThinnedPolyline(DrawingView& view, ScreenPoint at, long last, long stride, P
             const long long dx = static_cast<long long>(px) - ToPixel(at.x);
             const long long dy = static_cast<long long>(py) - ToPixel(at.y);
             if (std::llabs(dx) + std::llabs(dy) <= 1 || nextK - from == 1) {
-                drawn |= PolylineTo(view, false, nextX, nextY);
+                drawn |= stepTo(nextX, nextY);
                 left = left || px != fromX || py != fromY;
                 at = {nextX, nextY};
                 from = nextK;
@@ -96,12 +96,13 @@ int ThinnedPolyline(DrawingView& view, ScreenPoint at, long last, long stride, P
 
 // The polyline of an arc: start, start + step, ... while below end, then end. Unless the view asks
 // for full detail, steps much shorter than a pixel are thinned.
-// `first` and `final` are its points at start and end, as the caller may have them already.
+// `first` and `final` are its points at start and end, as the caller may have them already. An
+// arc well inside the view (no step needs clipping) goes to the canvas in runs of the steps that
+// leave their pixel, as PolylineTo would draw it.
 int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start, double end, double step,
-                ScreenPoint first, ScreenPoint final)
+                ScreenPoint first, ScreenPoint final, bool inside = false)
 {
     auto point = [&](double a) { return ScreenPoint{sx + r * std::cos(a), sy - r * std::sin(a)}; };
-    PolylineTo(view, true, first.x, first.y);
     // The end is point `last`, the first step that reaches it.
     long last = 1;
     if (start + step < end) {
@@ -114,12 +115,37 @@ int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start,
     const long stride =
         view.FullDetail || !(stepPixels > 0.0) ? 1 : static_cast<long>(std::min(1.0 / stepPixels, 1e6));
     auto pointAt = [&](long k) { return k < last ? point(start + static_cast<double>(k) * step) : final; };
-    bool left = false;
-    const int drawn = ThinnedPolyline(view, first, last, stride, pointAt, ToPixel(first.x), ToPixel(first.y), left);
-    if (left || stride == 1) return drawn;
-    // An arc within a pixel's size may still cross the pixel's edge between the points taken.
-    PolylineTo(view, true, first.x, first.y);
-    return ThinnedPolyline(view, first, last, 1, pointAt, 0, 0, left);
+    // Every stride-th point first; an arc within a pixel's size may still cross the pixel's edge
+    // between the points taken, and is then taken again point by point.
+    auto draw = [&](auto moveTo, auto stepTo) {
+        moveTo(first);
+        bool left = false;
+        const int drawn = ThinnedPolyline(first, last, stride, pointAt, stepTo, ToPixel(first.x), ToPixel(first.y), left);
+        if (left || stride == 1) return drawn;
+        moveTo(first);
+        return ThinnedPolyline(first, last, 1, pointAt, stepTo, 0, 0, left);
+    };
+    if (!inside || view.FullDetail || !view.canvas)
+        return draw([&](ScreenPoint p) { PolylineTo(view, true, p.x, p.y); },
+                    [&](double x, double y) { return PolylineTo(view, false, x, y); });
+    PenSteps steps(view.canvas);
+    int lastX = 0, lastY = 0;
+    const int drawn = draw(
+        [&](ScreenPoint p) {
+            lastX = ToPixel(p.x);
+            lastY = ToPixel(p.y);
+            steps.MoveTo(lastX, lastY);
+        },
+        [&](double x, double y) {
+            const int px = ToPixel(x), py = ToPixel(y);
+            steps.LineToIf((int{px != lastX} | int{py != lastY}) != 0, px, py);
+            lastX = px;
+            lastY = py;
+            return 1;
+        });
+    view.PolylineLastX = final.x;
+    view.PolylineLastY = final.y;
+    return drawn;
 }
 
 int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start, double end, double step)
@@ -224,7 +250,9 @@ int ScreenArc(DrawingView& view, double sx, double sy, double r, double start, d
             bottom + eps <= view.ViewRect[3] && ToPixel(left - eps) == ToPixel(right + eps) &&
             ToPixel(top - eps) == ToPixel(bottom + eps))
             return 1;
-        return ArcPolyline(view, sx, sy, r, start, end, step, first, final);
+        const bool inside = left - 1.0 > view.ViewRect[0] && right + 1.0 < view.ViewRect[2] &&
+                            top - 1.0 > view.ViewRect[1] && bottom + 1.0 < view.ViewRect[3];
+        return ArcPolyline(view, sx, sy, r, start, end, step, first, final, inside);
     }
     if (r < 160.0) {
         if (view.canvas) {
