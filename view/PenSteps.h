@@ -40,6 +40,15 @@ public:
         steps_[static_cast<std::size_t>(count_)] = {x, y, true};
         count_ += static_cast<int>(draw);
     }
+    // Room for `count` more steps (at most the buffer's size), to be written straight to the
+    // result; Taken then counts those written. For loops that decide without a branch whether
+    // the steps they wrote count.
+    PenStep* Room(int count)
+    {
+        if (count_ + count > static_cast<int>(steps_.size())) Flush();
+        return steps_.data() + count_;
+    }
+    void Taken(int count) { count_ += count; }
     void Flush()
     {
         if (canvas_ && count_ > 0) canvas_->DrawSteps(steps_.data(), count_);

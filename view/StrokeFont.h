@@ -41,11 +41,17 @@ struct StrokeGlyphBounds {
     std::uint8_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
     bool empty = true;
 };
-// A code's glyph (as StrokeGlyph gives it) with its bounds, from a table made once for the whole
-// font: the screen's text drawer judges every character by its box.
+// A code's glyph (as StrokeGlyph gives it) with its bounds and its pairs decoded, from a table
+// made once for the whole font: the screen's text drawer judges every character by its box and
+// walks the points as plain arrays (x[i], y[i], penUp[i] for i < pairs; none for a code the font
+// does not cover).
 struct StrokeGlyphEntry {
     const std::uint8_t* glyph = nullptr;
     StrokeGlyphBounds box;
+    int pairs = 0;
+    const float* x = nullptr;
+    const float* y = nullptr;
+    const std::uint8_t* penUp = nullptr; // 1: a move without drawing
 };
 const StrokeGlyphEntry& StrokeGlyphEntryOf(std::uint32_t code);
 

@@ -232,6 +232,49 @@ TEST(LevelOfDetail, StrokeTextShortcutsSetTheVeryPixels)
     }
 }
 
+// Texts of a pixel or two and less, at several sub-pixel offsets across pixel edges, upright,
+// turned and slanted: the glyphs found to lie in one pixel are passed over, the others drawn
+// point by point, and the picture is the very one drawn in full.
+TEST(LevelOfDetail, TinyStrokeTextsAcrossPixelEdgesSetTheVeryPixels)
+{
+    ScopedServices services;
+    ResetSettings();
+    const std::string texts[] = {"R3", "C0.5", "+0.02", "\x82\x60", "\x83\xd3" "20 H7 \x92\xca\x82\xb5 No.1234"};
+    const double cellPixels[] = {0.05, 0.11, 0.23, 0.5, 0.9, 1.7};
+    const double offsets[] = {0.0, 0.3, 0.5, 0.97};
+    const double angles[] = {0.0, 1.5707963267948966, 0.3, 2.5};
+    for (PenMode mode : {PenMode::Copy, PenMode::Xor}) {
+        QImage pictures[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            DrawingView v{1000, StringLimitFor(1000)};
+            ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
+            v.canvas = &canvas;
+            SetClientSize(v, kWidth, kHeight);
+            v.FullDetail = pass == 0;
+            canvas.SetPenMode(mode);
+            canvas.SetPen(Rgb{200, 0, 0}, PenStyle::Solid, 1);
+            const double scale = v.ViewScale * PixelsPerMillimetre;
+            const ScreenPoint origin = WorldToScreenExact(v, 0, 0);
+            int at = 0; // the case's place on a grid of 12-pixel squares
+            for (const std::string& text : texts)
+                for (double cell : cellPixels)
+                    for (int offset = 0; offset < 4; ++offset)
+                        for (int turn = 0; turn < 4; ++turn) {
+                            const double px = 4 + 12 * (at % 52) + offsets[offset];
+                            const double py = 14 + 12 * (at / 52) + offsets[(offset + turn) % 4];
+                            const bool slant = (at / 3) % 2 == 1;
+                            DrawEntityText(v, slant, text, (px - origin.x) / scale, (origin.y - py) / scale, angles[turn],
+                                           cell / scale);
+                            ++at;
+                        }
+            ASSERT_LT(12 * (at / 52) + 14, kHeight);
+            canvas.Flush();
+            pictures[pass] = canvas.Image().copy();
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "pen mode " << static_cast<int>(mode);
+    }
+}
+
 } // namespace
 
 // Without the point marks the curves' shortcuts are exact too: a curve well inside the view, one
