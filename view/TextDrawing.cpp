@@ -28,6 +28,17 @@ double CurrentDimensionScale(const DrawingView& view)
 
 double Whole(double v) { return static_cast<double>(ToPixel(v)); }
 
+// The glyph entry of a single byte: its full-width form's, from a table made once.
+const StrokeGlyphEntry* SingleByteEntry(unsigned char c)
+{
+    static const std::array<const StrokeGlyphEntry*, 256> entries = [] {
+        std::array<const StrokeGlyphEntry*, 256> all{};
+        for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = &StrokeGlyphEntryOf(ToFullWidthChar(static_cast<std::uint16_t>(b)));
+        return all;
+    }();
+    return entries[c];
+}
+
 } // namespace
 
 int StrokeTextLength(std::string_view text)
@@ -150,7 +161,7 @@ void DrawGlyphsInView(PenSteps& steps, const TextTurn& t, const StrokeGlyphEntry
                 for (int i = 0; i < count; ++i)
                     strokes |= static_cast<std::uint64_t>((penUp[i] == 0) & ((px[i + 1] != px[i]) | (py[i + 1] != py[i])))
                                << i;
-                PenStep* const room = steps.Room(2 * std::popcount(strokes));
+                PenStep* const room = steps.Room(2 * count);
                 PenStep* out = room;
                 for (; strokes != 0; strokes &= strokes - 1) {
                     const int i = std::countr_zero(strokes);
@@ -183,7 +194,6 @@ DrawGlyphsInViewFn DrawGlyphsInViewFor(int orientation, bool slant)
 int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double x, double y, double angle,
                    double height)
 {
-    text = UpToNul(text);
     const ScreenPoint start = WorldToScreenExact(view, x, y);
     double sx = start.x, sy = start.y;
 
@@ -212,7 +222,9 @@ int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double 
         entries = many.data();
     }
     int n = 0;
-    ForEachStrokeCode(text, [&](std::uint32_t code) { entries[n++] = &StrokeGlyphEntryOf(code); });
+    ForEachStrokeByteOrCode(
+        text, [&](unsigned char c) { entries[n++] = SingleByteEntry(c); },
+        [&](std::uint32_t code) { entries[n++] = &StrokeGlyphEntryOf(code); });
 
     const double w = height * view.ViewScale * PixelsPerMillimetre * CurrentDimensionScale(view);
     const double u = w * 0.01;

@@ -21,22 +21,27 @@ constexpr bool IsStrokeLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9
 // not cover, which draws nothing but still takes its cell). A lead byte (IsStrokeLeadByte) and
 // the byte after it are one two-byte code; any other byte is its full-width form
 // (ToFullWidthChar). The text ends at its first NUL, and a lead byte in the last place ends it.
-template <class F>
-void ForEachStrokeCode(std::string_view text, F&& character)
+// ForEachStrokeByteOrCode is the same walk handing single bytes to byte(c) as they are.
+template <class Byte, class Code>
+void ForEachStrokeByteOrCode(std::string_view text, Byte&& byte, Code&& code)
 {
     for (std::size_t i = 0; i < text.size() && text[i] != '\0';) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::uint32_t code;
         if (IsStrokeLeadByte(c)) {
             if (i + 1 >= text.size() || text[i + 1] == '\0') break;
-            code = static_cast<std::uint32_t>(c) << 8 | static_cast<unsigned char>(text[i + 1]);
+            code(static_cast<std::uint32_t>(c) << 8 | static_cast<unsigned char>(text[i + 1]));
             i += 2;
         } else {
-            code = ToFullWidthChar(c);
+            byte(c);
             i += 1;
         }
-        character(code);
     }
+}
+template <class F>
+void ForEachStrokeCode(std::string_view text, F&& character)
+{
+    ForEachStrokeByteOrCode(
+        text, [&](unsigned char c) { character(static_cast<std::uint32_t>(ToFullWidthChar(c))); }, character);
 }
 template <class F>
 void ForEachStrokeCharacter(std::string_view text, F&& character)
