@@ -200,15 +200,11 @@ TEST(LevelOfDetail, ShortcutsKeepThePictureWithinOnePixel)
     }
 }
 
-// The shortcuts of stroke texts are exact: glyphs within one pixel draw nothing there either, and
-// small upright glyphs set the very pixels their strokes set. Texts of every size from a fifth of
-// a pixel to a few pixels, at fractions of a pixel, upright, turned and slanted, in copy and
-// exclusive-or mode, drawn alone with and without the shortcuts give the same image.
-TEST(LevelOfDetail, StrokeTextShortcutsSetTheVeryPixels)
+// Texts drawn by draw(view) in full (FullDetail) and with the shortcuts, in copy and exclusive-or
+// mode, give the same image.
+template <class Draw>
+void ExpectTextShortcutsSetTheVeryPixels(Draw&& draw)
 {
-    ScopedServices services;
-    ResetSettings();
-    const std::string text = "\x83\xd3" "20 H7 \x92\xca\x82\xb5 No.1234 R3 C0.5 +0.02 -0.01 ABCXYZ";
     for (PenMode mode : {PenMode::Copy, PenMode::Xor}) {
         QImage pictures[2];
         for (int pass = 0; pass < 2; ++pass) {
@@ -219,17 +215,31 @@ TEST(LevelOfDetail, StrokeTextShortcutsSetTheVeryPixels)
             v.FullDetail = pass == 0;
             canvas.SetPenMode(mode);
             canvas.SetPen(Rgb{200, 0, 0}, PenStyle::Solid, 1);
-            for (int i = 0; i < 160; ++i) {
-                const double height = 0.05 * std::pow(1.04, i); // millimetres: 0.18 .. 95 pixels a cell
-                const double x = -85.0 + (i % 8) * 16.3 + i * 0.0137, y = 50.0 - (i / 8) * 4.9 - i * 0.0071;
-                const double angle = i % 11 == 3 ? 1.5707963267948966 : (i % 13 == 5 ? 0.3 : 0.0);
-                DrawEntityText(v, i % 7 == 2, text, x, y, angle, std::min(height, 3.0));
-            }
+            draw(v);
             canvas.Flush();
             pictures[pass] = canvas.Image().copy();
         }
         EXPECT_TRUE(pictures[0] == pictures[1]) << "pen mode " << static_cast<int>(mode);
     }
+}
+
+// The shortcuts of stroke texts are exact: glyphs within one pixel draw nothing there either, and
+// small upright glyphs set the very pixels their strokes set. Texts of every size from a fifth of
+// a pixel to a few pixels, at fractions of a pixel, upright, turned and slanted, in copy and
+// exclusive-or mode, drawn alone with and without the shortcuts give the same image.
+TEST(LevelOfDetail, StrokeTextShortcutsSetTheVeryPixels)
+{
+    ScopedServices services;
+    ResetSettings();
+    const std::string text = "\x83\xd3" "20 H7 \x92\xca\x82\xb5 No.1234 R3 C0.5 +0.02 -0.01 ABCXYZ";
+    ExpectTextShortcutsSetTheVeryPixels([&](DrawingView& v) {
+        for (int i = 0; i < 160; ++i) {
+            const double height = 0.05 * std::pow(1.04, i); // millimetres: 0.18 .. 95 pixels a cell
+            const double x = -85.0 + (i % 8) * 16.3 + i * 0.0137, y = 50.0 - (i / 8) * 4.9 - i * 0.0071;
+            const double angle = i % 11 == 3 ? 1.5707963267948966 : (i % 13 == 5 ? 0.3 : 0.0);
+            DrawEntityText(v, i % 7 == 2, text, x, y, angle, std::min(height, 3.0));
+        }
+    });
 }
 
 // Texts of a pixel or two and less, at several sub-pixel offsets across pixel edges, upright,
@@ -243,36 +253,23 @@ TEST(LevelOfDetail, TinyStrokeTextsAcrossPixelEdgesSetTheVeryPixels)
     const double cellPixels[] = {0.05, 0.11, 0.23, 0.5, 0.9, 1.7};
     const double offsets[] = {0.0, 0.3, 0.5, 0.97};
     const double angles[] = {0.0, 1.5707963267948966, 0.3, 2.5};
-    for (PenMode mode : {PenMode::Copy, PenMode::Xor}) {
-        QImage pictures[2];
-        for (int pass = 0; pass < 2; ++pass) {
-            DrawingView v{1000, StringLimitFor(1000)};
-            ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
-            v.canvas = &canvas;
-            SetClientSize(v, kWidth, kHeight);
-            v.FullDetail = pass == 0;
-            canvas.SetPenMode(mode);
-            canvas.SetPen(Rgb{200, 0, 0}, PenStyle::Solid, 1);
-            const double scale = v.ViewScale * PixelsPerMillimetre;
-            const ScreenPoint origin = WorldToScreenExact(v, 0, 0);
-            int at = 0; // the case's place on a grid of 12-pixel squares
-            for (const std::string& text : texts)
-                for (double cell : cellPixels)
-                    for (int offset = 0; offset < 4; ++offset)
-                        for (int turn = 0; turn < 4; ++turn) {
-                            const double px = 4 + 12 * (at % 52) + offsets[offset];
-                            const double py = 14 + 12 * (at / 52) + offsets[(offset + turn) % 4];
-                            const bool slant = (at / 3) % 2 == 1;
-                            DrawEntityText(v, slant, text, (px - origin.x) / scale, (origin.y - py) / scale, angles[turn],
-                                           cell / scale);
-                            ++at;
-                        }
-            ASSERT_LT(12 * (at / 52) + 14, kHeight);
-            canvas.Flush();
-            pictures[pass] = canvas.Image().copy();
-        }
-        EXPECT_TRUE(pictures[0] == pictures[1]) << "pen mode " << static_cast<int>(mode);
-    }
+    ExpectTextShortcutsSetTheVeryPixels([&](DrawingView& v) {
+        const double scale = v.ViewScale * PixelsPerMillimetre;
+        const ScreenPoint origin = WorldToScreenExact(v, 0, 0);
+        int at = 0; // the case's place on a grid of 12-pixel squares
+        for (const std::string& text : texts)
+            for (double cell : cellPixels)
+                for (int offset = 0; offset < 4; ++offset)
+                    for (int turn = 0; turn < 4; ++turn) {
+                        const double px = 4 + 12 * (at % 52) + offsets[offset];
+                        const double py = 14 + 12 * (at / 52) + offsets[(offset + turn) % 4];
+                        const bool slant = (at / 3) % 2 == 1;
+                        DrawEntityText(v, slant, text, (px - origin.x) / scale, (origin.y - py) / scale, angles[turn],
+                                       cell / scale);
+                        ++at;
+                    }
+        ASSERT_LT(12 * (at / 52) + 14, kHeight);
+    });
 }
 
 } // namespace
