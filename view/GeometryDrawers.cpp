@@ -653,9 +653,9 @@ bool SpanCovered(const MarkCover& cover, const std::array<ScreenPoint, 4>& p, do
 // - a span within the pixel it starts from would only step from that pixel to itself: nothing is
 //   drawn for it;
 // - with `cover`, the curve's point marks are drawn over the polyline afterwards in its colour, and
-//   a span within the pixels they cover (SpanCovered) is drawn as the step to its end alone: every pixel the
-//   span would set is set by a mark but for the points' own pixels, which that step sets as well
-//   whenever the curve goes on from them;
+//   a span within the pixels they cover (SpanCovered) is drawn as the step to its end alone: every
+//   pixel the span would set is set by a mark but for the points' own pixels, which that step sets
+//   as well whenever the curve goes on from them;
 // - any other span takes all its points, as the polyline does.
 // Leaves the clip-aware polyline at the last point.
 void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork& w, const SplineBounds& bounds,
