@@ -128,21 +128,12 @@ int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start,
     if (!inside || view.FullDetail || !view.canvas)
         return draw([&](ScreenPoint p) { PolylineTo(view, true, p.x, p.y); },
                     [&](double x, double y) { return PolylineTo(view, false, x, y); });
-    PenSteps steps(view.canvas);
-    int lastX = 0, lastY = 0;
-    const int drawn = draw(
-        [&](ScreenPoint p) {
-            lastX = ToPixel(p.x);
-            lastY = ToPixel(p.y);
-            steps.MoveTo(lastX, lastY);
-        },
-        [&](double x, double y) {
-            const int px = ToPixel(x), py = ToPixel(y);
-            steps.LineToIf((int{px != lastX} | int{py != lastY}) != 0, px, py);
-            lastX = px;
-            lastY = py;
-            return 1;
-        });
+    PixelPath path(view.canvas);
+    const int drawn = draw([&](ScreenPoint p) { path.Start(ToPixel(p.x), ToPixel(p.y)); },
+                           [&](double x, double y) {
+                               path.To(ToPixel(x), ToPixel(y));
+                               return 1;
+                           });
     view.PolylineLastX = final.x;
     view.PolylineLastY = final.y;
     return drawn;
@@ -671,15 +662,8 @@ void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork&
     const WorldExtent& box = bounds.points;
     const double reach = std::max({std::fabs(box.xmin), std::fabs(box.xmax), std::fabs(box.ymin), std::fabs(box.ymax)});
     const double margin = 1e-5 * map.s * (4.0 * reach + 12.0 * std::max(bounds.x, bounds.y));
-    PenSteps steps(view.canvas);
-    int lastX = points[0].x, lastY = points[0].y;
-    steps.MoveTo(lastX, lastY);
-    auto to = [&](int px, int py) {
-        if (px == lastX && py == lastY) return;
-        steps.LineTo(px, py);
-        lastX = px;
-        lastY = py;
-    };
+    PixelPath path(view.canvas);
+    path.Start(points[0].x, points[0].y);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const ScreenPoint at = screen[i], end = screen[i + 1];
         // The control points on the screen (y down), all well inside the view as the span is.
@@ -692,7 +676,7 @@ void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork&
         const CanvasPoint next = points[i + 1];
         if ((x0 == x1 && y0 == y1) || (cover && (cover->Covers(x0, y0, x1, y1) ||
                                                  SpanCovered(*cover, {at, {ax, ay}, {bx, by}, end}, margin, 2)))) {
-            to(next.x, next.y);
+            path.To(next.x, next.y);
             continue;
         }
         // The span's pixels first (well inside the view a pixel is the point truncated), in a loop
@@ -705,15 +689,10 @@ void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork&
             px[static_cast<std::size_t>(k)] = static_cast<int>(p.x);
             py[static_cast<std::size_t>(k)] = static_cast<int>(p.y);
         }
-        // Whether a point leaves the pixel of the one before is as often true as not: no branch.
-        for (std::size_t k = 1; k < 20; ++k) {
-            steps.LineToIf((int{px[k] != lastX} | int{py[k] != lastY}) != 0, px[k], py[k]);
-            lastX = px[k];
-            lastY = py[k];
-        }
-        to(next.x, next.y);
+        for (std::size_t k = 1; k < 20; ++k) path.To(px[k], py[k]);
+        path.To(next.x, next.y);
     }
-    steps.Flush();
+    path.Flush();
     view.PolylineLastX = screen[n - 1].x;
     view.PolylineLastY = screen[n - 1].y;
 }

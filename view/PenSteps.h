@@ -22,24 +22,6 @@ public:
         Add(x1, y1, false);
         Add(x2, y2, true);
     }
-    // The segment when draw is set, else nothing; without a branch on draw, for the strokes of
-    // small figures whose steps now stay on a pixel and now leave it.
-    void SegmentIf(bool draw, int x1, int y1, int x2, int y2)
-    {
-        if (!canvas_) return;
-        if (count_ + 2 > static_cast<int>(steps_.size())) Flush();
-        steps_[static_cast<std::size_t>(count_)] = {x1, y1, false};
-        steps_[static_cast<std::size_t>(count_) + 1] = {x2, y2, true};
-        count_ += 2 * static_cast<int>(draw);
-    }
-    // A line to (x, y) when draw is set, else nothing; without a branch on draw.
-    void LineToIf(bool draw, int x, int y)
-    {
-        if (!canvas_) return;
-        if (count_ == static_cast<int>(steps_.size())) Flush();
-        steps_[static_cast<std::size_t>(count_)] = {x, y, true};
-        count_ += static_cast<int>(draw);
-    }
     // Room for `count` more steps (at most the buffer's size), to be written straight to the
     // result; Taken then counts those written. For loops that decide without a branch whether
     // the steps they wrote count.
@@ -66,4 +48,31 @@ private:
     Canvas* canvas_;
     std::array<PenStep, 256> steps_; // filled only up to count_
     int count_ = 0;
+};
+
+// The steps of a polyline whose points are pixels wholly inside the canvas: a point on the pixel
+// of the one before adds nothing (a step from a pixel to itself draws nothing), decided without a
+// branch since it is as often so as not. The pen is left at the last point either way.
+class PixelPath {
+public:
+    explicit PixelPath(Canvas* canvas) : steps_(canvas) {}
+
+    void Start(int x, int y)
+    {
+        x_ = x;
+        y_ = y;
+        steps_.MoveTo(x, y);
+    }
+    void To(int x, int y)
+    {
+        *steps_.Room(1) = {x, y, true};
+        steps_.Taken(int{x != x_} | int{y != y_});
+        x_ = x;
+        y_ = y;
+    }
+    void Flush() { steps_.Flush(); }
+
+private:
+    PenSteps steps_;
+    int x_ = 0, y_ = 0;
 };
