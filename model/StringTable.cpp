@@ -38,13 +38,6 @@ std::int32_t AddString(DrawingModel& m, std::string_view text)
     return index;
 }
 
-const std::string& GetString(const DrawingModel& m, std::int32_t index)
-{
-    static const std::string empty;
-    if (index < 0 || index >= m.StringCount || static_cast<std::size_t>(index) >= m.Strings.size()) return empty;
-    return m.Strings[static_cast<std::size_t>(index)];
-}
-
 bool ReplaceString(DrawingModel& m, std::int32_t index, std::string_view text)
 {
     if (index < 0 || index >= m.StringCount || static_cast<std::size_t>(index) >= m.Strings.size()) return false;

@@ -23,8 +23,14 @@ std::string_view CutSjis(std::string_view text, std::size_t maxBytes);
 std::int32_t AddString(DrawingModel& m, std::string_view text);
 
 // The text of index; the empty text for -1 and for any index outside 0 .. StringCount - 1. The
-// reference stays valid until the table changes.
-const std::string& GetString(const DrawingModel& m, std::int32_t index);
+// reference stays valid until the table changes. Inline: the redraw asks it of every dimension
+// and note.
+inline const std::string& GetString(const DrawingModel& m, std::int32_t index)
+{
+    static const std::string empty;
+    if (index < 0 || index >= m.StringCount || static_cast<std::size_t>(index) >= m.Strings.size()) return empty;
+    return m.Strings[static_cast<std::size_t>(index)];
+}
 
 // Replaces the text of an existing entry in place (cut as AddString cuts; an empty text leaves an
 // empty entry). False, changing nothing, for an index outside 0 .. StringCount - 1.

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "model/EntityStore.h"
+#include "model/StringTable.h"
 #include "view/DrawingView.h"
 #include "view/Transforms.h"
 
@@ -179,14 +180,6 @@ bool HatchChainOutside(const DrawingView& v, const ViewWindow& w, EntitySlot fir
     return box.Empty() || BoxOutside(w, box, 0.0);
 }
 
-// The length of the text of index as GetString gives it (0 for -1 and any index outside the
-// table), read in place: the redraw asks it of every dimension and note.
-double TextBytes(const DrawingView& v, std::int32_t index)
-{
-    if (index < 0 || index >= v.StringCount || static_cast<std::size_t>(index) >= v.Strings.size()) return 0.0;
-    return static_cast<double>(v.Strings[static_cast<std::size_t>(index)].size());
-}
-
 // A dimension or note: every stroke its drawer makes lies within `reach` of the box of its defining
 // points. The drawers build their lines, heads and texts from those points by steps no longer than
 // the points' spread (feet, radii and text points), the scaled sizes, the element's own lengths
@@ -203,7 +196,7 @@ double TextBytes(const DrawingView& v, std::int32_t index)
     double extra = 0.0; // lengths of its own
     auto point = [&](int offset) { box.Add(Float(b, offset), Float(b, offset + 4)); };
     auto texts = [&](std::initializer_list<int> offsets) {
-        for (int offset : offsets) bytes += TextBytes(v, BodyInt32(b, offset));
+        for (int offset : offsets) bytes += static_cast<double>(GetString(v, BodyInt32(b, offset)).size());
     };
     auto number = [&](double value) {
         box.check += value - value;
@@ -310,9 +303,9 @@ WorldExtent SplineBox(const WorldExtent& points) { return SplineWidened(points);
 ViewWindow VisibleWindow(const DrawingView& v)
 {
     ViewWindow w;
-    const double s = PixelsPerWorldUnit(v);
+    const ScreenMapping map(v);
+    const double s = map.s, ox = map.ox, oy = map.oy;
     if (!(s > 0.0) || !std::isfinite(s)) return w;
-    const double ox = static_cast<double>(v.CentreX + v.OriginX), oy = static_cast<double>(v.CentreY + v.OriginY);
     w.left = (v.ViewRect[0] - kPixelMargin - ox) / s;
     w.right = (v.ViewRect[2] + kPixelMargin - ox) / s;
     w.top = (oy - (v.ViewRect[1] - kPixelMargin)) / s;

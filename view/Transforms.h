@@ -58,9 +58,8 @@ inline ScreenPoint WorldToScreen(const DrawingView& view, double x, double y) { 
 // The same without the half-pixel shift (the grid, texts).
 inline ScreenPoint WorldToScreenExact(const DrawingView& view, double x, double y)
 {
-    const double s = PixelsPerWorldUnit(view);
-    return {x * s + static_cast<double>(view.CentreX + view.OriginX),
-            -y * s + static_cast<double>(view.CentreY + view.OriginY)};
+    const ScreenMapping map(view);
+    return {x * map.s + map.ox, -y * map.s + map.oy};
 }
 // Pixel to world.
 WorldPoint ScreenToWorld(const DrawingView& view, std::int64_t px, std::int64_t py);
