@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -274,6 +275,31 @@ TEST(LevelOfDetail, TinyStrokeTextsAcrossPixelEdgesSetTheVeryPixels)
 
 } // namespace
 
+namespace {
+
+// The page drawn in full (FullDetail, first) and with the shortcuts (second), its elements and
+// view set up by fill(view) on page 0.
+template <class Fill>
+std::array<QImage, 2> FullAndFastPages(Fill&& fill)
+{
+    std::array<QImage, 2> pictures;
+    for (int pass = 0; pass < 2; ++pass) {
+        DrawingView v{10000, StringLimitFor(10000)};
+        ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
+        v.canvas = &canvas;
+        SetClientSize(v, kWidth, kHeight);
+        InitPage(v, 0);
+        fill(v);
+        v.FullDetail = pass == 0;
+        RedrawPage(v, false);
+        canvas.Flush();
+        pictures[static_cast<std::size_t>(pass)] = canvas.Image().copy();
+    }
+    return pictures;
+}
+
+} // namespace
+
 // Without the point marks the curves' shortcuts are exact too: a curve well inside the view, one
 // across its edge and one beyond it set the very pixels of the full polyline. Zigzags and arches
 // of every size from a tenth of a pixel to a few hundred, at fractions of a pixel and far from
@@ -282,14 +308,8 @@ TEST(LevelOfDetail, CurvesWithoutMarksSetTheVeryPixels)
 {
     ScopedServices services;
     ResetSettings();
-    QImage pictures[2];
-    for (int pass = 0; pass < 2; ++pass) {
-        DrawingView v{10000, StringLimitFor(10000)};
+    const std::array<QImage, 2> pictures = FullAndFastPages([](DrawingView& v) {
         v.ShowMarks = 0;
-        ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
-        v.canvas = &canvas;
-        SetClientSize(v, kWidth, kHeight);
-        InitPage(v, 0);
         for (int i = 0; i < 300; ++i) {
             const double size = 0.01 * std::pow(1.035, i); // millimetres, about 0.04 .. 1200 pixels
             const double x0 = 4000.0 - 110.0 + (i % 20) * 11.3 + i * 0.0137, y0 = 2000.0 + 70.0 - (i / 20) * 9.7;
@@ -300,15 +320,11 @@ TEST(LevelOfDetail, CurvesWithoutMarksSetTheVeryPixels)
             }
             AddCurveChain(v, cx, cy);
         }
-        v.FullDetail = pass == 0;
         v.ViewScale = 1.0;
         const double s = PixelsPerWorldUnit(v);
         v.OriginX = static_cast<std::int64_t>(-4000.0 * s);
         v.OriginY = static_cast<std::int64_t>(2000.0 * s);
-        RedrawPage(v, false);
-        canvas.Flush();
-        pictures[pass] = canvas.Image().copy();
-    }
+    });
     const QRgb bg = qRgb(BackgroundColour().r, BackgroundColour().g, BackgroundColour().b);
     int differ = 0, set = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -330,14 +346,8 @@ TEST(LevelOfDetail, CurvesWithAPointNotFiniteDrawTheSame)
     const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity()};
     for (int marks = 0; marks < 2; ++marks) {
-        QImage pictures[2];
-        for (int pass = 0; pass < 2; ++pass) {
-            DrawingView v{1000, StringLimitFor(1000)};
+        const std::array<QImage, 2> pictures = FullAndFastPages([&](DrawingView& v) {
             v.ShowMarks = static_cast<std::uint8_t>(marks);
-            ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
-            v.canvas = &canvas;
-            SetClientSize(v, kWidth, kHeight);
-            InitPage(v, 0);
             for (int i = 0; i < 3; ++i)
                 for (int at = 0; at < 9; at += 4) { // the first, a middle and the last point
                     std::vector<double> cx, cy;
@@ -348,11 +358,7 @@ TEST(LevelOfDetail, CurvesWithAPointNotFiniteDrawTheSame)
                     (i % 2 ? cx : cy)[static_cast<std::size_t>(at)] = bad[i];
                     AddCurveChain(v, cx, cy);
                 }
-            v.FullDetail = pass == 0;
-            RedrawPage(v, false);
-            canvas.Flush();
-            pictures[pass] = canvas.Image().copy();
-        }
+        });
         EXPECT_TRUE(pictures[0] == pictures[1]) << "marks " << marks;
     }
 }
