@@ -68,6 +68,8 @@ constexpr EntityHeader MakeHeader(std::uint8_t kind, std::uint8_t page, unsigned
 constexpr bool IsGeometryKind(std::uint8_t kind) { return kind <= 15; }
 constexpr bool IsDimensionKind(std::uint8_t kind) { return kind >= 16 && kind <= 31; }
 constexpr bool IsAnnotationKind(std::uint8_t kind) { return kind >= 32 && kind <= 47; }
+// The kinds stored as chains of slots, handled as one element from the chain's first slot.
+constexpr bool IsChainKind(std::uint8_t kind) { return kind == KindCurve || kind == KindHatch; }
 
 // The stored prefix of the body that files keep for a kind: 16 point, 32 line and arrows 34, 35,
 // 36, 40 circle and arc, 36 symbol, 56 ellipse, 64 curve and hatch, 52 dimensions 16, 17, 20,

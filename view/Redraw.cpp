@@ -1,5 +1,6 @@
 #include "view/Redraw.h"
 
+#include "core/ParallelRanges.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "platform/base/Canvas.h"
@@ -14,7 +15,9 @@
 #include "view/TitleFrame.h"
 #include "view/Transforms.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,53 +27,76 @@ bool DrawnKind(std::uint8_t kind)
            (kind >= KindNote && kind <= KindBalloon);
 }
 
-bool IsChainKind(std::uint8_t kind) { return kind == KindCurve || kind == KindHatch; }
+// Slots of a drawing sorted per thread: a drawing this large has its slots sorted on several
+// cores before its elements are drawn in order on the calling thread.
+constexpr std::int64_t SlotsSortedPerThread = 1 << 16;
 
-// One pass over the slots of either the current page or the other shown pages.
-void DrawPageEntities(DrawingView& view, bool currentPage)
+// The elements of a run of slots that the page redraw draws, in slot order: those of the other
+// shown pages, drawn dimmed first, and those of the current page.
+struct ElementsToDraw {
+    std::vector<EntitySlot> otherPages, currentPage;
+};
+
+// True when the slot lies within a chain that an earlier slot starts. The page redraw takes a
+// curve or hatching as one element from its first slot to the last slot whose chain bit goes on:
+// the slot after a chain slot that goes on is within the chain when that slot starts a chain or
+// is itself within one. Worked out from the start of the run of slots with the chain bit set.
+bool WithinChain(const DrawingView& view, EntitySlot slot)
+{
+    auto header = [&view](EntitySlot s) { return view.EntityHeaders[static_cast<std::size_t>(s)]; };
+    EntitySlot s = slot;
+    while (s > 0 && ChainContinues(header(s - 1))) --s;
+    bool within = false;
+    for (; s < slot; ++s) within = ChainContinues(header(s)) && (within || IsChainKind(HeaderKind(header(s))));
+    return within;
+}
+
+// Goes over the slots [begin, end) as the page redraw does and lists the elements to draw. An
+// element that is not drawn because its kind is switched off or because it lies wholly outside the
+// view loses its shown bit here; the rest is left to the drawing. Reads the drawing and writes
+// only the states of the slots in the run, so runs may be sorted at once.
+void SortSlots(DrawingView& view, const ViewWindow& window, EntitySlot begin, EntitySlot end, ElementsToDraw& out)
 {
     const RedrawSwitches& sw = RedrawOptions();
     const int current = view.CurrentPage;
     const bool currentShown = current >= 0 && current < PageCount && view.PageShown[static_cast<std::size_t>(current)];
-    const ViewWindow window = VisibleWindow(view);
-    for (EntitySlot s = 0; s < view.EntityCount; ++s) {
+    bool within = WithinChain(view, begin);
+    for (EntitySlot s = begin; s < end; ++s) {
         const EntityHeader h = view.EntityHeaders[static_cast<std::size_t>(s)];
         const std::uint8_t kind = HeaderKind(h);
-        const int page = HeaderPage(h);
-        // A chain is handled as one element from its first slot.
-        const EntitySlot last = IsChainKind(kind) ? ChainLast(view, s) : s;
-        const EntitySlot first = s;
-        s = last < first ? first : last;
+        const bool first = !within;
+        within = ChainContinues(h) && (within || IsChainKind(kind));
+        if (!first) continue;
 
-        if ((page == current) != currentPage) continue;
+        const int page = HeaderPage(h);
+        const bool currentPage = page == current;
         if (currentPage ? !currentShown : !view.PageShown[static_cast<std::size_t>(page)]) continue;
-        if (IsDeleted(view, first)) continue;
-        if (currentPage && first == view.EditedEntity) continue;
+        if (IsDeleted(view, s)) continue;
+        if (currentPage && s == view.EditedEntity) continue;
         if (!DrawnKind(kind)) continue;
-        EntityState& state = view.EntityStates[static_cast<std::size_t>(first)];
+        EntityState& state = view.EntityStates[static_cast<std::size_t>(s)];
         if ((IsDimensionKind(kind) && sw.DimensionsHidden) || (IsAnnotationKind(kind) && sw.NotesHidden)) {
             state &= ~StateShown;
             continue;
         }
         // An element wholly outside the view would draw nothing and count as not shown.
-        if (!view.FullDetail && EntityOutsideView(view, window, first)) {
+        if (!view.FullDetail && EntityOutsideView(view, window, s)) {
             if (state & StateShown) state &= ~StateShown; // most stay unwritten from one redraw to the next
             continue;
         }
-        const int shown = DrawEntity(view, first, RedrawColor(view, first));
-        if (shown)
+        (currentPage ? out.currentPage : out.otherPages).push_back(s);
+    }
+}
+
+void DrawElements(DrawingView& view, const std::vector<EntitySlot>& slots)
+{
+    for (const EntitySlot s : slots) {
+        EntityState& state = view.EntityStates[static_cast<std::size_t>(s)];
+        if (DrawEntity(view, s, RedrawColor(view, s)))
             state |= StateShown;
         else
             state &= ~StateShown;
     }
-}
-
-// A page other than the current one is listed as shown.
-bool OtherPageShown(const DrawingView& view)
-{
-    for (int p = 0; p < PageCount; ++p)
-        if (p != view.CurrentPage && view.PageShown[static_cast<std::size_t>(p)]) return true;
-    return false;
 }
 
 } // namespace
@@ -83,8 +109,28 @@ RedrawSwitches& RedrawOptions()
 
 void RedrawEntities(DrawingView& view)
 {
-    if (OtherPageShown(view)) DrawPageEntities(view, false);
-    DrawPageEntities(view, true);
+    RedrawEntities(view, ThreadsFor(view.EntityCount, SlotsSortedPerThread));
+}
+
+void RedrawEntities(DrawingView& view, int parts)
+{
+    const std::int64_t count = std::clamp<std::int64_t>(view.EntityCount, 0, std::ssize(view.EntityHeaders));
+    parts = static_cast<int>(std::clamp<std::int64_t>(parts, 1, std::max<std::int64_t>(count, 1)));
+    // Kept from one redraw to the next with their room; named by reference for the sorting threads.
+    thread_local std::vector<ElementsToDraw> kept;
+    std::vector<ElementsToDraw>& runs = kept;
+    runs.resize(static_cast<std::size_t>(parts));
+    for (ElementsToDraw& run : runs) {
+        run.otherPages.clear();
+        run.currentPage.clear();
+    }
+    const ViewWindow window = VisibleWindow(view);
+    ForEachRangeInParallel(count, parts, [&](int piece, std::int64_t begin, std::int64_t end) {
+        SortSlots(view, window, static_cast<EntitySlot>(begin), static_cast<EntitySlot>(end),
+                  runs[static_cast<std::size_t>(piece)]);
+    });
+    for (const ElementsToDraw& run : runs) DrawElements(view, run.otherPages);
+    for (const ElementsToDraw& run : runs) DrawElements(view, run.currentPage);
 }
 
 void DrawCollectedPoints(DrawingView& v, const double* x, const double* y, std::size_t count, bool showToolPath)

@@ -242,6 +242,65 @@ TEST_F(RedrawTest, DirectRedrawShowsTheBusyCursorAndGivesTheCursorBack)
     EXPECT_TRUE(cursors.empty());
 }
 
+// A large drawing's slots are sorted in runs on several threads: wherever the runs are cut (within
+// chains of curves and hatchings too, and within chains a damaged file may hold), the same elements
+// are drawn in the same order and keep the same shown bits as when one run takes every slot.
+TEST_F(RedrawTest, SlotsSortedInRunsDrawTheSameAsInOne)
+{
+    InitPage(w, 1);
+    w.CurrentPage = 0;
+    auto chainSlot = [&](std::uint8_t kind, double y, bool goesOn) {
+        EntityHeader h = MakeHeader(kind, 0, 0, 0, false);
+        SetHeaderCount(h, 2);
+        SetHeaderChain(h, goesOn ? 1u : 0u);
+        EntityBody b;
+        for (int i = 0; i < 2; ++i) { // curve points, or one hatch segment's ends
+            SetBodyFloat(b, 4 * i, static_cast<float>(-30 + 60 * i));
+            SetBodyFloat(b, 32 + 4 * i, static_cast<float>(y + 3 * i));
+        }
+        return AppendSlot(w, h, b, StateShown);
+    };
+    for (int i = 0; i < 40; ++i) {
+        const double y = -290 + 15 * i;
+        Line(y, i % 3 == 0 ? 1 : 0, static_cast<unsigned>(i % 4), StateShown);
+        for (int k = 0; k < i % 4; ++k) chainSlot(i % 2 ? KindCurve : KindHatch, y + 1, k + 1 < i % 4);
+        Line(y + 700, 0, 0, StateShown); // outside the view
+        Line(y + 2, 0, 0, StateDeleted | StateShown);
+        AddCircle(w, false, 5 * i - 100, y + 4, 3);
+        // A damaged chain: a line slot whose chain bit goes on within a curve's chain, and a
+        // stray chain bit on a line outside any chain.
+        if (i % 5 == 0) {
+            chainSlot(KindCurve, y + 5, true);
+            EntityHeader h = MakeHeader(KindLine, 0, 0, 0, false);
+            SetHeaderChain(h, 1);
+            EntityBody b;
+            SetBodyDouble(b, 0, -10), SetBodyDouble(b, 8, y + 6), SetBodyDouble(b, 16, 10), SetBodyDouble(b, 24, y + 6);
+            AppendSlot(w, h, b, StateShown);
+            Line(y + 7, 0, 0, StateShown); // the chain's last slot
+            AppendSlot(w, h, b, StateShown);
+        }
+    }
+    const std::vector<EntityState> before = w.EntityStates;
+    auto redraw = [&](int parts) {
+        w.EntityStates = before;
+        canvas.Clear();
+        RedrawEntities(w, parts);
+        return std::pair{canvas.ops, w.EntityStates};
+    };
+    const auto [oneOps, oneStates] = redraw(1);
+    ASSERT_GT(oneOps.size(), 200u);
+    for (int parts : {2, 3, 4, 5, 7, 9, static_cast<int>(w.EntityCount)}) { // the last: a run per slot
+        const auto [ops, states] = redraw(parts);
+        EXPECT_EQ(states, oneStates) << parts;
+        ASSERT_EQ(ops.size(), oneOps.size()) << parts;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            ASSERT_EQ(ops[i].kind, oneOps[i].kind) << parts << " op " << i;
+            ASSERT_EQ(ops[i].points, oneOps[i].points) << parts << " op " << i;
+            ASSERT_EQ(ops[i].colour, oneOps[i].colour) << parts << " op " << i;
+        }
+    }
+}
+
 TEST(RedrawBand, BandRedrawnOnceKeepsTheNextEraseInStepOnBothBackgrounds)
 {
     for (int screenColor : {0, 1}) {
