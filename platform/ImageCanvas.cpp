@@ -359,7 +359,12 @@ void ImageCanvas::DrawSolidSteps(const PenStep* steps, int count)
             if (static_cast<unsigned>(pos.x) < w && static_cast<unsigned>(s.x) < w && static_cast<unsigned>(pos.y) < h &&
                 static_cast<unsigned>(s.y) < h) {
                 if (!bits) bits = Bits();
-                SolidLine<Mode>(bits, stride_, pos.x, pos.y, s.x, s.y, colour);
+                // A step to a neighbouring pixel sets only its start pixel (most steps of small
+                // curves and texts).
+                if (std::max(std::abs(s.x - pos.x), std::abs(s.y - pos.y)) == 1)
+                    Plot<Mode>(bits + pos.y * stride_ + pos.x, colour);
+                else
+                    SolidLine<Mode>(bits, stride_, pos.x, pos.y, s.x, s.y, colour);
             } else {
                 DrawSegment(pos.x, pos.y, s.x, s.y);
             }
