@@ -252,7 +252,7 @@ public:
         for (EntitySlot s = 0; s < m_.EntityCount; ++s) {
             const EntityHeader h = m_.EntityHeaders[static_cast<std::size_t>(s)];
             const std::uint8_t kind = HeaderKind(h);
-            if (kind == KindCurve || kind == KindHatch) {
+            if (IsChainKind(kind)) {
                 s = ChainLast(m_, s);
                 continue;
             }

@@ -65,7 +65,7 @@ public:
             const EntityHeader h = m_.EntityHeaders[static_cast<std::size_t>(s)];
             const std::uint8_t kind = HeaderKind(h);
             if (HeaderPage(h) != page || IsDeleted(m_, s)) {
-                if (kind == KindCurve || kind == KindHatch) s = ChainLast(m_, s);
+                if (IsChainKind(kind)) s = ChainLast(m_, s);
                 continue;
             }
             if (kind == KindCurve) s = Curve(s);

@@ -335,13 +335,13 @@ void WriteDxfEntities(DxfWriter& w, int page)
         const EntityHeader h = m.EntityHeaders[static_cast<std::size_t>(s)];
         const std::uint8_t kind = HeaderKind(h);
         if (HeaderPage(h) != page || IsDeleted(m, s)) {
-            if (kind == KindCurve || kind == KindHatch) s = ChainLast(m, s);
+            if (IsChainKind(kind)) s = ChainLast(m, s);
             continue;
         }
         const EntityBody& b = m.EntityBodies[static_cast<std::size_t>(s)];
         const int lineType = HeaderLineType(h);
         auto d = [&](int offset) { return BodyDouble(b, offset); };
-        if (kind == KindCurve || kind == KindHatch) {
+        if (IsChainKind(kind)) {
             if (!w.options.DrawCheck) s = ChainLast(m, s);
             else s = kind == KindCurve ? WriteDxfCurve(w, s) : WriteDxfHatch(w, s);
             continue;

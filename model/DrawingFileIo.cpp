@@ -177,7 +177,7 @@ void StoreElement(DrawingReadState& st, EntityHeader header, const EntityBody& b
 EntityHeader SanitizeHeader(DrawingReadState& st, EntityHeader header)
 {
     const std::uint8_t kind = HeaderKind(header);
-    if (kind == KindCurve || kind == KindHatch) {
+    if (IsChainKind(kind)) {
         const int usable = SlotItemCount(header);
         if (usable != HeaderCount(header)) {
             SetHeaderCount(header, static_cast<unsigned>(usable));

@@ -166,7 +166,7 @@ void CloseOpenGroup()
 void SetElementDeleted(DrawingModel& m, EntitySlot s, bool deleted)
 {
     const std::uint8_t kind = HeaderKind(m.EntityHeaders[static_cast<std::size_t>(s)]);
-    if (kind == KindCurve || kind == KindHatch)
+    if (IsChainKind(kind))
         SetChainDeleted(m, s, deleted);
     else
         SetDeleted(m, s, deleted);

@@ -19,7 +19,7 @@ enum class ColourClass { Geometry, Symbol, CurveOrHatch, Text };
 ColourClass ClassOf(std::uint8_t kind)
 {
     if (kind == KindSymbol) return ColourClass::Symbol;
-    if (kind == KindCurve || kind == KindHatch) return ColourClass::CurveOrHatch;
+    if (IsChainKind(kind)) return ColourClass::CurveOrHatch;
     if (IsDimensionKind(kind) || IsAnnotationKind(kind)) return ColourClass::Text;
     return ColourClass::Geometry;
 }

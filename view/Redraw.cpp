@@ -27,8 +27,7 @@ bool DrawnKind(std::uint8_t kind)
            (kind >= KindNote && kind <= KindBalloon);
 }
 
-// Slots of a drawing sorted per thread: a drawing this large has its slots sorted on several
-// cores before its elements are drawn in order on the calling thread.
+// A drawing's slots are sorted on one more core for every so many slots they count.
 constexpr std::int64_t SlotsSortedPerThread = 1 << 16;
 
 // The elements of a run of slots that the page redraw draws, in slot order: those of the other

@@ -263,11 +263,11 @@ void FitView(DrawingWindow& v, int flag)
     for (EntitySlot s = 0; s < v.EntityCount; ++s) {
         const EntityHeader h = v.EntityHeaders[static_cast<std::size_t>(s)];
         const std::uint8_t kind = HeaderKind(h);
-        const EntitySlot last = (kind == KindCurve || kind == KindHatch) ? ChainLast(v, s) : s;
+        const EntitySlot last = IsChainKind(kind) ? ChainLast(v, s) : s;
         const EntitySlot first = s;
         if (last > s) s = last;
         if (HeaderPage(h) != v.CurrentPage || IsDeleted(v, first)) continue;
-        if (kind == KindCurve || kind == KindHatch) {
+        if (IsChainKind(kind)) {
             for (EntitySlot c = first; c <= s; ++c) AddElement(e, v, c);
         } else {
             AddElement(e, v, first);
