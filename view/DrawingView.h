@@ -77,9 +77,6 @@ public:
     std::uint8_t LocalOriginOn = 0;
     double LocalOriginX = 0, LocalOriginY = 0;
 
-    // The remembered point of the clip-aware polyline (PolylineTo).
-    double PolylineLastX = 0, PolylineLastY = 0;
-
     // ---- rubber bands (view/RubberBands.h) --------------------------------------------------
     // The band of the running command step (DragKinds: 0 none, 1..12), the band of the running
     // interrupting function (3 = box) and the step's band kept while an interrupting function

@@ -134,8 +134,7 @@ int ArcPolyline(DrawingView& view, double sx, double sy, double r, double start,
                                path.To(ToPixel(x), ToPixel(y));
                                return 1;
                            });
-    view.PolylineLastX = final.x;
-    view.PolylineLastY = final.y;
+    PolylineLast() = {final.x, final.y};
     return drawn;
 }
 
@@ -693,8 +692,7 @@ void DrawSplineInside(DrawingView& view, const CurvePoints& q, const SplineWork&
         path.To(next.x, next.y);
     }
     path.Flush();
-    view.PolylineLastX = screen[n - 1].x;
-    view.PolylineLastY = screen[n - 1].y;
+    PolylineLast() = {screen[n - 1].x, screen[n - 1].y};
 }
 
 // A marked curve well inside the view whose every span lies within the pixels its marks cover is
@@ -723,8 +721,7 @@ bool DrawCoveredCurve(DrawingView& view, const SplineBounds& bounds, const std::
     steps.MoveTo(pixels[0].x, pixels[0].y);
     for (std::size_t i = 1; i < pixels.size(); ++i) steps.LineTo(pixels[i].x, pixels[i].y);
     steps.Flush();
-    view.PolylineLastX = screen[n - 1].x;
-    view.PolylineLastY = screen[n - 1].y;
+    PolylineLast() = {screen[n - 1].x, screen[n - 1].y};
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "view/Extents.h"
 #include "view/GeometryDrawers.h"
 #include "view/Grid.h"
+#include "view/PerThreadCanvas.h"
 #include "view/Picking.h"
 #include "view/RubberBands.h"
 #include "view/TextDrawing.h"
@@ -16,6 +17,7 @@
 #include "view/Transforms.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ bool DrawnKind(std::uint8_t kind)
 
 // A drawing's slots are sorted on one more core for every so many slots they count.
 constexpr std::int64_t SlotsSortedPerThread = 1 << 16;
+
+// The elements to draw are drawn on one more core for every so many of them.
+constexpr std::int64_t ElementsDrawnPerThread = 4096;
 
 // The elements of a run of slots that the page redraw draws, in slot order: those of the other
 // shown pages, drawn dimmed first, and those of the current page.
@@ -87,7 +92,7 @@ void SortSlots(DrawingView& view, const ViewWindow& window, EntitySlot begin, En
     }
 }
 
-void DrawElements(DrawingView& view, const std::vector<EntitySlot>& slots)
+void DrawElements(DrawingView& view, std::span<const EntitySlot> slots)
 {
     for (const EntitySlot s : slots) {
         EntityState& state = view.EntityStates[static_cast<std::size_t>(s)];
@@ -98,20 +103,57 @@ void DrawElements(DrawingView& view, const std::vector<EntitySlot>& slots)
     }
 }
 
-} // namespace
-
-RedrawSwitches& RedrawOptions()
+// The elements in `from`, in order, split into `parts` pieces of about as many elements.
+std::span<const EntitySlot> Piece(const std::vector<EntitySlot>& from, int piece, int parts)
 {
-    static RedrawSwitches switches;
-    return switches;
+    const std::size_t n = from.size();
+    const std::size_t begin = n * static_cast<std::size_t>(piece) / static_cast<std::size_t>(parts);
+    const std::size_t end = n * static_cast<std::size_t>(piece + 1) / static_cast<std::size_t>(parts);
+    return {from.data() + begin, end - begin};
 }
 
-void RedrawEntities(DrawingView& view)
+// Draws the elements on `parts` threads at once, each piece of them into a recording of its own,
+// then plays the recordings on the view's canvas in the elements' order: the canvas gets the very
+// calls it would get from drawing them one after another. A piece whose recording could not answer
+// the drawers as the canvas would is drawn on the canvas again, in its turn.
+void DrawOnThreads(DrawingView& view, const ElementsToDraw& all, int parts)
 {
-    RedrawEntities(view, ThreadsFor(view.EntityCount, SlotsSortedPerThread));
+    struct Recordings {
+        CanvasRecording otherPages, currentPage;
+    };
+    thread_local std::vector<Recordings> kept;
+    std::vector<Recordings>& recordings = kept;
+    recordings.resize(static_cast<std::size_t>(parts));
+    Canvas* const canvas = view.canvas;
+    const int width = canvas->Width(), height = canvas->Height();
+    PerThreadCanvas perThread;
+    view.canvas = &perThread;
+    ForEachRangeInParallel(parts, parts, [&](int piece, std::int64_t, std::int64_t) {
+        Recordings& r = recordings[static_cast<std::size_t>(piece)];
+        r.otherPages.Clear(width, height);
+        r.currentPage.Clear(width, height);
+        PerThreadCanvas::SetRecording(&r.otherPages);
+        DrawElements(view, Piece(all.otherPages, piece, parts));
+        PerThreadCanvas::SetRecording(&r.currentPage);
+        DrawElements(view, Piece(all.currentPage, piece, parts));
+        PerThreadCanvas::SetRecording(nullptr);
+    });
+    view.canvas = canvas;
+    auto play = [&](const CanvasRecording& recording, std::span<const EntitySlot> slots) {
+        if (recording.Faithful())
+            recording.PlayOn(*canvas);
+        else
+            DrawElements(view, slots);
+    };
+    for (int piece = 0; piece < parts; ++piece)
+        play(recordings[static_cast<std::size_t>(piece)].otherPages, Piece(all.otherPages, piece, parts));
+    for (int piece = 0; piece < parts; ++piece)
+        play(recordings[static_cast<std::size_t>(piece)].currentPage, Piece(all.currentPage, piece, parts));
 }
 
-void RedrawEntities(DrawingView& view, int parts)
+// The page's elements, their slots sorted in `parts` runs at once and drawn in `drawParts` pieces
+// at once (0: as many as their number calls for).
+void RedrawEntitiesOnThreads(DrawingView& view, int parts, int drawParts)
 {
     const std::int64_t count = std::clamp<std::int64_t>(view.EntityCount, 0, std::ssize(view.EntityHeaders));
     parts = static_cast<int>(std::clamp<std::int64_t>(parts, 1, std::max<std::int64_t>(count, 1)));
@@ -128,9 +170,38 @@ void RedrawEntities(DrawingView& view, int parts)
         SortSlots(view, window, static_cast<EntitySlot>(begin), static_cast<EntitySlot>(end),
                   runs[static_cast<std::size_t>(piece)]);
     });
-    for (const ElementsToDraw& run : runs) DrawElements(view, run.otherPages);
-    for (const ElementsToDraw& run : runs) DrawElements(view, run.currentPage);
+    thread_local ElementsToDraw keptAll;
+    ElementsToDraw& all = keptAll;
+    all.otherPages.clear();
+    all.currentPage.clear();
+    for (const ElementsToDraw& run : runs) {
+        all.otherPages.insert(all.otherPages.end(), run.otherPages.begin(), run.otherPages.end());
+        all.currentPage.insert(all.currentPage.end(), run.currentPage.begin(), run.currentPage.end());
+    }
+    if (drawParts == 0)
+        drawParts = ThreadsFor(std::ssize(all.otherPages) + std::ssize(all.currentPage), ElementsDrawnPerThread);
+    if (drawParts <= 1 || !view.canvas) {
+        DrawElements(view, all.otherPages);
+        DrawElements(view, all.currentPage);
+        return;
+    }
+    DrawOnThreads(view, all, drawParts);
 }
+
+} // namespace
+
+RedrawSwitches& RedrawOptions()
+{
+    static RedrawSwitches switches;
+    return switches;
+}
+
+void RedrawEntities(DrawingView& view)
+{
+    RedrawEntitiesOnThreads(view, ThreadsFor(view.EntityCount, SlotsSortedPerThread), 0);
+}
+
+void RedrawEntities(DrawingView& view, int parts) { RedrawEntitiesOnThreads(view, parts, parts); }
 
 void DrawCollectedPoints(DrawingView& v, const double* x, const double* y, std::size_t count, bool showToolPath)
 {

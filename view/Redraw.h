@@ -28,10 +28,11 @@ void RedrawPage(DrawingView& view, bool direct);
 // The elements of the page redraw (steps 5 and 6) without background, frames or overlays: the
 // other shown pages dimmed, then the current page. Sets or clears the shown bit of each slot.
 // A large drawing has its slots sorted (which elements to draw, on which page pass) on several
-// cores before its elements are drawn in slot order on the calling thread.
+// cores, and many elements to draw are drawn on several cores into recordings that are then played
+// on the canvas in slot order: the canvas gets the very calls of drawing them one after another.
 void RedrawEntities(DrawingView& view);
-// The same with the slots sorted in `parts` runs at once (tests): the picture and the shown bits
-// do not depend on it.
+// The same with the slots sorted in `parts` runs and the elements drawn in `parts` pieces at once
+// (tests): the picture and the shown bits do not depend on it.
 void RedrawEntities(DrawingView& view, int parts);
 
 // The collected input points (count of them in x and y): with showToolPath the tool outline between

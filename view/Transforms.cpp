@@ -121,21 +121,28 @@ int ClipScreenLine(DrawingView& view, double x1, double y1, double x2, double y2
     return 0;
 }
 
+PolylinePoint& PolylineLast()
+{
+    thread_local PolylinePoint last;
+    return last;
+}
+
 int PolylineTo(DrawingView& view, bool start, double sx, double sy)
 {
+    PolylinePoint& last = PolylineLast();
     if (start) {
-        view.PolylineLastX = sx;
-        view.PolylineLastY = sy;
+        last.x = sx;
+        last.y = sy;
         if (view.canvas) view.canvas->MoveTo(ToPixel(sx), ToPixel(sy));
         return 0;
     }
-    const bool finite = std::isfinite(sx) && std::isfinite(sy) && std::isfinite(view.PolylineLastX) &&
-                        std::isfinite(view.PolylineLastY);
-    const int c1 = ViewOutcode(view, view.PolylineLastX, view.PolylineLastY);
+    const bool finite = std::isfinite(sx) && std::isfinite(sy) && std::isfinite(last.x) &&
+                        std::isfinite(last.y);
+    const int c1 = ViewOutcode(view, last.x, last.y);
     const int c2 = ViewOutcode(view, sx, sy);
-    const int lastPixelX = ToPixel(view.PolylineLastX), lastPixelY = ToPixel(view.PolylineLastY);
-    view.PolylineLastX = sx;
-    view.PolylineLastY = sy;
+    const int lastPixelX = ToPixel(last.x), lastPixelY = ToPixel(last.y);
+    last.x = sx;
+    last.y = sy;
     if (!finite || (c1 & c2) != 0) {
         if (view.canvas) view.canvas->MoveTo(ToPixel(sx), ToPixel(sy));
         return 0;

@@ -101,3 +101,10 @@ int ClipScreenLine(DrawingView& view, double x1, double y1, double x2, double y2
 // otherwise draws from the pen to the point unless the remembered point and this one share an
 // outcode bit (then only moves), returns 1 when drawn. The point becomes the remembered one.
 int PolylineTo(DrawingView& view, bool start, double sx, double sy);
+// The remembered point of the clip-aware polyline on the screen: where PolylineTo and the drawers
+// that stand in for it left it. Kept for each thread, as every thread that draws draws a polyline
+// of its own.
+struct PolylinePoint {
+    double x = 0, y = 0;
+};
+PolylinePoint& PolylineLast();

@@ -279,6 +279,48 @@ namespace {
 
 // The page drawn in full (FullDetail, first) and with the shortcuts (second), its elements and
 // view set up by fill(view) on page 0.
+// The page's elements drawn on several threads at once (recorded, then played on the canvas in
+// order) set the very pixels of the elements drawn one after another, in full and with the
+// shortcuts, at every zoom. A placed symbol's drawer asks the canvas for the pen before setting
+// one: a piece that starts with it is drawn on the canvas again in its turn, with the pen the
+// element before left (here a wide one).
+TEST(LevelOfDetail, ElementsDrawnOnSeveralThreadsSetTheVeryPixels)
+{
+    DrawingView v{100000, StringLimitFor(100000)};
+    ImageCanvas canvas(kWidth, kHeight, BackgroundColour());
+    v.canvas = &canvas;
+    SetClientSize(v, kWidth, kHeight);
+    InitPage(v, 0);
+    for (int cell = 0; cell < kColumns * kRows; ++cell) {
+        const double x = (cell % kColumns) * kCell, y = (cell / kColumns) * kCell;
+        FillCell(v, AllParts, cell, x, y);
+        const EntitySlot dashed = AddLine(v, false, x, y + 8, x + 9, y + 9);
+        SetHeaderLineType(v.EntityHeaders[static_cast<std::size_t>(dashed)], static_cast<unsigned>(cell % 6));
+    }
+    // Wide lines each followed by a symbol, so that pieces start with one.
+    for (int i = 0; i < 40; ++i) {
+        const EntitySlot wide = AddLine(v, false, 10 * i, -20, 10 * i + 8, -15);
+        SetHeaderLineType(v.EntityHeaders[static_cast<std::size_t>(wide)], 5);
+        AddSymbol(v, "no such symbol", false, 10 * i, -10, 0.0, 1.0);
+    }
+    auto draw = [&](int parts) {
+        canvas.FillRect(0, 0, kWidth, kHeight, BackgroundColour());
+        RedrawEntities(v, parts);
+        canvas.Flush();
+        return canvas.Image().copy();
+    };
+    for (const bool fullDetail : {false, true})
+        for (const double zoom : {1.0, 10.0, 1000.0}) {
+            v.FullDetail = fullDetail;
+            v.ViewScale = zoom * (kWidth - 20) / (kColumns * kCell) / PixelsPerMillimetre;
+            const double s = PixelsPerWorldUnit(v);
+            v.OriginX = static_cast<std::int64_t>(-200 * s);
+            v.OriginY = static_cast<std::int64_t>(120 * s);
+            const QImage one = draw(1);
+            for (const int parts : {2, 3, 8, 401}) EXPECT_TRUE(draw(parts) == one) << fullDetail << " " << zoom << " " << parts;
+        }
+}
+
 template <class Fill>
 std::array<QImage, 2> FullAndFastPages(Fill&& fill)
 {
