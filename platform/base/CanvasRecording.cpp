@@ -105,23 +105,18 @@ void CanvasRecording::DrawSteps(const PenStep* steps, int count)
     posKnown_ = true;
 }
 
-void CanvasRecording::Polyline(const CanvasPoint* points, int count)
+void CanvasRecording::AddPoints(Op op, const CanvasPoint* points, int count)
 {
-    Call& call = Add(Op::Polyline);
+    Call& call = Add(op);
     call.v[0] = static_cast<int>(points_.size());
     call.v[1] = count > 0 && points ? count : 0;
     points_.insert(points_.end(), points, points + call.v[1]);
     posKnown_ = false;
 }
 
-void CanvasRecording::Polygon(const CanvasPoint* points, int count)
-{
-    Call& call = Add(Op::Polygon);
-    call.v[0] = static_cast<int>(points_.size());
-    call.v[1] = count > 0 && points ? count : 0;
-    points_.insert(points_.end(), points, points + call.v[1]);
-    posKnown_ = false;
-}
+void CanvasRecording::Polyline(const CanvasPoint* points, int count) { AddPoints(Op::Polyline, points, count); }
+
+void CanvasRecording::Polygon(const CanvasPoint* points, int count) { AddPoints(Op::Polygon, points, count); }
 
 void CanvasRecording::Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
 {

@@ -68,6 +68,8 @@ private:
         int v[8] = {};
     };
     Call& Add(Op op);
+    // A call on points (Polyline, Polygon), its points kept with the others.
+    void AddPoints(Op op, const CanvasPoint* points, int count);
     // The recording cannot answer a question as the real canvas would.
     void Unsettled() const { faithful_ = false; }
 
