@@ -32,8 +32,9 @@ bool DrawnKind(std::uint8_t kind)
 // A drawing's slots are sorted on one more core for every so many slots they count.
 constexpr std::int64_t SlotsSortedPerThread = 1 << 16;
 
-// The elements to draw are drawn on one more core for every so many of them.
-constexpr std::int64_t ElementsDrawnPerThread = 4096;
+// The elements to draw are drawn on one more core for every so many of them, and at most so many
+// go to one thread at a time.
+constexpr std::size_t ElementsDrawnPerThread = 4096;
 
 // The elements of a run of slots that the page redraw draws, in slot order: those of the other
 // shown pages, drawn dimmed first, and those of the current page.
@@ -103,52 +104,42 @@ void DrawElements(DrawingView& view, std::span<const EntitySlot> slots)
     }
 }
 
-// The elements in `from`, in order, split into `parts` pieces of about as many elements.
-std::span<const EntitySlot> Piece(const std::vector<EntitySlot>& from, int piece, int parts)
+// Draws the elements on `threads` threads at once, each piece of them into a recording of its own,
+// then plays the recordings on the canvas in the elements' order: the canvas gets the very calls
+// it would get from drawing them one after another. A piece whose recording could not answer the
+// drawers as the canvas would is drawn on the canvas again, in its turn. The elements go in
+// batches of a piece per thread, so that the recordings held at once stay small.
+void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot> slots, int threads)
 {
-    const std::size_t n = from.size();
-    const std::size_t begin = n * static_cast<std::size_t>(piece) / static_cast<std::size_t>(parts);
-    const std::size_t end = n * static_cast<std::size_t>(piece + 1) / static_cast<std::size_t>(parts);
-    return {from.data() + begin, end - begin};
-}
-
-// Draws the elements on `parts` threads at once, each piece of them into a recording of its own,
-// then plays the recordings on the view's canvas in the elements' order: the canvas gets the very
-// calls it would get from drawing them one after another. A piece whose recording could not answer
-// the drawers as the canvas would is drawn on the canvas again, in its turn.
-void DrawOnThreads(DrawingView& view, const ElementsToDraw& all, int parts)
-{
-    struct Recordings {
-        CanvasRecording otherPages, currentPage;
-    };
-    thread_local std::vector<Recordings> kept;
-    std::vector<Recordings>& recordings = kept;
-    recordings.resize(static_cast<std::size_t>(parts));
-    Canvas* const canvas = view.canvas;
-    const int width = canvas->Width(), height = canvas->Height();
+    thread_local std::vector<CanvasRecording> kept;
+    std::vector<CanvasRecording>& recordings = kept;
+    recordings.resize(static_cast<std::size_t>(threads));
     PerThreadCanvas perThread;
-    view.canvas = &perThread;
-    ForEachRangeInParallel(parts, parts, [&](int piece, std::int64_t, std::int64_t) {
-        Recordings& r = recordings[static_cast<std::size_t>(piece)];
-        r.otherPages.Clear(width, height);
-        r.currentPage.Clear(width, height);
-        PerThreadCanvas::SetRecording(&r.otherPages);
-        DrawElements(view, Piece(all.otherPages, piece, parts));
-        PerThreadCanvas::SetRecording(&r.currentPage);
-        DrawElements(view, Piece(all.currentPage, piece, parts));
-        PerThreadCanvas::SetRecording(nullptr);
-    });
-    view.canvas = canvas;
-    auto play = [&](const CanvasRecording& recording, std::span<const EntitySlot> slots) {
-        if (recording.Faithful())
-            recording.PlayOn(*canvas);
-        else
-            DrawElements(view, slots);
-    };
-    for (int piece = 0; piece < parts; ++piece)
-        play(recordings[static_cast<std::size_t>(piece)].otherPages, Piece(all.otherPages, piece, parts));
-    for (int piece = 0; piece < parts; ++piece)
-        play(recordings[static_cast<std::size_t>(piece)].currentPage, Piece(all.currentPage, piece, parts));
+    const std::size_t batch = static_cast<std::size_t>(threads) * ElementsDrawnPerThread;
+    for (std::size_t start = 0; start < slots.size(); start += batch) {
+        const std::span<const EntitySlot> elements = slots.subspan(start, std::min(batch, slots.size() - start));
+        auto piece = [&](int i) {
+            const std::size_t n = elements.size(), k = static_cast<std::size_t>(threads);
+            const std::size_t begin = n * static_cast<std::size_t>(i) / k, end = n * static_cast<std::size_t>(i + 1) / k;
+            return elements.subspan(begin, end - begin);
+        };
+        view.canvas = &perThread;
+        ForEachRangeInParallel(threads, threads, [&](int i, std::int64_t, std::int64_t) {
+            CanvasRecording& recording = recordings[static_cast<std::size_t>(i)];
+            recording.Clear(canvas.Width(), canvas.Height());
+            PerThreadCanvas::SetRecording(&recording);
+            DrawElements(view, piece(i));
+            PerThreadCanvas::SetRecording(nullptr);
+        });
+        view.canvas = &canvas;
+        for (int i = 0; i < threads; ++i) {
+            const CanvasRecording& recording = recordings[static_cast<std::size_t>(i)];
+            if (recording.Faithful())
+                recording.PlayOn(canvas);
+            else
+                DrawElements(view, piece(i));
+        }
+    }
 }
 
 // The page's elements, their slots sorted in `parts` runs at once and drawn in `drawParts` pieces
@@ -179,13 +170,15 @@ void RedrawEntitiesOnThreads(DrawingView& view, int parts, int drawParts)
         all.currentPage.insert(all.currentPage.end(), run.currentPage.begin(), run.currentPage.end());
     }
     if (drawParts == 0)
-        drawParts = ThreadsFor(std::ssize(all.otherPages) + std::ssize(all.currentPage), ElementsDrawnPerThread);
+        drawParts = ThreadsFor(std::ssize(all.otherPages) + std::ssize(all.currentPage),
+                               static_cast<std::int64_t>(ElementsDrawnPerThread));
     if (drawParts <= 1 || !view.canvas) {
         DrawElements(view, all.otherPages);
         DrawElements(view, all.currentPage);
         return;
     }
-    DrawOnThreads(view, all, drawParts);
+    DrawOnThreads(view, *view.canvas, all.otherPages, drawParts);
+    DrawOnThreads(view, *view.canvas, all.currentPage, drawParts);
 }
 
 } // namespace
