@@ -115,6 +115,7 @@ void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot
     std::vector<CanvasRecording>& recordings = kept;
     recordings.resize(static_cast<std::size_t>(threads));
     PerThreadCanvas perThread;
+    const int width = canvas.Width(), height = canvas.Height(); // asked here: the canvas may be a window's
     const std::size_t batch = static_cast<std::size_t>(threads) * ElementsDrawnPerThread;
     for (std::size_t start = 0; start < slots.size(); start += batch) {
         const std::span<const EntitySlot> elements = slots.subspan(start, std::min(batch, slots.size() - start));
@@ -126,7 +127,7 @@ void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot
         view.canvas = &perThread;
         ForEachRangeInParallel(threads, threads, [&](int i, std::int64_t, std::int64_t) {
             CanvasRecording& recording = recordings[static_cast<std::size_t>(i)];
-            recording.Clear(canvas.Width(), canvas.Height());
+            recording.Clear(width, height);
             PerThreadCanvas::SetRecording(&recording);
             DrawElements(view, piece(i));
             PerThreadCanvas::SetRecording(nullptr);
