@@ -1,13 +1,14 @@
 #pragma once
 // The canvas the drawers are given while the elements of a page are drawn on several threads at
-// once: every call goes to the recording of the thread that makes it (SetRecording), so that one
-// view can be drawn from all of them.
-#include "platform/base/CanvasRecording.h"
+// once: every call goes to the canvas of the thread that makes it (SetTarget: a recording, or the
+// real canvas on the thread that owns it), so that one view can be drawn from all of them.
+#include "platform/base/Canvas.h"
 
 class PerThreadCanvas final : public Canvas {
 public:
-    // The recording this thread's calls go to; none outside such a drawing.
-    static void SetRecording(CanvasRecording* recording) { Current() = recording; }
+    // The canvas this thread's calls go to; none outside such a drawing.
+    static void SetTarget(Canvas* target) { Current() = target; }
+    static Canvas* Target() { return Current(); }
 
     int Width() const override { return Current()->Width(); }
     int Height() const override { return Current()->Height(); }
@@ -55,9 +56,9 @@ public:
     }
 
 private:
-    static CanvasRecording*& Current()
+    static Canvas*& Current()
     {
-        thread_local CanvasRecording* recording = nullptr;
-        return recording;
+        thread_local Canvas* target = nullptr;
+        return target;
     }
 };

@@ -4,6 +4,7 @@
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "platform/base/Canvas.h"
+#include "platform/base/CanvasRecording.h"
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
 #include "view/Extents.h"
@@ -17,8 +18,11 @@
 #include "view/Transforms.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,42 +109,64 @@ void DrawElements(DrawingView& view, std::span<const EntitySlot> slots)
 }
 
 // Draws the elements on `threads` threads at once, each piece of them into a recording of its own,
-// then plays the recordings on the canvas in the elements' order: the canvas gets the very calls
-// it would get from drawing them one after another. A piece whose recording could not answer the
+// and plays the recordings on the canvas in the elements' order: the canvas gets the very calls it
+// would get from drawing them one after another. A piece whose recording could not answer the
 // drawers as the canvas would is drawn on the canvas again, in its turn. The elements go in
-// batches of a piece per thread, so that the recordings held at once stay small.
+// batches of a piece per thread, so that the recordings held at once stay small; a batch is played
+// while the next one is recorded.
 void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot> slots, int threads)
 {
-    thread_local std::vector<CanvasRecording> kept;
-    std::vector<CanvasRecording>& recordings = kept;
-    recordings.resize(static_cast<std::size_t>(threads));
-    PerThreadCanvas perThread;
+    thread_local std::array<std::vector<CanvasRecording>, 2> kept;
+    std::array<std::vector<CanvasRecording>, 2>& recordings = kept;
+    for (std::vector<CanvasRecording>& set : recordings) set.resize(static_cast<std::size_t>(threads));
     const int width = canvas.Width(), height = canvas.Height(); // asked here: the canvas may be a window's
     const std::size_t batch = static_cast<std::size_t>(threads) * ElementsDrawnPerThread;
-    for (std::size_t start = 0; start < slots.size(); start += batch) {
-        const std::span<const EntitySlot> elements = slots.subspan(start, std::min(batch, slots.size() - start));
-        auto piece = [&](int i) {
-            const std::size_t n = elements.size(), k = static_cast<std::size_t>(threads);
-            const std::size_t begin = n * static_cast<std::size_t>(i) / k, end = n * static_cast<std::size_t>(i + 1) / k;
-            return elements.subspan(begin, end - begin);
-        };
-        view.canvas = &perThread;
+    const std::size_t batches = (slots.size() + batch - 1) / batch;
+    auto piece = [&](std::size_t b, int i) {
+        const std::span<const EntitySlot> elements = slots.subspan(b * batch, std::min(batch, slots.size() - b * batch));
+        const std::size_t n = elements.size(), k = static_cast<std::size_t>(threads);
+        const std::size_t begin = n * static_cast<std::size_t>(i) / k, end = n * static_cast<std::size_t>(i + 1) / k;
+        return elements.subspan(begin, end - begin);
+    };
+    auto record = [&](std::size_t b) {
         ForEachRangeInParallel(threads, threads, [&](int i, std::int64_t, std::int64_t) {
-            CanvasRecording& recording = recordings[static_cast<std::size_t>(i)];
+            CanvasRecording& recording = recordings[b % 2][static_cast<std::size_t>(i)];
             recording.Clear(width, height);
-            PerThreadCanvas::SetRecording(&recording);
-            DrawElements(view, piece(i));
-            PerThreadCanvas::SetRecording(nullptr);
+            Canvas* const before = PerThreadCanvas::Target();
+            PerThreadCanvas::SetTarget(&recording);
+            DrawElements(view, piece(b, i));
+            PerThreadCanvas::SetTarget(before);
         });
-        view.canvas = &canvas;
+    };
+    auto play = [&](std::size_t b) {
         for (int i = 0; i < threads; ++i) {
-            const CanvasRecording& recording = recordings[static_cast<std::size_t>(i)];
+            const CanvasRecording& recording = recordings[b % 2][static_cast<std::size_t>(i)];
             if (recording.Faithful())
                 recording.PlayOn(canvas);
             else
-                DrawElements(view, piece(i));
+                DrawElements(view, piece(b, i)); // on the canvas itself: this thread's target
         }
+    };
+    PerThreadCanvas perThread;
+    view.canvas = &perThread;
+    PerThreadCanvas::SetTarget(&canvas);
+    record(0);
+    for (std::size_t b = 0; b < batches; ++b) {
+        std::thread next;
+        if (b + 1 < batches) {
+            try {
+                next = std::thread(record, b + 1);
+            } catch (const std::system_error&) {
+                play(b);
+                record(b + 1);
+                continue;
+            }
+        }
+        play(b);
+        if (next.joinable()) next.join();
     }
+    PerThreadCanvas::SetTarget(nullptr);
+    view.canvas = &canvas;
 }
 
 // The page's elements, their slots sorted in `parts` runs at once and drawn in `drawParts` pieces
