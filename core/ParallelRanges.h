@@ -19,13 +19,17 @@ inline int ThreadsFor(std::int64_t items, std::int64_t perThread, int most = 8)
                                                      std::min<std::int64_t>(cores, most)));
 }
 
+// Where piece i of [0, count) cut into `parts` consecutive pieces of about equal size starts (piece
+// `parts` starting at count, the end).
+inline std::int64_t PieceStart(std::int64_t count, int i, int parts) { return count * i / parts; }
+
 // Calls work(piece, begin, end) for the pieces 0, 1 ... of [0, count), run as said above.
 template <class Work>
 void ForEachRangeInParallel(std::int64_t count, int parts, const Work& work)
 {
     if (count <= 0) return;
     parts = static_cast<int>(std::clamp<std::int64_t>(parts, 1, count));
-    auto piece = [count, parts](int i) { return count * i / parts; };
+    auto piece = [count, parts](int i) { return PieceStart(count, i, parts); };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(parts - 1));
     for (int i = 0; i + 1 < parts; ++i) {

@@ -124,9 +124,9 @@ void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot
     const std::size_t batches = (slots.size() + batch - 1) / batch;
     auto piece = [&](std::size_t b, int i) {
         const std::span<const EntitySlot> elements = slots.subspan(b * batch, std::min(batch, slots.size() - b * batch));
-        const std::size_t n = elements.size(), k = static_cast<std::size_t>(threads);
-        const std::size_t begin = n * static_cast<std::size_t>(i) / k, end = n * static_cast<std::size_t>(i + 1) / k;
-        return elements.subspan(begin, end - begin);
+        const std::int64_t n = std::ssize(elements);
+        const auto begin = static_cast<std::size_t>(PieceStart(n, i, threads));
+        return elements.subspan(begin, static_cast<std::size_t>(PieceStart(n, i + 1, threads)) - begin);
     };
     auto record = [&](std::size_t b) {
         ForEachRangeInParallel(threads, threads, [&](int i, std::int64_t, std::int64_t) {
