@@ -3,8 +3,8 @@
 #include "annotation/DimensionCommands.h"
 #include "annotation/NoteCommands.h"
 #include "annotation/SymbolCommands.h"
-#include "app/engine/CommandButtons.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandButtons.h"
+#include "engine/NeighbourServices.h"
 
 namespace {
 

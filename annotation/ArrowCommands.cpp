@@ -2,8 +2,8 @@
 
 #include "annotation/NoteCommands.h"
 #include "annotation/NoteSteps.h"
-#include "app/engine/CommandSteps.h"
-#include "app/engine/EngineScreen.h"
+#include "engine/CommandSteps.h"
+#include "engine/EngineScreen.h"
 #include "core/Messages.h"
 #include "model/Geometry.h"
 #include "view/RubberBands.h"

@@ -3,7 +3,7 @@
 // 34-36) from an arrowhead on an element to a free end, balloons (kind 37: a numbered circle with
 // a leader), a balloon's diameter, and moving the arrowhead of a leader note, arrow or balloon.
 // Bodies and the values kept are those of NoteCommands.h.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 void ArrowCommand(DrawingWindow& window, int event);           // 0x0503
 void TwoLineArrowCommand(DrawingWindow& window, int event);    // 0x0504

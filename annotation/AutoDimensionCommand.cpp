@@ -3,7 +3,7 @@
 #include "annotation/DimensionCommands.h"
 #include "annotation/DimensionEntities.h"
 #include "annotation/DimensionValues.h"
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "core/Texts.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"

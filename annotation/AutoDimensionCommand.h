@@ -5,7 +5,7 @@
 // dimension up or down, each distinct |y| one to the right or left; the value texts are the
 // signed coordinates, right-aligned to one common width, stepped apart so that they never overlap.
 // All the dimensions of one run are one undo group.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "view/Transforms.h" // WorldPoint
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "annotation/DimensionEntities.h"
 #include "annotation/DimensionSteps.h"
 #include "annotation/DimensionValues.h"
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "core/Messages.h"
 #include "core/Texts.h"
 #include "model/Geometry.h"

@@ -6,7 +6,7 @@
 #include "annotation/DimensionEditCommands.h"
 #include "annotation/LinearDimensionCommands.h"
 #include "annotation/RadiusDimensionCommands.h"
-#include "app/engine/CommandEngine.h"
+#include "engine/CommandEngine.h"
 #include "core/CommandState.h"
 
 namespace {

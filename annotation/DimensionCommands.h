@@ -10,7 +10,7 @@
 //   0x0409 CoordinateDimensionCommand   0x040A BaselineDimensionCommand   0x040B AutoDimensionCommand
 //   0x040C MoveDimensionTextCommand     0x040D AlignDimensionsCommand     0x040E EditDimensionCommand
 //   0x040F ArcLengthDimensionCommand
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 #include "model/DrawingModel.h"
 
 #include <cstdint>

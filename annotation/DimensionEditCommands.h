@@ -2,7 +2,7 @@
 // The commands that work on existing dimensions: moving a dimension's placement point (its
 // dimension line and value text) with a drag preview, aligning linear dimensions on the dimension
 // line of a reference, and editing a dimension's texts in the dimension text editor.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 // 0x040C: pick a dimension of the current page, then its new placement point. Kind 23 takes only
 // the point's y, kind 24 only its x; a kind-16 value is centred again while DimSetCenterBtn is down.

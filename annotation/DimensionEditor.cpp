@@ -1,7 +1,7 @@
 #include "annotation/DimensionEditor.h"
 
 #include "annotation/DimensionEntities.h"
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "core/Numbers.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"

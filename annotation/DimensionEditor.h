@@ -8,7 +8,7 @@
 // Texts are Shift-JIS bytes. The text operations work on whole characters: a lead byte and its
 // trail byte are one character, so a trail byte that looks like "H" or a half of "±" never matches.
 #include "annotation/FitTolerances.h"
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "annotation/DimensionEntities.h"
 
 #include "annotation/DimensionValues.h"
-#include "app/engine/CommandButtons.h"
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandButtons.h"
+#include "engine/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"

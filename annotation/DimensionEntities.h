@@ -7,7 +7,7 @@
 // points, directions and lengths, a double for the measured value, -1 in every text field (the
 // adding sequence stores the texts). Every other byte stays 0, so the same dimension always gives
 // the same bytes and nothing past the stored size of the kind carries data.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 #include "platform/base/Canvas.h"
 #include "view/Transforms.h" // WorldPoint

@@ -1,6 +1,6 @@
 #include "annotation/DimensionSteps.h"
 
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "model/EntityStore.h"
 
 void AskPlacement(DrawingWindow& w) { AskFor(w, kPlacementPrompt, 0, InputPair | InputRightClick); }

@@ -1,7 +1,7 @@
 #pragma once
 // What the steps of the dimension commands share: the placement step, the pick of an element into
 // the DimensionPick record, the element's geometry and the messages.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "drafting/DimensionPick.h"
 #include "view/Transforms.h" // WorldPoint
 

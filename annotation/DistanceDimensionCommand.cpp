@@ -4,7 +4,7 @@
 #include "annotation/DimensionSteps.h"
 #include "annotation/DimensionValues.h"
 #include "annotation/LinearDimensionCommands.h"
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "core/Messages.h"
 #include "model/Geometry.h"
 

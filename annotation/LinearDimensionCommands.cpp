@@ -6,7 +6,7 @@
 #include "annotation/DimensionEntities.h"
 #include "annotation/DimensionSteps.h"
 #include "annotation/DimensionValues.h"
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "core/Messages.h"
 #include "model/Geometry.h"
 

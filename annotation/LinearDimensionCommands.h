@@ -3,7 +3,7 @@
 // elements or the length of one horizontal or vertical line, and the true distance between two
 // elements. Elements are points, lines, circles, arcs, symbols and ellipses, or Ctrl+click
 // intersections; a circle or arc picked with Shift held counts by its centre.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 void HorizontalDimensionCommand(DrawingWindow& window, int event); // 0x0400
 void VerticalDimensionCommand(DrawingWindow& window, int event);   // 0x0401

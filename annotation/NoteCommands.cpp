@@ -2,8 +2,8 @@
 
 #include "annotation/ArrowCommands.h"
 #include "annotation/NoteSteps.h"
-#include "app/engine/CommandSteps.h"
-#include "app/engine/EngineScreen.h"
+#include "engine/CommandSteps.h"
+#include "engine/EngineScreen.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "core/Settings.h"

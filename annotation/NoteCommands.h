@@ -10,7 +10,7 @@
 //   34-36 arrows:   0/4 end point, 8/12 arrowhead, 16/20 and 24/28 bends
 //   37 balloon:     0/4 centre, 8/12 arrowhead, 16 radius, 20 text, 24 second text
 // The first point (0/4) of every annotation is the one a move moves.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // What the steps of the note, arrow and balloon commands share: the arrowhead input, the text
 // inputs with their limits, adding an annotation with its text and changing one in place.
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
 
 #include <cstdint>
 #include <string>

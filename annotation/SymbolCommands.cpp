@@ -1,7 +1,7 @@
 #include "annotation/SymbolCommands.h"
 
 #include "annotation/SymbolRegistration.h"
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "core/CommandState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"

@@ -7,7 +7,7 @@
 // A placed symbol (kind 4) keeps f64 x, y, angle (radians) and scale at body offsets 0, 8, 16,
 // 24 and the string index of its name at 32: a file name relative to the symbol folder (as a rule
 // ending in ".ZRS"), opened again with SymbolPath whenever it is needed.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 #include <cstdint>
 #include <optional>

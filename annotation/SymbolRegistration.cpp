@@ -1,6 +1,6 @@
 #include "annotation/SymbolRegistration.h"
 
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "core/CommandState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"

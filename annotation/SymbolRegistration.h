@@ -2,7 +2,7 @@
 // Registering a symbol (command 0x0308): the lines, circles, arcs and notes of the current page
 // that lie in a window are written, relative to an origin, into a symbol file (*.ZRS); notes
 // become the strokes of the stroke font, so a symbol file never holds text.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "view/SymbolFile.h"
 
 #include <vector>

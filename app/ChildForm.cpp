@@ -1,9 +1,9 @@
 #include "app/ChildForm.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/NeighbourServices.h"
-#include "app/engine/WindowInput.h"
+#include "engine/CommandEngine.h"
+#include "engine/EngineScreen.h"
+#include "engine/NeighbourServices.h"
+#include "engine/WindowInput.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Timing.h"

@@ -4,14 +4,14 @@
 // canvas; the widget's paint handler only copies that image onto the screen, so immediate drawing
 // (an element just added, the flash of a pick, the inverting rubber bands) and full page redraws
 // share one picture. Mouse, wheel and key events go to the routing functions of the command
-// engine (app/engine/WindowInput.h).
+// engine (engine/WindowInput.h).
 //
 // The main window puts each TChildForm into a QMdiSubWindow (QMdiArea::addSubWindow), calls
 // FormActivate() when its sub-window becomes the active one (QMdiArea::subWindowActivated) and
 // listens to activated() and closed(). Its EngineScreen::RedrawPage should call
 // RedrawPage(window, true) of view/Redraw.h (or TChildForm::RedrawPage): the window's canvas is
 // the backing image, so the widget repaints by itself.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/DrawingFiles.h"
 
 #include "app/FileHistory.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/ViewCommands.h"
 #include "model/Pages.h"
 #include "platform/base/UserServices.h"
 

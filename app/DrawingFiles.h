@@ -10,7 +10,7 @@
 //   wrote itself (an UNTITLE<n>.DG4 left from an earlier run, the *.DG4 caption of a converted
 //   *.DG1 drawing, a file that failed to load), and asks the partial-read question when the
 //   window's drawing holds only part of its file.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingFile.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "app/InputDlg.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/InputBox.h"
-#include "app/engine/InputParser.h"
+#include "engine/DrawingWindow.h"
+#include "engine/InputBox.h"
+#include "engine/InputParser.h"
 #include "platform/QtText.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"

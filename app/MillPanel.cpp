@@ -9,11 +9,12 @@
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
 #include "app/ZrEditDlg.h"
-#include "app/engine/CommandButtons.h"
-#include "app/engine/CommandEngine.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/NeighbourServices.h"
-#include "app/engine/WindowInput.h"
+#include "engine/CommandButtons.h"
+#include "engine/CommandEngine.h"
+#include "engine/EngineScreen.h"
+#include "engine/NeighbourServices.h"
+#include "engine/WindowInput.h"
+#include "wirecut/CutPanelState.h"
 #include "milling/MillJobHost.h"
 #include "milling/forms/MillPostDlg.h"
 
@@ -171,24 +172,28 @@ void TMillPanel::MillUndoBtnClick()
 void TMillPanel::MillToLeftClick()
 {
     ::MillToLeftClick();
+    ::CutToLeftClick(); // the CUT panel shows the same direction and side
     ShowState();
 }
 
 void TMillPanel::MillToRightClick()
 {
     ::MillToRightClick();
+    ::CutToRightClick(); // the CUT panel shows the same direction and side
     ShowState();
 }
 
 void TMillPanel::MillG41Click()
 {
     ::MillG41Click();
+    ::CutG41Click(); // the CUT panel shows the same direction and side
     ShowState();
 }
 
 void TMillPanel::MillG42Click()
 {
     ::MillG42Click();
+    ::CutG42Click(); // the CUT panel shows the same direction and side
     ShowState();
 }
 

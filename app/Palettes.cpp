@@ -1,9 +1,9 @@
 #include "app/Palettes.h"
 
 #include "app/ToolPanel.h"
-#include "app/engine/CommandButtons.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/EngineScreen.h"
+#include "engine/CommandButtons.h"
+#include "engine/DrawingWindow.h"
+#include "engine/EngineScreen.h"
 #include "core/Settings.h"
 #include "platform/QtText.h"
 #include "view/Redraw.h"

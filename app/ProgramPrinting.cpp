@@ -1,8 +1,8 @@
 #include "app/ProgramPrinting.h"
 
 #include "app/DialogRegistry.h"
-#include "app/engine/CommandEngine.h"
-#include "app/forms/PrintForm.h"
+#include "engine/CommandEngine.h"
+#include "output/forms/PrintForm.h"
 #include "output/OutputServices.h"
 #include "output/PlotControl.h"
 #include "output/PlotHandOver.h"

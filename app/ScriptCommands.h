@@ -6,7 +6,7 @@
 //
 // The unit also installs the program's script host (TScriptHost) and connects the system menu's
 // information boxes and the tool menu's sibling programs (SystemEnv, RunEnv, ZERAZE, DEDIZAZ,
-// DEDIZAZD) to their handlers (app/engine/SystemReports.h).
+// DEDIZAZD) to their handlers (engine/SystemReports.h).
 #include <QObject>
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "app/SpecDlg.h"
 
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "core/Numbers.h"
 #include "model/PageOperations.h"
 #include "model/Pages.h"

@@ -9,9 +9,9 @@
 // palette panel, the window holding the tool-bar buttons), uses the controls it finds there by
 // their names and creates the ones that are missing. AttachToolPanels (app/ToolPanelAttach.h)
 // attaches them all to the main window. The rules of the handlers live in
-// app/engine/CommandButtons.h.
-#include "app/engine/CommandButtons.h"
-#include "app/engine/EngineScreen.h"
+// engine/CommandButtons.h.
+#include "engine/CommandButtons.h"
+#include "engine/EngineScreen.h"
 
 #include <QObject>
 #include <QString>

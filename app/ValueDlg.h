@@ -4,7 +4,7 @@
 // the current value and the list of usual values are prepared, the dialog is shown modally, and
 // the confirmed text is checked against the range. A value outside the range beeps and changes
 // nothing.
-#include "app/engine/CommandButtons.h"
+#include "engine/CommandButtons.h"
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 
 #include "app/ChildForm.h"
 #include "app/PageList.h"
-#include "app/engine/CommandEngine.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "model/Pages.h"
 #include "model/UndoJournal.h"

@@ -6,8 +6,8 @@
 #include "app/DialogRegistry.h"
 #include "app/SpecDlg.h"
 #include "app/ZrEditDlg.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/WindowInput.h"
+#include "engine/EngineScreen.h"
+#include "engine/WindowInput.h"
 #include "platform/base/UserServices.h"
 
 #include <QMdiSubWindow>

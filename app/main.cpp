@@ -9,7 +9,7 @@
 #include "app/ScriptCommands.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
-#include "app/engine/EngineScreen.h"
+#include "engine/EngineScreen.h"
 #include "app/program/ProgramStart.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/QtClipboard.h"

@@ -3,7 +3,7 @@
 // and cuts loops at the notches) beside its yardstick: one pass of the segment crossing test over
 // every pair of records, the least a loop search over the outline does. The hatch sweep of a
 // 1000-sided polygon at a 0.5 pitch beside its yardstick: every hatch line met with every side.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "app/program/ProgramStart.h"
 #include "core/Settings.h"
 #include "drafting/ContourList.h"

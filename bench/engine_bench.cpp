@@ -4,9 +4,9 @@
 // counting canvas, so the drawers' cost is part of the figure.
 #include "MixedDrawing.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/CommandEngine.h"
+#include "engine/DrawingWindow.h"
+#include "engine/ViewCommands.h"
 #include "app/program/ProgramStart.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ScriptedServices.h"

@@ -5,8 +5,8 @@
 #include "RawRead.h"
 #include "MixedDrawing.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/DrawingWindow.h"
+#include "engine/ViewCommands.h"
 #include "model/DrawingFile.h"
 #include "platform/base/ScriptedServices.h"
 #include "view/DrawingView.h"

@@ -6,8 +6,8 @@
 #include "DrawLineYardstick.h"
 #include "MixedDrawing.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/DrawingWindow.h"
+#include "engine/ViewCommands.h"
 #include "platform/ImageCanvas.h"
 #include "platform/base/ScriptedServices.h"
 #include "view/Redraw.h"

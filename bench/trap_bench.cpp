@@ -5,8 +5,8 @@
 // draw every element they catch or make.
 #include "MixedDrawing.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/DrawingWindow.h"
+#include "engine/ViewCommands.h"
 #include "app/program/ProgramStart.h"
 #include "core/Settings.h"
 #include "drafting/TrapCommands.h"

@@ -2,7 +2,7 @@
 // The circle and arc commands of tool group 2: circles by centre and radius and through three
 // points, arcs through two points with a radius and through three points, and the two commands
 // that make an arc (or elliptic arc) whole and cut a circle (or ellipse) to an arc.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 
 // The working values of the circle commands: one set for the program.

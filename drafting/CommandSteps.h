@@ -1,3 +1,3 @@
 #pragma once
 // The step helpers are the engine's, shared by every subsystem's commands.
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"

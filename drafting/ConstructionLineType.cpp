@@ -1,6 +1,6 @@
 #include "drafting/ConstructionLineType.h"
 
-#include "app/engine/EngineScreen.h"
+#include "engine/EngineScreen.h"
 #include "core/Settings.h"
 #include "model/DrawingModel.h"
 #include "platform/base/UserServices.h"

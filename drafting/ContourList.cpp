@@ -39,9 +39,32 @@ int Crossings(const ContourRecord& r, double px, double py, double tx, double ty
     return n;
 }
 
+WorldPoint AtAngle(const ContourRecord& r, double angle)
+{
+    return {r.g1 + r.g3 * std::cos(angle), r.g2 + r.g3 * std::sin(angle)};
+}
+
 } // namespace
 
 ContourListRecord& ContourList() { return CommandState<ContourListRecord>(); }
+
+WorldPoint RecordStart(const ContourRecord& r)
+{
+    if (r.kind == ContourLine) return {r.g1, r.g2};
+    return AtAngle(r, r.kind == ContourArcCw ? r.g5 : r.g4);
+}
+
+WorldPoint RecordEnd(const ContourRecord& r)
+{
+    if (r.kind == ContourLine) return {r.g3, r.g4};
+    return AtAngle(r, r.kind == ContourArcCw ? r.g4 : r.g5);
+}
+
+double RecordLength(const ContourRecord& r)
+{
+    if (r.kind == ContourLine) return PointDistance(r.g1, r.g2, r.g3, r.g4);
+    return r.g3 * std::fabs(r.g5 - r.g4);
+}
 
 std::array<std::uint8_t, ContourRecordSize> EncodeContourRecord(const ContourRecord& r)
 {

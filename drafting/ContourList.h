@@ -9,7 +9,8 @@
 // Whether the list is closed is told by ContourWalkResult (2 closed, 1 open); the list itself has
 // no flag. It keeps whatever the last trace or list operation left; nothing clears it between
 // commands.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
+#include "view/Transforms.h" // WorldPoint
 
 #include <array>
 #include <cstddef>
@@ -52,6 +53,13 @@ ContourListRecord& ContourList();
 inline constexpr std::size_t ContourRecordSize = 52;
 std::array<std::uint8_t, ContourRecordSize> EncodeContourRecord(const ContourRecord& record);
 ContourRecord DecodeContourRecord(const std::uint8_t* bytes); // ContourRecordSize bytes
+
+// A record's travel start and end: a line's first and second point; a clockwise arc runs from the
+// point at its end angle to the point at its start angle, a counter-clockwise arc the other way.
+WorldPoint RecordStart(const ContourRecord& record);
+WorldPoint RecordEnd(const ContourRecord& record);
+// A line's length, an arc's radius times its span.
+double RecordLength(const ContourRecord& record);
 
 // ---- Operations on the list ----
 // The window is the drawing window the caller works in; the list is the program's one list.

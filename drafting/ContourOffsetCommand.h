@@ -1,7 +1,7 @@
 #pragma once
 // The contour offset command (tool group 7, button Move12): a traced closed contour is offset to
 // the side on which its element was picked, and the offset outline is added as lines and arcs.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 // The command's working values: one set for the program.
 struct ContourOffsetValues {

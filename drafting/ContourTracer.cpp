@@ -1,7 +1,7 @@
 #include "drafting/ContourTracer.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "drafting/ContourList.h"

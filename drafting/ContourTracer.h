@@ -21,7 +21,7 @@
 //
 // Elements are offered only when they were on the screen at the last redraw (state bit 1): a
 // contour that runs off the screen ends open there.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "platform/base/Canvas.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "drafting/CornerCommands.h"
 
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "drafting/CandidateChoice.h"

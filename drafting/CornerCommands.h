@@ -2,7 +2,7 @@
 // Editing two elements where they meet: cutting an element in two at another element or a point,
 // trimming or extending two elements to their corner, and joining them by a chamfer of a typed
 // size or a fillet arc of a typed radius chosen among every possible one.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "drafting/CornerGeometry.h"
 #include "drafting/TangentCircleCentres.h"
 #include "model/DrawingModel.h"

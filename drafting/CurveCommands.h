@@ -2,7 +2,7 @@
 // The curve commands of tool group 1: entering a curve point by point (a chain of curve slots
 // drawn as the natural cubic spline through its points) and replacing a curve by straight lines
 // along the same spline.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 
 // Most points of one curve.

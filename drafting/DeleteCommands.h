@@ -1,7 +1,7 @@
 #pragma once
 // Deleting elements: one picked element, or after a yes/no question every element of the current
 // page that a box catches. Deleting sets the deleted bit of each slot; undo clears it again.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "view/Picking.h"
 
 // The working values of the delete commands: one set for the program.

@@ -6,7 +6,7 @@
 // An element is a picked entity (its kind and a copy of its body) or a bare point: kind 0 with
 // the point in the body's first two doubles, as a Ctrl+click intersection gives it, or as a
 // command reduces an element to one of its points.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "drafting/DraftingCommands.h"
 
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "drafting/CircleCommands.h"
 #include "drafting/CommandSteps.h"
 #include "drafting/ContourOffsetCommand.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Changing an attribute of one element in place: every slot of a curve or hatch chain takes the
 // change, and every slot changed is recorded for undo, so that undo gives each one back.
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
 #include "model/EntityStore.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The ellipse commands of tool group 2: an ellipse by centre, two axis lengths and a placement
 // angle, a new placement angle for a picked ellipse, and an ellipse replaced by straight lines.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 
 // The working values of the ellipse commands: one set for the program. The last values are

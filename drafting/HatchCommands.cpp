@@ -1,6 +1,6 @@
 #include "drafting/HatchCommands.h"
 
-#include "app/engine/EngineScreen.h"
+#include "engine/EngineScreen.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "core/Settings.h"

@@ -4,7 +4,7 @@
 // answering yes to "中抜きをしますか"; every hatch line is cut at all marked elements and only
 // alternate pieces are kept, so islands stay free. The result is one hatch element: a chain of
 // kind-7 slots of up to four segments each, undone in one step.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/AddEntity.h"
 
 #include <vector>

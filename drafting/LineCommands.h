@@ -2,7 +2,7 @@
 // The line commands of tool group 1: two-point lines, horizontal or vertical lines, rectangles,
 // centre-line crosses, centre lines over circles, lines at an absolute or relative angle,
 // parallel and perpendicular lines, bisectors of two lines, and moving one end of a line.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 
 // The working values of the line commands: one set for the program, kept between events and

@@ -1,7 +1,7 @@
 #pragma once
 // Changing a picked element's attributes on the screen: its line type (the current one) and, for
 // dimensions and notes, the slanted lettering.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 // A line, circle, arc, ellipse, curve or hatching of the current page takes the current line
 // type; curves and hatchings refuse the construction line type.

@@ -1,6 +1,6 @@
 #include "drafting/MeasureCommands.h"
 
-#include "app/engine/EngineScreen.h"
+#include "engine/EngineScreen.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"

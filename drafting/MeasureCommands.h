@@ -1,12 +1,12 @@
 #pragma once
 // The measurement commands of tool group 8 (buttons Calc1 to Calc5): the data of one picked
 // element, the distance between two elements, and the perimeter, area and centroid of a traced
-// contour. Each shows its result in the report window (ShowReport, app/engine/EngineScreen.h);
+// contour. Each shows its result in the report window (ShowReport, engine/EngineScreen.h);
 // only the centroid changes the drawing, with a point at the centroid.
 //
 // Report numbers never depend on the locale: "." is the decimal point, and the perimeter and area
 // carry "," every three digits of the integer part.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 #include <string>
 

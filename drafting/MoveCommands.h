@@ -2,7 +2,7 @@
 // The move commands of tool group 7: the trapped elements of the current page moved by a typed
 // vector (with copying, as a series of up to 256 copies) or from one base point to another.
 // Both run the transform frame (TransformFrame.h) by CopyMode.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 // The working values of the move commands: one set for the program.
 struct MoveCommandValues {

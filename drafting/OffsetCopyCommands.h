@@ -9,7 +9,7 @@
 //   current page.
 // - SetTrapLineType: the TrapLineType button; every trapped geometry element of the current page
 //   takes CurrentLineType (a chain on its first slot, which the drawers read).
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 // The working values: one set for the program.
 struct OffsetCopyValues {

@@ -1,6 +1,6 @@
 #include "drafting/OutlineText.h"
 
-#include "app/engine/EngineScreen.h"
+#include "engine/EngineScreen.h"
 #include "drafting/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/Pages.h"

@@ -3,7 +3,7 @@
 // yellow, one picked element given the current pen, and the current pen given to every element
 // of the current page with the picked element's line type. Pens select plotter pens; the screen
 // colours do not depend on them.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 void ShowPenNumberCommand(DrawingWindow& window, int event);       // 0x060b
 void ChangePenNumberCommand(DrawingWindow& window, int event);     // 0x060c

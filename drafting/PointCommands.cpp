@@ -1,6 +1,6 @@
 #include "drafting/PointCommands.h"
 
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "model/AddEntity.h"

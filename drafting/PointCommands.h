@@ -2,7 +2,7 @@
 // The point commands of tool group 0: a point at a coordinate, at an offset from a reference
 // point, at the intersection of two elements, at the defining points of an element, at equal
 // divisions of an element; deleting and highlighting every point of the current page.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 
 // The working values of the point commands: one set for the program.

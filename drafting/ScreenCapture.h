@@ -1,7 +1,7 @@
 #pragma once
 // The screen capture of the editing group: a rectangle of the drawing window, given by two
 // diagonal corners, goes to the clipboard as a 16-colour or a black-and-white bitmap.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 inline constexpr const char* kCaptureColourQuestion = "標準は１６色ですが、白黒に減色しますか。";
 

@@ -3,7 +3,7 @@
 // elements (lines, circles or arcs, points), and the line touching circles (the tangents from a
 // point, the common tangents of two circles, or the line between two points). Every solution is
 // offered as a candidate when there is more than one; the click nearest to one takes it.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "drafting/TangentCircleCentres.h"
 #include "drafting/TangentLines.h"
 

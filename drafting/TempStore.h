@@ -9,7 +9,7 @@
 // - RecallElements: asks for a placement point and adds the stored elements on the current page
 //   with their base point there, untrapped, as one undo group.
 // The file format is TempStoreFile.h.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 void StoreElements(DrawingWindow& window, int event);  // interrupting function 7
 void RecallElements(DrawingWindow& window, int event); // interrupting function 8

@@ -1,7 +1,7 @@
 #pragma once
 // The title-frame commands of the editing group: placing the current page's title frame, and
 // saving the current page as a title-frame file (*.WK4) in the title folder.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 
 #include <filesystem>
 #include <string_view>

@@ -3,7 +3,7 @@
 // turned about a centre, mirrored about a picked line or scaled about a base point, in place or,
 // with copying, as copies (the rotation as a series of up to 256). They run the transform frame
 // (TransformFrame.h); rotation and mirror take the geometry kinds 0-15, scaling those and notes.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "drafting/TransformFrame.h"
 
 // The working values of the three commands: one set for the program.

@@ -4,7 +4,7 @@
 // transformed copies are appended (CopyMode 1), n series of copies in one run. Each command gives
 // the frame its transformation; the frame checks the selection and the capacity, writes the undo
 // records, draws the results and restarts the command.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 #include "model/EntityPoints.h" // TranslateEntityBody
 

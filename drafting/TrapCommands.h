@@ -4,7 +4,7 @@
 // elements. Trap marks stay on the elements across command changes until a command clears them;
 // the transform commands, the temporary store and the wire-cut holes act on them. A trapped
 // element of the current page is drawn in red.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 #include "view/Picking.h"
 

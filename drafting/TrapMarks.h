@@ -2,7 +2,7 @@
 // The selection as the commands see it: the trap mark (state bit 0) of each element. A curve or
 // hatch chain is one element whose mark is that of its first slot; every walk over the elements
 // of a page steps over a chain as a whole.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/EntityStore.h"
 
 // The last slot of the element that starts at first: the chain's last slot for a curve or

@@ -3,7 +3,7 @@
 // arc or point); whether the element gets shorter or longer follows from where the boundary lies.
 // The end that moves is the one nearer the pick, measured on the part of the element the window
 // shows.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 
 #include <cstdint>

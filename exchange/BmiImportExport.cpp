@@ -3,8 +3,8 @@
 #include "exchange/Bmi.h"
 #include "exchange/BmiFiles.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/DrawingWindow.h"
+#include "engine/ViewCommands.h"
 #include "exchange/ExchangeFiles.h"
 #include "platform/base/UserServices.h"
 #include "view/Redraw.h"

@@ -2,7 +2,7 @@
 // The file preview of the open and save dialogs, without a window: a small drawing model of its
 // own (records over a pool of points, point lists and layer names), the readers that fill it from
 // drawings (*.DG4), symbols (*.ZRS) and DXF files, the view (scale, pan, clip rectangle) and the
-// drawing of every record on a Canvas. The widget TCADPanel (app/forms) hosts one and forwards its
+// drawing of every record on a Canvas. The widget TCADPanel (exchange/forms/CADPanelWidget.h) hosts one and forwards its
 // paint, resize and mouse events.
 //
 // Units: records are in drawing millimetres and radians; the view in pixels, y down. Colours are

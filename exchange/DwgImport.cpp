@@ -1,7 +1,7 @@
 #include "exchange/DwgImport.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/DrawingWindow.h"
+#include "engine/ViewCommands.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Texts.h"

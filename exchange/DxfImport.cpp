@@ -1,5 +1,5 @@
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/DrawingWindow.h"
+#include "engine/ViewCommands.h"
 #include "core/Messages.h"
 #include "exchange/DxfReader.h"
 #include "exchange/ExchangeFiles.h"

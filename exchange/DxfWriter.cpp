@@ -1,6 +1,6 @@
 #include "exchange/DxfWriter.h"
 
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "core/CommandState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"

@@ -1,7 +1,7 @@
 #include "exchange/ExchangeServices.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/DrawingWindow.h"
+#include "engine/ViewCommands.h"
 #include "core/Folders.h"
 #include "core/Settings.h"
 #include "exchange/Bmi.h"

@@ -3,7 +3,7 @@
 // BMI and NC readers and writers, the DWG import, the drawing chooser of File Open, and the
 // sequences of the exchange menu after its file dialogs, shared by the main window's handlers and
 // zrcmd.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 
 #include <optional>
 #include <string>

@@ -2,8 +2,8 @@
 // give lines without line ends (backslashes split on character boundaries only), never more
 // lines than the text has bytes plus lines; read as track records, every 52-byte record decodes
 // and encodes back to its bytes with the padding cleared.
-#include "wirecut/NcProgramText.h"
-#include "wirecut/TrackRecord.h"
+#include "cam/NcProgramText.h"
+#include "cam/TrackRecord.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Fuzz target of the system facts reader: an os-release text, a kernel release and a meminfo
 // text (the input's three parts, separated by NUL bytes) give facts and an information text
 // without a crash or a sanitizer report.
-#include "app/engine/SystemFacts.h"
+#include "engine/SystemFacts.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "milling/ClosedContourSteps.h"
 
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
 #include "core/Messages.h"
 #include "drafting/ContourTracer.h"
-#include "wirecut/ApproachPoints.h"
-#include "wirecut/ClosedContourOperation.h"
+#include "cam/ApproachPoints.h"
+#include "cam/CamPrompts.h"
 
 void RunClosedContourStep(DrawingWindow& w, int event, ApproachPick& pick, const ClosedContourSteps& steps)
 {

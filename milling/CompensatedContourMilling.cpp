@@ -1,16 +1,16 @@
 #include "milling/CompensatedContourMilling.h"
 
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
-#include "wirecut/TrackFile.h"
-#include "wirecut/TrackRecord.h"
+#include "cam/TrackFile.h"
+#include "cam/TrackRecord.h"
 
 #include <cstdio>
 

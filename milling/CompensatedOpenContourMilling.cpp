@@ -1,8 +1,8 @@
 #include "milling/CompensatedOpenContourMilling.h"
 
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "drafting/ContourTracer.h"
@@ -10,9 +10,9 @@
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
-#include "wirecut/NcWords.h"
-#include "wirecut/TrackFile.h"
-#include "wirecut/TrackRecord.h"
+#include "cam/NcWords.h"
+#include "cam/TrackFile.h"
+#include "cam/TrackRecord.h"
 
 namespace {
 

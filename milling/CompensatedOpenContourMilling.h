@@ -11,7 +11,7 @@
 // The tool plunges at A to the end depth: A must lie more than the tool radius from the chain
 // (every element of it), else "アプローチ位置 が 近すぎます。" and nothing is written. As the chain
 // start lies on the chain, the compensation move is then longer than the tool radius.
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 #include "model/DrawingModel.h"
 
 class DrawingWindow;

@@ -1,8 +1,8 @@
 #include "milling/ContourMilling.h"
 
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "drafting/ContourList.h"
@@ -14,8 +14,8 @@
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
 #include "platform/base/UserServices.h"
-#include "wirecut/ClosedContourOperation.h"
-#include "wirecut/TrackFile.h"
+#include "cam/CamPrompts.h"
+#include "cam/TrackFile.h"
 
 namespace {
 

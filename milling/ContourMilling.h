@@ -10,7 +10,7 @@
 // The tool plunges at A to the end depth: A must lie more than the tool radius from the drawn
 // outline (every element of it) and at least 0.2 x the tool diameter from the path start, else
 // "アプローチ位置 が 近すぎます。" and nothing is written.
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 #include "milling/ClosedContourSteps.h"
 
 class DrawingWindow;

@@ -4,7 +4,7 @@
 // picked one's name inside the window's HoleSearchBox, MillAutoHoleAreaCommand (0x0A02) sets that
 // box. Both hole commands first ask for a process name and a depth and confirm the process in
 // TProcInfoDlg; each End (or each search) writes one operation (WriteHoleProcessNc).
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 #include "model/DrawingModel.h"
 
 #include <string>

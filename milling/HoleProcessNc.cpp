@@ -1,7 +1,7 @@
 #include "milling/HoleProcessNc.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/Texts.h"
@@ -12,8 +12,8 @@
 #include "milling/ToolTable.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/Sjis.h"
-#include "wirecut/NcWords.h"
-#include "wirecut/TrackFile.h"
+#include "cam/NcWords.h"
+#include "cam/TrackFile.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,13 +1,13 @@
 #include "milling/LineMilling.h"
 
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "drafting/ContourTracer.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
-#include "wirecut/TrackFile.h"
+#include "cam/TrackFile.h"
 
 namespace {
 

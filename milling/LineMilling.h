@@ -5,7 +5,7 @@
 // chain is left and entered again at its start between passes, a closed one is cut round again
 // in place. The command then asks for the next element with the same tool and depth. A walk that
 // fails (too many elements) writes nothing and goes back to picking.
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 
 class DrawingWindow;
 

@@ -1,18 +1,17 @@
 #include "milling/MillBlocks.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
-#include "app/engine/CommandSteps.h"
+#include "engine/CommandSteps.h"
 #include "milling/MillInfoChoice.h"
 #include "milling/ToolTable.h"
 #include "model/Geometry.h"
 #include "view/GeometryDrawers.h"
-#include "wirecut/CamOperations.h"
-#include "wirecut/NcWords.h"
-#include "wirecut/WireJob.h"
-#include "wirecut/TrackFile.h"
+#include "cam/CamOperations.h"
+#include "cam/NcWords.h"
+#include "cam/TrackFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,6 @@
 
 #include "drafting/ContourList.h"
 #include "model/Geometry.h"
-#include "wirecut/WireMotions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 //
 // Texts of the controls are UTF-8. The program has one (TheMillInfo(), a command state put back by
 // the program's reset), as it has one form.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "milling/MillPostRecord.h"
 
 #include <string>

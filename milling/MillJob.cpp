@@ -1,9 +1,9 @@
 #include "milling/MillJob.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/DrawingWindow.h"
+#include "engine/EngineScreen.h"
+#include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
@@ -17,11 +17,11 @@
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
-#include "wirecut/CamOperations.h"
-#include "wirecut/NcProgramText.h"
-#include "wirecut/NcTempFiles.h"
-#include "wirecut/TrackFile.h"
-#include "wirecut/WireJob.h"
+#include "cam/CamOperations.h"
+#include "cam/NcProgramText.h"
+#include "cam/NcTempFiles.h"
+#include "cam/TrackFile.h"
+#include "cam/CamPrompts.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,9 +2,9 @@
 // The milling job: its start ("ミル実行", command 0x0A0F), the one-step undo ("戻る") and the
 // finish ("ミル終了", command 0x0A0A) that assembles the NC program. Between start and finish the
 // operation commands write keyed lines into WORK/NCDATA.OUT (MillNcLines.h), draw tracks
-// (wirecut/TrackFile.h) and end with EndOperation (wirecut/CamOperations.h). What the job asks of
+// (cam/TrackFile.h) and end with EndOperation (cam/CamOperations.h). What the job asks of
 // the main window goes through MillHost() (MillJobHost.h), its dialogs through MillDialogs().
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 
 class DrawingWindow;
 

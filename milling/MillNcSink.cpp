@@ -1,6 +1,6 @@
 #include "milling/MillNcSink.h"
 
-#include "wirecut/NcTempFiles.h"
+#include "cam/NcTempFiles.h"
 
 void MillNcSink::Line(char lineClass, std::string_view text)
 {

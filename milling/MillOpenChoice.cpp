@@ -6,7 +6,7 @@
 #include "milling/MillPostFile.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
-#include "wirecut/PostFolder.h"
+#include "cam/PostFolder.h"
 
 namespace fs = std::filesystem;
 

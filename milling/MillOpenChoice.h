@@ -4,7 +4,7 @@
 // chosen material and the work's thickness for the job.
 //
 // Texts of the controls are UTF-8.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "milling/MillPostRecord.h"
 
 #include <array>

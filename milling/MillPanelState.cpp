@@ -1,16 +1,15 @@
 #include "milling/MillPanelState.h"
 
-#include "app/engine/CommandButtons.h"
-#include "app/engine/CommandEngine.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandButtons.h"
+#include "engine/CommandEngine.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "milling/MillJob.h"
 #include "milling/MillJobHost.h"
 #include "platform/base/UserServices.h"
-#include "wirecut/CutPanelState.h"
 
 namespace {
 
@@ -130,22 +129,22 @@ void MillUndoBtnClick(DrawingWindow* active)
 
 void MillToLeftClick()
 {
-    CutToLeftClick();
+    CamState().CamCutToLeft = 1;
     PressSide(M::MillToLeft);
 }
 void MillToRightClick()
 {
-    CutToRightClick();
+    CamState().CamCutToLeft = 0;
     PressSide(M::MillToRight);
 }
 void MillG41Click()
 {
-    CutG41Click();
+    CamState().CamOffsetSide = 1;
     PressSide(M::MillG41);
 }
 void MillG42Click()
 {
-    CutG42Click();
+    CamState().CamOffsetSide = 0;
     PressSide(M::MillG42);
 }
 

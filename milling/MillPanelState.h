@@ -6,7 +6,7 @@
 //
 // The eleven operation buttons (HandHoleBtn .. MillExitBtn) form one radio group, as do
 // MillToLeft / MillToRight and MillG41 / MillG42; MillGoBtn is a toggle.
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 
 #include <array>
 #include <optional>
@@ -75,7 +75,7 @@ void MillGoBtnClick(DrawingWindow* active);
 void MillSelectBtnClick(DrawingWindow* active, CommandId id);
 // MillUndoBtn: the one-step undo while a CAM job runs, else a beep.
 void MillUndoBtnClick(DrawingWindow* active);
-// The cut direction and the compensation side of the job (shared with the CUT tab's buttons).
+// The cut direction and the compensation side of the job (CamState(): the CUT tab shows the same).
 void MillToLeftClick();
 void MillToRightClick();
 void MillG41Click();

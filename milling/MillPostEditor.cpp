@@ -8,8 +8,8 @@
 #include "milling/ProcessTable.h"
 #include "milling/ToolTable.h"
 #include "platform/base/SettingsStore.h"
-#include "wirecut/PostFolder.h"
-#include "wirecut/PostTexts.h"
+#include "cam/PostFolder.h"
+#include "cam/PostTexts.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // tool and process lists and the diameter of the running operation's tool come from the program's
 // milling post and job state; the job's commands (the start, the hole commands, the finish), the
 // tool sweep and the undo of an operation from the milling job.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 
 class MillProvider final : public MillingServices {
 public:

@@ -1,8 +1,8 @@
 #include "milling/MillToolSteps.h"
 
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "milling/MillDialogHost.h"
 #include "milling/MillPostRecord.h"

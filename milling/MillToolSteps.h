@@ -5,7 +5,7 @@
 // value, 1 <= t <= 256 (entry t - 1), and its diameter must lie within 0.1..300 (the entry and
 // diameter stay taken when it does not); the depth lies within 0 <= d < 300. The operations differ
 // only in the texts of their prompts and warnings and in the type the dialog is prepared for.
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 #include "milling/MillInfoChoice.h"
 
 class DrawingWindow;

@@ -1,15 +1,15 @@
 #include "milling/MouseMilling.h"
 
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
 #include "view/Colours.h"
 #include "view/RubberBands.h"
 #include "view/TextDrawing.h"
-#include "wirecut/TrackFile.h"
+#include "cam/TrackFile.h"
 
 #include <cstdio>
 #include <string>

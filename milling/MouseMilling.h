@@ -6,7 +6,7 @@
 // the points with a retract and return to the first point between passes. The command then starts
 // again at the tool number. The path holds at most 2000 points: a further point beeps and is not
 // taken.
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 
 class DrawingWindow;
 

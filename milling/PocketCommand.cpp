@@ -1,8 +1,8 @@
 #include "milling/PocketCommand.h"
 
-#include "app/engine/CommandSteps.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandSteps.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "drafting/ContourTracer.h"
 #include "milling/MillBlocks.h"

@@ -4,7 +4,7 @@
 // closed contour traced from a picked line or arc, or a picked circle), the islands inside it
 // likewise, and the start point; each pocket is one operation of the milling job
 // (PocketPaths.h).
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 
 class DrawingWindow;
 

@@ -1,7 +1,7 @@
 #include "milling/PocketPaths.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "kernel/curve/CurveBuild.h"
@@ -22,10 +22,10 @@
 #include "milling/MillNcLines.h"
 #include "milling/PocketElements.h"
 #include "model/Geometry.h"
-#include "wirecut/NcTempFiles.h"
-#include "wirecut/NcWords.h"
-#include "wirecut/TrackFile.h"
-#include "wirecut/TrackRecord.h"
+#include "cam/NcTempFiles.h"
+#include "cam/NcWords.h"
+#include "cam/TrackFile.h"
+#include "cam/TrackRecord.h"
 
 #include <algorithm>
 #include <cmath>

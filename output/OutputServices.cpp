@@ -1,7 +1,7 @@
 #include "output/OutputServices.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/EngineScreen.h"
+#include "engine/CommandEngine.h"
+#include "engine/EngineScreen.h"
 #include "core/CommandState.h"
 #include "output/PlotControl.h"
 #include "output/PlotFile.h"

@@ -4,7 +4,7 @@
 // through the print host that the program installs (the preview form and its printer); without
 // a host (a build without windows) printing beeps. Plotting writes the plot file and starts the
 // plotter thread (PlotControl.h); the HP-GL export writes the plot file (PlotFile.h).
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 
 #include <functional>
 

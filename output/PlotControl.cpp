@@ -1,9 +1,9 @@
 #include "output/PlotControl.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/DrawingWindow.h"
+#include "engine/EngineScreen.h"
+#include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "core/Settings.h"

@@ -1,8 +1,8 @@
 #include "script/ScriptBridge.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/EngineScreen.h"
+#include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "model/UndoJournal.h"
 #include "platform/base/Sjis.h"

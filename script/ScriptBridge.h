@@ -8,7 +8,7 @@
 //
 // Texts handed to and from scripts are Shift-JIS bytes; they are converted to UTF-8 only where
 // they reach a message box, a text question or the host.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "script/UserDialogPool.h"
 #include "script/engine/ScriptEngine.h"
 

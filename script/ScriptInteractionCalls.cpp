@@ -3,8 +3,8 @@
 // existing elements.
 #include "script/ScriptBridge.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandEngine.h"
+#include "engine/CommandTypes.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "drafting/ContourList.h"

@@ -1,7 +1,7 @@
 #include "wirecut/CircleOperations.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "drafting/CommandSteps.h"
@@ -9,14 +9,14 @@
 #include "model/Geometry.h"
 #include "platform/base/UserServices.h"
 #include "view/Transforms.h"
-#include "wirecut/CamOperations.h"
+#include "cam/CamOperations.h"
 #include "wirecut/WireMotions.h"
 #include "wirecut/CutPostRecord.h"
-#include "wirecut/NcTempFiles.h"
-#include "wirecut/NcWords.h"
+#include "cam/NcTempFiles.h"
+#include "cam/NcWords.h"
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
-#include "wirecut/TrackFile.h"
+#include "cam/TrackFile.h"
 
 #include <cmath>
 #include <vector>

@@ -10,7 +10,7 @@
 // on to E or past it by the over-cut to O, and back to P. The wire runs counter-clockwise when it
 // keeps the circle's inside on its left (P inside and cut to the left, or P outside and cut to the
 // right), clockwise otherwise.
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 
 class DrawingWindow;
 

@@ -7,6 +7,8 @@
 // (block D before its last piece), block E, the way back to P and block F. With ParmDivOut a
 // cut-off program cuts the stop piece backwards. A picked circle is cut as a circle
 // (CircleOperations.h).
+#include "cam/CamPrompts.h"
+
 class DrawingWindow;
 
 void WireClosedContourCommand(DrawingWindow& window, int event);
@@ -23,9 +25,3 @@ double WriteClosedContourNc(DrawingWindow& window, double px, double py, double 
 // The cut-off program: lead-in to F with the other compensation, the last record backwards from
 // F, the way back to P.
 void WriteClosedContourCutOff(DrawingWindow& window, double px, double py, double fx, double fy);
-
-inline constexpr const char* kClosedElementPrompt = "輪郭加工要素を選択して下さい。";
-inline constexpr const char* kApproachPrompt = "開始点を入力して下さい。";
-inline constexpr const char* kChangeApproach = "アプローチ点 を 変更して下さい。";
-inline constexpr const char* kContourBroken = "輪郭が切れています。";
-inline constexpr const char* kTooManyContourElements = "輪郭構成要素が多すぎます。";

@@ -1,12 +1,12 @@
 #include "wirecut/CutOpenChoice.h"
 
 #include "core/Messages.h"
-#include "app/engine/InputBox.h"
+#include "engine/InputBox.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 #include "wirecut/CutPostFile.h"
-#include "wirecut/PostFolder.h"
+#include "cam/PostFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 // condition names are offered as materials; OK takes a named one as the job's cutting condition.
 //
 // Texts of the controls are UTF-8.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "wirecut/CutPostRecord.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "wirecut/CutPanelState.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "platform/base/UserServices.h"
 #include "wirecut/WireJob.h"

@@ -5,7 +5,7 @@
 //
 // The eight job buttons (CutCloseBtn .. CutExitBtn) form one radio group, as do CutToLeft /
 // CutToRight and CutG41 / CutG42; CutGoBtn is a toggle.
-#include "app/engine/CommandTypes.h"
+#include "engine/CommandTypes.h"
 
 #include <array>
 #include <optional>

@@ -6,8 +6,8 @@
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Sjis.h"
 #include "wirecut/CutPostFile.h"
-#include "wirecut/PostFolder.h"
-#include "wirecut/PostTexts.h"
+#include "cam/PostFolder.h"
+#include "cam/PostTexts.h"
 
 #include <algorithm>
 #include <charconv>

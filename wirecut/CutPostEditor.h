@@ -5,7 +5,7 @@
 // a post is loaded or started, and when it is saved. The dialog only shows these values.
 //
 // Texts of the controls are UTF-8; the post holds them in Shift-JIS.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "wirecut/CutPostRecord.h"
 
 #include <array>
@@ -43,9 +43,6 @@ std::span<const CutSwitchRow, kCutSwitches> CutPostSwitches();
 // 3), each written with a's decimals; an empty item is a blank entry.
 std::vector<std::string> CutComboItems(std::string_view list);
 
-// The radio items of the digit count ("２桁 (0.01)" ...) and of the NC file extension.
-inline constexpr const char* kFloatRoundItems[] = {"２桁 (0.01)", "３桁 (0.001)", "４桁 (0.0001)"};
-inline constexpr const char* kExtItems[] = {"*.NC", "*.NCD", "*.DAT", "無し"};
 
 class CutPostEditor {
 public:

@@ -7,6 +7,7 @@
 // Texts are Shift-JIS, NUL-terminated inside 65-byte slots. The record keeps every byte it was
 // loaded with (bytes after a terminator, reserved bytes, NaN payloads of the reals), so that a
 // post loaded and saved unchanged is written back byte for byte.
+#include "cam/PostTexts.h" // CutSlot
 #include "core/Texts.h"
 #include "platform/base/RecordFields.h"
 
@@ -18,15 +19,12 @@
 #include <string_view>
 
 inline constexpr std::size_t kCutPostSize = 25132;
-inline constexpr std::size_t kCutSlotSize = 65;     // one text: at most 64 bytes and a NUL
-inline constexpr std::size_t kCutSlotText = 64;
 inline constexpr int kCutConditions = 10;
 inline constexpr int kCutBlockLines = 5;
 inline constexpr int kCutBlocks = 7;                // A to G
 // The 16 bytes a post file begins with: "ZRCUT POST V4.0" and its NUL.
 inline constexpr std::string_view kCutPostMagic{"ZRCUT POST V4.0\0", 16};
 
-using CutSlot = std::array<char, kCutSlotSize>;
 using CutLines = std::array<CutSlot, kCutBlockLines>;
 using CutBlock = std::array<CutLines, kCutConditions>; // [condition][line]
 

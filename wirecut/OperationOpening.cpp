@@ -1,10 +1,10 @@
 #include "wirecut/OperationOpening.h"
 
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "wirecut/CutPostRecord.h"
-#include "wirecut/NcTempFiles.h"
-#include "wirecut/NcWords.h"
-#include "wirecut/TrackFile.h"
+#include "cam/NcTempFiles.h"
+#include "cam/NcWords.h"
+#include "cam/TrackFile.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,10 @@
 #include "wirecut/OptionCodes.h"
 
-#include "app/engine/CommandEngine.h"
+#include "engine/CommandEngine.h"
 #include "core/Settings.h"
 #include "platform/base/UserServices.h"
 #include "wirecut/CutPostRecord.h"
-#include "wirecut/NcTempFiles.h"
+#include "cam/NcTempFiles.h"
 #include "wirecut/WireJob.h"
 
 namespace {

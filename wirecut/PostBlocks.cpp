@@ -1,7 +1,7 @@
 #include "wirecut/PostBlocks.h"
 
 #include "core/Settings.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 #include "wirecut/CutPostRecord.h"

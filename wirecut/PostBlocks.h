@@ -5,7 +5,7 @@
 // answer. The cut-off program takes blocks B, C, E and F without questions, its block B's prompt
 // line replaced by the kept answer with its sign turned. Texts are Shift-JIS; the questions go
 // through the user services (UTF-8).
-#include "wirecut/NcTempFiles.h"
+#include "cam/NcTempFiles.h"
 
 #include <string>
 #include <string_view>

@@ -7,7 +7,7 @@
 #include "wirecut/CutOpenChoice.h"
 #include "wirecut/OpenContourOperation.h"
 #include "wirecut/OptionCodes.h"
-#include "wirecut/TrackFile.h"
+#include "cam/TrackFile.h"
 #include "wirecut/WireJob.h"
 
 namespace {

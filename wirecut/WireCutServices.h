@@ -1,7 +1,7 @@
 #pragma once
 // The wire-cut side as the command engine and the page redraw see it (Neighbours().wireCut): the
 // job's commands by id, the track redraw and the one-step undo.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 
 class WireCutJobServices final : public WireCutServices {
 public:

@@ -4,8 +4,9 @@
 // (0x0900 .. 0x0906) write keyed lines into the temporary NC files (NcTempFiles.h), draw tracks
 // (TrackFile.h) and end with EndOperation (CamOperations.h). What the job asks of the main window
 // goes through JobHost() (WireJobHost.h); the CUT panel's state is CutPanel().
-#include "app/engine/CommandTypes.h"
-#include "wirecut/CamOperations.h"
+#include "engine/CommandTypes.h"
+#include "cam/CamOperations.h"
+#include "cam/CamPrompts.h"
 
 class DrawingWindow;
 
@@ -44,5 +45,3 @@ void UndoOperation(DrawingWindow& window);
 // goes, LocalPosBtn and the file commands come back, the job buttons are disabled, the go,
 // post-edit and code-edit buttons enabled, the page redrawn and the idle command started.
 void SaveWireNc(DrawingWindow& window, int event);
-
-inline constexpr const char* kOriginPrompt = "加工原点を入力して下さい。";

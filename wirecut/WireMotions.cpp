@@ -1,41 +1,14 @@
 #include "wirecut/WireMotions.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
 #include "wirecut/PostBlocks.h"
-#include "wirecut/TrackFile.h"
+#include "cam/TrackFile.h"
 
 #include <cmath>
-
-namespace {
-
-WorldPoint AtAngle(const ContourRecord& r, double angle)
-{
-    return {r.g1 + r.g3 * std::cos(angle), r.g2 + r.g3 * std::sin(angle)};
-}
-
-} // namespace
-
-WorldPoint RecordStart(const ContourRecord& r)
-{
-    if (r.kind == ContourLine) return {r.g1, r.g2};
-    return AtAngle(r, r.kind == ContourArcCw ? r.g5 : r.g4);
-}
-
-WorldPoint RecordEnd(const ContourRecord& r)
-{
-    if (r.kind == ContourLine) return {r.g3, r.g4};
-    return AtAngle(r, r.kind == ContourArcCw ? r.g4 : r.g5);
-}
-
-double RecordLength(const ContourRecord& r)
-{
-    if (r.kind == ContourLine) return PointDistance(r.g1, r.g2, r.g3, r.g4);
-    return r.g3 * std::fabs(r.g5 - r.g4);
-}
 
 std::string RecordMotion(DrawingWindow& w, ModalMark& mark, const ContourRecord& r, WorldPoint from)
 {

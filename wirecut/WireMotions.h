@@ -1,20 +1,12 @@
 #pragma once
 // What the wire-cut operations share: the lead-in and lead-out words and their track colours, the
-// wire's place, and for traced contours the travel points and lengths of contour records, their
-// motion words and tracks, and the leader notes the tracer attached to lines.
+// wire's place, and for traced contours the motion words and tracks of contour records, and the leader notes the tracer attached to lines.
 #include "drafting/ContourList.h"
 #include "view/Transforms.h"
-#include "wirecut/NcWords.h"
+#include "cam/NcWords.h"
 
 #include <cstdint>
 #include <string>
-
-// A record's travel start and end: a line's first and second point; a clockwise arc runs from the
-// point at its end angle to the point at its start angle, a counter-clockwise arc the other way.
-WorldPoint RecordStart(const ContourRecord& record);
-WorldPoint RecordEnd(const ContourRecord& record);
-// A line's length, an arc's radius times its span.
-double RecordLength(const ContourRecord& record);
 
 // The motion from `from` along the record: the line word to its end, or the arc word to its travel
 // end with the centre words (centre minus `from`) or, with RadiusOutput, the signed R word.

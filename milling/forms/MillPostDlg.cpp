@@ -5,8 +5,8 @@
 #include "milling/forms/RadioGroups.h"
 #include "milling/forms/ToolDlg.h"
 #include "platform/QtText.h"
-#include "wirecut/forms/PostFormParts.h"
-#include "wirecut/CutPostEditor.h"
+#include "cam/forms/PostFormParts.h"
+#include "cam/PostTexts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

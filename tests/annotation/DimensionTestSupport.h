@@ -1,6 +1,6 @@
 #pragma once
 // Reading back what the dimension commands stored, for the command tests.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
 #include "platform/base/Sjis.h"

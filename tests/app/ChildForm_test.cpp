@@ -3,10 +3,10 @@
 // A3 sheet on both backgrounds.
 #include "app/ChildForm.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/NeighbourServices.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/CommandEngine.h"
+#include "engine/EngineScreen.h"
+#include "engine/NeighbourServices.h"
+#include "engine/ViewCommands.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"

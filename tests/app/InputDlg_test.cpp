@@ -3,10 +3,10 @@
 // title that the timer takes back, Esc, the file button, and a tool picked from the list.
 #include "app/InputDlg.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/InputBox.h"
-#include "app/engine/InputParser.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/InputBox.h"
+#include "engine/InputParser.h"
+#include "engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"

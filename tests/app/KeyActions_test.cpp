@@ -7,7 +7,7 @@
 #include "app/KeyActions.h"
 #include "app/ToolPanel.h"
 #include "app/ZrEditDlg.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "tests/support/QtTestApp.h"
 
 #include <QAbstractButton>

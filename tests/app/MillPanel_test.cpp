@@ -5,7 +5,7 @@
 #include "app/DialogRegistry.h"
 #include "app/InputMinMaxDlg.h"
 #include "app/ZrEditDlg.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "milling/MillJobHost.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/ProgramFixture.h"

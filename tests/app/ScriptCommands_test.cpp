@@ -9,7 +9,7 @@
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
 #include "app/ZrEditDlg.h"
-#include "app/engine/CommandEngine.h"
+#include "engine/CommandEngine.h"
 #include "core/Folders.h"
 #include "model/UndoJournal.h"
 #include "platform/QtText.h"

@@ -1,6 +1,6 @@
 // The drawing-information dialog: what it shows, what "更新" stores and what it leaves alone.
 #include "app/SpecDlg.h"
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "core/Settings.h"
 #include "model/Pages.h"
 #include "tests/support/QtTestApp.h"

@@ -10,7 +10,7 @@
 #include "app/ToolPanel.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WorkstationRun.h"
 

@@ -2,8 +2,8 @@
 // handed-over files, and what closing asks and refuses.
 #include "app/ChildForm.h"
 #include "app/ZrCadForm.h"
-#include "app/engine/CommandEngine.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"

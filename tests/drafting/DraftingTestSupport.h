@@ -1,6 +1,6 @@
 #pragma once
 // Reading back what the drafting commands stored, for the command tests.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
 #include "platform/ImageCanvas.h"

@@ -1,4 +1,4 @@
-#include "app/engine/EngineScreen.h"
+#include "engine/EngineScreen.h"
 #include "drafting/MeasureCommands.h"
 #include "model/Geometry.h"
 #include "platform/base/Sjis.h"

@@ -4,8 +4,8 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/milling/MillTestSupport.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/Texts.h"
 #include "milling/HoleCommands.h"
 #include "milling/HoleProcessNc.h"
@@ -20,9 +20,9 @@
 #include "model/AddEntity.h"
 #include "model/Geometry.h"
 #include "platform/base/ProgramFolders.h"
-#include "wirecut/NcTempFiles.h"
-#include "wirecut/TrackFile.h"
-#include "wirecut/TrackRecord.h"
+#include "cam/NcTempFiles.h"
+#include "cam/TrackFile.h"
+#include "cam/TrackRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "tests/support/ReplayFixture.h"
 #include "tests/milling/MillTestSupport.h"
 
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/Texts.h"
 #include "milling/MillPostFile.h"
 #include "milling/MillPostRecord.h"
@@ -15,7 +15,7 @@
 #include "platform/base/ProgramFolders.h"
 #include "view/Colours.h"
 #include "view/Transforms.h"
-#include "wirecut/TrackRecord.h"
+#include "cam/TrackRecord.h"
 
 #include <gtest/gtest.h>
 

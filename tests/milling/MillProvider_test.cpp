@@ -3,8 +3,8 @@
 #include "milling/MillProvider.h"
 
 #include "MillTestSupport.h"
-#include "app/engine/CommandTypes.h"
-#include "app/engine/InputBox.h"
+#include "engine/CommandTypes.h"
+#include "engine/InputBox.h"
 #include "milling/ToolTable.h"
 
 #include <gtest/gtest.h>

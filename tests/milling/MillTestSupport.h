@@ -1,14 +1,14 @@
 #pragma once
 // Posts, files and the fixture shared by the milling tests: a data root of their own with an empty
 // POST folder, scripted user services, the program's post and job state reset.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "milling/MillPostRecord.h"
 #include "milling/ToolTable.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
-#include "wirecut/TrackRecord.h"
+#include "cam/TrackRecord.h"
 
 #include <gtest/gtest.h>
 

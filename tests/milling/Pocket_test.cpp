@@ -1,7 +1,7 @@
 // Pocket milling: the buffer of outline and island records, the command's steps through the
 // window's routing in a replayed job, the Z levels and the pass writer on built tool paths, and
 // the failures of the path calculation.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/region/PathParams.h"
@@ -21,9 +21,9 @@
 #include "platform/base/ProgramFolders.h"
 #include "tests/milling/MillTestSupport.h"
 #include "tests/support/ReplayFixture.h"
-#include "wirecut/NcTempFiles.h"
-#include "wirecut/TrackFile.h"
-#include "wirecut/TrackRecord.h"
+#include "cam/NcTempFiles.h"
+#include "cam/TrackFile.h"
+#include "cam/TrackRecord.h"
 
 #include <gtest/gtest.h>
 

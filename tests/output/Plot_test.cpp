@@ -1,6 +1,6 @@
 // The plot file: the plotter definition, the primitives in the three command languages, the page
 // walk, the plotted dimensions and notes, and the plotter thread on a fake port.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"

@@ -1,7 +1,7 @@
 // The script bridge driven as the user drives it: scripts run on the replayed drawing window, their
 // waits answered by clicks, picks, typed values and the stop command routed as the window routes
 // them (RouteInputEvent), questions answered by the scripted services.
-#include "app/engine/WindowInput.h"
+#include "engine/WindowInput.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
 #include "model/UndoJournal.h"

@@ -4,10 +4,10 @@
 // screen that keeps what the engine showed (prompts, status boxes, buttons, redraws) and answers
 // the input box from a queue, a scripted user (beeps, messages, file choices), a recording canvas,
 // and a registration guard; everything goes back with ResetProgramState at the end.
-#include "app/engine/CommandEngine.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/InputBox.h"
-#include "app/engine/WindowInput.h"
+#include "engine/CommandEngine.h"
+#include "engine/EngineScreen.h"
+#include "engine/InputBox.h"
+#include "engine/WindowInput.h"
 #include "core/Settings.h"
 #include "model/UndoJournal.h"
 #include "platform/base/RecordingCanvas.h"

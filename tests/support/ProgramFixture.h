@@ -3,7 +3,7 @@
 // own start (InitialiseProgram with the default settings, as on a first run), a guard for the
 // commands, interrupting functions and neighbour services the test enters, and every program-wide
 // state put back (ResetProgramState) at the end, whatever the test's assertions did.
-#include "app/engine/CommandEngine.h"
+#include "engine/CommandEngine.h"
 #include "app/program/ProgramStart.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/support/TestHome.h"

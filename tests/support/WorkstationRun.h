@@ -6,8 +6,8 @@
 // the program back (ResetProgramState).
 #include "app/ChildForm.h"
 #include "app/ZrCadForm.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/EngineScreen.h"
+#include "engine/NeighbourServices.h"
 #include "app/program/ProgramStart.h"
 #include "platform/IniSettingsStore.h"
 

@@ -1,7 +1,7 @@
 // The replay behind zrcmd: start-up, every directive, the transcript and the failures, run in
 // process through the same session the tool uses.
-#include "app/engine/CommandEngine.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"

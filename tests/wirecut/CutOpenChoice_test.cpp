@@ -1,7 +1,7 @@
 // The post and condition selection that begins a wire-cut job.
 #include "wirecut/CutOpenChoice.h"
 
-#include "app/engine/InputBox.h"
+#include "engine/InputBox.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 #include "WireCutTestSupport.h"

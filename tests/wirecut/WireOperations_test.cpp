@@ -2,21 +2,21 @@
 // contours, circles, single elements, automatic holes, coreless pockets and open contours, read
 // back from the job's temporary NC file, its state and the contour list.
 #include "drafting/ContourList.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
-#include "wirecut/CamOperations.h"
+#include "cam/CamOperations.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/Sjis.h"
 #include "tests/support/ReplayFixture.h"
-#include "wirecut/ApproachPoints.h"
+#include "cam/ApproachPoints.h"
 #include "wirecut/ClosedContourOperation.h"
 #include "wirecut/CorelessOperation.h"
 #include "wirecut/CutPostFile.h"
 #include "wirecut/CutPostRecord.h"
-#include "wirecut/NcTempFiles.h"
+#include "cam/NcTempFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The dimensions of the drawing, field by field, the scripted dimension text editor, and the main window's switches of the dimension
 // commands (OutputScale, DimensionDecimals, DimSetCenterBtn).
-#include "app/engine/CommandButtons.h"
+#include "engine/CommandButtons.h"
 #include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "tools/replay/DirectiveGroups.h"

@@ -1,6 +1,6 @@
 // The exchange menu: imports into a new window, exports of the active one, the boxes of the DXF
 // option dialogs and the active window's caption.
-#include "app/engine/CommandEngine.h"
+#include "engine/CommandEngine.h"
 #include "exchange/DxfReader.h"
 #include "exchange/DxfWriter.h"
 #include "exchange/ExchangeServices.h"

@@ -1,8 +1,8 @@
 // What the user does in the drawing window: start a command, click, type, press keys, choose
 // files, answer questions. Every input goes through the routing functions the window uses.
-#include "app/engine/CommandEngine.h"
-#include "app/engine/InputParser.h"
-#include "app/engine/WindowInput.h"
+#include "engine/CommandEngine.h"
+#include "engine/InputParser.h"
+#include "engine/WindowInput.h"
 #include "model/EntityStore.h"
 #include "platform/base/Sjis.h"
 #include "tools/replay/DirectiveGroups.h"

@@ -1,9 +1,9 @@
 // The milling job: the start, hole process and parameter dialogs, the buttons of the MILL tab, a test
 // operation made of the job's NC pieces, and the panel's state.
-#include "app/engine/CommandButtons.h"
-#include "app/engine/CommandEngine.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandButtons.h"
+#include "engine/CommandEngine.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillInfoChoice.h"
 #include "milling/MillPanelState.h"

@@ -1,6 +1,6 @@
 // Plotting: the plot file of the current page, the plot button and the wait for the plotter
 // thread, and the plotter settings a script changes.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "core/Settings.h"
 #include "output/PlotControl.h"
 #include "output/PlotFile.h"

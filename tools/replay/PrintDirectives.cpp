@@ -1,6 +1,6 @@
 // Printing: the current page's page record, the printer settings and the main window's display
 // switches, the picture of the last redraw and the printed page as a PDF file.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "core/Settings.h"
 #include "model/StringTable.h"
 #include "output/PrintPageSetup.h"

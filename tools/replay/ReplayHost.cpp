@@ -1,7 +1,7 @@
 #include "tools/replay/ReplayHost.h"
 
 #include "core/Settings.h"
-#include "app/engine/InputBox.h"
+#include "engine/InputBox.h"
 #include "platform/base/Sjis.h"
 #include "tools/replay/ScriptWords.h"
 #include "view/Redraw.h"

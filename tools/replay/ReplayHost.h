@@ -2,7 +2,7 @@
 // The screen and the person at it, for a replayed drawing script: every prompt, message box,
 // question and beep goes to the transcript; questions take their answers from a queue; the input
 // box reads the typed text as the real box does; the page is redrawn into an off-screen image.
-#include "app/engine/EngineScreen.h"
+#include "engine/EngineScreen.h"
 #include "platform/base/UserServices.h"
 #include "tools/replay/Transcript.h"
 

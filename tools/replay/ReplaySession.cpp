@@ -1,8 +1,8 @@
 #include "tools/replay/ReplaySession.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/EngineScreen.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/CommandEngine.h"
+#include "engine/EngineScreen.h"
+#include "engine/ViewCommands.h"
 #include "app/program/ProgramStart.h"
 #include "core/Settings.h"
 #include "model/DrawingFile.h"

@@ -15,7 +15,7 @@
 // 6. the idle command; the run-time switches at their start values.
 // The wire-cut job's services are installed with the replay's own host (ReplayJobHost), the
 // dimension text editor with the replay's scripted editor (ReplayDimensionEditor).
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "platform/QtDwgLoader.h"
 #include "platform/base/Clipboard.h"
 #include "tools/replay/ReplayDimensionEditor.h"

@@ -1,5 +1,5 @@
 // The main window's run-time switches and buttons, and the lists of what the drawing holds.
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "core/Settings.h"
 #include "model/UndoJournal.h"
 #include "tools/replay/DirectiveGroups.h"

@@ -1,5 +1,5 @@
 // The display menu's information boxes and the tool menu's sibling programs.
-#include "app/engine/SystemReports.h"
+#include "engine/SystemReports.h"
 #include "tools/replay/DirectiveGroups.h"
 #include "tools/replay/Directives.h"
 

@@ -1,7 +1,7 @@
 // The main window's buttons of the selection: the temporary store and recall of elements
 // (interrupting functions 7 and 8) and the trapped line type.
-#include "app/engine/CommandEngine.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/NeighbourServices.h"
 #include "platform/base/UserServices.h"
 #include "tools/replay/DirectiveGroups.h"
 #include "tools/replay/Directives.h"

@@ -1,7 +1,7 @@
 // The view and the pages of the drawing window: an exact view, the fitted view, redraws, the
 // current page and the shown pages, the local origin.
-#include "app/engine/CommandEngine.h"
-#include "app/engine/ViewCommands.h"
+#include "engine/CommandEngine.h"
+#include "engine/ViewCommands.h"
 #include "model/Pages.h"
 #include "tools/replay/DirectiveGroups.h"
 #include "tools/replay/Directives.h"

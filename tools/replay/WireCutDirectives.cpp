@@ -1,19 +1,19 @@
 // The wire-cut job: the post and condition dialog, the buttons of the CUT tab, a test operation
 // made of the job's NC calls, and the job's state and the panel's.
-#include "app/engine/DrawingWindow.h"
+#include "engine/DrawingWindow.h"
 #include "model/Geometry.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/NeighbourServices.h"
 #include "tools/replay/DirectiveGroups.h"
 #include "tools/replay/Directives.h"
 #include "tools/replay/ScriptWords.h"
-#include "wirecut/CamOperations.h"
+#include "cam/CamOperations.h"
 #include "wirecut/CutPanelState.h"
 #include "wirecut/CutPostRecord.h"
-#include "wirecut/NcTempFiles.h"
-#include "wirecut/NcWords.h"
+#include "cam/NcTempFiles.h"
+#include "cam/NcWords.h"
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
-#include "wirecut/TrackFile.h"
+#include "cam/TrackFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "wirecut/forms/CutOpenDlg.h"
 
 #include "platform/QtText.h"
-#include "wirecut/forms/PostFormParts.h"
+#include "cam/forms/PostFormParts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "core/NamedRows.h"
 #include "platform/QtText.h"
 #include "wirecut/forms/CutPostPicture.h"
-#include "wirecut/forms/PostFormParts.h"
+#include "cam/forms/PostFormParts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

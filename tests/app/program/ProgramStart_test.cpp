@@ -2,9 +2,9 @@
 // data root where the work folder cannot be made.
 #include "app/program/ProgramStart.h"
 
-#include "app/engine/CommandEngine.h"
-#include "app/engine/DrawingWindow.h"
-#include "app/engine/NeighbourServices.h"
+#include "engine/CommandEngine.h"
+#include "engine/DrawingWindow.h"
+#include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"

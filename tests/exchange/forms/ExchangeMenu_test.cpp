@@ -5,7 +5,7 @@
 #include "app/ChildForm.h"
 #include "app/DialogRegistry.h"
 #include "app/ZrCadForm.h"
-#include "app/engine/CommandEngine.h"
+#include "engine/CommandEngine.h"
 #include "core/Folders.h"
 #include "exchange/DxfReader.h"
 #include "exchange/DxfWriter.h"

@@ -1,0 +1,90 @@
+#include "cam/NcWords.h"
+
+#include "model/Geometry.h"
+#include "engine/NeighbourServices.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The integer count of 0.001 mm: rounded at 0.01 mm for two digits, at 0.001 mm otherwise, in
+// 64 bits so that no value of the drawing can overflow.
+long long IntegerNcUnits(double value, int digits)
+{
+    const bool hundredths = digits == 2;
+    const double product = value * (hundredths ? 100.0 : 1000.0);
+    constexpr double kLimit = 4611686018427387904.0; // 2^62
+    long long units = 0;
+    if (std::isnan(product))
+        units = 0;
+    else if (product >= kLimit)
+        units = 1LL << 62;
+    else if (product <= -kLimit)
+        units = -(1LL << 62);
+    else
+        units = std::llround(product);
+    return hundredths ? units * 10 : units;
+}
+
+std::string DecimalNcText(double value, int digits)
+{
+    const int decimals = digits == 2 ? 2 : digits == 4 ? 4 : 3;
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return "0.0";
+    std::string text(buffer, end);
+    // Trailing zeros go, down to one digit after the point.
+    while (text.size() >= 2 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+    return text;
+}
+
+std::string MotionWord(DrawingWindow& w, ModalMark& mark, ModalMark kind, const char* g, double x, double y)
+{
+    std::string word = mark == kind ? std::string() : std::string(g);
+    mark = kind;
+    return word + "X" + NcX(w, x) + "Y" + NcY(w, y);
+}
+
+} // namespace
+
+std::string NcNumberText(double value, bool decimalPoint, int digits)
+{
+    if (decimalPoint) return DecimalNcText(value, digits);
+    return std::to_string(IntegerNcUnits(value, digits));
+}
+
+std::string FormatNcNumber(DrawingWindow&, double value)
+{
+    const CamJobState& job = CamState();
+    return NcNumberText(value, job.DecimalPointOutput != 0, job.NcDigits);
+}
+
+std::string NcX(DrawingWindow& w, double x) { return FormatNcNumber(w, x - CamState().MachiningOriginX); }
+std::string NcY(DrawingWindow& w, double y) { return FormatNcNumber(w, y - CamState().MachiningOriginY); }
+
+double SignedArcRadius(DrawingWindow&, double radius, double a, double b)
+{
+    return std::fabs(a - b) > kPi ? -radius : radius;
+}
+
+std::string LineWord(DrawingWindow& w, ModalMark& mark, double x, double y)
+{
+    return MotionWord(w, mark, ModalMark::Line, "G01", x, y);
+}
+
+std::string ArcWord(DrawingWindow& w, ModalMark& mark, bool clockwise, double x, double y, double i, double j)
+{
+    const ModalMark kind = clockwise ? ModalMark::Clockwise : ModalMark::CounterClockwise;
+    return MotionWord(w, mark, kind, clockwise ? "G02" : "G03", x, y) + "I" + FormatNcNumber(w, i) + "J" +
+           FormatNcNumber(w, j);
+}
+
+std::string ArcRadiusWord(DrawingWindow& w, ModalMark& mark, bool clockwise, double x, double y, double radius,
+                          double a, double b)
+{
+    const ModalMark kind = clockwise ? ModalMark::Clockwise : ModalMark::CounterClockwise;
+    return MotionWord(w, mark, kind, clockwise ? "G02" : "G03", x, y) + "R" +
+           FormatNcNumber(w, SignedArcRadius(w, radius, a, b));
+}

@@ -1,0 +1,70 @@
+#include "exchange/forms/CADOpenDialog.h"
+
+#include "exchange/forms/CADPanelWidget.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+
+#include <algorithm>
+
+TCADOpenDialog::TCADOpenDialog(QWidget* parent, Mode mode) : TZrFileDialog(parent, mode)
+{
+    connect(this, &QFileDialog::currentChanged, this, &TCADOpenDialog::DoSelectionChange);
+}
+
+TCADOpenDialog::~TCADOpenDialog() = default;
+
+void TCADOpenDialog::DoSelectionChange(const QString& path)
+{
+    if (!preview_ || path.isEmpty()) return;
+    const QFileInfo info(path);
+    if (!info.isFile()) return;
+    const QString ext = info.suffix().toLower();
+    const std::string name = QFile::encodeName(path).toStdString();
+    CADPanel& s = preview_->State();
+    if (ext == QLatin1String("dg4")) {
+        s.Clear();
+        s.ReadDG4(name, true);
+    } else if (ext == QLatin1String("zrs")) {
+        s.Clear();
+        s.ReadZRS(name);
+    } else if (ext == QLatin1String("dxf")) {
+        s.Clear();
+        s.ReadDXF(name);
+    } else {
+        return;
+    }
+    preview_->AutoScaleToPaint();
+}
+
+void TCADOpenDialog::showEvent(QShowEvent* event)
+{
+    if (!preview_) {
+        preview_ = new TCADPanel(this);
+        preview_->SetColor(0xFFFFFF);
+        preview_->setFixedWidth(kPreviewWidth);
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+            grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
+        else if (layout())
+            layout()->addWidget(preview_);
+        resize(width() + kPreviewWidth + 8, height());
+    }
+    TZrFileDialog::showEvent(event);
+}
+
+void TCADOpenDialog::hideEvent(QHideEvent* event)
+{
+    TZrFileDialog::hideEvent(event);
+    if (preview_) {
+        const int w = preview_->width();
+        delete preview_;
+        resize(std::max(width() - w - 8, 100), height());
+    }
+}
+
+std::function<bool(TCADOpenDialog&)>& CADOpenDialogRunner()
+{
+    static std::function<bool(TCADOpenDialog&)> runner = [](TCADOpenDialog& d) { return d.Execute(); };
+    return runner;
+}
