@@ -37,6 +37,8 @@ std::string DecimalNcText(double value, int digits)
     std::string text(buffer, end);
     // Trailing zeros go, down to one digit after the point.
     while (text.size() >= 2 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+    // A value that rounds to zero is zero, whatever its sign.
+    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
     return text;
 }
 

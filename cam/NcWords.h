@@ -11,9 +11,10 @@ class DrawingWindow;
 
 // The text of a value in the NC format of the job.
 // With a decimal point: 2, 4 or (any other digit count) 3 decimals, trailing zeros removed down to
-// one decimal ("12.5", "3.0", "-0.0"). Without: an integer count of 0.001 mm, the value rounded
-// half away from zero at the post's last digit (two digits: 0.01 mm; three or four: 0.001 mm),
-// so that integer and decimal output agree ("12350" for 12.3456 with two digits); never "-0".
+// one decimal ("12.5", "3.0"). Without: an integer count of 0.001 mm, the value rounded half away
+// from zero at the post's last digit (two digits: 0.01 mm; three or four: 0.001 mm), so that
+// integer and decimal output agree ("12350" for 12.3456 with two digits). A value that rounds to
+// zero is written as zero in both forms ("0.0", "0"), never with a minus sign.
 std::string FormatNcNumber(DrawingWindow& window, double value);
 // The same from explicit settings.
 std::string NcNumberText(double value, bool decimalPoint, int digits);

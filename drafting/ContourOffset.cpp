@@ -474,12 +474,26 @@ int MergeSplitElement()
     return 1;
 }
 
-int ContourIsSimple()
+namespace {
+
+// Whether a record of the list crosses a later one that is not its neighbour; with `closed` the
+// last record is the first one's neighbour too (they meet at the start).
+int ListIsSimple(bool closed)
 {
     const ContourListRecord& list = ContourList();
     const int n = std::min(std::max(list.ContourCount, 0), ContourCapacity);
     const ContourWork copy(list.ContourElements.begin(), list.ContourElements.begin() + n);
-    for (int i = 0; i < n; ++i)
-        if (FindLaterCrossing(copy, i) != 0) return 0;
+    for (int i = 0; i < n; ++i) {
+        const int j = FindLaterCrossing(copy, i);
+        if (j == 0) continue;
+        if (!closed || i != 0 || j != n - 1) return 0;
+        if (FindLaterCrossing(ContourWork(copy.begin(), copy.end() - 1), 0) != 0) return 0;
+    }
     return 1;
 }
+
+} // namespace
+
+int ContourIsSimple() { return ListIsSimple(false); }
+
+int ClosedContourIsSimple() { return ListIsSimple(true); }

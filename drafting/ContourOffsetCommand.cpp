@@ -22,7 +22,7 @@ bool OffsetTracedContour(DrawingWindow& w, double d)
 {
     if (!SplitFirstContourElement()) return false;
     if (!ContourIsSimple()) {
-        ShowWarning("輪郭が交差しています");
+        ShowWarning(kContourCrosses);
         return false;
     }
     return OffsetContour(w, d) && MergeSplitElement();

@@ -5,6 +5,8 @@
 #include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
+#include "drafting/ContourClearance.h"
+#include "drafting/ContourOffset.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
@@ -13,6 +15,8 @@
 #include "cam/TrackRecord.h"
 
 #include <cstdio>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -28,11 +32,19 @@ void Refuse(DrawingWindow& w, const char* warning)
     AskElement(w);
 }
 
-// Both paths: S checked against A, then the block.
-void Write(DrawingWindow& w, bool circle, WorldPoint s)
+// Both paths: S checked against A, the tool's way in and out (as the compensation moves it) against
+// the drawn outline, then the block.
+void Write(DrawingWindow& w, bool circle, WorldPoint s, std::span<const ContourRecord> outline)
 {
     const ApproachPick& a = CompensatedContourState().pick;
-    if (PointDistance(a.ax, a.ay, s.x, s.y) <= CamState().ToolDiameter * 0.5) return Refuse(w, kApproachTooClose);
+    const CamJobState& job = CamState();
+    const double r = job.ToolDiameter * 0.5;
+    if (PointDistance(a.ax, a.ay, s.x, s.y) <= r) return Refuse(w, kApproachTooClose);
+    const LeadArc arc = LeadArcGeometry(a.ax, a.ay, s.x, s.y, job.CamCutToLeft != 0);
+    const bool straight = r >= arc.radius;
+    const std::vector<ContourRecord> way =
+        CompensatedLeadWay(arc, straight, TheMillPost().ContROut && !straight, r);
+    if (!WayClearOf(way, outline, r)) return Refuse(w, kApproachTooClose);
     EndMillOperation(w, WriteCompensatedContourNc(w, circle, a.ax, a.ay, s.x, s.y));
     AskElement(w);
 }
@@ -48,14 +60,16 @@ void CirclePath(DrawingWindow& w)
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r0;
-    Write(w, true, s);
+    Write(w, true, s, CircleRecords(qx, qy, r0));
 }
 
 void ContourPath(DrawingWindow& w)
 {
     const ApproachPick& a = CompensatedContourState().pick;
+    if (!ClosedContourIsSimple()) return Refuse(w, kContourCrosses);
     if (!ClearOfContour(a.ax, a.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
-    Write(w, false, SplitContourAtFoot(w, a.ax, a.ay));
+    const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay); // the same outline, cut at S
+    Write(w, false, s, TracedRecords());
 }
 
 // An open or failed walk: back to picking with the contour milling prompt.

@@ -5,6 +5,7 @@
 #include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
+#include "drafting/ContourClearance.h"
 #include "drafting/ContourTracer.h"
 #include "milling/CompensatedContourMilling.h"
 #include "milling/MillBlocks.h"
@@ -35,7 +36,12 @@ void WalkEnded(DrawingWindow& w)
     const int result = ContourWalk().ContourWalkResult;
     if (result == 2) return Refuse(w, kContourClosed);
     if (result == 1) {
-        if (!ClearOfContour(v.ax, v.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
+        const double r = CamState().ToolDiameter * 0.5;
+        if (!ClearOfContour(v.ax, v.ay, r)) return Refuse(w, kApproachTooClose);
+        // The compensation line: from A to the tool's place beside the chain's start.
+        const WorldPoint s = ChainStart(), n = CompensationNormal(CamState().CamOffsetSide != 0);
+        const ContourRecord way = LineRecord(v.ax, v.ay, s.x + r * n.x, s.y + r * n.y);
+        if (!WayClearOf({&way, 1}, TracedRecords(), r)) return Refuse(w, kApproachTooClose);
         EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));
     }
     AskElement(w);

@@ -5,6 +5,7 @@
 #include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
+#include "drafting/ContourClearance.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourOffset.h"
 #include "milling/ClosedContourSteps.h"
@@ -16,6 +17,9 @@
 #include "platform/base/UserServices.h"
 #include "cam/CamPrompts.h"
 #include "cam/TrackFile.h"
+
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -33,9 +37,13 @@ void Refuse(DrawingWindow& w, const char* warning)
 
 double Offset() { return CamState().ToolDiameter * 0.5 + TheMillInfo().FinishAllowance; }
 
-void Write(DrawingWindow& w, bool circle, double sx, double sy)
+// The block, unless the tool's way in from A to S or back would cut into the drawn outline.
+void Write(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline)
 {
     const ContourMillValues& v = ContourMillState();
+    const LeadArc arc = LeadArcGeometry(v.pick.ax, v.pick.ay, sx, sy, CamState().CamCutToLeft != 0);
+    if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, CamState().ToolDiameter * 0.5))
+        return Refuse(w, kApproachTooClose);
     const bool written = WriteMillContourNc(w, circle, v.pick.ax, v.pick.ay, sx, sy);
     EndMillOperation(w, written);
     AskElement(w);
@@ -58,7 +66,7 @@ void CirclePath(DrawingWindow& w)
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r;
-    Write(w, true, s.x, s.y);
+    Write(w, true, s.x, s.y, CircleRecords(qx, qy, r0));
 }
 
 // The walk closed: the outline offset to A's side, travelled in the walked direction.
@@ -66,7 +74,10 @@ void ContourPath(DrawingWindow& w)
 {
     const ApproachPick& a = ContourMillState().pick;
     const double diameter = CamState().ToolDiameter;
+    if (!ClosedContourIsSimple()) return Refuse(w, kContourCrosses);
     if (!ClearOfContour(a.ax, a.ay, diameter * 0.5)) return Refuse(w, kApproachTooClose);
+    const std::span<const ContourRecord> traced = TracedRecords();
+    const std::vector<ContourRecord> outline(traced.begin(), traced.end());
     const bool toLeft = CamState().CamCutToLeft != 0;
     Services().ShowBusy(true);
     SplitContourAtPoint(w, a.ax, a.ay);
@@ -78,7 +89,7 @@ void ContourPath(DrawingWindow& w)
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
     if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return Refuse(w, kApproachTooClose);
-    Write(w, false, sx, sy);
+    Write(w, false, sx, sy, outline);
 }
 
 constexpr ClosedContourSteps kSteps{kApproachPrompt, &AskElement, &CirclePath, &ContourPath, &AskElement};

@@ -1,6 +1,8 @@
 #include "milling/MillContourPaths.h"
 
+#include "drafting/ContourClearance.h"
 #include "drafting/ContourList.h"
+#include "milling/MillBlocks.h"
 #include "model/Geometry.h"
 
 #include <algorithm>
@@ -10,6 +12,21 @@
 namespace {
 
 const ContourRecord& Element(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
+
+// How far a tool may come into the outline and still count as touching it: far below the NC
+// programs' last digit.
+constexpr double kClearanceTolerance = 0.0001;
+
+// The unit vector from one point to another.
+WorldPoint Towards(double fx, double fy, double tx, double ty)
+{
+    double ux = 0, uy = 0;
+    UnitDirection(fx, fy, tx, ty, &ux, &uy);
+    return {ux, uy};
+}
+
+// The left normal of a travel direction, or the right one.
+WorldPoint Side(WorldPoint left, bool toLeft) { return toLeft ? left : WorldPoint{-left.x, -left.y}; }
 
 } // namespace
 
@@ -52,4 +69,53 @@ WorldPoint CirclePointToward(double qx, double qy, double r, double ax, double a
     double ux = 0, uy = 0;
     UnitDirection(qx, qy, ax, ay, &ux, &uy);
     return {qx + r * ux, qy + r * uy};
+}
+
+WorldPoint CompensationNormal(bool left)
+{
+    const ContourRecord& r = Element(0);
+    const WorldPoint s = ChainStart();
+    if (r.kind == ContourLine) {
+        const WorldPoint t = Towards(r.g1, r.g2, r.g3, r.g4);
+        return Side({-t.y, t.x}, left);
+    }
+    // A counter-clockwise arc has its centre on the left of the travel.
+    const WorldPoint inward = Towards(s.x, s.y, r.g1, r.g2);
+    return Side(r.kind == ContourArcCcw ? inward : WorldPoint{-inward.x, -inward.y}, left);
+}
+
+std::vector<ContourRecord> LeadWay(const LeadArc& a, bool withLeadOut)
+{
+    std::vector<ContourRecord> way{LineRecord(a.ax, a.ay, a.p3x, a.p3y),
+                                   ArcRecord(a.cx, a.cy, a.radius, a.p3x, a.p3y, a.sx, a.sy, a.counterClockwise)};
+    if (withLeadOut) {
+        way.push_back(ArcRecord(a.cx, a.cy, a.radius, a.sx, a.sy, a.p4x, a.p4y, a.counterClockwise));
+        way.push_back(LineRecord(a.p4x, a.p4y, a.ax, a.ay));
+    } else {
+        way.push_back(LineRecord(a.sx, a.sy, a.ax, a.ay));
+    }
+    return way;
+}
+
+std::vector<ContourRecord> CompensatedLeadWay(const LeadArc& arc, bool straight, bool withLeadOut, double r)
+{
+    const WorldPoint u = Towards(arc.ax, arc.ay, arc.sx, arc.sy);
+    if (straight) return {LineRecord(arc.ax, arc.ay, arc.sx - r * u.x, arc.sy - r * u.y)};
+    // Every point of the arcs drawn in towards their centre by r.
+    LeadArc inner = arc;
+    const double k = (arc.radius - r) / arc.radius;
+    const auto in = [&](double& x, double& y) {
+        x = arc.cx + k * (x - arc.cx);
+        y = arc.cy + k * (y - arc.cy);
+    };
+    inner.radius = arc.radius - r;
+    in(inner.p3x, inner.p3y);
+    in(inner.sx, inner.sy);
+    in(inner.p4x, inner.p4y);
+    return LeadWay(inner, withLeadOut);
+}
+
+bool WayClearOf(std::span<const ContourRecord> way, std::span<const ContourRecord> outline, double r)
+{
+    return !way.empty() && RecordsDistance(way, outline) >= r - kClearanceTolerance;
 }

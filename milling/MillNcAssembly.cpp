@@ -54,6 +54,14 @@ std::vector<std::size_t> KeptOrder(const MillPostRecord& post, const std::vector
     return order;
 }
 
+// With no tool changer the tool's Z datum ("G92Z..", a trailer line) is set in every block; the
+// first block of a run of one tool keeps it even where its other trailer lines go, so that the tool
+// never cuts before its datum is set.
+bool IsDatumLine(const MillPostRecord& post, std::string_view rest, bool sameAsPrevious)
+{
+    return post.AtcMode == 2 && !sameAsPrevious && rest.starts_with("G92Z");
+}
+
 } // namespace
 
 MillNcAssembly AssembleMillNc(const MillPostRecord& post, std::string_view temp, std::span<const std::uint8_t> active,
@@ -162,7 +170,7 @@ MillNcAssembly AssembleMillNc(const MillPostRecord& post, std::string_view temp,
                 text += Format("N%04li", sequence);
                 sequence += 10;
             }
-        } else if (lineClass == '}' && sameAsNext) {
+        } else if (lineClass == '}' && sameAsNext && !IsDatumLine(post, rest, sameAsPrevious)) {
             continue;
         }
         put(rest);

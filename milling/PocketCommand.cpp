@@ -4,6 +4,8 @@
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
 #include "core/Messages.h"
+#include "drafting/ContourClearance.h"
+#include "drafting/ContourOffset.h"
 #include "drafting/ContourTracer.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillPanelState.h"
@@ -14,12 +16,14 @@
 #include "platform/base/UserServices.h"
 #include "view/Colours.h"
 
+#include <span>
+
 namespace {
 
 // Back to picking the next outline; the buffer emptied when asked.
 void SelectOutline(DrawingWindow& w, bool empty)
 {
-    if (empty) ThePocketElements().PocketElementCount = 0;
+    if (empty) EmptyPocketElements();
     AskFor(w, kPocketOutlinePrompt, PickLineCircleOrArc, 0);
     w.CommandStep = 3;
 }
@@ -30,15 +34,41 @@ void AskIslands(DrawingWindow& w)
     w.CommandStep = 5;
 }
 
+// The outline (nothing collected yet) or an island.
+bool PickingIsland() { return ThePocketElements().PocketElementCount > 0; }
+
+// A contour that cannot be taken: the warning, and the same pick asked again.
+void RefusePick(DrawingWindow& w, const char* warning)
+{
+    ShowWarning(warning);
+    if (!PickingIsland()) return SelectOutline(w, false);
+    AskFor(w, kPocketIslandPrompt, PickLineCircleOrArc, 0);
+    w.CommandStep = 3;
+}
+
+// The warning that refuses a closed contour as the next island, or null.
+const char* IslandRefusal(std::span<const ContourRecord> records)
+{
+    switch (CheckPocketIsland(records)) {
+    case IslandFault::Crosses: return kContourCrosses;
+    case IslandFault::Outside: return kPocketIslandOutside;
+    case IslandFault::Overlaps: return kPocketIslandsOverlap;
+    case IslandFault::None: break;
+    }
+    return nullptr;
+}
+
 // Step 3: a picked circle is stored at once; a line or arc starts a trace.
 void TakeElement(DrawingWindow& w, int event)
 {
     if (event != EventPicked) return Beep();
     const EntitySlot slot = w.PickedEntity;
     if (SlotKind(w, slot) == KindCircle) {
-        DrawElement(w, slot, Colour::Red);
         const EntityBody& b = SlotBody(w, slot);
-        if (!AppendPocketCircle(BodyDouble(b, 0), BodyDouble(b, 8), BodyDouble(b, 16))) {
+        const double cx = BodyDouble(b, 0), cy = BodyDouble(b, 8), r = BodyDouble(b, 16);
+        if (const char* refusal = IslandRefusal(CircleRecords(cx, cy, r))) return RefusePick(w, refusal);
+        DrawElement(w, slot, Colour::Red);
+        if (!AppendPocketCircle(cx, cy, r)) {
             ShowWarning(kPocketTooManyElements);
             return SelectOutline(w, true);
         }
@@ -58,6 +88,8 @@ void TakeContour(DrawingWindow& w, int event)
         ShowWarning(kPocketOpenOutline);
         return SelectOutline(w, false);
     }
+    if (!ClosedContourIsSimple()) return RefusePick(w, kContourCrosses);
+    if (const char* refusal = IslandRefusal(TracedRecords())) return RefusePick(w, refusal);
     if (!AppendPocketContour()) {
         ShowWarning(kPocketTooManyElements);
         return SelectOutline(w, true);

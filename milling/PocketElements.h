@@ -5,6 +5,7 @@
 // records, of which at most 1998 are ever kept: a record that brings the count to 1999 empties it.
 #include "drafting/ContourList.h"
 
+#include <span>
 #include <vector>
 
 inline constexpr int kPocketCapacity = 2000;
@@ -13,9 +14,12 @@ inline constexpr int kPocketLimit = 1999; // the count must stay below it
 struct PocketElementList {
     int PocketElementCount = 0;
     std::vector<ContourRecord> PocketElements = std::vector<ContourRecord>(kPocketCapacity);
+    std::vector<int> contourStarts; // where each contour or circle collected begins: the outline first
 };
 // The program's one buffer (a command state).
 PocketElementList& ThePocketElements();
+// Empties the buffer.
+void EmptyPocketElements();
 
 // Appends one record; false, with the buffer emptied, when the count reaches the limit.
 bool AppendPocketElement(const ContourRecord& record);
@@ -24,9 +28,17 @@ bool AppendPocketCircle(double cx, double cy, double r);
 // Every record of the contour list.
 bool AppendPocketContour();
 
+// Whether a closed contour may join the buffer as an island: it must lie inside the outline and
+// outside every island so far, and meet none of them. A contour that repeats a record of the
+// buffer is left to the duplicate check.
+enum class IslandFault { None, Crosses, Outside, Overlaps };
+IslandFault CheckPocketIsland(std::span<const ContourRecord> island);
+
 // True when two records of the buffer are equal: lines with the same four coordinates in the same
 // order, arcs (clockwise or counter-clockwise alike) with the same centre, radius and angles.
 bool HasDuplicatePocketElements();
 
 inline constexpr const char* kPocketTooManyElements = "輪郭要素数超過";
 inline constexpr const char* kPocketDuplicates = "重複要素があります";
+inline constexpr const char* kPocketIslandOutside = "島要素が輪郭の外にあります";
+inline constexpr const char* kPocketIslandsOverlap = "島要素が重なっています";

@@ -5,6 +5,7 @@
 #include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "drafting/ContourList.h"
+#include "drafting/ContourOffset.h"
 #include "drafting/ContourTracer.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
@@ -70,6 +71,11 @@ void CutTracedContour(DrawingWindow& w)
     const WireOperationValues& v = WireOperationState();
     if (ContourWalk().ContourWalkResult < 2) {
         ShowWarning(kContourBroken);
+        Restart(w);
+        return;
+    }
+    if (!ClosedContourIsSimple()) {
+        ShowWarning(kContourCrosses);
         Restart(w);
         return;
     }

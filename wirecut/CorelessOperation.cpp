@@ -97,6 +97,8 @@ void CutTracedContour(DrawingWindow& w)
     const WireOperationValues& v = WireOperationState();
     if (ContourWalk().ContourWalkResult < 2) {
         ShowWarning(kContourBroken);
+    } else if (!ClosedContourIsSimple()) {
+        ShowWarning(kContourCrosses);
     } else {
         SplitContourAtPoint(w, v.approachX, v.approachY);
         WriteCorelessContourNc(w, v.approachX, v.approachY);

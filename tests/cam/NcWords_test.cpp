@@ -19,10 +19,14 @@ struct NumberCase {
 };
 
 // Decimal output keeps at least one decimal; integer output counts 0.001 mm, rounded half away
-// from zero at the post's last digit (two digits: at 0.01 mm), so that both forms agree.
+// from zero at the post's last digit (two digits: at 0.01 mm), so that both forms agree. A value
+// that rounds to zero is zero in both forms, never "-0".
 const NumberCase kNumbers[] = {
     {12.5, true, 3, "12.5"},       {3, true, 3, "3.0"},           {0.0004, true, 3, "0.0"},
-    {-0.0004, true, 3, "-0.0"},    {0, true, 3, "0.0"},           {100, true, 3, "100.0"},
+    {-0.0004, true, 3, "0.0"},     {0, true, 3, "0.0"},           {100, true, 3, "100.0"},
+    {-0.0, true, 3, "0.0"},        {-0.0, false, 3, "0"},         {-0.0049, true, 2, "0.0"},
+    {-0.0049, false, 2, "0"},      {-0.00004, true, 4, "0.0"},    {-0.00004, false, 4, "0"},
+    {-0.0005, true, 3, "-0.001"},  {-0.0006, false, 3, "-1"},     {-1e-300, true, 9, "0.0"},
     {-1.25, true, 3, "-1.25"},     {1.23456, true, 2, "1.23"},    {1.23456, true, 4, "1.2346"},
     {1.23456, true, 9, "1.235"},   {12.3456, false, 2, "12350"},  {12.3456, false, 3, "12346"},
     {12.3456, false, 4, "12346"},  {1.2344, false, 2, "1230"},    {7.5, false, 2, "7500"},

@@ -106,6 +106,30 @@ TEST(MillNcAssembly, ToolLinesByAtcMode)
     (void)temp;
 }
 
+// With no tool changer the Z datum line (a trailer line) stands in every block; between blocks of
+// one tool the trailer goes, but the first block of each tool keeps its datum before it cuts.
+TEST(MillNcAssembly, TheDatumComesBeforeTheFirstCutOfEachTool)
+{
+    auto block = [](int op, int tool, int t) {
+        const std::string key = MillLineKey(op, tool);
+        char code[16];
+        std::snprintf(code, sizeof code, "%03i", t);
+        return key + "T" + code + "\n" + key + "{(T" + std::to_string(t) + ")\n" + key + "$G90G00X0.0Y0.0\n" + key +
+               "}G92Z100.0\n" + key + "$G01Z-" + std::to_string(op + 1) + ".0F150\n" + key + "}M05\n";
+    };
+    const std::string temp = block(0, 1, 1) + block(1, 1, 1) + block(2, 1, 1) + block(3, 2, 2) + block(4, 2, 2);
+    EXPECT_EQ(ProgramLines(AssembleMillNc(Post(2), temp, AllActive(), std::nullopt, "P", "N")),
+              (Lines{"%", "(POST=P FILE=N)", "(T1)", "G90G00X0.0Y0.0", "G92Z100.0", "G01Z-1.0F150", "G90G00X0.0Y0.0",
+                     "G01Z-2.0F150", "G90G00X0.0Y0.0", "G92Z100.0", "G01Z-3.0F150", "M05", "(T2)", "G90G00X0.0Y0.0",
+                     "G92Z100.0", "G01Z-4.0F150", "G90G00X0.0Y0.0", "G92Z100.0", "G01Z-5.0F150", "M05", "", "M30",
+                     "%"}));
+    // With a tool changer the trailer of a block before one of the same tool goes whole.
+    EXPECT_EQ(ProgramLines(AssembleMillNc(Post(1), block(0, 1, 1) + block(1, 1, 1), AllActive(), std::nullopt, "P",
+                                          "N")),
+              (Lines{"%", "(POST=P FILE=N)", "(T1)", "G90G00X0.0Y0.0", "G01Z-1.0F150", "G90G00X0.0Y0.0", "G92Z100.0",
+                     "G01Z-2.0F150", "M05", "", "M30", "%"}));
+}
+
 TEST(MillNcAssembly, ToolOptimizeGroupsHoleLinesByStepAndTool)
 {
     MillPostRecord post = Post();

@@ -202,6 +202,37 @@ TEST_F(MillOperations, ContourLeadOutAndRefusedApproaches)
     EXPECT_EQ(Operations(), 1);
 }
 
+// In a slot 14 wide a tool of diameter 10 has 2 to spare: the lead arcs of a far approach point
+// would run into the walls and are refused; near ones fit, with and without compensation.
+TEST_F(MillOperations, LeadArcsStayClearOfTheOutline)
+{
+    StartJob([](MillPostRecord& p) { p.ContROut = 1; });
+    r.Run("add line 0 0 60 0\nadd line 60 0 60 14\nadd line 60 14 0 14\nadd line 0 14 0 0\nadd circle 100 7 8\nfit");
+    const std::string refused = "warning: アプローチ位置 が 近すぎます。\n";
+    struct Case {
+        const char* command;
+        const char* picks;
+        bool taken;
+    } cases[] = {
+        {kContourTool, "pick 1 60 7\nrclick 45 7", false}, // the lead-in arc 1.75 into the bottom wall
+        {kContourTool, "pick 1 60 7\nrclick 52 7", true},
+        {kContourTool, "pick 4 100 15\nrclick 100 7", true}, // a hole: the arcs inside the path circle
+        {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 45 7", false},
+        {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 53 7", true},
+        {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 54 7", true}, // straight in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picks);
+        const int before = Operations();
+        r.Run(c.command);
+        const std::string t = r.Run(c.picks);
+        EXPECT_EQ(t.find(refused) == std::string::npos, c.taken) << t;
+        EXPECT_EQ(Operations(), before + (c.taken ? 1 : 0));
+        EXPECT_EQ(Block(before).empty(), !c.taken);
+        EXPECT_EQ(r.W().CommandStep, 3);
+    }
+}
+
 TEST_F(MillOperations, LineMillingPasses)
 {
     StartJob();

@@ -201,6 +201,50 @@ TEST(PocketCommand, OutlineIslandsAndTheirRefusals)
     EXPECT_EQ(job.r.W().CommandStep, 3);
 }
 
+// Islands are checked as they are picked: one that meets the outline or another island, lies
+// outside the outline, or inside or round another island is refused, and the island is asked for
+// again with what was collected kept.
+TEST(PocketCommand, IslandsMustLieInsideTheOutline)
+{
+    const std::string drawing = "add line 0 0 60 0\nadd line 60 0 60 40\nadd line 60 40 0 40\nadd line 0 40 0 0\n"
+                                "add circle 20 20 6\nadd circle 100 20 8\nadd circle 60 20 8\nadd circle 54 20 6\n"
+                                "add circle 20 20 2\nadd circle 20 20 9\n"
+                                "add line 50 30 70 30\nadd line 70 30 70 50\nadd line 70 50 50 50\nadd line 50 50 50 30\n"
+                                "add line 35 5 45 15\nadd line 45 15 45 5\nadd line 45 5 35 15\nadd line 35 15 35 5\n";
+    struct Case {
+        const char* picks; // after the outline and the first "key y"
+        const char* warning;
+    } cases[] = {
+        {"pick 5 108 20", "島要素が輪郭の外にあります"},
+        {"pick 6 52 20", "輪郭が交差しています"},               // across the wall
+        {"pick 7 48 20", "輪郭が交差しています"},               // touching the wall from inside
+        {"pick 10 60 31", "輪郭が交差しています"},              // a square across a corner
+        {"pick 15 45 10", "輪郭が交差しています"},              // a bow-tie inside: it crosses itself
+        {"pick 4 26 20\nkey y\npick 8 22 20", "島要素が重なっています"}, // an island inside an island
+        {"pick 4 26 20\nkey y\npick 9 29 20", "島要素が重なっています"}, // an island round an island
+    };
+    for (const Case& c : cases) {
+        PocketJob job(drawing);
+        job.Run("start 0x0a07\ntype 1\ntype 4\npick 0 30 1\nkey y");
+        const std::string t = job.Run(c.picks);
+        const int kept = ThePocketElements().PocketElementCount;
+        EXPECT_TRUE(t.ends_with(std::string("warning: ") + c.warning + "\nprompt: 島要素を選択して下さい\n")) << c.picks << "\n" << t;
+        EXPECT_EQ(job.r.W().CommandStep, 3) << c.picks;
+        EXPECT_EQ(kept, std::string(c.picks).find("key y") == std::string::npos ? 4 : 6) << c.picks;
+        // Another island is taken (a repeated one is left to the duplicate check).
+        EXPECT_EQ(job.Run("pick 4 26 20"), "prompt: 島残しをしますか ｙ/ｎ\n") << c.picks;
+    }
+    // After refusals the islands picked go on gathering.
+    PocketJob job(drawing);
+    job.Run("start 0x0a07\ntype 1\ntype 4\npick 0 30 1\nkey y\npick 6 52 20\npick 4 26 20\nkey y\npick 10 60 31");
+    EXPECT_EQ(ThePocketElements().PocketElementCount, 6);
+    EXPECT_EQ(job.Run("pick 8 22 20"), "warning: 島要素が重なっています\nprompt: 島要素を選択して下さい\n");
+    // An outline that crosses itself is refused as such.
+    job.Run("start 0x0a08\ntype 1\ntype 4");
+    EXPECT_EQ(job.Run("pick 15 45 10"), "warning: 輪郭が交差しています\nprompt: ポケット加工要素を選択して下さい\n");
+    EXPECT_EQ(ThePocketElements().PocketElementCount, 0);
+}
+
 TEST(PocketCommand, TooSmallAnOutlineStillUsesANumber)
 {
     PocketJob job("add line 0 0 5 0\nadd line 5 0 5 5\nadd line 5 5 0 5\nadd line 0 5 0 0\n");
@@ -220,7 +264,7 @@ TEST(PocketCommand, PocketWithAnIslandBothWays)
     // contour-parallel pocket.
     const Lines wall{"$X39.5Y20.0",          "$G01Z-4.0F150",         "$G02X36.718Y13.282I-9.5J0.0",
                      "$X30.0Y10.5I-6.718J6.718", "$X23.282Y13.282I0.0J9.5", "$X20.5Y20.0I6.718J6.718",
-                     "$X23.282Y26.718I9.5J-0.0", "$X30.0Y29.5I6.718J-6.718", "$X36.718Y26.718I-0.0J-9.5",
+                     "$X23.282Y26.718I9.5J0.0", "$X30.0Y29.5I6.718J-6.718", "$X36.718Y26.718I0.0J-9.5",
                      "$X39.5Y20.0I-6.718J-6.718", "$G00Z5.0",           "$G00X10.0Y20.0"};
     for (const char* id : {"0x0a07", "0x0a08"}) {
         PocketJob job;
@@ -361,13 +405,13 @@ TEST(PocketPasses, MotionsToLines)
         PushPlungeMotion(path, false, &a);
         PushLoopMotion(path, false, LoopOf({{NewArcCurve(Point2D{0, 0}, 10, 0, 2 * kPi, 1), 1}}));
         WritePocketPass(w, job.sink, *path, false, false, -2, 10, 0);
-        EXPECT_EQ(job.Texts(), (Lines{"G01Z-2.0F150", "G03X-10.0Y0.0I-10.0J-0.0", "X10.0Y-0.0I10.0J-0.0", "G00X10.0Y0.0"}));
+        EXPECT_EQ(job.Texts(), (Lines{"G01Z-2.0F150", "G03X-10.0Y0.0I-10.0J0.0", "X10.0Y0.0I10.0J0.0", "G00X10.0Y0.0"}));
         FreeToolPath(path);
     }
 
     // Arcs by radius: more than half a turn gets a negative R.
     CamState().RadiusOutput = 1;
-    for (auto [sweep, line] : {std::pair{1.5 * kPi, "G03X-0.0Y-10.0R-10.0"}, std::pair{0.5 * kPi, "G03X0.0Y10.0R10.0"}}) {
+    for (auto [sweep, line] : {std::pair{1.5 * kPi, "G03X0.0Y-10.0R-10.0"}, std::pair{0.5 * kPi, "G03X0.0Y10.0R10.0"}}) {
         ToolPath* path = CreateToolPath();
         PushPlungeMotion(path, false, &a);
         PushLoopMotion(path, false, LoopOf({{NewArcCurve(Point2D{0, 0}, 10, 0, sweep, 1), 1}}));

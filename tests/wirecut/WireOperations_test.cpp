@@ -307,7 +307,7 @@ TEST(WireOperations, SingleElements)
     job.Run("press CutSingleBtn\npick 0 1 0\npick 0 6 0\npick 1 19 0\npick 2 0 7\npick 2 7 0");
     EXPECT_EQ(NcLines(), (Lines{"G90G00X5.0Y0.0",  "G03I-5.0",         "",
                                 "G90G00X5.0Y0.0", "G02I-5.0",      "",                 "G90G00X20.0Y0.0",
-                                "G01X10.0Y0.0",   "",              "G90G00X0.0Y8.0",   "G02X8.0Y0.0I-0.0J-8.0",
+                                "G01X10.0Y0.0",   "",              "G90G00X0.0Y8.0",   "G02X8.0Y0.0I0.0J-8.0",
                                 "",               "G90G00X8.0Y0.0", "G03X0.0Y8.0I-8.0J0.0", ""}));
     EXPECT_EQ(CamState().OperationCount, 5);
     EXPECT_NEAR(CamState().CamPositionX, 0, 1e-12);

@@ -1,0 +1,165 @@
+#include "drafting/ContourClearance.h"
+
+#include "model/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kFar = std::numeric_limits<double>::max();
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+bool IsLine(const ContourRecord& r) { return r.kind == ContourLine; }
+bool IsArc(const ContourRecord& r) { return r.kind == ContourArcCw || r.kind == ContourArcCcw; }
+
+Point ArcPoint(const ContourRecord& arc, double angle)
+{
+    return {arc.g1 + arc.g3 * std::cos(angle), arc.g2 + arc.g3 * std::sin(angle)};
+}
+
+// The direction of (x, y) from the arc's centre lies within its extent, ends included.
+bool WithinArc(const ContourRecord& arc, double x, double y)
+{
+    double a = std::atan2(y - arc.g2, x - arc.g1);
+    while (a < arc.g4) a += kTwoPi;
+    while (a >= arc.g4 + kTwoPi) a -= kTwoPi;
+    return a <= arc.g5;
+}
+
+double SegmentDistance(const ContourRecord& s, Point p) { return SegmentPointDistance(s.g1, s.g2, s.g3, s.g4, p.x, p.y); }
+
+double ArcDistance(const ContourRecord& a, Point p) { return ArcPointDistance(a.g1, a.g2, a.g3, a.g4, a.g5, p.x, p.y); }
+
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+double LineLine(const ContourRecord& a, const ContourRecord& b)
+{
+    const double d1 = Cross(a.g3 - a.g1, a.g4 - a.g2, b.g1 - a.g1, b.g2 - a.g2);
+    const double d2 = Cross(a.g3 - a.g1, a.g4 - a.g2, b.g3 - a.g1, b.g4 - a.g2);
+    const double d3 = Cross(b.g3 - b.g1, b.g4 - b.g2, a.g1 - b.g1, a.g2 - b.g2);
+    const double d4 = Cross(b.g3 - b.g1, b.g4 - b.g2, a.g3 - b.g1, a.g4 - b.g2);
+    if (((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0)) && ((d3 < 0 && d4 > 0) || (d3 > 0 && d4 < 0))) return 0;
+    return std::min({SegmentDistance(a, {b.g1, b.g2}), SegmentDistance(a, {b.g3, b.g4}),
+                     SegmentDistance(b, {a.g1, a.g2}), SegmentDistance(b, {a.g3, a.g4})});
+}
+
+double LineArc(const ContourRecord& line, const ContourRecord& arc)
+{
+    double xa = 0, ya = 0, xb = 0, yb = 0;
+    const int n = IntersectLineCircle(line.g1, line.g2, line.g3, line.g4, arc.g1, arc.g2, arc.g3, &xa, &ya, &xb, &yb);
+    const auto meets = [&](double x, double y) {
+        return FootOnSegment(line.g1, line.g2, line.g3, line.g4, x, y) == 1 && WithinArc(arc, x, y);
+    };
+    if ((n >= 1 && meets(xa, ya)) || (n == 2 && meets(xb, yb))) return 0;
+    double least = std::min({ArcDistance(arc, {line.g1, line.g2}), ArcDistance(arc, {line.g3, line.g4}),
+                             SegmentDistance(line, ArcPoint(arc, arc.g4)), SegmentDistance(line, ArcPoint(arc, arc.g5))});
+    // Inside both: the arc's points where its radius stands at right angles to the line.
+    const double normal = std::atan2(line.g3 - line.g1, -(line.g4 - line.g2));
+    for (const double angle : {normal, normal + kPi}) {
+        const Point p = ArcPoint(arc, angle);
+        if (WithinArc(arc, p.x, p.y)) least = std::min(least, SegmentDistance(line, p));
+    }
+    return least;
+}
+
+double ArcArc(const ContourRecord& a, const ContourRecord& b)
+{
+    double xa = 0, ya = 0, xb = 0, yb = 0;
+    const int n = IntersectCirclesMeeting(a.g1, a.g2, a.g3, b.g1, b.g2, b.g3, &xa, &ya, &xb, &yb);
+    const auto meets = [&](double x, double y) { return WithinArc(a, x, y) && WithinArc(b, x, y); };
+    if ((n >= 1 && meets(xa, ya)) || (n == 2 && meets(xb, yb))) return 0;
+    double least = std::min({ArcDistance(a, ArcPoint(b, b.g4)), ArcDistance(a, ArcPoint(b, b.g5)),
+                             ArcDistance(b, ArcPoint(a, a.g4)), ArcDistance(b, ArcPoint(a, a.g5))});
+    // Inside both: points on the line of the centres.
+    if (PointDistance(a.g1, a.g2, b.g1, b.g2) > 0) {
+        const double centres = std::atan2(b.g2 - a.g2, b.g1 - a.g1);
+        for (const double angle : {centres, centres + kPi}) {
+            const Point p = ArcPoint(a, angle);
+            if (WithinArc(a, p.x, p.y)) least = std::min(least, ArcDistance(b, p));
+        }
+    }
+    return least;
+}
+
+// The ray's direction: at an angle no drawing's vertices line up on, so that it passes through
+// none of them and touches no arc.
+constexpr double kRayAngle = 0.5163;
+
+// The crossings of the ray from P with a record.
+int RayCrossings(const ContourRecord& r, double px, double py)
+{
+    const double dx = std::cos(kRayAngle), dy = std::sin(kRayAngle);
+    if (IsLine(r)) {
+        const double ex = r.g3 - r.g1, ey = r.g4 - r.g2;
+        const double denominator = Cross(dx, dy, ex, ey);
+        if (denominator == 0) return 0;
+        const double t = Cross(r.g1 - px, r.g2 - py, ex, ey) / denominator;
+        const double s = Cross(r.g1 - px, r.g2 - py, dx, dy) / denominator;
+        return t > 0 && s >= 0 && s < 1 ? 1 : 0;
+    }
+    if (!IsArc(r)) return 0;
+    const double fx = px - r.g1, fy = py - r.g2;
+    const double b = fx * dx + fy * dy;
+    const double discriminant = b * b - (fx * fx + fy * fy - r.g3 * r.g3);
+    if (discriminant <= 0) return 0;
+    int count = 0;
+    for (const double t : {-b - std::sqrt(discriminant), -b + std::sqrt(discriminant)})
+        if (t > 0 && WithinArc(r, px + t * dx, py + t * dy)) ++count;
+    return count;
+}
+
+} // namespace
+
+double RecordDistance(const ContourRecord& a, const ContourRecord& b)
+{
+    if (IsLine(a) && IsLine(b)) return LineLine(a, b);
+    if (IsLine(a) && IsArc(b)) return LineArc(a, b);
+    if (IsArc(a) && IsLine(b)) return LineArc(b, a);
+    if (IsArc(a) && IsArc(b)) return ArcArc(a, b);
+    return kFar;
+}
+
+double RecordsDistance(std::span<const ContourRecord> a, std::span<const ContourRecord> b)
+{
+    double least = kFar;
+    for (const ContourRecord& r : a)
+        for (const ContourRecord& s : b) least = std::min(least, RecordDistance(r, s));
+    return least;
+}
+
+bool PointInsideRecords(std::span<const ContourRecord> loop, double x, double y)
+{
+    int crossings = 0;
+    for (const ContourRecord& r : loop) crossings += RayCrossings(r, x, y);
+    return crossings % 2 == 1;
+}
+
+std::span<const ContourRecord> TracedRecords()
+{
+    const ContourListRecord& list = ContourList();
+    return {list.ContourElements.data(), static_cast<std::size_t>(std::clamp(list.ContourCount, 0, ContourCapacity))};
+}
+
+std::vector<ContourRecord> CircleRecords(double cx, double cy, double r)
+{
+    return {{ContourArcCcw, -1, -1, cx, cy, r, 0, kPi}, {ContourArcCcw, -1, -1, cx, cy, r, kPi, kTwoPi}};
+}
+
+ContourRecord LineRecord(double x1, double y1, double x2, double y2)
+{
+    return {ContourLine, -1, -1, x1, y1, x2, y2, 0};
+}
+
+ContourRecord ArcRecord(double cx, double cy, double r, double fx, double fy, double tx, double ty,
+                        bool counterClockwise)
+{
+    double from = std::atan2(fy - cy, fx - cx), to = std::atan2(ty - cy, tx - cx);
+    if (!counterClockwise) std::swap(from, to);
+    while (to <= from) to += kTwoPi;
+    return {counterClockwise ? ContourArcCcw : ContourArcCw, -1, -1, cx, cy, r, from, to};
+}

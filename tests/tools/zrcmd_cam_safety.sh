@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Operations that would cut a part wrong, replayed from the command line:
+# zrcmd_cam_safety.sh ZRCMD FIXTURES
+# Each script of FIXTURES/cam-review draws a part, opens a job with a post of FIXTURES/post (W.CUT,
+# M.MIL, MATC2.MIL: tool 1 of diameter 6), runs one operation and writes NAME.NC. Islands outside
+# or across a pocket's outline, outlines that cross themselves and lead arcs that run into the
+# walls of a slot are refused with their message, and their programs, run through LinuxCNC's
+# rs274, move nowhere. Beside them: a slot wide enough for the lead arcs, cut inside its walls; two
+# blocks of one tool without a tool changer, whose datum G92 Z comes before the first cut; and no
+# NC word anywhere written as a negative zero.
+set -uo pipefail
+zrcmd=${1:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES}
+fixtures=${2:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+# rs274 keeps its tool table in $HOME/.tool.mmap: each run gets its own.
+rs274() { HOME="$work" command rs274 "$@"; }
+trap 'rm -rf "$work"' EXIT
+unset ZRCAD_CONFIG
+export TMPDIR=$work PYTHONDONTWRITEBYTECODE=1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+command -v rs274 >/dev/null || { echo "FAIL: rs274 (Debian linuxcnc-uspace) is not installed"; exit 1; }
+/usr/bin/python3 -c 'import shapely' || { echo "FAIL: python3-shapely is not installed"; exit 1; }
+export ZRCAD_HOME=$work/home
+mkdir -p "$ZRCAD_HOME/POST"
+cp "$fixtures/post/W.CUT" "$fixtures/post/M.MIL" "$fixtures/post/MATC2.MIL" "$ZRCAD_HOME/POST/"
+printf 'T1 P1 D0.236220 ;\n' > "$work/tool.tbl" # read in inches: diameter 6 mm
+
+# run NAME [SCRIPT]: replays the script (by default the fixture NAME.zrc) in its own folder, where
+# it writes NAME.NC, and runs that through rs274 into canon.txt.
+run() {
+  local name=$1 script=${2:-$fixtures/cam-review/$1.zrc}
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $? ($(cat "$work/$name/err.txt"))"
+  [ -f "$work/$name/$name.NC" ] || { fail "$name: no program"; return; }
+  (cd "$work/$name" && rs274 -t "$work/tool.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
+    fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"
+}
+
+# Refused: the message, and no move at all in the program.
+while IFS='|' read -r name message; do
+  run "$name"
+  grep -qxF "warning: $message" "$work/$name/t.txt" || fail "$name: no \"$message\": $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+  ! grep -qE 'STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE' "$work/$name/canon.txt" ||
+    fail "$name: the program moves: $(grep -E 'STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE' "$work/$name/canon.txt" | head -3)"
+done <<'EOF'
+I_outside|島要素が輪郭の外にあります
+P_island_wall|輪郭が交差しています
+I_square_cross|輪郭が交差しています
+B7_slot_leadin_short|アプローチ位置 が 近すぎます。
+B7_slot_leadin|アプローチ位置 が 近すぎます。
+B7_slot_comp|アプローチ位置 が 近すぎます。
+B3_wire_cross|輪郭が交差しています
+B3_mill_cross|輪郭が交差しています
+B3_pocket_cross|輪郭が交差しています
+B3_zigzag_cross|輪郭が交差しています
+EOF
+
+# The slot 20 wide: the short approach's lead arcs fit, and every cut of the tool keeps 3 from
+# the walls (the allowance 0.5 besides).
+sed -e 's/ 8$/ 20/; s/ 8 / 20 /g; s/^pick 1 40 4$/pick 1 40 10/; s/^rclick 30 4$/rclick 30 10/' \
+  -e 's/B7_slot_leadin_short/wide/' "$fixtures/cam-review/B7_slot_leadin_short.zrc" > "$work/wide.zrc"
+run wide "$work/wide.zrc"
+! grep -qE '^(warning|beep)' "$work/wide/t.txt" || fail "wide: $(grep -E '^(warning|beep)' "$work/wide/t.txt")"
+PYTHONPATH="$here" /usr/bin/python3 - "$work/wide/canon.txt" <<'EOF' || fail "wide: the cuts"
+import sys
+from shapely.geometry import Polygon
+from canon_cuts import read_cuts
+cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: 64)
+room = Polygon([(0, 0), (40, 0), (40, 20), (0, 20)]).buffer(-3.499)
+cuts = [g for z, g in cut[1] if z < 0]
+bad += [] if cuts else ['no cut']
+bad += ['into the wall: ' + g.wkt for g in cuts if not room.contains(g)][:3]
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+
+# Two blocks of one tool without a tool changer: the datum first, then the cuts.
+run ATC2
+! grep -qE '^(warning|beep)' "$work/ATC2/t.txt" || fail "ATC2: $(grep -E '^(warning|beep)' "$work/ATC2/t.txt")"
+first=$(grep -nE 'SET_G92_OFFSET\([^,]*, [^,]*, -|STRAIGHT_FEED|ARC_FEED' "$work/ATC2/canon.txt" | head -1)
+[[ $first == *SET_G92_OFFSET* ]] || fail "ATC2: a cut before the datum: $first"
+# Each tool (its comment line starts it) sets its datum before it cuts.
+awk '/^(N[0-9]+)?\(T/ { tool = $0; datum = 0 } /^G92Z/ { datum = 1 } /^G0[123]/ && !datum { print tool; exit 1 }' \
+  "$work/ATC2/ATC2.NC" > /dev/null || fail "ATC2: a tool cuts before its datum"
+[ "$(grep -c '^G92Z' "$work/ATC2/ATC2.NC")" -ge 2 ] || fail "ATC2: the datum lines: $(grep '^G92Z' "$work/ATC2/ATC2.NC")"
+
+# No negative zero in any word of any program.
+for nc in "$work"/*/*.NC; do
+  ! grep -qE '[A-Z]-0(\.0*)?([^.0-9]|$)' "$nc" || fail "$(basename "$nc"): $(grep -E '[A-Z]-0(\.0*)?([^.0-9]|$)' "$nc" | head -3)"
+done
+
+[ "$failures" -eq 0 ] && echo "zrcmd_cam_safety: all passed"
+exit $((failures > 0))
