@@ -190,6 +190,21 @@ TEST(WireOperations, BrokenContourIsRefused)
     EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
 }
 
+// A bow-tie would be cut as a die on one lobe and a punch on the other: the closed contour and the
+// coreless operation refuse it, write nothing and go on.
+TEST(WireOperations, OutlinesThatCrossThemselvesAreRefused)
+{
+    const std::string bowTie = "add line 0 0 40 30\nadd line 40 30 40 0\nadd line 40 0 0 30\nadd line 0 30 0 0\n";
+    Job job(bowTie, {}, "view 20 15 1");
+    std::string t = job.Run("pick 1 40 15\nrclick 38 15");
+    EXPECT_TRUE(t.ends_with("warning: 輪郭が交差しています\nprompt: 輪郭加工要素を選択して下さい。\n")) << t;
+    EXPECT_EQ(job.r.W().CommandStep, 1);
+    t = job.Run("press CutCoreBtn\ntype 3\ntype 0.5\ntype 0.1\npick 1 40 15\nrclick 38 15");
+    EXPECT_TRUE(t.ends_with("warning: 輪郭が交差しています\nprompt: コアレス加工要素を選択して下さい。\n")) << t;
+    EXPECT_TRUE(NcLines().empty());
+    EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
+}
+
 TEST(WireOperations, LeaderNotesOnTheContour)
 {
     Job job(kRectangle);
