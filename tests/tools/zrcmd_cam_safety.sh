@@ -2,30 +2,18 @@
 # Operations that would cut a part wrong, replayed from the command line:
 # zrcmd_cam_safety.sh ZRCMD FIXTURES
 # Each script of FIXTURES/cam-review draws a part, opens a job with a post of FIXTURES/post (W.CUT,
-# M.MIL, MATC2.MIL: tool 1 of diameter 6), runs one operation and writes NAME.NC. Islands outside
-# or across a pocket's outline, outlines that cross themselves and lead arcs that run into the
-# walls of a slot are refused with their message, and their programs, run through LinuxCNC's
-# rs274, move nowhere. Beside them: a slot wide enough for the lead arcs, cut inside its walls; two
-# blocks of one tool without a tool changer, whose datum G92 Z comes before the first cut; and no
-# NC word anywhere written as a negative zero.
+# M.MIL, MATC2.MIL: tool 1 of diameter 6, tool 2 of 10), runs one operation and writes NAME.NC.
+# Islands outside or across a pocket's outline, outlines that cross themselves and lead arcs that
+# run into the walls of a slot are refused with their message, and their programs, run through
+# LinuxCNC's rs274, move nowhere. Beside them: a slot wide enough for the lead arcs, cut inside its
+# walls; two blocks of one tool without a tool changer, whose datum G92 Z comes before the first
+# cut; and no NC word anywhere written as a negative zero.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES}
 fixtures=${2:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-# rs274 keeps its tool table in $HOME/.tool.mmap: each run gets its own.
-rs274() { HOME="$work" command rs274 "$@"; }
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export TMPDIR=$work PYTHONDONTWRITEBYTECODE=1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-command -v rs274 >/dev/null || { echo "FAIL: rs274 (Debian linuxcnc-uspace) is not installed"; exit 1; }
-/usr/bin/python3 -c 'import shapely' || { echo "FAIL: python3-shapely is not installed"; exit 1; }
-export ZRCAD_HOME=$work/home
-mkdir -p "$ZRCAD_HOME/POST"
+source "$here/milltest_env.sh"
 cp "$fixtures/post/W.CUT" "$fixtures/post/M.MIL" "$fixtures/post/MATC2.MIL" "$ZRCAD_HOME/POST/"
-printf 'T1 P1 D0.236220 ;\n' > "$work/tool.tbl" # read in inches: diameter 6 mm
 
 # run NAME [SCRIPT]: replays the script (by default the fixture NAME.zrc) in its own folder, where
 # it writes NAME.NC, and runs that through rs274 into canon.txt.
@@ -34,7 +22,7 @@ run() {
   mkdir -p "$work/$name"
   (cd "$work/$name" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $? ($(cat "$work/$name/err.txt"))"
   [ -f "$work/$name/$name.NC" ] || { fail "$name: no program"; return; }
-  (cd "$work/$name" && rs274 -t "$work/tool.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
+  (cd "$work/$name" && rs274 -t "$J/tool.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
     fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"
 }
 
