@@ -3,7 +3,6 @@
 #include "core/CommandState.h"
 #include "drafting/ContourClearance.h"
 #include "model/Geometry.h"
-#include "wirecut/WireMotions.h"
 
 #include <algorithm>
 #include <cstddef>
