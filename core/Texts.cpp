@@ -87,19 +87,25 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 std::size_t FirstControl(std::string_view t)
 {
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(t[i]);
-        if (IsSjisLead(c) && i + 1 < t.size()) {
-            ++i;
-            continue;
-        }
-        if (IsControl(c)) return i;
-    }
+    for (std::size_t i = 0; i < t.size(); i += SjisCharLength(t, i))
+        if (IsControl(static_cast<unsigned char>(t[i]))) return i;
     return t.size();
 }
 } // namespace
 
 void CutAtControlChar(std::string& text) { text.resize(FirstControl(text)); }
+
+std::string ControlCharsToBlanks(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size();) {
+        const std::size_t n = SjisCharLength(out, i);
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        if (n == 1 && (IsControl(c) || IsSjisLead(c))) out[i] = ' ';
+        i += n;
+    }
+    return out;
+}
 
 std::string CopyUpToControlChar(std::string_view source) { return std::string(source.substr(0, FirstControl(source))); }
 

@@ -27,6 +27,10 @@ std::string_view UpToNul(std::string_view text);
 void CutAtControlChar(std::string& text);
 // The characters of source up to, not including, its first control character.
 std::string CopyUpToControlChar(std::string_view source);
+// A copy for a line of a text file: every control character (below 0x20, and 0x7F) and every lead
+// byte that starts no character (at the end, or before a byte that cannot follow it) becomes a
+// blank; two-byte characters and the length are kept.
+std::string ControlCharsToBlanks(std::string_view text);
 // Exactly n bytes: the first n bytes of source, padded with NULs when it is shorter.
 std::string TruncateMbcs(std::string_view source, std::size_t n);
 // n blanks, n limited to 0..255.

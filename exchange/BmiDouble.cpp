@@ -9,7 +9,6 @@
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
-#include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
 #include <cmath>
@@ -46,18 +45,6 @@ constexpr const char* kEndLines[] = {"ENDV", " VWNO 0", " VWID PV", "FLEN", " GR
                                      " PNFN CADBMI          DAT"};
 
 constexpr std::size_t kValueWidth = 23;
-
-// A copy with every control character turned into a blank, two-byte characters kept.
-std::string ControlCharsToBlanks(std::string_view source)
-{
-    std::string out(source);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(out[i]);
-        if (IsSjisLead(c) && i + 1 < out.size()) ++i;
-        else if (c < 0x20 || c == 0x7F) out[i] = ' ';
-    }
-    return out;
-}
 
 struct Pair {
     double x = 0, y = 0;
@@ -188,7 +175,11 @@ private:
     void Dimension(const Attributes& a)
     {
         EntityBody body;
-        auto word = [&](int i, double v) { SetBodyFloat(body, 4 * i, static_cast<float>(v)); };
+        bool finite = true; // a value beyond the float range skips the record
+        auto word = [&](int i, double v) {
+            finite = finite && FiniteAsFloat(v);
+            SetBodyFloat(body, 4 * i, static_cast<float>(v));
+        };
         word(0, a.txtp.x);
         word(1, a.txtp.y);
         std::uint8_t kind = 0;
@@ -233,6 +224,7 @@ private:
         }
         default: return;
         }
+        if (!finite) return;
         for (int at : StringFieldOffsets(kind)) SetBodyInt32(body, at, at == textAt ? AddString(m_, a.text) : -1);
         AddDimension(m_, kind, false, body);
     }
@@ -308,7 +300,7 @@ private:
             break;
         case KindLinearDim: {
             auto w = [&](int i) { return static_cast<double>(BodyFloat(b, 4 * i)); };
-            const std::string& text = GetString(m_, BodyInt32(b, 40));
+            const std::string text = ControlCharsToBlanks(GetString(m_, BodyInt32(b, 40)));
             Line("DIMI");
             for (const char* fixed : {" ITYP 3", " END1 31", " END2 32", " END3 4", " END4 4", " SHO1 1", " SHO2 1"})
                 Line(fixed);

@@ -9,6 +9,7 @@
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
+#include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
 #include <array>
@@ -20,6 +21,7 @@ namespace {
 constexpr int kMaxSplinePoints = 200;
 constexpr double kWholeEllipseLimit = 0.00005;
 constexpr char kHalfWidthDegree = '\xDF';
+constexpr std::size_t kNoteTextColumns = 43; // a note's text card is read up to this column
 
 // A text card's text: from column 5 (up to column `last` when given), cut at the first pair of
 // blanks and at the first control character.
@@ -192,7 +194,11 @@ private:
         std::string dimText = CardText(text);
 
         EntityBody body;
-        auto word = [&](int i, double v) { SetBodyFloat(body, 4 * i, static_cast<float>(v)); };
+        bool finite = true; // a value beyond the float range skips the record
+        auto word = [&](int i, double v) {
+            finite = finite && FiniteAsFloat(v);
+            SetBodyFloat(body, 4 * i, static_cast<float>(v));
+        };
         word(0, c1[0]);
         word(1, c1[1]);
         std::uint8_t kind = 0;
@@ -261,6 +267,7 @@ private:
         }
         default: return;
         }
+        if (!finite) return;
         SetDimensionText(m_, kind, body, dimText);
         AddDimension(m_, kind, false, body);
     }
@@ -274,8 +281,10 @@ private:
         std::string card;
         if (*count == 0 && !Next(card)) return;
         if (!Next(card)) return;
-        // A NUL before a blank stands for the full-width blank.
-        std::string raw = card.substr(0, 43);
+        if (!FiniteAsFloat(f[0]) || !FiniteAsFloat(f[1]) || !FiniteAsFloat(f[2])) return;
+        // Up to column 43, never inside a two-byte character; a NUL before a blank stands for the
+        // full-width blank.
+        std::string raw = card.substr(0, SjisCutLength(card, kNoteTextColumns));
         for (std::size_t i = 0; i + 1 < raw.size(); ++i)
             if (raw[i] == '\0' && raw[i + 1] == ' ') {
                 raw[i] = '\x81';

@@ -34,6 +34,16 @@ constexpr const char* kEndCards[] = {
 };
 constexpr const char* kTextHeightCard =
     "     .320000E+01 .000000E+00 .000000E+00 .000000E+00 .000000E+00 .000000E+00    ";
+constexpr std::size_t kCardColumns = 80;
+constexpr std::size_t kTextColumns = 76;   // of a text card, after its four blanks
+constexpr std::size_t kLeaderColumns = 28; // of a leader's text on its second card
+
+// A text as cards hold it: control characters blank (a line end would start a record), cut to
+// width on a character boundary.
+std::string WrittenText(std::string_view text, std::size_t width)
+{
+    return SjisTruncate(ControlCharsToBlanks(text), width);
+}
 
 // printf into a string (integers only: no locale is involved).
 template <typename... Args>
@@ -77,9 +87,10 @@ public:
     }
 
 private:
+    // A card never passes column 80 (nor ends inside a two-byte character).
     void Card(std::string_view card)
     {
-        out_ += card;
+        out_ += card.substr(0, SjisCutLength(card, kCardColumns));
         out_ += "\r\n";
     }
     static std::string F(double v) { return FormatBmiField(v); }
@@ -197,17 +208,22 @@ private:
         Card(first);
         Card(second);
         Card(kTextHeightCard);
-        Card("    " + BmiLeft(text, 76));
+        Card("    " + BmiLeft(text, kTextColumns));
     }
-    std::string Text(const EntityBody& b, int offset) const { return GetString(m_, BodyInt32(b, offset)); }
+    // A dimension's text as its text card holds it.
+    std::string Text(const EntityBody& b, int offset) const
+    {
+        return WrittenText(GetString(m_, BodyInt32(b, offset)), kTextColumns);
+    }
     static int Chars(std::string_view text) { return StrokeTextLength(text); }
     static double W(const EntityBody& b, int word) { return BodyFloat(b, 4 * word); }
 
     void Linear(const EntityBody& b)
     {
-        std::string text = Text(b, 40);
+        std::string text = GetString(m_, BodyInt32(b, 40));
         const std::int32_t lower = BodyInt32(b, 48);
-        if (lower != -1 && lower != 0) text += "[" + GetString(m_, lower) + "$" + Text(b, 44);
+        if (lower != -1 && lower != 0) text += "[" + GetString(m_, lower) + "$" + GetString(m_, BodyInt32(b, 44));
+        text = WrittenText(text, kTextColumns);
         const double value = std::fabs(W(b, 4) - W(b, 2));
         Dimension(Format("DIMI%4i 0 0   0 1 0%4i   1   1   5   5 1 1", 1, Chars(text)) + F(W(b, 0) + 0.01) +
                       F(W(b, 1) + 0.01) + F(value),
@@ -260,29 +276,33 @@ private:
                   "    " + second + "    ", text);
     }
 
+    // The angle field holds tenths of a degree in six columns: the angle is taken within one turn.
     void Note(const EntityBody& b)
     {
-        std::string text = Text(b, 16);
-        const int tenths = static_cast<int>(RadiansToDegrees(W(b, 2)) * 10);
+        std::string text = ControlCharsToBlanks(GetString(m_, BodyInt32(b, 16)));
+        const double degrees = std::fmod(RadiansToDegrees(W(b, 2)), 360.0);
+        const int tenths = std::isfinite(degrees) ? static_cast<int>(degrees * 10) : 0;
         std::string first;
         if (HasDoubleByte(text)) {
-            text = ToFullWidthText(text);
+            text = SjisTruncate(ToFullWidthText(text), kTextColumns);
             first = Format("SUPT   1   0   0   11%03i%6i", Chars(text), tenths);
         } else {
+            text = SjisTruncate(text, kTextColumns);
             first = Format("SUPT   1   0   0   1%4i%6i", static_cast<int>(text.size()), tenths);
         }
-        Card(BmiLeft(first + F(W(b, 3)) + F(W(b, 0)) + F(W(b, 1)), 76));
-        Card("    " + BmiLeft(text, 76));
+        Card(BmiLeft(first + F(W(b, 3)) + F(W(b, 0)) + F(W(b, 1)), kTextColumns));
+        Card("    " + BmiLeft(text, kTextColumns));
     }
 
     void Leader(const EntityBody& b)
     {
-        const std::string text = ToFullWidthText(Text(b, 16));
+        std::string text = ToFullWidthText(ControlCharsToBlanks(GetString(m_, BodyInt32(b, 16))));
+        const std::size_t head = SjisCutLength(text, kLeaderColumns);
+        text.resize(head + SjisCutLength(std::string_view(text).substr(head), kTextColumns));
         const double ex = W(b, 0), ey = W(b, 1), ax = W(b, 2), ay = W(b, 3);
         Card(Format("AROW   0   0   01%03i", Chars(text)) + F(ax) + F(ay) + F(ex) + F(ey) + "   1   1    ");
-        const std::size_t head = SjisCutLength(text, 28);
-        Card("     .000000E+00 .000000E+00" + F(ex) + F(ey) + BmiLeft(text.substr(0, head), 28));
-        if (head < text.size()) Card("    " + BmiLeft(text.substr(head), 76));
+        Card("     .000000E+00 .000000E+00" + F(ex) + F(ey) + BmiLeft(text.substr(0, head), kLeaderColumns));
+        if (head < text.size()) Card("    " + BmiLeft(text.substr(head), kTextColumns));
     }
 
     const DrawingModel& m_;

@@ -5,6 +5,7 @@
 
 #include "exchange/DxfGroups.h"
 #include "model/Geometry.h"
+#include "platform/base/Sjis.h"
 
 #include <algorithm>
 #include <array>
@@ -81,6 +82,10 @@ public:
     {
         DxfGroup g;
         while (Next(g)) {
+            if (g.code == 9 && DxfName(g.value) == "$ACADVER") {
+                if (!Next(g)) break;
+                if (g.code == 1) utf8_ = DxfUtf8Release(g.value);
+            }
             if (g.code != 2) continue;
             const std::string_view name = DxfName(g.value);
             if (name == "TABLES")
@@ -177,7 +182,7 @@ private:
         }
         if (v.paperSpace || !Reads(e, g.code, inBlock)) return;
         switch (g.code) {
-        case 1: v.text = g.value; break;
+        case 1: v.text = utf8_ ? Utf8ToSjis(g.value) : g.value; break; // 2007 and later: UTF-8
         case 2: v.g2 = g.value; break;
         case 6: v.style = DxfLineStyle(g.value); break;
         case 8: v.layer = g.value; break;
@@ -424,6 +429,7 @@ private:
     CADPanel& panel_;
     DxfGroupReader in_;
     std::vector<TDxfLayer> layers_;
+    bool utf8_ = false; // the texts are UTF-8 (from "$ACADVER")
     std::vector<TBlocks> blocks_, items_, insertItems_;
     std::string layerOfItems_;
     Polyline poly_;

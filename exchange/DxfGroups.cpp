@@ -74,3 +74,11 @@ std::optional<int> DxfInteger(std::string_view value)
     if (ec != std::errc() || end == s.data()) return std::nullopt;
     return v;
 }
+
+bool DxfUtf8Release(std::string_view acadver)
+{
+    const std::string_view name = DxfName(SkipBlanks(acadver));
+    if (name.size() < 3 || name.substr(0, 2) != "AC") return false;
+    const std::optional<int> release = DxfInteger(name.substr(2));
+    return release && *release >= 1021;
+}

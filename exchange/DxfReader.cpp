@@ -10,11 +10,13 @@
 #include "model/Geometry.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
+#include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -78,7 +80,19 @@ std::uint8_t LineTypeByte(int t) { return static_cast<std::uint8_t>(t & 7); }
 struct LayerEntry {
     std::string name;
     int lineType = 0;
+    int page = -1; // with PageCheck on: the page its entities go to (-1 none)
 };
+
+// The page a layer names by its number, as the writer names a page without a name ("3"): decimal
+// digits without a leading zero, 0..255.
+std::optional<int> NumberedPage(std::string_view name)
+{
+    if (name.empty() || name.size() > 3 || (name.size() > 1 && name[0] == '0')) return std::nullopt;
+    if (name.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    const std::optional<int> page = DxfInteger(name);
+    if (!page || *page >= PageCount) return std::nullopt;
+    return page;
+}
 
 // How reading the groups of one entity ended.
 enum class GroupsEnd {
@@ -109,24 +123,40 @@ private:
     void SetLineType(int lineType) { Settings().CurrentLineType = lineType; }
     int CurrentLineType() const { return Settings().CurrentLineType; }
 
-    // The table is full: the read ends (the message once).
-    bool Full()
+    // Whether the element in hand may be added. A full table drops it: the data-limit message
+    // (once) and the read ends. A file that fills the table exactly drops nothing.
+    bool Room()
     {
-        if (!EntityTableFull(m_)) return false;
+        if (!EntityTableFull(m_)) return true;
         if (!report_.capacityReached) {
             report_.capacityReached = true;
             WarnDataLimit(m_);
         }
-        return true;
+        return false;
     }
+    bool Stopped() const { return report_.capacityReached; }
 
-    static std::string LayerName(std::string_view value) { return CopyUpToControlChar(value); }
+    // Texts and layer names in the drawing's Shift-JIS: the releases from 2007 on write UTF-8 (a
+    // character Shift-JIS lacks becomes "?"), the earlier ones the drawing's own bytes.
+    std::string LayerName(std::string_view value) const
+    {
+        return utf8_ ? CopyUpToControlChar(Utf8ToSjis(value)) : CopyUpToControlChar(value);
+    }
+    std::string NoteText(std::string_view value) const
+    {
+        return utf8_ ? DxfNoteText(Utf8ToSjis(value)) : DxfNoteText(value);
+    }
 
     // Group 8: the page of what follows.
     void SelectLayer(std::string_view value)
     {
         if (lastLayer_ < 0) return;
         const std::string name = LayerName(value);
+        if (lastLayer_ > 0 && options_.PageCheck) {
+            const LayerEntry* entry = FindLayer(name);
+            m_.CurrentPage = entry && entry->page >= 0 ? entry->page : 0;
+            return;
+        }
         if (lastLayer_ == 0) {
             const std::optional<int> page = DxfInteger(name);
             if (!page) return;
@@ -144,13 +174,19 @@ private:
         m_.CurrentPage = 0;
     }
 
+    // The first layer entry of that name, or null.
+    const LayerEntry* FindLayer(const std::string& name) const
+    {
+        for (int i = 0; i <= lastLayer_; ++i)
+            if (layers_[static_cast<std::size_t>(i)].name == name) return &layers_[static_cast<std::size_t>(i)];
+        return nullptr;
+    }
+
     // The line type of a layer, or nothing when the table has no such name.
     std::optional<int> LayerLineType(std::string_view value) const
     {
-        const std::string name = LayerName(value);
-        for (int i = 0; i <= lastLayer_; ++i)
-            if (layers_[static_cast<std::size_t>(i)].name == name) return layers_[static_cast<std::size_t>(i)].lineType;
-        return std::nullopt;
+        const LayerEntry* entry = FindLayer(LayerName(value));
+        return entry ? std::optional<int>(entry->lineType) : std::nullopt;
     }
 
     // Reads the groups of the entity in hand; take(group) returns false for a value it cannot use.
@@ -178,9 +214,22 @@ private:
 
     void ReadLayerTable()
     {
+        ReadLayerEntries();
+        if (options_.PageCheck) AssignLayerPages();
+    }
+
+    void ReadLayerEntries()
+    {
         DxfGroup g;
         bool table = false;
         while (groups_.Next(g)) {
+            if (g.code == 9 && DxfName(g.value) == "$ACADVER") {
+                DxfGroup release;
+                if (!groups_.Next(release)) break;
+                if (release.code == 1) utf8_ = DxfUtf8Release(release.value);
+                else groups_.PushBack(release);
+                continue;
+            }
             if (g.code == 0 && DxfName(g.value) == "TABLE") {
                 table = true;
             } else if (table && g.code == 2) {
@@ -213,12 +262,35 @@ private:
     {
         if (lastLayer_ + 1 >= kDxfLayerLimit || name.empty()) return;
         ++lastLayer_;
-        layers_[static_cast<std::size_t>(lastLayer_)] = {name, lineType};
-        if (!options_.PageCheck) return;
-        const auto p = static_cast<std::size_t>(lastLayer_);
-        m_.Pages[p].pageName = AddString(m_, name);
-        m_.PageUsed[p] = 1;
-        m_.PageShown[p] = 1;
+        layers_[static_cast<std::size_t>(lastLayer_)] = {name, lineType, -1};
+    }
+
+    // The pages of the layers, each marked used and shown: a layer named by a page number
+    // goes to that page and leaves it without a name (a page the writer wrote without one);
+    // the layer of entry i names page i, or the next page above that no other layer takes.
+    void AssignLayerPages()
+    {
+        std::array<bool, PageCount> taken{};
+        for (int i = 0; i <= lastLayer_; ++i) {
+            LayerEntry& e = layers_[static_cast<std::size_t>(i)];
+            if (const std::optional<int> p = NumberedPage(e.name)) {
+                e.page = *p;
+                taken[static_cast<std::size_t>(*p)] = true;
+            }
+        }
+        for (int i = 0; i <= lastLayer_; ++i) {
+            LayerEntry& e = layers_[static_cast<std::size_t>(i)];
+            if (e.page < 0) {
+                int p = i;
+                while (p < PageCount && taken[static_cast<std::size_t>(p)]) ++p;
+                if (p == PageCount) continue;
+                taken[static_cast<std::size_t>(p)] = true;
+                e.page = p;
+                m_.Pages[static_cast<std::size_t>(p)].pageName = AddString(m_, e.name);
+            }
+            m_.PageUsed[static_cast<std::size_t>(e.page)] = 1;
+            m_.PageShown[static_cast<std::size_t>(e.page)] = 1;
+        }
     }
 
     // ---- pass 2 ----
@@ -226,7 +298,7 @@ private:
     void ReadEntities()
     {
         DxfGroup g;
-        while (!Full() && groups_.Next(g)) {
+        while (!Stopped() && groups_.Next(g)) {
             if (g.code == 9 && DxfName(g.value) == "$EXTMIN") {
                 ReadExtents();
                 continue;
@@ -284,6 +356,51 @@ private:
     double ShiftX(double x) const { return shiftOn_ ? x - shiftX_ : x; }
     double ShiftY(double y) const { return shiftOn_ ? y - shiftY_ : y; }
 
+    // ---- adding: an element with a value that is not finite as it is stored (doubles for
+    // geometry, floats for notes and dimensions) is skipped like an unreadable one ----
+
+    static bool Finite(std::initializer_list<double> values)
+    {
+        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    }
+    static bool FiniteAsFloats(std::initializer_list<double> values)
+    {
+        return std::all_of(values.begin(), values.end(), FiniteAsFloat);
+    }
+
+    void PutPoint(double x, double y)
+    {
+        if (Finite({x, y}) && Room()) AddPoint(m_, false, x, y);
+    }
+    // A line whose ends lie more than 0.00005 apart.
+    void PutLine(double x1, double y1, double x2, double y2)
+    {
+        if (PointDistance(x1, y1, x2, y2) > kDxfTolerance && Finite({x1, y1, x2, y2}) && Room())
+            AddLine(m_, false, x1, y1, x2, y2);
+    }
+    // A circle or arc (angles in degrees) whose radius exceeds 0.00005.
+    void PutCircle(double cx, double cy, double r)
+    {
+        if (r > kDxfTolerance && Finite({cx, cy, r}) && Room()) AddCircle(m_, false, cx, cy, r);
+    }
+    void PutArc(double cx, double cy, double r, double start, double end)
+    {
+        if (r > kDxfTolerance && Finite({cx, cy, r, start, end}) && Room())
+            AddArc(m_, false, cx, cy, r, DegreesToRadians(start), DegreesToRadians(end));
+    }
+    void PutNote(double x, double y, double height, double angleDegrees, const std::string& text)
+    {
+        const double angle = DegreesToRadians(angleDegrees);
+        if (!FiniteAsFloats({x, y, angle, height}) || !Room()) return;
+        EntityBody body;
+        SetBodyFloat(body, 0, static_cast<float>(x));
+        SetBodyFloat(body, 4, static_cast<float>(y));
+        SetBodyFloat(body, 8, static_cast<float>(angle));
+        SetBodyFloat(body, 12, static_cast<float>(height));
+        SetBodyInt32(body, 16, AddString(m_, text));
+        AddNote(m_, KindNote, false, body);
+    }
+
     // A coordinate group: the value parsed into v; false when it does not parse.
     static bool Take(const DxfGroup& g, double& v)
     {
@@ -303,7 +420,7 @@ private:
             return true;
         });
         if (end == GroupsEnd::BadValue) return;
-        AddPoint(m_, false, ShiftX(x), ShiftY(y));
+        PutPoint(ShiftX(x), ShiftY(y));
     }
 
     // The line type of a LINE, CIRCLE or ARC: its own group 6, else its layer's, else solid.
@@ -333,8 +450,7 @@ private:
         });
         if (end == GroupsEnd::BadValue) return;
         SetLineType(lt.Value());
-        if (PointDistance(v[0], v[1], v[2], v[3]) > kDxfTolerance)
-            AddLine(m_, false, ShiftX(v[0]), ShiftY(v[1]), ShiftX(v[2]), ShiftY(v[3]));
+        PutLine(ShiftX(v[0]), ShiftY(v[1]), ShiftX(v[2]), ShiftY(v[3]));
     }
 
     // CIRCLE (arc false) and ARC: centre, radius and for an arc the angles in degrees.
@@ -358,7 +474,7 @@ private:
         OwnLineType lt;
         if (!ReadCircleGroups(v, lt)) return;
         SetLineType(lt.Value());
-        if (v[2] > kDxfTolerance) AddCircle(m_, false, ShiftX(v[0]), ShiftY(v[1]), v[2]);
+        PutCircle(ShiftX(v[0]), ShiftY(v[1]), v[2]);
     }
 
     void ReadArc()
@@ -368,19 +484,7 @@ private:
         if (!ReadCircleGroups(v, lt)) return;
         SetLineType(lt.Value());
         if (v[3] > v[4]) v[3] -= 360.0;
-        if (v[2] > kDxfTolerance)
-            AddArc(m_, false, ShiftX(v[0]), ShiftY(v[1]), v[2], DegreesToRadians(v[3]), DegreesToRadians(v[4]));
-    }
-
-    void AddTextNote(double x, double y, double height, double angleDegrees, const std::string& text)
-    {
-        EntityBody body;
-        SetBodyFloat(body, 0, static_cast<float>(x));
-        SetBodyFloat(body, 4, static_cast<float>(y));
-        SetBodyFloat(body, 8, static_cast<float>(DegreesToRadians(angleDegrees)));
-        SetBodyFloat(body, 12, static_cast<float>(height));
-        SetBodyInt32(body, 16, AddString(m_, text));
-        AddNote(m_, KindNote, false, body);
+        PutArc(ShiftX(v[0]), ShiftY(v[1]), v[2], v[3], v[4]);
     }
 
     // The groups of a TEXT: 1, 10, 20, 40, 50 (and 8 in the drawing).
@@ -392,7 +496,7 @@ private:
     {
         return ReadGroups([&](const DxfGroup& g) {
                    if (g.code == 8 && selectLayer) SelectLayer(g.value);
-                   if (g.code == 1) t.text = DxfNoteText(g.value);
+                   if (g.code == 1) t.text = NoteText(g.value);
                    if (g.code == 10) return Take(g, t.x);
                    if (g.code == 20) return Take(g, t.y);
                    if (g.code == 40) return Take(g, t.height);
@@ -406,7 +510,7 @@ private:
         TextGroups t;
         if (!ReadTextGroups(t, true) || !t.text) return;
         const double height = std::clamp(t.height, 0.01, 100.0);
-        AddTextNote(ShiftX(t.x), ShiftY(t.y), height, t.angle, *t.text);
+        PutNote(ShiftX(t.x), ShiftY(t.y), height, t.angle, *t.text);
     }
 
     void ReadDimension()
@@ -462,6 +566,9 @@ private:
             break;
         default: return;
         }
+        if (!FiniteAsFloats({p11[0], p11[1], p13[0], p13[1], p14[0], p14[1], ux, uy}) || !std::isfinite(value) ||
+            !Room())
+            return;
         EntityBody body;
         const double words[8] = {p11[0], p11[1], p13[0], p13[1], p14[0], p14[1], ux, uy};
         for (int i = 0; i < 8; ++i) SetBodyFloat(body, 4 * i, static_cast<float>(words[i]));
@@ -524,8 +631,8 @@ private:
             } else if (block) {
                 StoreRecord({BlockRecord::Line, LineTypeByte(CurrentLineType()), px, py, x, y, 0, {}}, *block);
             } else {
-                if (Full()) return;
-                AddLine(m_, false, ShiftX(px), ShiftY(py), ShiftX(x), ShiftY(y));
+                PutLine(ShiftX(px), ShiftY(py), ShiftX(x), ShiftY(y));
+                if (Stopped()) return;
             }
             px = x, py = y;
         }
@@ -540,7 +647,7 @@ private:
         const double v[4] = {ShiftX(px), ShiftY(py), ShiftX(fx), ShiftY(fy)};
         for (double c : v)
             if (c < -10000.0 || c > 10000.0) return;
-        if (!Full()) AddLine(m_, false, v[0], v[1], v[2], v[3]);
+        PutLine(v[0], v[1], v[2], v[3]);
     }
 
     // ---- blocks ----
@@ -659,26 +766,24 @@ private:
                 bx = r.a, by = r.b;
                 continue;
             }
-            if (Full()) return;
+            if (Stopped()) return;
             auto px = [&](double v) { return ShiftX(v + x - bx); };
             auto py = [&](double v) { return ShiftY(v + y - by); };
             switch (r.kind) {
-            case BlockRecord::Point: AddPoint(m_, false, px(r.a), py(r.b)); break;
+            case BlockRecord::Point: PutPoint(px(r.a), py(r.b)); break;
             case BlockRecord::Line:
                 SetLineType(r.lineType);
-                if (PointDistance(r.a, r.b, r.c, r.d) > kDxfTolerance)
-                    AddLine(m_, false, px(r.a), py(r.b), px(r.c), py(r.d));
+                if (PointDistance(r.a, r.b, r.c, r.d) > kDxfTolerance) PutLine(px(r.a), py(r.b), px(r.c), py(r.d));
                 break;
             case BlockRecord::Circle:
                 SetLineType(r.lineType);
-                if (r.c > kDxfTolerance) AddCircle(m_, false, px(r.a), py(r.b), r.c);
+                PutCircle(px(r.a), py(r.b), r.c);
                 break;
             case BlockRecord::Arc:
                 SetLineType(r.lineType);
-                if (r.c > kDxfTolerance)
-                    AddArc(m_, false, px(r.a), py(r.b), r.c, DegreesToRadians(r.d), DegreesToRadians(r.e));
+                PutArc(px(r.a), py(r.b), r.c, r.d, r.e);
                 break;
-            case BlockRecord::Text: AddTextNote(px(r.a), py(r.b), r.c, r.d, r.text); break;
+            case BlockRecord::Text: PutNote(px(r.a), py(r.b), r.c, r.d, r.text); break;
             default: break;
             }
         }
@@ -695,6 +800,7 @@ private:
     bool overflowShown_ = false;
     bool shiftOn_ = false;
     double shiftX_ = 0, shiftY_ = 0;
+    bool utf8_ = false; // the file is of release 2007 or later ("$ACADVER")
 };
 
 } // namespace

@@ -6,7 +6,10 @@
 // other entity is passed over. The reader never rejects a file: it stops quietly at the end of the
 // file, and a value it cannot parse drops only the entity in hand.
 //
-// Texts are taken as the drawing's own Shift-JIS bytes, unconverted.
+// Texts and layer names of releases before 2007 are taken as the drawing's own Shift-JIS bytes,
+// unconverted; from 2007 on ("$ACADVER" AC1021 and later) files are UTF-8, and their texts and
+// layer names are converted to Shift-JIS, a character it lacks becoming "?". An element with a
+// value beyond what it stores (1e300 in a note's float) is skipped like an unreadable one.
 #include "model/DrawingModel.h"
 
 #include <istream>
@@ -16,7 +19,8 @@ class DrawingWindow;
 
 // The three boxes of the input options dialog, one record for the whole run.
 struct DxfInOptions {
-    bool PageCheck = false; // "レイヤを展開する": name pages after the layers, mark them used and shown
+    bool PageCheck = false; // "レイヤを展開する": name pages after the layers, mark them used and shown;
+                            // a layer named by a page number ("3") goes to that page
     bool ShiftCheck = true; // "シフト量を反映する": allow the "$EXTMIN" shift
     bool BlockCheck = true; // "BLOCK文を展開する": read the BLOCKS section, expand INSERTs
 };
@@ -31,7 +35,8 @@ inline constexpr int kDxfLayerLimit = 256;
 // What the read met, besides what it added.
 struct DxfReadReport {
     bool blockOverflow = false; // records were dropped (the message was shown)
-    bool capacityReached = false; // the entity table filled (the data-limit message was shown)
+    bool capacityReached = false; // an element was dropped for a full table (the data-limit message
+                                  // was shown and the read ended)
 };
 
 // Reads DXF groups from in into the model's current page and the pages its layers select. Keeps the

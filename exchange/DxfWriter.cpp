@@ -2,6 +2,7 @@
 
 #include "engine/DrawingWindow.h"
 #include "core/CommandState.h"
+#include "core/Texts.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -75,41 +76,19 @@ std::string_view DxfLineTypeName(int lineType)
     }
 }
 
-namespace {
-
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
-// Calls fn(byte, isSingle) over the characters of a Shift-JIS text.
-template <class Fn>
-std::string MapSjis(std::string_view text, Fn&& fn)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsSjisLead(text[i]) && i + 1 < text.size()) {
-            out += text[i];
-            out += text[++i];
-            continue;
-        }
-        out += fn(static_cast<unsigned char>(text[i]));
-    }
-    return out;
-}
-
-} // namespace
-
-std::string DxfTextBytes(std::string_view text)
-{
-    return MapSjis(text, [](unsigned char c) { return IsControl(c) ? ' ' : static_cast<char>(c); });
-}
-
 std::string DxfLayerName(std::string_view pageName)
 {
     static constexpr std::string_view refused = "<>/\\\":;?*=`";
-    return MapSjis(pageName, [](unsigned char c) {
-        if (IsControl(c)) return ' ';
-        return refused.find(static_cast<char>(c)) != std::string_view::npos ? '_' : static_cast<char>(c);
-    });
+    std::string name = ControlCharsToBlanks(pageName);
+    for (std::size_t i = 0; i < name.size(); i += SjisCharLength(name, i))
+        if (refused.find(name[i]) != std::string_view::npos) name[i] = '_';
+    return name;
+}
+
+std::string DxfPageLayer(const DrawingModel& m, int page)
+{
+    const std::string& name = GetString(m, m.Pages[static_cast<std::size_t>(page)].pageName);
+    return name.empty() ? std::to_string(page) : DxfLayerName(name);
 }
 
 // ---- entity writers ----
@@ -194,7 +173,7 @@ void WriteDxfText(DxfWriter& w, std::string_view text, double x, double y, doubl
     w.Real(20, y);
     w.Real(40, height * w.k);
     w.Real(50, RadiansToDegrees(angle));
-    w.Group(1, DxfTextBytes(text));
+    w.Group(1, ControlCharsToBlanks(text));
 }
 
 void WriteDxfPoint(DxfWriter& w, double x, double y)
@@ -329,7 +308,7 @@ void WriteDxfEntities(DxfWriter& w, int page)
 {
     const DrawingModel& m = w.model;
     const PageRecord& record = m.Pages[static_cast<std::size_t>(page)];
-    w.layer = DxfLayerName(GetString(m, record.pageName));
+    w.layer = DxfPageLayer(m, page);
     if (w.options.TitleCheck) WriteTitleFrame(w, record);
     for (EntitySlot s = 0; s < m.EntityCount; ++s) {
         const EntityHeader h = m.EntityHeaders[static_cast<std::size_t>(s)];
@@ -386,7 +365,8 @@ std::string DxfFileText(const DrawingModel& m, const DxfOutOptions& options)
         pages.push_back(m.CurrentPage >= 0 && m.CurrentPage < PageCount ? m.CurrentPage : 0);
     }
     static constexpr const char* kHead[] = {
-        "  0", "SECTION", "  2", "HEADER", "  9", "$DWGCODEPAGE", "  3", "ANSI_932", "  0", "ENDSEC",
+        "  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3", "ANSI_932",
+        "  0", "ENDSEC",
         "  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LTYPE", " 70", "     9",
         "  0", "LTYPE", "  2", "CONTINUOUS", " 70", "    64", "  3", "SOLID", " 72", "    65", " 73", "     0", " 40", "0.0",
         "  0", "LTYPE", "  2", "HIDDEN", " 70", "    64", "  3", "_ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _",
@@ -402,7 +382,7 @@ std::string DxfFileText(const DrawingModel& m, const DxfOutOptions& options)
     for (const char* line : kHead) w.Line(line);
     for (int p : pages) {
         w.Group(0, "LAYER");
-        w.Group(2, DxfLayerName(GetString(m, m.Pages[static_cast<std::size_t>(p)].pageName)));
+        w.Group(2, DxfPageLayer(m, p));
         w.Line(" 70");
         w.Line("    64");
         w.Line(" 62");

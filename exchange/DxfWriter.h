@@ -1,9 +1,10 @@
 #pragma once
 // The DXF export: the drawing of a window written as an ASCII DXF file that other CAD programs
-// read. A HEADER naming the Japanese code page, five line types, one layer per page written, and
-// only LINE, CIRCLE, ARC, ELLIPSE, TEXT and POINT entities: placed symbols, curves, hatchings,
-// dimensions, notes, arrows and balloons are broken down into them, and the page's title frame is
-// written with it. Texts are the drawing's own Shift-JIS bytes.
+// read. A HEADER naming the release (R12, so that every reader takes the code page) and the
+// Japanese code page, five line types, one layer per page written, and only LINE, CIRCLE, ARC,
+// ELLIPSE, TEXT and POINT entities: placed symbols, curves, hatchings, dimensions, notes, arrows
+// and balloons are broken down into them, and the page's title frame is written with it. Texts
+// are the drawing's own Shift-JIS bytes, their control characters written as blanks.
 //
 // One output stream: group codes right-aligned in three characters, reals with twelve decimals
 // whatever the locale, every line ended by CR LF.
@@ -54,8 +55,9 @@ std::string_view DxfLineTypeName(int lineType);
 // A layer name as written: control bytes blank; < > / \ " : ; ? * = and ` replaced by "_",
 // character by character (the trail byte of a double-byte character is never touched).
 std::string DxfLayerName(std::string_view pageName);
-// A text as written: control bytes blank.
-std::string DxfTextBytes(std::string_view text);
+// The layer of a page: its name as written, or for a page without a name its number ("3"), which
+// the reader takes back to that page.
+std::string DxfPageLayer(const DrawingModel& model, int page);
 
 // ---- the entity writers (radians in, degrees out) ----
 void WriteDxfLine(DxfWriter& w, int lineType, double x1, double y1, double x2, double y2);

@@ -9,7 +9,9 @@
 #include "model/DrawingModel.h"
 #include "platform/base/LittleEndian.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 // ---- header word --------------------------------------------------------------------------
@@ -101,6 +103,9 @@ inline void SetBodyFloat(EntityBody& body, int offset, float value)
 {
     if (offset >= 0 && offset <= 60) StoreLittleEndian(body.bytes.data() + offset, value);
 }
+// Whether a value stays finite stored as a float word: a reader of another program's file skips
+// an element that would hold infinity (1e300 is a double, but no float).
+inline bool FiniteAsFloat(double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); }
 inline std::int32_t BodyInt32(const EntityBody& body, int offset)
 {
     return offset >= 0 && offset <= 60 ? LoadLittleEndian<std::int32_t>(body.bytes.data() + offset) : 0;

@@ -164,7 +164,7 @@ std::size_t SjisCutLength(std::string_view sjis, std::size_t maxBytes)
 {
     std::size_t i = 0;
     while (i < sjis.size()) {
-        std::size_t len = IsSjisLead(sjis[i]) && i + 1 < sjis.size() ? 2 : 1;
+        const std::size_t len = SjisCharLength(sjis, i);
         if (i + len > maxBytes) break;
         i += len;
     }

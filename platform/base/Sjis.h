@@ -10,6 +10,15 @@
 // First byte of a two-byte character: 0x81..0x9F and 0xE0..0xFC.
 constexpr bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 constexpr bool IsSjisLead(char c) { return IsSjisLead(static_cast<unsigned char>(c)); }
+// Second byte of a two-byte character: 0x40..0xFC but 0x7F. A lead byte before any other byte
+// (a control character among them) starts no character.
+constexpr bool IsSjisTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+// The length (1 or 2) of the character that starts at byte i of text: 2 for a lead byte with a
+// trail byte after it, else 1.
+constexpr std::size_t SjisCharLength(std::string_view text, std::size_t i)
+{
+    return IsSjisLead(text[i]) && i + 1 < text.size() && IsSjisTrail(static_cast<unsigned char>(text[i + 1])) ? 2 : 1;
+}
 
 // Code page 932 to UTF-8. A byte sequence that is no character becomes U+FFFD (a lone lead
 // byte at the end included); the conversion never fails.

@@ -53,6 +53,12 @@ TEST(Texts, ControlCharacters)
     CutAtControlChar(t);
     EXPECT_EQ(t, "abc");
     EXPECT_EQ(CopyUpToControlChar("abc\tdef"), "abc");
+    EXPECT_EQ(CopyUpToControlChar("ab\x8e\ncd"), "ab\x8e") << "a line end is never a trail byte";
+    // Written into a line: control characters and lead bytes that start no character are blanks.
+    const std::pair<std::string, std::string> blanks[] = {
+        {"a\r\nb\x7f", "a  b "}, {kanji + "\t", kanji + " "}, {"x\x8e", "x "}, {"\x8e\n\x8e", "   "},
+        {std::string("\0\x81\x40", 3), " \x81\x40"}, {"\xb1\xa0", "\xb1\xa0"}};
+    for (const auto& [in, out] : blanks) EXPECT_EQ(ControlCharsToBlanks(in), out);
     EXPECT_EQ(CopyUpToControlChar("plain"), "plain");
     EXPECT_EQ(TruncateMbcs("abcdef", 3), "abc");
     EXPECT_EQ(TruncateMbcs("ab", 4), std::string("ab\0\0", 4));

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -300,6 +302,85 @@ TEST_F(BmiTest, DimensionsAndNotesRoundTrip)
     EXPECT_EQ(Text(7, 16), "\x8e\x9a\x82\x60");
 }
 
+// Texts from scripts and other programs: a line end written into a card would start a record of
+// its own, and a text longer than its card would push the card past column 80.
+TEST_F(BmiTest, TextsStayInTheirCards)
+{
+    const std::string kanji20 = [] {
+        std::string t;
+        for (int i = 0; i < 50; ++i) t += "\x8e\x9a"; // 字
+        return t;
+    }();
+    auto note = [&](std::uint8_t kind, const std::string& text) {
+        EntityBody b;
+        SetBodyFloat(b, 12, 3.5f);
+        SetBodyInt32(b, 16, AddString(W(), text));
+        AddNote(W(), kind, false, b);
+    };
+    note(KindNote, "A\r\nLINE   0   0   0 .000000E+00 .000000E+00 .100000E+02 .000000E+00\x7f");
+    note(KindNote, std::string(100, 'N'));
+    note(KindNote, kanji20);
+    note(KindNote, "X\x8e"); // a lead byte that starts no character
+    note(KindLeaderNote, "L\r" + kanji20);
+    EntityBody dim;
+    const float words[] = {50, 20, 0, 0, 100, 0, 0, 1};
+    for (int i = 0; i < 8; ++i) SetBodyFloat(dim, 4 * i, words[i]);
+    SetBodyInt32(dim, 40, AddString(W(), "1\n00"));
+    SetBodyInt32(dim, 44, AddString(W(), std::string(80, 'U')));
+    SetBodyInt32(dim, 48, AddString(W(), "\t-0.1"));
+    AddDimension(W(), KindLinearDim, false, dim);
+    SetBodyInt32(dim, 44, -1);
+    SetBodyInt32(dim, 48, -1);
+    SetBodyInt32(dim, 40, AddString(W(), kanji20));
+    AddDimension(W(), KindLinearDim, false, dim);
+
+    const std::string text = BmiSingleFileText(W());
+    const std::vector<std::string> lines = Lines(text);
+    for (const std::string& l : lines) {
+        EXPECT_LE(l.size(), 80u) << l;
+        for (char c : l) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << l;
+    }
+    EXPECT_EQ(Starting(lines, "LINE").size(), 0u);
+    const std::vector<std::string> supt = Starting(lines, "SUPT");
+    ASSERT_EQ(supt.size(), 4u);
+    EXPECT_EQ(supt[1].substr(0, 24), "SUPT   1   0   0   1  76") << "the length of what the card holds";
+    EXPECT_EQ(supt[2].substr(0, 24), "SUPT   1   0   0   11038") << "38 whole characters";
+    EXPECT_EQ(Starting(lines, "AROW")[0].substr(0, 20), "AROW   0   0   01052") << "14 on the card, 38 after";
+    EXPECT_EQ(Starting(lines, "DIMI")[0].substr(20, 4), "  76");
+    const auto lone = std::find(lines.begin(), lines.end(), supt[3]);
+    ASSERT_NE(lone + 1, lines.end());
+    EXPECT_EQ(lone[1], "    X" + std::string(75, ' ')) << "the lone lead byte is a blank";
+
+    // Read back: the records as written, no more; texts as the cards hold them.
+    ReadSingle(text);
+    ASSERT_EQ(W().EntityCount, 6) << "four notes, two dimensions; the leader is not read back";
+    EXPECT_EQ(HeaderKind(H(0)), KindNote);
+    EXPECT_EQ(Text(0, 16), "A") << "the line end is two blanks, where the reader cuts";
+    EXPECT_EQ(Text(1, 16), std::string(39, 'N'));
+    EXPECT_EQ(Text(2, 16), kanji20.substr(0, 38)) << "19 whole characters, no lone lead byte";
+    EXPECT_EQ(Text(3, 16), "X");
+    EXPECT_EQ(Text(4, 40), "1 00[ -0.1$" + std::string(65, 'U'));
+    EXPECT_EQ(Text(5, 40), kanji20.substr(0, 76));
+}
+
+// A card file of another program: notes whose column 43 holds a lead byte, the full-width blank,
+// and values beyond the float range (the records holding them are skipped, their cards read).
+TEST_F(BmiTest, NotesAndFloatRangeFixture)
+{
+    std::ifstream in(std::string(ZR_FIXTURES) + "/bmi/NOTES.BMI", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ReadSingle(bytes.str());
+    ASSERT_EQ(W().EntityCount, 4);
+    std::string a19;
+    for (int i = 0; i < 19; ++i) a19 += "\x82\xa0"; // あ
+    EXPECT_EQ(Text(0, 16), a19);
+    EXPECT_EQ(Text(1, 16), "A\x81\x40" "B");
+    EXPECT_EQ(HeaderKind(H(2)), KindRadiusDim);
+    EXPECT_EQ(Text(2, 32), "R5");
+    EXPECT_EQ(HeaderKind(H(3)), KindLine);
+}
+
 TEST_F(BmiTest, HostileCardFiles)
 {
     AddLine(W(), false, 0, 0, 10, 0);
@@ -377,6 +458,19 @@ TEST_F(BmiTest, KeywordFile)
     EXPECT_EQ(D(1, 16), 1);
     EXPECT_EQ(HeaderKind(H(2)), KindRadiusDim);
     EXPECT_EQ(Text(2, 32), "R4") << "the line end is no blank";
+
+    // A text with a line end stays one attribute line.
+    Fresh();
+    SetBodyInt32(b, 40, AddString(W(), "A\r\nLINE"));
+    AddDimension(W(), KindLinearDim, false, b);
+    const std::string dimText = BmiDoubleFileText(W());
+    EXPECT_NE(dimText.find(" NCHR 7\r\n TEXT A  LINE\r\nENDV\r\n"), std::string::npos);
+    ReadDouble(dimText);
+    ASSERT_EQ(W().EntityCount, 1);
+    EXPECT_EQ(Text(0, 40), "A  LINE");
+    ReadDouble(head + "DIMI\n ITYP 5\n CTRP 0,0\n RADS 1E+99\nDIMI\n ITYP 5\n CTRP 0,0\n RADS 4\nFLEN");
+    ASSERT_EQ(W().EntityCount, 1) << "a radius beyond the float range skips its dimension";
+    EXPECT_EQ(Fw(0, 4), 4);
 
     const BmiReadReport report = ReadDouble(BmiSingleFileText(W()));
     EXPECT_TRUE(report.otherFormat);

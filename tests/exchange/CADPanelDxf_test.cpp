@@ -104,6 +104,20 @@ TEST(PreviewDxf, InsertScalesPointsButNotRadii)
     EXPECT_EQ(p.Record(1).V[1], 2); // heights are not scaled
 }
 
+// Texts of release 2007 and later are UTF-8 and shown in Shift-JIS; earlier releases keep their bytes.
+TEST(PreviewDxf, TextsOfUtf8Releases)
+{
+    for (const auto& [release, text] : {std::pair<std::string, std::string>{"AC1032", "\x90\xa1\x96\x40?"},
+                                        {"AC1015", "\xe5\xaf\xb8\xe6\xb3\x95\xe2\x82\xac"}}) {
+        CADPanel p;
+        ASSERT_EQ(Read(p, Dxf("0 SECTION|2 HEADER|9 $ACADVER|1 " + release + "|0 ENDSEC|0 SECTION|2 ENTITIES|"
+                              "0 TEXT|10 0|20 0|40 2|1 \xe5\xaf\xb8\xe6\xb3\x95\xe2\x82\xac|0 ENDSEC|0 EOF")),
+                  "");
+        ASSERT_EQ(p.RecordLength(), 1);
+        EXPECT_EQ(p.Record(0).Text, text) << release; // 寸法€
+    }
+}
+
 TEST(PreviewDxf, HatchAndSpline)
 {
     CADPanel p;

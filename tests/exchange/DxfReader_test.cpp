@@ -2,6 +2,7 @@
 // entities, blocks, dimensions, and files that are broken or hostile.
 #include "exchange/DxfReader.h"
 
+#include "exchange/DxfGroups.h"
 #include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +29,15 @@ public:
     }
     std::vector<std::string> messages;
 };
+
+std::string FixtureText(const std::string& name)
+{
+    std::ifstream in(std::string(ZR_FIXTURES) + "/dxf/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_FALSE(bytes.str().empty()) << name;
+    return bytes.str();
+}
 
 std::string Entities(std::string_view pairs) { return Dxf("0 SECTION|2 ENTITIES|" + std::string(pairs) + "|0 ENDSEC|0 EOF"); }
 
@@ -82,6 +93,12 @@ TEST_F(DxfReaderTest, LayersSelectPages)
         {"0 LAYER|2 0|0 LAYER|2 A", true, "A", 1},
         {"0 LAYER|2 0|0 LAYER|2 A", false, "A", 0}, // pages have no names
         {"0 LAYER|2 0|0 LAYER|2 A", true, "B", 0},  // undeclared layer
+        // A layer named by a page number goes to that page; the others take the pages it leaves.
+        {"0 LAYER|2 0|0 LAYER|2 3", true, "3", 3},
+        {"0 LAYER|2 0|0 LAYER|2 3", false, "3", 0},
+        {"0 LAYER|2 1|0 LAYER|2 B|0 LAYER|2 C", true, "B", 2},
+        {"0 LAYER|2 1|0 LAYER|2 B|0 LAYER|2 C", true, "C", 3},
+        {"0 LAYER|2 A|0 LAYER|2 03", true, "03", 1}, // a leading zero: a name
     };
     for (const Case& c : cases) {
         NewDrawingDefaults(m);
@@ -94,13 +111,65 @@ TEST_F(DxfReaderTest, LayersSelectPages)
         EXPECT_EQ(m.PageShown[static_cast<std::size_t>(c.page)], 1);
         EXPECT_EQ(m.CurrentPage, 0) << "the current page comes back";
     }
-    // With PageCheck the pages carry the layer names.
+    // With PageCheck the pages carry the layer names; a numbered layer names no page.
     NewDrawingDefaults(m);
     InitPage(m, 0);
-    Read(Layers("0 LAYER|2 0|0 LAYER|2 A"), DxfInOptions{true, true, true});
-    EXPECT_EQ(GetString(m, m.Pages[0].pageName), "0");
+    Read(Layers("0 LAYER|2 0|0 LAYER|2 A|0 LAYER|2 7"), DxfInOptions{true, true, true});
+    EXPECT_EQ(GetString(m, m.Pages[0].pageName), "");
     EXPECT_EQ(GetString(m, m.Pages[1].pageName), "A");
+    EXPECT_EQ(GetString(m, m.Pages[7].pageName), "");
     EXPECT_EQ(m.PageUsed[1], 1);
+    EXPECT_EQ(m.PageUsed[7], 1);
+    EXPECT_EQ(m.PageUsed[2], 0);
+}
+
+// Files of other programs: releases from 2007 on are UTF-8, earlier ones the drawing's own
+// Shift-JIS (both written by ezdxf); values beyond what an element stores.
+TEST_F(DxfReaderTest, ReleasesAndValueRanges)
+{
+    const std::string sunpou = "\x90\xa1\x96\x40", gaikei = "\x8a\x4f\x8c\x60"; // 寸法, 外形
+    const std::string phi20 = sunpou + "\x83\xd3" "20", phi30 = "\x83\xd3" "30 \xca\xdd\xb6\xb8"; // φ30 ﾊﾝｶｸ
+    struct Case {
+        const char* file;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {{"r2018_utf8.dxf", {phi20, phi30, "?5 ?"}}, {"r12_sjis.dxf", {phi20, phi30}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        NewDrawingDefaults(m);
+        InitPage(m, 0);
+        Read(FixtureText(c.file), DxfInOptions{true, true, true});
+        std::vector<std::string> texts;
+        for (int s = 0; s < m.EntityCount; ++s)
+            if (HeaderKind(H(s)) == KindNote) texts.push_back(Text(s, 16));
+        EXPECT_EQ(texts, c.texts);
+        // Layers 0, Defpoints, 寸法 and 外形: the line lies on the page named 外形.
+        ASSERT_EQ(HeaderKind(H(0)), KindLine);
+        EXPECT_EQ(HeaderPage(H(0)), 3);
+        EXPECT_EQ(GetString(m, m.Pages[2].pageName), sunpou);
+        EXPECT_EQ(GetString(m, m.Pages[3].pageName), gaikei);
+        EXPECT_EQ(HeaderPage(H(1)), 2);
+    }
+    // A release before 2007 keeps its bytes, UTF-8 or not.
+    Read(Dxf("0 SECTION|2 HEADER|9 $ACADVER|1 AC1018|0 ENDSEC") + Entities("0 TEXT|1 \xe5\xaf\xb8"));
+    EXPECT_EQ(Text(m.EntityCount - 1, 16), "\xe5\xaf\xb8");
+    EXPECT_TRUE(DxfUtf8Release("AC1021"));
+    EXPECT_TRUE(DxfUtf8Release(" AC1032 "));
+    EXPECT_FALSE(DxfUtf8Release("AC1018"));
+    EXPECT_FALSE(DxfUtf8Release("R2018"));
+
+    // 1e300 fits the double of a line but not the float of a note or a dimension: those are
+    // skipped, and so is a block laid down beyond the double range.
+    NewDrawingDefaults(m);
+    InitPage(m, 0);
+    Read(FixtureText("huge_values.dxf"));
+    ASSERT_EQ(m.EntityCount, 4);
+    EXPECT_EQ(HeaderKind(H(0)), KindLine);
+    EXPECT_EQ(HeaderKind(H(1)), KindLinearDim);
+    EXPECT_FLOAT_EQ(F(1, 16), 10);
+    EXPECT_EQ(Text(2, 16), "OK");
+    EXPECT_EQ(D(3, 0), 1e300);
+    EXPECT_TRUE(services.messages.empty());
 }
 
 TEST_F(DxfReaderTest, LineTypes)
@@ -312,6 +381,17 @@ TEST_F(DxfReaderTest, BrokenFilesLoseNothing)
 
 TEST_F(DxfReaderTest, CapacityEndsTheRead)
 {
+    // A file of exactly as many elements as the table holds drops nothing: no message.
+    for (const int capacity : {5, 4}) {
+        DrawingModel table(capacity, 100);
+        NewDrawingDefaults(table);
+        std::istringstream in(FixtureText("capacity5.dxf"));
+        const DxfReadReport report = ReadDxfStream(table, in, {});
+        EXPECT_EQ(table.EntityCount, capacity);
+        EXPECT_EQ(report.capacityReached, capacity == 4);
+        EXPECT_EQ(services.messages.size(), capacity == 4 ? 1u : 0u) << capacity;
+    }
+    services.messages.clear();
     DrawingModel small(3, 100);
     NewDrawingDefaults(small);
     std::istringstream in(Entities("0 POLYLINE|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|"

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -109,7 +110,10 @@ TEST_F(DxfWriterTest, NumbersAndUnits)
     EXPECT_NE(text.find(" 50\r\n0.000000000000\r\n 51\r\n90.000000000000\r\n"), std::string::npos);
     EXPECT_NE(text.find(" 40\r\n6.400000095367\r\n"), std::string::npos);
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "CR LF";
-    EXPECT_EQ(text.substr(0, 46), "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$DWGCODEPAGE\r\n");
+    // The release first, so that every reader takes the code page after it.
+    const std::string head = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n"
+                             "  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n  0\r\nENDSEC\r\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
 }
 
 TEST_F(DxfWriterTest, PagesAndLayers)
@@ -137,9 +141,58 @@ TEST_F(DxfWriterTest, PagesAndLayers)
     e = Write(all);
     EXPECT_EQ(Named(e, "LAYER").size(), 2u);
     EXPECT_EQ(Named(e, "LINE").size(), 3u);
-    EXPECT_EQ(Named(e, "LINE")[0].Value(8), "") << "an unnamed page writes an empty layer";
-    // Control bytes never reach a line of their own.
-    EXPECT_EQ(DxfTextBytes("a\r\nb\x7f"), "a  b ");
+    EXPECT_EQ(Named(e, "LAYER")[0].Value(2), "0") << "an unnamed page is the layer of its number";
+    EXPECT_EQ(Named(e, "LINE")[0].Value(8), "0");
+    // Control bytes never reach a line of their own, nor does a lead byte that starts no character.
+    W().Pages[3].pageName = AddString(W(), "P\r\n\x8e");
+    EXPECT_EQ(Named(Write(), "LAYER")[0].Value(2), "P   ");
+}
+
+// Pages without names go out as the layers of their numbers and come back on their pages; a named
+// page keeps its name. A note at the largest float comes back; one beyond it is skipped.
+TEST_F(DxfWriterTest, PagesAndValuesRoundTrip)
+{
+    AddLine(W(), false, 0, 0, 1, 0);
+    InitPage(W(), 3);
+    W().CurrentPage = 3;
+    AddLine(W(), false, 0, 0, 3, 0);
+    InitPage(W(), 5);
+    W().Pages[5].pageName = AddString(W(), "\x8a\x4f\x8c\x60"); // 外形
+    W().CurrentPage = 5;
+    AddLine(W(), false, 0, 0, 5, 0);
+    EntityBody note = Body({std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 0, 3.2f});
+    SetInt(note, 4, AddString(W(), "F"));
+    AddNote(W(), KindNote, false, note);
+    DxfOutOptions all;
+    all.AllPageCheck = true;
+    const std::string text = DxfFileText(W(), all);
+    std::vector<std::string> layers;
+    for (const Entity& e : Named(Parse(text), "LAYER")) layers.push_back(e.Value(2));
+    EXPECT_EQ(layers, (std::vector<std::string>{"0", "3", "\x8a\x4f\x8c\x60"}));
+
+    for (const bool pageCheck : {true, false}) {
+        DrawingModel back(100, 100);
+        NewDrawingDefaults(back);
+        InitPage(back, 0);
+        std::istringstream in(text);
+        ReadDxfStream(back, in, DxfInOptions{pageCheck, true, true});
+        SCOPED_TRACE(pageCheck);
+        ASSERT_EQ(back.EntityCount, 4);
+        if (!pageCheck) {
+            for (int s = 0; s < 4; ++s) EXPECT_EQ(HeaderPage(back.EntityHeaders[static_cast<std::size_t>(s)]), 0);
+            continue;
+        }
+        auto page = [&](int s) { return HeaderPage(back.EntityHeaders[static_cast<std::size_t>(s)]); };
+        EXPECT_EQ(page(0), 0);
+        EXPECT_EQ(page(1), 3);
+        EXPECT_EQ(GetString(back, back.Pages[0].pageName), "") << "numbered layers name no page";
+        EXPECT_EQ(GetString(back, back.Pages[3].pageName), "");
+        EXPECT_EQ(back.PageUsed[3], 1);
+        EXPECT_EQ(GetString(back, back.Pages[page(2)].pageName), "\x8a\x4f\x8c\x60");
+        EXPECT_EQ(page(3), page(2));
+        EXPECT_EQ(BodyFloat(back.EntityBodies[3], 0), std::numeric_limits<float>::max());
+        EXPECT_EQ(BodyFloat(back.EntityBodies[3], 4), -std::numeric_limits<float>::max());
+    }
 }
 
 TEST_F(DxfWriterTest, CurvesHatchesAndSymbols)

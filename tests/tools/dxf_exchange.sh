@@ -3,9 +3,13 @@
 # 1. What zrcmd writes: the bytes, the overwrite question, ezdxf and LibreCAD read it, it reads back.
 # 2. What ezdxf writes (R12 with blocks and layers, R2000 with entities the reader passes over) is read.
 # 3. A linear dimension and a balloon broken down, as ezdxf reads them.
+# 4. Japanese texts on pages without names: ezdxf reads them, LibreCAD draws them as it draws the
+#    same file in UTF-8, and the pages come back on their numbers.
+# 5. The fixtures of other programs: a UTF-8 release, a file as large as the table.
 set -uo pipefail
 zrcmd=${1:?usage: dxf_exchange.sh ZRCMD ZRDG}
 zrdg=${2:?usage: dxf_exchange.sh ZRCMD ZRDG}
+fixtures=$(cd "$(dirname "$0")/../fixtures/dxf" && pwd)
 py=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,8 +50,8 @@ list 4 1
 3 32 0 0 0 - 10 20 0 3.2 "寸法φ"
 REF
 diff t.ref t.txt || fail "writer transcript"
-[ "$(stat -c %s "$T/w.dxf")" -eq 1786 ] || fail "w.dxf size $(stat -c %s "$T/w.dxf")"
-echo "9b52623885197b1cb2e22e0eba98e1b08c76cf0706c52106148e05cf70504844  $T/w.dxf" | sha256sum -c --quiet || fail "w.dxf bytes"
+[ "$(stat -c %s "$T/w.dxf")" -eq 1820 ] || fail "w.dxf size $(stat -c %s "$T/w.dxf")"
+echo "eb983e500c399733288e3c94df0e43841e89a1625a6c46139a6e1885bf08358c  $T/w.dxf" | sha256sum -c --quiet || fail "w.dxf bytes"
 peer=$("$py" -c 'import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); print(d.encoding, len(d.audit().errors), sorted(e.dxftype() for e in d.modelspace()), [t.dxf.text for t in d.modelspace().query("TEXT")])' "$T/w.dxf")
 [ "$peer" = "cp932 0 ['ARC', 'ELLIPSE', 'LINE', 'LINE', 'TEXT'] ['寸法φ']" ] || fail "ezdxf reads: $peer"
 if command -v librecad > /dev/null; then
@@ -119,8 +123,8 @@ printf 'dxf-option PageCheck on\nimport dxf %s\n' "$T/r12.dxf" > pages.zrc
 "$py" -c '
 import json, sys
 d = json.load(open(sys.argv[1]))
-names = [bytes.fromhex(p["name"]).decode() for p in d["pages"]]
-assert [p["page"] for p in d["pages"]] == [0, 1, 2] and names == ["0", "Defpoints", "A"], d["pages"]
+names = [bytes.fromhex(p["name"]).decode() if p["name"] else None for p in d["pages"]]
+assert [p["page"] for p in d["pages"]] == [0, 1, 2] and names == [None, "Defpoints", "A"], d["pages"]
 assert (d["entities"][0]["header"] >> 8) & 255 == 2, d["entities"][0]
 ' pages.json || fail "pages of the layers"
 printf 'import dxf %s\n' "$T/r2000.dxf" > r2000.zrc
@@ -153,6 +157,67 @@ assert texts == sorted([('100', 50, 21, 3.2), ('12', 196, -2, 4), ('100', 0, -10
 circles = [(tuple(c.dxf.center)[:2], c.dxf.radius) for c in m.query('CIRCLE')]
 assert circles == [((200, 0), 5)], circles
 PY
+
+# 4. Japanese texts and unnamed pages.
+cat > j.zrc <<SCRIPT
+add note 0 0 0 5 寸法φ20
+add line 0 -5 50 -5
+page 3
+add note 0 -10 0 5 日本語テキスト
+add line 0 -15 50 -15
+dxf-option AllPageCheck on
+export dxf $T/j.dxf
+dxf-option PageCheck on
+import dxf $T/j.dxf
+list
+SCRIPT
+"$zrcmd" j.zrc j.DG4 > j.txt || fail "Japanese script exits $?"
+cat > j.ref <<'REF'
+prompt: 
+list 4 2
+0 32 0 0 0 - 0 0 0 5 "寸法φ20"
+1 1 0 0 0 - 0 -5 50 -5
+2 32 3 0 0 - 0 -10 0 5 "日本語テキスト"
+3 1 3 0 0 - 0 -15 50 -15
+REF
+diff j.ref j.txt || fail "unnamed pages do not come back on their numbers"
+peer=$("$py" -c 'import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); print(d.dxfversion, d.encoding, len(d.audit().errors), sorted(l.dxf.name for l in d.layers), sorted((t.dxf.layer, t.dxf.text) for t in d.modelspace().query("TEXT")))' "$T/j.dxf")
+[ "$peer" = "AC1009 cp932 0 ['0', '3', 'Defpoints'] [('0', '寸法φ20'), ('3', '日本語テキスト')]" ] || fail "ezdxf reads: $peer"
+# LibreCAD draws a character it has no glyph for as a box, so a text read in the wrong code page
+# draws other boxes and letters: the file must look as its UTF-8 form (release 2007) does, and not
+# as the same file without its release, which LibreCAD reads in a code page of its own.
+"$py" - "$T" <<'PY' || fail "the UTF-8 and release-less forms of j.dxf"
+import sys
+t = sys.argv[1]
+text = open(t + '/j.dxf', 'rb').read().decode('cp932')
+release = '  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n'
+assert release in text
+open(t + '/ju.dxf', 'wb').write(text.replace('AC1009', 'AC1021').replace('  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n', '').encode('utf-8'))
+open(t + '/jn.dxf', 'wb').write(text.replace(release, '').encode('cp932'))
+PY
+if command -v librecad > /dev/null; then
+  lc=$(QT_QPA_PLATFORM=offscreen timeout 120 librecad dxf2pdf -a -t "$T/jpdf" "$T/j.dxf" "$T/ju.dxf" "$T/jn.dxf" 2>&1)
+  for f in j ju jn; do
+    pdftoppm -r 40 -png "$T/jpdf/$f.pdf" "$T/jpdf/$f" || fail "LibreCAD's PDF of $f.dxf: $lc"
+  done
+  cmp -s "$T/jpdf/j-1.png" "$T/jpdf/ju-1.png" || fail "LibreCAD draws the texts of j.dxf otherwise than in UTF-8"
+  cmp -s "$T/jpdf/j-1.png" "$T/jpdf/jn-1.png" && fail "LibreCAD draws the texts alike without the release: the check sees nothing"
+fi
+
+# 5. Fixtures: a release 2018 file in UTF-8 (its texts and layer names in Shift-JIS, a character
+#    Shift-JIS lacks as "?"), and a file of five elements in a table of five (no data-limit box)
+#    and in one of four (the box, once).
+printf 'dxf-option PageCheck on\nimport dxf %s\nlist\n' "$fixtures/r2018_utf8.dxf" > u.zrc
+"$zrcmd" u.zrc u.DG4 > u.txt || fail "r2018 import exits $?"
+for want in '0 1 3 0 0 - 0 0 100 0' '"寸法φ20"' '"φ30 ﾊﾝｶｸ"' '"?5 ?"'; do
+  grep -qF -- "$want" u.txt || fail "r2018 import lacks $want: $(cat u.txt)"
+done
+printf 'import dxf %s\nlist\n' "$fixtures/capacity5.dxf" > c.zrc
+"$zrcmd" --capacity 5 c.zrc c5.DG4 > c5.txt || fail "capacity 5 import exits $?"
+grep -q 'データ量' c5.txt && fail "a file that fits the table shows the data-limit box: $(cat c5.txt)"
+grep -q '^list 5 ' c5.txt || fail "capacity 5: $(head -1 c5.txt)"
+"$zrcmd" --capacity 4 c.zrc c4.DG4 > c4.txt || fail "capacity 4 import exits $?"
+[ "$(grep -c 'データ量が設定値を超えました' c4.txt)" -eq 1 ] || fail "capacity 4: $(cat c4.txt)"
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "dxf exchange: all checks passed"

@@ -48,6 +48,7 @@ TEST(Sjis, CutsOnCharacterBoundaries)
     struct { std::size_t max, len; } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 4}, {5, 4}, {6, 6}, {99, 6}};
     for (auto c : cases) EXPECT_EQ(SjisCutLength(t, c.max), c.len) << c.max;
     EXPECT_EQ(SjisTruncate(t, 2), "a");
+    EXPECT_EQ(SjisCutLength("a\x8e\r\n", 3), 3u) << "a lead byte before a control character is one byte";
     EXPECT_TRUE(IsSjisLead('\x81'));
     EXPECT_TRUE(IsSjisLead('\xFC'));
     EXPECT_FALSE(IsSjisLead('\xA0'));
