@@ -341,6 +341,7 @@ ExprPtr Compiler::Selectors(ExprPtr e)
                     m->type = e->type->element;
                     m->low = e->type->low;
                     m->high = e->type->high;
+                    if (m->type->IsPacked()) m->packed = PackedSize(m->type->kind);
                     m->base = std::move(e);
                     m->index = std::move(index);
                     m->pos = bracket;

@@ -291,6 +291,14 @@ StmtPtr Compiler::ConcatAssignment(ExprPtr& target, ExprPtr& value, std::size_t 
     bool changes = false;
     for (std::size_t j = k + 1; j < parts.size(); ++j) changes = changes || (*parts[j])->calls;
     if (changes && !(k == 0 && parts.size() == 2)) return nullptr;
+    if (k == 0 && parts.size() == 2) {
+        auto s = std::make_unique<AppendStmt>();
+        s->pos = pos;
+        s->operatorPos = operators[0];
+        s->tail = std::move(*parts[1]);
+        s->target = std::move(target);
+        return s;
+    }
     auto s = std::make_unique<ConcatAssignStmt>();
     s->pos = pos;
     for (std::size_t j = 0; j < parts.size(); ++j)

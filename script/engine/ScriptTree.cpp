@@ -105,14 +105,14 @@ Ref MemberExpr::Place(Run& run) const
 {
     Ref b = base->Place(run);
     if (!b) return Ref();
-    return MemberOf(b.Whole(), *base->type, Slot(run));
+    return Member(b.Whole(), Slot(run));
 }
 
 Ref MemberExpr::Locate(Run& run, Value& temp) const
 {
     if (base->IsPlace()) return Place(run);
     base->Get(run, temp);
-    return MemberOf(temp, *base->type, Slot(run));
+    return Member(temp, Slot(run));
 }
 
 std::int32_t MemberExpr::Int(Run& run) const
@@ -472,6 +472,15 @@ Flow AssignStmt::Exec(Run& run) const
     return Flow::Normal;
 }
 
+Flow AppendStmt::Exec(Run& run) const
+{
+    std::string t = tail->Str(run);
+    std::string& s = target->Place(run).Str();
+    run.CheckLength(s.size() + t.size(), operatorPos);
+    s += t;
+    return Flow::Normal;
+}
+
 Flow ConcatAssignStmt::Exec(Run& run) const
 {
     std::string& s = target->Place(run).Str();
@@ -481,15 +490,7 @@ Flow ConcatAssignStmt::Exec(Run& run) const
     auto check = [&](std::size_t length) {
         if (parts++ > 0) run.CheckLength(length, operatorPos[parts - 2]);
     };
-    std::string temp;
-    if (before.empty() && after.size() == 1) { // s := s + x
-        const std::string& x = after[0]->StrRef(run, temp);
-        check(s.size());
-        check(s.size() + x.size());
-        s += x;
-        return Flow::Normal;
-    }
-    std::string prefix, tail;
+    std::string temp, prefix, tail;
     for (const ExprPtr& e : before) {
         prefix += e->StrRef(run, temp);
         check(prefix.size());

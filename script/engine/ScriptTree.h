@@ -158,11 +158,18 @@ struct VarExpr : Expr {
         auto k = static_cast<std::size_t>(slot);
         return byRef ? f->refs[k] : StorageOf(f->vars[k], *type);
     }
+    // Place of a variable of a scalar type.
+    Ref ScalarPlace(Run& run) const
+    {
+        Frame* f = run.display[static_cast<std::size_t>(level)];
+        auto k = static_cast<std::size_t>(slot);
+        return byRef ? f->refs[k] : Ref(&f->vars[k].Cell());
+    }
     bool IsPlace() const override { return true; }
-    std::int32_t Int(Run& run) const override { return Place(run).Int(); }
-    double Real(Run& run) const override { return Place(run).Real(); }
-    bool Bool(Run& run) const override { return Place(run).Bool(); }
-    unsigned char Chr(Run& run) const override { return Place(run).Chr(); }
+    std::int32_t Int(Run& run) const override { return ScalarPlace(run).Int(); }
+    double Real(Run& run) const override { return ScalarPlace(run).Real(); }
+    bool Bool(Run& run) const override { return ScalarPlace(run).Bool(); }
+    unsigned char Chr(Run& run) const override { return ScalarPlace(run).Chr(); }
     std::string Str(Run& run) const override { return Place(run).Str(); }
     const std::string& StrRef(Run& run, std::string&) const override { return Place(run).Str(); }
     void Get(Run& run, Value& out) const override { Load(out, Place(run), *type); }
@@ -174,7 +181,14 @@ struct MemberExpr : Expr {
     ExprPtr index;  // arrays
     int field = -1; // records
     std::int32_t low = 0, high = -1;
+    std::size_t packed = 0; // bytes of an element of an array of Integer, Real, Boolean or Char
     std::size_t Slot(Run& run) const;
+    // The storage of this member in a value of the base's type.
+    Ref Member(Value& whole, std::size_t k) const
+    {
+        if (packed != 0) return Ref(whole.Packed().data() + k * packed);
+        return StorageOf(whole.Items()[k], *type);
+    }
     Ref Place(Run& run) const override;
     bool IsPlace() const override { return base->IsPlace(); }
     // The member's storage: in the base's place, or in temp, which then holds the base's value.
@@ -290,6 +304,14 @@ struct CompoundStmt : Stmt {
 struct AssignStmt : Stmt {
     ExprPtr target; // a place
     ExprPtr value;  // of the target's type
+    Flow Exec(Run& run) const override;
+};
+
+// s := s + x: appends in place.
+struct AppendStmt : Stmt {
+    ExprPtr target;
+    ExprPtr tail; // String
+    std::size_t operatorPos = 0;
     Flow Exec(Run& run) const override;
 };
 

@@ -88,23 +88,6 @@ void InitValue(Value& v, const Type& t)
     }
 }
 
-Ref StorageOf(Value& v, const Type& t)
-{
-    switch (t.kind) {
-    case TypeKind::Array:
-    case TypeKind::Record: return Ref(&v);
-    case TypeKind::String: return Ref(&v.Text());
-    default: return Ref(&v.Cell());
-    }
-}
-
-Ref MemberOf(Value& whole, const Type& t, std::size_t k)
-{
-    if (t.kind == TypeKind::Record) return StorageOf(whole.Items()[k], *t.fields[k].type);
-    if (t.element->IsPacked()) return Ref(whole.Packed().data() + k * PackedSize(t.element->kind));
-    return StorageOf(whole.Items()[k], *t.element);
-}
-
 void Load(Value& out, Ref from, const Type& t)
 {
     switch (t.kind) {

@@ -9,6 +9,7 @@
 
 namespace script_engine {
 
+// The four kinds of a fixed size come first.
 enum class TypeKind : std::uint8_t { Integer, Real, Boolean, Char, String, Array, Record, None };
 
 struct Type;
@@ -34,7 +35,7 @@ struct Type {
     bool IsScalar() const { return kind != TypeKind::Array && kind != TypeKind::Record && kind != TypeKind::None; }
     bool IsOrdinal() const { return kind == TypeKind::Integer || kind == TypeKind::Char || kind == TypeKind::Boolean; }
     // Integer, Real, Boolean and Char: a fixed number of bytes, stored side by side in arrays.
-    bool IsPacked() const { return IsScalar() && kind != TypeKind::String; }
+    bool IsPacked() const { return kind <= TypeKind::Char; }
     std::size_t Length() const { return static_cast<std::size_t>(static_cast<std::int64_t>(high) - low + 1); }
 };
 
@@ -73,12 +74,13 @@ using PackedList = std::vector<std::byte>;
 struct Value {
     std::variant<Scalar, std::string, ValueList, PackedList> data;
 
-    Scalar& Cell() { return std::get<Scalar>(data); }
-    const Scalar& Cell() const { return std::get<Scalar>(data); }
-    std::string& Text() { return std::get<std::string>(data); }
-    const std::string& Text() const { return std::get<std::string>(data); }
-    ValueList& Items() { return std::get<ValueList>(data); }
-    PackedList& Packed() { return std::get<PackedList>(data); }
+    // The form the value's type gives it (the compiler has checked the types).
+    Scalar& Cell() { return *std::get_if<Scalar>(&data); }
+    const Scalar& Cell() const { return *std::get_if<Scalar>(&data); }
+    std::string& Text() { return *std::get_if<std::string>(&data); }
+    const std::string& Text() const { return *std::get_if<std::string>(&data); }
+    ValueList& Items() { return *std::get_if<ValueList>(&data); }
+    PackedList& Packed() { return *std::get_if<PackedList>(&data); }
 
     void SetInteger(std::int32_t v) { data.emplace<Scalar>().i = v; }
     void SetReal(double v) { data.emplace<Scalar>().r = v; }
@@ -111,10 +113,12 @@ private:
 void InitValue(Value& v, const Type& t);
 
 // The storage of a value v of type t.
-Ref StorageOf(Value& v, const Type& t);
-// The storage of member k (an element counted from 0, or a field) of a value of array or record
-// type t.
-Ref MemberOf(Value& whole, const Type& t, std::size_t k);
+inline Ref StorageOf(Value& v, const Type& t)
+{
+    if (t.IsPacked()) return Ref(&v.Cell());
+    if (t.kind == TypeKind::String) return Ref(&v.Text());
+    return Ref(&v);
+}
 
 // out := the value of type t at from.
 void Load(Value& out, Ref from, const Type& t);
