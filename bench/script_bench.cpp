@@ -112,6 +112,11 @@ BENCHMARK(BM_ScriptStringBuilding)->Unit(benchmark::kMillisecond);
 // same iteration: vs_append is the ratio of their times. A chain that appends in place keeps the
 // ratio flat as n doubles; prepending moves the whole text every statement, so its ratio doubles
 // with n (the cost follows the copy) instead of jumping where the heap is grown and trimmed.
+//
+// The workstation's heap has given back large blocks before a macro runs (images, drawings), and
+// from then on keeps freed memory for the next allocation instead of returning it to the system;
+// a block of 4 MB taken and freed first puts this program's heap in that state, so that the
+// figures measure the engine and do not depend on which run first crossed the heap's thresholds.
 std::string GrowthScript(const char* statement, std::int64_t n)
 {
     return "var i: Integer; s, a, b: string; begin a := 'x'; b := 'y'; for i := 1 to " + std::to_string(n) + " do " +
@@ -125,6 +130,10 @@ void BM_ScriptStringGrowth(benchmark::State& state, const char* statement)
     if (!subject.SetText(GrowthScript(statement, n)) || !yardstick.SetText(GrowthScript("s := s + a", n))) {
         state.SkipWithError("the script did not compile");
         return;
+    }
+    {
+        std::vector<char> block(4u << 20, 1);
+        benchmark::DoNotOptimize(block.data());
     }
     using Clock = std::chrono::steady_clock;
     Clock::duration subjectTime{}, yardstickTime{};
