@@ -6,8 +6,13 @@
 #include "script/ScriptBridge.h"
 #include "script/engine/ScriptEngine.h"
 
+#include <malloc.h>
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,5 +107,99 @@ void BM_ScriptStringBuilding(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_ScriptStringBuilding)->Unit(benchmark::kMillisecond);
+
+// n statements of one kind that grow a string, each run beside the same loop of s := s + a in the
+// same iteration: vs_append is the ratio of their times. A chain that appends in place keeps the
+// ratio flat as n doubles; prepending moves the whole text every statement, so its ratio doubles
+// with n (the cost follows the copy) instead of jumping where the heap is grown and trimmed.
+//
+// The workstation's heap has given back large blocks before a macro runs (images, drawings), and
+// from then on keeps freed memory for the next allocation instead of returning it to the system;
+// a block of 4 MB taken and freed first puts this program's heap in that state, so that the
+// figures measure the engine and do not depend on which run first crossed the heap's thresholds.
+std::string GrowthScript(const char* statement, std::int64_t n)
+{
+    return "var i: Integer; s, a, b: string; begin a := 'x'; b := 'y'; for i := 1 to " + std::to_string(n) + " do " +
+           statement + " end.";
+}
+
+void BM_ScriptStringGrowth(benchmark::State& state, const char* statement)
+{
+    const std::int64_t n = state.range(0);
+    ScriptEngine subject, yardstick;
+    if (!subject.SetText(GrowthScript(statement, n)) || !yardstick.SetText(GrowthScript("s := s + a", n))) {
+        state.SkipWithError("the script did not compile");
+        return;
+    }
+    {
+        std::vector<char> block(4u << 20, 1);
+        benchmark::DoNotOptimize(block.data());
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration subjectTime{}, yardstickTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        subject.RunScript();
+        subjectTime += Clock::now() - start;
+        state.PauseTiming();
+        start = Clock::now();
+        yardstick.RunScript();
+        yardstickTime += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    state.counters["vs_append"] = std::chrono::duration<double>(subjectTime).count() /
+                                  std::chrono::duration<double>(yardstickTime).count();
+    state.counters["ns_per_statement"] =
+        std::chrono::duration<double, std::nano>(subjectTime).count() / static_cast<double>(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK_CAPTURE(BM_ScriptStringGrowth, append_chain, "s := s + a + b")
+    ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScriptStringGrowth, prepend, "s := a + s")
+    ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Bytes the heap hands out at the moment, mapped blocks included.
+std::size_t HeapInUse()
+{
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// A script whose only variable is an array of a million Booleans: the run sets it up, measures
+// the heap while it lives, and releases it. MB is the heap the run holds beside what it held before.
+void BM_ScriptMillionBooleans(benchmark::State& state)
+{
+    ScriptEngine engine;
+    std::size_t during = 0;
+    engine.OnUses = [&](const std::string&) {
+        engine.AddFunction(
+            [&](ScriptCall&) {
+                during = HeapInUse();
+                return 0;
+            },
+            "procedure Measure");
+        return 0;
+    };
+    if (!engine.SetText("var a: array[1..1000000] of Boolean; begin a[1000000] := True; Measure end.")) {
+        state.SkipWithError("the script did not compile");
+        return;
+    }
+    std::size_t before = HeapInUse();
+    for (auto _ : state) engine.RunScript();
+    state.counters["MB"] = static_cast<double>(during - before) / 1e6;
+}
+BENCHMARK(BM_ScriptMillionBooleans)->Unit(benchmark::kMillisecond);
+
+// The yardstick: a million zeroed bytes allocated, one set and released.
+void BM_PlainMillionBytes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<std::uint8_t> a(1000000);
+        a.back() = 1;
+        benchmark::DoNotOptimize(a.data());
+    }
+    state.counters["MB"] = 1.0;
+}
+BENCHMARK(BM_PlainMillionBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

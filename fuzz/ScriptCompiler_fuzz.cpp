@@ -64,9 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     ScriptEngine engine;
     engine.Limits.maxStringBytes = 4096;
-    engine.Limits.maxArrayElements = 10000;
     engine.Limits.maxCallDepth = 100;
-    engine.Limits.maxLiveCells = 200000;
+    engine.Limits.maxVariableBytes = 4u << 20;
     engine.MaxBeginNesting = 1000;
     engine.OnUses = [&engine](const std::string& unit) {
         if (unit == "SYSTEM")

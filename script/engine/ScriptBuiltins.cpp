@@ -343,22 +343,22 @@ void BuiltinExpr::Discard(Run& run) const
     case Builtin::Dec: {
         std::int64_t n = args.size() > 1 ? args[1]->Int(run) : 1;
         if (id == Builtin::Dec) n = -n;
-        Value* v = args[0]->Place(run);
+        Ref v = args[0]->Place(run);
         if (args[0]->type->kind == TypeKind::Char) {
-            std::int64_t c = v->c + n;
+            std::int64_t c = v.Chr() + n;
             if (c < 0 || c > 255) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
-            v->c = static_cast<unsigned char>(c);
+            v.Chr() = static_cast<unsigned char>(c);
         } else {
-            std::int64_t r = v->i + n;
+            std::int64_t r = v.Int() + n;
             if (r < INT32_MIN || r > INT32_MAX) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
-            v->i = static_cast<std::int32_t>(r);
+            v.Int() = static_cast<std::int32_t>(r);
         }
         return;
     }
     case Builtin::Delete: {
         std::int64_t index = args[1]->Int(run);
         std::int64_t count = args[2]->Int(run);
-        std::string& s = args[0]->Place(run)->s;
+        std::string& s = args[0]->Place(run).Str();
         auto size = static_cast<std::int64_t>(s.size());
         if (index < 1 || index > size || count <= 0) return;
         s.erase(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(std::min(count, size - index + 1)));
@@ -367,7 +367,7 @@ void BuiltinExpr::Discard(Run& run) const
     case Builtin::Insert: {
         std::string source = args[0]->Str(run);
         std::int64_t index = args[2]->Int(run);
-        std::string& s = args[1]->Place(run)->s;
+        std::string& s = args[1]->Place(run).Str();
         run.CheckLength(s.size() + source.size(), pos);
         index = std::clamp<std::int64_t>(index, 1, static_cast<std::int64_t>(s.size()) + 1);
         s.insert(static_cast<std::size_t>(index - 1), source);

@@ -58,7 +58,7 @@ void Compiler::DeclareVariable(const Token& name, const Type* type)
     s.level = scope_->level;
     s.slot = static_cast<int>(r.slots.size());
     r.slots.push_back(type);
-    r.cells = std::min(kCellCap, r.cells + type->cells);
+    r.bytes = AddBytes(r.bytes, type->bytes);
     Declare(name.key, name.pos, std::move(s));
 }
 
@@ -185,9 +185,10 @@ const Type* Compiler::ArrayType()
         t->high = r->second;
         t->element = element;
         auto length = static_cast<unsigned __int128>(t->Length());
-        unsigned __int128 cells = length * element->cells;
-        if (cells > limits_.maxArrayElements) Fail(OutOfMemory, pos);
-        t->cells = static_cast<std::size_t>(cells);
+        unsigned __int128 bytes =
+            sizeof(Value) + length * (element->IsPacked() ? PackedSize(element->kind) : element->bytes);
+        if (bytes > limits_.maxVariableBytes || bytes > kByteCap) Fail(OutOfMemory, pos);
+        t->bytes = static_cast<std::size_t>(bytes);
         element = Keep(std::move(t));
     }
     return element;
@@ -195,10 +196,11 @@ const Type* Compiler::ArrayType()
 
 const Type* Compiler::RecordType()
 {
+    std::size_t pos = Cur().pos;
     Advance();
     auto t = std::make_unique<Type>();
     t->kind = TypeKind::Record;
-    t->cells = 0;
+    t->bytes = sizeof(Value);
     while (Cur().kind == Tok::Ident) {
         std::vector<Token> names = IdentList();
         Expect(Tok::Colon, ColonExpected);
@@ -207,11 +209,12 @@ const Type* Compiler::RecordType()
             for (const Field& f : t->fields)
                 if (f.key == n.key) Fail(DuplicateIdentifier, n.pos);
             t->fields.push_back({n.key, n.text, type});
-            t->cells = std::min(kCellCap, t->cells + type->cells);
+            t->bytes = AddBytes(t->bytes, type->bytes);
         }
         if (!Accept(Tok::Semicolon)) break;
     }
     if (Cur().kind != Tok::EndWord) FailHere(EndExpected);
+    if (t->bytes > limits_.maxVariableBytes) Fail(OutOfMemory, pos);
     Advance();
     return Keep(std::move(t));
 }
@@ -220,7 +223,7 @@ std::int32_t Compiler::ConstInteger()
 {
     ExprPtr e = Expression();
     if (e->type->kind != TypeKind::Integer) Fail(IntegerExpected, e->start);
-    return Constant(*e).value.i;
+    return Constant(*e).value.Cell().i;
 }
 
 bool Compiler::SameParams(const std::vector<Param>& a, const std::vector<Param>& b)
@@ -316,14 +319,14 @@ void Compiler::RoutineDeclaration()
             } else {
                 p.slot = r->paramSlots++;
                 r->slots.push_back(p.type);
-                r->cells = std::min(kCellCap, r->cells + p.type->cells);
+                r->bytes = AddBytes(r->bytes, p.type->bytes);
             }
         }
         r->params = std::move(params);
         if (isFunction) {
             r->resultSlot = static_cast<int>(r->slots.size());
             r->slots.push_back(result);
-            r->cells = std::min(kCellCap, r->cells + result->cells);
+            r->bytes = AddBytes(r->bytes, result->bytes);
         }
         Symbol s;
         s.kind = Symbol::Kind::Routine;

@@ -24,7 +24,9 @@ constexpr std::uint32_t kMaxExpressionDepth = 1000;
 // Nesting of blocks, statements, parentheses and types the compiler follows; a deeper text is
 // refused at once instead of when the stack runs short.
 constexpr int kMaxParseDepth = 4000;
-constexpr std::size_t kCellCap = std::size_t(1) << 60;
+// Sizes of variables are added up to at most this, far beyond any limit, so that they never wrap.
+constexpr std::size_t kByteCap = std::size_t(1) << 60;
+inline std::size_t AddBytes(std::size_t a, std::size_t b) { return std::min(kByteCap, a + b); }
 
 using namespace ::ScriptErrorCode;
 
@@ -264,6 +266,10 @@ private:
     StmtPtr IdentStatement();
 
     StmtPtr Assignment(ExprPtr target, std::size_t pos);
+
+    // target := a chain of concatenations that has target as one of its parts, as a statement
+    // that works in target's own storage; nullptr for any other assignment.
+    static StmtPtr ConcatAssignment(ExprPtr& target, ExprPtr& value, std::size_t pos);
 
     // ---- Expressions ----
     static ExprPtr Literal(const Type* type, std::size_t pos)

@@ -7,12 +7,13 @@
 #include <new>
 
 using script_engine::HostFunction;
+using script_engine::Ref;
 using script_engine::TypeKind;
 using script_engine::Value;
 
 // ---- ScriptCall ----
 ScriptCall::ScriptCall(ScriptEngine& engine, const HostFunction& function, std::vector<Value>& args,
-                       std::vector<Value*>& places, Value& result)
+                       std::vector<Ref>& places, Value& result)
     : engine_(engine), function_(function), args_(args), places_(places), result_(result)
 {
 }
@@ -20,108 +21,111 @@ ScriptCall::ScriptCall(ScriptEngine& engine, const HostFunction& function, std::
 const std::string& ScriptCall::Name() const { return function_.key; }
 std::size_t ScriptCall::Count() const { return function_.params.size(); }
 
-Value* ScriptCall::Param(std::size_t n) const
+Ref ScriptCall::Param(std::size_t n) const
 {
-    if (n >= function_.params.size()) return nullptr;
-    return function_.params[n].byRef ? places_[n] : &args_[n];
+    if (n >= function_.params.size()) return Ref();
+    if (function_.params[n].byRef) return places_[n];
+    return StorageOf(args_[n], *function_.params[n].type);
 }
+
+Ref ScriptCall::VarParam(std::size_t n) const
+{
+    if (n >= function_.params.size() || !function_.params[n].byRef) return Ref();
+    return places_[n];
+}
+
+Ref ScriptCall::Result() const { return StorageOf(result_, *function_.result); }
 
 namespace {
 TypeKind KindOf(const HostFunction& f, std::size_t n) { return f.params[n].type->kind; }
 
-// Writes v into a value of type kind where the types agree (Integer widens to Real, Char to String).
-void StoreInteger(Value& v, TypeKind kind, std::int32_t x)
+// Writes x into a value of type kind where the types agree (Integer widens to Real, Char to String).
+void StoreInteger(Ref v, TypeKind kind, std::int32_t x)
 {
-    if (kind == TypeKind::Integer) v.i = x;
-    if (kind == TypeKind::Real) v.r = x;
+    if (kind == TypeKind::Integer) v.Int() = x;
+    if (kind == TypeKind::Real) v.Real() = x;
 }
-void StoreReal(Value& v, TypeKind kind, double x)
+void StoreReal(Ref v, TypeKind kind, double x)
 {
-    if (kind == TypeKind::Real) v.r = x;
+    if (kind == TypeKind::Real) v.Real() = x;
 }
-void StoreString(Value& v, TypeKind kind, std::string x)
+void StoreString(Ref v, TypeKind kind, std::string x)
 {
-    if (kind == TypeKind::String) v.s = std::move(x);
+    if (kind == TypeKind::String) v.Str() = std::move(x);
 }
-void StoreBoolean(Value& v, TypeKind kind, bool x)
+void StoreBoolean(Ref v, TypeKind kind, bool x)
 {
-    if (kind == TypeKind::Boolean) v.b = x;
+    if (kind == TypeKind::Boolean) v.Bool() = x;
 }
-void StoreChar(Value& v, TypeKind kind, char x)
+void StoreChar(Ref v, TypeKind kind, char x)
 {
-    if (kind == TypeKind::Char) v.c = static_cast<unsigned char>(x);
-    if (kind == TypeKind::String) v.s = std::string(1, x);
+    if (kind == TypeKind::Char) v.Chr() = static_cast<unsigned char>(x);
+    if (kind == TypeKind::String) v.Str() = std::string(1, x);
 }
 } // namespace
 
 std::int32_t ScriptCall::Integer(std::size_t n) const
 {
-    const Value* v = Param(n);
-    return v != nullptr && KindOf(function_, n) == TypeKind::Integer ? v->i : 0;
+    Ref v = Param(n);
+    return v && KindOf(function_, n) == TypeKind::Integer ? v.Int() : 0;
 }
 
 double ScriptCall::Real(std::size_t n) const
 {
-    const Value* v = Param(n);
-    if (v == nullptr) return 0.0;
-    if (KindOf(function_, n) == TypeKind::Real) return v->r;
-    if (KindOf(function_, n) == TypeKind::Integer) return v->i;
+    Ref v = Param(n);
+    if (!v) return 0.0;
+    if (KindOf(function_, n) == TypeKind::Real) return v.Real();
+    if (KindOf(function_, n) == TypeKind::Integer) return v.Int();
     return 0.0;
 }
 
 std::string ScriptCall::String(std::size_t n) const
 {
-    const Value* v = Param(n);
-    if (v == nullptr) return {};
-    if (KindOf(function_, n) == TypeKind::String) return v->s;
-    if (KindOf(function_, n) == TypeKind::Char) return std::string(1, static_cast<char>(v->c));
+    Ref v = Param(n);
+    if (!v) return {};
+    if (KindOf(function_, n) == TypeKind::String) return v.Str();
+    if (KindOf(function_, n) == TypeKind::Char) return std::string(1, static_cast<char>(v.Chr()));
     return {};
 }
 
 bool ScriptCall::Boolean(std::size_t n) const
 {
-    const Value* v = Param(n);
-    return v != nullptr && KindOf(function_, n) == TypeKind::Boolean && v->b;
+    Ref v = Param(n);
+    return v && KindOf(function_, n) == TypeKind::Boolean && v.Bool();
 }
 
 char ScriptCall::Char(std::size_t n) const
 {
-    const Value* v = Param(n);
-    return v != nullptr && KindOf(function_, n) == TypeKind::Char ? static_cast<char>(v->c) : '\0';
-}
-
-Value* ScriptCall::VarParam(std::size_t n) const
-{
-    if (n >= function_.params.size() || !function_.params[n].byRef) return nullptr;
-    return places_[n];
+    Ref v = Param(n);
+    return v && KindOf(function_, n) == TypeKind::Char ? static_cast<char>(v.Chr()) : '\0';
 }
 
 void ScriptCall::SetVarInteger(std::size_t n, std::int32_t v)
 {
-    if (Value* p = VarParam(n)) StoreInteger(*p, KindOf(function_, n), v);
+    if (Ref p = VarParam(n)) StoreInteger(p, KindOf(function_, n), v);
 }
 void ScriptCall::SetVarReal(std::size_t n, double v)
 {
-    if (Value* p = VarParam(n)) StoreReal(*p, KindOf(function_, n), v);
+    if (Ref p = VarParam(n)) StoreReal(p, KindOf(function_, n), v);
 }
 void ScriptCall::SetVarString(std::size_t n, std::string v)
 {
-    if (Value* p = VarParam(n)) StoreString(*p, KindOf(function_, n), std::move(v));
+    if (Ref p = VarParam(n)) StoreString(p, KindOf(function_, n), std::move(v));
 }
 void ScriptCall::SetVarBoolean(std::size_t n, bool v)
 {
-    if (Value* p = VarParam(n)) StoreBoolean(*p, KindOf(function_, n), v);
+    if (Ref p = VarParam(n)) StoreBoolean(p, KindOf(function_, n), v);
 }
 void ScriptCall::SetVarChar(std::size_t n, char v)
 {
-    if (Value* p = VarParam(n)) StoreChar(*p, KindOf(function_, n), v);
+    if (Ref p = VarParam(n)) StoreChar(p, KindOf(function_, n), v);
 }
 
-void ScriptCall::SetResultInteger(std::int32_t v) { StoreInteger(result_, function_.result->kind, v); }
-void ScriptCall::SetResultReal(double v) { StoreReal(result_, function_.result->kind, v); }
-void ScriptCall::SetResultString(std::string v) { StoreString(result_, function_.result->kind, std::move(v)); }
-void ScriptCall::SetResultBoolean(bool v) { StoreBoolean(result_, function_.result->kind, v); }
-void ScriptCall::SetResultChar(char v) { StoreChar(result_, function_.result->kind, v); }
+void ScriptCall::SetResultInteger(std::int32_t v) { StoreInteger(Result(), function_.result->kind, v); }
+void ScriptCall::SetResultReal(double v) { StoreReal(Result(), function_.result->kind, v); }
+void ScriptCall::SetResultString(std::string v) { StoreString(Result(), function_.result->kind, std::move(v)); }
+void ScriptCall::SetResultBoolean(bool v) { StoreBoolean(Result(), function_.result->kind, v); }
+void ScriptCall::SetResultChar(char v) { StoreChar(Result(), function_.result->kind, v); }
 
 void ScriptCall::RaiseError(int code, std::string text)
 {
@@ -133,21 +137,21 @@ void ScriptCall::RaiseError(int code, std::string text)
 class ScriptCallAccess {
 public:
     static void Invoke(script_engine::Run& run, const HostFunction& f, std::vector<Value>& args,
-                       std::vector<Value*>& places, Value& result, std::size_t pos)
+                       std::vector<Ref>& places, Value& result, std::size_t pos)
     {
         ScriptCall call(run.engine, f, args, places, result);
         int code = f.handler ? f.handler(call) : 0;
         if (code != 0) throw script_engine::Fault{code, pos, {}, false};
         if (call.raisedCode_ != 0) script_engine::ThrowRunError(call.raisedCode_, pos, std::move(call.raisedText_));
-        std::size_t length = result.s.size();
-        for (Value* p : places)
-            if (p != nullptr) length = std::max(length, p->s.size());
+        std::size_t length = f.result->kind == TypeKind::String ? result.Text().size() : 0;
+        for (std::size_t k = 0; k < places.size(); ++k)
+            if (places[k] && KindOf(f, k) == TypeKind::String) length = std::max(length, places[k].Str().size());
         run.CheckLength(length, pos);
     }
 };
 
 void script_engine::InvokeHost(Run& run, const HostFunction& function, std::vector<Value>& args,
-                               std::vector<Value*>& places, Value& result, std::size_t pos)
+                               std::vector<Ref>& places, Value& result, std::size_t pos)
 {
     ScriptCallAccess::Invoke(run, function, args, places, result, pos);
 }

@@ -21,6 +21,7 @@
 
 namespace script_engine {
 struct Value;
+class Ref;
 struct HostFunction;
 struct Program;
 } // namespace script_engine
@@ -64,15 +65,16 @@ public:
 private:
     friend class ScriptCallAccess;
     ScriptCall(ScriptEngine& engine, const script_engine::HostFunction& function,
-               std::vector<script_engine::Value>& args, std::vector<script_engine::Value*>& places,
+               std::vector<script_engine::Value>& args, std::vector<script_engine::Ref>& places,
                script_engine::Value& result);
-    script_engine::Value* Param(std::size_t n) const;
-    script_engine::Value* VarParam(std::size_t n) const;
+    script_engine::Ref Param(std::size_t n) const;
+    script_engine::Ref VarParam(std::size_t n) const;
+    script_engine::Ref Result() const;
 
     ScriptEngine& engine_;
     const script_engine::HostFunction& function_;
     std::vector<script_engine::Value>& args_;
-    std::vector<script_engine::Value*>& places_;
+    std::vector<script_engine::Ref>& places_;
     script_engine::Value& result_;
     int raisedCode_ = 0;
     std::string raisedText_;
@@ -84,10 +86,12 @@ using ScriptHandler = std::function<int(ScriptCall&)>;
 
 // Capacity limits of a run; exceeding one is run error -32758 (out of memory).
 struct ScriptLimits {
-    std::size_t maxStringBytes = 64u << 20;  // one string
-    std::size_t maxArrayElements = 1000000;  // one array type, nested arrays and records counted whole
-    int maxCallDepth = 1000;                 // nested calls of the script's own routines
-    std::size_t maxLiveCells = 16000000;     // all variables of the live frames together
+    std::size_t maxStringBytes = 64u << 20; // one string
+    int maxCallDepth = 1000;                // nested calls of the script's own routines
+    // All variables of the live frames together, in bytes (the texts of strings not counted): an
+    // element of an array of Integer takes 4, of Real 8, of Boolean or Char 1, any other variable,
+    // field or element 40. An array or record type larger than this is refused when compiled.
+    std::size_t maxVariableBytes = std::size_t(1) << 30;
 };
 
 class ScriptEngine {

@@ -217,13 +217,13 @@ ExprPtr Compiler::Factor()
     switch (t.kind) {
     case Tok::Integer: {
         ExprPtr c = Literal(IntegerType(), pos);
-        static_cast<ConstExpr&>(*c).value.i = t.integer;
+        static_cast<ConstExpr&>(*c).value.SetInteger(t.integer);
         Advance();
         return c;
     }
     case Tok::Real: {
         ExprPtr c = Literal(RealType(), pos);
-        static_cast<ConstExpr&>(*c).value.r = t.real;
+        static_cast<ConstExpr&>(*c).value.SetReal(t.real);
         Advance();
         return c;
     }
@@ -231,9 +231,9 @@ ExprPtr Compiler::Factor()
         bool single = t.text.size() == 1;
         ExprPtr c = Literal(single ? CharType() : StringType(), pos);
         if (single)
-            static_cast<ConstExpr&>(*c).value.c = static_cast<unsigned char>(t.text[0]);
+            static_cast<ConstExpr&>(*c).value.SetChar(static_cast<unsigned char>(t.text[0]));
         else
-            static_cast<ConstExpr&>(*c).value.s = t.text;
+            static_cast<ConstExpr&>(*c).value.SetString(t.text);
         Advance();
         return Selectors(std::move(c));
     }
@@ -256,7 +256,7 @@ ExprPtr Compiler::Factor()
         // -2147483648 is an Integer although 2147483648 is not.
         if (Cur().kind == Tok::Real && Cur().bigInteger && Cur().real == 2147483648.0) {
             ExprPtr c = Literal(IntegerType(), pos);
-            static_cast<ConstExpr&>(*c).value.i = INT32_MIN;
+            static_cast<ConstExpr&>(*c).value.SetInteger(INT32_MIN);
             Advance();
             return c;
         }
@@ -311,7 +311,7 @@ ExprPtr Compiler::IdentFactor()
         if (b->result == 'k') {
             Advance();
             ExprPtr c = Literal(BooleanType(), t.pos);
-            static_cast<ConstExpr&>(*c).value.b = b->id == Builtin::True;
+            static_cast<ConstExpr&>(*c).value.SetBoolean(b->id == Builtin::True);
             return c;
         }
         if (b->result == 'x') Fail(TypeMismatch, t.pos);
@@ -341,6 +341,7 @@ ExprPtr Compiler::Selectors(ExprPtr e)
                     m->type = e->type->element;
                     m->low = e->type->low;
                     m->high = e->type->high;
+                    if (m->type->IsPacked()) m->packed = PackedSize(m->type->kind);
                     m->base = std::move(e);
                     m->index = std::move(index);
                     m->pos = bracket;

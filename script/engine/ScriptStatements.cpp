@@ -138,9 +138,9 @@ std::int32_t Compiler::CaseLabel(const Type* selector)
     if (e->type->kind != selector->kind) Fail(TypeMismatch, e->start);
     const Value& v = Constant(*e).value;
     switch (selector->kind) {
-    case TypeKind::Char: return v.c;
-    case TypeKind::Boolean: return v.b ? 1 : 0;
-    default: return v.i;
+    case TypeKind::Char: return v.Cell().c;
+    case TypeKind::Boolean: return v.Cell().b ? 1 : 0;
+    default: return v.Cell().i;
     }
 }
 
@@ -211,10 +211,17 @@ StmtPtr Compiler::IdentStatement()
         case Symbol::Kind::Type: Fail(StatementError, t.pos);
         case Symbol::Kind::Routine: {
             Routine* r = sym->routine;
-            if (Ahead().kind == Tok::Assign) {
+            Tok next = Ahead().kind;
+            if (next == Tok::Assign) {
                 if (!IsEnclosingFunction(r)) Fail(BadAssignment, t.pos);
                 Advance();
                 return Assignment(ResultVar(*r, t.pos), t.pos);
+            }
+            // Inside a function its name with a field or index is a part of its result, as
+            // Result.x or Result[i] is.
+            if ((next == Tok::Dot || next == Tok::LBracket) && IsEnclosingFunction(r)) {
+                Advance();
+                return Assignment(Selectors(ResultVar(*r, t.pos)), t.pos);
             }
             return CallStatement(RoutineCall(*r, t), t.pos);
         }
@@ -237,6 +244,70 @@ StmtPtr Compiler::IdentStatement()
     Fail(UnknownIdentifier, t.pos, t.text);
 }
 
+namespace {
+// The same variable, field or element at a constant index: the same storage wherever it is
+// written.
+bool SamePlace(const Expr& a, const Expr& b)
+{
+    if (auto* va = dynamic_cast<const VarExpr*>(&a)) {
+        auto* vb = dynamic_cast<const VarExpr*>(&b);
+        return vb != nullptr && va->level == vb->level && va->slot == vb->slot && va->byRef == vb->byRef;
+    }
+    auto* ma = dynamic_cast<const MemberExpr*>(&a);
+    auto* mb = dynamic_cast<const MemberExpr*>(&b);
+    if (ma == nullptr || mb == nullptr || ma->field != mb->field) return false;
+    if (ma->field < 0) {
+        auto* ia = dynamic_cast<const ConstExpr*>(ma->index.get());
+        auto* ib = dynamic_cast<const ConstExpr*>(mb->index.get());
+        if (ia == nullptr || ib == nullptr || ia->value.Cell().i != ib->value.Cell().i) return false;
+    }
+    return SamePlace(*ma->base, *mb->base);
+}
+} // namespace
+
+StmtPtr Compiler::ConcatAssignment(ExprPtr& target, ExprPtr& value, std::size_t pos)
+{
+    // The parts of a + b + c … along the chain's left side, and the operators between them.
+    std::vector<BinaryExpr*> chain;
+    ExprPtr* first = &value;
+    for (auto* b = dynamic_cast<BinaryExpr*>(first->get()); b != nullptr && b->op == Op::Concat;
+         b = dynamic_cast<BinaryExpr*>(first->get())) {
+        chain.push_back(b);
+        first = &b->left;
+    }
+    if (chain.empty()) return nullptr;
+    std::vector<ExprPtr*> parts{first};
+    std::vector<std::size_t> operators;
+    for (auto b = chain.rbegin(); b != chain.rend(); ++b) {
+        operators.push_back((*b)->pos);
+        parts.push_back(&(*b)->right);
+    }
+    std::size_t k = 0;
+    while (k < parts.size() && !SamePlace(*target, **parts[k])) ++k;
+    if (k == parts.size()) return nullptr;
+    // The parts after the target are worked out before the target is read. Where one of them
+    // may change variables the chain is left to run from the left, except in s := s + f(), which
+    // appends what f gives to s as f leaves it, as Free Pascal does.
+    bool changes = false;
+    for (std::size_t j = k + 1; j < parts.size(); ++j) changes = changes || (*parts[j])->calls;
+    if (changes && !(k == 0 && parts.size() == 2)) return nullptr;
+    if (k == 0 && parts.size() == 2) {
+        auto s = std::make_unique<AppendStmt>();
+        s->pos = pos;
+        s->operatorPos = operators[0];
+        s->tail = std::move(*parts[1]);
+        s->target = std::move(target);
+        return s;
+    }
+    auto s = std::make_unique<ConcatAssignStmt>();
+    s->pos = pos;
+    for (std::size_t j = 0; j < parts.size(); ++j)
+        if (j != k) (j < k ? s->before : s->after).push_back(std::move(*parts[j]));
+    s->operatorPos = std::move(operators);
+    s->target = std::move(target);
+    return s;
+}
+
 StmtPtr Compiler::Assignment(ExprPtr target, std::size_t pos)
 {
     if (Cur().kind != Tok::Assign) FailHere(Cur().kind == Tok::Equal ? BadAssignment : StatementError);
@@ -256,19 +327,7 @@ StmtPtr Compiler::Assignment(ExprPtr target, std::size_t pos)
     if (target->readOnly) Fail(AssignToConstant, pos);
     if (Locked(*target)) Fail(BadAssignment, pos);
     value = Coerce(std::move(value), target->type, TypeMismatch);
-    // s := s + x appends in place.
-    if (auto* concat = dynamic_cast<BinaryExpr*>(value.get()); concat != nullptr && concat->op == Op::Concat) {
-        auto* t = dynamic_cast<VarExpr*>(target.get());
-        auto* l = dynamic_cast<VarExpr*>(concat->left.get());
-        if (t != nullptr && l != nullptr && t->level == l->level && t->slot == l->slot && t->byRef == l->byRef) {
-            auto s = std::make_unique<AppendStmt>();
-            s->pos = pos;
-            s->operatorPos = concat->pos;
-            s->tail = std::move(concat->right);
-            s->target = std::move(target);
-            return s;
-        }
-    }
+    if (StmtPtr s = ConcatAssignment(target, value, pos)) return s;
     auto s = std::make_unique<AssignStmt>();
     s->pos = pos;
     s->target = std::move(target);

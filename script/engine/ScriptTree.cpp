@@ -52,41 +52,41 @@ std::int32_t Expr::Int(Run& run) const
 {
     Value v;
     Get(run, v);
-    return v.i;
+    return v.Cell().i;
 }
 double Expr::Real(Run& run) const
 {
     Value v;
     Get(run, v);
-    return v.r;
+    return v.Cell().r;
 }
 bool Expr::Bool(Run& run) const
 {
     Value v;
     Get(run, v);
-    return v.b;
+    return v.Cell().b;
 }
 unsigned char Expr::Chr(Run& run) const
 {
     Value v;
     Get(run, v);
-    return v.c;
+    return v.Cell().c;
 }
 std::string Expr::Str(Run& run) const
 {
     Value v;
     Get(run, v);
-    return std::move(v.s);
+    return std::move(v.Text());
 }
 
 void Expr::Get(Run& run, Value& out) const
 {
     switch (type->kind) {
-    case TypeKind::Integer: out.i = Int(run); return;
-    case TypeKind::Real: out.r = Real(run); return;
-    case TypeKind::Boolean: out.b = Bool(run); return;
-    case TypeKind::Char: out.c = Chr(run); return;
-    case TypeKind::String: out.s = Str(run); return;
+    case TypeKind::Integer: out.SetInteger(Int(run)); return;
+    case TypeKind::Real: out.SetReal(Real(run)); return;
+    case TypeKind::Boolean: out.SetBoolean(Bool(run)); return;
+    case TypeKind::Char: out.SetChar(Chr(run)); return;
+    case TypeKind::String: out.SetString(Str(run)); return;
     default: Unreachable(pos);
     }
 }
@@ -99,62 +99,65 @@ std::size_t MemberExpr::Slot(Run& run) const
     return static_cast<std::size_t>(static_cast<std::int64_t>(k) - low);
 }
 
-Value* MemberExpr::Place(Run& run) const
+// The base's storage is found before the index is worked out: an index that calls a routine may
+// assign the whole base, which copies into that storage and leaves it where it is.
+Ref MemberExpr::Place(Run& run) const
 {
-    Value* b = base->Place(run);
-    if (b == nullptr) return nullptr;
-    return &b->items[Slot(run)];
+    Ref b = base->Place(run);
+    if (!b) return Ref();
+    return Member(b.Whole(), Slot(run));
 }
 
-const Value& MemberExpr::Read(Run& run, Value& temp) const
+Ref MemberExpr::Locate(Run& run, Value& temp) const
 {
-    if (base->IsPlace()) return *Place(run);
+    if (base->IsPlace()) return Place(run);
     base->Get(run, temp);
-    std::size_t k = Slot(run);
-    Value item = std::move(temp.items[k]);
-    temp = std::move(item);
-    return temp;
+    return Member(temp, Slot(run));
 }
 
 std::int32_t MemberExpr::Int(Run& run) const
 {
     Value t;
-    return Read(run, t).i;
+    return Locate(run, t).Int();
 }
 double MemberExpr::Real(Run& run) const
 {
     Value t;
-    return Read(run, t).r;
+    return Locate(run, t).Real();
 }
 bool MemberExpr::Bool(Run& run) const
 {
     Value t;
-    return Read(run, t).b;
+    return Locate(run, t).Bool();
 }
 unsigned char MemberExpr::Chr(Run& run) const
 {
     Value t;
-    return Read(run, t).c;
+    return Locate(run, t).Chr();
 }
 std::string MemberExpr::Str(Run& run) const
 {
     Value t;
-    return Read(run, t).s;
+    Ref r = Locate(run, t);
+    if (base->IsPlace()) return r.Str();
+    return std::move(r.Str()); // a member of a value made for this read: taken, not copied
 }
 const std::string& MemberExpr::StrRef(Run& run, std::string& temp) const
 {
-    if (base->IsPlace()) return Place(run)->s;
+    if (base->IsPlace()) return Place(run).Str();
     temp = Str(run);
     return temp;
 }
 void MemberExpr::Get(Run& run, Value& out) const
 {
     Value t;
-    const Value& v = Read(run, t);
-    if (&v == &t)
-        out = std::move(t);
+    Ref r = Locate(run, t);
+    if (base->IsPlace() || type->IsPacked())
+        Load(out, r, *type);
+    else if (type->kind == TypeKind::String)
+        out.SetString(std::move(r.Str())); // a member of a value made for this read: taken, not copied
     else
-        out = v;
+        out = std::move(r.Whole());
 }
 
 unsigned char CharAtExpr::Chr(Run& run) const
@@ -302,21 +305,21 @@ std::string BinaryExpr::Str(Run& run) const
 
 // ---- Calls ----
 namespace {
-// Installs a frame at its level for the length of a call and counts the call and its cells.
+// Installs a frame at its level for the length of a call and counts the call and its bytes.
 class FrameScope {
 public:
-    FrameScope(Run& run, int level, Frame* frame, std::size_t cells) : run_(run), level_(level), cells_(cells)
+    FrameScope(Run& run, int level, Frame* frame, std::size_t bytes) : run_(run), level_(level), bytes_(bytes)
     {
         saved_ = run.display[static_cast<std::size_t>(level)];
         run.display[static_cast<std::size_t>(level)] = frame;
         ++run.callDepth;
-        run.liveCells += cells;
+        run.liveBytes += bytes;
     }
     ~FrameScope()
     {
         run_.display[static_cast<std::size_t>(level_)] = saved_;
         --run_.callDepth;
-        run_.liveCells -= cells_;
+        run_.liveBytes -= bytes_;
     }
     FrameScope(const FrameScope&) = delete;
     FrameScope& operator=(const FrameScope&) = delete;
@@ -324,7 +327,7 @@ public:
 private:
     Run& run_;
     int level_;
-    std::size_t cells_;
+    std::size_t bytes_;
     Frame* saved_ = nullptr;
 };
 
@@ -336,10 +339,10 @@ void CallExpr::Invoke(Run& run, Value* out) const
     const Routine& r = *routine;
     if (run.callDepth >= run.limits.maxCallDepth) ThrowRunError(ScriptErrorCode::OutOfMemory, call.pos);
     run.CheckStack(call.pos);
-    if (run.liveCells + r.cells > run.limits.maxLiveCells) ThrowRunError(ScriptErrorCode::OutOfMemory, call.pos);
+    if (run.liveBytes + r.bytes > run.limits.maxVariableBytes) ThrowRunError(ScriptErrorCode::OutOfMemory, call.pos);
     Frame frame;
     frame.vars.resize(r.slots.size());
-    frame.refs.resize(static_cast<std::size_t>(r.refSlots), nullptr);
+    frame.refs.resize(static_cast<std::size_t>(r.refSlots));
     // Arguments are evaluated in the caller's frames before the new frame is installed.
     for (std::size_t k = 0; k < r.params.size(); ++k) {
         const Param& p = r.params[k];
@@ -351,7 +354,7 @@ void CallExpr::Invoke(Run& run, Value* out) const
     for (std::size_t k = static_cast<std::size_t>(r.paramSlots); k < r.slots.size(); ++k)
         InitValue(frame.vars[k], *r.slots[k]);
     {
-        FrameScope scope(run, r.level, &frame, r.cells);
+        FrameScope scope(run, r.level, &frame, r.bytes);
         Execute(run, *r.body);
     }
     if (out != nullptr && r.resultSlot >= 0) *out = std::move(frame.vars[static_cast<std::size_t>(r.resultSlot)]);
@@ -362,7 +365,7 @@ void HostCallExpr::Invoke(Run& run, Value* out) const
     const HostCallExpr& call = *this;
     const HostFunction& f = *function;
     std::vector<Value> args(f.params.size());
-    std::vector<Value*> places(f.params.size(), nullptr);
+    std::vector<Ref> places(f.params.size());
     for (std::size_t k = 0; k < f.params.size(); ++k) {
         if (f.params[k].byRef)
             places[k] = call.args[k]->Place(run);
@@ -379,31 +382,31 @@ std::int32_t CallBase::Int(Run& run) const
 {
     Value v;
     Invoke(run, &v);
-    return v.i;
+    return v.Cell().i;
 }
 double CallBase::Real(Run& run) const
 {
     Value v;
     Invoke(run, &v);
-    return v.r;
+    return v.Cell().r;
 }
 bool CallBase::Bool(Run& run) const
 {
     Value v;
     Invoke(run, &v);
-    return v.b;
+    return v.Cell().b;
 }
 unsigned char CallBase::Chr(Run& run) const
 {
     Value v;
     Invoke(run, &v);
-    return v.c;
+    return v.Cell().c;
 }
 std::string CallBase::Str(Run& run) const
 {
     Value v;
     Invoke(run, &v);
-    return std::move(v.s);
+    return std::move(v.Text());
 }
 
 // ---- Statements ----
@@ -428,33 +431,41 @@ Flow AssignStmt::Exec(Run& run) const
     switch (target->type->kind) {
     case TypeKind::Integer: {
         std::int32_t v = value->Int(run);
-        target->Place(run)->i = v;
+        target->Place(run).Int() = v;
         break;
     }
     case TypeKind::Real: {
         double v = value->Real(run);
-        target->Place(run)->r = v;
+        target->Place(run).Real() = v;
         break;
     }
     case TypeKind::Boolean: {
         bool v = value->Bool(run);
-        target->Place(run)->b = v;
+        target->Place(run).Bool() = v;
         break;
     }
     case TypeKind::Char: {
         unsigned char v = value->Chr(run);
-        target->Place(run)->c = v;
+        target->Place(run).Chr() = v;
         break;
     }
     case TypeKind::String: {
         std::string v = value->Str(run);
-        target->Place(run)->s = std::move(v);
+        target->Place(run).Str() = std::move(v);
         break;
     }
     default: {
+        // A whole array or record is copied member by member into the target's storage, as
+        // Pascal does: var parameters and places bound inside it stay valid.
+        if (value->IsPlace() && !value->calls && !target->calls) {
+            Ref from = value->Place(run);
+            Ref to = target->Place(run);
+            if (from != to) Store(to, from.Whole(), *target->type);
+            break;
+        }
         Value v;
         value->Get(run, v);
-        *target->Place(run) = std::move(v);
+        Store(target->Place(run), v, *target->type);
         break;
     }
     }
@@ -464,16 +475,40 @@ Flow AssignStmt::Exec(Run& run) const
 Flow AppendStmt::Exec(Run& run) const
 {
     std::string t = tail->Str(run);
-    std::string& s = target->Place(run)->s;
+    std::string& s = target->Place(run).Str();
     run.CheckLength(s.size() + t.size(), operatorPos);
     s += t;
+    return Flow::Normal;
+}
+
+Flow ConcatAssignStmt::Exec(Run& run) const
+{
+    std::string& s = target->Place(run).Str();
+    // The length as the chain adds it up from the left: a text too long fails at the operator
+    // that made it so.
+    std::size_t parts = 0;
+    auto check = [&](std::size_t length) {
+        if (parts++ > 0) run.CheckLength(length, operatorPos[parts - 2]);
+    };
+    std::string temp, prefix, tail;
+    for (const ExprPtr& e : before) {
+        prefix += e->StrRef(run, temp);
+        check(prefix.size());
+    }
+    check(prefix.size() + s.size());
+    for (const ExprPtr& e : after) {
+        tail += e->StrRef(run, temp);
+        check(prefix.size() + s.size() + tail.size());
+    }
+    s.insert(0, prefix);
+    s += tail;
     return Flow::Normal;
 }
 
 Flow CharAssignStmt::Exec(Run& run) const
 {
     unsigned char c = value->Chr(run);
-    std::string& s = target->Place(run)->s;
+    std::string& s = target->Place(run).Str();
     std::int32_t k = index->Int(run);
     if (k < 1 || static_cast<std::size_t>(k) > s.size()) ThrowRunError(ScriptErrorCode::OutOfRange, index->pos);
     s[static_cast<std::size_t>(k) - 1] = static_cast<char>(c);
@@ -514,12 +549,12 @@ Flow ForStmt::Exec(Run& run) const
     std::int64_t a = isChar ? from->Chr(run) : from->Int(run);
     std::int64_t b = isChar ? to->Chr(run) : to->Int(run);
     if (down ? a < b : a > b) return Flow::Normal;
-    Value* v = variable->Place(run);
+    Ref v = variable->Place(run);
     for (std::int64_t k = a;; k += down ? -1 : 1) {
         if (isChar)
-            v->c = static_cast<unsigned char>(k);
+            v.Chr() = static_cast<unsigned char>(k);
         else
-            v->i = static_cast<std::int32_t>(k);
+            v.Int() = static_cast<std::int32_t>(k);
         Flow f = Execute(run, *body);
         if (f == Flow::Break) break;
         if (f == Flow::Exit) return f;
@@ -568,13 +603,13 @@ Flow TryStmt::Exec(Run& run) const
 void RunProgram(Run& run, const Program& program)
 {
     const Routine& main = program.main;
-    if (main.cells > run.limits.maxLiveCells) ThrowRunError(ScriptErrorCode::OutOfMemory, main.pos);
+    if (main.bytes > run.limits.maxVariableBytes) ThrowRunError(ScriptErrorCode::OutOfMemory, main.pos);
     Frame globals;
     globals.vars.resize(main.slots.size());
     for (std::size_t k = 0; k < main.slots.size(); ++k) InitValue(globals.vars[k], *main.slots[k]);
     run.display.assign(static_cast<std::size_t>(program.levels), nullptr);
     run.display[0] = &globals;
-    run.liveCells = main.cells;
+    run.liveBytes = main.bytes;
     run.guard.Start();
     Execute(run, *main.body);
 }

@@ -34,7 +34,7 @@ struct CompileError {
 // The variables of one activation: value slots and the places var parameters refer to.
 struct Frame {
     std::vector<Value> vars;
-    std::vector<Value*> refs;
+    std::vector<Ref> refs;
 };
 
 // Keeps the evaluator's and the compiler's recursion inside the thread's stack: Start measures the
@@ -77,7 +77,7 @@ struct Run {
     std::int32_t maxBeginNesting = 2147483647;
     std::vector<Frame*> display; // the frame of each lexical level
     int callDepth = 0;
-    std::size_t liveCells = 0;
+    std::size_t liveBytes = 0; // the variables of the live frames
     std::size_t position = 0; // the statement running
     StackGuard guard;
 
@@ -124,8 +124,8 @@ struct Expr {
     }
     // The value of any type, arrays and records included.
     virtual void Get(Run& run, Value& out) const;
-    // The storage of a variable, element or field (nullptr for any other expression).
-    virtual Value* Place(Run&) const { return nullptr; }
+    // The storage of a variable, element or field (none for any other expression).
+    virtual Ref Place(Run&) const { return Ref(); }
     virtual bool IsPlace() const { return false; }
     // Evaluates and drops the value (a call made as a statement).
     virtual void Discard(Run& run) const
@@ -138,12 +138,12 @@ using ExprPtr = std::unique_ptr<Expr>;
 
 struct ConstExpr : Expr {
     Value value;
-    std::int32_t Int(Run&) const override { return value.i; }
-    double Real(Run&) const override { return value.r; }
-    bool Bool(Run&) const override { return value.b; }
-    unsigned char Chr(Run&) const override { return value.c; }
-    std::string Str(Run&) const override { return value.s; }
-    const std::string& StrRef(Run&, std::string&) const override { return value.s; }
+    std::int32_t Int(Run&) const override { return value.Cell().i; }
+    double Real(Run&) const override { return value.Cell().r; }
+    bool Bool(Run&) const override { return value.Cell().b; }
+    unsigned char Chr(Run&) const override { return value.Cell().c; }
+    std::string Str(Run&) const override { return value.Text(); }
+    const std::string& StrRef(Run&, std::string&) const override { return value.Text(); }
     void Get(Run&, Value& out) const override { out = value; }
 };
 
@@ -152,19 +152,27 @@ struct VarExpr : Expr {
     int level = 0;
     int slot = 0;
     bool byRef = false;
-    Value* Place(Run& run) const override
+    Ref Place(Run& run) const override
     {
         Frame* f = run.display[static_cast<std::size_t>(level)];
-        return byRef ? f->refs[static_cast<std::size_t>(slot)] : &f->vars[static_cast<std::size_t>(slot)];
+        auto k = static_cast<std::size_t>(slot);
+        return byRef ? f->refs[k] : StorageOf(f->vars[k], *type);
+    }
+    // Place of a variable of a scalar type.
+    Ref ScalarPlace(Run& run) const
+    {
+        Frame* f = run.display[static_cast<std::size_t>(level)];
+        auto k = static_cast<std::size_t>(slot);
+        return byRef ? f->refs[k] : Ref(&f->vars[k].Cell());
     }
     bool IsPlace() const override { return true; }
-    std::int32_t Int(Run& run) const override { return Place(run)->i; }
-    double Real(Run& run) const override { return Place(run)->r; }
-    bool Bool(Run& run) const override { return Place(run)->b; }
-    unsigned char Chr(Run& run) const override { return Place(run)->c; }
-    std::string Str(Run& run) const override { return Place(run)->s; }
-    const std::string& StrRef(Run& run, std::string&) const override { return Place(run)->s; }
-    void Get(Run& run, Value& out) const override { out = *Place(run); }
+    std::int32_t Int(Run& run) const override { return ScalarPlace(run).Int(); }
+    double Real(Run& run) const override { return ScalarPlace(run).Real(); }
+    bool Bool(Run& run) const override { return ScalarPlace(run).Bool(); }
+    unsigned char Chr(Run& run) const override { return ScalarPlace(run).Chr(); }
+    std::string Str(Run& run) const override { return Place(run).Str(); }
+    const std::string& StrRef(Run& run, std::string&) const override { return Place(run).Str(); }
+    void Get(Run& run, Value& out) const override { Load(out, Place(run), *type); }
 };
 
 // An element (a[i]) or a field (r.x) of an array or record; a place when its base is one.
@@ -173,10 +181,18 @@ struct MemberExpr : Expr {
     ExprPtr index;  // arrays
     int field = -1; // records
     std::int32_t low = 0, high = -1;
+    std::size_t packed = 0; // bytes of an element of an array of Integer, Real, Boolean or Char
     std::size_t Slot(Run& run) const;
-    Value* Place(Run& run) const override;
+    // The storage of this member in a value of the base's type.
+    Ref Member(Value& whole, std::size_t k) const
+    {
+        if (packed != 0) return Ref(whole.Packed().data() + k * packed);
+        return StorageOf(whole.Items()[k], *type);
+    }
+    Ref Place(Run& run) const override;
     bool IsPlace() const override { return base->IsPlace(); }
-    const Value& Read(Run& run, Value& temp) const;
+    // The member's storage: in the base's place, or in temp, which then holds the base's value.
+    Ref Locate(Run& run, Value& temp) const;
     std::int32_t Int(Run& run) const override;
     double Real(Run& run) const override;
     bool Bool(Run& run) const override;
@@ -252,7 +268,7 @@ struct HostCallExpr : CallBase {
 };
 
 // Calls a registered function's handler (ScriptEngine.cpp): throws its stop code or raised error.
-void InvokeHost(Run& run, const HostFunction& function, std::vector<Value>& args, std::vector<Value*>& places,
+void InvokeHost(Run& run, const HostFunction& function, std::vector<Value>& args, std::vector<Ref>& places,
                 Value& result, std::size_t pos);
 
 // ---- Statements ----
@@ -296,6 +312,15 @@ struct AppendStmt : Stmt {
     ExprPtr target;
     ExprPtr tail; // String
     std::size_t operatorPos = 0;
+    Flow Exec(Run& run) const override;
+};
+
+// s := a + s + b, a chain of concatenations with the assigned string as one of its parts: the
+// other parts are put before and after it in its own storage, which keeps its capacity.
+struct ConcatAssignStmt : Stmt {
+    ExprPtr target;
+    std::vector<ExprPtr> before, after;   // the parts on either side of the target, in order
+    std::vector<std::size_t> operatorPos; // of the '+' after each part but the last
     Flow Exec(Run& run) const override;
 };
 
@@ -390,7 +415,7 @@ struct Routine {
     int paramSlots = 0;             // the value slots the parameters take, first
     int refSlots = 0;
     int resultSlot = -1;
-    std::size_t cells = 0;
+    std::size_t bytes = 0; // of the value slots
     StmtPtr body;
     bool forward = false; // declared forward and not yet defined
 };

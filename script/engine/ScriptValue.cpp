@@ -1,5 +1,7 @@
 #include "script/engine/ScriptValue.h"
 
+#include <algorithm>
+
 namespace script_engine {
 
 namespace {
@@ -7,10 +9,29 @@ const Type* Builtin(TypeKind kind)
 {
     static const std::vector<Type> types = [] {
         std::vector<Type> t(static_cast<std::size_t>(TypeKind::None) + 1);
-        for (std::size_t k = 0; k < t.size(); ++k) t[k].kind = static_cast<TypeKind>(k);
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            t[k].kind = static_cast<TypeKind>(k);
+            t[k].bytes = sizeof(Value);
+        }
         return t;
     }();
     return &types[static_cast<std::size_t>(kind)];
+}
+
+// Copies a value of an array or record type member by member into the storage of another.
+void CopyInto(Value& to, const Value& from, const Type& t)
+{
+    if (t.kind == TypeKind::Array && t.element->IsPacked()) {
+        const PackedList& source = std::get<PackedList>(from.data);
+        std::copy(source.begin(), source.end(), to.Packed().begin());
+        return;
+    }
+    ValueList& items = to.Items();
+    const ValueList& source = std::get<ValueList>(from.data);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const Type& member = t.kind == TypeKind::Array ? *t.element : *t.fields[k].type;
+        Store(StorageOf(items[k], member), source[k], member);
+    }
 }
 } // namespace
 
@@ -35,24 +56,60 @@ bool SameType(const Type* a, const Type* b)
     return true;
 }
 
+std::size_t PackedSize(TypeKind kind)
+{
+    switch (kind) {
+    case TypeKind::Integer: return sizeof(std::int32_t);
+    case TypeKind::Real: return sizeof(double);
+    case TypeKind::Boolean: return sizeof(bool);
+    default: return sizeof(unsigned char);
+    }
+}
+
 void InitValue(Value& v, const Type& t)
 {
     switch (t.kind) {
-    case TypeKind::Integer: v.i = 0; break;
-    case TypeKind::Real: v.r = 0.0; break;
-    case TypeKind::Boolean: v.b = false; break;
-    case TypeKind::Char: v.c = 0; break;
-    case TypeKind::String: v.s.clear(); break;
-    case TypeKind::Array: {
-        v.items.resize(t.Length());
-        for (Value& item : v.items) InitValue(item, *t.element);
+    case TypeKind::String: v.data.emplace<std::string>(); break;
+    case TypeKind::Array:
+        if (t.element->IsPacked()) {
+            // Zero bytes are 0, 0.0, False and #0.
+            v.data.emplace<PackedList>(t.Length() * PackedSize(t.element->kind));
+        } else {
+            ValueList& items = v.data.emplace<ValueList>(t.Length());
+            for (Value& item : items) InitValue(item, *t.element);
+        }
         break;
-    }
     case TypeKind::Record: {
-        v.items.resize(t.fields.size());
-        for (std::size_t k = 0; k < t.fields.size(); ++k) InitValue(v.items[k], *t.fields[k].type);
+        ValueList& items = v.data.emplace<ValueList>(t.fields.size());
+        for (std::size_t k = 0; k < t.fields.size(); ++k) InitValue(items[k], *t.fields[k].type);
         break;
     }
+    default: v.data.emplace<Scalar>(); break;
+    }
+}
+
+void Load(Value& out, Ref from, const Type& t)
+{
+    switch (t.kind) {
+    case TypeKind::Integer: out.SetInteger(from.Int()); break;
+    case TypeKind::Real: out.SetReal(from.Real()); break;
+    case TypeKind::Boolean: out.SetBoolean(from.Bool()); break;
+    case TypeKind::Char: out.SetChar(from.Chr()); break;
+    case TypeKind::String: out.SetString(from.Str()); break;
+    default: out = from.Whole(); break;
+    }
+}
+
+void Store(Ref to, const Value& from, const Type& t)
+{
+    switch (t.kind) {
+    case TypeKind::Integer: to.Int() = from.Cell().i; break;
+    case TypeKind::Real: to.Real() = from.Cell().r; break;
+    case TypeKind::Boolean: to.Bool() = from.Cell().b; break;
+    case TypeKind::Char: to.Chr() = from.Cell().c; break;
+    case TypeKind::String: to.Str() = from.Text(); break;
+    case TypeKind::Array:
+    case TypeKind::Record: CopyInto(to.Whole(), from, t); break;
     case TypeKind::None: break;
     }
 }

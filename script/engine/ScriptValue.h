@@ -1,13 +1,15 @@
 #pragma once
 // Types and values of the script language. Types are static: the compiler knows the type of every
-// expression, so a value carries no tag of its own; the evaluator reads the member of its type.
+// expression, so the evaluator reads a value in the form its type gives it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace script_engine {
 
+// The four kinds of a fixed size come first.
 enum class TypeKind : std::uint8_t { Integer, Real, Boolean, Char, String, Array, Record, None };
 
 struct Type;
@@ -27,11 +29,13 @@ struct Type {
     const Type* element = nullptr;
     // Records.
     std::vector<Field> fields;
-    // Scalar cells in one value of the type (arrays and records count their members).
-    std::size_t cells = 1;
+    // Bytes one variable of the type takes (the text of a string not counted).
+    std::size_t bytes = 0;
 
     bool IsScalar() const { return kind != TypeKind::Array && kind != TypeKind::Record && kind != TypeKind::None; }
     bool IsOrdinal() const { return kind == TypeKind::Integer || kind == TypeKind::Char || kind == TypeKind::Boolean; }
+    // Integer, Real, Boolean and Char: a fixed number of bytes, stored side by side in arrays.
+    bool IsPacked() const { return kind <= TypeKind::Char; }
     std::size_t Length() const { return static_cast<std::size_t>(static_cast<std::int64_t>(high) - low + 1); }
 };
 
@@ -47,21 +51,79 @@ const Type* NoType(); // the "result" of a procedure
 // fields in the same order.
 bool SameType(const Type* a, const Type* b);
 
-// One variable, parameter, result or array element.
-struct Value {
-    union {
-        std::int32_t i;
-        double r;
-        bool b;
-        unsigned char c;
-    };
-    std::string s;            // String
-    std::vector<Value> items; // Array elements, Record fields
+// Bytes of one Integer, Real, Boolean or Char in an array.
+std::size_t PackedSize(TypeKind kind);
 
-    Value() : r(0.0) {}
+// An Integer, Real, Boolean or Char: the member of its type.
+union Scalar {
+    double r = 0.0;
+    std::int32_t i;
+    bool b;
+    unsigned char c;
+};
+
+struct Value;
+// The fields of a record; the elements of an array of strings, arrays or records.
+using ValueList = std::vector<Value>;
+// The elements of an array of Integer, Real, Boolean or Char, side by side (PackedSize bytes each).
+using PackedList = std::vector<std::byte>;
+
+// One variable, parameter, result, field or element, in the form of its type: a scalar, a
+// string, a list of values or packed scalars. The storage inside a value of an array or record
+// type never moves while the value lives: an assignment copies into it.
+struct Value {
+    std::variant<Scalar, std::string, ValueList, PackedList> data;
+
+    // The form the value's type gives it (the compiler has checked the types).
+    Scalar& Cell() { return *std::get_if<Scalar>(&data); }
+    const Scalar& Cell() const { return *std::get_if<Scalar>(&data); }
+    std::string& Text() { return *std::get_if<std::string>(&data); }
+    const std::string& Text() const { return *std::get_if<std::string>(&data); }
+    ValueList& Items() { return *std::get_if<ValueList>(&data); }
+    PackedList& Packed() { return *std::get_if<PackedList>(&data); }
+
+    void SetInteger(std::int32_t v) { data.emplace<Scalar>().i = v; }
+    void SetReal(double v) { data.emplace<Scalar>().r = v; }
+    void SetBoolean(bool v) { data.emplace<Scalar>().b = v; }
+    void SetChar(unsigned char v) { data.emplace<Scalar>().c = v; }
+    void SetString(std::string v) { data = std::move(v); }
+};
+
+// Where a value lives: a scalar's bytes (in a Value or in a packed array), a string, or the whole
+// Value of an array or record. The compiler's type of the expression says which accessor to use.
+class Ref {
+public:
+    Ref() = default;
+    explicit Ref(void* p) : p_(p) {}
+    explicit operator bool() const { return p_ != nullptr; }
+    bool operator==(const Ref&) const = default;
+
+    std::int32_t& Int() const { return *static_cast<std::int32_t*>(p_); }
+    double& Real() const { return *static_cast<double*>(p_); }
+    bool& Bool() const { return *static_cast<bool*>(p_); }
+    unsigned char& Chr() const { return *static_cast<unsigned char*>(p_); }
+    std::string& Str() const { return *static_cast<std::string*>(p_); }
+    Value& Whole() const { return *static_cast<Value*>(p_); }
+
+private:
+    void* p_ = nullptr;
 };
 
 // Gives v the start value of type t: 0, 0.0, False, #0, '' and arrays and records of them.
 void InitValue(Value& v, const Type& t);
+
+// The storage of a value v of type t.
+inline Ref StorageOf(Value& v, const Type& t)
+{
+    if (t.IsPacked()) return Ref(&v.Cell());
+    if (t.kind == TypeKind::String) return Ref(&v.Text());
+    return Ref(&v);
+}
+
+// out := the value of type t at from.
+void Load(Value& out, Ref from, const Type& t);
+// The value of type t at to := from, copied into the storage that is there: what refers into it
+// stays valid.
+void Store(Ref to, const Value& from, const Type& t);
 
 } // namespace script_engine

@@ -52,6 +52,8 @@ const ErrorCase kCompileErrors[] = {
     {"function F(x: Integer): Integer; forward; function F(x: Double): Integer; begin end; begin end.", 37, 1, 52},
     {"function F(x: Integer) begin end; begin end.", 9, 1, 24},
     {"begin Break end.", 12, 1, 7},
+    {"type P = record x: Double; end; function F: P; begin F.z := 1 end; begin end.", 3, 1, 56, "z"},
+    {"function F: Integer; begin F.x := 1 end; begin end.", 12, 1, 29},
     {"{ never closed\nbegin end.", 42, 1, 1},
     {"(* never closed", 42, 1, 1},
     {"begin Writeln('abc) end.", 11, 1, 15},

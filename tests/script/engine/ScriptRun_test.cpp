@@ -137,17 +137,37 @@ TEST(ScriptRun, CapacityLimits)
     o = h.Run("var s: string; begin try s := Format('%2000d', [1]) except end end.");
     EXPECT_EQ(o.code, -32758); // a capacity fault is not caught
 
+    // A chain that appends in place fails at the operator that made the text too long.
+    o = h.Run("var s, t: string; begin s := ''; t := 'x'; while True do s := s + t + t end.");
+    EXPECT_EQ(o.code, -32758);
+    EXPECT_EQ(o.column, 65);
+    o = h.Run("var s, t: string; begin s := 'y'; t := 'x'; while True do s := s + t + t end.");
+    EXPECT_EQ(o.code, -32758);
+    EXPECT_EQ(o.column, 70);
+
+    // Variables take at most 1 GiB: an array of Boolean or Char one byte an element, of Integer
+    // four, of Real eight, any other variable, field or element 40 (a type over the limit is
+    // refused where it is declared).
     ScriptHarness a;
+    EXPECT_TRUE(a.engine.SetText("var a: array[1..1073741784] of Boolean; begin end."));
+    EXPECT_TRUE(a.engine.SetText("var a: array[1..268435446] of Integer; begin end."));
+    EXPECT_TRUE(a.engine.SetText("var a: array[1..134217723] of Double; begin end."));
+    const std::pair<const char*, int> tooLarge[] = {
+        {"var a: array[0..1073741784] of Boolean; begin end.", 8},
+        {"type P = record x, y: Double; end; var a: array[1..8947849] of P; begin end.", 43},
+        {"var a: array[1..2000, 1..200000] of Integer; begin end.", 8},
+        {"type R = record a, b: array[1..600000000] of Char; end; begin end.", 10},
+        // Two variables that fit one by one but not together: the run stops when it starts.
+        {"var a, b: array[1..600000000] of Char; begin end.", 1},
+    };
+    for (const auto& [program, column] : tooLarge) {
+        o = a.Run(program);
+        EXPECT_EQ(o.code, -32758) << program;
+        EXPECT_EQ(o.column, column) << program;
+    }
     o = a.Run("var a: array[1..1000000] of Integer; begin a[1000000] := 1 end.");
     EXPECT_EQ(o.code, 0);
-    o = a.Run("var a: array[0..1000000] of Integer; begin end.");
-    EXPECT_EQ(o.code, -32758);
-    EXPECT_EQ(o.column, 8);
-    o = a.Run("type P = record x, y: Double; end; var a: array[1..500001] of P; begin end.");
-    EXPECT_EQ(o.code, -32758);
-    o = a.Run("var a: array[1..1000, 1..1001] of Integer; begin end.");
-    EXPECT_EQ(o.code, -32758);
-    a.engine.Limits.maxLiveCells = 3000;
+    a.engine.Limits.maxVariableBytes = 30000;
     o = a.Run("procedure P; var a: array[1..1000] of Integer; begin P end; begin P end.");
     EXPECT_EQ(o.code, -32758);
 }
