@@ -40,9 +40,11 @@ int ReadDrawingFile(DrawingWindow& window, DrawingFileState& state, const std::s
     const int ok = ReadDrawing(window, path, true, &res);
     if (ok) {
         caption = res.caption;
-        // A converted *.DG1 drawing is saved under a name this window has not read.
-        state.OwnedPath = res.format == DrawingFormat::DG4 && !res.stoppedAtCapacity ? path : std::string();
-        state.PartialRead = res.stoppedAtCapacity;
+        // A converted *.DG1 drawing is saved under a name this window has not read (a damaged
+        // one is never replaced by it); a *.DG4 file read only in part is never the window's own.
+        state.PartialRead = res.stoppedAtCapacity || (res.damaged && res.format == DrawingFormat::DG4);
+        state.PartialCause = res.stoppedAtCapacity ? PartialReadCause::Capacity : PartialReadCause::Damage;
+        state.OwnedPath = res.format == DrawingFormat::DG4 && !state.PartialRead ? path : std::string();
         window.Caption = caption;
         ShowStoredView(window, res.view);
     } else {
@@ -57,7 +59,7 @@ SaveOutcome OverwriteSave(DrawingWindow& window, DrawingFileState& state)
 {
     const std::string path = window.Caption;
     if (state.PartialRead) {
-        if (!ConfirmOverwriteOfPartialRead(path)) return SaveOutcome::Declined;
+        if (!ConfirmOverwriteOfPartialRead(path, state.PartialCause)) return SaveOutcome::Declined;
     } else if (!SameFile(state.OwnedPath, path) && FileExists(path)) {
         if (!AskOverwrite(path)) return SaveOutcome::Declined;
     }

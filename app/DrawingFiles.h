@@ -9,7 +9,8 @@
 // - an overwrite save asks before replacing an existing file that this window neither read nor
 //   wrote itself (an UNTITLE<n>.DG4 left from an earlier run, the *.DG4 caption of a converted
 //   *.DG1 drawing, a file that failed to load), and asks the partial-read question when the
-//   window's drawing holds only part of its file.
+//   window's drawing holds only part of its file (stopped at the element capacity, or read from
+//   a damaged file).
 #include "engine/DrawingWindow.h"
 #include "model/DrawingFile.h"
 
@@ -32,7 +33,9 @@ inline constexpr const char* kSaveDrawingTitle = "名前を付けて保存";
 // What the program knows about the file behind one drawing window.
 struct DrawingFileState {
     std::string OwnedPath;    // the file this window last read completely or wrote; empty: none
-    bool PartialRead = false; // reading stopped at the element capacity
+    bool PartialRead = false; // the window holds only part of its file: reading stopped at the
+                              // element capacity or at damage (the user was told)
+    PartialReadCause PartialCause = PartialReadCause::Capacity;
 };
 
 // The caption of File New: dg4Folder + "/UNTITLE" + (openWindows + 1) + ".DG4".

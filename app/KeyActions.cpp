@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QTimer>
 #include <QWidget>
@@ -46,7 +48,11 @@ TKeyActions::TKeyActions(TToolPanel* panel, QWidget* window) : QObject(window), 
     auto command = [&](const char* name) {
         const KeyActionSpec* spec = FindKeyAction(name);
         const CommandButtonSpec* button = FindCommandButton(spec->id);
-        QAction* a = make(name, button->hint, QKeySequence::fromString(ToQString(spec->key), QKeySequence::PortableText));
+        const QKeySequence key = QKeySequence::fromString(ToQString(spec->key), QKeySequence::PortableText);
+        const bool keypad = !key.isEmpty() && (key[0].keyboardModifiers() & Qt::KeypadModifier);
+        QAction* a = make(name, button->hint, keypad ? QKeySequence() : key);
+        if (keypad)
+            keypadKeys_.emplace_back(QKeyCombination(key[0].keyboardModifiers() & ~Qt::KeypadModifier, key[0].key()), a);
         a->setEnabled(false);
         return a;
     };
@@ -90,10 +96,28 @@ TKeyActions::TKeyActions(TToolPanel* panel, QWidget* window) : QObject(window), 
     if (!TtTextItem) TtTextItem = make("TtTextItem", "袋文字作成(&F)", QKeySequence());
     connect(TtTextItem, &QAction::triggered, this, &TKeyActions::TtTextItemClick);
 
+    if (!keypadKeys_.empty()) qApp->installEventFilter(this);
+
     idle_ = new QTimer(this);
     connect(idle_, &QTimer::timeout, this, &TKeyActions::Update);
     idle_->start(kUpdateIntervalMs);
     Update();
+}
+
+bool TKeyActions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::KeypadModifier)) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_) return false;
+    const QKeyCombination pressed(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+    for (const auto& [combination, action] : keypadKeys_) {
+        if (combination != pressed || !action->isEnabled()) continue;
+        action->trigger();
+        return true;
+    }
+    return false;
 }
 
 QList<QAction*> TKeyActions::All() const

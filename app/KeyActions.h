@@ -8,12 +8,19 @@
 //     "次画面") and Page (F5, "ページ管理"), also run by the tool-bar buttons AllZoomBtn,
 //     ViewUndoBtn, ViewRedoBtn and PageBtn when the window has them;
 //   - ZrEdit (Ctrl+E, "内蔵エディタ(&E)") and TtTextItem ("袋文字作成(&F)") of the tool menu.
-// The actions are added to the window, so the keys work wherever the focus is in it. An action
-// that the window already has under the same name (ZrEdit, TtTextItem) is used as it is: ZrEdit
-// keeps the window's handler, TtTextItem gets the handler here.
+// The actions are added to the window, so the keys work wherever the focus is in it. A key of the
+// numeric pad ("/") is no shortcut of its action: under X11 the toolkit's shortcuts see the key
+// without its keypad flag and never match it, so the key press itself is caught (wherever the
+// focus is in the window) and runs the action while it is enabled. An action that the window
+// already has under the same name (ZrEdit, TtTextItem) is used as it is: ZrEdit keeps the
+// window's handler, TtTextItem gets the handler here.
 #include <QObject>
 
+#include <QKeyCombination>
 #include <QList>
+
+#include <utility>
+#include <vector>
 
 class QAction;
 class QTimer;
@@ -57,6 +64,10 @@ public slots:
     void ZrEditExecute();
     void TtTextItemClick();
 
+protected:
+    // Catches the keys of the numeric pad that belong to an action.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void RunCommandAction(const char* name);
     void ReleaseButton(const char* name);
@@ -64,4 +75,5 @@ private:
     TToolPanel* panel_;
     QWidget* window_;
     QTimer* idle_;
+    std::vector<std::pair<QKeyCombination, QAction*>> keypadKeys_; // the key without its keypad flag
 };

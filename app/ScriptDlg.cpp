@@ -65,12 +65,6 @@ TScriptDlg::TScriptDlg(QWidget* parent) : QDialog(parent)
     StatusBar1->setSizeGripEnabled(false);
     StatusPanel = new QLabel(this);
     StatusBar1->addWidget(StatusPanel, 1);
-    TextOpenDialog = new TZrOpenDialog(this);
-    TextSaveDialog = new TZrSaveDialog(this);
-    for (TZrOpenDialog* d : {TextOpenDialog, static_cast<TZrOpenDialog*>(TextSaveDialog)}) {
-        d->Filter = ToQString(kScriptFilter);
-        d->DefaultExt = QStringLiteral("pas");
-    }
     SearchForm = new TZrFindDlg(this);
     ReplaceForm = new TZrReplaceDlg(this);
 
@@ -115,6 +109,20 @@ TScriptDlg::TScriptDlg(QWidget* parent) : QDialog(parent)
 }
 
 TScriptDlg::~TScriptDlg() = default;
+
+namespace {
+template <typename Dialog>
+Dialog& ScriptFileDialog(Dialog*& place, QWidget* parent)
+{
+    Dialog& dialog = FileDialogOnFirstUse(place, parent);
+    dialog.Filter = ToQString(kScriptFilter);
+    dialog.DefaultExt = QStringLiteral("pas");
+    return dialog;
+}
+} // namespace
+
+TZrOpenDialog& TScriptDlg::TextOpenDialog() { return ScriptFileDialog(textOpenDialog_, this); }
+TZrSaveDialog& TScriptDlg::TextSaveDialog() { return ScriptFileDialog(textSaveDialog_, this); }
 
 QString TScriptDlg::Text() const { return Edit->toPlainText(); }
 
@@ -194,10 +202,11 @@ void TScriptDlg::LoadScriptFile()
         Services().Beep();
         if (AskOkCancel(Caption() + ToQString(" 変更されていますが閉じますか？")) != MsgResult::Ok) return;
     }
-    TextOpenDialog->InitialDir = ScriptFolder();
-    TextOpenDialog->FileName.clear();
-    if (!ExecFileDialog(*TextOpenDialog)) return;
-    LoadFile(TextOpenDialog->FileName);
+    TZrOpenDialog& dialog = TextOpenDialog();
+    dialog.InitialDir = ScriptFolder();
+    dialog.FileName.clear();
+    if (!ExecFileDialog(dialog)) return;
+    LoadFile(dialog.FileName);
 }
 
 void TScriptDlg::FileOpenClick() { LoadScriptFile(); }
@@ -223,10 +232,11 @@ void TScriptDlg::SaveItemClick()
 
 void TScriptDlg::SaveAsItemClick()
 {
-    TextSaveDialog->InitialDir = ScriptFolder();
-    TextSaveDialog->FileName = Caption() == ToQString(kScriptWindowCaption) ? QString() : Caption();
-    if (!ExecFileDialog(*TextSaveDialog)) return;
-    const QString path = QFileInfo(TextSaveDialog->FileName).absoluteFilePath();
+    TZrSaveDialog& dialog = TextSaveDialog();
+    dialog.InitialDir = ScriptFolder();
+    dialog.FileName = Caption() == ToQString(kScriptWindowCaption) ? QString() : Caption();
+    if (!ExecFileDialog(dialog)) return;
+    const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
     if (QFileInfo::exists(path) && AskOkCancel(path + ToQString(" 上書きしますか。")) != MsgResult::Ok) return;
     if (WriteTo(path)) setWindowTitle(path);
 }

@@ -77,11 +77,14 @@ public:
     std::function<bool(TZrOpenDialog&)> ExecFileDialog;
     std::function<ReplaceAnswer(const QString& question)> AskReplace;
 
+    // The open and save dialogs of scripts, made when first asked for (a file dialog reads its
+    // folder as it is made).
+    TZrOpenDialog& TextOpenDialog();
+    TZrSaveDialog& TextSaveDialog();
+
     TZrEditor* Edit;
     QStatusBar* StatusBar1;
     QLabel* StatusPanel;
-    TZrOpenDialog* TextOpenDialog;
-    TZrSaveDialog* TextSaveDialog;
     TZrFindDlg* SearchForm;
     TZrReplaceDlg* ReplaceForm;
 
@@ -94,5 +97,7 @@ private:
     ReplaceAnswer AskReplaceNearCaret(const QString& question);
 
     TScriptHighlighter* highlighter_;
+    TZrOpenDialog* textOpenDialog_ = nullptr;
+    TZrSaveDialog* textSaveDialog_ = nullptr;
     LineEnd usualEnd_ = LineEnd::CrLf;
 };

@@ -45,3 +45,12 @@ class TZrSaveDialog : public TZrOpenDialog {
 public:
     explicit TZrSaveDialog(QWidget* parent = nullptr) : TZrOpenDialog(parent, Mode::Save) {}
 };
+
+// The dialog in place, made (with parent) when it is first needed: a Qt file dialog reads the
+// folder it starts in as it is made, so windows make theirs only when one is opened.
+template <typename Dialog>
+Dialog& FileDialogOnFirstUse(Dialog*& place, QWidget* parent)
+{
+    if (!place) place = new Dialog(parent);
+    return *place;
+}

@@ -172,8 +172,6 @@ TZrEditDlg::TZrEditDlg(QWidget* parent) : QDialog(parent)
     StatusPanel1->setFixedWidth(50);
     StatusBar1->addWidget(StatusPanel0);
     StatusBar1->addWidget(StatusPanel1);
-    OpenDialog = new TZrOpenDialog(this);
-    SaveDialog = new TZrSaveDialog(this);
     SearchForm = new TZrFindDlg(this);
     ReplaceForm = new TZrReplaceDlg(this);
 
@@ -287,24 +285,39 @@ void TZrEditDlg::FormShow()
         SetCaption(JoinPath(NcFolder(), QStringLiteral("NONAME.NC")));
         Editor->clear();
         Editor->document()->setModified(false);
-        OpenDialog->FileName.clear();
-        OpenDialog->InitialDir = NcFolder();
-        OpenDialog->Filter = ToQString("数値制御用Ｇコード形式(*.NC)|*.NC|すべてのファイル(*.*)|*.*");
-        OpenDialog->DefaultExt = QStringLiteral("NC");
+        fileChoice_ = {NcFolder(), ToQString("数値制御用Ｇコード形式(*.NC)|*.NC|すべてのファイル(*.*)|*.*"),
+                       QStringLiteral("NC")};
     } else {
-        OpenDialog->FileName.clear();
-        OpenDialog->InitialDir = ProgramFolder();
-        OpenDialog->Filter = ToQString("テキスト(*.txt)|*.TXT|スクリプト(*.pas)|*.PAS|すべてのファイル(*.*)|*.*");
-        OpenDialog->DefaultExt = QStringLiteral("TXT");
+        fileChoice_ = {ProgramFolder(),
+                       ToQString("テキスト(*.txt)|*.TXT|スクリプト(*.pas)|*.PAS|すべてのファイル(*.*)|*.*"),
+                       QStringLiteral("TXT")};
         QTextCursor c = Editor->textCursor();
         c.movePosition(QTextCursor::Start);
         Editor->setTextCursor(c);
     }
-    SaveDialog->FileName = OpenDialog->FileName;
-    SaveDialog->InitialDir = OpenDialog->InitialDir;
-    SaveDialog->Filter = OpenDialog->Filter;
-    SaveDialog->DefaultExt = OpenDialog->DefaultExt;
     ResetStatus();
+}
+
+void TZrEditDlg::PrepareFileDialog(TZrOpenDialog& dialog) const
+{
+    dialog.FileName.clear();
+    dialog.InitialDir = fileChoice_.folder;
+    dialog.Filter = fileChoice_.filter;
+    dialog.DefaultExt = fileChoice_.defaultExt;
+}
+
+TZrOpenDialog& TZrEditDlg::OpenDialog()
+{
+    TZrOpenDialog& dialog = FileDialogOnFirstUse(openDialog_, this);
+    PrepareFileDialog(dialog);
+    return dialog;
+}
+
+TZrSaveDialog& TZrEditDlg::SaveDialog()
+{
+    TZrSaveDialog& dialog = FileDialogOnFirstUse(saveDialog_, this);
+    PrepareFileDialog(dialog);
+    return dialog;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,19 +350,20 @@ void TZrEditDlg::FileOpenClick()
                                             MsgButtons::OkCancel, MsgIcon::Question, " Quorvane System Message");
         if (r != MsgResult::Ok) return;
     }
-    OpenDialog->FileName.clear();
-    if (!ExecFileDialog(*OpenDialog)) return;
-    if (LoadFromFile(OpenDialog->FileName)) SetCaption(OpenDialog->FileName);
+    TZrOpenDialog& dialog = OpenDialog();
+    if (!ExecFileDialog(dialog)) return;
+    if (LoadFromFile(dialog.FileName)) SetCaption(dialog.FileName);
 }
 
 void TZrEditDlg::AcSaveExecute() { SaveToFile(caption_); }
 
 void TZrEditDlg::AcSaveAsExecute()
 {
-    SaveDialog->InitialDir = NcFolder();
-    SaveDialog->FileName = caption_;
-    if (!ExecFileDialog(*SaveDialog)) return;
-    const QString path = SaveDialog->FileName;
+    TZrSaveDialog& dialog = SaveDialog();
+    dialog.InitialDir = NcFolder();
+    dialog.FileName = caption_;
+    if (!ExecFileDialog(dialog)) return;
+    const QString path = dialog.FileName;
     if (QFileInfo::exists(path)) {
         // The question shows the path as the file system spells it.
         MsgResult r = Services().MessageBox(ToStdString(path + ToQString("\n上書きしますか")), MsgButtons::YesNo,

@@ -115,12 +115,15 @@ public:
     std::function<bool(TZrOpenDialog&)> ExecFileDialog;
     std::function<ReplaceAnswer(const QString& question)> AskReplace;
 
+    // The open and save dialogs, made when first asked for (a file dialog reads its folder as it
+    // is made), each with the folder, filter and extension of the mode the window was shown in.
+    TZrOpenDialog& OpenDialog();
+    TZrSaveDialog& SaveDialog();
+
     TZrEditor* Editor;
     QStatusBar* StatusBar1;
     QLabel* StatusPanel0;
     QLabel* StatusPanel1;
-    TZrOpenDialog* OpenDialog;
-    TZrSaveDialog* SaveDialog;
     TZrFindDlg* SearchForm;
     TZrReplaceDlg* ReplaceForm;
 
@@ -133,6 +136,14 @@ private:
     void ScrollMatchIntoView();
     void ResetStatus();
 
+    // What the file dialogs start with, set by FormShow for the mode.
+    struct FileChoice {
+        QString folder, filter, defaultExt;
+    };
+    FileChoice fileChoice_;
+    void PrepareFileDialog(TZrOpenDialog& dialog) const;
+    TZrOpenDialog* openDialog_ = nullptr;
+    TZrSaveDialog* saveDialog_ = nullptr;
     int mode_ = 0;
     QString caption_;
     LineEnd usualEnd_ = LineEnd::CrLf;

@@ -4,6 +4,7 @@
 // the same run.
 #include "DrawLineYardstick.h"
 #include "MixedDrawing.h"
+#include "PaintWatch.h"
 #include "RawRead.h"
 
 #include "app/ChildForm.h"
@@ -62,25 +63,8 @@ Setup& TheSetup()
     return s;
 }
 
-// Notes when the watched widget has finished a paint.
-class PaintWatch final : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
-// Runs the event loop until the watch saw a paint, then lets that paint finish.
-void UntilPainted(PaintWatch& watch)
-{
-    for (int turn = 0; turn < 100000 && !watch.painted; ++turn) QApplication::processEvents();
-    QApplication::processEvents();
-}
+using bench::PaintWatch;
+using bench::UntilPainted;
 
 void BM_OpenToFirstPaint(benchmark::State& state)
 {

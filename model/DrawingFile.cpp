@@ -380,8 +380,8 @@ std::string Dg4CaptionForDg1Path(const std::string& path)
     return path + ".DG4";
 }
 
-bool ConfirmOverwriteOfPartialRead(const std::string& caption)
+bool ConfirmOverwriteOfPartialRead(const std::string& caption, PartialReadCause cause)
 {
-    return Services().MessageBox(caption + kIncompleteOverwriteQuestion, MsgButtons::YesNo, MsgIcon::Question) ==
-           MsgResult::Yes;
+    const char* question = cause == PartialReadCause::Damage ? kDamagedOverwriteQuestion : kIncompleteOverwriteQuestion;
+    return Services().MessageBox(caption + question, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }

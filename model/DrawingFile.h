@@ -41,10 +41,14 @@ inline constexpr const char* kTooManyElementsMessage =
     "図面要素数が設定より多過ぎるので\n読み込みを途中で打切ります";
 inline constexpr const char* kDamagedFileMessage =
     "図面ファイルが壊れています。\n読み込めた部分だけを読み込みました。";
-// Asked before a plain save would replace a file that was read only in part (capacity stop).
+// Asked before a plain save would replace a file that was read only in part: reading stopped at
+// the element capacity, or the file was damaged and only what could be read was taken.
 inline constexpr const char* kIncompleteOverwriteQuestion =
     "\nこの図面は要素数の上限で読み込みを打切ったため、ファイルの一部しか読み込んでいません。\n"
     "上書きすると読み込まなかった要素は失われます。上書きしますか。"; // follows the caption
+inline constexpr const char* kDamagedOverwriteQuestion =
+    "\nこの図面はファイルが壊れていたため、読み込めた部分しか読み込んでいません。\n"
+    "上書きすると読み込めなかった部分は失われます。上書きしますか。"; // follows the caption
 
 // The view a drawing was saved with (view slot 0), ready for the window: the pixel origin
 // truncated and clamped to 32 bits (0 for a value that is not a number), the scale finite and
@@ -58,9 +62,9 @@ struct StoredView {
 StoredView StoredViewOf(const DrawingModel& drawing);
 
 // What one read found. The caller acts on it: the window takes the caption and the view (then
-// frames the page), the page list is refilled, and a partial read makes the window's next plain
-// save ask first (ConfirmOverwriteOfPartialRead) so that the complete file is never replaced
-// silently.
+// frames the page), the page list is refilled, and a partial read (stopped at the capacity or
+// damaged) makes the window's next plain save ask first (ConfirmOverwriteOfPartialRead) so that
+// the complete file is never replaced silently.
 struct DrawingReadResult {
     bool ok = false;              // the file was read (also when stopped at the capacity)
     DrawingFormat format = DrawingFormat::None;
@@ -114,9 +118,12 @@ std::string EncodeDrawing(const DrawingModel& window);
 // (or, without one, joined) by ".DG4", whatever its case ("dir/part.dg1" gives "dir/part.DG4").
 std::string Dg4CaptionForDg1Path(const std::string& path);
 
-// The question of a plain save after a partial read: caption + kIncompleteOverwriteQuestion
-// (Yes/No, question icon). True when the user agrees to overwrite.
-bool ConfirmOverwriteOfPartialRead(const std::string& caption);
+// Why a window holds only part of its file.
+enum class PartialReadCause { Capacity, Damage };
+// The question of a plain save after a partial read: caption + kIncompleteOverwriteQuestion, or
+// for a damaged file caption + kDamagedOverwriteQuestion (Yes/No, question icon). True when the
+// user agrees to overwrite.
+bool ConfirmOverwriteOfPartialRead(const std::string& caption, PartialReadCause cause = PartialReadCause::Capacity);
 
 // The format a file's first bytes announce (the first nine bytes of the magic); None for any
 // other content.

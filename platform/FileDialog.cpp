@@ -1,6 +1,8 @@
 #include "platform/FileDialog.h"
 
 #include "platform/FileDialogFilters.h"
+#include "platform/QtText.h"
+#include "platform/base/ProgramFolders.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,7 +23,10 @@ bool TZrFileDialog::Execute()
         setFileMode(QFileDialog::ExistingFile);
     }
     if (!Title.isEmpty()) setWindowTitle(Title);
-    if (!InitialDir.isEmpty()) setDirectory(InitialDir);
+    if (!InitialDir.isEmpty()) {
+        EnsureFixedFolder(ToStdString(InitialDir)); // a fixed folder not made yet opens, not its parent
+        setDirectory(InitialDir);
+    }
     const QStringList filters = DialogNameFilters(Filter);
     if (!filters.isEmpty()) setNameFilters(filters);
     setDefaultSuffix(DefaultExt);

@@ -1,6 +1,7 @@
 #include "platform/QtUserServices.h"
 
 #include "platform/QtText.h"
+#include "platform/base/ProgramFolders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -120,11 +121,13 @@ QString QtFilter(const std::string& filter)
     }
     return f;
 }
-// The folder a chooser starts in: the folder itself, or its nearest existing parent (the
-// chooser would take the last part of a missing folder for a file name).
+// The folder a chooser starts in: the folder itself (a fixed folder of the data root is made
+// first), or the nearest existing parent of any other folder that is missing (the chooser would
+// take the last part of a missing folder for a file name).
 QString StartFolder(const QString& folder)
 {
     if (folder.isEmpty()) return folder;
+    EnsureFixedFolder(ToStdString(folder));
     QString path = QDir::cleanPath(QDir(folder).absolutePath());
     while (!QFileInfo(path).isDir()) {
         const QString parent = QFileInfo(path).path();

@@ -113,6 +113,31 @@ bool EnsureFolder(const fs::path& folder)
     return fs::is_directory(folder, ec);
 }
 
+namespace {
+// The folder as an absolute path without "." and ".." parts and without a trailing separator.
+fs::path PlainFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::path p = fs::absolute(folder, ec).lexically_normal();
+    if (p.filename().empty() && p.has_relative_path()) p = p.parent_path();
+    return p;
+}
+} // namespace
+
+bool EnsureFixedFolder(const fs::path& folder)
+{
+    if (folder.empty()) return false;
+    const fs::path wanted = PlainFolder(folder);
+    const fs::path root = PlainFolder(DataRoot());
+    for (const auto& f : kFolders) {
+        const fs::path fixed = root / f.name;
+        if (wanted != fixed) continue;
+        EnsureFolder(fixed);
+        return true;
+    }
+    return false;
+}
+
 fs::path ProgramFolder(Folder folder)
 {
     fs::path p = DataRoot() / FolderName(folder);

@@ -37,6 +37,10 @@ std::optional<Folder> FixedFolderByName(std::string_view subFolder);
 std::filesystem::path ProgramFolder(Folder folder);
 // Creates the folder and its parents when absent; false when it cannot be created.
 bool EnsureFolder(const std::filesystem::path& folder);
+// Before a file dialog starts in folder: when folder is one of the fixed folders below the data
+// root (whatever trailing separators it has), it is created when absent, so that the dialog opens
+// there and not in its parent. Any other folder is left alone. True when folder is a fixed folder.
+bool EnsureFixedFolder(const std::filesystem::path& folder);
 
 // The entry of folder named name (UTF-8): the exact name when it exists, else the first entry
 // whose name equals name without regard to case (ASCII letters and full-width Latin letters),

@@ -10,7 +10,9 @@
 #include "app/PageList.h"
 #include "app/ToolPanel.h"
 #include "app/ToolPanelAttach.h"
+#include "app/InputDlg.h"
 #include "app/ZrCadForm.h"
+#include "app/ZrDialog.h"
 #include "app/ZrEditDlg.h"
 #include "app/DrawingFiles.h"
 #include "engine/EngineScreen.h"
@@ -42,6 +44,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -375,6 +378,103 @@ TEST_F(IntegrationTest, ReadingGivesTheWindowCaptionPageListAndPartialState)
     ASSERT_NE(partial, child);
     EXPECT_EQ(partial->Window().EntityCount, 5);
     EXPECT_TRUE(form->FileState(partial).PartialRead);
+}
+
+// Numeric-pad "/" starts the two-point line: sent to the main window, and pressed in the drawing
+// window as X11 delivers it there once the toolkit's shortcuts have not matched it (they see the
+// key without its keypad flag). The "/" of the main keyboard is typed into the input box.
+TEST_F(IntegrationTest, NumericPadSlashStartsTheTwoPointLine)
+{
+    TChildForm* child = NewDrawing();
+    ASSERT_NE(child, nullptr);
+    DrawingWindow& w = child->Window();
+    AttachedPanels panels = Panels();
+    panels.keys->Update();
+
+    QString typed;
+    OnModal<TInputDlg>([&](TInputDlg* box) {
+        typed = box->ComboBox->currentText();
+        box->reject();
+    });
+    QKeyEvent slash(QEvent::KeyPress, Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    QCoreApplication::sendEvent(child, &slash);
+    EXPECT_EQ(typed, QStringLiteral("/"));
+    EXPECT_EQ(w.CurrentCommand, 0x0000);
+
+    bool boxOpened = false; // a key typed into the drawing would open the input box
+    OnModal<TInputDlg>([&](TInputDlg* box) {
+        boxOpened = true;
+        box->reject();
+    });
+    struct Case {
+        const char* what;
+        QWidget* target;
+        bool spontaneous;
+    } cases[] = {{"sent to the main window", form.get(), false}, {"pressed in the drawing", child, true}};
+    for (const Case& c : cases) {
+        panels.toolPanel->SetActiveTab(ToolTab::Calc);
+        StartCommand(w, 0x0800);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Slash, Qt::KeypadModifier, QStringLiteral("/"));
+        if (c.spontaneous) QSpontaneKeyEvent::setSpontaneous(&press);
+        QCoreApplication::sendEvent(c.target, &press);
+        EXPECT_EQ(w.CurrentCommand, 0x0100) << c.what;
+        EXPECT_EQ(panels.toolPanel->ActiveTab(), ToolTab::Line) << c.what;
+        EXPECT_TRUE(panels.toolPanel->Button("Line1")->isChecked()) << c.what;
+        EXPECT_EQ(form->PromptBox->text(), QString::fromUtf8("始点を入力して下さい。")) << c.what;
+    }
+    EXPECT_FALSE(boxOpened);
+}
+
+// With a fresh data root, Save As and File Open make the drawing folder before their dialogs start
+// there, instead of falling back to the data root.
+TEST_F(IntegrationTest, SaveAsAndOpenStartInTheDrawingFolderTheyMake)
+{
+    struct RealChoosers {
+        QtUserServices qt;
+        ScriptedServices& back;
+        explicit RealChoosers(ScriptedServices& b) : back(b) { SetServices(&qt); }
+        ~RealChoosers() { SetServices(&back); }
+    } choosers(user.services);
+    const fs::path draw = home.Root() / "DRAW";
+    ASSERT_EQ(fs::path(Settings().Dg4Folder), draw);
+    ASSERT_NE(NewDrawing(), nullptr);
+    for (const bool save : {true, false}) {
+        fs::remove_all(draw);
+        QString folder;
+        OnModal<QFileDialog>([&](QFileDialog* dlg) {
+            folder = dlg->directory().absolutePath();
+            dlg->reject();
+        });
+        if (save)
+            form->AcSaveAsExecute();
+        else
+            form->FileOpenItemClick();
+        EXPECT_EQ(folder.toStdString(), draw.string()) << (save ? "Save As" : "Open");
+        EXPECT_TRUE(fs::is_directory(draw)) << (save ? "Save As" : "Open");
+    }
+    EXPECT_EQ(form->DrawingWindowCount(), 1);
+}
+
+// The program starts without reading its working folder: the dialog forms make their file
+// dialogs only when one is opened, not when the forms are made or shown.
+TEST_F(IntegrationTest, NoFileDialogIsMadeAtStart)
+{
+    EXPECT_TRUE(form->findChildren<QFileDialog*>().isEmpty());
+    auto* editor = DialogAs<TZrEditDlg>("TZrEditDlg", form.get());
+    ASSERT_NE(editor, nullptr);
+    editor->SetEditorMode(1);
+    editor->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->findChildren<QFileDialog*>().isEmpty());
+    QString folder;
+    editor->ExecFileDialog = [&](TZrOpenDialog& d) {
+        folder = d.InitialDir;
+        return false;
+    };
+    editor->FileOpenClick();
+    EXPECT_EQ(folder.toStdString(), Settings().NcFolder);
+    EXPECT_EQ(editor->findChildren<QFileDialog*>().size(), 1);
+    editor->hide();
 }
 
 // The tool panel's bar is as tall as its two rows of buttons need, and new windows cascade inside

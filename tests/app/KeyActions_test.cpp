@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -92,12 +93,18 @@ TEST_F(KeyActionsTest, CommandActionsJumpToTheirButton)
         QAction* a = Action(r.action);
         ASSERT_NE(a, nullptr) << r.action;
         EXPECT_TRUE(window.actions().contains(a)) << r.action;
-        EXPECT_EQ(a->shortcut(), r.key) << r.action;
         // Start elsewhere, with an interrupting function running.
         panel->SetActiveTab(ToolTab::Calc);
         BeginInterrupt(f.W(), InterruptGridDialog);
         keys->Update();
-        a->trigger();
+        if (r.key[0].keyboardModifiers() & Qt::KeypadModifier) {
+            // A key of the numeric pad is caught as it is pressed, wherever the focus is.
+            QKeyEvent press(QEvent::KeyPress, r.key[0].key(), Qt::KeypadModifier, QStringLiteral("/"));
+            QCoreApplication::sendEvent(panel->Button("Point1"), &press);
+        } else {
+            EXPECT_EQ(a->shortcut(), r.key) << r.action;
+            a->trigger();
+        }
         EXPECT_EQ(g_started.back(), r.id) << r.action;
         EXPECT_EQ(f.W().InterruptId, 0) << r.action;
         EXPECT_EQ(panel->ActiveTab(), r.tab) << r.action;

@@ -175,6 +175,45 @@ TEST_F(ZrCadFormTest, ASaveThatFailsKeepsTheWindowModified)
     EXPECT_EQ(Slurp(good), EncodeDrawing(child->Window()));
 }
 
+// A drawing read from a damaged file holds only part of it: the first plain save asks before it
+// replaces the file, a refusal leaves the file byte for byte, and once agreed the drawing is the
+// window's own.
+TEST_F(ZrCadFormTest, ADamagedDrawingIsOverwrittenOnlyWhenTheUserAgrees)
+{
+    const std::string path = Drawing("CUT.DG4", 3);
+    std::string bytes = Slurp(path);
+    bytes.resize(bytes.size() - 10); // the last line ends inside its body
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    form->OpenDrawingFile(QString::fromStdString(path));
+    TChildForm* child = form->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(Said("図面ファイルが壊れています。"));
+    AddLine(child->Window(), false, 0, 50, 10, 50);
+    child->SetModified(true);
+    form->UpdateActions();
+    ASSERT_TRUE(form->AcOverWrite->isEnabled());
+
+    const std::string question = path + kDamagedOverwriteQuestion;
+    user.services.answers = {MsgResult::No};
+    form->AcOverWrite->trigger();
+    ASSERT_EQ(user.services.messages.back().text, question);
+    EXPECT_EQ(user.services.messages.back().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(Slurp(path), bytes);
+    EXPECT_TRUE(child->IsModified());
+
+    user.services.answers = {MsgResult::Yes};
+    form->AcOverWrite->trigger();
+    EXPECT_EQ(Slurp(path), EncodeDrawing(child->Window()));
+    EXPECT_FALSE(child->IsModified());
+    const std::size_t asked = user.services.messages.size();
+    AddLine(child->Window(), false, 0, 60, 10, 60);
+    child->SetModified(true);
+    form->UpdateActions();
+    form->AcOverWrite->trigger();
+    EXPECT_EQ(user.services.messages.size(), asked); // its own file now: no question
+    EXPECT_EQ(Slurp(path), EncodeDrawing(child->Window()));
+}
+
 TEST_F(ZrCadFormTest, PackKeepsTheLiveElementsAndEmptiesTheUndoJournal)
 {
     form->OpenDrawingFile(QString::fromStdString(Drawing("PACK.DG4", 5)));

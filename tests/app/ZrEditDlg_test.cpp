@@ -199,7 +199,7 @@ TEST_F(EditorTest, NcModeStartsEmptyInTheNcFolderEachShowing)
         dlg->close();
         EXPECT_FALSE(dlg->isVisible());
     }
-    EXPECT_EQ(dlg->OpenDialog->DefaultExt, QStringLiteral("NC"));
+    EXPECT_EQ(dlg->OpenDialog().DefaultExt, QStringLiteral("NC"));
 }
 
 TEST_F(EditorTest, SaveAsAsksBeforeOverwritingAndShowsThePathAsSpelled)

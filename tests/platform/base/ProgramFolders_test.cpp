@@ -83,6 +83,35 @@ TEST(ProgramFolders, FixedFoldersHaveOneSpelling)
     }
 }
 
+// A file dialog's start folder is made only when it is a fixed folder of the data root.
+TEST(ProgramFolders, AFixedFolderIsMadeBeforeADialogStartsThere)
+{
+    TestHome home;
+    const fs::path root = home.Root();
+    struct Case {
+        fs::path asked;
+        bool fixed;
+        fs::path made; // nothing: no folder is made
+    } cases[] = {
+        {root / "DRAW", true, root / "DRAW"},
+        {root.string() + "/NC/", true, root / "NC"},
+        {root / "DRAW" / "BACKUP", true, root / "DRAW" / "BACKUP"},
+        {root / "TITLE" / ".." / "SYMBOL", true, root / "SYMBOL"},
+        {root / "Dxf", false, {}},         // another spelling is the user's own folder
+        {root / "DRAWINGS", false, {}},
+        {root / "DRAW" / "SUB", false, {}},
+        {root / "ELSE" / "DRAW", false, {}},
+        {fs::path(), false, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EnsureFixedFolder(c.asked), c.fixed) << c.asked;
+        if (!c.made.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.made)) << c.asked;
+        }
+    }
+    for (const char* never : {"Dxf", "DRAWINGS", "DRAW/SUB", "ELSE"}) EXPECT_FALSE(fs::exists(root / never)) << never;
+}
+
 TEST(ProgramFolders, StoredNamesAreFoundWithoutRegardToCase)
 {
     TestHome home;
