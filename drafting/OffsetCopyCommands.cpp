@@ -3,6 +3,7 @@
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
+#include "drafting/ChangeOnScreen.h"
 #include "drafting/CommandSteps.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
@@ -218,18 +219,31 @@ void ContourCopyFromPageCommand(DrawingWindow& w, int event)
 void SetTrapLineType(DrawingWindow& w)
 {
     const int lineType = Settings().CurrentLineType;
-    UndoStep undo(w);
     // Only the marked slot changes: a chain is trapped, and drawn, by its first slot.
-    ForEachTrappedElement(w, [&](EntitySlot first, EntitySlot) {
-        const std::uint8_t kind = SlotKind(w, first);
-        if (!IsGeometryKind(kind)) return;
-        if ((kind == KindCurve || kind == KindHatch) && lineType == LineConstruction) return;
+    const auto forEachChanged = [&](auto&& fn) {
+        ForEachTrappedElement(w, [&](EntitySlot first, EntitySlot) {
+            const std::uint8_t kind = SlotKind(w, first);
+            if (!IsGeometryKind(kind)) return;
+            if ((kind == KindCurve || kind == KindHatch) && lineType == LineConstruction) return;
+            fn(first);
+        });
+    };
+    // Every element is recorded before anything changes: a journal that cannot take the records
+    // leaves the drawing as it is.
+    UndoGroupWriter undo(w);
+    std::int64_t changed = 0;
+    forEachChanged([&](EntitySlot first) {
         undo.Push(UndoChangedMany, first);
-        EraseElement(w, first);
-        SetHeaderLineType(w.EntityHeaders[static_cast<std::size_t>(first)], static_cast<unsigned>(lineType));
-        RedrawElement(w, first);
+        ++changed;
     });
-    undo.End();
+    if (!undo.Commit()) return Restart(w);
+    ChangeOnScreen screen(w, changed);
+    forEachChanged([&](EntitySlot first) {
+        if (screen.EachElement()) EraseElement(w, first);
+        SetHeaderLineType(w.EntityHeaders[static_cast<std::size_t>(first)], static_cast<unsigned>(lineType));
+        if (screen.EachElement()) RedrawElement(w, first);
+    });
+    screen.Finish();
     Restart(w);
 }
 

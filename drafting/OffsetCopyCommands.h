@@ -8,7 +8,8 @@
 // - ContourCopyFromPageCommand: the elements of a contour traced on another page copied onto the
 //   current page.
 // - SetTrapLineType: the TrapLineType button; every trapped geometry element of the current page
-//   takes CurrentLineType (a chain on its first slot, which the drawers read).
+//   takes CurrentLineType (a chain on its first slot, which the drawers read); the undo records
+//   of them all are written before any changes.
 #include "engine/DrawingWindow.h"
 
 // The working values: one set for the program.

@@ -45,11 +45,14 @@ std::int64_t TrappedSlotCount(const DrawingWindow& window, const EntityTransform
 // Runs the frame with the transformation and the repeat count n (1..256; 1 when not asked), by
 // CopyMode, then restarts the command:
 // - nothing trapped: "トラップ要素がありません。";
-// - without copying, every trapped element is erased, recorded (operation 12, every slot of a
-//   chain) and changed in place, drawn in red; it stays trapped;
+// - without copying, every trapped element is recorded (operation 12, every slot of a chain),
+//   erased, changed in place and drawn in red; it stays trapped;
 // - with copying, when EntityCount + n × the slot count would reach ElementLimit:
-//   "総要素量を超過します。" and nothing changes; else every work mark is cleared, the trapped
-//   elements are released and marked as sources, and for k = 1..n a copy of each source
-//   transformed k times is appended (operation 10 for each new slot) with its own texts; only the
-//   copies of the last series are trapped.
+//   "総要素量を超過します。" and nothing changes; else for k = 1..n a copy of each trapped element
+//   transformed k times is appended (operation 10 for each new slot) with its own texts, then
+//   every work mark is cleared, the trapped elements are released and marked as sources, and the
+//   copies are drawn; only the copies of the last series are trapped.
+// The undo records are written whole before the drawing changes: when the journal cannot take them
+// the drawing stays as it was (the journal reports it). A change to many elements is shown by one
+// redraw of the page.
 void RunTransformFrame(DrawingWindow& window, const EntityTransform& transform, int n);

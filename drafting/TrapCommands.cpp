@@ -2,6 +2,7 @@
 
 #include "core/CommandState.h"
 #include "core/Messages.h"
+#include "drafting/ChangeOnScreen.h"
 #include "drafting/CommandSteps.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
@@ -203,19 +204,28 @@ void DeleteTrappedCommand(DrawingWindow& w, int event)
     if (w.CommandStep == 0) return AskYesNo(w, "トラップ要素削除しますか ｙ/ｎ");
     if (event == EventNo) return Restart(w);
     if (event != EventYes) return Beep();
-    UndoStep undo(w);
-    int deleted = 0;
-    ForEachTrappedElement(w, [&](EntitySlot first, EntitySlot last) {
+    // Every element is recorded before anything changes: a journal that cannot take the records
+    // leaves the drawing as it is.
+    UndoGroupWriter undo(w);
+    std::int64_t deleted = 0;
+    ForEachTrappedElement(w, [&](EntitySlot first, EntitySlot) {
         undo.Push(UndoDeletedMany, first);
-        EraseElement(w, first);
+        ++deleted;
+    });
+    if (deleted == 0) {
+        ShowWarning("トラップ対象要素が検索出来ません");
+        return Restart(w);
+    }
+    if (!undo.Commit()) return Restart(w);
+    ChangeOnScreen screen(w, deleted);
+    ForEachTrappedElement(w, [&](EntitySlot first, EntitySlot last) {
+        if (screen.EachElement()) EraseElement(w, first);
         for (EntitySlot s = first; s <= last; ++s) {
             EntityState& st = w.EntityStates[static_cast<std::size_t>(s)];
             st = (st & ~StateTrapped) | StateDeleted;
         }
-        ++deleted;
     });
-    undo.End();
-    if (deleted == 0) ShowWarning("トラップ対象要素が検索出来ません");
+    screen.Finish();
     Restart(w);
 }
 

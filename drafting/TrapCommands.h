@@ -3,7 +3,8 @@
 // element at a time (toggled), releasing every trap mark of the page, and deleting the trapped
 // elements. Trap marks stay on the elements across command changes until a command clears them;
 // the transform commands, the temporary store and the wire-cut holes act on them. A trapped
-// element of the current page is drawn in red.
+// element of the current page is drawn in red. The deletion writes the undo records of every
+// trapped element before it deletes any, so that a journal that cannot take them deletes nothing.
 #include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 #include "view/Picking.h"

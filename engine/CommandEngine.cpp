@@ -290,6 +290,9 @@ void ConnectUndoJournal()
     u.DrawEntity = [](DrawingModel& m, EntitySlot s) {
         if (DrawingWindow* w = AsDrawingWindow(m)) DrawEntity(*w, s, EntityColor(*w, s));
     };
+    u.RedrawPage = [](DrawingModel& m) {
+        if (DrawingWindow* w = AsDrawingWindow(m)) Screen().RedrawPage(*w);
+    };
     u.SetUndoButton = [](bool on) { Screen().SetUndoButton(on); };
     u.SetRedoButton = [](bool on) { Screen().SetRedoButton(on); };
     u.MarkModified = [](DrawingModel& m) {

@@ -2,17 +2,13 @@
 
 #include "core/Messages.h"
 #include "model/EntityStore.h"
+#include "model/JournalFile.h"
 #include "platform/base/LittleEndian.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <unistd.h>
-#include <vector>
-
-static_assert(sizeof(off_t) >= 8, "journal offsets must be 64-bit");
 
 namespace {
 
@@ -20,47 +16,17 @@ constexpr const char* kJournalWriteFailed =
     "作業ファイル（UNDO.DAT / REDO.DAT）に書き込めません。\n元に戻す記録を消去しました。";
 
 struct JournalFiles {
-    int undoFd = -1;
-    int redoFd = -1;
+    JournalFile undo, redo;
+    std::filesystem::path undoPath, redoPath;
+    bool own = false; // files of this process alone (another holds the shared ones): removed at the end
     UndoJournalState s;
     std::int32_t groupStart = 0; // UndoCount when the group being recorded began
     bool poisoned = false;       // a write of the group being recorded failed: drop the rest of it
-    bool warned = false;         // the failure was reported; quiet until a write succeeds again
+    bool warned = false;         // the failure was reported; quiet until a group is written again
 };
 
 JournalFiles g_journal;
 UndoHooks g_hooks;
-
-bool WriteAt(int fd, std::int32_t n, const UndoRecord& r)
-{
-    if (fd < 0 || n < 0) return false;
-    auto bytes = EncodeUndoRecord(r);
-    off_t offset = static_cast<off_t>(n) * static_cast<off_t>(UndoRecordSize);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        done += static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-bool ReadAt(int fd, std::int32_t n, UndoRecord& out)
-{
-    if (fd < 0 || n < 0) return false;
-    std::uint8_t bytes[UndoRecordSize];
-    off_t offset = static_cast<off_t>(n) * static_cast<off_t>(UndoRecordSize);
-    std::size_t done = 0;
-    while (done < UndoRecordSize) {
-        ssize_t r = pread(fd, bytes + done, UndoRecordSize - done, offset + static_cast<off_t>(done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false; // error or short file
-        done += static_cast<std::size_t>(r);
-    }
-    out = DecodeUndoRecord(bytes);
-    return true;
-}
 
 bool ScriptRunning() { return g_hooks.ScriptRunning && g_hooks.ScriptRunning(); }
 void SetUndoButton(bool on)
@@ -72,23 +38,66 @@ void SetRedoButton(bool on)
     if (g_hooks.SetRedoButton) g_hooks.SetRedoButton(on);
 }
 
+void Warn()
+{
+    if (g_journal.warned) return;
+    g_journal.warned = true;
+    ShowWarning(kJournalWriteFailed);
+}
+
+void EmptyRedo()
+{
+    g_journal.redo.Drop();
+    g_journal.s.RedoCount = 0;
+    g_journal.s.RedoGroupNo = 0;
+    SetRedoButton(false);
+}
+
 void EmptyJournal()
 {
+    g_journal.undo.Drop();
+    g_journal.redo.Drop();
     g_journal.s = UndoJournalState{};
     g_journal.groupStart = 0;
     SetUndoButton(false);
     SetRedoButton(false);
 }
 
-// A write failed: the journal can no longer be trusted, so it is emptied; the user hears of it
-// once, and the rest of the group being recorded is dropped so that no half group remains.
-void WriteFailed()
+// The group being recorded is dropped: the journal is as it was before the group.
+void DropGroup()
 {
-    EmptyJournal();
+    g_journal.undo.Drop();
+    g_journal.s.UndoCount = g_journal.groupStart;
+    if (g_journal.s.UndoGroupNo == 0) SetUndoButton(false);
+}
+
+// A write of the group being recorded failed: the group is dropped, and so is the rest of it, so
+// that no half group remains; the user hears of it once.
+void GroupFailed()
+{
+    DropGroup();
     g_journal.poisoned = true;
-    if (!g_journal.warned) {
-        g_journal.warned = true;
-        ShowWarning(kJournalWriteFailed);
+    Warn();
+}
+
+// Writes the group being recorded and closes it when it holds records, so that undo and redo act
+// on whole groups. A write that fails drops the group (reported).
+void CommitGroup()
+{
+    if (g_journal.poisoned) {
+        g_journal.poisoned = false;
+        g_journal.groupStart = g_journal.s.UndoCount;
+        return;
+    }
+    if (!g_journal.undo.Flush()) {
+        DropGroup();
+        Warn();
+        return;
+    }
+    if (g_journal.s.UndoCount > g_journal.groupStart) {
+        ++g_journal.s.UndoGroupNo;
+        g_journal.groupStart = g_journal.s.UndoCount;
+        g_journal.warned = false;
     }
 }
 
@@ -107,29 +116,13 @@ void Draw(DrawingModel& m, EntitySlot s)
     if (g_hooks.DrawEntity) g_hooks.DrawEntity(m, s);
 }
 
-// Appends a record to the undo journal in the group being recorded; false when the write failed
-// (the journal is then empty).
-bool AppendUndo(std::uint8_t code, EntitySlot slot, EntityHeader header, const EntityBody& body)
+// Gathers a record of the group being recorded; false when the journal cannot take it.
+bool AddToGroup(std::uint8_t code, EntitySlot slot, EntityHeader header, const EntityBody& body)
 {
-    if (g_journal.s.UndoCount == INT32_MAX || !WriteAt(g_journal.undoFd, g_journal.s.UndoCount,
-                                                        UndoRecord{g_journal.s.UndoGroupNo, code, slot, header, body})) {
-        WriteFailed();
+    JournalFiles& j = g_journal;
+    if (j.s.UndoCount == INT32_MAX || !j.undo.Add(j.s.UndoCount, UndoRecord{j.s.UndoGroupNo, code, slot, header, body}))
         return false;
-    }
-    g_journal.warned = false;
-    ++g_journal.s.UndoCount;
-    return true;
-}
-
-bool AppendRedo(std::uint8_t code, EntitySlot slot, EntityHeader header, const EntityBody& body)
-{
-    if (g_journal.s.RedoCount == INT32_MAX || !WriteAt(g_journal.redoFd, g_journal.s.RedoCount,
-                                                        UndoRecord{g_journal.s.RedoGroupNo, code, slot, header, body})) {
-        WriteFailed();
-        return false;
-    }
-    g_journal.warned = false;
-    ++g_journal.s.RedoCount;
+    ++j.s.UndoCount;
     return true;
 }
 
@@ -140,24 +133,14 @@ int PushCommandRecord(DrawingModel& m, int code, EntitySlot slot, EntityHeader h
 {
     if (!InStore(m, slot)) return 0;
     if (g_journal.poisoned) return 1;
-    if (g_journal.s.UndoCount == g_journal.groupStart && (g_journal.s.RedoCount > 0 || g_journal.s.RedoGroupNo > 0)) {
-        g_journal.s.RedoCount = 0;
-        g_journal.s.RedoGroupNo = 0;
-        SetRedoButton(false);
+    if (g_journal.s.UndoCount == g_journal.groupStart && (g_journal.s.RedoCount > 0 || g_journal.s.RedoGroupNo > 0))
+        EmptyRedo();
+    if (!AddToGroup(static_cast<std::uint8_t>(code), slot, header, body)) {
+        GroupFailed();
+        return 1;
     }
-    if (!AppendUndo(static_cast<std::uint8_t>(code), slot, header, body)) return 1;
     if (enableButton && !ScriptRunning()) SetUndoButton(true);
     return 1;
-}
-
-// Closes a group that holds records but was never closed, so that undo and redo act on whole
-// groups.
-void CloseOpenGroup()
-{
-    if (g_journal.s.UndoCount > g_journal.groupStart) {
-        ++g_journal.s.UndoGroupNo;
-        g_journal.groupStart = g_journal.s.UndoCount;
-    }
 }
 
 // Sets or clears the deleted bit of the element that starts at s: every slot of a curve's or
@@ -174,156 +157,102 @@ void SetElementDeleted(DrawingModel& m, EntitySlot s, bool deleted)
 
 bool KnownCode(std::uint8_t c) { return c == 0 || c == 1 || c == 2 || c == 10 || c == 11 || c == 12; }
 
-// Reads records lo .. lo + k - 1 in one call into block; false when not all of them could be read.
-bool ReadBlockAt(int fd, std::int32_t lo, std::int32_t k, std::vector<std::uint8_t>& block)
+// Reads the newest group of a journal; false when a record cannot be read, names no slot of the
+// store or carries an unknown code.
+bool ReadNewestGroup(const DrawingModel& m, bool redo, JournalGroup& group)
 {
-    if (fd < 0 || lo < 0 || k <= 0) return false;
-    block.resize(static_cast<std::size_t>(k) * UndoRecordSize);
-    const off_t offset = static_cast<off_t>(lo) * static_cast<off_t>(UndoRecordSize);
-    std::size_t done = 0;
-    while (done < block.size()) {
-        ssize_t r = pread(fd, block.data() + done, block.size() - done, offset + static_cast<off_t>(done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
+    const JournalFile& file = redo ? g_journal.redo : g_journal.undo;
+    const std::int32_t count = redo ? g_journal.s.RedoCount : g_journal.s.UndoCount;
+    const std::int32_t number = (redo ? g_journal.s.RedoGroupNo : g_journal.s.UndoGroupNo) - 1;
+    if (!file.ReadNewestGroup(count, number, group)) return false;
+    bool valid = true;
+    group.ForEachNewestFirst([&](const UndoRecord& r) { valid = valid && InStore(m, r.slot) && KnownCode(r.code); });
+    return valid;
 }
 
-// Reads the newest group of a journal (records of group `group` at its end). False when a record
-// cannot be read or names no slot of the store; records are in file order. The records are read
-// backwards in blocks that grow with the group; a block that cannot be read whole is read again
-// record by record, so that exactly the records the walk reaches decide.
-bool ReadNewestGroup(const DrawingModel& m, bool redo, std::int32_t count, std::int32_t group,
-                     std::vector<UndoRecord>& records, std::int32_t& first)
-{
-    const int fd = redo ? g_journal.redoFd : g_journal.undoFd;
-    records.clear();
-    std::vector<std::uint8_t> block;
-    std::int32_t blockRecords = 32;
-    std::int32_t n = count - 1;
-    bool groupEnded = false;
-    while (n >= 0 && !groupEnded) {
-        const std::int32_t lo = n - std::min(n, blockRecords - 1);
-        const bool whole = ReadBlockAt(fd, lo, n - lo + 1, block);
-        for (; n >= lo; --n) {
-            UndoRecord r;
-            if (whole)
-                r = DecodeUndoRecord(block.data() + static_cast<std::size_t>(n - lo) * UndoRecordSize);
-            else if (!ReadAt(fd, n, r))
-                return false;
-            if (r.group != group) {
-                groupEnded = true;
-                break;
-            }
-            if (!InStore(m, r.slot) || !KnownCode(r.code)) return false;
-            records.push_back(r);
-        }
-        blockRecords = std::min<std::int32_t>(blockRecords * 2, 4096);
-    }
-    first = n + 1;
-    std::vector<UndoRecord>(records.rbegin(), records.rend()).swap(records);
-    return true;
-}
-
-// The inverse records that an undo or redo writes, collected and written to the other journal in
-// blocks (one write call for many records). Each block is written at the journal's count, which
-// then grows by the block's records; a failed write empties the journal as a single record's
-// failure does (WriteFailed), and nothing more is written.
-class JournalBatch {
+// The inverse records that an undo or redo writes to the other journal, after the records it
+// holds, in blocks. A failed write empties the journal (reported) and nothing more is written.
+class InverseRecords {
 public:
-    explicit JournalBatch(bool redo) : redo_(redo) {}
+    InverseRecords(JournalFile& file, std::int32_t count, std::int32_t group) : file_(file), count_(count), group_(group) {}
 
-    // Adds one record; false when a write has failed (the journal is then empty).
-    bool Add(const UndoRecord& r)
+    // Adds one record; false when a write has failed.
+    bool Add(std::uint8_t code, EntitySlot slot, EntityHeader header, const EntityBody& body)
     {
         if (failed_) return false;
-        const std::int32_t count = redo_ ? g_journal.s.RedoCount : g_journal.s.UndoCount;
-        if (static_cast<std::int64_t>(count) + pending_ >= INT32_MAX) return Fail();
-        const auto bytes = EncodeUndoRecord(r);
-        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-        ++pending_;
-        return pending_ < kBlockRecords || Flush();
-    }
-
-    // Writes what is collected; false when a write has failed.
-    bool Flush()
-    {
-        if (failed_) return false;
-        if (pending_ == 0) return true;
-        const int fd = redo_ ? g_journal.redoFd : g_journal.undoFd;
-        std::int32_t& count = redo_ ? g_journal.s.RedoCount : g_journal.s.UndoCount;
-        const off_t offset = static_cast<off_t>(count) * static_cast<off_t>(UndoRecordSize);
-        std::size_t done = 0;
-        while (fd >= 0 && done < buffer_.size()) {
-            ssize_t w = pwrite(fd, buffer_.data() + done, buffer_.size() - done, offset + static_cast<off_t>(done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += static_cast<std::size_t>(w);
-        }
-        if (fd < 0 || done < buffer_.size()) return Fail();
-        g_journal.warned = false;
-        count += pending_;
-        pending_ = 0;
-        buffer_.clear();
-        if (!ScriptRunning()) (redo_ ? SetRedoButton : SetUndoButton)(true);
+        if (static_cast<std::int64_t>(count_) + added_ >= INT32_MAX ||
+            !file_.Add(count_ + added_, UndoRecord{group_, code, slot, header, body}))
+            return Fail();
+        ++added_;
         return true;
     }
-
-    bool Failed() const { return failed_; }
+    // Writes the rest; the journal's new count, or -1 when a write has failed.
+    std::int32_t Finish()
+    {
+        if (failed_ || !file_.Flush()) {
+            Fail();
+            return -1;
+        }
+        return count_ + added_;
+    }
 
 private:
-    static constexpr std::int32_t kBlockRecords = 1024; // 80 KB a write
-
     bool Fail()
     {
-        failed_ = true;
-        pending_ = 0;
-        buffer_.clear();
-        WriteFailed();
+        if (!failed_) {
+            failed_ = true;
+            EmptyJournal();
+            Warn();
+        }
         return false;
     }
 
-    bool redo_;
+    JournalFile& file_;
+    std::int32_t count_, group_;
+    std::int32_t added_ = 0;
     bool failed_ = false;
-    std::int32_t pending_ = 0;
-    std::vector<std::uint8_t> buffer_;
 };
 
 // Applies one group's records to the drawing (newest first, so a slot changed twice ends in its
-// oldest state) and records each inverse through `push`. Each record is taken by its own code, so
-// that a group holding added and changed elements together gives every element back its own
-// state. Returns whether any inverse was written.
-template <typename Push>
-bool ApplyGroup(DrawingModel& m, const std::vector<UndoRecord>& records, Push push)
+// oldest state) and records each inverse. Each record is taken by its own code, so that a group
+// holding added and changed elements together gives every element back its own state. A group of
+// many records is shown by one redraw of the page. Returns whether any inverse was written.
+bool ApplyGroup(DrawingModel& m, const JournalGroup& group, InverseRecords& inverse)
 {
+    const bool whole = RedrawsWholePage(m, group.Records());
+    const auto erase = [&](EntitySlot s) {
+        if (!whole) Erase(m, s);
+    };
+    const auto draw = [&](EntitySlot s) {
+        if (!whole) Draw(m, s);
+    };
     bool written = false;
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        const EntitySlot s = it->slot;
-        const std::uint8_t kind = it->code;
-        const bool many = kind >= 10;
+    group.ForEachNewestFirst([&](const UndoRecord& r) {
+        const EntitySlot s = r.slot;
+        const bool many = r.code >= 10;
         const EntityHeader nowHeader = m.EntityHeaders[s];
         const EntityBody nowBody = m.EntityBodies[s];
-        switch (kind % 10) {
+        switch (r.code % 10) {
         case 0: // added: delete it again
-            written |= push(static_cast<std::uint8_t>(many ? 11 : 1), s, nowHeader, nowBody);
+            written |= inverse.Add(static_cast<std::uint8_t>(many ? 11 : 1), s, nowHeader, nowBody);
             SetElementDeleted(m, s, true);
-            Erase(m, s);
+            erase(s);
             break;
         case 1: // deleted: bring it back
-            written |= push(static_cast<std::uint8_t>(many ? 10 : 0), s, nowHeader, nowBody);
+            written |= inverse.Add(static_cast<std::uint8_t>(many ? 10 : 0), s, nowHeader, nowBody);
             SetElementDeleted(m, s, false);
-            Draw(m, s);
+            draw(s);
             break;
         default: // changed: swap in the recorded state
-            written |= push(kind, s, nowHeader, nowBody);
-            Erase(m, s);
-            m.EntityHeaders[s] = it->header;
-            m.EntityBodies[s] = it->body;
-            Draw(m, s);
+            written |= inverse.Add(r.code, s, nowHeader, nowBody);
+            erase(s);
+            m.EntityHeaders[s] = r.header;
+            m.EntityBodies[s] = r.body;
+            draw(s);
             break;
         }
-    }
+    });
+    if (whole && g_hooks.RedrawPage) g_hooks.RedrawPage(m);
     return written;
 }
 
@@ -331,6 +260,22 @@ void AfterUndoOrRedo(DrawingModel& m)
 {
     if (g_hooks.MarkModified) g_hooks.MarkModified(m);
     if (g_hooks.RestartCommand) g_hooks.RestartCommand(m);
+}
+
+JournalOpen OpenPair(const std::filesystem::path& undoPath, const std::filesystem::path& redoPath, bool own)
+{
+    CloseUndoJournal();
+    JournalOpen result = g_journal.undo.Open(undoPath);
+    if (result == JournalOpen::Opened) result = g_journal.redo.Open(redoPath);
+    if (result == JournalOpen::Locked) {
+        g_journal.undo.Close();
+        g_journal.redo.Close();
+        return result;
+    }
+    g_journal.undoPath = undoPath;
+    g_journal.redoPath = redoPath;
+    g_journal.own = own;
+    return result;
 }
 
 } // namespace
@@ -366,28 +311,39 @@ bool OpenUndoJournal(const std::filesystem::path& workFolder)
 {
     std::error_code ec;
     std::filesystem::create_directories(workFolder, ec);
-    return OpenUndoJournalFiles(workFolder / "UNDO.DAT", workFolder / "REDO.DAT");
+    RemoveAbandonedJournals(workFolder);
+    JournalOpen result = OpenPair(workFolder / "UNDO.DAT", workFolder / "REDO.DAT", false);
+    if (result == JournalOpen::Locked) {
+        // Another process on this data root holds the journal: this one keeps its own.
+        const long pid = static_cast<long>(::getpid());
+        result = OpenPair(workFolder / ProcessJournalName("UNDO", pid), workFolder / ProcessJournalName("REDO", pid), true);
+    }
+    return result == JournalOpen::Opened;
 }
 
 bool OpenUndoJournalFiles(const std::filesystem::path& undoPath, const std::filesystem::path& redoPath)
 {
-    CloseUndoJournal();
-    g_journal.undoFd = ::open(undoPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    g_journal.redoFd = ::open(redoPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return OpenPair(undoPath, redoPath, false) == JournalOpen::Opened;
+}
+
+const std::filesystem::path& UndoJournalPath() { return g_journal.undoPath; }
+
+void CloseUndoJournal()
+{
+    g_journal.undo.Close();
+    g_journal.redo.Close();
+    if (g_journal.own) {
+        std::error_code ec;
+        std::filesystem::remove(g_journal.undoPath, ec);
+        std::filesystem::remove(g_journal.redoPath, ec);
+    }
+    g_journal.undoPath.clear();
+    g_journal.redoPath.clear();
+    g_journal.own = false;
     g_journal.s = UndoJournalState{};
     g_journal.groupStart = 0;
     g_journal.poisoned = false;
     g_journal.warned = false;
-    return g_journal.undoFd >= 0 && g_journal.redoFd >= 0;
-}
-
-void CloseUndoJournal()
-{
-    if (g_journal.undoFd >= 0) ::close(g_journal.undoFd);
-    if (g_journal.redoFd >= 0) ::close(g_journal.redoFd);
-    g_journal.undoFd = g_journal.redoFd = -1;
-    g_journal.s = UndoJournalState{};
-    g_journal.groupStart = 0;
 }
 
 void ResetUndo(DrawingModel&)
@@ -398,12 +354,7 @@ void ResetUndo(DrawingModel&)
 
 void NextUndoGroup(DrawingModel& window)
 {
-    if (g_journal.poisoned) {
-        g_journal.poisoned = false;
-        g_journal.groupStart = g_journal.s.UndoCount;
-    } else {
-        CloseOpenGroup();
-    }
+    CommitGroup();
     if (g_hooks.MarkModified) g_hooks.MarkModified(window);
 }
 
@@ -421,39 +372,74 @@ int PushUndoValues(DrawingModel& window, int code, EntitySlot slot, EntityHeader
 int PushRedo(DrawingModel& window, int code, EntitySlot slot)
 {
     if (!InStore(window, slot)) return 0;
-    if (!AppendRedo(static_cast<std::uint8_t>(code), slot, window.EntityHeaders[slot], window.EntityBodies[slot]))
-        return 1;
+    InverseRecords redo(g_journal.redo, g_journal.s.RedoCount, g_journal.s.RedoGroupNo);
+    redo.Add(static_cast<std::uint8_t>(code), slot, window.EntityHeaders[slot], window.EntityBodies[slot]);
+    const std::int32_t count = redo.Finish();
+    if (count < 0) return 1;
+    g_journal.s.RedoCount = count;
     if (!ScriptRunning()) SetRedoButton(true);
     return 1;
 }
 
+UndoGroupWriter::UndoGroupWriter(DrawingModel& window) : window_(window) { CommitGroup(); }
+
+UndoGroupWriter::~UndoGroupWriter()
+{
+    if (!done_) DropGroup();
+}
+
+void UndoGroupWriter::Push(int code, EntitySlot slot)
+{
+    if (failed_ || !InStore(window_, slot)) return;
+    failed_ = !AddToGroup(static_cast<std::uint8_t>(code), slot, window_.EntityHeaders[static_cast<std::size_t>(slot)],
+                          window_.EntityBodies[static_cast<std::size_t>(slot)]);
+    if (!failed_) ++records_;
+}
+
+bool UndoGroupWriter::Commit()
+{
+    done_ = true;
+    if (failed_ || !g_journal.undo.Flush()) {
+        DropGroup();
+        // The command is not carried out: it is reported every time.
+        g_journal.warned = false;
+        Warn();
+        return false;
+    }
+    if (records_ == 0) return true;
+    if (g_journal.s.RedoCount > 0 || g_journal.s.RedoGroupNo > 0) EmptyRedo();
+    if (!ScriptRunning()) SetUndoButton(true);
+    NextUndoGroup(window_);
+    return true;
+}
+
 void UndoGroup(DrawingModel& window)
 {
-    CloseOpenGroup();
+    CommitGroup();
     if (g_journal.s.UndoGroupNo == 0) {
         Services().Beep();
         return;
     }
-    std::vector<UndoRecord> records;
-    std::int32_t first = 0;
-    if (!ReadNewestGroup(window, false, g_journal.s.UndoCount, g_journal.s.UndoGroupNo - 1, records, first)) {
+    JournalGroup group;
+    if (!ReadNewestGroup(window, false, group)) {
         Services().Beep(); // the journal cannot be read: the drawing stays as it is
         return;
     }
-    if (records.empty()) return;
+    if (group.blocks.empty()) return;
 
-    JournalBatch redo(true);
-    const std::int32_t redoGroup = g_journal.s.RedoGroupNo;
-    bool written = ApplyGroup(window, records, [&](std::uint8_t code, EntitySlot s, EntityHeader h, const EntityBody& b) {
-        return redo.Add(UndoRecord{redoGroup, code, s, h, b});
-    });
-    const bool failed = !redo.Flush();
+    InverseRecords redo(g_journal.redo, g_journal.s.RedoCount, g_journal.s.RedoGroupNo);
+    const bool written = ApplyGroup(window, group, redo);
+    const std::int32_t redoCount = redo.Finish();
     g_journal.poisoned = false;
-    if (!failed) {
-        g_journal.s.UndoCount = first;
+    if (redoCount >= 0) {
+        g_journal.s.RedoCount = redoCount;
+        g_journal.s.UndoCount = group.first;
         --g_journal.s.UndoGroupNo;
-        g_journal.groupStart = first;
-        if (written) ++g_journal.s.RedoGroupNo;
+        g_journal.groupStart = group.first;
+        if (written) {
+            ++g_journal.s.RedoGroupNo;
+            if (!ScriptRunning()) SetRedoButton(true);
+        }
         if (g_journal.s.UndoGroupNo == 0) SetUndoButton(false);
     }
     AfterUndoOrRedo(window);
@@ -465,26 +451,26 @@ void RedoGroup(DrawingModel& window)
         Services().Beep();
         return;
     }
-    std::vector<UndoRecord> records;
-    std::int32_t first = 0;
-    if (!ReadNewestGroup(window, true, g_journal.s.RedoCount, g_journal.s.RedoGroupNo - 1, records, first)) {
+    JournalGroup group;
+    if (!ReadNewestGroup(window, true, group)) {
         Services().Beep();
         return;
     }
-    if (records.empty()) return;
+    if (group.blocks.empty()) return;
 
-    CloseOpenGroup();
-    JournalBatch undo(false);
-    const std::int32_t undoGroup = g_journal.s.UndoGroupNo;
-    bool written = ApplyGroup(window, records, [&](std::uint8_t code, EntitySlot s, EntityHeader h, const EntityBody& b) {
-        return undo.Add(UndoRecord{undoGroup, code, s, h, b});
-    });
-    const bool failed = !undo.Flush();
+    CommitGroup();
+    InverseRecords undo(g_journal.undo, g_journal.s.UndoCount, g_journal.s.UndoGroupNo);
+    const bool written = ApplyGroup(window, group, undo);
+    const std::int32_t undoCount = undo.Finish();
     g_journal.poisoned = false;
-    if (!failed) {
-        g_journal.s.RedoCount = first;
+    if (undoCount >= 0) {
+        g_journal.s.UndoCount = undoCount;
+        g_journal.s.RedoCount = group.first;
         --g_journal.s.RedoGroupNo;
-        if (written) ++g_journal.s.UndoGroupNo;
+        if (written) {
+            ++g_journal.s.UndoGroupNo;
+            if (!ScriptRunning()) SetUndoButton(true);
+        }
         g_journal.groupStart = g_journal.s.UndoCount;
         if (g_journal.s.RedoGroupNo == 0) SetRedoButton(false);
     }
@@ -495,5 +481,10 @@ bool ReadJournalRecord(bool redo, std::int32_t n, UndoRecord& out)
 {
     const std::int32_t count = redo ? g_journal.s.RedoCount : g_journal.s.UndoCount;
     if (n < 0 || n >= count) return false;
-    return ReadAt(redo ? g_journal.redoFd : g_journal.undoFd, n, out);
+    return (redo ? g_journal.redo : g_journal.undo).Read(n, out);
+}
+
+bool RedrawsWholePage(const DrawingModel& window, std::int64_t elements)
+{
+    return elements >= 256 && elements >= static_cast<std::int64_t>(window.EntityCount) / 8;
 }

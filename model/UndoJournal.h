@@ -5,8 +5,13 @@
 // belongs to could change (window created or activated, last window closed, page selected,
 // database packed, script drawing calls), so undo never reaches into another drawing.
 //
-// Every read and write of the files is checked: a failed write empties the journal and warns once;
-// a failed or short read abandons that undo or redo and leaves the drawing untouched.
+// The files are held under an exclusive lock: a process that finds them held by another on the same
+// data root keeps journal files of its own, named with its process id, and removes them at the end.
+// A group's records are gathered and written in blocks of about 1 MB, and read back the same way.
+// Every read and write is checked: a group whose write fails is dropped whole (the journal is as
+// it was before the group) with a warning, shown once until a group is written again; a failed
+// write of undo's or redo's inverse records empties the journal; a failed or short read abandons
+// that undo or redo and leaves the drawing untouched.
 #include "model/DrawingModel.h"
 
 #include <array>
@@ -52,6 +57,7 @@ const UndoJournalState& UndoJournal();
 struct UndoHooks {
     std::function<void(DrawingModel&, EntitySlot)> EraseEntity; // draw in the background colour
     std::function<void(DrawingModel&, EntitySlot)> DrawEntity;  // draw in its normal colour
+    std::function<void(DrawingModel&)> RedrawPage;              // redraw the window's page whole
     std::function<void(bool)> SetUndoButton;                    // main window's UndoBtn enabled
     std::function<void(bool)> SetRedoButton;
     std::function<void(DrawingModel&)> MarkModified;            // the window's Modified = 1
@@ -60,14 +66,19 @@ struct UndoHooks {
 };
 UndoHooks& UndoJournalHooks();
 
-// Creates (or truncates) WORK/UNDO.DAT and WORK/REDO.DAT below the data root and empties the
-// journal. False when a file cannot be opened; the journal then refuses to record (with one
-// warning at the first change) until it is opened again.
+// Creates (or empties) WORK/UNDO.DAT and WORK/REDO.DAT below the data root under their lock and
+// empties the journal; when another process holds them, this process's own UNDO.<pid>.DAT and
+// REDO.<pid>.DAT instead (and own files left behind by ended processes are removed). False when
+// a file cannot be opened; the journal then refuses to record (with one warning at the first
+// change) until it is opened again.
 bool OpenUndoJournal();
 // The same in a given folder, and with the two paths given (used by tests).
 bool OpenUndoJournal(const std::filesystem::path& workFolder);
 bool OpenUndoJournalFiles(const std::filesystem::path& undoPath, const std::filesystem::path& redoPath);
+// Closes the files, releasing their lock; files of this process's own are removed.
 void CloseUndoJournal();
+// The undo file in use; empty while the journal is closed.
+const std::filesystem::path& UndoJournalPath();
 
 // Empties both journals and disables the Undo and Redo buttons.
 void ResetUndo(DrawingModel& window);
@@ -86,3 +97,32 @@ void RedoGroup(DrawingModel& window);
 
 // Reads record n of the undo (redo = false) or redo journal; false when it cannot be read.
 bool ReadJournalRecord(bool redo, std::int32_t n, UndoRecord& out);
+
+// The undo group of one change to many elements, written whole before the change is made, so that
+// a journal that cannot take it leaves the drawing as it is: Push gathers the record of a slot's
+// current state (written in blocks as they fill), Commit writes the rest, empties the redo journal
+// and ends the group (NextUndoGroup). When a write fails, the journal stays as it was before the
+// group (the redo journal too), the failure is reported, and Commit returns false: the command
+// then changes nothing. A writer dropped without Commit drops its records.
+class UndoGroupWriter {
+public:
+    explicit UndoGroupWriter(DrawingModel& window); // ends a group left open first
+    ~UndoGroupWriter();
+    UndoGroupWriter(const UndoGroupWriter&) = delete;
+    UndoGroupWriter& operator=(const UndoGroupWriter&) = delete;
+
+    // Records the slot's current header and body under code; nothing for a slot outside the store.
+    void Push(int code, EntitySlot slot);
+    // True when the group is written (or holds no record).
+    bool Commit();
+
+private:
+    DrawingModel& window_;
+    std::int64_t records_ = 0;
+    bool failed_ = false;
+    bool done_ = false;
+};
+
+// A change to this many elements of the window is shown by one redraw of its page rather than
+// element by element: when they are a few hundred or more and at least an eighth of its slots.
+bool RedrawsWholePage(const DrawingModel& window, std::int64_t elements);

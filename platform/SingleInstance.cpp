@@ -12,8 +12,11 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +27,19 @@ constexpr int kHeaderBytes = HandOverMarkBytes + 4;
 constexpr int kReceiveTimeoutMs = 5000; // a connection that does not finish its message is dropped
 
 QByteArray Mark() { return QByteArray(HandOverMark, HandOverMarkBytes); }
+
+// Without a runtime folder the socket lies in "zrcad-<uid>" in the temporary folder: made by this
+// user with no access for anyone else, and used only when it is a folder of this user's (not a
+// link, nor a name another user took first). Empty when it cannot be used.
+QString PrivateSocketFolder()
+{
+    const QByteArray path = QStringLiteral("%1/zrcad-%2").arg(QDir::tempPath()).arg(::getuid()).toLocal8Bit();
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+    if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0) return {};
+    return QString::fromLocal8Bit(path);
+}
 
 } // namespace
 
@@ -38,7 +54,8 @@ QString SingleInstanceServerName()
         if (dir.isDir() && dir.isWritable() && dir.ownerId() == ::getuid())
             return dir.absoluteFilePath() + QStringLiteral("/zrcad-") + hash + QStringLiteral(".sock");
     }
-    return QStringLiteral("zrcad-%1-%2").arg(::getuid()).arg(hash);
+    const QString folder = PrivateSocketFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/zrcad-") + hash + QStringLiteral(".sock");
 }
 
 QByteArray EncodeHandOver(const QString& path)
@@ -93,6 +110,7 @@ SingleInstance::~SingleInstance()
 SingleInstance::Role SingleInstance::Start()
 {
     if (server_) return Role::Primary;
+    if (name_.isEmpty()) return Role::Alone;
     auto* server = new QLocalServer(this);
     // No socket options: with them the socket is made elsewhere and renamed over the name, which
     // would take the name from a running instance. The runtime folder is the user's own; in the

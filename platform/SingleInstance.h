@@ -2,8 +2,9 @@
 // One running workstation per user and data root. The first start listens on a local socket
 // named after the program, the user and the data root; a later start connects, hands over the
 // drawing named on its command line and ends. The socket lies in the user's runtime folder
-// ($XDG_RUNTIME_DIR) when there is one, and both sides check that the process at the other end
-// belongs to the same user.
+// ($XDG_RUNTIME_DIR) when there is one, else in a folder of the user's own in the temporary folder
+// that nobody else may enter, and both sides check that the process at the other end belongs to
+// the same user.
 //
 // A hand-over message: the 6-byte mark "ZRCAD\x01", a 32-bit little-endian length and that many
 // bytes of UTF-8 path (0 bytes: only bring the running instance to the front). Paths longer than
@@ -22,7 +23,9 @@ inline constexpr char HandOverMark[] = "ZRCAD\x01"; // 6 bytes without the termi
 inline constexpr int HandOverMarkBytes = 6;
 
 // The server name: the runtime folder's "zrcad-<hash>.sock" or, without a runtime folder,
-// "zrcad-<uid>-<hash>"; <hash> identifies the data root.
+// "zrcad-<hash>.sock" in the temporary folder's "zrcad-<uid>" (created with mode 0700; used only
+// when it is a folder of this user's, set back to 0700 when it is open to others); <hash>
+// identifies the data root. Empty when that folder cannot be used: the program then runs alone.
 QString SingleInstanceServerName();
 
 // The bytes of a hand-over message for path (UTF-8).
@@ -45,7 +48,7 @@ public:
     ~SingleInstance() override;
 
     // Tries to become the running instance. A socket left behind by an instance that ended
-    // without cleaning up is removed and taken over.
+    // without cleaning up is removed and taken over. Without a server name: Alone.
     Role Start();
 
     // A later start: hands path (UTF-8, may be empty) to the running instance and waits at most

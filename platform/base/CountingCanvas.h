@@ -14,6 +14,7 @@ public:
     }
 
     long long calls = 0; // the primitives drawn (a MoveTo draws nothing)
+    long long fills = 0; // the FillRect calls among them (a page redraw begins with one)
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }
@@ -41,7 +42,11 @@ public:
     void Arc(int, int, int, int, int, int, int, int) override { ++calls; }
     void Ellipse(int, int, int, int) override { ++calls; }
     void Rectangle(int, int, int, int) override { ++calls; }
-    void FillRect(int, int, int, int, Rgb) override { ++calls; }
+    void FillRect(int, int, int, int, Rgb) override
+    {
+        ++calls;
+        ++fills;
+    }
     void SetPixel(int, int, Rgb) override { ++calls; }
     void SetFont(const std::string&, int, Rgb) override {}
     void TextOut(int, int, const std::string&) override { ++calls; }

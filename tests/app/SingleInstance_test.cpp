@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,4 +121,54 @@ TEST_F(SingleInstanceTest, ASocketLeftByAnEndedInstanceIsTakenOver)
     std::fclose(f);
     SingleInstance next(name);
     EXPECT_EQ(next.Start(), SingleInstance::Role::Primary);
+}
+
+// Without a runtime folder the socket lies in the temporary folder's "zrcad-<uid>", a folder of
+// this user's that nobody else may enter; a name another user or a link has taken is never used.
+struct PrivateSocketFolderTest : ::testing::Test {
+    QCoreApplication& app = App();
+    TestHome home;
+    std::filesystem::path folder = home.Root() / ("zrcad-" + std::to_string(::getuid()));
+    PrivateSocketFolderTest()
+    {
+        unsetenv("XDG_RUNTIME_DIR");
+        setenv("TMPDIR", home.Root().c_str(), 1);
+    }
+    ~PrivateSocketFolderTest() override { unsetenv("TMPDIR"); }
+    mode_t Mode() const
+    {
+        struct stat st {};
+        ::lstat(folder.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+};
+
+TEST_F(PrivateSocketFolderTest, IsMadeForTheUserAloneAndServesOneInstance)
+{
+    const QString name = SingleInstanceServerName();
+    EXPECT_EQ(std::filesystem::path(name.toStdString()).parent_path(), folder);
+    EXPECT_EQ(Mode(), 0700u);
+    SingleInstance first(name);
+    ASSERT_EQ(first.Start(), SingleInstance::Role::Primary);
+    EXPECT_EQ(SingleInstance(SingleInstanceServerName()).Start(), SingleInstance::Role::Secondary);
+}
+
+TEST_F(PrivateSocketFolderTest, AFolderOpenToOthersIsClosedAndANameTakenByOthersIsNotUsed)
+{
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0777);
+    EXPECT_FALSE(SingleInstanceServerName().isEmpty());
+    EXPECT_EQ(Mode(), 0700u);
+
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(home.Root() / "elsewhere");
+    std::filesystem::create_directory_symlink(home.Root() / "elsewhere", folder);
+    EXPECT_TRUE(SingleInstanceServerName().isEmpty());
+    EXPECT_EQ(SingleInstance(SingleInstanceServerName()).Start(), SingleInstance::Role::Alone);
+
+    if (::getuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    EXPECT_TRUE(SingleInstanceServerName().isEmpty());
 }

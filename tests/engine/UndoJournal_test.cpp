@@ -2,16 +2,21 @@
 // deleted and changed groups, chains, the redo journal emptied by a new change, and journal files
 // that cannot be written or read leaving the drawing as it was.
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
+#include "model/JournalFile.h"
 #include "platform/base/ProgramFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -419,6 +424,82 @@ TEST_F(UndoTest, ARedoJournalThatFailsEmptiesTheJournalButTheUndoIsDone)
     UndoGroup(w); // the journal is empty now: the first line stays
     EXPECT_EQ(f.user.services.beeps, beeps + 1);
     EXPECT_FALSE(IsDeleted(w, 0));
+}
+
+// A group larger than one block, whose second block cannot be written (the disk is full after
+// the first): the group is dropped whole with one warning, the groups before it stay, and the
+// next group is recorded where the dropped one began.
+TEST_F(UndoTest, AGroupWhoseWriteFailsHalfWayIsDroppedWhole)
+{
+    constexpr int kRecords = JournalBlockRecords + 500;
+    const EntitySlot first = AddRecordedLine(0);
+    for (int i = 0; i < 10; ++i) AddLine(w, false, i, 1, i, 9);
+    const auto before = FileBytes(undoFile);
+    {
+        FileSizeLimit full((1 + JournalBlockRecords) * UndoRecordSize + 40);
+        for (int i = 0; i < kRecords; ++i) PushUndoValues(w, UndoChangedMany, 1 + i % 10, 0, EntityBody{});
+        NextUndoGroup(w);
+    }
+    EXPECT_EQ(f.user.services.messages.size(), 1u);
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 1);
+    EXPECT_EQ(UndoJournal().UndoCount, 1);
+    EXPECT_TRUE(f.screen.undoEnabled);
+    const auto after = FileBytes(undoFile);
+    ASSERT_GE(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())); // the first group's record is intact
+
+    AddRecordedLine(20); // recorded as record 1
+    EXPECT_EQ(UndoJournal().UndoCount, 2);
+    UndoGroup(w);
+    UndoGroup(w);
+    EXPECT_TRUE(IsDeleted(w, first));
+    EXPECT_TRUE(IsDeleted(w, w.EntityCount - 1));
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 0);
+}
+
+// Another process holds the journal files of this data root (a second instance, a zrcmd run):
+// this one keeps files of its own, named with its process id, never touches the held ones, and
+// removes its own at the end. Own files that a killed process left behind are removed at the
+// next start; one still held is kept.
+TEST_F(UndoTest, AJournalHeldByAnotherProcessIsLeftAlone)
+{
+    const fs::path work = undoFile.parent_path();
+    CloseUndoJournal();
+    std::ofstream(undoFile, std::ios::binary) << std::string(UndoRecordSize, 'x');
+    const fs::path abandoned = work / "REDO.999999.DAT", held = work / "UNDO.999998.DAT";
+    std::ofstream(abandoned) << "y";
+    std::ofstream(held) << "z";
+    const int otherJournal = ::open(undoFile.c_str(), O_RDWR | O_CLOEXEC);
+    const int otherHeld = ::open(held.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(otherJournal, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::flock(otherHeld, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_TRUE(OpenUndoJournal(work));
+    const std::string pid = std::to_string(::getpid());
+    EXPECT_EQ(UndoJournalPath(), work / ("UNDO." + pid + ".DAT"));
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(held));
+
+    const EntitySlot s = AddRecordedLine(0);
+    AddRecordedLine(20);
+    UndoGroup(w);
+    RedoGroup(w);
+    UndoGroup(w);
+    UndoGroup(w);
+    EXPECT_TRUE(IsDeleted(w, s));
+    EXPECT_EQ(FileBytes(undoFile), std::vector<std::uint8_t>(UndoRecordSize, 'x'));
+
+    CloseUndoJournal();
+    EXPECT_FALSE(fs::exists(work / ("UNDO." + pid + ".DAT")));
+    EXPECT_FALSE(fs::exists(work / ("REDO." + pid + ".DAT")));
+    EXPECT_TRUE(fs::exists(undoFile));
+    ::close(otherJournal);
+    ::close(otherHeld);
+
+    // Released, the shared files are this process's again.
+    ASSERT_TRUE(OpenUndoJournal(work));
+    EXPECT_EQ(UndoJournalPath(), undoFile);
+    EXPECT_EQ(fs::file_size(undoFile), 0u);
 }
 
 } // namespace

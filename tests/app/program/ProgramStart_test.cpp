@@ -53,10 +53,12 @@ TEST(ProgramStart, StartsSettingsRecordJournalAndTheFrameFunctions)
     EXPECT_NE(FindCommandHandler(IdleCommandId), nullptr);
     EXPECT_TRUE(user.services.messages.empty());
 
-    // A change recorded in the journal reaches its files; the reset forgets everything.
+    // A change recorded in the journal reaches its files when its group ends; the reset forgets
+    // everything.
     DrawingWindow w(1000, 299);
     const EntitySlot line = AddLine(w, false, 0, 0, 10, 0);
     EXPECT_EQ(PushUndo(w, UndoAdded, line), 1);
+    NextUndoGroup(w);
     EXPECT_EQ(fs::file_size(home.Root() / "WORK" / "UNDO.DAT"), UndoRecordSize);
     CommandState<Remembered>().value = 9;
     Settings().Grid = 1.0;

@@ -1,0 +1,192 @@
+#include "model/JournalFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static_assert(sizeof(off_t) >= 8, "journal offsets must be 64-bit");
+
+namespace {
+
+off_t OffsetOf(std::int32_t n) { return static_cast<off_t>(n) * static_cast<off_t>(UndoRecordSize); }
+
+// Reads or writes all of bytes at offset, going on after short transfers and interruptions; false
+// on an error or at the end of the file.
+template <typename Transfer, typename Byte>
+bool TransferAll(int fd, Byte* bytes, std::size_t size, off_t offset, Transfer transfer)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = transfer(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::uint8_t* bytes, std::size_t size, off_t offset)
+{
+    return fd >= 0 && TransferAll(fd, bytes, size, offset, ::pread);
+}
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size, off_t offset)
+{
+    return fd >= 0 && TransferAll(fd, bytes, size, offset, ::pwrite);
+}
+
+// The process id of a file name "<stem>.<digits>.DAT" with stem UNDO or REDO; 0 for any other name.
+long ProcessOfJournalName(const std::string& name)
+{
+    for (const char* stem : {"UNDO.", "REDO."}) {
+        const std::string_view s(stem);
+        if (name.size() <= s.size() + 4 || name.compare(0, s.size(), s) != 0) continue;
+        if (name.compare(name.size() - 4, 4, ".DAT") != 0) continue;
+        const std::string digits = name.substr(s.size(), name.size() - s.size() - 4);
+        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            }))
+            continue;
+        return std::stol(digits);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::int64_t JournalGroup::Records() const
+{
+    std::int64_t n = 0;
+    for (const auto& block : blocks) n += static_cast<std::int64_t>(block.size() / UndoRecordSize);
+    return n;
+}
+
+JournalFile::~JournalFile() { Close(); }
+
+JournalOpen JournalFile::Open(const std::filesystem::path& path)
+{
+    Close();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return JournalOpen::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return JournalOpen::Failed;
+    }
+    // A file is emptied only once it is ours: it may be another process's journal. A device is
+    // shared by every process and holds no journal: it is neither locked nor emptied.
+    if (S_ISREG(st.st_mode)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            return JournalOpen::Locked;
+        }
+        if (::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return JournalOpen::Failed;
+        }
+    }
+    fd_ = fd;
+    return JournalOpen::Opened;
+}
+
+void JournalFile::Close()
+{
+    Drop();
+    if (fd_ >= 0) ::close(fd_); // releases the lock
+    fd_ = -1;
+}
+
+bool JournalFile::Add(std::int32_t at, const UndoRecord& r)
+{
+    if (buffer_.empty()) base_ = at;
+    const auto bytes = EncodeUndoRecord(r);
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return buffer_.size() < static_cast<std::size_t>(JournalBlockRecords) * UndoRecordSize || Flush();
+}
+
+bool JournalFile::Flush()
+{
+    if (buffer_.empty()) return true;
+    const bool written = WriteAll(fd_, buffer_.data(), buffer_.size(), OffsetOf(base_));
+    Drop();
+    return written;
+}
+
+void JournalFile::Drop() { buffer_.clear(); }
+
+bool JournalFile::Read(std::int32_t n, UndoRecord& out) const
+{
+    if (n < 0) return false;
+    const std::int64_t inBuffer = static_cast<std::int64_t>(n) - base_;
+    if (inBuffer >= 0 && static_cast<std::size_t>(inBuffer) < buffer_.size() / UndoRecordSize) {
+        out = DecodeUndoRecord(buffer_.data() + static_cast<std::size_t>(inBuffer) * UndoRecordSize);
+        return true;
+    }
+    std::uint8_t bytes[UndoRecordSize];
+    if (!ReadAll(fd_, bytes, UndoRecordSize, OffsetOf(n))) return false;
+    out = DecodeUndoRecord(bytes);
+    return true;
+}
+
+bool JournalFile::ReadBlock(std::int32_t lo, std::int32_t k, std::vector<std::uint8_t>& block) const
+{
+    block.resize(static_cast<std::size_t>(k) * UndoRecordSize);
+    return ReadAll(fd_, block.data(), block.size(), OffsetOf(lo));
+}
+
+bool JournalFile::ReadNewestGroup(std::int32_t count, std::int32_t group, JournalGroup& out) const
+{
+    out.blocks.clear();
+    // Small groups are the rule: the first blocks are small and grow with the group.
+    std::int32_t blockRecords = 32;
+    std::int32_t n = count - 1;
+    bool groupEnded = false;
+    while (n >= 0 && !groupEnded) {
+        const std::int32_t lo = n - std::min(n, blockRecords - 1);
+        std::vector<std::uint8_t> block;
+        std::int32_t i = n;
+        if (ReadBlock(lo, n - lo + 1, block)) {
+            for (; i >= lo; --i)
+                if (DecodeUndoRecord(block.data() + static_cast<std::size_t>(i - lo) * UndoRecordSize).group != group) break;
+        } else {
+            // Record by record from the newest: the walk stops at the first it cannot read.
+            for (; i >= lo; --i) {
+                UndoRecord r;
+                if (!Read(i, r)) return false;
+                if (r.group != group) break;
+                const auto bytes = EncodeUndoRecord(r);
+                std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(i - lo) * UndoRecordSize);
+            }
+        }
+        groupEnded = i >= lo;
+        // Keep the group's records only.
+        block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(i + 1 - lo) * UndoRecordSize);
+        if (!block.empty()) out.blocks.push_back(std::move(block));
+        n = i;
+        blockRecords = std::min(blockRecords * 2, JournalBlockRecords);
+    }
+    out.first = n + 1;
+    return true;
+}
+
+std::string ProcessJournalName(std::string_view stem, long pid)
+{
+    return std::string(stem) + "." + std::to_string(pid) + ".DAT";
+}
+
+void RemoveAbandonedJournals(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const long pid = ProcessOfJournalName(it->path().filename().string());
+        if (pid == 0 || pid == static_cast<long>(::getpid())) continue;
+        // A file that can be locked is held by no process.
+        const int fd = ::open(it->path().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+        ::close(fd);
+    }
+}

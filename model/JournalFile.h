@@ -1,0 +1,84 @@
+#pragma once
+// One file of the undo journal: 80-byte records, record n at byte n x 80. The file is held under
+// an exclusive lock from opening to closing, so that no other process on the same data root (a
+// second workstation, a zrcmd run) writes into it. Records are gathered in a buffer and written
+// with one call per block of about 1 MB; a group is read back in blocks and walked in memory.
+#include "model/UndoJournal.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Records per block of a write or a read: 1,048,560 bytes.
+inline constexpr std::int32_t JournalBlockRecords = 13107;
+
+// The newest group of a journal as read back: the bytes of its records in blocks, the newest block
+// first, each block in file order.
+struct JournalGroup {
+    std::int32_t first = 0; // the index of its first record
+    std::vector<std::vector<std::uint8_t>> blocks;
+
+    std::int64_t Records() const;
+    // Calls fn(record) for every record, newest first.
+    template <typename Fn>
+    void ForEachNewestFirst(Fn&& fn) const
+    {
+        for (const std::vector<std::uint8_t>& block : blocks)
+            for (std::size_t i = block.size() / UndoRecordSize; i-- > 0;) fn(DecodeUndoRecord(block.data() + i * UndoRecordSize));
+    }
+};
+
+enum class JournalOpen {
+    Opened, // open, locked and empty
+    Locked, // another process holds the file; nothing was changed
+    Failed, // it cannot be opened
+};
+
+class JournalFile {
+public:
+    JournalFile() = default;
+    ~JournalFile();
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
+
+    // Opens path (created when absent) for reading and writing, takes its lock and empties it. A
+    // file system without locks is used unlocked; a device (such as /dev/full) is neither locked
+    // nor emptied.
+    JournalOpen Open(const std::filesystem::path& path);
+    // Releases the lock and closes the file; what is gathered is dropped.
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Gathers record r as record `at`: the first record gathered after a write or a Drop sets
+    // where the block begins, each next one follows the one before. A full block is written at
+    // once; false when that write failed (everything gathered is then dropped).
+    bool Add(std::int32_t at, const UndoRecord& r);
+    // Writes what is gathered in one call; false when the write failed (it is then dropped).
+    bool Flush();
+    // Forgets what is gathered.
+    void Drop();
+
+    // Record n, gathered or written; false when it cannot be read.
+    bool Read(std::int32_t n, UndoRecord& out) const;
+    // Reads the newest group: the records of `group` at the end of the first `count` records,
+    // backwards from the newest in blocks until a record of another group. False when a record
+    // the walk reaches cannot be read (a block that cannot be read whole is read again record by
+    // record, so that exactly the records the walk reaches decide). Gathered records must have
+    // been written.
+    bool ReadNewestGroup(std::int32_t count, std::int32_t group, JournalGroup& out) const;
+
+private:
+    bool ReadBlock(std::int32_t lo, std::int32_t k, std::vector<std::uint8_t>& block) const;
+
+    int fd_ = -1;
+    std::int32_t base_ = 0;            // the record where the gathered block begins
+    std::vector<std::uint8_t> buffer_; // the gathered records' bytes
+};
+
+// The name of a journal file of one process's own: "UNDO.<pid>.DAT" for the stem "UNDO".
+std::string ProcessJournalName(std::string_view stem, long pid);
+// Removes the journal files of processes' own ("UNDO.<pid>.DAT", "REDO.<pid>.DAT") in folder that
+// no process holds any more (left behind by a process that was killed).
+void RemoveAbandonedJournals(const std::filesystem::path& folder);
