@@ -1,11 +1,18 @@
 #include "kernel/region/LoopLinks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kernel/curve/CurveIntersect.h"
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/BoxIndex.h"
+#include "kernel/region/RecordLists.h"
 #include "kernel/region/RegionRecords.h"
 
 ObjectPool LinkPool = {sizeof(LinkRecord), nullptr, 0, 0, nullptr, 0};
@@ -159,15 +166,39 @@ bool LinkRecordOf(PairState& st, const IntersectionRecord& r)
     return true;
 }
 
-// Step 5: the two ends of a common run.
-void LinkCommonRun(PairState& st, const IntersectionRecord& first, const IntersectionRecord& second)
+// A run of two consecutive edges of one loop that shrinks to their shared vertex: both ends lie
+// there. Nearly collinear neighbours (the flat middle of an S bend) meet so; it is the joint, not
+// a run, and gives no link, as a single record at the joint gives none.
+bool RunAtJoint(const PairState& st, const IntersectionRecord& first, const IntersectionRecord& second)
 {
+    if (!st.sameLoop || st.a == st.b)
+        return false;
+    Point2D joint;
+    if (NextEdge(st.a) == st.b && EdgeEndPoint(st.a, &joint) && PointsEqual(first.pt, joint) && PointsEqual(second.pt, joint))
+        return true;
+    return PrevEdge(st.a) == st.b && EdgeStartPoint(st.a, &joint) && PointsEqual(first.pt, joint) && PointsEqual(second.pt, joint);
+}
+
+// Step 5: the two ends of a common run; false when the run is dropped. A run the two loops travel
+// the same way is typed as touching contacts the same way are (32 at its start, 64 at its end,
+// alike on both loops), so that each loop meets the run's start before its end; a run they travel
+// opposite ways gets 128 and 256, its partner the complement.
+bool LinkCommonRun(PairState& st, const IntersectionRecord& first, const IntersectionRecord& second)
+{
+    if (RunAtJoint(st, first, second))
+        return false;
     double p = first.param1.t;
     double q = second.param1.t;
     bool forward = st.a->direction != -1;
     bool firstIsA = (forward && p < q) || (!forward && p >= q);
-    NewTypedLink(st.a, first.param1, st.b, &first.param2, firstIsA ? 128 : 256, &first.pt);
-    NewTypedLink(st.a, second.param1, st.b, &second.param2, firstIsA ? 256 : 128, &second.pt);
+    Point2D ta;
+    Point2D tb;
+    bool sameWay = UnitRunningTangent(st.a, first.param1, &ta) && UnitRunningTangent(st.b, first.param2, &tb) && DotProduct(ta, tb) > 0.0;
+    int startType = sameWay ? 32 : 128;
+    int endType = sameWay ? 64 : 256;
+    NewTypedLink(st.a, first.param1, st.b, &first.param2, firstIsA ? startType : endType, &first.pt);
+    NewTypedLink(st.a, second.param1, st.b, &second.param2, firstIsA ? endType : startType, &second.pt);
+    return true;
 }
 
 int IntersectEdgePair(PairState& st, KernelList* scratch)
@@ -202,8 +233,8 @@ int IntersectEdgePair(PairState& st, KernelList* scratch)
             auto* r = static_cast<IntersectionRecord*>(node->item);
             if (r->type == -2 && node->next != nullptr) {
                 auto* r2 = static_cast<IntersectionRecord*>(node->next->item);
-                LinkCommonRun(st, *r, *r2);
-                count += 2;
+                if (LinkCommonRun(st, *r, *r2))
+                    count += 2;
                 node = node->next;
                 continue;
             }
@@ -231,6 +262,127 @@ bool SamePlace(const LinkRecord* r, const LinkRecord* s)
     if (!PointsEqual(r->point, s->point))
         return false;
     return r->edge == s->edge || NextEdge(r->edge) == s->edge;
+}
+
+// The edges of a loop in order with their curves' boxes (an edge without a curve has none), and
+// an index over them made on first need.
+struct EdgeBoxes {
+    std::vector<EdgeRecord*> edges;
+    std::vector<BoundingBox> boxes;
+    std::vector<bool> present;
+    std::unique_ptr<BoxIndex> index;
+
+    explicit EdgeBoxes(const LoopRecord* loop) : edges(ItemsOf<EdgeRecord>(loop->edges))
+    {
+        boxes.assign(edges.size(), BoundingBox{0, 0, 0, 0});
+        present.assign(edges.size(), false);
+        for (size_t i = 0; i < edges.size(); ++i)
+            if (edges[i]->curve != nullptr) {
+                boxes[i] = edges[i]->curve->box;
+                present[i] = true;
+            }
+    }
+
+    const BoxIndex& Index()
+    {
+        if (index == nullptr)
+            index = std::make_unique<BoxIndex>(boxes, &present);
+        return *index;
+    }
+};
+
+// The edge boxes of the loops one operation links, each loop's made once.
+class EdgeBoxCache {
+public:
+    EdgeBoxes& Of(const LoopRecord* loop)
+    {
+        std::unique_ptr<EdgeBoxes>& entry = loops_[loop];
+        if (entry == nullptr)
+            entry = std::make_unique<EdgeBoxes>(loop);
+        return *entry;
+    }
+
+private:
+    std::unordered_map<const LoopRecord*, std::unique_ptr<EdgeBoxes>> loops_;
+};
+
+// Pairs (i, j) of items of two lists whose boxes overlap within the margin, in the order of the
+// double loop over them (i ascending, then j; with one list, j from i on). The index of the
+// larger list answers the boxes of the smaller one.
+void NearPairs(EdgeBoxes& a, EdgeBoxes& b, bool same, double margin, std::vector<std::pair<int, int>>& pairs)
+{
+    pairs.clear();
+    bool indexA = !same && a.boxes.size() > b.boxes.size();
+    EdgeBoxes& indexed = indexA ? a : b;
+    const EdgeBoxes& asking = indexA ? b : a;
+    const BoxIndex& index = indexed.Index();
+    std::vector<int> found;
+    for (size_t k = 0; k < asking.boxes.size(); ++k) {
+        if (!asking.present[k])
+            continue;
+        index.Overlapping(asking.boxes[k], margin, found);
+        for (int m : found) {
+            int i = indexA ? m : static_cast<int>(k);
+            int j = indexA ? static_cast<int>(k) : m;
+            if (!same || j >= i)
+                pairs.emplace_back(i, j);
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+}
+
+// Below this many edge pairs the double loop itself is quicker than an index.
+constexpr size_t IndexedPairs = 1024;
+
+int IntersectLoopPairWith(LoopRecord* a, LoopRecord* b, int bits, bool raw, KernelList* scratch, EdgeBoxCache& cache)
+{
+    if (a == nullptr || b == nullptr || a->edges == nullptr || b->edges == nullptr)
+        return 0;
+    if (!BoxesOverlapWithin(a->box, b->box, ChainGap()))
+        return 0;
+    OwnedList ownScratch;
+    if (scratch == nullptr) {
+        ownScratch.reset(NewList());
+        scratch = ownScratch.get();
+        if (scratch == nullptr)
+            return 0;
+    }
+    int count = 0;
+    bool same = a == b;
+    EdgeBoxes& boxesA = cache.Of(a);
+    EdgeBoxes& boxesB = cache.Of(b);
+    const std::vector<EdgeRecord*>& edgesA = boxesA.edges;
+    const std::vector<EdgeRecord*>& edgesB = boxesB.edges;
+    EdgeRecord* aFirstEdge = GetLoopFirstEdge(a);
+    EdgeRecord* aLastEdge = GetLoopLastEdge(a);
+    EdgeRecord* bFirstEdge = GetLoopFirstEdge(b);
+    EdgeRecord* bLastEdge = GetLoopLastEdge(b);
+    auto pair = [&](size_t i, size_t j) {
+        PairState st{};
+        st.a = edgesA[i];
+        st.b = edgesB[j];
+        st.sameLoop = same;
+        st.aFirst = st.a == aFirstEdge;
+        st.aLast = st.a == aLastEdge;
+        st.bFirst = st.b == bFirstEdge;
+        st.bLast = st.b == bLastEdge;
+        st.bits = bits;
+        st.raw = raw;
+        count += IntersectEdgePair(st, scratch);
+    };
+    // Without the raw switch, edges whose boxes stay farther apart than the gap give nothing: only
+    // the pairs an index finds are intersected, in the order of the full double loop.
+    if (!raw && edgesA.size() * edgesB.size() > IndexedPairs) {
+        std::vector<std::pair<int, int>> pairs;
+        NearPairs(boxesA, boxesB, same, ChainGap() + KernelEps, pairs);
+        for (const auto& [i, j] : pairs)
+            pair(static_cast<size_t>(i), static_cast<size_t>(j));
+        return count;
+    }
+    for (size_t i = 0; i < edgesA.size(); ++i)
+        for (size_t j = same ? i : 0; j < edgesB.size(); ++j)
+            pair(i, j);
+    return count;
 }
 
 bool IsFirstEdge(const EdgeRecord* edge)
@@ -348,39 +500,8 @@ bool InsertLinkSorted(LoopRecord* loop, LinkRecord* link)
 
 int IntersectLoopPair(LoopRecord* a, LoopRecord* b, int bits, bool raw, KernelList* scratch)
 {
-    if (a == nullptr || b == nullptr || a->edges == nullptr || b->edges == nullptr)
-        return 0;
-    if (!BoxesOverlapWithin(a->box, b->box, ChainGap()))
-        return 0;
-    OwnedList ownScratch;
-    if (scratch == nullptr) {
-        ownScratch.reset(NewList());
-        scratch = ownScratch.get();
-        if (scratch == nullptr)
-            return 0;
-    }
-    int count = 0;
-    bool same = a == b;
-    EdgeRecord* aFirstEdge = GetLoopFirstEdge(a);
-    EdgeRecord* aLastEdge = GetLoopLastEdge(a);
-    EdgeRecord* bFirstEdge = GetLoopFirstEdge(b);
-    EdgeRecord* bLastEdge = GetLoopLastEdge(b);
-    for (KernelListNode* na = a->edges->first; na != nullptr; na = na->next) {
-        for (KernelListNode* nb = same ? na : b->edges->first; nb != nullptr; nb = nb->next) {
-            PairState st{};
-            st.a = static_cast<EdgeRecord*>(na->item);
-            st.b = static_cast<EdgeRecord*>(nb->item);
-            st.sameLoop = same;
-            st.aFirst = st.a == aFirstEdge;
-            st.aLast = st.a == aLastEdge;
-            st.bFirst = st.b == bFirstEdge;
-            st.bLast = st.b == bLastEdge;
-            st.bits = bits;
-            st.raw = raw;
-            count += IntersectEdgePair(st, scratch);
-        }
-    }
-    return count;
+    EdgeBoxCache cache;
+    return IntersectLoopPairWith(a, b, bits, raw, scratch, cache);
 }
 
 int IntersectLoopWithLoops(LoopRecord* loop, const KernelList* loops, KernelList* scratch)
@@ -388,8 +509,9 @@ int IntersectLoopWithLoops(LoopRecord* loop, const KernelList* loops, KernelList
     int count = 0;
     if (loops == nullptr)
         return 0;
+    EdgeBoxCache cache;
     for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
-        count += IntersectLoopPair(loop, static_cast<LoopRecord*>(n->item), 0, false, scratch);
+        count += IntersectLoopPairWith(loop, static_cast<LoopRecord*>(n->item), 0, false, scratch, cache);
     if (scratch != nullptr) {
         for (KernelListNode* n = scratch->first; n != nullptr; n = n->next)
             FreeIntersection(static_cast<IntersectionRecord*>(n->item));
@@ -405,21 +527,49 @@ void IntersectLoopsAmong(const KernelList* loops, bool self, bool closed)
     OwnedList scratch(NewList());
     if (scratch == nullptr)
         return;
-    for (KernelListNode* ni = loops->first; ni != nullptr; ni = ni->next) {
-        auto* li = static_cast<LoopRecord*>(ni->item);
-        for (KernelListNode* nj = self ? ni : ni->next; nj != nullptr; nj = nj->next) {
-            auto* lj = static_cast<LoopRecord*>(nj->item);
-            int bits = 0;
-            if (nj == ni->next)
-                bits |= 1;
-            if (ni == loops->first && nj == loops->last && nj != ni) {
-                Point2D s;
-                Point2D e;
-                if (closed || (LoopStartPoint(li, &s) && LoopEndPoint(lj, &e) && PointsEqual(s, e)))
-                    bits |= 2;
-            }
-            IntersectLoopPair(li, lj, bits, false, scratch.get());
+    std::vector<LoopRecord*> list = ItemsOf<LoopRecord>(loops);
+    if (list.empty())
+        return;
+    size_t last = list.size() - 1;
+    EdgeBoxCache cache;
+    auto pair = [&](size_t i, size_t j) {
+        LoopRecord* li = list[i];
+        LoopRecord* lj = list[j];
+        int bits = 0;
+        if (j == i + 1)
+            bits |= 1;
+        if (i == 0 && j == last && j != i) {
+            Point2D s;
+            Point2D e;
+            if (closed || (LoopStartPoint(li, &s) && LoopEndPoint(lj, &e) && PointsEqual(s, e)))
+                bits |= 2;
         }
+        IntersectLoopPairWith(li, lj, bits, false, scratch.get(), cache);
+    };
+    if (list.size() * list.size() <= IndexedPairs) {
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = self ? i : i + 1; j < list.size(); ++j)
+                pair(i, j);
+        return;
+    }
+    // Loops whose boxes stay apart by more than the gap give nothing: only the pairs an index of
+    // the loops' boxes finds are linked, in the order of the full double loop.
+    std::vector<BoundingBox> boxes(list.size(), BoundingBox{0, 0, 0, 0});
+    std::vector<bool> present(list.size(), false);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->edges != nullptr && list[i]->edges->count > 0) {
+            boxes[i] = list[i]->box;
+            present[i] = true;
+        }
+    BoxIndex index(boxes, &present);
+    std::vector<int> found;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!present[i])
+            continue;
+        index.Overlapping(boxes[i], ChainGap() + KernelEps, found);
+        for (int j : found)
+            if (static_cast<size_t>(j) > i || (self && static_cast<size_t>(j) == i))
+                pair(i, static_cast<size_t>(j));
     }
 }
 

@@ -1,10 +1,12 @@
 #include "kernel/region/LoopPieces.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/KernelMemory.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopEditing.h"
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/PointLocation.h"
@@ -60,7 +62,7 @@ bool SameLinkPlaceAfter(const LinkRecord* q, const LinkRecord* r)
 
 // The side class of the stretch before (after) each link in turn, starting at the given node and
 // going backwards (forwards) round the list, against the loop of the link's partner.
-int SideSearch(KernelListNode* node, bool backwards)
+int SideSearch(KernelListNode* node, bool backwards, LoopIndexCache& index)
 {
     const LinkRecord* link = LinkOf(node);
     if (link->partner == nullptr || link->partner->edge == nullptr)
@@ -72,7 +74,7 @@ int SideSearch(KernelListNode* node, bool backwards)
         Point2D p;
         bool have = backwards ? PointBeforeLink(LinkOf(n), &p) : PointAfterLink(LinkOf(n), &p);
         if (have) {
-            int c = ClassifyPointAgainstLoop(other, p);
+            int c = ClassifyPointAgainstLoop(other, p, index);
             if (c == 0 || c == 1)
                 return c;
         }
@@ -85,13 +87,19 @@ int SideSearch(KernelListNode* node, bool backwards)
 
 int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p)
 {
+    LoopIndexCache index;
+    return ClassifyPointAgainstLoop(loop, p, index);
+}
+
+int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p, LoopIndexCache& index)
+{
     if (loop == nullptr)
         return 3;
     if (loop->closed)
-        return PointInLoop(loop, p);
+        return index.Locate(loop, p);
     Point2D n;
     double cross;
-    if (!LoopSideAtNearestPoint(loop, p, &n, &cross))
+    if (!LoopSideAtNearestPoint(loop, p, &n, &cross, index))
         return 3;
     if (std::fabs(p.x - n.x) <= KernelEps && std::fabs(p.y - n.y) <= KernelEps)
         return 2;
@@ -213,6 +221,12 @@ bool PointAfterLink(const LinkRecord* link, Point2D* point)
 
 void ClassifyLinkSides(KernelListNode* node)
 {
+    LoopIndexCache index;
+    ClassifyLinkSides(node, index);
+}
+
+void ClassifyLinkSides(KernelListNode* node, LoopIndexCache& index)
+{
     LinkRecord* link = LinkOf(node);
     if (link->status & LinkDead)
         return;
@@ -220,8 +234,8 @@ void ClassifyLinkSides(KernelListNode* node)
         MarkLinkDead(link, true);
         return;
     }
-    int a = (link->status & LinkBeforeInside) ? 0 : (link->status & LinkBeforeOutside) ? 1 : SideSearch(node, true);
-    int b = (link->status & LinkAfterInside) ? 0 : (link->status & LinkAfterOutside) ? 1 : SideSearch(node, false);
+    int a = (link->status & LinkBeforeInside) ? 0 : (link->status & LinkBeforeOutside) ? 1 : SideSearch(node, true, index);
+    int b = (link->status & LinkAfterInside) ? 0 : (link->status & LinkAfterOutside) ? 1 : SideSearch(node, false, index);
     if (a == 0)
         link->status |= LinkBeforeInside;
     else if (a == 1)
@@ -239,10 +253,16 @@ void ClassifyLinkSides(KernelListNode* node)
 
 void ClassifyLoopLinks(LoopRecord* loop)
 {
+    LoopIndexCache index;
+    ClassifyLoopLinks(loop, index);
+}
+
+void ClassifyLoopLinks(LoopRecord* loop, LoopIndexCache& index)
+{
     if (loop == nullptr || loop->links == nullptr)
         return;
     for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
-        ClassifyLinkSides(n);
+        ClassifyLinkSides(n, index);
 }
 
 bool LinksOnOnePlace(const LinkRecord* r, const LinkRecord* s)
@@ -372,16 +392,24 @@ bool PieceMidpoint(const LoopPiece* piece, Point2D* point)
 
 bool PieceOutsideHoles(const LoopPiece* piece, const KernelList* loops)
 {
+    if (loops == nullptr)
+        return true;
+    std::vector<const LoopRecord*> holes;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+        if (LoopOrientation(static_cast<LoopRecord*>(n->item)) == LoopClockwise)
+            holes.push_back(static_cast<LoopRecord*>(n->item));
+    LoopIndexCache index;
+    return PieceOutsideHoles(piece, holes, index);
+}
+
+bool PieceOutsideHoles(const LoopPiece* piece, const std::vector<const LoopRecord*>& holes, LoopIndexCache& index)
+{
     Point2D mid;
-    if (loops == nullptr || !PieceMidpoint(piece, &mid))
+    if (!PieceMidpoint(piece, &mid))
         return true;
     const LoopRecord* own = piece->startEdge->loop;
-    for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
-        auto* loop = static_cast<LoopRecord*>(n->item);
-        if (loop == own || LoopOrientation(loop) != LoopClockwise)
-            continue;
-        if (PointInLoop(loop, mid) == PointOutside)
+    for (const LoopRecord* hole : holes)
+        if (hole != own && index.Locate(hole, mid) == PointOutside)
             return false;
-    }
     return true;
 }

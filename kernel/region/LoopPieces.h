@@ -2,8 +2,11 @@
 // The sides of links, and the pieces of a loop between consecutive links: which side of each
 // link lies inside or outside the other loop, the stretches an operation keeps, and their
 // chaining back into loops.
+#include <vector>
+
 #include "kernel/region/RegionRecords.h"
 
+class LoopIndexCache;
 struct KernelList;
 struct KernelListNode;
 struct LinkRecord;
@@ -20,12 +23,16 @@ struct LoopPiece {
 
 // Side classes of a test point: 0 inside, 1 outside, 2 on the boundary, 3 undecided.
 int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p);
+// The same with the loops asked about through the cache (the loops must not change meanwhile).
+int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p, LoopIndexCache& index);
 // A point on the stretch of the loop just before (after) the link; false when there is none.
 bool PointBeforeLink(const LinkRecord* link, Point2D* point);
 bool PointAfterLink(const LinkRecord* link, Point2D* point);
 
 void ClassifyLoopLinks(LoopRecord* loop);
+void ClassifyLoopLinks(LoopRecord* loop, LoopIndexCache& index);
 void ClassifyLinkSides(KernelListNode* node);
+void ClassifyLinkSides(KernelListNode* node, LoopIndexCache& index);
 
 using PiecePredicate = bool (*)(const LinkRecord* r, const LinkRecord* s);
 // Purges the loop's dead links, then appends a piece for each consecutive pair of links that
@@ -39,5 +46,7 @@ bool PieceMidpoint(const LoopPiece* piece, Point2D* point);
 // True when the piece's midpoint lies in the area of no clockwise loop of the list other than
 // the piece's own.
 bool PieceOutsideHoles(const LoopPiece* piece, const KernelList* loops);
+// The same with the clockwise loops of the list given, in list order, and asked through the cache.
+bool PieceOutsideHoles(const LoopPiece* piece, const std::vector<const LoopRecord*>& holes, LoopIndexCache& index);
 // True when the two links lie on one edge within KernelTol in t.
 bool LinksOnOnePlace(const LinkRecord* r, const LinkRecord* s);

@@ -8,6 +8,7 @@
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/LoopPieces.h"
 #include "kernel/region/OffsetOptions.h"
@@ -148,8 +149,42 @@ void FillChain(LoopRecord* chain, KernelList* edges)
     UpdateLoopClosed(chain);
 }
 
+// The source loop of one offset as its side tests see it: its nearest points come through an
+// index of its edges once it has been asked often.
+struct OffsetSource {
+    const LoopRecord* loop;
+    LoopIndexCache index;
+};
+
+// IsAtOffsetDistance with the source's nearest point to p found (or not) at `at`.
+int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double d, const OffsetOptions* options, const Point2D& p)
+{
+    if (!found)
+        return 1;
+    Point2D tau;
+    if (!EdgeTangentAt(at.edge, at.param, &tau) || !NormalizeVector(tau, &tau))
+        return 1;
+    double g = d;
+    GetOverriddenDistance(options, at.edge, d, &g);
+    Point2D expected{n.x + g * tau.y, n.y - g * tau.x};
+    if (std::fabs(p.x - expected.x) <= KernelEps && std::fabs(p.y - expected.y) <= KernelEps)
+        return 1;
+    double t = at.param.t;
+    if (std::fabs(t - EdgeRunningStart(at.edge).t) > KernelEps && std::fabs(t - EdgeRunningEnd(at.edge).t) > KernelEps)
+        return 0;
+    return std::fabs(std::fabs(g) - Distance2D(p, n)) <= KernelTol ? 1 : 0;
+}
+
+int AtDistance(OffsetSource& source, double d, const OffsetOptions* options, const Point2D& p)
+{
+    LoopPosition at;
+    Point2D n;
+    bool found = source.index.Nearest(source.loop, p, true, &at, &n);
+    return AtDistanceFrom(found, at, n, d, options, p);
+}
+
 // Side class of the stretch before a link in the core: 0 not at the distance, 1 at it.
-int BeforeSide(const LinkRecord* link, const LoopRecord* source, double d, const OffsetOptions* options)
+int BeforeSide(const LinkRecord* link, OffsetSource& source, double d, const OffsetOptions* options)
 {
     if (link->status & LinkBeforeInside)
         return 0;
@@ -165,10 +200,10 @@ int BeforeSide(const LinkRecord* link, const LoopRecord* source, double d, const
     Point2D p;
     if (!PointBeforeLink(link, &p))
         return 3;
-    return IsAtOffsetDistance(source, d, options, p);
+    return AtDistance(source, d, options, p);
 }
 
-int AfterSide(const LinkRecord* link, const LoopRecord* source, double d, const OffsetOptions* options)
+int AfterSide(const LinkRecord* link, OffsetSource& source, double d, const OffsetOptions* options)
 {
     if (link->status & LinkAfterInside)
         return 0;
@@ -177,7 +212,7 @@ int AfterSide(const LinkRecord* link, const LoopRecord* source, double d, const 
     Point2D p;
     if (!PointAfterLink(link, &p))
         return 3;
-    return IsAtOffsetDistance(source, d, options, p);
+    return AtDistance(source, d, options, p);
 }
 
 void SetBefore(LinkRecord* link, int side)
@@ -228,7 +263,7 @@ void MoveLink(LinkRecord* link, EdgeRecord* edge, const CurveParam& param)
 }
 
 // The end links of one offset loop.
-void AddOffsetEndLinks(LoopRecord* loop, const LoopRecord* source, double d, const OffsetOptions* options)
+void AddOffsetEndLinks(LoopRecord* loop, OffsetSource& source, double d, const OffsetOptions* options)
 {
     if (loop->edges == nullptr || loop->edges->count == 0)
         return;
@@ -255,7 +290,7 @@ void AddOffsetEndLinks(LoopRecord* loop, const LoopRecord* source, double d, con
     } else if (!firstAtStart) {
         Point2D p;
         EdgeStartPoint(f, &p);
-        NewTypedLink(f, fs, nullptr, nullptr, IsAtOffsetDistance(source, d, options, p) ? 16 : 8, &p);
+        NewTypedLink(f, fs, nullptr, nullptr, AtDistance(source, d, options, p) ? 16 : 8, &p);
     }
     CurveParam le = EdgeRunningEnd(l);
     LinkRecord* last = LastLiveLink(loop);
@@ -269,7 +304,7 @@ void AddOffsetEndLinks(LoopRecord* loop, const LoopRecord* source, double d, con
     } else if (!lastAtEnd) {
         Point2D p;
         EdgeEndPoint(l, &p);
-        NewTypedLink(l, le, nullptr, nullptr, IsAtOffsetDistance(source, d, options, p) ? 4 : 2, &p);
+        NewTypedLink(l, le, nullptr, nullptr, AtDistance(source, d, options, p) ? 4 : 2, &p);
     }
 }
 
@@ -574,27 +609,16 @@ int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* 
 {
     LoopPosition at;
     Point2D n;
-    if (!NearestPointOnLoop(source, p, true, &at, &n))
-        return 1;
-    Point2D tau;
-    if (!EdgeTangentAt(at.edge, at.param, &tau) || !NormalizeVector(tau, &tau))
-        return 1;
-    double g = d;
-    GetOverriddenDistance(options, at.edge, d, &g);
-    Point2D expected{n.x + g * tau.y, n.y - g * tau.x};
-    if (std::fabs(p.x - expected.x) <= KernelEps && std::fabs(p.y - expected.y) <= KernelEps)
-        return 1;
-    double t = at.param.t;
-    if (std::fabs(t - EdgeRunningStart(at.edge).t) > KernelEps && std::fabs(t - EdgeRunningEnd(at.edge).t) > KernelEps)
-        return 0;
-    return std::fabs(std::fabs(g) - Distance2D(p, n)) <= KernelTol ? 1 : 0;
+    bool found = NearestPointOnLoop(source, p, true, &at, &n);
+    return AtDistanceFrom(found, at, n, d, options, p);
 }
 
-void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const OffsetOptions* options, KernelList* loops)
+void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const OffsetOptions* options, KernelList* loops)
 {
     if (loops == nullptr)
         return;
-    IntersectLoopsAmong(loops, true, source->closed != 0);
+    OffsetSource source{sourceLoop, {}};
+    IntersectLoopsAmong(loops, true, sourceLoop->closed != 0);
     double near = 10.0 * KernelTol;
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
         auto* loop = static_cast<LoopRecord*>(ln->item);
@@ -709,8 +733,9 @@ KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
         auto* loop = static_cast<LoopRecord*>(ln->item);
         CleanLoopLinks(loop);
     }
+    LoopIndexCache index; // the loops' edges stay as they are from here on
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
-        ClassifyLoopLinks(static_cast<LoopRecord*>(ln->item));
+        ClassifyLoopLinks(static_cast<LoopRecord*>(ln->item), index);
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
         auto* loop = static_cast<LoopRecord*>(ln->item);
         EdgeRecord* first = GetLoopFirstEdge(loop);
@@ -750,11 +775,15 @@ KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
         return out;
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
         CollectLoopPieces(static_cast<LoopRecord*>(ln->item), KeepInsideOthers, pieces.get());
+    std::vector<const LoopRecord*> holes;
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
+        if (LoopOrientation(static_cast<LoopRecord*>(ln->item)) == LoopClockwise)
+            holes.push_back(static_cast<LoopRecord*>(ln->item));
     KernelListNode* n = pieces->first;
     while (n != nullptr) {
         KernelListNode* next = n->next;
         auto* piece = static_cast<LoopPiece*>(n->item);
-        if (!PieceOutsideHoles(piece, loops)) {
+        if (!PieceOutsideHoles(piece, holes, index)) {
             RemoveNode(pieces.get(), n);
             FreeLoopPiece(piece);
         }

@@ -1,12 +1,14 @@
 #include "kernel/region/PointLocation.h"
 
 #include <cmath>
+#include <vector>
 
 #include "kernel/curve/CurveEdit.h"
 #include "kernel/curve/CurveIntersect.h"
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/RayQueries.h"
 
@@ -42,32 +44,12 @@ void Offer(NearestBest& best, EdgeRecord* edge, const CurveParam& u, const Point
     best.point = foot;
 }
 
-// A lower bound of the distance from p to anything in the box.
-double BoxDistance(const BoundingBox& b, const Point2D& p)
-{
-    double dx = p.x < b.xmin ? b.xmin - p.x : p.x > b.xmax ? p.x - b.xmax : 0.0;
-    double dy = p.y < b.ymin ? b.ymin - p.y : p.y > b.ymax ? p.y - b.ymax : 0.0;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-// The distance from p to the farthest corner of the box.
-double BoxFarDistance(const BoundingBox& b, const Point2D& p)
-{
-    double a = p.x - b.xmin;
-    double c = b.xmax - p.x;
-    double dx = a > c ? a : c;
-    a = p.y - b.ymin;
-    c = b.ymax - p.y;
-    double dy = a > c ? a : c;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 void OfferEdge(NearestBest& best, EdgeRecord* edge, const Point2D& p, bool withEnds)
 {
     if (edge->curve == nullptr)
         return;
     // An edge whose box lies farther than the best so far offers nothing that could be taken.
-    if (best.found && BoxDistance(edge->curve->box, p) > best.distance + KernelEps)
+    if (best.found && BoxNearDistance(edge->curve->box, p) > best.distance + KernelEps)
         return;
     CurveParam u;
     Point2D foot;
@@ -166,6 +148,24 @@ bool EdgeCurvatureAt(const EdgeRecord* edge, const CurveParam& param, double* cu
     return GetCurveCurvature(edge->curve, param, curvature);
 }
 
+double BoxNearDistance(const BoundingBox& b, const Point2D& p)
+{
+    double dx = p.x < b.xmin ? b.xmin - p.x : p.x > b.xmax ? p.x - b.xmax : 0.0;
+    double dy = p.y < b.ymin ? b.ymin - p.y : p.y > b.ymax ? p.y - b.ymax : 0.0;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+double BoxFarDistance(const BoundingBox& b, const Point2D& p)
+{
+    double a = p.x - b.xmin;
+    double c = b.xmax - p.x;
+    double dx = a > c ? a : c;
+    a = p.y - b.ymin;
+    c = b.ymax - p.y;
+    double dy = a > c ? a : c;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 bool NearestPointOnLoop(const LoopRecord* loop, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point)
 {
     if (loop == nullptr || loop->edges == nullptr)
@@ -182,10 +182,19 @@ bool NearestPointOnLoop(const LoopRecord* loop, const Point2D& p, bool withEnds,
             if (far < bound)
                 bound = far;
         }
+    std::vector<EdgeRecord*> edges;
+    edges.reserve(static_cast<size_t>(loop->edges->count));
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+        edges.push_back(static_cast<EdgeRecord*>(n->item));
+    return NearestPointOnEdges(edges, p, withEnds, bound, position, point);
+}
+
+bool NearestPointOnEdges(const std::vector<EdgeRecord*>& edges, const Point2D& p, bool withEnds, double bound, LoopPosition* position,
+                         Point2D* point)
+{
     NearestBest best;
-    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
-        auto* edge = static_cast<EdgeRecord*>(n->item);
-        if (edge->curve != nullptr && BoxDistance(edge->curve->box, p) > bound + KernelEps)
+    for (EdgeRecord* edge : edges) {
+        if (edge->curve != nullptr && BoxNearDistance(edge->curve->box, p) > bound + KernelEps)
             continue;
         OfferEdge(best, edge, p, withEnds);
     }
@@ -379,9 +388,15 @@ LoopRecord* InnerOfTwoLoops(LoopRecord* a, LoopRecord* b)
 
 bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* nearest, double* cross)
 {
+    LoopIndexCache index;
+    return LoopSideAtNearestPoint(loop, p, nearest, cross, index);
+}
+
+bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* nearest, double* cross, LoopIndexCache& index)
+{
     LoopPosition at;
     Point2D f;
-    if (!NearestPointOnLoop(loop, p, true, &at, &f))
+    if (!index.Nearest(loop, p, true, &at, &f))
         return false;
     Point2D t;
     if (!EdgeTangentAt(at.edge, at.param, &t))

@@ -2,9 +2,11 @@
 // Where a point lies against a loop or region, the nearest point of a loop, signed areas and
 // orientation, reversal, and making a closed loop start at a chosen place.
 #include <cstdint>
+#include <vector>
 
 #include "kernel/region/RegionRecords.h"
 
+class LoopIndexCache;
 struct KernelList;
 struct KernelListNode;
 
@@ -28,6 +30,15 @@ bool EdgeProjectPoint(const EdgeRecord* edge, const Point2D& p, CurveParam* para
 bool EdgeProjectPointMasked(const EdgeRecord* edge, const Point2D& p, uint32_t mask, CurveParam* param, Point2D* foot);
 bool EdgeCurvatureAt(const EdgeRecord* edge, const CurveParam& param, double* curvature);
 bool NearestPointOnLoop(const LoopRecord* loop, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point);
+// The search of NearestPointOnLoop over some of a loop's edges, in the loop's order, with its
+// bound given: with the ends offered, the smallest distance from p to the farthest corner of any
+// edge's box (HUGE_VAL without them). The answer is the loop's own when the edges given hold every
+// edge whose box lies within bound + KernelEps of p.
+bool NearestPointOnEdges(const std::vector<EdgeRecord*>& edges, const Point2D& p, bool withEnds, double bound, LoopPosition* position,
+                         Point2D* point);
+// The distance from p to the nearest point and to the farthest corner of a box.
+double BoxNearDistance(const BoundingBox& box, const Point2D& p);
+double BoxFarDistance(const BoundingBox& box, const Point2D& p);
 bool NearestPointOnMarkedEdges(const LoopRecord* loop, const Point2D& p, uint32_t mask, bool withEnds, LoopPosition* position,
                                Point2D* point);
 double DistanceToLoop(const LoopRecord* loop, const Point2D& p);
@@ -51,6 +62,7 @@ LoopRecord* InnerOfTwoLoops(LoopRecord* a, LoopRecord* b);
 // The loop's nearest point to p and the cross product of (p - nearest) with the loop's running
 // tangent there: positive when p lies right of the travel. False when there is no nearest point.
 bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* nearest, double* cross);
+bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* nearest, double* cross, LoopIndexCache& index);
 int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode);
 
 // Orientation and reversal.

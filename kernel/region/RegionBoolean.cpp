@@ -11,6 +11,7 @@
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/KernelMemory.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/IndexedEdges.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionBuild.h"
 
@@ -524,12 +525,13 @@ KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out)
     // Holes with no outer boundary round them go, with everything inside them.
     while (entries->count > 0 && !static_cast<NestEntry*>(entries->first->item)->ccw) {
         LoopRecord* hole = entryLoop(entries->first);
+        LoopIndexCache holeIndex;
         KernelListNode* n = entries->first->next;
         while (n != nullptr) {
             KernelListNode* next = n->next;
             Point2D p;
             if (LoopSamplePoint(entryLoop(n), &p, nullptr)) {
-                int code = PointInLoop(hole, p);
+                int code = holeIndex.Locate(hole, p);
                 if (code == PointOutside || code == PointOnBoundary)
                     dropEntry(n, true);
             }
@@ -550,13 +552,14 @@ KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out)
             FreeList(members);
             break;
         }
+        LoopIndexCache outerIndex;
         KernelListNode* n = outerNode->next;
         while (n != nullptr) {
             KernelListNode* next = n->next;
             LoopRecord* loop = entryLoop(n);
             Point2D p;
             if (LoopSamplePoint(loop, &p, nullptr)) {
-                int code = PointInLoop(outer, p);
+                int code = outerIndex.Locate(outer, p);
                 if ((code == PointInside || code == PointOnBoundary) && AppendItem(members, loop) != nullptr) {
                     RemoveItem(loops, loop);
                     dropEntry(n, false);

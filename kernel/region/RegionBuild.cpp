@@ -1,6 +1,10 @@
 #include "kernel/region/RegionBuild.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/curve/CurveBuild.h"
@@ -10,6 +14,7 @@
 #include "kernel/curve/KernelMemory.h"
 #include "kernel/curve/PolylineCurve.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopEditing.h"
 #include "kernel/region/PointLocation.h"
 
@@ -74,8 +79,8 @@ bool NestEntryBefore(void* pa, void* pb)
     const auto* b = static_cast<NestEntry*>(pb);
     if (std::fabs(a->x - b->x) > KernelEps)
         return a->x > b->x;
-    double areaA = LoopSignedArea(a->loop);
-    double areaB = LoopSignedArea(b->loop);
+    double areaA = a->area;
+    double areaB = b->area;
     if (std::fabs(std::fabs(areaA) - std::fabs(areaB)) > KernelEps)
         return areaA > areaB;
     return a->ccw != 0;
@@ -247,7 +252,139 @@ EdgeRecord* AttachCurveToLoop(LoopRecord* loop, CurveRecord* curve, double gap)
     return AttachCurve(loop, curve, &head, &tail, nullptr, nullptr, CurveEndDecide, gap);
 }
 
-int ChainCurves(LoopRecord* loop, KernelList* curves, CurveRecord* first, double gap)
+namespace {
+
+// The end points of the curves of a list in a grid of cells a gap wide: the curves with an end
+// within the gap of a point lie in the nine cells round it. A curve leaves the grid when it
+// leaves the list.
+class CurveEnds {
+public:
+    CurveEnds(const KernelList* curves, double gap) : gap_(gap)
+    {
+        double reach = 0.0;
+        for (KernelListNode* n = curves->first; n != nullptr; n = n->next) {
+            Entry entry{n, {0, 0}, {0, 0}, false, false};
+            const auto* curve = static_cast<CurveRecord*>(n->item);
+            entry.ends = CurveStartPoint(curve, &entry.s) && CurveEndPoint(curve, &entry.e);
+            if (entry.ends)
+                reach = std::fmax(reach, std::fmax(std::fmax(std::fabs(entry.s.x), std::fabs(entry.s.y)),
+                                                   std::fmax(std::fabs(entry.e.x), std::fabs(entry.e.y))));
+            numberOf_[curve] = static_cast<int>(entries_.size());
+            entries_.push_back(entry);
+        }
+        // A little wider than the gap (never below a size the grid's cell numbers can hold), so
+        // that rounding never puts a point within the gap beyond the next cell.
+        cell_ = std::fmax(std::fmax(gap, KernelEps), 1e-12 * reach) * 1.001;
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].ends) {
+                cells_[Key(entries_[i].s)].push_back(static_cast<int>(i));
+                if (Key(entries_[i].e) != Key(entries_[i].s))
+                    cells_[Key(entries_[i].e)].push_back(static_cast<int>(i));
+            }
+    }
+
+    void Remove(const CurveRecord* curve)
+    {
+        auto found = numberOf_.find(curve);
+        if (found != numberOf_.end())
+            entries_[static_cast<size_t>(found->second)].gone = true;
+    }
+
+    // FindNearestCurveEnd's choice when it lies within the gap (the nearest, the first in the list
+    // among equals); null when no end lies within the gap of the head or the tail.
+    KernelListNode* Nearest(const Point2D& head, const Point2D& tail, Point2D* start, Point2D* end, double* distance, int* code)
+    {
+        candidates_.clear();
+        Gather(head);
+        Gather(tail);
+        std::sort(candidates_.begin(), candidates_.end());
+        int best = -1;
+        double bestDistance = 0.0;
+        int bestCode = CurveEndDecide;
+        for (size_t k = 0; k < candidates_.size(); ++k) {
+            if (k > 0 && candidates_[k] == candidates_[k - 1])
+                continue;
+            const Entry& c = entries_[static_cast<size_t>(candidates_[k])];
+            double d = Distance2D(tail, c.s);
+            int cc = CurveStartAtTail;
+            double x = Distance2D(tail, c.e);
+            if (x < d) {
+                d = x;
+                cc = CurveEndAtTail;
+            }
+            x = Distance2D(head, c.s);
+            if (x < d) {
+                d = x;
+                cc = CurveStartAtHead;
+            }
+            x = Distance2D(head, c.e);
+            if (x < d) {
+                d = x;
+                cc = CurveEndAtHead;
+            }
+            if (best < 0 || d < bestDistance) {
+                best = candidates_[k];
+                bestDistance = d;
+                bestCode = cc;
+            }
+        }
+        if (best < 0 || bestDistance > gap_)
+            return nullptr;
+        const Entry& b = entries_[static_cast<size_t>(best)];
+        *start = b.s;
+        *end = b.e;
+        *distance = bestDistance;
+        *code = bestCode;
+        return b.node;
+    }
+
+private:
+    struct Entry {
+        KernelListNode* node;
+        Point2D s;
+        Point2D e;
+        bool ends; // both end points could be read
+        bool gone; // left the list
+    };
+    struct CellKey {
+        int64_t x;
+        int64_t y;
+        bool operator==(const CellKey& o) const { return x == o.x && y == o.y; }
+        bool operator!=(const CellKey& o) const { return !(*this == o); }
+    };
+    struct CellHash {
+        size_t operator()(const CellKey& k) const { return std::hash<int64_t>()(k.x * 73856093 ^ k.y * 19349663); }
+    };
+
+    CellKey Key(const Point2D& p) const
+    {
+        return CellKey{static_cast<int64_t>(std::floor(p.x / cell_)), static_cast<int64_t>(std::floor(p.y / cell_))};
+    }
+
+    void Gather(const Point2D& p)
+    {
+        CellKey k = Key(p);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                auto found = cells_.find(CellKey{k.x + dx, k.y + dy});
+                if (found == cells_.end())
+                    continue;
+                for (int i : found->second)
+                    if (!entries_[static_cast<size_t>(i)].gone)
+                        candidates_.push_back(i);
+            }
+    }
+
+    double gap_;
+    double cell_ = 1.0;
+    std::vector<Entry> entries_; // in list order
+    std::unordered_map<const CurveRecord*, int> numberOf_;
+    std::unordered_map<CellKey, std::vector<int>, CellHash> cells_;
+    std::vector<int> candidates_;
+};
+
+// ChainCurves with the list's ends in a grid (every curve of the list is in it).
+int ChainCurvesWith(LoopRecord* loop, KernelList* curves, CurveRecord* first, double gap, CurveEnds& ends)
 {
     if (loop == nullptr || curves == nullptr || !EnsureEdgeList(loop))
         return 0;
@@ -260,29 +397,33 @@ int ChainCurves(LoopRecord* loop, KernelList* curves, CurveRecord* first, double
         if (AttachCurve(loop, start, &head, &tail, nullptr, nullptr, CurveEndDecide, gap) == nullptr)
             return 0;
         RemoveItem(curves, start);
+        ends.Remove(start);
     } else {
         if (!LoopStartPoint(loop, &head) || !LoopEndPoint(loop, &tail))
             return 0;
-        if (first != nullptr && AttachCurve(loop, first, &head, &tail, nullptr, nullptr, CurveEndDecide, gap) != nullptr)
+        if (first != nullptr && AttachCurve(loop, first, &head, &tail, nullptr, nullptr, CurveEndDecide, gap) != nullptr) {
             RemoveItem(curves, first);
+            ends.Remove(first);
+        }
     }
     while (Distance2D(head, tail) > gap && curves->count > 0) {
         Point2D s;
         Point2D e;
         double d = 0.0;
         int code = CurveEndDecide;
-        KernelListNode* node = FindNearestCurveEnd(curves, head, tail, &s, &e, &d, &code);
+        KernelListNode* node = ends.Nearest(head, tail, &s, &e, &d, &code);
         if (node == nullptr || d > gap)
             break;
         auto* curve = static_cast<CurveRecord*>(node->item);
         if (AttachCurve(loop, curve, &head, &tail, &s, &e, code, gap) == nullptr)
             break;
         RemoveNode(curves, node);
+        ends.Remove(curve);
     }
     return 1;
 }
 
-LoopRecord* BuildLoopFromCurves(RegionRecord* region, KernelList* curves, CurveRecord* first, double gap)
+LoopRecord* BuildLoopWith(RegionRecord* region, KernelList* curves, CurveRecord* first, double gap, CurveEnds& ends)
 {
     KernelList* edges = NewList();
     if (edges == nullptr)
@@ -292,13 +433,31 @@ LoopRecord* BuildLoopFromCurves(RegionRecord* region, KernelList* curves, CurveR
         FreeList(edges);
         return nullptr;
     }
-    ChainCurves(loop, curves, first, gap);
+    ChainCurvesWith(loop, curves, first, gap, ends);
     if (loop->edges->count == 0) {
         FreeLoop(loop);
         return nullptr;
     }
     CloseLoopGaps(loop, gap);
     return loop;
+}
+
+} // namespace
+
+int ChainCurves(LoopRecord* loop, KernelList* curves, CurveRecord* first, double gap)
+{
+    if (curves == nullptr)
+        return 0;
+    CurveEnds ends(curves, gap);
+    return ChainCurvesWith(loop, curves, first, gap, ends);
+}
+
+LoopRecord* BuildLoopFromCurves(RegionRecord* region, KernelList* curves, CurveRecord* first, double gap)
+{
+    if (curves == nullptr)
+        return nullptr;
+    CurveEnds ends(curves, gap);
+    return BuildLoopWith(region, curves, first, gap, ends);
 }
 
 KernelList* ChainCurvesIntoLoops(RegionRecord* region, KernelList* curves, CurveRecord* first, int openMode, double gap)
@@ -313,8 +472,9 @@ KernelList* ChainCurvesIntoLoops(RegionRecord* region, KernelList* curves, Curve
         return nullptr;
     }
     bool firstPass = true;
+    CurveEnds ends(curves, gap);
     while (curves->count > 0) {
-        LoopRecord* loop = BuildLoopFromCurves(region, curves, firstPass ? first : nullptr, gap);
+        LoopRecord* loop = BuildLoopWith(region, curves, firstPass ? first : nullptr, gap, ends);
         firstPass = false;
         if (loop == nullptr) {
             // Nothing could be chained: hand everything back.
@@ -667,6 +827,7 @@ KernelList* MakeNestEntries(const KernelList* loops)
         entry->x = LoopRightmostPoint(loop, &entry->position);
         entry->ccw = LoopOrientation(loop) == LoopCounterClockwise ? 1 : 0;
         entry->topLevel = 0;
+        entry->area = LoopSignedArea(loop);
         if (AppendItem(entries, entry) == nullptr)
             KernelFree(entry);
     }
@@ -715,13 +876,14 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
                 }
             }
         }
+        LoopIndexCache outerIndex; // the outer loop is not changed while its holes are found
         KernelListNode* n = entries->first;
         while (n != nullptr) {
             KernelListNode* next = n->next;
             auto* entry = static_cast<NestEntry*>(n->item);
             Point2D p;
             if (entry->topLevel && entry->x >= outer->box.xmin && LoopStartPoint(entry->loop, &p)) {
-                int code = PointInLoop(outer, p);
+                int code = outerIndex.Locate(outer, p);
                 if (code == PointInside || code == PointOnBoundary) {
                     SetLoopOrientation(entry->loop, false);
                     if (AppendItem(members, entry->loop) != nullptr) {

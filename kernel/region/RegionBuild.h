@@ -51,6 +51,7 @@ struct NestEntry {
     LoopPosition position; // where it reaches it
     uint8_t ccw;
     uint8_t topLevel;
+    double area;           // the loop's signed area
 };
 
 // Regions.

@@ -1,0 +1,42 @@
+#pragma once
+// A spatial index over the boxes of a fixed set of items (edges, curves, pieces), numbered 0 to
+// n - 1 in the caller's order. It answers which items' boxes come near a box or a point; the
+// numbers come back in ascending order, so that a caller visits the candidates in the very order
+// a scan over all items would, and reaches the same result with the same ties. A box that is not
+// given (an item without a curve) is never found.
+#include <memory>
+#include <vector>
+
+#include "kernel/curve/BoundingBox.h"
+
+struct Point2D;
+
+class BoxIndex {
+public:
+    BoxIndex();
+    explicit BoxIndex(const std::vector<BoundingBox>& boxes, const std::vector<bool>* present = nullptr);
+    ~BoxIndex();
+    BoxIndex(BoxIndex&&) noexcept;
+    BoxIndex& operator=(BoxIndex&&) noexcept;
+    BoxIndex(const BoxIndex&) = delete;
+    BoxIndex& operator=(const BoxIndex&) = delete;
+
+    // The items whose boxes overlap the box grown by the margin, and a little more: a superset of
+    // those that BoxesOverlapMargin(item, box, margin) accepts.
+    void Overlapping(const BoundingBox& box, double margin, std::vector<int>& out) const;
+    // The items whose boxes reach the strip from x - margin rightwards between y - margin and
+    // y + margin: every box a ray cast from the point along +x can meet.
+    void RightOf(const Point2D& p, double margin, std::vector<int>& out) const;
+    // The item whose box lies nearest to the point (any of the nearest); -1 for an empty index.
+    int NearestBox(const Point2D& p) const;
+    int Size() const { return size_; }
+
+private:
+    struct Tree;
+    std::unique_ptr<Tree> tree_;
+    int size_ = 0;
+};
+
+// The box grown by the margin and by the rounding of the coordinates, so that a candidate search
+// never misses an item that an exact test with that margin would take.
+BoundingBox SearchBox(const BoundingBox& box, double margin);

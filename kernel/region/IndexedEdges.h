@@ -1,0 +1,62 @@
+#pragma once
+// The edges of a loop or of a region, in their order, with a spatial index over their curves'
+// boxes. Point location, ray crossings and nearest points asked of it answer exactly as the
+// scans over every edge do (PointInLoop, PointInRegion, LoopRayCrossings, NearestPointOnLoop),
+// but look only at the edges whose boxes can matter. The loop or region must not change while
+// its index is in use.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "kernel/region/BoxIndex.h"
+#include "kernel/region/RegionRecords.h"
+
+struct LoopPosition;
+
+class IndexedEdges {
+public:
+    explicit IndexedEdges(const LoopRecord* loop);
+    explicit IndexedEdges(const RegionRecord* region);
+
+    // As PointInLoop (for a loop) or PointInRegion (for a region).
+    int Locate(const Point2D& p) const;
+    // As NearestPointOnLoop (a loop's index only).
+    bool Nearest(const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point) const;
+    // The numbers of the edges whose curves' boxes overlap the box grown by the margin, ascending
+    // (a superset of those BoxesOverlapMargin accepts).
+    void Near(const BoundingBox& box, double margin, std::vector<int>& out) const;
+    EdgeRecord* Edge(int i) const { return edges_[static_cast<size_t>(i)]; }
+    int Count() const { return static_cast<int>(edges_.size()); }
+
+private:
+    void Index();
+    int StraightRayCrossings(const Point2D& p) const;
+
+    const LoopRecord* loop_ = nullptr;
+    const RegionRecord* region_ = nullptr;
+    int inside_ = 1; // the parity that means inside
+    std::vector<EdgeRecord*> edges_;
+    BoxIndex boxes_;
+};
+
+// Indexes of the loops an operation asks about again and again, each made once a loop has been
+// asked about a few times; a loop of few edges is always scanned. The loops must not change while
+// the cache lives.
+class LoopIndexCache {
+public:
+    int Locate(const LoopRecord* loop, const Point2D& p);
+    bool Nearest(const LoopRecord* loop, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point);
+
+private:
+    struct Entry {
+        int asked = 0;
+        std::unique_ptr<IndexedEdges> index;
+    };
+    const IndexedEdges* Of(const LoopRecord* loop);
+    std::unordered_map<const LoopRecord*, Entry> entries_;
+};
+
+// Below this many edges a scan is as quick as an index; a loop is scanned for its first few
+// questions before it is indexed.
+constexpr int IndexedEdgesThreshold = 48;
+constexpr int IndexedEdgesScans = 4;
