@@ -5,6 +5,7 @@
 
 #include "exchange/DxfGroups.h"
 #include "model/Geometry.h"
+#include "model/StringTable.h"
 
 #include <algorithm>
 #include <array>
@@ -177,7 +178,7 @@ private:
         }
         if (v.paperSpace || !Reads(e, g.code, inBlock)) return;
         switch (g.code) {
-        case 1: v.text = g.value; break;
+        case 1: v.text = CutSjis(g.value, MaxStringBytes); break; // what the import keeps of a text
         case 2: v.g2 = g.value; break;
         case 6: v.style = DxfLineStyle(g.value); break;
         case 8: v.layer = g.value; break;
