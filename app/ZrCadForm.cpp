@@ -247,6 +247,7 @@ void TZrCadForm::closeEvent(QCloseEvent* event)
 
 TZrCadForm::~TZrCadForm()
 {
+    if (handOvers_) handOvers_->OpenWith(nullptr);
     DimensionEditorHook() = nullptr;
     FormDestroy();
 }

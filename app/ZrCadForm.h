@@ -23,6 +23,7 @@
 // of their own, ZrCadForm<Subsystem>.cpp, declared in this class.
 #include "app/DrawingFiles.h"
 #include "app/FileHistory.h"
+#include "platform/HandOverQueue.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -122,6 +123,10 @@ public:
     void DropFiles(const QStringList& paths);
     // A path handed over by a later start (empty: only comes to the front).
     void ReceiveHandOver(const QString& path);
+    // From now on the paths that later starts hand over open here (ReceiveHandOver): first those
+    // that waited while the window was made, in the order they came. Called once the window is
+    // shown (its command-line file is then open); the window lets go of the queue when it goes.
+    void OpenHandOvers(HandOverQueue& queue);
     void BringToFront();
 
     void UpdateChildCommands();
@@ -290,6 +295,7 @@ private:
     bool historyLoaded_ = false;
     bool shown_ = false;
     QString commandLineFile_;
+    HandOverQueue* handOvers_ = nullptr;
     std::map<const TChildForm*, DrawingFileState> fileStates_;
     TChildForm* lastActive_ = nullptr;
     QToolBar* dragBar_ = nullptr;

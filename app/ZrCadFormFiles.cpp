@@ -158,6 +158,12 @@ void TZrCadForm::ReceiveHandOver(const QString& path)
     BringToFront();
 }
 
+void TZrCadForm::OpenHandOvers(HandOverQueue& queue)
+{
+    handOvers_ = &queue;
+    queue.OpenWith([this](const QString& path) { ReceiveHandOver(path); });
+}
+
 void TZrCadForm::BringToFront()
 {
     if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

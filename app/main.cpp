@@ -11,6 +11,7 @@
 #include "app/ZrCadForm.h"
 #include "engine/EngineScreen.h"
 #include "app/program/ProgramStart.h"
+#include "platform/HandOverQueue.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtDwgLoader.h"
@@ -37,7 +38,7 @@ QString CommandLineFile(const QStringList& args)
     return QFileInfo(args.at(1)).absoluteFilePath();
 }
 
-int Run(QApplication& app, SingleInstance& instance, const QString& file)
+int Run(QApplication& app, HandOverQueue& handOvers, const QString& file)
 {
     QtUserServices services;
     SetServices(&services);
@@ -66,9 +67,9 @@ int Run(QApplication& app, SingleInstance& instance, const QString& file)
         CreateDialogs(&form);
         InstallProgramMillDialogs(&form);
         InstallProgramPrinting(&form);
-        QObject::connect(&instance, &SingleInstance::FileHandedOver, &form, &TZrCadForm::ReceiveHandOver);
         form.SetCommandLineFile(file);
         form.show();
+        form.OpenHandOvers(handOvers);
         result = app.exec();
         services.SetParent(nullptr);
     }
@@ -104,9 +105,15 @@ int main(int argc, char* argv[])
         SingleInstance::HandOver(instance.ServerName(), handed);
         return 0;
     }
+    // Later starts are answered from the first turn of the event loop on (the start-up picture's):
+    // their paths wait until the main window can open them.
+    HandOverQueue handOvers;
+    QObject::connect(&instance, &SingleInstance::FileHandedOver, [&handOvers](const QString& path) {
+        handOvers.Take(path);
+    });
 
     try {
-        return Run(app, instance, file);
+        return Run(app, handOvers, file);
     } catch (const std::exception& e) {
         ShowException(QString::fromLocal8Bit(e.what()));
     } catch (...) {

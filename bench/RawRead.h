@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +30,17 @@ inline double RawReadSeconds(const std::string& path)
     ::close(fd);
     benchmark::DoNotOptimize(bytes.data());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A value in kB of /proc/self/status ("VmRSS:", "VmHWM:"): with "5" written to
+// /proc/self/clear_refs first, VmHWM less VmRSS is the peak that the work since then added.
+inline long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
 }
 
 } // namespace bench

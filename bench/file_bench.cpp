@@ -84,16 +84,6 @@ void BM_EncodeDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeDrawing)->Unit(benchmark::kMillisecond);
 
-// A value in kB of /proc/self/status ("VmRSS:", "VmHWM:").
-long StatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return 0;
-}
-
 // The bytes of the store a read filled: the slot arrays and the text table.
 double StoreBytes(const DrawingModel& m)
 {
@@ -117,7 +107,7 @@ void BM_ReadDrawing(benchmark::State& state)
     for (auto _ : state) {
         raw += bench::RawReadSeconds(f.path);
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak resident size starts again here
-        const long before = StatusKilobytes("VmRSS:");
+        const long before = bench::StatusKilobytes("VmRSS:");
         const auto t0 = std::chrono::steady_clock::now();
         {
             DrawingModel m(kElements, StringLimitFor(kElements));
@@ -126,7 +116,7 @@ void BM_ReadDrawing(benchmark::State& state)
             const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             state.SetIterationTime(t);
             read += t;
-            peak = std::max(peak, 1024.0 * static_cast<double>(StatusKilobytes("VmHWM:") - before));
+            peak = std::max(peak, 1024.0 * static_cast<double>(bench::StatusKilobytes("VmHWM:") - before));
             store = StoreBytes(m);
         }
     }

@@ -1,6 +1,7 @@
 // Placed symbols are read from their files each time they are drawn: a page of a thousand placed
 // symbols redrawn, beside the yardstick of reading the same file as often into memory and doing
-// nothing with it.
+// nothing with it. A page of symbols naming a missing file lists the symbol folder once, beside
+// the yardstick of one listing.
 #include "MixedDrawing.h"
 
 #include "core/Settings.h"
@@ -10,11 +11,13 @@
 #include "platform/base/ScriptedServices.h"
 #include "view/DrawEntity.h"
 #include "view/DrawingView.h"
+#include "view/Redraw.h"
 #include "view/SymbolFile.h"
 #include "view/Transforms.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,5 +96,60 @@ void BM_ReadSymbolFileRaw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSymbols);
 }
 BENCHMARK(BM_ReadSymbolFileRaw)->Unit(benchmark::kMillisecond);
+
+// 20,000 placed symbols naming a file that is missing from a symbol folder of 5,000 files, the
+// whole page redrawn; the yardstick lists that folder once.
+constexpr int kMissingSymbols = 20000;
+constexpr int kFolderFiles = 5000;
+
+struct MissingSymbolPage {
+    ScopedServices services;
+    bench::TempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
+    std::unique_ptr<DrawingView> view;
+    CountingCanvas canvas{1600, 1000};
+
+    MissingSymbolPage()
+    {
+        ResetSettings();
+        for (int i = 0; i < kFolderFiles; ++i) std::ofstream(folder / ("SYMBOL" + std::to_string(i) + ".ZRS"));
+        // Changed a while ago, as a user's folder is.
+        std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+        Settings().SymbolFolder = folder.string();
+        view = std::make_unique<DrawingView>(kMissingSymbols + 10, kMissingSymbols + 10);
+        view->canvas = &canvas;
+        SetClientSize(*view, 1600, 1000);
+        InitPage(*view, 0);
+        for (int i = 0; i < kMissingSymbols; ++i)
+            AddSymbol(*view, "missing.zrs", false, (i % 200) * 2.0 - 200.0, (i / 200) * 2.0 - 100.0, 0.0, 1.0);
+        view->ViewScale = 0.5;
+    }
+};
+
+MissingSymbolPage& MissingPage()
+{
+    static MissingSymbolPage p;
+    return p;
+}
+
+void BM_RedrawSymbolsOfAMissingFile(benchmark::State& state)
+{
+    MissingSymbolPage& p = MissingPage();
+    for (auto _ : state) RedrawPage(*p.view, false);
+    state.SetItemsProcessed(state.iterations() * kMissingSymbols);
+}
+BENCHMARK(BM_RedrawSymbolsOfAMissingFile)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the symbol folder listed once, each name looked at.
+void BM_ListSymbolFolderOnce(benchmark::State& state)
+{
+    MissingSymbolPage& p = MissingPage();
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(p.folder)) n += entry.path().filename().native().size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ListSymbolFolderOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace

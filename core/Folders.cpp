@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "platform/base/ProgramFolders.h"
+#include "platform/base/StoredNameMemory.h"
 
 std::string ProgramPath(std::string_view subFolder, std::string_view fileName)
 {
@@ -21,7 +22,19 @@ std::string ProgramPath(std::string_view subFolder, std::string_view fileName)
     return path;
 }
 
+namespace {
+
+StoredNameMemory& SymbolNames()
+{
+    static StoredNameMemory names;
+    return names;
+}
+
+} // namespace
+
 std::string SymbolPath(std::string_view symbolName)
 {
-    return ResolveStoredName(Settings().SymbolFolder, symbolName).string();
+    return SymbolNames().Resolve(Settings().SymbolFolder, symbolName).string();
 }
+
+void ForgetSymbolPaths() { SymbolNames().Forget(); }

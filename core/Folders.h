@@ -11,5 +11,9 @@
 std::string ProgramPath(std::string_view subFolder, std::string_view fileName = {});
 // The file of a symbol name (Shift-JIS, as stored in a drawing) in SymbolFolder; backslashes in
 // the name are separators, and the name is matched without regard to case when the exact name is
-// absent.
+// absent. What a name resolves to, found or missing, is remembered until the symbol folder
+// changes or ForgetSymbolPaths (the file itself is read anew each time a symbol is drawn).
 std::string SymbolPath(std::string_view symbolName);
+// Forgets what symbol names resolved to: each redraw of a whole page starts with it, so a redraw
+// lists the symbol folder at most once and never keeps an answer older than the last redraw.
+void ForgetSymbolPaths();

@@ -5,6 +5,7 @@
 
 #include "exchange/DxfGroups.h"
 #include "model/Geometry.h"
+#include "model/StringTable.h"
 #include "platform/base/Sjis.h"
 
 #include <algorithm>
@@ -182,7 +183,9 @@ private:
         }
         if (v.paperSpace || !Reads(e, g.code, inBlock)) return;
         switch (g.code) {
-        case 1: v.text = utf8_ ? Utf8ToSjis(g.value) : g.value; break; // 2007 and later: UTF-8
+        case 1: // what the import keeps of a text; 2007 and later write UTF-8
+            v.text = CutSjis(utf8_ ? Utf8ToSjis(g.value) : g.value, MaxStringBytes);
+            break;
         case 2: v.g2 = g.value; break;
         case 6: v.style = DxfLineStyle(g.value); break;
         case 8: v.layer = g.value; break;

@@ -292,9 +292,12 @@ void ImportDwg(DrawingWindow& window, const std::string& path)
     DwgLoader* loader = CurrentDwgLoader();
     Services().ShowBusy(true);
     const DwgLoadResult result = loader ? loader->Load(path) : DwgLoadResult{false, "no DWG reader is installed", {}};
+    const std::int32_t before = window.EntityCount;
     if (result.ok) ImportDwgDrawing(window, result.drawing);
     Services().ShowBusy(false);
-    if (!result.ok) {
+    // A file the reader read past errors in and that gave nothing is as unreadable as one it gave
+    // up on: an empty drawing without a word would look like an empty file.
+    if (!result.ok || (window.EntityCount == before && !result.error.empty())) {
         ShowWarning(std::string(kDwgReadFailedMessage) + "\n" + result.error);
         return;
     }

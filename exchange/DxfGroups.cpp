@@ -1,5 +1,7 @@
 #include "exchange/DxfGroups.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,7 +19,22 @@ std::string_view SkipBlanks(std::string_view s)
 
 bool DxfGroupReader::ReadLine(std::string& line)
 {
-    if (!std::getline(in_, line)) return false;
+    line.clear();
+    // The line is read a piece at a time; what lies beyond DxfLineKeep bytes is read past.
+    std::array<char, 4096> piece;
+    bool extracted = false;
+    for (;;) {
+        in_.getline(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto n = static_cast<std::size_t>(in_.gcount());
+        extracted = extracted || n > 0;
+        const bool full = in_.fail() && !in_.eof() && n + 1 == piece.size();
+        const bool ended = !in_.fail() && !in_.eof(); // the LF was taken (and counted in n)
+        const std::size_t stored = ended ? n - 1 : n;
+        if (line.size() < DxfLineKeep) line.append(piece.data(), std::min(stored, DxfLineKeep - line.size()));
+        if (!full) break;
+        in_.clear(); // a piece filled the buffer: the line goes on
+    }
+    if (!extracted) return false;
     ++lines_;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;

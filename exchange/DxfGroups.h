@@ -4,9 +4,11 @@
 // entity names are the whole value of a group 0, never a line's beginning, so a layer or a text
 // named like an entity starts nothing.
 //
-// Lines may have any length; a CR before the LF is cut, so CR LF and LF files read alike. A code
-// line that holds no decimal number gives code DxfNoCode (an unknown group). A code line without
-// a value line after it is the end of the file.
+// Lines may have any length: the first DxfLineKeep bytes of a line are kept and the rest is read
+// past, so a line of any length reads in bounded memory (no value the readers use comes near it).
+// A CR before the LF is cut, so CR LF and LF files read alike. A code line that holds no decimal
+// number gives code DxfNoCode (an unknown group). A code line without a value line after it is the
+// end of the file.
 #include <cstddef>
 #include <istream>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <string_view>
 
 inline constexpr int DxfNoCode = -1;
+inline constexpr std::size_t DxfLineKeep = 4096;
 
 struct DxfGroup {
     int code = DxfNoCode;

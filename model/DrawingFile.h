@@ -86,7 +86,8 @@ int ReadDrawing(DrawingModel& window, const std::string& path, bool setCaption,
 
 // What a drawing file holds, counted without loading it: its format (None when it is neither
 // *.DG4 nor *.DG1, or cannot be opened), its element records and the texts they carry. For a
-// damaged file the counts are what the reader would at most take.
+// damaged file the counts are at least what the reader takes, the last record that the file cuts
+// short included: a drawing made with room for them reads the file whole.
 struct DrawingFileCounts {
     DrawingFormat format = DrawingFormat::None;
     std::int64_t elements = 0;

@@ -121,8 +121,10 @@ DrawingFileCounts CountDg4Records(ByteSource& in)
         const std::uint8_t kind = HeaderKind(LoadLittleEndian<std::uint32_t>(hb));
         const auto size = static_cast<std::size_t>(StoredBodySize(kind));
         body.bytes.fill(0);
-        if (in.Read(body.bytes.data(), size) < size) return counts;
+        // The reader keeps an element whose body or texts the file cuts short: it counts too.
+        const std::size_t got = in.Read(body.bytes.data(), size);
         if (kind != KindPageRecord) ++counts.elements;
+        if (got < size) return counts;
         for (int off : StringFieldOffsets(kind)) {
             if (BodyInt32(body, off) == -1) continue;
             std::uint8_t n = 0;

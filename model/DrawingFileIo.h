@@ -142,7 +142,8 @@ struct DrawingReadState {
     bool stoppedAtCapacity = false; // ElementLimit reached, reading ended
 };
 
-// Counts the *.DG4 records from the source's position to its end (format left None).
+// Counts the *.DG4 records from the source's position to its end (format left None) as the reader
+// takes them: every record with a whole header, the last one also when the file cuts it short.
 DrawingFileCounts CountDg4Records(ByteSource& in);
 // Counts the *.DG1 records from the source's position to its end: an upper bound of the
 // elements they convert to.

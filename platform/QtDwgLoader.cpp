@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -119,6 +120,8 @@ DwgLoadResult ParseDwgJson(std::string_view json)
         block.basePoint = PointOf(b.value("basePoint"));
         block.entities = EntitiesOf(b.value("entities"));
     }
+    // Errors below the fatal ones: the file was read, perhaps not all of it.
+    if (const int code = root.value("error").toInt(); code != 0) r.error = "libredwg error " + std::to_string(code);
     r.ok = true;
     return r;
 }

@@ -15,5 +15,6 @@ public:
 // The helper script: $ZRCAD_DWG_HELPER when set, else the one in the source tree.
 std::string DwgHelperScript();
 // The helper's JSON read into records; not ok (with the reason) when it does not parse or is not
-// the helper's output.
+// the helper's output. The reader's error code of a file read with errors below the fatal ones
+// becomes the error ("libredwg error 64").
 DwgLoadResult ParseDwgJson(std::string_view json);

@@ -1,5 +1,6 @@
 #include "view/Redraw.h"
 
+#include "core/Folders.h"
 #include "core/ParallelRanges.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
@@ -245,6 +246,7 @@ void DrawHoleSearchBox(DrawingView& v, const double box[4])
 
 void RedrawPage(DrawingView& v, bool direct)
 {
+    ForgetSymbolPaths(); // the placed symbols' files are looked up afresh, their folder listed once at most
     const int current = v.CurrentPage;
     const double dimScale =
         current >= 0 && current < PageCount ? v.Pages[static_cast<std::size_t>(current)].dimScale : 1.0;

@@ -19,7 +19,8 @@ struct RedrawSwitches {
 };
 RedrawSwitches& RedrawOptions();
 
-// Redraws everything on the window's canvas. The canvas of a drawing window is its off-screen
+// Redraws everything on the window's canvas. The symbol files of placed symbols are looked up
+// afresh (ForgetSymbolPaths): a redraw lists the symbol folder at most once. The canvas of a drawing window is its off-screen
 // backing image, which the window shows in one copy, so the picture never flickers; direct only
 // shows the busy cursor while drawing (explicit redraws after view and page changes), the paint
 // handler and panning pass false.

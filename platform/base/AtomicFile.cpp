@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +20,41 @@ fs::path TemporaryName(const fs::path& target)
     static std::atomic<unsigned> counter{0};
     const unsigned n = counter.fetch_add(1);
     return target.parent_path() / (".zr" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+}
+
+// The process a temporary file name ".zr<process>-<n>.tmp" names; 0 for any other name.
+pid_t ProcessOfTemporaryName(std::string_view name)
+{
+    constexpr std::string_view prefix = ".zr", suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(middle.data(), middle.data() + middle.size(), pid);
+    if (ec != std::errc() || pid <= 0 || end == middle.data() + middle.size() || *end != '-') return 0;
+    const std::string_view count = middle.substr(static_cast<std::size_t>(end - middle.data()) + 1);
+    if (count.empty() || count.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    return pid;
+}
+
+// Removes the temporary files that saves into folder left behind when their process was killed:
+// the process is gone (on this machine) and nobody holds the file's lock, which a save holds for
+// as long as it writes (so a save from another machine into a shared folder is left alone). A
+// file that this user may not write is never touched.
+void RemoveStaleTemporaryFiles(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const pid_t pid = ProcessOfTemporaryName(it->path().filename().native());
+        if (pid == 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue; // alive, or of another user
+        const int fd = ::open(it->path().c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(it->path().c_str());
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -41,12 +80,15 @@ bool AtomicFile::Open()
     if (hadTarget_ && ::access(target_.c_str(), W_OK) != 0) return false;
     mode_ = hadTarget_ ? static_cast<unsigned>(old.st_mode & 07777) : 0;
 
+    RemoveStaleTemporaryFiles(target_.parent_path());
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         const fs::path temp = TemporaryName(target_);
         fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) temp_ = temp;
         else if (errno != EEXIST) return false;
     }
+    // Held while the file is written: the mark that the file is in use.
+    if (fd_ >= 0) (void)::flock(fd_, LOCK_EX | LOCK_NB);
     ok_ = fd_ >= 0;
     return ok_;
 }

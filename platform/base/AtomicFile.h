@@ -6,7 +6,9 @@
 // destroys the last good copy, and a reader never sees half a file.
 //
 // The temporary name is short whatever the target is called (".zr<process>-<n>.tmp"), so a
-// target whose name uses the file system's whole 255-byte limit saves as well as any other.
+// target whose name uses the file system's whole 255-byte limit saves as well as any other. A save
+// holds a lock on its temporary file while it writes, and first removes the temporary files in its
+// folder that saves of a process that has since ended (killed in the middle) left there.
 // Saving through a symbolic link replaces the file it points to, not the link; a target that is
 // not a regular file, or that exists but may not be written, is refused. The new file keeps the
 // permissions of the file it replaces where the system allows.

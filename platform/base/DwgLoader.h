@@ -49,7 +49,9 @@ struct DwgDrawing {
 
 struct DwgLoadResult {
     bool ok = false;
-    std::string error; // when not ok: one line saying why
+    // Not ok: one line saying why. Ok: the errors the reader met and read past (a damaged file
+    // may then hold nothing), or empty when it met none.
+    std::string error;
     DwgDrawing drawing;
 };
 

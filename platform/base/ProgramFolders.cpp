@@ -2,6 +2,7 @@
 
 #include "platform/base/Sjis.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <system_error>
 
@@ -34,9 +35,13 @@ fs::path HomeFolder()
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The name with ASCII letters and full-width Latin letters (U+FF21..U+FF3A, U+FF41..U+FF5A)
-// folded to upper case; other characters unchanged.
-std::string FoldCase(std::string_view utf8)
+std::atomic<std::uint64_t> folderListings{0};
+
+} // namespace
+
+// ASCII letters and full-width Latin letters (U+FF21..U+FF3A, U+FF41..U+FF5A) folded to upper
+// case; other characters unchanged.
+std::string FoldNameCase(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
@@ -57,7 +62,6 @@ std::string FoldCase(std::string_view utf8)
     }
     return out;
 }
-} // namespace
 
 fs::path DataRoot()
 {
@@ -151,15 +155,32 @@ std::optional<fs::path> FindInFolder(const fs::path& folder, std::string_view na
     std::error_code ec;
     fs::path exact = folder / fs::path(std::string(name));
     if (fs::exists(exact, ec)) return exact;
-    std::string want = FoldCase(name);
+    std::string want = FoldNameCase(name);
     fs::directory_iterator it(folder, ec), end;
     if (ec) return std::nullopt;
+    folderListings.fetch_add(1, std::memory_order_relaxed);
     for (; it != end; it.increment(ec)) {
         if (ec) break;
-        if (FoldCase(it->path().filename().string()) == want) return it->path();
+        if (FoldNameCase(it->path().filename().string()) == want) return it->path();
     }
     return std::nullopt;
 }
+
+std::unordered_map<std::string, fs::path> ListFolderByFoldedName(const fs::path& folder)
+{
+    std::unordered_map<std::string, fs::path> entries;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) return entries;
+    folderListings.fetch_add(1, std::memory_order_relaxed);
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        entries.emplace(FoldNameCase(it->path().filename().string()), it->path()); // the first stays
+    }
+    return entries;
+}
+
+std::uint64_t FolderListingCount() { return folderListings.load(std::memory_order_relaxed); }
 
 std::vector<std::string> SplitStoredName(std::string_view sjisName)
 {
@@ -185,6 +206,11 @@ std::vector<std::string> SplitStoredName(std::string_view sjisName)
 
 fs::path ResolveStoredName(const fs::path& folder, std::string_view sjisName)
 {
+    return ResolveStoredName(folder, sjisName, &FindInFolder);
+}
+
+fs::path ResolveStoredName(const fs::path& folder, std::string_view sjisName, const FolderLookup& find)
+{
     std::vector<std::string> parts = SplitStoredName(sjisName);
     bool absolute = !sjisName.empty() && (sjisName.front() == '\\' || sjisName.front() == '/');
     if (!parts.empty() && parts.front().size() == 2 && parts.front()[1] == ':') absolute = true; // drive
@@ -193,7 +219,7 @@ fs::path ResolveStoredName(const fs::path& folder, std::string_view sjisName)
     for (const auto& sp : parts) {
         std::string name = SjisToUtf8(sp);
         if (name == "." || name == "..") continue; // a stored name never leaves its folder
-        auto found = FindInFolder(p, name);
+        auto found = find(p, name);
         p = found ? *found : p / name;
     }
     return p;

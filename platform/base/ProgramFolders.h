@@ -8,10 +8,13 @@
 // The case of a path used for reading or writing is never changed. A name stored in a file (a
 // symbol, a title frame, a post) is Shift-JIS with backslashes as separators; it is looked up in
 // its folder exactly first and without regard to case when the exact name is absent.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 enum class Folder { Work, Draw, DrawBackup, Dxf, Bmi, Nc, Post, Plotter, Script, Symbol, Title, Mac, Hpgl };
@@ -46,6 +49,13 @@ bool EnsureFixedFolder(const std::filesystem::path& folder);
 // whose name equals name without regard to case (ASCII letters and full-width Latin letters),
 // else nothing.
 std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& folder, std::string_view name);
+// A name as FindInFolder compares names: ASCII and full-width Latin letters in upper case.
+std::string FoldNameCase(std::string_view utf8);
+// Every entry of folder by its name folded with FoldNameCase (of names that fold alike, the one
+// FindInFolder would find); empty when the folder cannot be listed.
+std::unordered_map<std::string, std::filesystem::path> ListFolderByFoldedName(const std::filesystem::path& folder);
+// How many times this process has listed a folder to find a name without regard to case.
+std::uint64_t FolderListingCount();
 
 // Splits a stored Shift-JIS name on backslashes and slashes, character by character (0x5C as
 // the trail byte of a two-byte character is no separator). Empty parts are dropped.
@@ -56,3 +66,8 @@ std::vector<std::string> SplitStoredName(std::string_view sjisName);
 // "C:\ZRCAD\SYMBOL\A.ZRS") is looked up by its last part only; "." and ".." parts are dropped,
 // so a stored name never leads out of its folder.
 std::filesystem::path ResolveStoredName(const std::filesystem::path& folder, std::string_view sjisName);
+// The same with find in place of FindInFolder for each part.
+using FolderLookup =
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& folder, std::string_view name)>;
+std::filesystem::path ResolveStoredName(const std::filesystem::path& folder, std::string_view sjisName,
+                                        const FolderLookup& find);

@@ -1,5 +1,6 @@
 // The preview's DXF reading: layer colours and line types, the palette, entities, blocks expanded
 // with scale, paper space, and broken files.
+#include "LargestAllocation.h"
 #include "exchange/CADPanel.h"
 #include "tests/support/DxfText.h"
 
@@ -137,6 +138,30 @@ TEST(PreviewDxf, HatchAndSpline)
     ASSERT_TRUE(p.ReadSpline(2, pts, closed));
     EXPECT_EQ(pts.size(), 2u); // the last fit point equal to the first is dropped
     EXPECT_TRUE(closed);
+}
+
+// A text of ten million bytes previews in bounded memory and keeps what the import keeps: 254
+// bytes, cut on a character boundary.
+TEST(PreviewDxf, HugeTextsAreKeptAsTheImportKeepsThem)
+{
+    std::string text = "\x82\xa0" + std::string(10'000'000, 'x'); // a two-byte character first
+    text[253] = '\x82';                                             // one whose second byte is the 255th
+    text[254] = '\xa0';
+    const std::string file = Entities("0 TEXT|8 " + std::string(1'000'000, 'L') + "|10 1|20 2|40 2.5|1 " + text +
+                                      "|0 LINE|10 0|20 0|11 1|21 0");
+    CADPanel p;
+    std::istringstream in(file);
+    std::size_t largest = 0;
+    {
+        LargestAllocation watch;
+        ASSERT_EQ(p.ReadDXFFrom(in), "");
+        largest = watch.Bytes();
+    }
+    // The largest block is the record pool's step (10,000 records), far below the text.
+    EXPECT_LT(largest, 2'000'000u) << "no line is held whole";
+    ASSERT_EQ(p.RecordLength(), 2);
+    EXPECT_EQ(p.Record(0).Text, text.substr(0, 253));
+    EXPECT_EQ(p.Record(1).Kind, etLine) << "the entity after the text is read";
 }
 
 TEST(PreviewDxf, BrokenFiles)

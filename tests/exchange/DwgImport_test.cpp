@@ -255,6 +255,27 @@ TEST_F(DwgImportTest, LoaderAndFailures)
               std::string::npos);
     EXPECT_NE(r.Run("import dwg " + path + ".none").find("ＤＷＧファイルオープンできません"), std::string::npos);
     EXPECT_EQ(loader.paths.size(), 2u) << "a file that does not open never reaches the loader";
+
+    // Errors the reader read past: a damaged file that gave no element is unreadable; one that gave
+    // elements imports them, and a file without errors may well be empty.
+    struct Case {
+        const char* what;
+        std::string error;
+        std::vector<DwgEntity> entities;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"damaged, nothing read", "libredwg error 69", {},
+         "warning: ＤＷＧファイルが読み込めません。\\nlibredwg error 69\nlist 0 0\n"},
+        {"damaged, a line read", "libredwg error 81", {LineE(0, 0, 1, 0)}, "list 1 0\n"},
+        {"an empty drawing", "", {}, "list 0 0\n"},
+    };
+    for (const Case& c : cases) {
+        loader.result = {true, c.error, {}};
+        loader.result.drawing.entities = c.entities;
+        const std::string out = r.Run("import dwg " + path + "\nlist");
+        EXPECT_EQ(out.substr(0, c.expected.size()), c.expected) << c.what << "\n" << out;
+    }
 }
 
 } // namespace

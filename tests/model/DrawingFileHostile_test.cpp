@@ -4,10 +4,12 @@
 #include "DrawingFileTest.h"
 
 #include "platform/base/ScriptedServices.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -74,6 +76,8 @@ const std::uint32_t kNote = KindNote;
 TEST(DrawingFileHostile, EveryTruncationLoadsWhatItHolds)
 {
     ScopedServices s;
+    TestHome home;
+    const std::string counted = (home.Root() / "cut.DG4").string();
     auto full = NewModel();
     BuildEverything(*full);
     const std::string dg4 = EncodeDrawing(*full);
@@ -89,11 +93,23 @@ TEST(DrawingFileHostile, EveryTruncationLoadsWhatItHolds)
             ReadDrawingFromMemory(*m, cut, "cut", false, &r);
             ASSERT_EQ(r.ok, n >= 9);
             ASSERT_GE(m->EntityCount, lastCount) << "a longer prefix never loads fewer elements";
+            // The count without loading (which sizes the drawing of the dump tool) takes in every
+            // element the reader keeps, the one cut short included.
+            std::ofstream(counted, std::ios::binary | std::ios::trunc).write(file->data(), static_cast<std::streamsize>(n));
+            ASSERT_GE(CountDrawingFile(counted).elements, m->EntityCount);
             lastCount = m->EntityCount;
             ExpectCanonicalAfterLoad(*m);
         }
         EXPECT_EQ(lastCount, file == &dg4 ? full->EntityCount - 1 : 9);
     }
+    // The fixture: the sample drawing cut inside the element before its last.
+    const std::string fixture = std::string(ZR_FIXTURES) + "/drawing/truncated.DG4";
+    auto cut = NewModel();
+    DrawingReadResult read;
+    ASSERT_EQ(ReadDrawing(*cut, fixture, false, &read), 1);
+    EXPECT_TRUE(read.damaged);
+    EXPECT_EQ(cut->EntityCount, 26);
+    EXPECT_EQ(CountDrawingFile(fixture).elements, 26);
     // The whole file, or one that stops inside a record header, loads without a word.
     for (std::size_t extra : {0, 1, 3}) {
         s.services.messages.clear();

@@ -64,6 +64,12 @@ void ExpectFixtureRecords(const DwgLoadResult& r)
 TEST(QtDwgLoader, ParsesTheHelpersJson)
 {
     ExpectFixtureRecords(ParseDwgJson(Slurp(kFixtures + "entities.json")));
+    EXPECT_EQ(ParseDwgJson(Slurp(kFixtures + "entities.json")).error, "") << "read without errors";
+    // A damaged file that the reader read past errors in (LibreDWG's code below its fatal ones).
+    const DwgLoadResult damaged = ParseDwgJson(Slurp(kFixtures + "damaged.json"));
+    ASSERT_TRUE(damaged.ok);
+    EXPECT_EQ(damaged.error, "libredwg error 69");
+    EXPECT_TRUE(damaged.drawing.entities.empty());
     for (const char* bad : {"", "[]", "{\"version\":2,\"entities\":[]}", "{\"version\":1}", "{\"version\":1,\"ent"}) {
         const DwgLoadResult r = ParseDwgJson(bad);
         EXPECT_FALSE(r.ok) << bad;

@@ -70,5 +70,15 @@ printf 'import dwg %s\nlist\n' "$T/x.dwg" > x.zrc
 printf 'warning: ＤＷＧファイルが読み込めません。\\nlibredwg error 2048\nlist 0 0\n' > x.ref
 diff x.ref x.txt || fail "a text file named .dwg"
 
+# A damaged drawing: sample_2000 with a thousand bytes of its objects zeroed. LibreDWG reads past
+# the damage (an error code below its fatal ones) and finds no entity; the import says so.
+"$py" -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[18000:19000] = bytes(1000); open(sys.argv[2], "wb").write(d)' \
+  "$F/sample_2000.dwg" "$T/damaged.dwg"
+printf 'import dwg %s\nlist\n' "$T/damaged.dwg" > d.zrc
+"$zrcmd" d.zrc d.DG4 > d.txt || fail "damaged import exits $?"
+grep -Eq '^warning: ＤＷＧファイルが読み込めません。\\nlibredwg error ([1-9]|[1-9][0-9]|1[01][0-9]|12[0-7])$' d.txt ||
+  fail "a damaged drawing without elements: $(cat d.txt)"
+tail -n 1 d.txt | grep -qx 'list 0 0' || fail "a damaged drawing: $(cat d.txt)"
+
 [ "$failures" -eq 0 ] && echo "dwg_import: all passed"
 exit $((failures > 0))

@@ -2,16 +2,27 @@
 // missing and foreign files, the case-insensitive look-up and the reader's record rules.
 #include "ViewFixture.h"
 
+#include "core/Folders.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
 #include "platform/ImageCanvas.h"
+#include "platform/base/CountingCanvas.h"
+#include "platform/base/ProgramFolders.h"
+#include "tests/support/TestHome.h"
+#include "view/DrawEntity.h"
 #include "view/GeometryDrawers.h"
+#include "view/Redraw.h"
 #include "view/SymbolFile.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -128,6 +139,63 @@ TEST(DrawSymbol, NamesAreLookedUpWithoutRegardToCaseAndBySeparators)
     f.canvas.Clear();
     DrawSymbol(f.view, f.Name("symbol\\SAMPLE.ZRS"), kRed, 0, 0, 0, 1);
     EXPECT_EQ(f.canvas.Count(CanvasOp::Arc), 2);
+}
+
+// A redraw of many placed symbols naming a file that is missing lists the symbol folder once, and
+// what a name resolved to is kept only while the folder stays as it was.
+TEST(DrawSymbol, ARedrawListsTheSymbolFolderOnce)
+{
+    ScopedServices scoped;
+    ResetSettings();
+    TestHome home;
+    const fs::path folder = home.Root() / "SYMBOL";
+    fs::create_directory(folder);
+    for (int i = 0; i < 1000; ++i) std::ofstream(folder / ("S" + std::to_string(i) + ".ZRS"));
+    fs::copy_file(std::string(ZR_FIXTURES) + "/symbol/SAMPLE.ZRS", folder / "SAMPLE.ZRS");
+    Settings().SymbolFolder = folder.string();
+    // The folder as a user has it: changed a while ago (changed just now it is looked at anew).
+    auto settle = [&](int secondsAgo) {
+        fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+    };
+    settle(60);
+
+    constexpr int kSymbols = 20000;
+    DrawingView view(kSymbols + 10, kSymbols + 10);
+    CountingCanvas canvas(800, 600);
+    view.canvas = &canvas;
+    SetClientSize(view, 800, 600);
+    view.ViewScale = 1.0;
+    InitPage(view, 0);
+    for (int i = 0; i < kSymbols; ++i) AddSymbol(view, "absent.zrs", false, (i % 100) - 50.0, (i / 100) * 0.2 - 20, 0, 1);
+    const EntitySlot sample = AddSymbol(view, "sample.zrs", false, 0, 0, 0, 1);
+    ASSERT_NE(BodyInt32(view.EntityBodies[static_cast<std::size_t>(sample)], 32), -1) << "every symbol names its file";
+    auto listings = [] { return FolderListingCount(); };
+
+    for (int redraw = 0; redraw < 2; ++redraw) {
+        const std::uint64_t before = listings();
+        RedrawPage(view, false);
+        EXPECT_EQ(listings() - before, 1u) << "redraw " << redraw;
+    }
+    // The found file is drawn whatever the case of the stored name.
+    RecordingCanvas recording(800, 600);
+    view.canvas = &recording;
+    EXPECT_EQ(DrawSymbol(view, BodyInt32(view.EntityBodies[static_cast<std::size_t>(sample)], 32), kRed, 0, 0, 0, 1), 1);
+    EXPECT_EQ(recording.Count(CanvasOp::Arc), 2) << "the circle and the arc of SAMPLE.ZRS";
+
+    // The missing file appears: the folder's new time is seen without a redraw of the whole page.
+    fs::copy_file(folder / "SAMPLE.ZRS", folder / "ABSENT.ZRS");
+    settle(30);
+    recording.Clear();
+    DrawEntity(view, 0, kRed);
+    EXPECT_EQ(recording.Count(CanvasOp::Arc), 2);
+
+    // A folder changed just now may change again unseen within the same tick of its clock:
+    // nothing found in it is kept.
+    fs::remove(folder / "ABSENT.ZRS");
+    const std::uint64_t before = listings();
+    for (int i = 0; i < 3; ++i) DrawEntity(view, 0, kRed);
+    EXPECT_EQ(listings() - before, 3u);
+    view.canvas = nullptr;
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -91,6 +94,62 @@ TEST(AtomicFile, RefusesTargetsItMustNotReplace)
     ASSERT_TRUE(WriteFileAtomically(home.Root() / "LINK.TXT", "two"));
     EXPECT_TRUE(fs::is_symlink(home.Root() / "LINK.TXT"));
     EXPECT_EQ(Slurp(real), "two");
+}
+
+// The id of a process that has ended (a child that exits at once, reaped).
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(AtomicFile, ASaveRemovesWhatKilledSavesLeftInItsFolder)
+{
+    TestHome home;
+    const fs::path other = home.Root() / "OTHER";
+    fs::create_directory(other);
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string alive = std::to_string(::getppid());
+    auto put = [](const fs::path& p) { std::ofstream(p) << "half a drawing"; };
+
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".zr" + dead + "-0.tmp", true},       // its save was killed
+        {".zr" + dead + "-17.tmp", true},
+        {".zr" + alive + "-0.tmp", false},     // its process still runs
+        {".zr" + dead + "-3.tmp.keep", false}, // not a name a save makes
+        {".zr" + dead + "-.tmp", false},
+        {".zr-" + dead + "-0.tmp", false},
+        {"zr" + dead + "-0.tmp", false},
+    };
+    for (const Case& c : cases) put(home.Root() / c.name);
+    put(other / (".zr" + dead + "-0.tmp"));
+    // Written at this moment by a save on another machine (the lock is held): left alone.
+    const fs::path busy = home.Root() / (".zr" + dead + "-5.tmp");
+    put(busy);
+    const int busyFd = ::open(busy.c_str(), O_WRONLY);
+    ASSERT_EQ(::flock(busyFd, LOCK_EX), 0);
+    // A link of that name is no file of ours.
+    fs::create_symlink(other / (".zr" + dead + "-0.tmp"), home.Root() / (".zr" + dead + "-9.tmp"));
+
+    ASSERT_TRUE(WriteFileAtomically(home.Root() / "A.DG4", "drawing"));
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(home.Root() / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(busy));
+    EXPECT_TRUE(fs::is_symlink(home.Root() / (".zr" + dead + "-9.tmp")));
+    EXPECT_TRUE(fs::exists(other / (".zr" + dead + "-0.tmp"))) << "only the folder saved into is cleaned";
+    ::close(busyFd);
+
+    // A save in progress holds its own file's lock.
+    AtomicFile file(home.Root() / "B.DG4");
+    ASSERT_TRUE(file.Open());
+    const int probe = ::open(file.TemporaryPath().c_str(), O_WRONLY);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+// The open dialog's preview of a DXF file holding one text of a hundred million bytes: the time
+// and the peak memory it adds, beside a raw read() of the same file in the same run (the import
+// and the preview keep 254 bytes of a text and never hold a whole line).
+#include "MixedDrawing.h"
+#include "RawRead.h"
+
+#include "exchange/CADPanel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kTextBytes = 100'000'000;
+
+struct HugeTextFile {
+    bench::TempFolder folder;
+    std::string path = (folder.Path() / "TEXT.DXF").string();
+
+    HugeTextFile()
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  8\r\n0\r\n 10\r\n1\r\n 20\r\n2\r\n 40\r\n2.5\r\n  1\r\n";
+        const std::string block(1 << 20, 'x');
+        for (std::size_t done = 0; done < kTextBytes; done += block.size()) out << block;
+        out << "\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    }
+};
+
+void BM_PreviewDxfHugeText(benchmark::State& state)
+{
+    static HugeTextFile file;
+    double raw = 0.0, preview = 0.0, peak = 0.0;
+    for (auto _ : state) {
+        raw += bench::RawReadSeconds(file.path);
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak resident size starts again here
+        const long before = bench::StatusKilobytes("VmRSS:");
+        const auto t0 = std::chrono::steady_clock::now();
+        CADPanel panel;
+        if (!panel.ReadDXF(file.path).empty() || panel.RecordLength() != 1) state.SkipWithError("preview failed");
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(t);
+        preview += t;
+        peak = std::max(peak, 1024.0 * static_cast<double>(bench::StatusKilobytes("VmHWM:") - before));
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["raw_read_ms"] = raw * 1000.0 / n;
+    state.counters["ratio_to_raw"] = preview / raw;
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_PreviewDxfHugeText)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace

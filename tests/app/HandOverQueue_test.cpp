@@ -1,0 +1,121 @@
+// Drawings handed over by later starts while the main window is still being made: kept by the
+// queue and opened, in the order they came, once the window is shown.
+#include "app/ChildForm.h"
+#include "app/ZrCadForm.h"
+#include "core/Settings.h"
+#include "model/AddEntity.h"
+#include "model/DrawingFile.h"
+#include "model/Pages.h"
+#include "model/StringTable.h"
+#include "platform/HandOverQueue.h"
+#include "platform/SingleInstance.h"
+#include "platform/base/ScriptedServices.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/WorkstationRun.h"
+
+#include <QLocalSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Hands path to the running instance as a later start does; the answer ('A' taken), which the
+// running side sends from this thread's event loop.
+QByteArray HandOverFromALaterStart(const QString& server, const QString& path)
+{
+    QLocalSocket client;
+    client.connectToServer(server);
+    if (!client.waitForConnected(2000)) return {};
+    client.write(EncodeHandOver(path));
+    if (!client.waitForBytesWritten(2000)) return {};
+    while (client.bytesAvailable() == 0 && client.state() == QLocalSocket::ConnectedState)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return client.readAll();
+}
+
+TEST(HandOverQueue, PathsWaitForTheWindowAndOpenInTheOrderTheyCame)
+{
+    App();
+    TestHome home;
+    setenv("XDG_RUNTIME_DIR", home.Root().c_str(), 1);
+    SingleInstance running(SingleInstanceServerName());
+    ASSERT_EQ(running.Start(), SingleInstance::Role::Primary);
+    HandOverQueue queue;
+    QObject::connect(&running, &SingleInstance::FileHandedOver, [&queue](const QString& p) { queue.Take(p); });
+
+    // Five starts, each with its drawing, answered before anything can open them.
+    QStringList sent;
+    for (int i = 0; i < 5; ++i) {
+        sent << QStringLiteral("/d/PART %1.DG4").arg(i);
+        EXPECT_EQ(HandOverFromALaterStart(running.ServerName(), sent.back()), QByteArray("A"));
+    }
+    for (int i = 0; i < 50 && queue.Waiting().size() < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(queue.Waiting(), std::deque<QString>(sent.begin(), sent.end()));
+
+    // A path that comes while one is being opened (a message box runs the event loop) waits its turn.
+    QStringList opened;
+    queue.OpenWith([&](const QString& p) {
+        opened << p;
+        if (p == sent.front()) queue.Take(QStringLiteral("/d/LATE.DG4"));
+    });
+    EXPECT_EQ(opened, sent + QStringList{QStringLiteral("/d/LATE.DG4")});
+    queue.Take(QStringLiteral("/d/NOW.DG4"));
+    EXPECT_EQ(opened.back(), QStringLiteral("/d/NOW.DG4")) << "once the window takes them, at once";
+    EXPECT_TRUE(queue.Waiting().empty());
+
+    // Without an opener (the window is going) paths are kept again.
+    queue.OpenWith(nullptr);
+    queue.Take(QString());
+    EXPECT_EQ(queue.Waiting().size(), 1u);
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The start as the program makes it, with a channel that hands over five drawings while the
+// start-up picture keeps the event loop turning inside the main window's creation.
+TEST(HandOverQueue, DrawingsHandedOverDuringTheStartOpenOnceTheWindowIsShown)
+{
+    App();
+    TestHome home;
+    ScopedServices user;
+    auto drawing = [&](const std::string& name, int lines) {
+        DrawingModel m(100, StringLimitFor(100));
+        InitPage(m, 0);
+        for (int i = 0; i < lines; ++i) AddLine(m, false, 0, i, 10, i);
+        const std::string path = (home.Root() / name).string();
+        EXPECT_TRUE(WriteDrawing(m, path));
+        return QString::fromStdString(path);
+    };
+    const QString commandLine = drawing("FIRST.DG4", 1);
+    QStringList handed;
+    for (int i = 0; i < 5; ++i) handed << drawing("HANDED" + std::to_string(i) + ".DG4", i + 2);
+
+    HandOverQueue queue;
+    for (const QString& path : handed) QTimer::singleShot(0, [&queue, path] { queue.Take(path); });
+    TZrCadForm::Options options;
+    options.splash = true;
+    std::unique_ptr<TZrCadForm> form = StartWorkstation(options);
+    EXPECT_EQ(queue.Waiting().size(), 5u) << "the five came while the window was made";
+    EXPECT_EQ(form->DrawingWindowCount(), 0);
+
+    form->SetCommandLineFile(commandLine);
+    form->show();
+    form->OpenHandOvers(queue);
+    const QList<TChildForm*> windows = form->DrawingWindows();
+    ASSERT_EQ(windows.size(), 6);
+    EXPECT_EQ(windows[0]->Caption(), commandLine) << "the start's own drawing first";
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(windows[i + 1]->Caption(), handed[i]);
+        EXPECT_EQ(windows[i + 1]->Window().EntityCount, i + 2);
+    }
+    EXPECT_TRUE(user.services.messages.empty());
+
+    EndWorkstation(form);
+    queue.Take(handed[0]); // after the window has gone: kept, nothing is called
+    EXPECT_EQ(queue.Waiting().size(), 1u);
+}
+
+} // namespace
