@@ -1,6 +1,6 @@
 // How the region kernel grows with the size of the outlines: regions built from loose curves,
 // union, difference and offset of a wavy outline with 100 round islands, at 1,000 and 10,000
-// outline edges, and a contour-parallel pocket of the outline alone. bench/region_vs_shapely.py
+// outline edges, and a contour-parallel pocket of the outline alone at 1,000 and 2,000. bench/region_vs_shapely.py
 // runs it beside shapely (GEOS) on the very same polygons, which this program writes out with
 // --write-inputs DIR, and prints the ratios.
 #include <benchmark/benchmark.h>
@@ -214,7 +214,7 @@ void ParallelPocket(benchmark::State& state)
     KernelTol = tol;
     KernelFineTol = fine;
 }
-BENCHMARK(ParallelPocket)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParallelPocket)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The polygons as curve files of region_probe's format, one line "L x0 y0 x1 y1" per edge and a
 // line "#" between polygons.

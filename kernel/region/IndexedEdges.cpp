@@ -1,5 +1,6 @@
 #include "kernel/region/IndexedEdges.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/curve/CurveOperations.h"
@@ -30,14 +31,86 @@ IndexedEdges::IndexedEdges(const RegionRecord* region) : region_(region)
 
 void IndexedEdges::Index()
 {
-    std::vector<BoundingBox> boxes(edges_.size(), BoundingBox{0, 0, 0, 0});
+    boxes_.assign(edges_.size(), BoundingBox{0, 0, 0, 0});
     std::vector<bool> present(edges_.size(), false);
+    BoundingBox all{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    int count = 0;
     for (size_t i = 0; i < edges_.size(); ++i)
         if (edges_[i]->curve != nullptr) {
-            boxes[i] = edges_[i]->curve->box;
+            const BoundingBox& b = edges_[i]->curve->box;
+            boxes_[i] = b;
             present[i] = true;
+            all = BoundingBox{std::fmin(all.xmin, b.xmin), std::fmin(all.ymin, b.ymin), std::fmax(all.xmax, b.xmax), std::fmax(all.ymax, b.ymax)};
+            ++count;
         }
-    boxes_ = BoxIndex(boxes, &present);
+    index_ = BoxIndex(boxes_, &present);
+    if (count == 0)
+        return;
+    // Bands about four edges high on average; an edge is entered with one band of room above and
+    // below, so that a ray within a band's height of its box finds it in the ray's own band.
+    bandHeight_ = (all.ymax - all.ymin) * 4.0 / count;
+    bandBottom_ = all.ymin - bandHeight_;
+    double reach = std::fmax(std::fmax(std::fabs(all.xmin), std::fabs(all.xmax)), std::fmax(std::fabs(all.ymin), std::fabs(all.ymax)));
+    if (!(bandHeight_ > 1e-9 * reach))
+        return; // flat: the rays ask the index
+    size_t bands = static_cast<size_t>((all.ymax - bandBottom_) / bandHeight_) + 3;
+    constexpr int MostBands = 32;
+    auto bandOf = [&](double y) { return static_cast<long>(std::floor((y - bandBottom_) / bandHeight_)); };
+    std::vector<int> counts(bands + 1, 0);
+    std::vector<bool> tall(edges_.size(), false);
+    std::vector<BoundingBox> tallBoxes;
+    for (size_t i = 0; i < edges_.size(); ++i) {
+        if (!present[i])
+            continue;
+        long lo = bandOf(boxes_[i].ymin) - 1;
+        long hi = bandOf(boxes_[i].ymax) + 1;
+        if (hi - lo + 1 > MostBands) {
+            tall[i] = true;
+            tallEdges_.push_back(static_cast<int>(i));
+            tallBoxes.push_back(boxes_[i]);
+            continue;
+        }
+        for (long b = std::max(lo, 0L); b <= hi && b < static_cast<long>(bands); ++b)
+            ++counts[static_cast<size_t>(b) + 1];
+    }
+    bandStarts_.assign(bands + 1, 0);
+    for (size_t b = 0; b < bands; ++b)
+        bandStarts_[b + 1] = bandStarts_[b] + counts[b + 1];
+    bandEdges_.assign(static_cast<size_t>(bandStarts_[bands]), 0);
+    std::vector<int> fill(bandStarts_.begin(), bandStarts_.end() - 1);
+    for (size_t i = 0; i < edges_.size(); ++i) {
+        if (!present[i] || tall[i])
+            continue;
+        long lo = bandOf(boxes_[i].ymin) - 1;
+        long hi = bandOf(boxes_[i].ymax) + 1;
+        for (long b = std::max(lo, 0L); b <= hi && b < static_cast<long>(bands); ++b)
+            bandEdges_[static_cast<size_t>(fill[static_cast<size_t>(b)]++)] = static_cast<int>(i);
+    }
+    tallIndex_ = BoxIndex(tallBoxes);
+}
+
+// The edges whose boxes a ray along +x from p can meet, within the margin (a superset of those
+// CountRayCrossings does not pass over), in edge order.
+void IndexedEdges::RayCandidates(const Point2D& p, double margin, std::vector<int>& out) const
+{
+    if (bandStarts_.empty() || !(margin < bandHeight_)) {
+        index_.RightOf(p, margin, out);
+        return;
+    }
+    tallIndex_.RightOf(p, margin, out);
+    for (int& i : out)
+        i = tallEdges_[static_cast<size_t>(i)];
+    long b = static_cast<long>(std::floor((p.y - bandBottom_) / bandHeight_));
+    if (b >= 0 && b + 1 < static_cast<long>(bandStarts_.size())) {
+        BoundingBox q = SearchBox(BoundingBox{p.x, p.y, p.x, p.y}, margin);
+        for (int k = bandStarts_[static_cast<size_t>(b)]; k < bandStarts_[static_cast<size_t>(b) + 1]; ++k) {
+            int i = bandEdges_[static_cast<size_t>(k)];
+            const BoundingBox& e = boxes_[static_cast<size_t>(i)];
+            if (e.xmax >= q.xmin && e.ymin <= q.ymax && e.ymax >= q.ymin)
+                out.push_back(i);
+        }
+    }
+    std::sort(out.begin(), out.end());
 }
 
 // The crossings of the ray along +x, counted as the scan over every edge counts them: a curve
@@ -46,7 +119,7 @@ void IndexedEdges::Index()
 int IndexedEdges::StraightRayCrossings(const Point2D& p) const
 {
     std::vector<int> candidates;
-    boxes_.RightOf(p, KernelEps, candidates);
+    RayCandidates(p, KernelEps, candidates);
     int sum = 0;
     for (int i : candidates) {
         int k = CountRayCrossings(edges_[static_cast<size_t>(i)]->curve, p, true);
@@ -72,14 +145,14 @@ bool IndexedEdges::Nearest(const Point2D& p, bool withEnds, LoopPosition* positi
 {
     if (!withEnds || loop_ == nullptr)
         return NearestPointOnLoop(loop_, p, withEnds, position, point);
-    int first = boxes_.NearestBox(p);
+    int first = index_.NearestBox(p);
     if (first < 0)
         return NearestPointOnLoop(loop_, p, withEnds, position, point);
     // Any edge's farthest corner bounds the search; the bound itself is the smallest such
     // distance, reached among the edges no farther than the first one's.
     double limit = BoxFarDistance(edges_[static_cast<size_t>(first)]->curve->box, p);
     std::vector<int> near;
-    boxes_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, limit + KernelEps, near);
+    index_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, limit + KernelEps, near);
     double bound = limit;
     for (int i : near)
         bound = std::fmin(bound, BoxFarDistance(edges_[static_cast<size_t>(i)]->curve->box, p));
@@ -92,7 +165,7 @@ bool IndexedEdges::Nearest(const Point2D& p, bool withEnds, LoopPosition* positi
 
 void IndexedEdges::Near(const BoundingBox& box, double margin, std::vector<int>& out) const
 {
-    boxes_.Overlapping(box, margin, out);
+    index_.Overlapping(box, margin, out);
 }
 
 const IndexedEdges* LoopIndexCache::Of(const LoopRecord* loop)

@@ -31,12 +31,22 @@ public:
 private:
     void Index();
     int StraightRayCrossings(const Point2D& p) const;
+    void RayCandidates(const Point2D& p, double margin, std::vector<int>& out) const;
 
     const LoopRecord* loop_ = nullptr;
     const RegionRecord* region_ = nullptr;
     int inside_ = 1; // the parity that means inside
     std::vector<EdgeRecord*> edges_;
-    BoxIndex boxes_;
+    std::vector<BoundingBox> boxes_; // of the edges' curves (unused for an edge without one)
+    BoxIndex index_;
+    // The edges by the horizontal bands their boxes reach (each band's edges one run of
+    // bandEdges_), for the rays along +x; edges of many bands are in tallIndex_ instead.
+    double bandBottom_ = 0.0;
+    double bandHeight_ = 0.0;
+    std::vector<int> bandStarts_; // band b's edges are bandEdges_[bandStarts_[b] .. bandStarts_[b + 1])
+    std::vector<int> bandEdges_;
+    std::vector<int> tallEdges_; // the numbers of the edges of tallIndex_, in its own numbering
+    BoxIndex tallIndex_;
 };
 
 // Indexes of the loops an operation asks about again and again, each made once a loop has been
@@ -46,6 +56,8 @@ class LoopIndexCache {
 public:
     int Locate(const LoopRecord* loop, const Point2D& p);
     bool Nearest(const LoopRecord* loop, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point);
+    // Drops what the cache knows of a loop that is about to change.
+    void Forget(const LoopRecord* loop) { entries_.erase(loop); }
 
 private:
     struct Entry {

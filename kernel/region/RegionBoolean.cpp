@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/curve/CurveBuild.h"
@@ -11,6 +12,7 @@
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/KernelMemory.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/BoxIndex.h"
 #include "kernel/region/IndexedEdges.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionBuild.h"
@@ -129,7 +131,49 @@ void RemoveTinyEdges(RegionRecord* region)
     }
 }
 
-// 3. B's outer loop is snapped onto A's outer loop's vertices and edges.
+// The edges of one side of a snap with an index of their curves' boxes: a candidate search visits,
+// in the edges' order, every edge whose curve (and so whose start point) can lie within the snap
+// tolerance of a point.
+class SnapTargets {
+public:
+    explicit SnapTargets(std::vector<EdgeRecord*> edges) : edges_(std::move(edges))
+    {
+        std::vector<BoundingBox> boxes(edges_.size(), BoundingBox{0, 0, 0, 0});
+        std::vector<bool> hasCurve(edges_.size(), false);
+        for (size_t i = 0; i < edges_.size(); ++i)
+            if (edges_[i]->curve != nullptr) {
+                boxes[i] = edges_[i]->curve->box;
+                hasCurve[i] = true;
+            }
+        curves_ = BoxIndex(boxes, &hasCurve);
+    }
+
+    // The edges whose curves can lie within the distance of p, after the edge numbered `from`.
+    void Near(const Point2D& p, double distance, int from, std::vector<int>& out) const
+    {
+        curves_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, distance, out);
+        out.erase(out.begin(), std::upper_bound(out.begin(), out.end(), from));
+    }
+
+    EdgeRecord* Edge(int i) const { return edges_[static_cast<size_t>(i)]; }
+
+private:
+    std::vector<EdgeRecord*> edges_;
+    BoxIndex curves_;
+};
+
+// Every edge of the region, loop after loop.
+std::vector<EdgeRecord*> RegionEdges(const RegionRecord* r)
+{
+    std::vector<EdgeRecord*> out;
+    for (LoopRecord* l : Loops(r))
+        for (EdgeRecord* e : Edges(l))
+            out.push_back(e);
+    return out;
+}
+
+// 3. B's outer loop is snapped onto A's outer loop's vertices and edges. A moved end is compared
+// further from where it now lies.
 void SnapOuterLoops(RegionRecord* a, RegionRecord* b)
 {
     double tolerance = 100.0 * KernelTol;
@@ -137,38 +181,59 @@ void SnapOuterLoops(RegionRecord* a, RegionRecord* b)
     LoopRecord* outerB = GetRegionOuterLoop(b);
     if (outerA == nullptr || outerB == nullptr)
         return;
-    std::vector<EdgeRecord*> edgesA = Edges(outerA);
+    SnapTargets targets(Edges(outerA));
+    std::vector<int> near;
     for (EdgeRecord* e : Edges(outerB)) {
         for (int end = 0; end < 2; ++end) {
             bool atStart = end == 0;
-            for (EdgeRecord* f : edgesA) {
-                Point2D p;
-                Point2D v;
-                if ((atStart ? EdgeStartPoint(e, &p) : EdgeEndPoint(e, &p)) && EdgeStartPoint(f, &v) &&
-                    Distance2D(p, v) < tolerance && !PointsEqual(p, v))
-                    MoveEdgeEndpoint(e, atStart, v);
-            }
-            for (EdgeRecord* f : edgesA) {
-                Point2D p;
-                CurveParam u;
-                Point2D foot;
-                if ((atStart ? EdgeStartPoint(e, &p) : EdgeEndPoint(e, &p)) && EdgeProjectPoint(f, p, &u, &foot) &&
-                    Distance2D(p, foot) < tolerance && !PointsEqual(p, foot))
-                    MoveEdgeEndpoint(e, atStart, foot);
+            auto endPoint = [&](Point2D* p) { return atStart ? EdgeStartPoint(e, p) : EdgeEndPoint(e, p); };
+            // Each pass (vertices, then edges): the candidates near where the end lies now; after
+            // a move, the rest from the end's new place.
+            bool fresh = false;
+            Point2D p{0, 0};
+            for (int pass = 0; pass < 2; ++pass) {
+                Point2D here;
+                if (!endPoint(&here))
+                    continue;
+                if (!fresh || here.x != p.x || here.y != p.y) {
+                    p = here;
+                    targets.Near(p, tolerance, -1, near);
+                    fresh = true;
+                }
+                bool again = true;
+                while (again) {
+                    again = false;
+                    for (int i : near) {
+                        EdgeRecord* f = targets.Edge(i);
+                        Point2D target;
+                        CurveParam u;
+                        bool found = pass == 0 ? EdgeStartPoint(f, &target) : EdgeProjectPoint(f, p, &u, &target);
+                        if (!found || !(Distance2D(p, target) < tolerance) || PointsEqual(p, target))
+                            continue;
+                        MoveEdgeEndpoint(e, atStart, target);
+                        Point2D moved;
+                        if (endPoint(&moved) && (moved.x != p.x || moved.y != p.y)) {
+                            p = moved;
+                            targets.Near(p, tolerance, i, near);
+                            fresh = false; // the rest of this pass only
+                            again = true;
+                            break;
+                        }
+                    }
+                }
             }
         }
     }
     RefreshLoopBox(outerB);
 }
 
-// 4. The joints of one region are snapped onto the other's vertices and edges.
+// 4. The joints of one region are snapped onto the other's vertices and edges; every comparison
+// uses the joint's place before the step.
 void SnapJoints(RegionRecord* a, const RegionRecord* b)
 {
     double tolerance = 10.0 * KernelTol;
-    std::vector<EdgeRecord*> edgesB;
-    for (LoopRecord* l : Loops(b))
-        for (EdgeRecord* e : Edges(l))
-            edgesB.push_back(e);
+    SnapTargets targets(RegionEdges(b));
+    std::vector<int> near;
     for (LoopRecord* loop : Loops(a)) {
         std::vector<EdgeRecord*> edges = Edges(loop);
         size_t n = edges.size();
@@ -187,15 +252,16 @@ void SnapJoints(RegionRecord* a, const RegionRecord* b)
                     MoveEdgeEndpoint(after, true, target);
                 }
             };
-            for (EdgeRecord* f : edgesB) {
+            targets.Near(joint, tolerance, -1, near);
+            for (int k : near) {
                 Point2D v;
-                if (EdgeStartPoint(f, &v))
+                if (EdgeStartPoint(targets.Edge(k), &v))
                     snap(v);
             }
-            for (EdgeRecord* f : edgesB) {
+            for (int k : near) {
                 CurveParam u;
                 Point2D foot;
-                if (EdgeProjectPoint(f, joint, &u, &foot))
+                if (EdgeProjectPoint(targets.Edge(k), joint, &u, &foot))
                     snap(foot);
             }
         }
@@ -203,22 +269,20 @@ void SnapJoints(RegionRecord* a, const RegionRecord* b)
     }
 }
 
-// 5. Every edge of one region cut where it meets the other region.
-void SplitAgainst(ClassificationSet& set, const RegionRecord* other)
+// 5. Every edge of one region cut where it meets the other region (curves whose boxes do not
+// overlap do not meet).
+void SplitAgainst(ClassificationSet& set, const IndexedEdges& otherEdges)
 {
-    std::vector<EdgeRecord*> otherEdges;
-    for (LoopRecord* l : Loops(other))
-        for (EdgeRecord* e : Edges(l))
-            otherEdges.push_back(e);
     OwnedList records(NewList());
+    std::vector<int> near;
     for (LoopRecord* loop : Loops(set.region)) {
         for (EdgeRecord* e : Edges(loop)) {
             if (e->curve == nullptr || records == nullptr)
                 continue;
             std::vector<double> cuts;
-            for (EdgeRecord* f : otherEdges) {
-                if (f->curve == nullptr)
-                    continue;
+            otherEdges.Near(e->curve->box, KernelEps, near);
+            for (int k : near) {
+                EdgeRecord* f = otherEdges.Edge(k);
                 IntersectCurves(e->curve, f->curve, records.get());
                 for (KernelListNode* r = records->first; r != nullptr; r = r->next) {
                     auto* record = static_cast<IntersectionRecord*>(r->item);
@@ -258,9 +322,17 @@ bool PieceTangent(const BoolPiece& p, double t, Point2D* tangent)
     return true;
 }
 
-// 6. Every piece of the set classified against the other region.
-void Classify(ClassificationSet& set, ClassificationSet& other)
+// 6. Every piece of the set classified against the other region. A piece on the boundary is
+// matched with the first unclassified piece of the other set (in its order) whose curve passes
+// near its middle; only pieces whose boxes come that near are asked.
+void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdges& otherRegion)
 {
+    std::vector<BoundingBox> boxes;
+    for (const BoolPiece& p : other.pieces)
+        boxes.push_back(p.curve->box);
+    BoxIndex otherPieces(boxes);
+    std::vector<bool> taken(other.pieces.size(), false);
+    std::vector<int> near;
     std::vector<BoolPiece> pending;
     pending.swap(set.pieces);
     for (BoolPiece& piece : pending) {
@@ -273,7 +345,7 @@ void Classify(ClassificationSet& set, ClassificationSet& other)
             set.pieces.push_back(piece);
             continue;
         }
-        int code = PointInRegion(other.region, p);
+        int code = otherRegion.Locate(p);
         if (code == PointInside) {
             set.inside.push_back(piece);
         } else if (code == PointOutside) {
@@ -284,18 +356,23 @@ void Classify(ClassificationSet& set, ClassificationSet& other)
             FixParamSegment(piece.curve, &mu);
             Point2D m;
             CurvePointAt(piece.curve, mu, &m);
+            double within = 200.0 * KernelTol;
             bool matched = false;
-            for (size_t i = 0; i < other.pieces.size() && !matched; ++i) {
+            otherPieces.Overlapping(BoundingBox{m.x, m.y, m.x, m.y}, 3.0 * within, near);
+            for (size_t k = 0; k < near.size() && !matched; ++k) {
+                size_t i = static_cast<size_t>(near[k]);
+                if (taken[i])
+                    continue;
                 CurveParam at;
                 double distance = 0.0;
-                if (!ProjectPointOnCurveWithin(other.pieces[i].curve, m, 200.0 * KernelTol, &at, &distance))
+                if (!ProjectPointOnCurveWithin(other.pieces[i].curve, m, within, &at, &distance))
                     continue;
                 Point2D t1;
                 Point2D t2;
                 if (!PieceTangent(piece, mid, &t1) || !PieceTangent(other.pieces[i], at.t, &t2))
                     continue;
                 BoolPiece match = other.pieces[i];
-                other.pieces.erase(other.pieces.begin() + static_cast<long>(i));
+                taken[i] = true;
                 if (DotProduct(t1, t2) > 0.0) {
                     set.same.push_back(piece);
                     other.same.push_back(match);
@@ -312,6 +389,12 @@ void Classify(ClassificationSet& set, ClassificationSet& other)
             set.pieces.push_back(piece);
         }
     }
+    // The matched pieces leave the other set's unclassified ones, the rest keep their order.
+    std::vector<BoolPiece> rest;
+    for (size_t i = 0; i < other.pieces.size(); ++i)
+        if (!taken[i])
+            rest.push_back(other.pieces[i]);
+    other.pieces.swap(rest);
 }
 
 enum class BooleanKind { Union, Difference, Intersection };
@@ -331,12 +414,15 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     SnapOuterLoops(a, b);
     SnapJoints(a, b);
     SnapJoints(b, a);
-    SplitAgainst(setA, b);
-    SplitAgainst(setB, a);
+    // From here on the regions stay as they are.
+    IndexedEdges edgesA(a);
+    IndexedEdges edgesB(b);
+    SplitAgainst(setA, edgesB);
+    SplitAgainst(setB, edgesA);
     {
         LoweredTolerance lowered(0.01);
-        Classify(setA, setB);
-        Classify(setB, setA);
+        Classify(setA, setB, edgesB);
+        Classify(setB, setA, edgesA);
     }
     std::vector<BoolPiece>* parts[3];
     switch (kind) {

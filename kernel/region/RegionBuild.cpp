@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -87,9 +86,9 @@ bool NestEntryBefore(void* pa, void* pb)
 }
 
 // Inside a loop geometrically: a counter-clockwise loop answers 0 there, a clockwise one 1.
-bool GeometricallyInside(const LoopRecord* loop, bool ccw, const Point2D& p)
+bool GeometricallyInside(const LoopRecord* loop, bool ccw, const Point2D& p, LoopIndexCache& index)
 {
-    int code = PointInLoop(loop, p);
+    int code = index.Locate(loop, p);
     return ccw ? code == PointInside : code == PointOutside;
 }
 
@@ -261,6 +260,8 @@ class CurveEnds {
 public:
     CurveEnds(const KernelList* curves, double gap) : gap_(gap)
     {
+        entries_.reserve(static_cast<size_t>(curves->count));
+        numberOf_.reserve(static_cast<size_t>(curves->count));
         double reach = 0.0;
         for (KernelListNode* n = curves->first; n != nullptr; n = n->next) {
             Entry entry{n, {0, 0}, {0, 0}, false, false};
@@ -269,18 +270,19 @@ public:
             if (entry.ends)
                 reach = std::fmax(reach, std::fmax(std::fmax(std::fabs(entry.s.x), std::fabs(entry.s.y)),
                                                    std::fmax(std::fabs(entry.e.x), std::fabs(entry.e.y))));
-            numberOf_[curve] = static_cast<int>(entries_.size());
+            numberOf_.emplace(curve, static_cast<int>(entries_.size()));
             entries_.push_back(entry);
         }
         // A little wider than the gap (never below a size the grid's cell numbers can hold), so
         // that rounding never puts a point within the gap beyond the next cell.
         cell_ = std::fmax(std::fmax(gap, KernelEps), 1e-12 * reach) * 1.001;
+        // Every end in its cell, the cells in order: a cell's ends are one run of the list.
         for (size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].ends) {
-                cells_[Key(entries_[i].s)].push_back(static_cast<int>(i));
-                if (Key(entries_[i].e) != Key(entries_[i].s))
-                    cells_[Key(entries_[i].e)].push_back(static_cast<int>(i));
+                cells_.push_back(Cell{Key(entries_[i].s), static_cast<int>(i)});
+                cells_.push_back(Cell{Key(entries_[i].e), static_cast<int>(i)});
             }
+        std::sort(cells_.begin(), cells_.end());
     }
 
     void Remove(const CurveRecord* curve)
@@ -349,11 +351,12 @@ private:
     struct CellKey {
         int64_t x;
         int64_t y;
-        bool operator==(const CellKey& o) const { return x == o.x && y == o.y; }
-        bool operator!=(const CellKey& o) const { return !(*this == o); }
+        bool operator<(const CellKey& o) const { return x < o.x || (x == o.x && y < o.y); }
     };
-    struct CellHash {
-        size_t operator()(const CellKey& k) const { return std::hash<int64_t>()(k.x * 73856093 ^ k.y * 19349663); }
+    struct Cell {
+        CellKey key;
+        int entry;
+        bool operator<(const Cell& o) const { return key < o.key || (!(o.key < key) && entry < o.entry); }
     };
 
     CellKey Key(const Point2D& p) const
@@ -364,22 +367,22 @@ private:
     void Gather(const Point2D& p)
     {
         CellKey k = Key(p);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                auto found = cells_.find(CellKey{k.x + dx, k.y + dy});
-                if (found == cells_.end())
-                    continue;
-                for (int i : found->second)
-                    if (!entries_[static_cast<size_t>(i)].gone)
-                        candidates_.push_back(i);
-            }
+        for (int64_t dx = -1; dx <= 1; ++dx) {
+            // The three cells of one column are one stretch of the sorted list.
+            CellKey from{k.x + dx, k.y - 1};
+            CellKey to{k.x + dx, k.y + 1};
+            auto it = std::lower_bound(cells_.begin(), cells_.end(), Cell{from, -1});
+            for (; it != cells_.end() && !(to < it->key); ++it)
+                if (!entries_[static_cast<size_t>(it->entry)].gone)
+                    candidates_.push_back(it->entry);
+        }
     }
 
     double gap_;
     double cell_ = 1.0;
     std::vector<Entry> entries_; // in list order
     std::unordered_map<const CurveRecord*, int> numberOf_;
-    std::unordered_map<CellKey, std::vector<int>, CellHash> cells_;
+    std::vector<Cell> cells_;
     std::vector<int> candidates_;
 };
 
@@ -844,11 +847,13 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
     KernelList* entries = MakeNestEntries(loops);
     if (entries == nullptr)
         return regions;
+    LoopIndexCache entryIndex; // the loops of the entries, unchanged while they are entries
     while (entries->count > 0) {
         auto* first = static_cast<NestEntry*>(entries->first->item);
         LoopRecord* outer = first->loop;
         RemoveFirstNode(entries);
         KernelFree(first);
+        entryIndex.Forget(outer);
         RemoveItem(loops, outer);
         KernelList* members = NewList();
         if (members == nullptr || AppendItem(members, outer) == nullptr) {
@@ -870,7 +875,7 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
                 auto* other = static_cast<NestEntry*>(m->item);
                 if (!BoxesOverlap(other->loop->box, BoundingBox{p.x, p.y, p.x, p.y}))
                     continue;
-                if (GeometricallyInside(other->loop, other->ccw != 0, p)) {
+                if (GeometricallyInside(other->loop, other->ccw != 0, p, entryIndex)) {
                     entry->topLevel = 0;
                     break;
                 }
@@ -885,6 +890,7 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
             if (entry->topLevel && entry->x >= outer->box.xmin && LoopStartPoint(entry->loop, &p)) {
                 int code = outerIndex.Locate(outer, p);
                 if (code == PointInside || code == PointOnBoundary) {
+                    entryIndex.Forget(entry->loop);
                     SetLoopOrientation(entry->loop, false);
                     if (AppendItem(members, entry->loop) != nullptr) {
                         RemoveItem(loops, entry->loop);
