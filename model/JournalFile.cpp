@@ -57,13 +57,6 @@ long ProcessOfJournalName(const std::string& name)
 
 } // namespace
 
-std::int64_t JournalGroup::Records() const
-{
-    std::int64_t n = 0;
-    for (const auto& block : blocks) n += static_cast<std::int64_t>(block.size() / UndoRecordSize);
-    return n;
-}
-
 JournalFile::~JournalFile() { Close(); }
 
 JournalOpen JournalFile::Open(const std::filesystem::path& path)
@@ -137,38 +130,27 @@ bool JournalFile::ReadBlock(std::int32_t lo, std::int32_t k, std::vector<std::ui
     return ReadAll(fd_, block.data(), block.size(), OffsetOf(lo));
 }
 
-bool JournalFile::ReadNewestGroup(std::int32_t count, std::int32_t group, JournalGroup& out) const
+bool JournalFile::WalkNewestGroup(std::int32_t count, std::int32_t group,
+                                  const std::function<void(const UndoRecord&)>& fn, std::int32_t& first) const
 {
-    out.blocks.clear();
-    // Small groups are the rule: the first blocks are small and grow with the group.
+    first = count;
     std::int32_t blockRecords = 32;
-    std::int32_t n = count - 1;
-    bool groupEnded = false;
-    while (n >= 0 && !groupEnded) {
+    for (std::int32_t n = count - 1; n >= 0;) {
         const std::int32_t lo = n - std::min(n, blockRecords - 1);
-        std::vector<std::uint8_t> block;
-        std::int32_t i = n;
-        if (ReadBlock(lo, n - lo + 1, block)) {
-            for (; i >= lo; --i)
-                if (DecodeUndoRecord(block.data() + static_cast<std::size_t>(i - lo) * UndoRecordSize).group != group) break;
-        } else {
-            // Record by record from the newest: the walk stops at the first it cannot read.
-            for (; i >= lo; --i) {
-                UndoRecord r;
-                if (!Read(i, r)) return false;
-                if (r.group != group) break;
-                const auto bytes = EncodeUndoRecord(r);
-                std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(i - lo) * UndoRecordSize);
-            }
+        const bool whole = ReadBlock(lo, n - lo + 1, readBuffer_);
+        for (std::int32_t i = n; i >= lo; --i) {
+            UndoRecord r;
+            if (whole)
+                r = DecodeUndoRecord(readBuffer_.data() + static_cast<std::size_t>(i - lo) * UndoRecordSize);
+            else if (!Read(i, r))
+                return false;
+            if (r.group != group) return true;
+            fn(r);
+            first = i;
         }
-        groupEnded = i >= lo;
-        // Keep the group's records only.
-        block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(i + 1 - lo) * UndoRecordSize);
-        if (!block.empty()) out.blocks.push_back(std::move(block));
-        n = i;
+        n = lo - 1;
         blockRecords = std::min(blockRecords * 2, JournalBlockRecords);
     }
-    out.first = n + 1;
     return true;
 }
 

@@ -2,33 +2,19 @@
 // One file of the undo journal: 80-byte records, record n at byte n x 80. The file is held under
 // an exclusive lock from opening to closing, so that no other process on the same data root (a
 // second workstation, a zrcmd run) writes into it. Records are gathered in a buffer and written
-// with one call per block of about 1 MB; a group is read back in blocks and walked in memory.
+// with one call per block of about 1 MB; a group is read back the same way, block by block into
+// one buffer, newest first.
 #include "model/UndoJournal.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Records per block of a write or a read: 1,048,560 bytes.
 inline constexpr std::int32_t JournalBlockRecords = 13107;
-
-// The newest group of a journal as read back: the bytes of its records in blocks, the newest block
-// first, each block in file order.
-struct JournalGroup {
-    std::int32_t first = 0; // the index of its first record
-    std::vector<std::vector<std::uint8_t>> blocks;
-
-    std::int64_t Records() const;
-    // Calls fn(record) for every record, newest first.
-    template <typename Fn>
-    void ForEachNewestFirst(Fn&& fn) const
-    {
-        for (const std::vector<std::uint8_t>& block : blocks)
-            for (std::size_t i = block.size() / UndoRecordSize; i-- > 0;) fn(DecodeUndoRecord(block.data() + i * UndoRecordSize));
-    }
-};
 
 enum class JournalOpen {
     Opened, // open, locked and empty
@@ -62,12 +48,15 @@ public:
 
     // Record n, gathered or written; false when it cannot be read.
     bool Read(std::int32_t n, UndoRecord& out) const;
-    // Reads the newest group: the records of `group` at the end of the first `count` records,
-    // backwards from the newest in blocks until a record of another group. False when a record
-    // the walk reaches cannot be read (a block that cannot be read whole is read again record by
-    // record, so that exactly the records the walk reaches decide). Gathered records must have
-    // been written.
-    bool ReadNewestGroup(std::int32_t count, std::int32_t group, JournalGroup& out) const;
+    // Walks the newest group: calls fn(record) for the records of `group` at the end of the first
+    // `count` records, newest first, until a record of another group, reading backwards in blocks
+    // into one buffer (small blocks first, growing with the group). `first` receives the index of
+    // the oldest record walked (count when none was). False when a record the walk reaches cannot
+    // be read (a block that cannot be read whole is read again record by record, so that exactly
+    // the records the walk reaches decide); the walk has then stopped after record `first`.
+    // Gathered records must have been written.
+    bool WalkNewestGroup(std::int32_t count, std::int32_t group, const std::function<void(const UndoRecord&)>& fn,
+                         std::int32_t& first) const;
 
 private:
     bool ReadBlock(std::int32_t lo, std::int32_t k, std::vector<std::uint8_t>& block) const;
@@ -75,6 +64,7 @@ private:
     int fd_ = -1;
     std::int32_t base_ = 0;            // the record where the gathered block begins
     std::vector<std::uint8_t> buffer_; // the gathered records' bytes
+    mutable std::vector<std::uint8_t> readBuffer_; // the block being walked
 };
 
 // The name of a journal file of one process's own: "UNDO.<pid>.DAT" for the stem "UNDO".

@@ -157,17 +157,30 @@ void SetElementDeleted(DrawingModel& m, EntitySlot s, bool deleted)
 
 bool KnownCode(std::uint8_t c) { return c == 0 || c == 1 || c == 2 || c == 10 || c == 11 || c == 12; }
 
-// Reads the newest group of a journal; false when a record cannot be read, names no slot of the
-// store or carries an unknown code.
-bool ReadNewestGroup(const DrawingModel& m, bool redo, JournalGroup& group)
+// The newest complete group of the undo (redo = false) or redo journal.
+struct NewestGroup {
+    const JournalFile& file;
+    std::int32_t count;  // the journal's records
+    std::int32_t number; // the group's number
+    std::int32_t first;  // the index of its first record (count: none)
+};
+
+// Finds the newest group and checks every record of it; false when a record cannot be read,
+// names no slot of the store or carries an unknown code.
+bool CheckNewestGroup(const DrawingModel& m, NewestGroup& g)
 {
-    const JournalFile& file = redo ? g_journal.redo : g_journal.undo;
-    const std::int32_t count = redo ? g_journal.s.RedoCount : g_journal.s.UndoCount;
-    const std::int32_t number = (redo ? g_journal.s.RedoGroupNo : g_journal.s.UndoGroupNo) - 1;
-    if (!file.ReadNewestGroup(count, number, group)) return false;
     bool valid = true;
-    group.ForEachNewestFirst([&](const UndoRecord& r) { valid = valid && InStore(m, r.slot) && KnownCode(r.code); });
-    return valid;
+    return g.file.WalkNewestGroup(g.count, g.number,
+                                  [&](const UndoRecord& r) { valid = valid && InStore(m, r.slot) && KnownCode(r.code); },
+                                  g.first) &&
+           valid;
+}
+
+NewestGroup GroupOf(bool redo)
+{
+    const JournalFiles& j = g_journal;
+    return NewestGroup{redo ? j.redo : j.undo, redo ? j.s.RedoCount : j.s.UndoCount,
+                       (redo ? j.s.RedoGroupNo : j.s.UndoGroupNo) - 1, 0};
 }
 
 // The inverse records that an undo or redo writes to the other journal, after the records it
@@ -213,13 +226,15 @@ private:
     bool failed_ = false;
 };
 
-// Applies one group's records to the drawing (newest first, so a slot changed twice ends in its
-// oldest state) and records each inverse. Each record is taken by its own code, so that a group
-// holding added and changed elements together gives every element back its own state. A group of
-// many records is shown by one redraw of the page. Returns whether any inverse was written.
-bool ApplyGroup(DrawingModel& m, const JournalGroup& group, InverseRecords& inverse)
+// Applies the newest group's records to the drawing (newest first, so a slot changed twice ends
+// in its oldest state) and records each inverse. Each record is taken by its own code, so that a
+// group holding added and changed elements together gives every element back its own state. A
+// group of many records is shown by one redraw of the page. Returns whether any inverse was
+// written; `applied` receives the index of the oldest record applied (g.first unless a read
+// failed on the way).
+bool ApplyGroup(DrawingModel& m, const NewestGroup& g, InverseRecords& inverse, std::int32_t& applied)
 {
-    const bool whole = RedrawsWholePage(m, group.Records());
+    const bool whole = RedrawsWholePage(m, static_cast<std::int64_t>(g.count) - g.first);
     const auto erase = [&](EntitySlot s) {
         if (!whole) Erase(m, s);
     };
@@ -227,7 +242,7 @@ bool ApplyGroup(DrawingModel& m, const JournalGroup& group, InverseRecords& inve
         if (!whole) Draw(m, s);
     };
     bool written = false;
-    group.ForEachNewestFirst([&](const UndoRecord& r) {
+    g.file.WalkNewestGroup(g.count, g.number, [&](const UndoRecord& r) {
         const EntitySlot s = r.slot;
         const bool many = r.code >= 10;
         const EntityHeader nowHeader = m.EntityHeaders[s];
@@ -251,7 +266,7 @@ bool ApplyGroup(DrawingModel& m, const JournalGroup& group, InverseRecords& inve
             draw(s);
             break;
         }
-    });
+    }, applied);
     if (whole && g_hooks.RedrawPage) g_hooks.RedrawPage(m);
     return written;
 }
@@ -413,6 +428,10 @@ bool UndoGroupWriter::Commit()
     return true;
 }
 
+// An undo or redo reads the group twice, block by block: once to find and check it (a journal that
+// cannot be read leaves the drawing as it is), once to apply it, so that no copy of a large group
+// is held. Should the second reading fail half-way, the records applied count as one group undone
+// (or redone) and the rest stays a group of its own journal.
 void UndoGroup(DrawingModel& window)
 {
     CommitGroup();
@@ -420,22 +439,26 @@ void UndoGroup(DrawingModel& window)
         Services().Beep();
         return;
     }
-    JournalGroup group;
-    if (!ReadNewestGroup(window, false, group)) {
+    NewestGroup group = GroupOf(false);
+    if (!CheckNewestGroup(window, group)) {
         Services().Beep(); // the journal cannot be read: the drawing stays as it is
         return;
     }
-    if (group.blocks.empty()) return;
+    if (group.first == group.count) return;
 
     InverseRecords redo(g_journal.redo, g_journal.s.RedoCount, g_journal.s.RedoGroupNo);
-    const bool written = ApplyGroup(window, group, redo);
+    std::int32_t applied = group.count;
+    const bool written = ApplyGroup(window, group, redo, applied);
     const std::int32_t redoCount = redo.Finish();
     g_journal.poisoned = false;
     if (redoCount >= 0) {
         g_journal.s.RedoCount = redoCount;
-        g_journal.s.UndoCount = group.first;
-        --g_journal.s.UndoGroupNo;
-        g_journal.groupStart = group.first;
+        g_journal.s.UndoCount = applied;
+        g_journal.groupStart = applied;
+        if (applied == group.first)
+            --g_journal.s.UndoGroupNo;
+        else
+            Services().Beep();
         if (written) {
             ++g_journal.s.RedoGroupNo;
             if (!ScriptRunning()) SetRedoButton(true);
@@ -451,22 +474,26 @@ void RedoGroup(DrawingModel& window)
         Services().Beep();
         return;
     }
-    JournalGroup group;
-    if (!ReadNewestGroup(window, true, group)) {
+    NewestGroup group = GroupOf(true);
+    if (!CheckNewestGroup(window, group)) {
         Services().Beep();
         return;
     }
-    if (group.blocks.empty()) return;
+    if (group.first == group.count) return;
 
     CommitGroup();
     InverseRecords undo(g_journal.undo, g_journal.s.UndoCount, g_journal.s.UndoGroupNo);
-    const bool written = ApplyGroup(window, group, undo);
+    std::int32_t applied = group.count;
+    const bool written = ApplyGroup(window, group, undo, applied);
     const std::int32_t undoCount = undo.Finish();
     g_journal.poisoned = false;
     if (undoCount >= 0) {
         g_journal.s.UndoCount = undoCount;
-        g_journal.s.RedoCount = group.first;
-        --g_journal.s.RedoGroupNo;
+        g_journal.s.RedoCount = applied;
+        if (applied == group.first)
+            --g_journal.s.RedoGroupNo;
+        else
+            Services().Beep();
         if (written) {
             ++g_journal.s.UndoGroupNo;
             if (!ScriptRunning()) SetUndoButton(true);

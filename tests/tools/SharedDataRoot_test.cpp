@@ -1,6 +1,7 @@
 // Two instances on one data root: while this process holds the undo journal (a workstation with a
 // drawing and its history), a zrcmd run on the same data root keeps journal files of its own,
 // undoes its own work, removes its files at the end, and leaves this process's journal as it was.
+#include "model/EntityStore.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ProgramFolders.h"
 #include "tests/support/FileBytes.h"
