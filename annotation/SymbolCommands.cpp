@@ -30,7 +30,7 @@ constexpr const char* WrongFormat = "シンボルのファイル形式が違い�
 constexpr const char* NotSearchable = "指定シンボルが検索できません。";
 
 // A warning; the step stays.
-void Refuse(std::string_view text) { ShowWarning(text); }
+void RefuseSymbol(std::string_view text) { ShowWarning(text); }
 
 // ---- placed symbols ----
 
@@ -141,7 +141,7 @@ void ForNamedSymbols(DrawingWindow& w, int event, OnPage&& onPage, std::int64_t 
 {
     std::string name;
     if (!TakeSymbolName(w, event, NotSearchable, name)) return;
-    if (!SymbolFileOpens(name)) return Refuse(NotSearchable);
+    if (!SymbolFileOpens(name)) return RefuseSymbol(NotSearchable);
     const std::string& reference = SymbolCommandState().referenceName;
     std::vector<EntitySlot> found;
     for (EntitySlot s = 0; s < w.EntityCount; ++s) {
@@ -221,8 +221,8 @@ void PlaceSymbolCommand(DrawingWindow& w, int event)
         std::string name;
         if (!TakeSymbolName(w, event, "指定シンボルが見つかりません。", name)) return;
         const SymbolFileStatus status = ReadSymbolFile(SymbolPath(name)).status;
-        if (status == SymbolFileStatus::Missing) return Refuse("指定シンボルが見つかりません。");
-        if (status == SymbolFileStatus::Foreign) return Refuse(WrongFormat);
+        if (status == SymbolFileStatus::Missing) return RefuseSymbol("指定シンボルが見つかりません。");
+        if (status == SymbolFileStatus::Foreign) return RefuseSymbol(WrongFormat);
         v.name = name;
         AskFor(w, "配置角度を入力して下さい、直線も引用できます。", PickLine, InputNumber);
         SetRepeatValue(w, 1, RadiansToDegrees(v.placeAngle));
@@ -292,7 +292,7 @@ void ResizeSymbolCommand(DrawingWindow& w, int event)
         if (event != EventStart) return Beep();
         v.lastScale = w.InputValue;
         if (!(v.lastScale >= 0.01 && v.lastScale <= 100.0))
-            return Refuse("倍率設定範囲は 0.01～100 倍です。");
+            return RefuseSymbol("倍率設定範囲は 0.01～100 倍です。");
         AskForSymbol(w, "倍率変更シンボルを選択して下さい。");
         w.CommandStep = 2;
         return;
@@ -351,8 +351,8 @@ void ExplodeSymbol(DrawingWindow& w, int event)
     const EntitySlot symbol = w.PickedEntity;
     const Placed p = PlacedOf(w, symbol);
     const SymbolFileContents file = ReadSymbolFile(SymbolPath(GetString(w, p.name)));
-    if (file.status == SymbolFileStatus::Missing) return Refuse("指定シンボルがオープンできません。");
-    if (file.status == SymbolFileStatus::Foreign) return Refuse(WrongFormat);
+    if (file.status == SymbolFileStatus::Missing) return RefuseSymbol("指定シンボルがオープンできません。");
+    if (file.status == SymbolFileStatus::Foreign) return RefuseSymbol(WrongFormat);
     // All or nothing: the table has to take one element for each line, circle and arc.
     std::int64_t elements = 0;
     for (const SymbolRecord& r : file.records) elements += IsSymbolElement(r.kind) ? 1 : 0;
@@ -398,7 +398,7 @@ void PlaceSymbolAtSymbolCommand(DrawingWindow& w, int event)
     case 2:
         if (!TakeSymbol(w, event)) return;
         if (HeaderPage(w.EntityHeaders[static_cast<std::size_t>(w.PickedEntity)]) == w.CurrentPage)
-            return Refuse("実行ページ以外の要素を選択して下さい。");
+            return RefuseSymbol("実行ページ以外の要素を選択して下さい。");
         v.referenceName = SymbolName(w, w.PickedEntity);
         AskForName(w, "配置するシンボル名を入力して下さい。");
         w.CommandStep = 3;

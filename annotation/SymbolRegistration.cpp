@@ -25,7 +25,7 @@ namespace {
 
 constexpr double SampleStep = 0.087;  // radians between the samples of a circle or arc
 constexpr int MaxSamples = 73;        // samples of a whole circle: 0, 0.087 ... 6.264
-constexpr std::size_t MaxNameBytes = 127; // a typed name with ".ZRS" of 128 bytes or more is refused
+constexpr std::size_t MaxTypedNameBytes = 127; // a typed name with ".ZRS" of 128 bytes or more is refused
 
 bool Candidate(const DrawingWindow& w, EntitySlot s)
 {
@@ -108,7 +108,7 @@ bool WriteSymbol(DrawingWindow& w, int event)
             return false;
         }
         const std::string name = w.InputText + ".ZRS";
-        if (name.size() > MaxNameBytes) {
+        if (name.size() > MaxTypedNameBytes) {
             ShowWarning("シンボルのパスが長すぎます。");
             return false;
         }

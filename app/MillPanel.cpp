@@ -29,12 +29,12 @@ namespace {
 
 using M = MillControl;
 
-struct PlainControl {
+struct MillPlainControl {
     M control;
     const char* hint;
 };
-constexpr PlainControl kEditButtons[] = {{M::MillPostEditBtn, "ミルポスト編集"}, {M::MillCodeEditBtn, "コード編集"}};
-constexpr PlainControl kSideButtons[] = {
+constexpr MillPlainControl kMillEditButtons[] = {{M::MillPostEditBtn, "ミルポスト編集"}, {M::MillCodeEditBtn, "コード編集"}};
+constexpr MillPlainControl kMillSideButtons[] = {
     {M::MillToLeft, "左折"}, {M::MillToRight, "右折"}, {M::MillG41, "G41出力"}, {M::MillG42, "Ｇ４２出力"},
     {M::MillUndoBtn, "戻る"},
 };
@@ -52,7 +52,7 @@ TMillPanel::TMillPanel(QWidget* page, QWidget* window) : QObject(page), window_(
     };
 
     std::vector<QWidget*> edit;
-    for (const PlainControl& p : kEditButtons) edit.push_back(add(p.control, p.hint, false));
+    for (const MillPlainControl& p : kMillEditButtons) edit.push_back(add(p.control, p.hint, false));
     connect(Button(M::MillPostEditBtn), &QAbstractButton::clicked, this, &TMillPanel::MillPostEditBtnClick);
     connect(Button(M::MillCodeEditBtn), &QAbstractButton::clicked, this, &TMillPanel::MillCodeEditBtnClick);
 
@@ -71,7 +71,7 @@ TMillPanel::TMillPanel(QWidget* page, QWidget* window) : QObject(page), window_(
     }
 
     std::vector<QWidget*> side;
-    for (const PlainControl& p : kSideButtons) side.push_back(add(p.control, p.hint, p.control != M::MillUndoBtn));
+    for (const MillPlainControl& p : kMillSideButtons) side.push_back(add(p.control, p.hint, p.control != M::MillUndoBtn));
     connect(Button(M::MillToLeft), &QAbstractButton::clicked, this, &TMillPanel::MillToLeftClick);
     connect(Button(M::MillToRight), &QAbstractButton::clicked, this, &TMillPanel::MillToRightClick);
     connect(Button(M::MillG41), &QAbstractButton::clicked, this, &TMillPanel::MillG41Click);

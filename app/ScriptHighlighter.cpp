@@ -35,7 +35,7 @@ const QSet<QString>& WordSet()
     return words;
 }
 
-QTextCharFormat Colour(const QColor& colour)
+QTextCharFormat ColourFormat(const QColor& colour)
 {
     QTextCharFormat f;
     f.setForeground(colour);
@@ -57,9 +57,9 @@ std::span<const char* const> TScriptHighlighter::ReservedWords() { return kWords
 
 void TScriptHighlighter::highlightBlock(const QString& text)
 {
-    static const QTextCharFormat reserved = Colour(Qt::blue), comment = Colour(QColor(0, 255, 0)),
-                                 number = Colour(QColor(0, 128, 128)), string = Colour(Qt::black),
-                                 symbol = Colour(QColor(255, 0, 255)), wide = Colour(QColor(0, 128, 0));
+    static const QTextCharFormat reserved = ColourFormat(Qt::blue), comment = ColourFormat(QColor(0, 255, 0)),
+                                 number = ColourFormat(QColor(0, 128, 128)), string = ColourFormat(Qt::black),
+                                 symbol = ColourFormat(QColor(255, 0, 255)), wide = ColourFormat(QColor(0, 128, 0));
     const int n = static_cast<int>(text.size());
     int i = 0;
     int state = previousBlockState() > 0 ? previousBlockState() : 0;

@@ -61,7 +61,7 @@ void StopMessage(const std::string& text)
     Services().MessageBox(text, MsgButtons::Ok, MsgIcon::Error, Settings().MessageCaption);
 }
 
-constexpr int kUpdateIntervalMs = 200;
+constexpr int kFormUpdateIntervalMs = 200;
 
 } // namespace
 
@@ -91,7 +91,7 @@ TZrCadForm::TZrCadForm(Options options) : options_(std::move(options))
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TZrCadForm::ChildActivated);
     auto* idle = new QTimer(this);
     connect(idle, &QTimer::timeout, this, &TZrCadForm::UpdateActions);
-    idle->start(kUpdateIntervalMs);
+    idle->start(kFormUpdateIntervalMs);
 
     ConnectPageList();
     for (auto& part : Parts()) part(*this);

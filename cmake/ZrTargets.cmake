@@ -26,36 +26,32 @@
 #   - A test fixture's name (the first argument of TEST_F) belongs to one source or one shared
 #     header; GoogleTest fails the tests of a suite that mixes fixtures.
 #   - Code shared by the sources of a folder goes in a header or in a *_support.cpp (compiled once).
+# Rules that follow from the unity builds, for the sources of every library and test folder:
+#   - Sources compiled in one batch see each other's unnamed namespaces, static functions,
+#     file-scope constants, using-declarations and macros. Give such a helper, constant or type a
+#     name that no other source of the folder gives its own (a clash fails to compile, or an
+#     overload of another source's helper may be picked silently); #undef a macro a source
+#     defines for itself at its end.
 #
 # What the functions do for build time:
 #   - One program and one link per test folder, not per test source.
 #   - Test sources are compiled at -Og in optimised builds: the libraries under test keep the build
 #     type's flags (-O3 in Release) and are compiled exactly as the program ships; the tests' own
 #     code is optimised just enough to run quickly and to keep the flow-based warnings.
-#   - Precompiled headers: GoogleTest and the heavy standard and Qt headers are parsed once for all
-#     test programs (targets zr_test_pch, zr_test_pch_qt), not once per test source. A source must
-#     still include what it uses: a build with -DZRCAD_PCH=OFF checks it. The libraries get no
-#     precompiled header, so that the shipped code is compiled as its sources are written.
+#   - Unity builds: the sources of a library or of a test program are compiled in batches, a few
+#     sources to a translation unit (ZRCAD_UNITY_BATCH), so that the headers they share are
+#     parsed once per batch, not once per source (parsing is most of the build's time). A build
+#     with -DZRCAD_UNITY=OFF compiles every source on its own, and so checks that each source
+#     includes what it uses.
 #   - moc runs only for QT libraries and MOC test folders.
-#   - A ZRCAD_FUZZ build instruments every library once (see the root CMakeLists.txt) and builds
-#     only the libraries the fuzz targets link.
+#   - A ZRCAD_FUZZ build instruments every library once (see the root CMakeLists.txt); its fuzz
+#     targets and its headless tests link the same libraries (scripts/test.sh builds both there).
 
-option(ZRCAD_PCH "Precompile the heavy third-party headers of the tests" ON)
+option(ZRCAD_UNITY "Compile the sources of each library and test program in batches" ON)
+set(ZRCAD_UNITY_BATCH 8 CACHE STRING "Sources to a translation unit in a unity build")
 
-# The Qt modules of the platform layer. Every test program that uses Qt links all of them, so that
-# the test programs sharing a precompiled header are compiled with the same Qt definitions.
+# The Qt modules of the platform layer: every test program that uses Qt links all of them.
 set(ZR_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network)
-
-# Third-party headers precompiled once. Only headers of the toolchain and of packages go here:
-# a project header in a precompiled header would rebuild every test at each change of it.
-set(ZR_PCH_QT_HEADERS
-  <QApplication> <QWidget> <QDialog> <QString> <QStringList> <QFileInfo> <QDir> <QTimer>
-  <QVBoxLayout> <QHBoxLayout> <QGridLayout> <QFormLayout> <QPushButton> <QToolButton> <QLabel>
-  <QComboBox> <QLineEdit> <QCheckBox> <QTabWidget> <QPlainTextEdit> <QAction> <QPainter>
-  <QKeyEvent> <QMouseEvent>)
-set(ZR_PCH_TEST_HEADERS
-  <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
-  <map> <memory> <sstream> <string> <vector>)
 
 # Optimisation of the tests' own sources in optimised builds (Debug keeps -O0).
 set(ZR_TEST_OPTIMISATION $<$<NOT:$<CONFIG:Debug>>:-Og>)
@@ -76,14 +72,14 @@ function(_zr_uses_qt out)
   set(${out} ${qt} PARENT_SCOPE)
 endfunction()
 
-# An object library whose only job is to own a precompiled header that other targets reuse.
-function(_zr_pch_owner name)
-  set(src ${CMAKE_BINARY_DIR}/zr_pch/${name}.cpp)
-  file(CONFIGURE OUTPUT ${src} CONTENT "// Owner of a precompiled header shared by other targets.\n")
-  add_library(${name} OBJECT ${src})
+# A library's or test program's sources compiled in batches (ZRCAD_UNITY).
+function(_zr_unity target)
+  if(ZRCAD_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZRCAD_UNITY_BATCH})
+  endif()
 endfunction()
 
-# The compile settings every test program and its precompiled header share.
+# The compile settings of every test program.
 function(_zr_test_settings target qt)
   target_compile_definitions(${target} PRIVATE ZR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   target_compile_options(${target} PRIVATE ${ZR_TEST_OPTIMISATION})
@@ -91,26 +87,6 @@ function(_zr_test_settings target qt)
   if(qt)
     target_link_libraries(${target} PRIVATE ${ZR_QT_LIBS})
   endif()
-endfunction()
-
-# The shared precompiled header of the test programs, with or without Qt: its owner in OUT.
-function(_zr_test_pch out qt)
-  set(${out} "" PARENT_SCOPE)
-  if(NOT ZRCAD_PCH)
-    return()
-  endif()
-  set(owner zr_test_pch)
-  set(headers ${ZR_PCH_TEST_HEADERS})
-  if(qt)
-    set(owner zr_test_pch_qt)
-    list(APPEND headers ${ZR_PCH_QT_HEADERS})
-  endif()
-  if(NOT TARGET ${owner})
-    _zr_pch_owner(${owner})
-    _zr_test_settings(${owner} ${qt})
-    target_precompile_headers(${owner} PRIVATE ${headers})
-  endif()
-  set(${out} ${owner} PARENT_SCOPE)
 endfunction()
 
 # zr_library(NAME [QT] DEPS dep...): see the top of this file.
@@ -122,6 +98,7 @@ function(zr_library name)
   set(deps ${ARG_DEPS})
   if(srcs)
     add_library(${name} STATIC ${srcs} ${hdrs})
+    _zr_unity(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${deps})
   else()
@@ -169,14 +146,11 @@ function(zr_tests)
   string(REPLACE "/" "_" prefix ${rel})
   set(exe ${prefix}_tests)
   add_executable(${exe} ${tests} ${helpers})
+  _zr_unity(${exe})
   _zr_uses_qt(qt ${ARG_DEPS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} ${entry})
   _zr_test_settings(${exe} ${qt})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  _zr_test_pch(pch ${qt})
-  if(pch)
-    target_precompile_headers(${exe} REUSE_FROM ${pch})
-  endif()
   if(ARG_MOC)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON)
   endif()

@@ -16,24 +16,24 @@ constexpr double kLargestPass = 2.0;
 // Ends further apart than this get a corner arc (0.00005 before a counter-clockwise arc).
 constexpr double kCornerGap = 0.0001;
 // A counter-clockwise arc whose new radius falls below this turns inside out.
-constexpr double kSmallestRadius = 0.0001;
+constexpr double kSmallestOffsetRadius = 0.0001;
 
 constexpr const char* kOffsetFailed = "輪郭オフセットに失敗しました";
 constexpr const char* kTooManyRecords = "輪郭構成要素超過";
 
-struct Point {
+struct OffsetPoint {
     double x, y;
 };
 
-Point OnCircle(double cx, double cy, double r, double angle) { return {cx + r * std::cos(angle), cy + r * std::sin(angle)}; }
+OffsetPoint OffsetOnCircle(double cx, double cy, double r, double angle) { return {cx + r * std::cos(angle), cy + r * std::sin(angle)}; }
 
 // The direction of P seen from the centre C, in [0, 2π).
-double AngleFromCentre(double cx, double cy, double px, double py)
+double OffsetAngleFromCentre(double cx, double cy, double px, double py)
 {
     return PseudoAngleToAngle(PseudoAngleOfDirection(cx, cy, px, py));
 }
 
-bool IsArc(std::uint8_t kind) { return kind == ContourArcCw || kind == ContourArcCcw; }
+bool IsOffsetArc(std::uint8_t kind) { return kind == ContourArcCw || kind == ContourArcCcw; }
 
 ContourRecord& ListRecord(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
 
@@ -60,7 +60,7 @@ ContourRecord Arc(std::uint8_t kind, double cx, double cy, double r, double star
 bool Degenerate(const ContourRecord& r)
 {
     if (r.kind == ContourLine) return PointDistance(r.g1, r.g2, r.g3, r.g4) < kTol;
-    if (IsArc(r.kind)) return std::fabs(r.g5 - r.g4) < kTol;
+    if (IsOffsetArc(r.kind)) return std::fabs(r.g5 - r.g4) < kTol;
     return false;
 }
 
@@ -78,35 +78,35 @@ void SettleArcBeforeLine(ContourRecord& a)
     NormalizeArcAngles(&a.g4, &a.g5);
 }
 
-double AngleOn(const ContourRecord& arc, Point p) { return AngleFromCentre(arc.g1, arc.g2, p.x, p.y); }
+double AngleOn(const ContourRecord& arc, OffsetPoint p) { return OffsetAngleFromCentre(arc.g1, arc.g2, p.x, p.y); }
 
 // The points where a line record's line meets an arc record's circle (order along the line).
-int LineWithCircle(const ContourRecord& line, const ContourRecord& arc, Point& first, Point& second)
+int LineWithCircle(const ContourRecord& line, const ContourRecord& arc, OffsetPoint& first, OffsetPoint& second)
 {
     return IntersectLineCircle(line.g1, line.g2, line.g3, line.g4, arc.g1, arc.g2, arc.g3, &first.x, &first.y, &second.x,
                                &second.y);
 }
 
 // The points where two arc records' circles meet; the radius of the second may be negated.
-int CircleWithCircle(const ContourRecord& a, const ContourRecord& b, double bRadius, Point& first, Point& second)
+int CircleWithCircle(const ContourRecord& a, const ContourRecord& b, double bRadius, OffsetPoint& first, OffsetPoint& second)
 {
     return IntersectCircleCircle(a.g1, a.g2, a.g3, b.g1, b.g2, bRadius, &first.x, &first.y, &second.x, &second.y);
 }
 
-bool InsideLine(const ContourRecord& line, Point p) { return FootInsideSegment(line.g1, line.g2, line.g3, line.g4, p.x, p.y); }
-bool InsideArc(const ContourRecord& arc, Point p) { return PseudoAngleInArc(arc.g1, arc.g2, arc.g4, arc.g5, p.x, p.y); }
-bool Inside(const ContourRecord& r, Point p) { return r.kind == ContourLine ? InsideLine(r, p) : InsideArc(r, p); }
+bool InsideLine(const ContourRecord& line, OffsetPoint p) { return FootInsideSegment(line.g1, line.g2, line.g3, line.g4, p.x, p.y); }
+bool InsideArc(const ContourRecord& arc, OffsetPoint p) { return PseudoAngleInArc(arc.g1, arc.g2, arc.g4, arc.g5, p.x, p.y); }
+bool Inside(const ContourRecord& r, OffsetPoint p) { return r.kind == ContourLine ? InsideLine(r, p) : InsideArc(r, p); }
 
 // Whether record B crosses record A at the point the crossing table names for their kinds.
 bool Crosses(const ContourRecord& a, const ContourRecord& b)
 {
     if (a.kind == ContourLine && b.kind == ContourLine) {
-        Point p{};
+        OffsetPoint p{};
         return IntersectSegments(a.g1, a.g2, a.g3, a.g4, b.g1, b.g2, b.g3, b.g4, &p.x, &p.y) != 0 && InsideLine(a, p) &&
                InsideLine(b, p);
     }
-    if (!(a.kind == ContourLine || IsArc(a.kind)) || !(b.kind == ContourLine || IsArc(b.kind))) return false;
-    Point p1{}, p2{};
+    if (!(a.kind == ContourLine || IsOffsetArc(a.kind)) || !(b.kind == ContourLine || IsOffsetArc(b.kind))) return false;
+    OffsetPoint p1{}, p2{};
     int n = 0;
     if (a.kind == ContourLine)
         n = LineWithCircle(a, b, p1, p2);
@@ -115,7 +115,7 @@ bool Crosses(const ContourRecord& a, const ContourRecord& b)
     else
         n = CircleWithCircle(b, a, a.g3, p1, p2);
     if (n != 2) return false; // only a crossing in two points counts
-    auto hit = [&](Point p) { return Inside(a, p) && Inside(b, p); };
+    auto hit = [&](OffsetPoint p) { return Inside(a, p) && Inside(b, p); };
     const bool aCw = a.kind == ContourArcCw, bCw = b.kind == ContourArcCw;
     if (a.kind == ContourLine) return hit(bCw ? p1 : p2);
     if (aCw) {
@@ -163,8 +163,8 @@ int FindLaterCrossing(const ContourWork& work, int i)
 void AddCornerArc(ContourWork& work, int previousKind, double prevX, double prevY, double nextX, double nextY,
                   double cornerX, double cornerY, double s, int currentKind)
 {
-    double a1 = AngleFromCentre(cornerX, cornerY, prevX, prevY);
-    double a2 = AngleFromCentre(cornerX, cornerY, nextX, nextY);
+    double a1 = OffsetAngleFromCentre(cornerX, cornerY, prevX, prevY);
+    double a2 = OffsetAngleFromCentre(cornerX, cornerY, nextX, nextY);
     const double g1 = PseudoAngleOfDirection(cornerX, cornerY, prevX, prevY);
     if (std::fabs(a1 - a2) > kPi) {
         if (std::fabs(a1) < kTol)
@@ -200,7 +200,7 @@ bool BuildOffsetContour(ContourWork& work, double s)
     work.clear();
     const ContourListRecord& list = ContourList();
     bool havePrevious = false;
-    Point prev{};
+    OffsetPoint prev{};
     int previousKind = 0;
     bool full = false;
     auto put = [&](const ContourRecord& r) { full = !Write(work, r) || full; };
@@ -210,7 +210,7 @@ bool BuildOffsetContour(ContourWork& work, double s)
             double ux = 0, uy = 0;
             UnitDirection(r.g1, r.g2, r.g3, r.g4, &ux, &uy);
             const double nx = -uy * s, ny = ux * s;
-            const Point oldStart{r.g1, r.g2};
+            const OffsetPoint oldStart{r.g1, r.g2};
             r.g1 += nx;
             r.g2 += ny;
             r.g3 += nx;
@@ -221,20 +221,20 @@ bool BuildOffsetContour(ContourWork& work, double s)
             prev = {r.g3, r.g4};
             havePrevious = true;
         } else if (r.kind == ContourArcCw) {
-            const Point corner = OnCircle(r.g1, r.g2, r.g3, r.g5);
+            const OffsetPoint corner = OffsetOnCircle(r.g1, r.g2, r.g3, r.g5);
             r.g3 += s;
-            const Point t = OnCircle(r.g1, r.g2, r.g3, r.g5);
+            const OffsetPoint t = OffsetOnCircle(r.g1, r.g2, r.g3, r.g5);
             if (havePrevious && PointDistance(prev.x, prev.y, t.x, t.y) > kCornerGap)
                 AddCornerArc(work, previousKind, prev.x, prev.y, t.x, t.y, corner.x, corner.y, s, ContourArcCw);
             put(r);
-            prev = OnCircle(r.g1, r.g2, r.g3, r.g4);
+            prev = OffsetOnCircle(r.g1, r.g2, r.g3, r.g4);
             havePrevious = true;
         } else if (r.kind == ContourArcCcw) {
             const double e = r.g3 - s;
-            const Point corner = OnCircle(r.g1, r.g2, r.g3, r.g4);
+            const OffsetPoint corner = OffsetOnCircle(r.g1, r.g2, r.g3, r.g4);
             if (std::fabs(e) < kTol) {
                 // shrunk to nothing: dropped
-            } else if (e < kSmallestRadius) {
+            } else if (e < kSmallestOffsetRadius) {
                 // It would turn inside out: a corner to its centre in its place.
                 if (havePrevious)
                     AddCornerArc(work, ContourLine, prev.x, prev.y, r.g1, r.g2, corner.x, corner.y, s, ContourArcCcw);
@@ -242,11 +242,11 @@ bool BuildOffsetContour(ContourWork& work, double s)
                 havePrevious = true;
             } else {
                 r.g3 = e;
-                const Point t = OnCircle(r.g1, r.g2, e, r.g4);
+                const OffsetPoint t = OffsetOnCircle(r.g1, r.g2, e, r.g4);
                 if (havePrevious && PointDistance(prev.x, prev.y, t.x, t.y) > kTol)
                     AddCornerArc(work, previousKind, prev.x, prev.y, t.x, t.y, corner.x, corner.y, s, ContourArcCcw);
                 put(r);
-                prev = OnCircle(r.g1, r.g2, e, r.g5);
+                prev = OffsetOnCircle(r.g1, r.g2, e, r.g5);
                 havePrevious = true;
             }
         }
@@ -270,7 +270,7 @@ bool RemoveOffsetLoops(ContourWork& work)
 
 void JoinLineToPrevious(ContourRecord& previous, ContourRecord& current)
 {
-    Point p1{}, p2{};
+    OffsetPoint p1{}, p2{};
     if (previous.kind == ContourLine) {
         if (PointDistance(previous.g3, previous.g4, current.g1, current.g2) < kTol) return;
         double x = 0, y = 0;
@@ -296,7 +296,7 @@ void JoinLineToPrevious(ContourRecord& previous, ContourRecord& current)
 
 void JoinCwArcToPrevious(ContourRecord& previous, ContourRecord& current)
 {
-    Point p1{}, p2{};
+    OffsetPoint p1{}, p2{};
     if (previous.kind == ContourLine) {
         if (LineWithCircle(previous, current, p1, p2) < 1) return;
         previous.g3 = p1.x;
@@ -321,7 +321,7 @@ void JoinCwArcToPrevious(ContourRecord& previous, ContourRecord& current)
 
 void JoinCcwArcToPrevious(ContourRecord& previous, ContourRecord& current)
 {
-    Point p1{}, p2{};
+    OffsetPoint p1{}, p2{};
     if (previous.kind == ContourLine) {
         if (LineWithCircle(previous, current, p1, p2) != 2) return;
         previous.g3 = p2.x;
@@ -393,7 +393,7 @@ int OffsetContour(DrawingWindow& window, double distance)
             r.g3 = w.g3;
             r.g4 = w.g4;
             r.g5 = w.g5;
-            if (IsArc(r.kind)) NormalizeArcAngles(&r.g4, &r.g5);
+            if (IsOffsetArc(r.kind)) NormalizeArcAngles(&r.g4, &r.g5);
         }
         list.ContourCount = static_cast<std::int32_t>(work.size());
         done += step;
@@ -410,7 +410,7 @@ int SplitFirstContourElement()
     }
     if (list.ContourCount < 1) return 0;
     ContourRecord& first = ListRecord(0);
-    if (first.kind != ContourLine && !IsArc(first.kind)) return 0;
+    if (first.kind != ContourLine && !IsOffsetArc(first.kind)) return 0;
     ContourRecord& copy = ListRecord(list.ContourCount);
     copy = first;
     ++list.ContourCount;
@@ -447,7 +447,7 @@ int MergeSplitElement()
         first.g2 = last.g2;
         return 1;
     }
-    if (!IsArc(first.kind)) return 0;
+    if (!IsOffsetArc(first.kind)) return 0;
     // The halves meet at the first's end angle (clockwise) or start angle (counter-clockwise); a
     // whole turn between the two angles is the same point.
     const bool cw = first.kind == ContourArcCw;

@@ -28,10 +28,10 @@ constexpr EntityState kContourMarks = StateContourA | StateContourB;
 
 double Manhattan(double x1, double y1, double x2, double y2) { return std::fabs(x1 - x2) + std::fabs(y1 - y2); }
 
-struct Point {
+struct TracerPoint {
     double x, y;
 };
-Point OnCircle(double cx, double cy, double r, double angle) { return {cx + r * std::cos(angle), cy + r * std::sin(angle)}; }
+TracerPoint TracerOnCircle(double cx, double cy, double r, double angle) { return {cx + r * std::cos(angle), cy + r * std::sin(angle)}; }
 
 EntityState& StateOf(DrawingWindow& w, EntitySlot slot) { return w.EntityStates[static_cast<std::size_t>(slot)]; }
 const EntityBody& BodyOf(const DrawingWindow& w, EntitySlot slot) { return w.EntityBodies[static_cast<std::size_t>(slot)]; }
@@ -138,11 +138,11 @@ int StartContour(DrawingWindow& w, EntitySlot slot, double px, double py, int no
     k.noteSwitch = noteSwitch ? 1 : 0;
 
     ContourRecord first = RecordOfSlot(w, slot);
-    Point s{}, r{};
+    TracerPoint s{}, r{};
     if (kind == KindLine) {
         double a = 0, b = 0, c = 0;
         LineThroughPoints(first.g1, first.g2, first.g3, first.g4, &a, &b, &c);
-        const Point p1{first.g1, first.g2}, p2{first.g3, first.g4};
+        const TracerPoint p1{first.g1, first.g2}, p2{first.g3, first.g4};
         const bool leftOrOn = a * px + b * py + c >= 0.0;
         s = leftOrOn ? p1 : p2;
         r = leftOrOn ? p2 : p1;
@@ -152,8 +152,8 @@ int StartContour(DrawingWindow& w, EntitySlot slot, double px, double py, int no
             ShowWarning("アプローチ点が円弧の円周上にあるので、変更して下さい。");
             return 0;
         }
-        const Point atStart = OnCircle(first.g1, first.g2, first.g3, first.g4);
-        const Point atEnd = OnCircle(first.g1, first.g2, first.g3, first.g5);
+        const TracerPoint atStart = TracerOnCircle(first.g1, first.g2, first.g3, first.g4);
+        const TracerPoint atEnd = TracerOnCircle(first.g1, first.g2, first.g3, first.g5);
         const bool outside = d >= first.g3; // travelled clockwise, the pick point on the left
         first.kind = outside ? ContourArcCw : ContourArcCcw;
         r = outside ? atStart : atEnd;
@@ -206,7 +206,7 @@ int StartContour(DrawingWindow& w, EntitySlot slot, double px, double py, int no
         } else {
             c.kind = 2;
             const double cx = BodyDouble(b, 0), cy = BodyDouble(b, 8), rr = BodyDouble(b, 16);
-            const Point ps = OnCircle(cx, cy, rr, BodyDouble(b, 24)), pe = OnCircle(cx, cy, rr, BodyDouble(b, 32));
+            const TracerPoint ps = TracerOnCircle(cx, cy, rr, BodyDouble(b, 24)), pe = TracerOnCircle(cx, cy, rr, BodyDouble(b, 32));
             c.x1 = ps.x;
             c.y1 = ps.y;
             c.x2 = pe.x;
@@ -304,7 +304,7 @@ int AppendContourElement(DrawingWindow& w)
                 r.note = k.noteSwitch ? FindLeaderNoteOnSegment(w, r.g1, r.g2, r.g3, r.g4) : -1;
             }
         } else {
-            const Point ps = OnCircle(r.g1, r.g2, r.g3, r.g4), pe = OnCircle(r.g1, r.g2, r.g3, r.g5);
+            const TracerPoint ps = TracerOnCircle(r.g1, r.g2, r.g3, r.g4), pe = TracerOnCircle(r.g1, r.g2, r.g3, r.g5);
             if (Manhattan(k.walkX, k.walkY, ps.x, ps.y) < kAppendReach) {
                 r.kind = ContourArcCcw;
                 k.walkX = pe.x;

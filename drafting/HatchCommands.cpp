@@ -32,9 +32,9 @@ constexpr double kRetryShift = 0.01;
 
 constexpr std::int32_t kHatchPick = PickLine | PickCircle | PickArc; // any page
 
-enum Step { PickBoundary = 1, Walk = 2, Hollow = 3, Angle = 4, Pitch = 5 };
+enum HatchStep { PickHatchBoundary = 1, WalkBoundary = 2, Hollow = 3, Angle = 4, Pitch = 5 };
 
-struct Point {
+struct HatchPoint {
     double x, y;
 };
 
@@ -64,9 +64,9 @@ std::vector<Boundary> MarkedBoundaries(const DrawingModel& m)
 
 // The candidate nearest to F (a later one only when strictly nearer): the ends of lines; on arcs
 // the point at the start angle and every 0.087 rad after it while below the end angle.
-Point NearestCandidate(const std::vector<Boundary>& boundaries, Point f)
+HatchPoint NearestCandidate(const std::vector<Boundary>& boundaries, HatchPoint f)
 {
-    Point best{0.0, 0.0};
+    HatchPoint best{0.0, 0.0};
     double bestDistance = kNoCandidate;
     auto offer = [&](double x, double y) {
         const double d = PointDistance(f.x, f.y, x, y);
@@ -91,7 +91,7 @@ Point NearestCandidate(const std::vector<Boundary>& boundaries, Point f)
 }
 
 // The points where the hatch line E1-E2 meets one marked element.
-void Crossings(const Boundary& e, Point e1, Point e2, std::vector<Point>& points)
+void HatchCrossings(const Boundary& e, HatchPoint e1, HatchPoint e2, std::vector<HatchPoint>& points)
 {
     if (e.kind == Boundary::Line) {
         double x = 0, y = 0;
@@ -100,10 +100,10 @@ void Crossings(const Boundary& e, Point e1, Point e2, std::vector<Point>& points
             points.push_back({x, y});
         return;
     }
-    Point a{}, b{};
+    HatchPoint a{}, b{};
     const int n = IntersectLineCircle(e1.x, e1.y, e2.x, e2.y, e.g1, e.g2, e.g3, &a.x, &a.y, &b.x, &b.y);
     for (int i = 0; i < n; ++i) {
-        const Point p = i == 0 ? a : b;
+        const HatchPoint p = i == 0 ? a : b;
         if (e.kind == Boundary::Circle || PseudoAngleInArcInclusive(e.g1, e.g2, e.g4, e.g5, p.x, p.y)) points.push_back(p);
     }
 }
@@ -111,7 +111,7 @@ void Crossings(const Boundary& e, Point e1, Point e2, std::vector<Point>& points
 void AskForBoundary(DrawingWindow& w)
 {
     AskFor(w, "ハッチング要素を選択して下さい。", kHatchPick, 0);
-    w.CommandStep = PickBoundary;
+    w.CommandStep = PickHatchBoundary;
 }
 
 void AskHollowing(DrawingWindow& w)
@@ -151,22 +151,22 @@ HatchSweep SweepHatchLines(const DrawingModel& m, double angleDegrees, double pi
     segments.clear();
     const std::vector<Boundary> boundaries = MarkedBoundaries(m);
     const double t = DegreesToRadians(angleDegrees);
-    const Point along{std::cos(t), std::sin(t)};
-    const Point far{kFar * std::cos(t - kHalfPi), kFar * std::sin(t - kHalfPi)};
-    const Point d{pitch * std::cos(t + kHalfPi), pitch * std::sin(t + kHalfPi)};
-    Point s = NearestCandidate(boundaries, far);
+    const HatchPoint along{std::cos(t), std::sin(t)};
+    const HatchPoint far{kFar * std::cos(t - kHalfPi), kFar * std::sin(t - kHalfPi)};
+    const HatchPoint d{pitch * std::cos(t + kHalfPi), pitch * std::sin(t + kHalfPi)};
+    HatchPoint s = NearestCandidate(boundaries, far);
     s = {s.x + d.x, s.y + d.y};
-    std::vector<Point> points;
+    std::vector<HatchPoint> points;
     for (;;) {
-        const Point e1{s.x + kFar * along.x, s.y + kFar * along.y};
-        const Point e2{s.x - kFar * along.x, s.y - kFar * along.y};
+        const HatchPoint e1{s.x + kFar * along.x, s.y + kFar * along.y};
+        const HatchPoint e2{s.x - kFar * along.x, s.y - kFar * along.y};
         points.clear();
         for (const Boundary& e : boundaries) {
-            Crossings(e, e1, e2, points);
+            HatchCrossings(e, e1, e2, points);
             if (static_cast<int>(points.size()) > MaxHatchCrossings) return HatchSweep::TooManyCrossings;
         }
         if (points.empty()) return HatchSweep::Done;
-        std::stable_sort(points.begin(), points.end(), [&](Point a, Point b) {
+        std::stable_sort(points.begin(), points.end(), [&](HatchPoint a, HatchPoint b) {
             return PointDistance(e1.x, e1.y, a.x, a.y) < PointDistance(e1.x, e1.y, b.x, b.y);
         });
         bool usable = points.size() % 2 == 0;
@@ -192,7 +192,7 @@ void HatchCommand(DrawingWindow& w, int event)
     case 0:
         for (EntitySlot s = 0; s < w.EntityCount; ++s) w.EntityStates[static_cast<std::size_t>(s)] &= ~StateWork;
         return AskForBoundary(w);
-    case PickBoundary:
+    case PickHatchBoundary:
         if (event != EventPicked || !ValidSlot(w, w.PickedEntity)) return Beep();
         if (SlotKind(w, w.PickedEntity) == KindCircle) {
             DrawEntity(w, w.PickedEntity, Colour::Red);
@@ -200,11 +200,11 @@ void HatchCommand(DrawingWindow& w, int event)
             return AskHollowing(w);
         }
         if (StartContour(w, w.PickedEntity, w.InputX, w.InputY, 0) == 1) {
-            w.CommandStep = Walk;
+            w.CommandStep = WalkBoundary;
             BeginContourWalk(w);
         }
         return;
-    case Walk: {
+    case WalkBoundary: {
         if (event == EventWalkEscape) return AskForBoundary(w);
         if (event != EventWalkClick) return Beep();
         if (ContourWalk().ContourWalkResult <= 1) {

@@ -19,8 +19,8 @@ struct Segment {
 Segment LineOf(const EntityBody& b) { return {BodyDouble(b, 0), BodyDouble(b, 8), BodyDouble(b, 16), BodyDouble(b, 24)}; }
 
 // Lines shorter than this are refused with a beep (AddLine would refuse them silently).
-constexpr double kShortestLine = 0.0001;
-bool TooShort(double x1, double y1, double x2, double y2) { return PointDistance(x1, y1, x2, y2) < kShortestLine; }
+constexpr double kShortestTwoPointLine = 0.0001;
+bool TooShort(double x1, double y1, double x2, double y2) { return PointDistance(x1, y1, x2, y2) < kShortestTwoPointLine; }
 
 // Ends the band, stores one line (operation 0) and starts the command again.
 void StoreLine(DrawingWindow& w, double x1, double y1, double x2, double y2)

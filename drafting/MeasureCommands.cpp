@@ -53,11 +53,11 @@ private:
     std::string text_;
 };
 
-struct Point {
+struct MeasurePoint {
     double x, y;
 };
 
-Point OnCircle(double cx, double cy, double r, double angle) { return {cx + r * std::cos(angle), cy + r * std::sin(angle)}; }
+MeasurePoint MeasureOnCircle(double cx, double cy, double r, double angle) { return {cx + r * std::cos(angle), cy + r * std::sin(angle)}; }
 
 // ---- Analysis ----
 
@@ -173,7 +173,7 @@ double LineCircleDistance(const Shape& line, const Shape& circle)
 {
     double a = 0, b = 0, c = 0;
     LineThroughPoints(line.x1, line.y1, line.x2, line.y2, &a, &b, &c);
-    Point q{};
+    MeasurePoint q{};
     NearerPoint(circle.x1 + circle.r * a, circle.y1 + circle.r * b, circle.x1 - circle.r * a, circle.y1 - circle.r * b,
                 circle.clickX, circle.clickY, &q.x, &q.y);
     return LineDistance(line, q.x, q.y);
@@ -182,7 +182,7 @@ double LineCircleDistance(const Shape& line, const Shape& circle)
 // The angle of two crossing lines between the sides clicked.
 void CrossingReport(const Shape& l1, const Shape& l2, double xx, double xy)
 {
-    Point f1{l1.clickX, l1.clickY}, f2{l2.clickX, l2.clickY};
+    MeasurePoint f1{l1.clickX, l1.clickY}, f2{l2.clickX, l2.clickY};
     PerpendicularFoot(l1.x1, l1.y1, l1.x2, l1.y2, l1.clickX, l1.clickY, &f1.x, &f1.y);
     PerpendicularFoot(l2.x1, l2.y1, l2.x2, l2.y2, l2.clickX, l2.clickY, &f2.x, &f2.y);
     double a1 = DirectionAngle(xx, xy, f1.x, f1.y);
@@ -233,7 +233,7 @@ void MeasurePicks()
         } else {
             double ux = 0, uy = 0;
             UnitDirection(a.x1, a.y1, b.x1, b.y1, &ux, &uy);
-            Point pa{}, pb{};
+            MeasurePoint pa{}, pb{};
             NearerPoint(a.x1 + a.r * ux, a.y1 + a.r * uy, a.x1 - a.r * ux, a.y1 - a.r * uy, a.clickX, a.clickY, &pa.x,
                         &pa.y);
             NearerPoint(b.x1 + b.r * ux, b.y1 + b.r * uy, b.x1 - b.r * ux, b.y1 - b.r * uy, b.clickX, b.clickY, &pb.x,
@@ -295,14 +295,14 @@ bool TraceContour(DrawingWindow& w, int event, std::string_view prompt, int mini
 }
 
 // The travel end of a record.
-Point TravelEnd(const ContourRecord& r)
+MeasurePoint TravelEnd(const ContourRecord& r)
 {
     if (r.kind == ContourLine) return {r.g3, r.g4};
-    return OnCircle(r.g1, r.g2, r.g3, r.kind == ContourArcCw ? r.g4 : r.g5);
+    return MeasureOnCircle(r.g1, r.g2, r.g3, r.kind == ContourArcCw ? r.g4 : r.g5);
 }
 
 int RecordCount() { return std::min(std::max(ContourList().ContourCount, 0), ContourCapacity); }
-const ContourRecord& Record(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
+const ContourRecord& MeasureRecord(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
 
 // The contour made to run counter-clockwise (the sign of its area decides, wherever it was picked).
 void OrientCounterClockwise(DrawingWindow& w)
@@ -312,18 +312,18 @@ void OrientCounterClockwise(DrawingWindow& w)
 
 // The centroid's vertices: each line's travel end; along each arc every 0.174532925 rad, then its
 // travel end. False when 10000 vertices are reached.
-bool CentroidVertices(std::vector<Point>& v)
+bool CentroidVertices(std::vector<MeasurePoint>& v)
 {
     v.clear();
-    auto add = [&](Point p) {
+    auto add = [&](MeasurePoint p) {
         if (static_cast<int>(v.size()) < kCentroidVertexLimit) v.push_back(p);
     };
     for (int i = 0; i < RecordCount(); ++i) {
-        const ContourRecord& r = Record(i);
+        const ContourRecord& r = MeasureRecord(i);
         if (r.kind == ContourArcCw) {
-            for (double a = r.g5 - kCentroidArcStep; a > r.g4; a -= kCentroidArcStep) add(OnCircle(r.g1, r.g2, r.g3, a));
+            for (double a = r.g5 - kCentroidArcStep; a > r.g4; a -= kCentroidArcStep) add(MeasureOnCircle(r.g1, r.g2, r.g3, a));
         } else if (r.kind == ContourArcCcw) {
-            for (double a = r.g4 + kCentroidArcStep; a < r.g5; a += kCentroidArcStep) add(OnCircle(r.g1, r.g2, r.g3, a));
+            for (double a = r.g4 + kCentroidArcStep; a < r.g5; a += kCentroidArcStep) add(MeasureOnCircle(r.g1, r.g2, r.g3, a));
         }
         add(TravelEnd(r));
     }
@@ -332,16 +332,16 @@ bool CentroidVertices(std::vector<Point>& v)
 
 void ShowCentroid(DrawingWindow& w)
 {
-    std::vector<Point> v;
+    std::vector<MeasurePoint> v;
     if (!CentroidVertices(v)) {
         ShowWarning("重心解析要素が多すぎます。");
         return;
     }
     const int n = static_cast<int>(v.size());
-    const Point a = n > 0 ? v.back() : Point{0.0, 0.0};
+    const MeasurePoint a = n > 0 ? v.back() : MeasurePoint{0.0, 0.0};
     double s = 0.0, sx = 0.0, sy = 0.0;
     for (int k = 1; k <= n - 2; ++k) {
-        const Point p = v[static_cast<std::size_t>(k - 1)], q = v[static_cast<std::size_t>(k)];
+        const MeasurePoint p = v[static_cast<std::size_t>(k - 1)], q = v[static_cast<std::size_t>(k)];
         const double twice = (a.x - q.x) * (p.y - a.y) + (p.x - a.x) * (q.y - a.y);
         s += twice;
         sx += twice * (p.x + q.x);
@@ -388,12 +388,12 @@ double ContourSignedArea()
 {
     const int n = RecordCount();
     if (n == 0) return 0.0;
-    const Point last = TravelEnd(Record(n - 1));
+    const MeasurePoint last = TravelEnd(MeasureRecord(n - 1));
     double twice = 0.0, segments = 0.0;
-    Point p = last;
+    MeasurePoint p = last;
     for (int i = 0; i < n; ++i) {
-        const ContourRecord& r = Record(i);
-        const Point v = TravelEnd(r);
+        const ContourRecord& r = MeasureRecord(i);
+        const MeasurePoint v = TravelEnd(r);
         twice += (p.x - v.x) * ((p.y - last.y) + (v.y - last.y));
         p = v;
         if (r.kind == ContourArcCcw) segments += CircularSegmentArea(r.g5 - r.g4, r.g3);
@@ -451,7 +451,7 @@ void MeasurePerimeterCommand(DrawingWindow& w, int event)
     if (!TraceContour(w, event, "周長測定輪郭要素を選択して下さい。", 1, "輪郭が異常です。")) return;
     double length = 0.0;
     for (int i = 0; i < RecordCount(); ++i) {
-        const ContourRecord& r = Record(i);
+        const ContourRecord& r = MeasureRecord(i);
         if (r.kind == ContourLine)
             length += PointDistance(r.g1, r.g2, r.g3, r.g4);
         else if (r.kind == ContourArcCw || r.kind == ContourArcCcw)

@@ -17,13 +17,13 @@ namespace {
 
 // Offset distances accepted.
 constexpr double kSmallestOffset = 0.001;
-constexpr double kLargestOffset = 100000.0;
+constexpr double kLargestCopyOffset = 100000.0;
 // The smallest radius the add functions keep.
-constexpr double kSmallestRadius = 0.0001;
+constexpr double kSmallestCopyRadius = 0.0001;
 // Every kind, on any page shown in the window.
 constexpr std::int32_t kPickAnyShownPage = 0x0FFF;
 
-enum Step { Start = 0, Distance = 1, Element = 2 };
+enum OffsetCopyStep { Start = 0, CopyDistance = 1, CopyElement = 2 };
 
 std::uint8_t PageOf(const DrawingWindow& w, EntitySlot slot)
 {
@@ -60,7 +60,7 @@ void OffsetPicked(DrawingWindow& w, double v)
         const double radius = PointDistance(cx, cy, qx, qy) >= r ? r + v : r - v;
         // A radius the add functions do not keep (below 0.0001) is refused the same way, so that
         // the command never ends without an element and without a word.
-        if (radius <= GeometryTolerance || radius < kSmallestRadius) {
+        if (radius <= GeometryTolerance || radius < kSmallestCopyRadius) {
             ShowWarning("半径 が 負になります。");
             return;
         }
@@ -142,19 +142,19 @@ void OffsetCommand(DrawingWindow& w, int event)
     case Start:
         AskFor(w, "オフセット量を入力して下さい。", 0, InputNumber);
         SetRepeatValue(w, 1, v.offsetDistance);
-        w.CommandStep = Distance;
+        w.CommandStep = CopyDistance;
         return;
-    case Distance:
+    case CopyDistance:
         if (event != EventStart) return Beep();
         // Zero and negative values are refused with the rest below the smallest offset.
-        if (!(w.InputValue >= kSmallestOffset && w.InputValue <= kLargestOffset)) {
+        if (!(w.InputValue >= kSmallestOffset && w.InputValue <= kLargestCopyOffset)) {
             ShowWarning("オフセット量が範囲外です(0～100000)");
             return;
         }
         v.offsetDistance = w.InputValue;
         AskFor(w, "オフセット要素を選択して下さい。", PickLineCircleOrArc, 0);
         NoRepeatValue(w);
-        w.CommandStep = Element;
+        w.CommandStep = CopyElement;
         return;
     default: break;
     }

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kSpanLines = 5;
 
-struct Point {
+struct OutlinePoint {
     double x = 0, y = 0;
-    bool operator==(const Point&) const = default;
+    bool operator==(const OutlinePoint&) const = default;
 };
 
 // Reads FIXED points from a polygon's bytes.
@@ -29,9 +29,9 @@ public:
         at_ += 2;
         return v;
     }
-    Point FixedPoint()
+    OutlinePoint FixedPoint()
     {
-        Point q;
+        OutlinePoint q;
         FixedToCoordinates(LoadLittleEndian<std::int32_t>(p_ + at_), LoadLittleEndian<std::int32_t>(p_ + at_ + 4), q.x, q.y);
         at_ += 8;
         return q;
@@ -44,9 +44,9 @@ private:
 };
 
 // The lines of one glyph at pen position o; false when a record of another type ended it.
-bool TraceGlyph(DrawingWindow& w, const std::vector<std::uint8_t>& native, Point o)
+bool TraceGlyph(DrawingWindow& w, const std::vector<std::uint8_t>& native, OutlinePoint o)
 {
-    auto line = [&](Point a, Point b) { AddLine(w, true, o.x + a.x, o.y + a.y, o.x + b.x, o.y + b.y); };
+    auto line = [&](OutlinePoint a, OutlinePoint b) { AddLine(w, true, o.x + a.x, o.y + a.y, o.x + b.x, o.y + b.y); };
     std::size_t at = 0;
     while (native.size() - at >= GlyphPolygonHeaderBytes &&
            LoadLittleEndian<std::uint32_t>(native.data() + at + 4) == GlyphPolygonType) {
@@ -55,28 +55,28 @@ bool TraceGlyph(DrawingWindow& w, const std::vector<std::uint8_t>& native, Point
         const std::size_t size = cb < GlyphPolygonHeaderBytes ? GlyphPolygonHeaderBytes
                                                               : std::min<std::size_t>(cb, native.size() - at);
         PolygonReader r(native.data() + at + 8, size - 8);
-        const Point start = r.FixedPoint();
-        Point current = start;
+        const OutlinePoint start = r.FixedPoint();
+        OutlinePoint current = start;
         while (r.Has(4)) {
             const std::uint16_t type = r.U16();
             const std::uint16_t n = r.U16();
             if (!r.Has(8 * std::size_t{n})) break;
             if (type == GlyphLineRecord) {
                 for (int i = 0; i < n; ++i) {
-                    const Point q = r.FixedPoint();
+                    const OutlinePoint q = r.FixedPoint();
                     line(current, q);
                     current = q;
                 }
             } else if (type == GlyphQuadraticRecord) {
-                std::vector<Point> b(n);
-                for (Point& q : b) q = r.FixedPoint();
+                std::vector<OutlinePoint> b(n);
+                for (OutlinePoint& q : b) q = r.FixedPoint();
                 for (int k = 0; k + 1 < n; ++k) {
-                    const Point s = current, c = b[static_cast<std::size_t>(k)];
-                    const Point next = b[static_cast<std::size_t>(k + 1)];
-                    const Point e = k + 2 == n ? next : Point{(c.x + next.x) / 2, (c.y + next.y) / 2};
+                    const OutlinePoint s = current, c = b[static_cast<std::size_t>(k)];
+                    const OutlinePoint next = b[static_cast<std::size_t>(k + 1)];
+                    const OutlinePoint e = k + 2 == n ? next : OutlinePoint{(c.x + next.x) / 2, (c.y + next.y) / 2};
                     for (int j = 1; j <= kSpanLines; ++j) {
                         const double t = j / static_cast<double>(kSpanLines);
-                        const Point q{s.x + 2 * t * (c.x - s.x) + t * t * (s.x - 2 * c.x + e.x),
+                        const OutlinePoint q{s.x + 2 * t * (c.x - s.x) + t * t * (s.x - 2 * c.x + e.x),
                                       s.y + 2 * t * (c.y - s.y) + t * t * (s.y - 2 * c.y + e.y)};
                         line(current, q);
                         current = q;
@@ -111,7 +111,7 @@ OutlineTextResult MakeOutlineText(std::string_view utf8Text, const FontSpec& fon
     DrawingWindow* w = Screen().NewDrawingWindow(kOutlineTextCaption);
     if (!w) return OutlineTextResult::Stopped;
     InitPage(*w, 0);
-    Point pen;
+    OutlinePoint pen;
     bool first = true;
     for (const char32_t code : text) {
         const std::optional<GlyphOutline> glyph = glyphs ? glyphs(font, code) : std::nullopt;

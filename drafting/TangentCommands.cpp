@@ -54,7 +54,7 @@ void OfferCandidates(DrawingWindow& w, int count, const char* prompt, int nextSt
 
 // The raw click of the choice: the candidates leave the screen. False with a beep for any other
 // event.
-bool TakeChoice(DrawingWindow& w, int event)
+bool TakeTangentChoice(DrawingWindow& w, int event)
 {
     if (event != EventRawPoint) {
         Beep();
@@ -65,13 +65,13 @@ bool TakeChoice(DrawingWindow& w, int event)
     return true;
 }
 
-void StoreCircle(DrawingWindow& w, const CentreRecord& c, double R)
+void StoreTangentCircle(DrawingWindow& w, const CentreRecord& c, double R)
 {
     RecordAdded(w, AddCircle(w, true, c.x, c.y, R));
     Restart(w);
 }
 
-void StoreLine(DrawingWindow& w, const TangentLineRecord& l)
+void StoreTangentLine(DrawingWindow& w, const TangentLineRecord& l)
 {
     RecordAdded(w, AddLine(w, true, l.x1, l.y1, l.x2, l.y2));
     Restart(w);
@@ -165,7 +165,7 @@ void TangentLineCommand(DrawingWindow& w, int event)
             ShowWarning("接線 は 存在しません。");
             return Restart(w);
         }
-        if (v.lines.count == 1) return StoreLine(w, v.lines.items[0]);
+        if (v.lines.count == 1) return StoreTangentLine(w, v.lines.items[0]);
         OfferCandidates(w, v.lines.count, "接線を選択して下さい。", 3, [&](int i) {
             const TangentLineRecord& l = v.lines.items[static_cast<std::size_t>(i)];
             AddCandidate(w, 1, l.x1, l.y1, l.x2, l.y2);
@@ -174,13 +174,13 @@ void TangentLineCommand(DrawingWindow& w, int event)
     }
     default: break;
     }
-    if (!TakeChoice(w, event)) return;
+    if (!TakeTangentChoice(w, event)) return;
     for (int i = 0; i < v.lines.count; ++i) {
         TangentLineRecord& l = v.lines.items[static_cast<std::size_t>(i)];
         l.distance = SegmentPointDistance(l.x1, l.y1, l.x2, l.y2, w.InputX, w.InputY);
     }
     SortByDistance(v.lines.items.data(), v.lines.count);
-    StoreLine(w, v.lines.items[0]);
+    StoreTangentLine(w, v.lines.items[0]);
 }
 
 void TangentCircleCommand(DrawingWindow& w, int event)
@@ -210,7 +210,7 @@ void TangentCircleCommand(DrawingWindow& w, int event)
             ShowWarning("接円 は 存在しません。");
             return Restart(w);
         }
-        if (v.centres.count == 1) return StoreCircle(w, v.centres.items[0], R);
+        if (v.centres.count == 1) return StoreTangentCircle(w, v.centres.items[0], R);
         OfferCandidates(w, v.centres.count, "接円を選択して下さい。", 4, [&](int i) {
             const CentreRecord& c = v.centres.items[static_cast<std::size_t>(i)];
             AddCandidate(w, 2, c.x, c.y, R, 0.0);
@@ -219,13 +219,13 @@ void TangentCircleCommand(DrawingWindow& w, int event)
     }
     default: break;
     }
-    if (!TakeChoice(w, event)) return;
+    if (!TakeTangentChoice(w, event)) return;
     for (int i = 0; i < v.centres.count; ++i) {
         CentreRecord& c = v.centres.items[static_cast<std::size_t>(i)];
         c.distance = ArcPointDistance(c.x, c.y, v.radius, 0.0, kTwoPi, w.InputX, w.InputY);
     }
     SortByDistance(v.centres.items.data(), v.centres.count);
-    StoreCircle(w, v.centres.items[0], v.radius);
+    StoreTangentCircle(w, v.centres.items[0], v.radius);
 }
 
 void RegisterTangentCommands()

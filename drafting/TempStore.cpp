@@ -19,7 +19,7 @@
 namespace {
 
 // Step 0 of both functions: the prompt (blue) and point input.
-void AskForPoint(DrawingWindow& w, std::string_view prompt)
+void AskForStorePoint(DrawingWindow& w, std::string_view prompt)
 {
     SetPrompt(w, prompt);
     SetPickMask(w, PickSnapElements);
@@ -61,7 +61,7 @@ void DrawRecalled(DrawingWindow& w, EntitySlot first, EntitySlot end)
 
 void StoreElements(DrawingWindow& w, int event)
 {
-    if (w.InterruptStep == 0) return AskForPoint(w, " 一時保管基準座標を入力して下さい");
+    if (w.InterruptStep == 0) return AskForStorePoint(w, " 一時保管基準座標を入力して下さい");
     double bx = 0, by = 0;
     if (!TakePoint(w, event, bx, by)) return; // other events do nothing
     const bool trappedOnly = AnyTrapped(w);
@@ -74,7 +74,7 @@ void StoreElements(DrawingWindow& w, int event)
 
 void RecallElements(DrawingWindow& w, int event)
 {
-    if (w.InterruptStep == 0) return AskForPoint(w, " 保管要素展開座標を入力して下さい");
+    if (w.InterruptStep == 0) return AskForStorePoint(w, " 保管要素展開座標を入力して下さい");
     double px = 0, py = 0;
     if (!TakePoint(w, event, px, py)) return; // other events do nothing
     const std::string path = TempStorePath().string();

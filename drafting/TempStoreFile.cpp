@@ -29,7 +29,7 @@ EntityHeader ClampedCount(EntityHeader h)
 }
 
 // One record read whole: its header, body (points absolute, text fields as stored) and texts.
-struct Record {
+struct StoredRecord {
     EntityHeader header = 0;
     EntityBody body;
     std::array<std::string_view, kMostTexts> texts{};
@@ -37,7 +37,7 @@ struct Record {
 
 enum class Read { Element, NoElement, End };
 
-Read ReadRecord(std::span<const std::uint8_t> bytes, std::size_t& pos, double dx, double dy, Record& r)
+Read ReadRecord(std::span<const std::uint8_t> bytes, std::size_t& pos, double dx, double dy, StoredRecord& r)
 {
     std::size_t at = pos;
     if (bytes.size() - at < kHeaderBytes) return Read::End;
@@ -102,7 +102,7 @@ TempRecallResult RecallTempStoreRecords(DrawingModel& m, std::span<const std::ui
     TempRecallResult result;
     result.first = m.EntityCount;
     std::size_t pos = 0;
-    Record r;
+    StoredRecord r;
     for (;;) {
         const Read read = ReadRecord(bytes, pos, placeX, placeY, r);
         if (read == Read::End) break;

@@ -12,7 +12,7 @@
 namespace {
 
 // The most copies of one rotation run.
-constexpr double kMostCopies = 256.0;
+constexpr double kMostTransformCopies = 256.0;
 // Rotation angles of this magnitude or more are refused.
 constexpr double kFullTurnDegrees = 360.0;
 // Scaling factors accepted (by magnitude; 1 is refused).
@@ -205,7 +205,7 @@ void RotateCommand(DrawingWindow& w, int event)
     }
     if (event != EventStart) return Beep();
     const double n = std::trunc(w.InputValue);
-    if (!(n >= 1.0 && n <= kMostCopies)) {
+    if (!(n >= 1.0 && n <= kMostTransformCopies)) {
         ShowWarning("移動回数が範囲外");
         return;
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-EntityState& StateOf(DrawingWindow& w, EntitySlot s) { return w.EntityStates[static_cast<std::size_t>(s)]; }
+EntityState& FrameStateOf(DrawingWindow& w, EntitySlot s) { return w.EntityStates[static_cast<std::size_t>(s)]; }
 
 bool Taken(const DrawingWindow& w, const EntityTransform& t, EntitySlot first)
 {
@@ -44,7 +44,7 @@ std::vector<Element> TakenElements(const DrawingWindow& w, const EntityTransform
 
 // Every slot is recorded before anything changes, so that a journal that cannot take the records
 // leaves the drawing as it is.
-void ChangeInPlace(DrawingWindow& w, const EntityTransform& t)
+void ChangeFrameInPlace(DrawingWindow& w, const EntityTransform& t)
 {
     UndoGroupWriter undo(w);
     std::int64_t elements = 0;
@@ -70,9 +70,9 @@ void ChangeInPlace(DrawingWindow& w, const EntityTransform& t)
 // and sets its work mark.
 void MarkSource(DrawingWindow& w, const Element& e, bool draw)
 {
-    for (EntitySlot s = e.first; s <= e.last; ++s) StateOf(w, s) &= ~(StateTrapped | StateWork);
+    for (EntitySlot s = e.first; s <= e.last; ++s) FrameStateOf(w, s) &= ~(StateTrapped | StateWork);
     if (draw) DrawEntity(w, e.first, EntityColor(w, e.first));
-    StateOf(w, e.first) |= StateWork;
+    FrameStateOf(w, e.first) |= StateWork;
 }
 
 // Appends the copy of one source element transformed `times` times, trapped or not (a chain on
@@ -88,7 +88,7 @@ void AppendCopy(DrawingWindow& w, const EntityTransform& t, const Element& e, in
         t.Apply(header, body, times);
         w.EntityHeaders[static_cast<std::size_t>(to)] = header;
         CopyEntityRecord(w, s, w.EntityBodies[static_cast<std::size_t>(to)], body);
-        StateOf(w, to) = trapped && (!trapFirstOnly || s == e.first) ? StateTrapped : 0;
+        FrameStateOf(w, to) = trapped && (!trapFirstOnly || s == e.first) ? StateTrapped : 0;
         ++w.EntityCount;
         undo.Push(UndoAddedMany, to);
     }
@@ -99,9 +99,9 @@ void AppendCopy(DrawingWindow& w, const EntityTransform& t, const Element& e, in
 void DrawCopy(DrawingWindow& w, EntitySlot first, EntitySlot last)
 {
     const EntityHeader h = w.EntityHeaders[static_cast<std::size_t>(first)];
-    const Rgb colour = StateOf(w, first) & StateTrapped ? Colour::Red : AddedEntityColor(HeaderKind(h), HeaderLineType(h));
+    const Rgb colour = FrameStateOf(w, first) & StateTrapped ? Colour::Red : AddedEntityColor(HeaderKind(h), HeaderLineType(h));
     const EntityState shown = DrawEntity(w, first, colour) ? StateShown : 0;
-    for (EntitySlot s = first; s <= last; ++s) StateOf(w, s) |= shown;
+    for (EntitySlot s = first; s <= last; ++s) FrameStateOf(w, s) |= shown;
 }
 
 // The copies are appended and recorded first; when the journal cannot take them, the run is taken
@@ -124,7 +124,7 @@ void CopyRun(DrawingWindow& w, const EntityTransform& t, int n)
     }
     // The work mark is left on other slots by earlier runs, hatching, range delete and symbol
     // registration: clear it everywhere, so that only this run's sources carry it.
-    for (EntitySlot s = 0; s < end; ++s) StateOf(w, s) &= ~StateWork;
+    for (EntitySlot s = 0; s < end; ++s) FrameStateOf(w, s) &= ~StateWork;
     ChangeOnScreen screen(w, static_cast<std::int64_t>(sources.size()) * (series + 1));
     const bool each = screen.EachElement();
     EntitySlot copy = end;
@@ -169,7 +169,7 @@ void RunTransformFrame(DrawingWindow& w, const EntityTransform& t, int n)
         return Restart(w);
     }
     if (Settings().CopyMode == 0) {
-        ChangeInPlace(w, t);
+        ChangeFrameInPlace(w, t);
         return Restart(w);
     }
     const std::int64_t end = static_cast<std::int64_t>(w.EntityCount) + static_cast<std::int64_t>(n) * slots;

@@ -23,7 +23,7 @@ constexpr double kSampleStep = 0.087;
 // Trap window corners closer than this are refused.
 constexpr double kSmallestWindow = 0.0001;
 // The toggle picks an element of any kind on the current page.
-constexpr std::int32_t kPickAnyOnPage = 0x1FFF;
+constexpr std::int32_t kTrapAnyOnPage = 0x1FFF;
 
 bool InBox(const WorldBox& box, double x, double y) { return ClipOutcode(box[0], box[1], box[2], box[3], x, y) == 0; }
 
@@ -177,7 +177,7 @@ void ContourTrapCommand(DrawingWindow& w, int event)
 void ToggleTrapCommand(DrawingWindow& w, int event)
 {
     if (w.CommandStep == 0) {
-        AskFor(w, "トラップ変更要素を選択して下さい", kPickAnyOnPage, 0);
+        AskFor(w, "トラップ変更要素を選択して下さい", kTrapAnyOnPage, 0);
         NoRepeatValue(w);
         w.CommandStep = 1;
         return;

@@ -34,15 +34,15 @@ int Outcode(const WorldRect& r, double x, double y) { return ClipOutcode(r.left,
 
 // The boundary as the adjustment sees it: a line (a point boundary becomes the auxiliary line
 // through it) or a circle (an arc counts as its circle).
-struct Boundary {
+struct TrimBoundary {
     bool line = true;
     PlaneLine l;
     PlaneCircle c;
 };
 
-Boundary BoundaryOf(const TrimCommandValues& v)
+TrimBoundary BoundaryOf(const TrimCommandValues& v)
 {
-    Boundary b;
+    TrimBoundary b;
     switch (v.boundaryKind) {
     case KindPoint: {
         PlanePoint p = PointOfBody(v.boundaryBody);
@@ -86,7 +86,7 @@ void ChangeElement(DrawingWindow& w, EntitySlot slot, Change&& change)
     RedrawElement(w, slot);
 }
 
-bool AdjustLine(DrawingWindow& w, const TrimCommandValues& v, const Boundary& b)
+bool AdjustLine(DrawingWindow& w, const TrimCommandValues& v, const TrimBoundary& b)
 {
     const PlaneLine e = LineOfBody(v.elementBody);
     PlanePoint t;
@@ -125,7 +125,7 @@ bool AdjustLine(DrawingWindow& w, const TrimCommandValues& v, const Boundary& b)
     return true;
 }
 
-bool AdjustArc(DrawingWindow& w, const TrimCommandValues& v, const Boundary& b)
+bool AdjustArc(DrawingWindow& w, const TrimCommandValues& v, const TrimBoundary& b)
 {
     const PlaneCircle e = CircleOfBody(v.elementBody);
     double start = BodyDouble(v.elementBody, 24), end = BodyDouble(v.elementBody, 32);
@@ -170,7 +170,7 @@ bool Adjust(DrawingWindow& w)
 {
     const TrimCommandValues& v = TrimCommandState();
     if (!ValidSlot(w, v.element)) return false;
-    const Boundary b = BoundaryOf(v);
+    const TrimBoundary b = BoundaryOf(v);
     return v.elementKind == KindLine ? AdjustLine(w, v, b) : AdjustArc(w, v, b);
 }
 

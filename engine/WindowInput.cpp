@@ -21,7 +21,7 @@ constexpr const char* kSymbolFilter = "ＺＲＣＡＤシンボル形式(*.ZRS)|
 
 void Redraw(DrawingWindow& w) { Screen().RedrawPage(w); }
 
-void Beep() { Services().Beep(); }
+void InputBeep() { Services().Beep(); }
 
 void Warn(const char* text, const char* caption)
 {
@@ -71,7 +71,7 @@ void StepViewHistory(DrawingWindow& w, bool undo)
     const int fromBase = undo ? 0 : ViewHistoryDepth;
     const int toBase = undo ? ViewHistoryDepth : 0;
     if (from == 0) {
-        Beep();
+        InputBeep();
         return;
     }
     if (from < 1 || from > ViewHistoryDepth) {
@@ -82,7 +82,7 @@ void StepViewHistory(DrawingWindow& w, bool undo)
     --from;
     ViewUndoEntry e = w.ViewHistory[fromBase + from];
     if (!(e.scale >= 0.00005) || !std::isfinite(e.scale)) {
-        Beep();
+        InputBeep();
         Warn(undo ? "Undo 何かへん？" : "Redo 何かへん？", "ViewRedo Worninng");
         e.scale = 1.0;
     }
@@ -140,7 +140,7 @@ void WindowRightButton(DrawingWindow& w, bool shift)
     } else if (w.CandidatesOffered) {
         NextCandidate(w);
     } else if (!(w.InputFlags & InputRightClick)) {
-        Beep();
+        InputBeep();
     } else {
         RouteInputEvent(w, EventFreePoint); // at the point of the last mouse move
     }
@@ -166,7 +166,7 @@ void WindowLeftButton(DrawingWindow& w, double x, double y, bool shift, bool ctr
             RouteInputEvent(w, EventIntersection);
         }
     } else if (w.PickMask == 0) {
-        Beep();
+        InputBeep();
     } else if (w.PickMask & PickRawPoint) {
         DispatchCommandEvent(w, EventRawPoint);
     } else if (PickEntity(w, x, y)) {
@@ -227,18 +227,18 @@ void WindowMouseWheel(DrawingWindow& w, bool awayFromUser, std::int64_t px, std:
                       bool overClient)
 {
     if (!active) {
-        Beep();
+        InputBeep();
         return;
     }
     if (!overClient) return;
     const double factor = Settings().ZoomFac;
     if (awayFromUser ? w.ViewScale > MaxViewScale : w.ViewScale < MinViewScale) {
-        Beep();
+        InputBeep();
         return;
     }
     const double scale = awayFromUser ? w.ViewScale * factor : w.ViewScale / factor;
     if (!(scale >= MinViewScale && scale <= MaxViewScale)) {
-        Beep(); // the scale setter would refuse: keep the history clean
+        InputBeep(); // the scale setter would refuse: keep the history clean
         return;
     }
     PushViewUndo(w);
@@ -295,7 +295,7 @@ void WindowKeyDown(DrawingWindow& w, WindowKey key, bool shift)
         // While a script runs its records are an open group: undo and redo are refused as the
         // disabled buttons refuse them.
         if (alt && ScriptIsRunning())
-            Beep();
+            InputBeep();
         else if (alt)
             UndoGroup(w);
         else
@@ -303,7 +303,7 @@ void WindowKeyDown(DrawingWindow& w, WindowKey key, bool shift)
         break;
     case WindowKey::Right:
         if (alt && ScriptIsRunning())
-            Beep();
+            InputBeep();
         else if (alt)
             RedoGroup(w);
         else
@@ -375,7 +375,7 @@ void ViewMemory(DrawingWindow& w, int slot, bool store)
     // A slot read from a file may hold anything: take it only when it is a usable view.
     if (!(v.scale >= MinViewScale && v.scale <= MaxViewScale) || !(std::fabs(v.originX) <= MaxPixelOrigin) ||
         !(std::fabs(v.originY) <= MaxPixelOrigin)) {
-        Beep();
+        InputBeep();
         return;
     }
     PushViewUndo(w);

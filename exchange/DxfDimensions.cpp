@@ -24,16 +24,16 @@ P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
 P operator*(double s, P a) { return {s * a.x, s * a.y}; }
 
 P At(const EntityBody& b, int offset) { return {BodyFloat(b, offset), BodyFloat(b, offset + 4)}; }
-P Dir(double angle) { return {std::cos(angle), std::sin(angle)}; }
-P Normal(double angle) { return Dir(angle + kHalfPi); } // n(θ)
-P Unit(P a, P b)
+P UnitDir(double angle) { return {std::cos(angle), std::sin(angle)}; }
+P Normal(double angle) { return UnitDir(angle + kHalfPi); } // n(θ)
+P UnitBetween(P a, P b)
 {
     P u;
     UnitDirection(a.x, a.y, b.x, b.y, &u.x, &u.y);
     return u;
 }
 P Left(P u) { return {-u.y, u.x}; }
-double Dist(P a, P b) { return PointDistance(a.x, a.y, b.x, b.y); }
+double PointDist(P a, P b) { return PointDistance(a.x, a.y, b.x, b.y); }
 
 int Chars(std::string_view t) { return StrokeTextLength(t); }
 double Bytes(std::string_view t) { return static_cast<double>(t.size()); }
@@ -88,7 +88,7 @@ void ValueAndTolerances(DxfWriter& w, const DimTexts& t, P d, double theta)
 {
     Text(w, t.value, d + w.S * Normal(theta), theta, 3.2);
     if (!t.tolerances) return;
-    const P e = d + (Chars(t.value) * w.C) * Dir(theta);
+    const P e = d + (Chars(t.value) * w.C) * UnitDir(theta);
     Text(w, t.lower, e + (0.7 * w.k) * Normal(theta), theta, 1.6);
     Text(w, t.upper, e + (3.1 * w.k) * Normal(theta), theta, 1.6);
 }
@@ -98,7 +98,7 @@ void ValueAndTolerances(DxfWriter& w, const DimTexts& t, P d, double theta)
 void WriteDxfArrowLine(DxfWriter& w, double ax, double ay, double bx, double by)
 {
     const P a{ax, ay}, b{bx, by};
-    const P u = Unit(a, b);
+    const P u = UnitBetween(a, b);
     Head(w, b, b - w.L * u, Left(u));
     Seg(w, a, b);
 }
@@ -114,9 +114,9 @@ double WriteDxfDimensionLine(DxfWriter& w, double f1x, double f1y, double f2x, d
 {
     P f1{f1x, f1y}, f2{f2x, f2y};
     const P d{dx, dy};
-    if (Dist(f1, d) > Dist(f2, d)) std::swap(f1, f2);
+    if (PointDist(f1, d) > PointDist(f2, d)) std::swap(f1, f2);
     const ReadableAngle readable = ReadableTextAngle(f1.x, f1.y, f2.x, f2.y);
-    const P u = Unit(f1, f2);
+    const P u = UnitBetween(f1, f2);
     const int side = FootSideOfSegment(f1.x, f1.y, f2.x, f2.y, d.x, d.y);
     const P n = Left(u);
     if (side == 0) { // heads inside, pointing outwards
@@ -127,9 +127,9 @@ double WriteDxfDimensionLine(DxfWriter& w, double f1x, double f1y, double f2x, d
     }
     const double turned = readable.kept ? 0.0 : width;
     if (side < 0)
-        Seg(w, f1 - (Dist(f1, d) + turned) * u, f2 + w.E * u);
+        Seg(w, f1 - (PointDist(f1, d) + turned) * u, f2 + w.E * u);
     else
-        Seg(w, f1 - w.E * u, f2 + (Dist(f2, d) + turned) * u);
+        Seg(w, f1 - w.E * u, f2 + (PointDist(f2, d) + turned) * u);
     Head(w, f1, f1 - w.L * u, n, true); // heads outside, pointing inwards
     Head(w, f2, f2 + w.L * u, n, true);
     return readable.angle;
@@ -138,11 +138,11 @@ double WriteDxfDimensionLine(DxfWriter& w, double f1x, double f1y, double f2x, d
 void WriteDxfAngleArc(DxfWriter& w, double vx, double vy, double a1, double a2, double tx, double ty, double halfWidth)
 {
     const P v{vx, vy}, t{tx, ty};
-    double r = Dist(v, t);
+    double r = PointDist(v, t);
     if (r < 0.0001) r = 0.00005;
     WriteDxfArc(w, 0, v.x, v.y, r, a1, a2);
-    const P e1 = v + r * Dir(a1), e2 = v + r * Dir(a2);
-    const P ccw1 = Left(Dir(a1)), ccw2 = Left(Dir(a2));
+    const P e1 = v + r * UnitDir(a1), e2 = v + r * UnitDir(a2);
+    const P ccw1 = Left(UnitDir(a1)), ccw2 = Left(UnitDir(a2));
     if (PseudoAngleInArc(v.x, v.y, a1, a2, t.x, t.y)) {
         Head(w, e1, ccw1);
         Head(w, e2, -1.0 * ccw2);
@@ -150,7 +150,7 @@ void WriteDxfAngleArc(DxfWriter& w, double vx, double vy, double a1, double a2, 
     }
     const double phi = std::atan2(t.y - v.y, t.x - v.x);
     const double beta = std::atan(halfWidth / r), alpha = std::atan(1.5 * w.O / r);
-    if (Dist(t, e1) < Dist(t, e2)) {
+    if (PointDist(t, e1) < PointDist(t, e2)) {
         WriteDxfArc(w, 0, v.x, v.y, r, phi - beta, a2);
         WriteDxfArc(w, 0, v.x, v.y, r, a1, a2 + alpha);
     } else {
@@ -203,10 +203,10 @@ void WriteDxfChamferDimension(DxfWriter& w, const EntityBody& b)
         Text(w, value, d + w.S * Normal(r.angle), r.angle, 3.2);
         return;
     }
-    if (Dist(x, d) < GeometryTolerance) d = d + 0.1 * across;
+    if (PointDist(x, d) < GeometryTolerance) d = d + 0.1 * across;
     const ReadableAngle r = ReadableTextAngle(x.x, x.y, d.x, d.y);
     if (r.kept)
-        ArrowLine(w, d + (Bytes(value) * w.C) * Unit(x, d), x);
+        ArrowLine(w, d + (Bytes(value) * w.C) * UnitBetween(x, d), x);
     else
         ArrowLine(w, d, x);
     const int side = FootSideOfSegment(p1.x, p1.y, p2.x, p2.y, d.x, d.y);
@@ -224,18 +224,18 @@ void WriteDxfRadiusDimension(DxfWriter& w, bool smallRadius, const EntityBody& b
     if (p.x == q.x && p.y == q.y) p.x += 1;
     double theta = 0;
     if (smallRadius) {
-        const P u = Unit(p, q);
+        const P u = UnitBetween(p, q);
         const P far = q + r * u;
         const ReadableAngle ra = ReadableTextAngle(far.x, far.y, q.x, q.y);
         theta = ra.angle;
         ArrowLine(w, p - (ra.kept ? Bytes(value) * w.C : 0.0) * u, far);
     } else {
-        const P u = Unit(q, p);
+        const P u = UnitBetween(q, p);
         const P from = e != 0 ? q + e * u : q;
         const P edge = q + r * u;
         const ReadableAngle ra = ReadableTextAngle(from.x, from.y, edge.x, edge.y);
         theta = ra.angle;
-        if (Dist(q, p) > r) {
+        if (PointDist(q, p) > r) {
             Seg(w, from, edge);
             ArrowLine(w, p + (ra.kept ? Bytes(value) * w.C : 0.0) * u, edge);
         } else {
@@ -250,7 +250,7 @@ void WriteDxfDiameterDimension(DxfWriter& w, const EntityBody& b)
     const P p = At(b, 0), q = At(b, 8);
     const double r = BodyFloat(b, 16);
     const DimTexts t = TextsAt(w, b, 32);
-    const P u = Dist(q, p) < GeometryTolerance ? P{1, 0} : Unit(q, p);
+    const P u = PointDist(q, p) < GeometryTolerance ? P{1, 0} : UnitBetween(q, p);
     const double theta = DimLine(w, q + r * u, q - r * u, p, Width(w, t));
     ValueAndTolerances(w, t, p, theta);
 }
@@ -262,8 +262,8 @@ void WriteDxfAngleDimension(DxfWriter& w, const EntityBody& b)
     const double a1 = BodyFloat(b, 16), a2 = BodyFloat(b, 20);
     const double ext[2] = {BodyFloat(b, 24), BodyFloat(b, 28)};
     const DimTexts texts = TextsAt(w, b, 40);
-    if (Dist(v, t) < GeometryTolerance) t = t + 0.1 * Dir((a1 + a2) / 2);
-    const double r = Dist(v, t);
+    if (PointDist(v, t) < GeometryTolerance) t = t + 0.1 * UnitDir((a1 + a2) / 2);
+    const double r = PointDist(v, t);
     const int chars = Chars(texts.value);
     const double h = chars * 1.6 * w.k;
     double phi = std::atan2(t.y - v.y, t.x - v.x);
@@ -272,21 +272,21 @@ void WriteDxfAngleDimension(DxfWriter& w, const EntityBody& b)
     P start;
     if (phi < kPi) {
         theta = phi - kHalfPi;
-        start = t + w.k * Dir(phi) + h * Dir(phi + kHalfPi);
+        start = t + w.k * UnitDir(phi) + h * UnitDir(phi + kHalfPi);
     } else {
         theta = phi - kThreeHalfPi;
-        start = t - (2 * w.k) * Dir(phi) + h * Dir(phi - kHalfPi);
+        start = t - (2 * w.k) * UnitDir(phi) + h * UnitDir(phi - kHalfPi);
     }
     WriteDxfAngleArc(w, v.x, v.y, a1, a2, t.x, t.y, 0.5 * chars * w.C);
     const double angles[2] = {a1, a2};
     for (int i = 0; i < 2; ++i) {
         if (std::fabs(r - ext[i]) <= 0.1) continue;
-        const P dir = Dir(angles[i]);
+        const P dir = UnitDir(angles[i]);
         Seg(w, v + ext[i] * dir, v + (ext[i] >= r ? r - w.O : r + w.O) * dir);
     }
     Text(w, texts.value, start, theta, 3.2);
     if (!texts.tolerances) return;
-    const P e = t + ((chars / 2) * w.C) * Dir(theta);
+    const P e = t + ((chars / 2) * w.C) * UnitDir(theta);
     Text(w, texts.lower, e + (0.7 * w.k) * Normal(theta), theta, 1.6);
     Text(w, texts.upper, e + (3.1 * w.k) * Normal(theta), theta, 1.6);
 }
@@ -404,7 +404,7 @@ void WriteDxfBalloon(DxfWriter& w, const EntityBody& b)
     const P q = At(b, 0), m = At(b, 8);
     const double r = BodyFloat(b, 16);
     const std::string text = GetString(w.model, BodyInt32(b, 20));
-    ArrowLine(w, q + r * Unit(q, m), m);
+    ArrowLine(w, q + r * UnitBetween(q, m), m);
     const int n = Chars(text);
     if (n > 0) {
         const double h = 1.6 * r / n;

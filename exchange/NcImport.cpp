@@ -64,7 +64,7 @@ void Circle(NcState& s, DrawingModel& m)
     AddWithLineType(LineSolid, [&] { AddCircle(m, false, s.x + s.I, s.y + s.J, std::hypot(s.I, s.J)); });
 }
 
-void Arc(NcState& s, DrawingModel& m, bool clockwise)
+void NcArc(NcState& s, DrawingModel& m, bool clockwise)
 {
     double ex = 0, ey = 0;
     EndPoint(s, &ex, &ey);
@@ -190,8 +190,8 @@ void SetNcPosition(NcState& s, double x, double y)
 
 void NcRapidMove(NcState& s, DrawingModel& m) { Straight(s, m, LineDotted); }
 void NcFeedMove(NcState& s, DrawingModel& m) { Straight(s, m, LineSolid); }
-void NcClockwiseArc(NcState& s, DrawingModel& m) { Arc(s, m, true); }
-void NcCounterClockwiseArc(NcState& s, DrawingModel& m) { Arc(s, m, false); }
+void NcClockwiseArc(NcState& s, DrawingModel& m) { NcArc(s, m, true); }
+void NcCounterClockwiseArc(NcState& s, DrawingModel& m) { NcArc(s, m, false); }
 void NcClockwiseCircle(NcState& s, DrawingModel& m) { Circle(s, m); }
 void NcCounterClockwiseCircle(NcState& s, DrawingModel& m) { Circle(s, m); }
 

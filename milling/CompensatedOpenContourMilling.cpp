@@ -17,34 +17,34 @@
 
 namespace {
 
-void AskElement(DrawingWindow& w)
+void AskOpenElement(DrawingWindow& w)
 {
     AskFor(w, kOpenCompensatedElementPrompt, PickLine | PickArc, 0);
     w.CommandStep = 3;
 }
 
-void Refuse(DrawingWindow& w, const char* warning)
+void RefuseOpen(DrawingWindow& w, const char* warning)
 {
     ShowWarning(warning);
-    AskElement(w);
+    AskOpenElement(w);
 }
 
 // Step 5: the walk has ended.
-void WalkEnded(DrawingWindow& w)
+void OpenWalkEnded(DrawingWindow& w)
 {
     const CompensatedOpenContourValues& v = CompensatedOpenContourState();
     const int result = ContourWalk().ContourWalkResult;
-    if (result == 2) return Refuse(w, kContourClosed);
+    if (result == 2) return RefuseOpen(w, kContourClosed);
     if (result == 1) {
         const double r = CamState().ToolDiameter * 0.5;
-        if (!ClearOfContour(v.ax, v.ay, r)) return Refuse(w, kApproachTooClose);
+        if (!ClearOfContour(v.ax, v.ay, r)) return RefuseOpen(w, kApproachTooClose);
         // The compensation line: from A to the tool's place beside the chain's start.
         const WorldPoint s = ChainStart(), n = CompensationNormal(CamState().CamOffsetSide != 0);
         const ContourRecord way = LineRecord(v.ax, v.ay, s.x + r * n.x, s.y + r * n.y);
-        if (!WayClearOf({&way, 1}, TracedRecords(), r)) return Refuse(w, kApproachTooClose);
+        if (!WayClearOf({&way, 1}, TracedRecords(), r)) return RefuseOpen(w, kApproachTooClose);
         EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));
     }
-    AskElement(w);
+    AskOpenElement(w);
 }
 
 } // namespace
@@ -57,7 +57,7 @@ CompensatedOpenContourValues& CompensatedOpenContourState()
 void MillCompensatedOpenContourCommand(DrawingWindow& w, int event)
 {
     if (w.CommandStep <= 2) {
-        if (MillToolDepthSteps(w, event, MillInfoType::Compensated, kCompensatedStepTexts)) AskElement(w);
+        if (MillToolDepthSteps(w, event, MillInfoType::Compensated, kCompensatedStepTexts)) AskOpenElement(w);
         return;
     }
     CompensatedOpenContourValues& v = CompensatedOpenContourState();
@@ -75,7 +75,7 @@ void MillCompensatedOpenContourCommand(DrawingWindow& w, int event)
         BeginContourWalk(w);
         return;
     case 5:
-        if (event == EventWalkClick) return WalkEnded(w);
+        if (event == EventWalkClick) return OpenWalkEnded(w);
         if (event == EventWalkEscape) return Restart(w);
         return Beep();
     default: Restart(w); return;

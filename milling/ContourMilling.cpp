@@ -23,34 +23,34 @@
 
 namespace {
 
-void AskElement(DrawingWindow& w)
+void AskPlainElement(DrawingWindow& w)
 {
     AskFor(w, kClosedElementPrompt, PickLineCircleOrArc, 0);
     w.CommandStep = 3;
 }
 
-void Refuse(DrawingWindow& w, const char* warning)
+void RefusePlain(DrawingWindow& w, const char* warning)
 {
     ShowWarning(warning);
-    AskElement(w);
+    AskPlainElement(w);
 }
 
 double Offset() { return CamState().ToolDiameter * 0.5 + TheMillInfo().FinishAllowance; }
 
 // The block, unless the tool's way in from A to S or back would cut into the drawn outline.
-void Write(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline)
+void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline)
 {
     const ContourMillValues& v = ContourMillState();
     const LeadArc arc = LeadArcGeometry(v.pick.ax, v.pick.ay, sx, sy, CamState().CamCutToLeft != 0);
     if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, CamState().ToolDiameter * 0.5))
-        return Refuse(w, kApproachTooClose);
+        return RefusePlain(w, kApproachTooClose);
     const bool written = WriteMillContourNc(w, circle, v.pick.ax, v.pick.ay, sx, sy);
     EndMillOperation(w, written);
-    AskElement(w);
+    AskPlainElement(w);
 }
 
 // A picked circle: the path is the circle offset to A's side.
-void CirclePath(DrawingWindow& w)
+void PlainCirclePath(DrawingWindow& w)
 {
     ContourMillValues& v = ContourMillState();
     const double diameter = CamState().ToolDiameter;
@@ -59,23 +59,23 @@ void CirclePath(DrawingWindow& w)
     const double qx = BodyDouble(b, 0), qy = BodyDouble(b, 8), r0 = BodyDouble(b, 16);
     const double d = PointDistance(qx, qy, a.ax, a.ay);
     const double r = d >= r0 ? r0 + Offset() : r0 - Offset();
-    if (r <= 0) return Refuse(w, kToolInterferes);
-    if (!ClearOfCircle(qx, qy, r0, a.ax, a.ay, diameter * 0.5)) return Refuse(w, kApproachTooClose);
+    if (r <= 0) return RefusePlain(w, kToolInterferes);
+    if (!ClearOfCircle(qx, qy, r0, a.ax, a.ay, diameter * 0.5)) return RefusePlain(w, kApproachTooClose);
     const WorldPoint s = CirclePointToward(qx, qy, r, a.ax, a.ay);
-    if (PointDistance(a.ax, a.ay, s.x, s.y) < 0.2 * diameter) return Refuse(w, kApproachTooClose);
+    if (PointDistance(a.ax, a.ay, s.x, s.y) < 0.2 * diameter) return RefusePlain(w, kApproachTooClose);
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r;
-    Write(w, true, s.x, s.y, CircleRecords(qx, qy, r0));
+    PlainWrite(w, true, s.x, s.y, CircleRecords(qx, qy, r0));
 }
 
 // The walk closed: the outline offset to A's side, travelled in the walked direction.
-void ContourPath(DrawingWindow& w)
+void PlainContourPath(DrawingWindow& w)
 {
     const ApproachPick& a = ContourMillState().pick;
     const double diameter = CamState().ToolDiameter;
-    if (!ClosedContourIsSimple()) return Refuse(w, kContourCrosses);
-    if (!ClearOfContour(a.ax, a.ay, diameter * 0.5)) return Refuse(w, kApproachTooClose);
+    if (!ClosedContourIsSimple()) return RefusePlain(w, kContourCrosses);
+    if (!ClearOfContour(a.ax, a.ay, diameter * 0.5)) return RefusePlain(w, kApproachTooClose);
     const std::span<const ContourRecord> traced = TracedRecords();
     const std::vector<ContourRecord> outline(traced.begin(), traced.end());
     const bool toLeft = CamState().CamCutToLeft != 0;
@@ -85,14 +85,14 @@ void ContourPath(DrawingWindow& w)
     const bool offset = OffsetContour(w, Offset()) == 1;
     if (offset && !toLeft) ReverseContour(w);
     Services().ShowBusy(false);
-    if (!offset) return AskElement(w);
+    if (!offset) return AskPlainElement(w);
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
-    if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return Refuse(w, kApproachTooClose);
-    Write(w, false, sx, sy, outline);
+    if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return RefusePlain(w, kApproachTooClose);
+    PlainWrite(w, false, sx, sy, outline);
 }
 
-constexpr ClosedContourSteps kSteps{kApproachPrompt, &AskElement, &CirclePath, &ContourPath, &AskElement};
+constexpr ClosedContourSteps kPlainSteps{kApproachPrompt, &AskPlainElement, &PlainCirclePath, &PlainContourPath, &AskPlainElement};
 
 } // namespace
 
@@ -100,8 +100,8 @@ ContourMillValues& ContourMillState() { return CommandState<ContourMillValues>()
 
 void MillContourCommand(DrawingWindow& w, int event)
 {
-    if (w.CommandStep > 2) return RunClosedContourStep(w, event, ContourMillState().pick, kSteps);
-    if (MillToolDepthSteps(w, event, MillInfoType::CentreLine, kMillStepTexts)) AskElement(w);
+    if (w.CommandStep > 2) return RunClosedContourStep(w, event, ContourMillState().pick, kPlainSteps);
+    if (MillToolDepthSteps(w, event, MillInfoType::CentreLine, kMillStepTexts)) AskPlainElement(w);
 }
 
 bool WriteMillContourNc(DrawingWindow& w, bool circle, double ax, double ay, double sx, double sy)

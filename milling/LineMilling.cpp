@@ -11,7 +11,7 @@
 
 namespace {
 
-void AskElement(DrawingWindow& w)
+void AskLineElement(DrawingWindow& w)
 {
     AskFor(w, kLineElementPrompt, PickLine | PickArc, 0);
     w.CommandStep = 3;
@@ -22,7 +22,7 @@ void WalkEnded(DrawingWindow& w)
 {
     const int result = ContourWalk().ContourWalkResult;
     if (result == 1 || result == 2) EndMillOperation(w, WriteMillLineNc(w, result == 2));
-    AskElement(w);
+    AskLineElement(w);
 }
 
 } // namespace
@@ -30,7 +30,7 @@ void WalkEnded(DrawingWindow& w)
 void MillLineCommand(DrawingWindow& w, int event)
 {
     if (w.CommandStep <= 2) {
-        if (MillToolDepthSteps(w, event, MillInfoType::LinePath, kMillStepTexts)) AskElement(w);
+        if (MillToolDepthSteps(w, event, MillInfoType::LinePath, kMillStepTexts)) AskLineElement(w);
         return;
     }
     switch (w.CommandStep) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Printf(const char* format, long value)
+std::string BlockPrintf(const char* format, long value)
 {
     char text[48];
     std::snprintf(text, sizeof text, format, value);
@@ -66,7 +66,7 @@ MillNcSink OperationSink()
 
 std::string MillXyWords(DrawingWindow& w, double x, double y) { return "X" + NcX(w, x) + "Y" + NcY(w, y); }
 
-std::string MillFeedWord() { return Printf("F%li", ToolFeed(CurrentMillTool())); }
+std::string MillFeedWord() { return BlockPrintf("F%li", ToolFeed(CurrentMillTool())); }
 
 const ToolRecord& CurrentMillTool()
 {
@@ -82,10 +82,10 @@ void WriteToolHeader(MillNcSink& sink, int toolIndex)
 {
     const MillPostRecord& post = TheMillPost();
     const ToolRecord& tool = post.Tools[static_cast<std::size_t>(toolIndex)];
-    sink.Line('T', Printf("%03li", tool.TCode));
+    sink.Line('T', BlockPrintf("%03li", tool.TCode));
     for (const MillSlot& line : post.ParmC)
         if (line[0] != '\0') sink.Line('{', SlotText(line));
-    sink.Line('{', Printf("(T%02li ", tool.TCode) + ToolDisplayName(toolIndex, post) + Printf(" H%02li)", tool.HCode));
+    sink.Line('{', BlockPrintf("(T%02li ", tool.TCode) + ToolDisplayName(toolIndex, post) + BlockPrintf(" H%02li)", tool.HCode));
 }
 
 void WriteLengthOffset(DrawingWindow& w, MillNcSink& sink, int toolIndex)
@@ -93,7 +93,7 @@ void WriteLengthOffset(DrawingWindow& w, MillNcSink& sink, int toolIndex)
     const MillPostRecord& post = TheMillPost();
     const ToolRecord& tool = post.Tools[static_cast<std::size_t>(toolIndex)];
     if (post.AtcMode == 0 || post.AtcMode == 1)
-        sink.Line('{', "G43Z" + Number(w, post.InitZ) + Printf("H%02li", tool.HCode) + (post.G43M01 ? "M01" : ""));
+        sink.Line('{', "G43Z" + Number(w, post.InitZ) + BlockPrintf("H%02li", tool.HCode) + (post.G43M01 ? "M01" : ""));
     else if (post.AtcMode == 2)
         sink.Line('}', "G92Z" + Number(w, post.InitZ));
 }
@@ -110,9 +110,9 @@ void WriteToolBlockHead(DrawingWindow& w, MillNcSink& sink, double px, double py
     job.CamPositionX = px;
     job.CamPositionY = py;
     WriteLengthOffset(w, sink, index);
-    sink.Line('$', Printf("S%li", ToolSpeed(tool)));
+    sink.Line('$', BlockPrintf("S%li", ToolSpeed(tool)));
     sink.Line('{', "M03");
-    if (tool.MCode != 0) sink.Line('{', Printf("M%02li", tool.MCode));
+    if (tool.MCode != 0) sink.Line('{', BlockPrintf("M%02li", tool.MCode));
     sink.Line('$', "Z" + Number(w, TheMillInfo().RPointZ));
 }
 
@@ -173,7 +173,7 @@ void WriteContourElements(DrawingWindow& w, MillNcSink& sink, ElementCursor& cur
 void WriteEndDepthPlunge(DrawingWindow& w, MillNcSink& sink)
 {
     const ToolRecord& tool = CurrentMillTool();
-    sink.Line('$', "G01Z" + Number(w, TheMillInfo().EndZ) + Printf("F%li", PlungeFeed(tool.ZOver, ToolFeed(tool))));
+    sink.Line('$', "G01Z" + Number(w, TheMillInfo().EndZ) + BlockPrintf("F%li", PlungeFeed(tool.ZOver, ToolFeed(tool))));
 }
 
 void FullCircleLine(DrawingWindow& w, MillNcSink& sink, double qx, double qy, double r, double sx, double sy,
@@ -241,7 +241,7 @@ void ZStepPasses(DrawingWindow& w, MillNcSink& sink, double fx, double fy, bool 
     for (int k = 0;; ++k) {
         z -= info.StepZ;
         if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
-        sink.Line('$', "G01Z" + Number(w, z) + Printf("F%li", plunge));
+        sink.Line('$', "G01Z" + Number(w, z) + BlockPrintf("F%li", plunge));
         if (z == info.EndZ) {
             pass(true);
             return;

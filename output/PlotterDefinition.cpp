@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t MaxLineChars = 255;    // one read of a line
 constexpr std::size_t KeywordLineChars = 36; // a keyword line is cut after this many characters
 constexpr std::size_t MaxDefinitionBytes = 16u << 20;
-constexpr char Etx = '\x03';
+constexpr char DefinitionEtx = '\x03';
 constexpr char Esc = '\x1b';
 
 // Two blanks in a row end the line: the rest is a comment.
@@ -31,7 +31,7 @@ void CutAtTwoBlanks(std::string& line)
 void ControlCodes(std::string& line, bool escapes)
 {
     for (char& c : line) {
-        if (c == '$') c = Etx;
+        if (c == '$') c = DefinitionEtx;
         else if (escapes && c == '[') c = Esc;
     }
 }

@@ -9,14 +9,14 @@ namespace {
 
 constexpr char PortFailed[] = "コミニュケーションポート初期化失敗";
 constexpr char FileNotOpened[] = "テンポラリーフアイルが開けません";
-constexpr std::size_t MaxLineChars = 254;
+constexpr std::size_t MaxSentLineChars = 254;
 
 // The next line of the plot file as it goes on the wire: at most 254 characters with its line
 // feed, CR LF sent as a single line feed. False at the end of the file.
 bool NextLine(std::FILE* file, std::string& line)
 {
     line.clear();
-    while (line.size() < MaxLineChars) {
+    while (line.size() < MaxSentLineChars) {
         int c = std::fgetc(file);
         if (c == EOF) break;
         if (c == '\r') {

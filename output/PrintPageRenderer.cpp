@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
-constexpr double EllipseStep = 0.0872664625997165; // 5°
+constexpr double PageTwoPi = 6.283185307179586;
+constexpr double PageEllipseStep = 0.0872664625997165; // 5°
 
 const DrawingView& Drawing(const PrintRender& r) { return *r.drawing; }
 
@@ -130,12 +130,12 @@ void PrintEllipse(PrintRender& r, double cx, double cy, double rotation, double 
         const DevicePoint d = WorldToDevice(r, x, y);
         PrintPolylineTo(r, d.x, d.y, first);
     };
-    if (end - start > TwoPi) end = start + TwoPi; // more than a turn draws the turn once
+    if (end - start > PageTwoPi) end = start + PageTwoPi; // more than a turn draws the turn once
     point(start, true);
     // The further points: start + step, start + 2 step ... and end as the last.
     for (int k = 1;; ++k) {
-        const double t = start + k * EllipseStep;
-        if (!(t + EllipseStep <= end + 0.00005)) {
+        const double t = start + k * PageEllipseStep;
+        if (!(t + PageEllipseStep <= end + 0.00005)) {
             point(end, false);
             break;
         }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
+constexpr double PrintTwoPi = 6.283185307179586;
 constexpr double CircleStep = 0.0349065850398866; // 2°
 
 PageRecord PrintedPage(const PrintRender& r) { return r.drawing ? CurrentPageRecord(*r.drawing) : PageRecord{}; }
@@ -149,7 +149,7 @@ bool BoxOffPaper(const PrintRender& r, double left, double top, double right, do
 // The quadrant 1..4 of an angle (0 outside them).
 int Quadrant(double a)
 {
-    if (a < 0.0) a += TwoPi;
+    if (a < 0.0) a += PrintTwoPi;
     const double q = std::trunc(a * 2.0 / 3.141592653589793 + 1.0);
     return q >= 1.0 && q <= 4.0 ? static_cast<int>(q) : q > 4.0 ? 5 : 0;
 }
@@ -172,11 +172,11 @@ int PrintDeviceCircle(PrintRender& r, double cx, double cy, double radius)
     if (BoxOffPaper(r, cx - radius, cy - radius, cx + radius, cy + radius)) return 0;
     int drawn = 0;
     PrintPolylineTo(r, cx + radius, cy, true);
-    for (int k = 1; k * CircleStep < TwoPi; ++k) {
+    for (int k = 1; k * CircleStep < PrintTwoPi; ++k) {
         const double a = k * CircleStep;
         drawn |= PrintPolylineTo(r, cx + radius * std::cos(a), cy - radius * std::sin(a), false);
     }
-    drawn |= PrintPolylineTo(r, cx + radius * std::cos(TwoPi), cy - radius * std::sin(TwoPi), false);
+    drawn |= PrintPolylineTo(r, cx + radius * std::cos(PrintTwoPi), cy - radius * std::sin(PrintTwoPi), false);
     return drawn;
 }
 
@@ -205,7 +205,7 @@ int PrintDeviceArc(PrintRender& r, double cx, double cy, double radius, double s
     if (BoxOffPaper(r, left, top, right, bottom)) return 0;
 
     const double step = ArcStep(radius);
-    if (end - start > TwoPi) end = start + TwoPi; // more than a turn draws the turn once
+    if (end - start > PrintTwoPi) end = start + PrintTwoPi; // more than a turn draws the turn once
     int drawn = 0;
     PrintPolylineTo(r, sx, sy, true);
     for (int k = 1; start + k * step < end; ++k) {
@@ -252,7 +252,7 @@ void PrintStrokeText(PrintRender& r, double x, double y, double angle, double he
 
 int TextEscapement(double angle)
 {
-    if (angle < 0.0) angle += TwoPi;
+    if (angle < 0.0) angle += PrintTwoPi;
     const double tenths = std::trunc(angle * 180.0 / 3.141592653589793 * 10.0);
     return std::isfinite(tenths) ? static_cast<int>(std::clamp(tenths, -2147483647.0, 2147483647.0)) : 0;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor ToPainterColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 QRectF Box(int left, int top, int right, int bottom)
 {
@@ -41,7 +41,7 @@ void PainterCanvas::ApplyPen()
         painter_.setPen(Qt::NoPen);
         return;
     }
-    QPen pen(ToQColor(penColour_));
+    QPen pen(ToPainterColor(penColour_));
     pen.setWidthF(std::max(penWidth_, 1));
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
@@ -90,7 +90,7 @@ void PainterCanvas::Polygon(const CanvasPoint* points, int count)
     if (!points || count < 2) return;
     std::vector<QPointF> pts;
     for (int i = 0; i < count; ++i) pts.emplace_back(points[i].x, points[i].y);
-    painter_.setBrush(brushSolid_ ? QBrush(ToQColor(brushColour_)) : QBrush(Qt::NoBrush));
+    painter_.setBrush(brushSolid_ ? QBrush(ToPainterColor(brushColour_)) : QBrush(Qt::NoBrush));
     painter_.drawPolygon(pts.data(), count);
     painter_.setBrush(Qt::NoBrush);
 }
@@ -108,24 +108,24 @@ void PainterCanvas::Arc(int left, int top, int right, int bottom, int x3, int y3
 
 void PainterCanvas::Ellipse(int left, int top, int right, int bottom)
 {
-    painter_.setBrush(brushSolid_ ? QBrush(ToQColor(brushColour_)) : QBrush(Qt::NoBrush));
+    painter_.setBrush(brushSolid_ ? QBrush(ToPainterColor(brushColour_)) : QBrush(Qt::NoBrush));
     painter_.drawEllipse(Box(left, top, right, bottom));
     painter_.setBrush(Qt::NoBrush);
 }
 
 void PainterCanvas::Rectangle(int left, int top, int right, int bottom)
 {
-    painter_.setBrush(brushSolid_ ? QBrush(ToQColor(brushColour_)) : QBrush(Qt::NoBrush));
+    painter_.setBrush(brushSolid_ ? QBrush(ToPainterColor(brushColour_)) : QBrush(Qt::NoBrush));
     painter_.drawRect(Box(left, top, right, bottom));
     painter_.setBrush(Qt::NoBrush);
 }
 
 void PainterCanvas::FillRect(int left, int top, int right, int bottom, Rgb colour)
 {
-    painter_.fillRect(Box(left, top, right, bottom), ToQColor(colour));
+    painter_.fillRect(Box(left, top, right, bottom), ToPainterColor(colour));
 }
 
-void PainterCanvas::SetPixel(int x, int y, Rgb colour) { painter_.fillRect(QRectF(x, y, 1, 1), ToQColor(colour)); }
+void PainterCanvas::SetPixel(int x, int y, Rgb colour) { painter_.fillRect(QRectF(x, y, 1, 1), ToPainterColor(colour)); }
 
 void PainterCanvas::SetFont(const std::string& face, int heightPixels, Rgb colour)
 {
@@ -139,7 +139,7 @@ void PainterCanvas::TextOut(int x, int y, const std::string& textSjis)
     if (textSjis.empty()) return;
     painter_.save();
     painter_.setFont(font_);
-    painter_.setPen(ToQColor(fontColour_));
+    painter_.setPen(ToPainterColor(fontColour_));
     painter_.drawText(QPointF(x, y + QFontMetricsF(font_, painter_.device()).ascent()), SjisToQString(textSjis));
     painter_.restore();
 }
@@ -153,7 +153,7 @@ void PainterCanvas::TextOutRotated(int x, int y, int escapement, TextAnchor anch
                                    const std::string& textSjis)
 {
     if (textSjis.empty()) return;
-    DrawRotatedText(painter_, font_, ToQColor(fontColour_), x, y, SjisToQString(textSjis), escapement, anchor, italic);
+    DrawRotatedText(painter_, font_, ToPainterColor(fontColour_), x, y, SjisToQString(textSjis), escapement, anchor, italic);
 }
 
 void DrawRotatedText(QPainter& painter, const QFont& font, const QColor& colour, double x, double y,

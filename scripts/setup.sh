@@ -8,7 +8,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
   librecad-data
   clang libclang-rt-dev
-  xvfb xauth ccache
+  xvfb xauth ccache lld
   python3 python3-ezdxf python3-fonttools python3-shapely librecad
   linuxcnc-uspace
   poppler-utils

@@ -23,7 +23,7 @@ namespace {
 // small values the entity store keeps.
 constexpr long kMaxPolylineSteps = 1L << 20;
 
-bool BoxOutside(const DrawingView& view, double left, double top, double right, double bottom)
+bool ViewBoxOutside(const DrawingView& view, double left, double top, double right, double bottom)
 {
     return right < view.ViewRect[0] || left > view.ViewRect[2] || bottom < view.ViewRect[1] || top > view.ViewRect[3];
 }
@@ -228,7 +228,7 @@ int ScreenArc(DrawingView& view, double sx, double sy, double r, double start, d
         top = sy - r;
         bottom = sy + r;
     }
-    if (BoxOutside(view, left, top, right, bottom)) return 0;
+    if (ViewBoxOutside(view, left, top, right, bottom)) return 0;
 
     if (r < 16.0) {
         constexpr double step = 10.0 * kDegreesToRadians;
@@ -336,7 +336,7 @@ int DrawEllipse(DrawingView& view, double cx, double cy, double rotation, double
     // Reject by the box of the whole ellipse before computing points.
     const ScreenPoint c = WorldToScreen(view, cx, cy);
     const double reach = std::max(std::fabs(a), std::fabs(b)) * PixelsPerWorldUnit(view);
-    if (BoxOutside(view, c.x - reach, c.y - reach, c.x + reach, c.y + reach)) return 0;
+    if (ViewBoxOutside(view, c.x - reach, c.y - reach, c.x + reach, c.y + reach)) return 0;
 
     constexpr double step = 0.08726646259971647; // 5°
     const double limit = end + 0.00005;
@@ -738,7 +738,7 @@ SplinePlace PlaceOfSpline(const DrawingView& view, const SplineBounds& bounds)
     const WorldExtent& p = bounds.points;
     const ScreenPoint topLeft = WorldToScreen(view, p.xmin - bounds.x, p.ymax + bounds.y);
     const ScreenPoint bottomRight = WorldToScreen(view, p.xmax + bounds.x, p.ymin - bounds.y);
-    if (BoxOutside(view, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return SplinePlace::Outside;
+    if (ViewBoxOutside(view, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)) return SplinePlace::Outside;
     if (topLeft.x > view.ViewRect[0] + 1.0 && bottomRight.x < view.ViewRect[2] - 1.0 &&
         topLeft.y > view.ViewRect[1] + 1.0 && bottomRight.y < view.ViewRect[3] - 1.0)
         return SplinePlace::Inside;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double HalfPi = 1.5707963267948966;
+constexpr double TextHalfPi = 1.5707963267948966;
 constexpr double BoxModeCell = 3.0; // cells of this many pixels or fewer may be drawn as a box
 
 double CurrentDimensionScale(const DrawingView& view)
@@ -203,7 +203,7 @@ int DrawEntityText(DrawingView& view, bool slant, std::string_view text, double 
         cosA = 1.0;
         sinA = 0.0;
         orientation = 0;
-    } else if (angle == HalfPi) {
+    } else if (angle == TextHalfPi) {
         cosA = 0.0;
         sinA = 1.0;
         orientation = 1;

@@ -92,7 +92,7 @@ void TakeStartPoint(DrawingWindow& w, int event)
 }
 
 // Step 6: the walk has ended (event 9).
-void CutTracedContour(DrawingWindow& w)
+void CutCorelessContour(DrawingWindow& w)
 {
     const WireOperationValues& v = WireOperationState();
     if (ContourWalk().ContourWalkResult < 2) {
@@ -199,7 +199,7 @@ void WireCorelessCommand(DrawingWindow& w, int event)
         return;
     case 5: return TakeStartPoint(w, event);
     case 6:
-        if (event == EventWalkClick) return CutTracedContour(w);
+        if (event == EventWalkClick) return CutCorelessContour(w);
         if (event == EventWalkEscape) return Restart(w);
         return Beep();
     default: Restart(w); return;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const ContourRecord& Element(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
+const ContourRecord& OpenElement(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
 
 // Step 2: the walk has ended (event 9).
 void CutTracedChain(DrawingWindow& w)
@@ -28,10 +28,10 @@ void CutTracedChain(DrawingWindow& w)
     } else if (result == 1) {
         if (n < 4) {
             ShowWarning(kTooFewContourElements);
-        } else if (Element(n - 1).kind != ContourLine) {
+        } else if (OpenElement(n - 1).kind != ContourLine) {
             ShowWarning(kNotEndingWithLine);
         } else {
-            const WorldPoint s = RecordStart(Element(0));
+            const WorldPoint s = RecordStart(OpenElement(0));
             AddCutLength(w, WriteOpenContourNc(w, s.x, s.y));
             EndOperation(w, CamState().CamPositionX, CamState().CamPositionY);
         }
@@ -77,7 +77,7 @@ double WriteOpenContourNc(DrawingWindow& w, double x, double y)
     ModalMark mark = ModalMark::None;
     double length = 0;
     for (int i = 0; i < n; ++i) {
-        const ContourRecord& r = Element(i);
+        const ContourRecord& r = OpenElement(i);
         if (i == n - 2) WritePostBlock(w, BlockD, main);
         if (i == n - 1) WritePostBlock(w, BlockE, main);
         const WorldPoint end = RecordEnd(r);

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kBlockA = 0, kBlockG = 6;
+constexpr int kJobBlockA = 0, kBlockG = 6;
 
 void SetLocalPosButton(bool pressed, bool enabled)
 {
@@ -97,7 +97,7 @@ std::string AssembleProgram(DrawingWindow& w, const std::string& tempText, bool 
 {
     std::string text;
     const NcSink sink = NcSink::Text(text);
-    WritePostBlock(w, kBlockA, sink);
+    WritePostBlock(w, kJobBlockA, sink);
     sink.Line("");
     for (const std::string& line : CopyActiveNcLines(tempText, CamState().OperationActive, cancelFirstM01))
         sink.Line(line);

@@ -30,7 +30,7 @@ bool IsNewArcSpanOverlapPoint(const double ta[], const double tb[], int32_t type
     return IsNewOverlapPoint(ta, tb, type, count);
 }
 
-static bool Near(double x, double y)
+static bool NearSpan(double x, double y)
 {
     return std::fabs(x - y) <= KernelTol;
 }
@@ -38,8 +38,8 @@ static bool Near(double x, double y)
 int OverlapArcSpans(const ArcGeometry& a, double a0, double a1, const ArcGeometry& b, double b0, double b1, double ta[4],
                     double tb[4], Point2D points[4], int32_t types[4])
 {
-    bool fullA = Near(a0, 0.0) && Near(a1, 2.0);
-    bool fullB = Near(b0, 0.0) && Near(b1, 2.0);
+    bool fullA = NearSpan(a0, 0.0) && NearSpan(a1, 2.0);
+    bool fullB = NearSpan(b0, 0.0) && NearSpan(b1, 2.0);
     int n = 0;
     for (double t : {a0, a1}) {
         Point2D p;
@@ -50,13 +50,13 @@ int OverlapArcSpans(const ArcGeometry& a, double a0, double a1, const ArcGeometr
         ta[n] = t;
         tb[n] = u;
         points[n] = p;
-        types[n] = (fullA || fullB || (!Near(u, b0) && !Near(u, b1))) ? IntersectRunEnd : IntersectTouchPoint;
+        types[n] = (fullA || fullB || (!NearSpan(u, b0) && !NearSpan(u, b1))) ? IntersectRunEnd : IntersectTouchPoint;
         if (IsNewArcSpanOverlapPoint(ta, tb, types[n], n))
             ++n;
     }
     if (fullA && fullB && n == 2) {
-        if (types[0] == IntersectTouchPoint && types[1] == IntersectTouchPoint && Near(ta[0], a0) && Near(tb[0], b0) &&
-            Near(ta[1], a1) && Near(tb[1], b0)) {
+        if (types[0] == IntersectTouchPoint && types[1] == IntersectTouchPoint && NearSpan(ta[0], a0) && NearSpan(tb[0], b0) &&
+            NearSpan(ta[1], a1) && NearSpan(tb[1], b0)) {
             tb[1] = b1;
             types[0] = types[1] = IntersectRunEnd;
         }
@@ -75,8 +75,8 @@ int OverlapArcSpans(const ArcGeometry& a, double a0, double a1, const ArcGeometr
         if (IsNewArcSpanOverlapPoint(ta, tb, types[n], n))
             ++n;
     }
-    if (n == 2 && types[0] == IntersectTouchPoint && types[1] == IntersectTouchPoint && Near(ta[0], a0) && Near(tb[0], b0) &&
-        Near(ta[1], a1) && Near(tb[1], b1))
+    if (n == 2 && types[0] == IntersectTouchPoint && types[1] == IntersectTouchPoint && NearSpan(ta[0], a0) && NearSpan(tb[0], b0) &&
+        NearSpan(ta[1], a1) && NearSpan(tb[1], b1))
         types[0] = types[1] = IntersectRunEnd;
     return n;
 }

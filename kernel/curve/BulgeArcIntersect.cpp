@@ -19,13 +19,13 @@ void SineCosine(double b, double* s, double* w)
     *w = 1.0 - b * *s;
 }
 
-bool NearZeroOrTwo(double d)
+bool BulgeNearZeroOrTwo(double d)
 {
     d = std::fabs(d);
     return d <= KernelTol || std::fabs(d - 2.0) <= KernelTol;
 }
 
-bool Near(double a, double b)
+bool NearParameter(double a, double b)
 {
     return std::fabs(a - b) <= KernelTol;
 }
@@ -130,7 +130,7 @@ bool IsNewOverlapPoint(const double ta[], const double tb[], int32_t type, int c
     if (type != IntersectTouchPoint)
         return true;
     for (int i = 0; i < count; ++i)
-        if (NearZeroOrTwo(ta[i] - ta[count]) && NearZeroOrTwo(tb[i] - tb[count]))
+        if (BulgeNearZeroOrTwo(ta[i] - ta[count]) && BulgeNearZeroOrTwo(tb[i] - tb[count]))
             return false;
     return true;
 }
@@ -147,7 +147,7 @@ int OverlapBulgeArcs(const BulgeArc& a, const BulgeArc& b, double ta[2], double 
         ta[n] = k;
         tb[n] = t;
         points[n] = *aEnds[k];
-        types[n] = (!Near(t, 0.0) && !Near(t, 1.0)) ? IntersectRunEnd : IntersectTouchPoint;
+        types[n] = (!NearParameter(t, 0.0) && !NearParameter(t, 1.0)) ? IntersectRunEnd : IntersectTouchPoint;
         if (IsNewOverlapPoint(ta, tb, types[n], n))
             ++n;
     }
@@ -173,12 +173,12 @@ int OverlapBulgeArcs(const BulgeArc& a, const BulgeArc& b, double ta[2], double 
             ta[n] = t;
             tb[n] = k;
             points[n] = *bEnds[k];
-            types[n] = (!Near(t, 0.0) && !Near(t, 1.0)) ? IntersectRunEnd : IntersectTouchPoint;
+            types[n] = (!NearParameter(t, 0.0) && !NearParameter(t, 1.0)) ? IntersectRunEnd : IntersectTouchPoint;
             if (IsNewOverlapPoint(ta, tb, types[n], n))
                 ++n;
         }
-        if (ran && n == 2 && types[0] == IntersectTouchPoint && types[1] == IntersectTouchPoint && Near(ta[0], 0.0) &&
-            Near(tb[0], 0.0) && Near(ta[1], 1.0) && Near(tb[1], 1.0)) {
+        if (ran && n == 2 && types[0] == IntersectTouchPoint && types[1] == IntersectTouchPoint && NearParameter(ta[0], 0.0) &&
+            NearParameter(tb[0], 0.0) && NearParameter(ta[1], 1.0) && NearParameter(tb[1], 1.0)) {
             types[0] = IntersectRunEnd;
             types[1] = IntersectRunEnd;
         }

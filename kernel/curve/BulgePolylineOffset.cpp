@@ -8,7 +8,7 @@
 
 namespace {
 
-BulgeArc Segment(const BulgePolyline* body, int32_t i)
+BulgeArc OffsetSegment(const BulgePolyline* body, int32_t i)
 {
     BulgeArc arc{};
     BulgePolylineSegmentAt(body, i, &arc);
@@ -54,7 +54,7 @@ int32_t OffsetChainInto(const BulgePolyline* body, int32_t a, double d, BulgePol
 {
     int32_t n = body->count;
     for (int32_t r = 0; a + r < n - 1; ++r) {
-        BulgeArc source = Segment(body, a + r);
+        BulgeArc source = OffsetSegment(body, a + r);
         BulgeArc o;
         if (!OffsetBulgeArc(source, d, &o))
             continue; // the segment collapses
@@ -104,7 +104,7 @@ int32_t OffsetChainInto(const BulgePolyline* body, int32_t a, double d, BulgePol
         if (std::fabs(C) > KernelTol) {
             if ((C > 0.0) != (d > 0.0)) {
                 BulgeArc last;
-                BulgeArc first = Segment(polyline, 0);
+                BulgeArc first = OffsetSegment(polyline, 0);
                 GetBulgePolylineLastSegment(polyline, &last);
                 if (TrimArcsAtIntersection(&last, &first) == 1) {
                     SetBulgePolylineSegment(polyline, polyline->count - 2, last);
@@ -166,7 +166,7 @@ KernelList* OffsetBulgePolyline(const BulgePolyline* body, double d)
         BulgePolyline* polyline = NewBulgePolyline(3 * (n - a) / 2, 1);
         if (polyline == nullptr)
             break;
-        BulgeArc first = Segment(body, a);
+        BulgeArc first = OffsetSegment(body, a);
         Point2D tangent;
         BulgeArcStartTangent(first, &tangent);
         Point2D start = first.P0;

@@ -16,12 +16,12 @@
 
 namespace {
 
-LineGeometry* LineOf(const CurveRecord* curve)
+LineGeometry* OperationLineOf(const CurveRecord* curve)
 {
     return static_cast<LineGeometry*>(curve->geometry);
 }
 
-ArcGeometry* ArcOf(const CurveRecord* curve)
+ArcGeometry* OperationArcOf(const CurveRecord* curve)
 {
     return static_cast<ArcGeometry*>(curve->geometry);
 }
@@ -38,7 +38,7 @@ bool IsArc(const CurveRecord* curve)
 
 bool IsRealArc(const CurveRecord* curve)
 {
-    return IsArc(curve) && !IsZeroRadiusArc(*ArcOf(curve));
+    return IsArc(curve) && !IsZeroRadiusArc(*OperationArcOf(curve));
 }
 
 // An arc span cut into the parts that lie on one half circle each: the body over [a, b] when the
@@ -87,7 +87,7 @@ CurveParam ArcParam(double t)
     return CurveParam{t, static_cast<int32_t>(std::trunc(t))};
 }
 
-int32_t SegOf(const CurveRecord* curve, double t)
+int32_t OperationSegOf(const CurveRecord* curve, double t)
 {
     return curve->kind == CurveKindLine ? 1 : static_cast<int32_t>(std::trunc(t));
 }
@@ -152,7 +152,7 @@ Point2D LineArcCorner(const CurveRecord* line, bool lineJoinedAtStart, const Cur
         double tl[2], ta[2];
         Point2D points[2];
         int32_t types[2];
-        if (IntersectLineArc(*LineOf(line), *ArcOf(arc), tl, ta, points, types, nullptr) == 2)
+        if (IntersectLineArc(*OperationLineOf(line), *OperationArcOf(arc), tl, ta, points, types, nullptr) == 2)
             return cost(points[1]) <= cost(points[0]) ? points[1] : points[0];
     }
     Point2D D{A.x - q.x, A.y - q.y};
@@ -184,16 +184,16 @@ Point2D ArcArcJoinCorner(const CurveRecord* a, bool aJoinedAtStart, const CurveR
         double ta[2], tb[2];
         Point2D points[2];
         int32_t types[2];
-        if (IntersectArcArc(*ArcOf(a), *ArcOf(b), ta, tb, points, types, nullptr) == 2)
+        if (IntersectArcArc(*OperationArcOf(a), *OperationArcOf(b), ta, tb, points, types, nullptr) == 2)
             return cost(points[1]) <= cost(points[0]) ? points[1] : points[0];
     }
     if (DotProduct(t1, t2) >= 0.0) {
-        bool ccw1 = (GetArcDirection(*ArcOf(a)) == 1) != aJoinedAtStart;
-        bool ccw2 = (GetArcDirection(*ArcOf(b)) == 1) == bJoinedAtStart;
-        double r1 = GetArcRadius(*ArcOf(a));
-        double r2 = GetArcRadius(*ArcOf(b));
+        bool ccw1 = (GetArcDirection(*OperationArcOf(a)) == 1) != aJoinedAtStart;
+        bool ccw2 = (GetArcDirection(*OperationArcOf(b)) == 1) == bJoinedAtStart;
+        double r1 = GetArcRadius(*OperationArcOf(a));
+        double r2 = GetArcRadius(*OperationArcOf(b));
         Point2D centre;
-        GetArcCentre(*ArcOf(r1 >= r2 ? a : b), &centre);
+        GetArcCentre(*OperationArcOf(r1 >= r2 ? a : b), &centre);
         return ArcArcCorner(p1, t1, ccw1, p2, t2, ccw2, centre, r1 >= r2 ? r1 : r2);
     }
     Point2D mid;
@@ -203,7 +203,7 @@ Point2D ArcArcJoinCorner(const CurveRecord* a, bool aJoinedAtStart, const CurveR
 
 void MoveLineEnd(CurveRecord* line, bool atStart, const Point2D& corner)
 {
-    MoveLineSpanEnd(LineOf(line), line->start.t, line->end.t, atStart, corner);
+    MoveLineSpanEnd(OperationLineOf(line), line->start.t, line->end.t, atStart, corner);
 }
 
 void MoveArcEnd(CurveRecord* arc, bool atStart, const Point2D& corner)
@@ -216,11 +216,11 @@ void MoveArcEnd(CurveRecord* arc, bool atStart, const Point2D& corner)
     Point2D q;
     double bulge = 0.0;
     if (e > 1.0 + KernelTol && GetCurveSpanAsBulgeSegment(arc, &p, &q, &bulge)) {
-        ArcOf(arc)->arc = BulgeArc{p, bulge, q};
+        OperationArcOf(arc)->arc = BulgeArc{p, bulge, q};
         s = 0.0;
         e = 1.0;
     }
-    MoveArcKeepingTangent(&ArcOf(arc)->arc, s, e, atStart, corner);
+    MoveArcKeepingTangent(&OperationArcOf(arc)->arc, s, e, atStart, corner);
 }
 
 } // namespace
@@ -230,9 +230,9 @@ int CountRayCrossings(const CurveRecord* curve, const Point2D& p, bool onCurve)
     if (p.x - KernelEps > curve->box.xmax || p.y - KernelEps > curve->box.ymax || p.y + KernelEps < curve->box.ymin)
         return 0;
     if (IsLine(curve))
-        return LineSpanRayCrossings(*LineOf(curve), curve->start.t, curve->end.t, p, onCurve);
+        return LineSpanRayCrossings(*OperationLineOf(curve), curve->start.t, curve->end.t, p, onCurve);
     if (IsArc(curve))
-        return ArcRayCrossings(*ArcOf(curve), curve->start.t, curve->end.t, p, onCurve);
+        return ArcRayCrossings(*OperationArcOf(curve), curve->start.t, curve->end.t, p, onCurve);
     return 0;
 }
 
@@ -240,12 +240,12 @@ int CountRayCrossingsAtAngle(const CurveRecord* curve, const Point2D& p, double 
 {
     if (IsLine(curve)) {
         LineGeometry turned;
-        RotateLine(*LineOf(curve), p, cosA, -sinA, &turned);
+        RotateLine(*OperationLineOf(curve), p, cosA, -sinA, &turned);
         return LineSpanRayCrossings(turned, curve->start.t, curve->end.t, p, onCurve);
     }
     if (IsArc(curve)) {
         ArcGeometry turned;
-        RotateArc(*ArcOf(curve), p, cosA, -sinA, &turned);
+        RotateArc(*OperationArcOf(curve), p, cosA, -sinA, &turned);
         return ArcRayCrossings(turned, curve->start.t, curve->end.t, p, onCurve);
     }
     return 0;
@@ -257,14 +257,14 @@ bool UpdateCurveRightmost(const CurveRecord* curve, double* maximum, CurveParam*
         return false;
     if (IsLine(curve)) {
         double t = 0.0;
-        if (!LineSpanRightmost(*LineOf(curve), curve->start.t, curve->end.t, maximum, &t))
+        if (!LineSpanRightmost(*OperationLineOf(curve), curve->start.t, curve->end.t, maximum, &t))
             return false;
         *param = CurveParam{t, 1};
         return true;
     }
     if (!IsArc(curve))
         return false;
-    const ArcGeometry& body = *ArcOf(curve);
+    const ArcGeometry& body = *OperationArcOf(curve);
     if (IsZeroRadiusArc(body)) {
         Point2D c;
         GetArcCentre(body, &c);
@@ -288,7 +288,7 @@ int FindParallelTangentParams(const CurveRecord* curve, double theta, CurveParam
 {
     if (!IsRealArc(curve))
         return 0;
-    ArcParts parts = SplitArcSpan(*ArcOf(curve), curve->start.t, curve->end.t);
+    ArcParts parts = SplitArcSpan(*OperationArcOf(curve), curve->start.t, curve->end.t);
     int count = 0;
     for (int i = 0; i < parts.count; ++i) {
         double found[2];
@@ -343,25 +343,25 @@ bool NormalizeCurveList(KernelList* list)
 void MoveCurveStart(CurveRecord* curve, const Point2D& point)
 {
     if (IsLine(curve))
-        MoveLineSpanEnd(LineOf(curve), curve->start.t, curve->end.t, true, point);
+        MoveLineSpanEnd(OperationLineOf(curve), curve->start.t, curve->end.t, true, point);
     else if (IsRealArc(curve) && curve->end.t <= 1.0 + KernelTol)
-        MoveArcSpanEnd(&ArcOf(curve)->arc, curve->start.t, curve->end.t, true, point);
+        MoveArcSpanEnd(&OperationArcOf(curve)->arc, curve->start.t, curve->end.t, true, point);
     RefreshCurveBox(curve);
 }
 
 void MoveCurveEnd(CurveRecord* curve, const Point2D& point)
 {
     if (IsLine(curve))
-        MoveLineSpanEnd(LineOf(curve), curve->start.t, curve->end.t, false, point);
+        MoveLineSpanEnd(OperationLineOf(curve), curve->start.t, curve->end.t, false, point);
     else if (IsRealArc(curve) && curve->end.t <= 1.0 + KernelTol)
-        MoveArcSpanEnd(&ArcOf(curve)->arc, curve->start.t, curve->end.t, false, point);
+        MoveArcSpanEnd(&OperationArcOf(curve)->arc, curve->start.t, curve->end.t, false, point);
     RefreshCurveBox(curve);
 }
 
 double CurveExtent(const CurveRecord* curve)
 {
     if (IsLine(curve))
-        return LineSpanExtent(*LineOf(curve), curve->start.t, curve->end.t);
+        return LineSpanExtent(*OperationLineOf(curve), curve->start.t, curve->end.t);
     if (!IsArc(curve))
         return -1.0;
     Point2D s;
@@ -381,10 +381,10 @@ double CurveExtent(const CurveRecord* curve)
 bool IsCurveShorterThan(CurveRecord* curve, double limit)
 {
     if (IsLine(curve))
-        return LineSpanExtent(*LineOf(curve), curve->start.t, curve->end.t) <= limit;
+        return LineSpanExtent(*OperationLineOf(curve), curve->start.t, curve->end.t) <= limit;
     if (!IsArc(curve))
         return false;
-    ArcGeometry& body = *ArcOf(curve);
+    ArcGeometry& body = *OperationArcOf(curve);
     if (IsZeroRadiusArc(body))
         return limit >= 0.0; // a single point
     double a = curve->start.t;
@@ -406,7 +406,7 @@ bool IsCurveShorterThan(CurveRecord* curve, double limit)
 
 bool IsHorizontalLine(const CurveRecord* curve)
 {
-    return IsLine(curve) && std::fabs(LineOf(curve)->P0.y - LineOf(curve)->P1.y) <= KernelEps;
+    return IsLine(curve) && std::fabs(OperationLineOf(curve)->P0.y - OperationLineOf(curve)->P1.y) <= KernelEps;
 }
 
 bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
@@ -454,7 +454,7 @@ int GetArcControlPolygon(const CurveRecord* curve, int wanted, Point2D points[4]
 {
     if (!IsArc(curve))
         return 0;
-    return ArcControlPolygon(ArcOf(curve)->arc, wanted, points);
+    return ArcControlPolygon(OperationArcOf(curve)->arc, wanted, points);
 }
 
 int IntersectCurvesWithOverlap(const CurveRecord* a, const CurveRecord* b, bool, bool noOverlap, KernelList* list)
@@ -468,20 +468,20 @@ int IntersectCurvesWithOverlap(const CurveRecord* a, const CurveRecord* b, bool,
     int32_t types[4];
     int n = 0;
     if (IsLine(a) && IsLine(b)) {
-        n = IntersectLineSpansWithOverlap(*LineOf(a), a->start.t, a->end.t, *LineOf(b), b->start.t, b->end.t, noOverlap, ta, tb,
+        n = IntersectLineSpansWithOverlap(*OperationLineOf(a), a->start.t, a->end.t, *OperationLineOf(b), b->start.t, b->end.t, noOverlap, ta, tb,
                                           points, types);
     } else if (IsLine(a) && IsArc(b)) {
-        n = IntersectLineArcSpans(*LineOf(a), a->start.t, a->end.t, *ArcOf(b), b->start.t, b->end.t, ta, tb, points, types);
+        n = IntersectLineArcSpans(*OperationLineOf(a), a->start.t, a->end.t, *OperationArcOf(b), b->start.t, b->end.t, ta, tb, points, types);
     } else if (IsArc(a) && IsLine(b)) {
-        n = IntersectLineArcSpans(*LineOf(b), b->start.t, b->end.t, *ArcOf(a), a->start.t, a->end.t, tb, ta, points, types);
+        n = IntersectLineArcSpans(*OperationLineOf(b), b->start.t, b->end.t, *OperationArcOf(a), a->start.t, a->end.t, tb, ta, points, types);
     } else if (IsArc(a) && IsArc(b)) {
-        n = IntersectArcSpans(*ArcOf(a), a->start.t, a->end.t, *ArcOf(b), b->start.t, b->end.t, noOverlap, ta, tb, points, types);
+        n = IntersectArcSpans(*OperationArcOf(a), a->start.t, a->end.t, *OperationArcOf(b), b->start.t, b->end.t, noOverlap, ta, tb, points, types);
     } else {
         return IntersectCurves(a, b, list);
     }
     int added = 0;
     for (int i = 0; i < n; ++i)
-        added += AddIntersection(list, CurveParam{ta[i], SegOf(a, ta[i])}, CurveParam{tb[i], SegOf(b, tb[i])}, points[i], 0.0,
+        added += AddIntersection(list, CurveParam{ta[i], OperationSegOf(a, ta[i])}, CurveParam{tb[i], OperationSegOf(b, tb[i])}, points[i], 0.0,
                                  types[i], 0);
     return added;
 }
@@ -517,9 +517,9 @@ int CountChordSegments(const CurveRecord* curve, const double* from, const doubl
         return 1;
     if (!IsArc(curve))
         return 0;
-    if (IsZeroRadiusArc(*ArcOf(curve)))
+    if (IsZeroRadiusArc(*OperationArcOf(curve)))
         return 0;
-    ArcParts parts = SplitArcSpan(*ArcOf(curve), a, b);
+    ArcParts parts = SplitArcSpan(*OperationArcOf(curve), a, b);
     int count = 0;
     for (int i = 0; i < parts.count; ++i)
         count += CountArcChordSegments(parts.arc[i], parts.from[i], parts.to[i], deviation);
@@ -535,9 +535,9 @@ bool ParamAtDistanceAlongCurve(const CurveRecord* curve, const double* start, co
     const LineGeometry* line = nullptr;
     LineGeometry chord;
     if (IsLine(curve)) {
-        line = LineOf(curve);
-    } else if (IsRealArc(curve) && IsStraightBulge(ArcOf(curve)->arc.bulge)) {
-        chord = LineGeometry{ArcOf(curve)->arc.P0, ArcOf(curve)->arc.P1};
+        line = OperationLineOf(curve);
+    } else if (IsRealArc(curve) && IsStraightBulge(OperationArcOf(curve)->arc.bulge)) {
+        chord = LineGeometry{OperationArcOf(curve)->arc.P0, OperationArcOf(curve)->arc.P1};
         line = &chord;
     }
     // 2 beyond the limit, 0 before the start, 1 reached.
@@ -555,7 +555,7 @@ bool ParamAtDistanceAlongCurve(const CurveRecord* curve, const double* start, co
         *result = CurveParam{s, 0};
         return false;
     }
-    const ArcGeometry& body = *ArcOf(curve);
+    const ArcGeometry& body = *OperationArcOf(curve);
     Point2D C;
     GetArcCentre(body, &C);
     double r = GetArcRadius(body);
@@ -600,10 +600,10 @@ int IntersectCurveWithScanLines(const CurveRecord* curve, const Point2D& origin,
 {
     ScanFamily family{origin, cosA, sinA, spacing, lineCount};
     if (IsLine(curve))
-        return ScanLineSpan(*LineOf(curve), curve->start.t, curve->end.t, family, owner, buckets);
+        return ScanLineSpan(*OperationLineOf(curve), curve->start.t, curve->end.t, family, owner, buckets);
     if (!IsArc(curve))
         return -1;
-    const ArcGeometry& body = *ArcOf(curve);
+    const ArcGeometry& body = *OperationArcOf(curve);
     if (IsZeroRadiusArc(body)) {
         Point2D c;
         GetArcCentre(body, &c);

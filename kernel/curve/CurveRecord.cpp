@@ -20,17 +20,17 @@ ObjectPool CurvePool = {sizeof(CurveRecord), DestroyCurveBlock, 0, 0, nullptr, 0
 
 namespace {
 
-const LineGeometry& Line(const CurveRecord* curve)
+const LineGeometry& RecordLine(const CurveRecord* curve)
 {
     return *static_cast<const LineGeometry*>(curve->geometry);
 }
 
-const ArcGeometry& Arc(const CurveRecord* curve)
+const ArcGeometry& RecordArc(const CurveRecord* curve)
 {
     return *static_cast<const ArcGeometry*>(curve->geometry);
 }
 
-const BulgePolyline* Polyline(const CurveRecord* curve)
+const BulgePolyline* RecordPolyline(const CurveRecord* curve)
 {
     return static_cast<const BulgePolyline*>(curve->geometry);
 }
@@ -40,7 +40,7 @@ const CornerGeometry& Corner(const CurveRecord* curve)
     return *static_cast<const CornerGeometry*>(curve->geometry);
 }
 
-bool IsArc(const CurveRecord* curve)
+bool RecordIsArc(const CurveRecord* curve)
 {
     return curve != nullptr && curve->kind == CurveKindArc && curve->geometry != nullptr;
 }
@@ -106,10 +106,10 @@ bool CopyCurveInto(const CurveRecord* source, CurveRecord* destination)
     void* body = nullptr;
     switch (source->kind) {
     case CurveKindLine:
-        body = CopyLineGeometry(Line(source));
+        body = CopyLineGeometry(RecordLine(source));
         break;
     case CurveKindArc:
-        body = CopyArcGeometry(Arc(source));
+        body = CopyArcGeometry(RecordArc(source));
         break;
     case CurveKindPolyline:
         body = CopyBulgePolyline(static_cast<const BulgePolyline*>(source->geometry));
@@ -317,12 +317,12 @@ bool EvaluateCurve(const CurveRecord* curve, const CurveParam& param, int n, Poi
         return false;
     switch (curve->kind) {
     case CurveKindLine:
-        EvaluateLine(Line(curve), param.t, n, out);
+        EvaluateLine(RecordLine(curve), param.t, n, out);
         return true;
     case CurveKindArc:
-        return EvaluateArc(Arc(curve), param.t, n, out);
+        return EvaluateArc(RecordArc(curve), param.t, n, out);
     case CurveKindPolyline:
-        return EvaluateBulgePolyline(Polyline(curve), param.t, n, out);
+        return EvaluateBulgePolyline(RecordPolyline(curve), param.t, n, out);
     case CurveKindCorner:
         return EvaluateCornerGeometry(Corner(curve), param.t, n, out);
     default:
@@ -429,11 +429,11 @@ bool GetCurveCurvature(const CurveRecord* curve, const CurveParam& param, double
         *curvature = 0.0;
         return true;
     case CurveKindArc:
-        return GetArcCurvature(Arc(curve), curvature);
+        return GetArcCurvature(RecordArc(curve), curvature);
     case CurveKindPolyline:
-        if (Polyline(curve)->count < 2)
+        if (RecordPolyline(curve)->count < 2)
             return false;
-        *curvature = BulgePolylineCurvature(Polyline(curve), param.t);
+        *curvature = BulgePolylineCurvature(RecordPolyline(curve), param.t);
         return true;
     default:
         return false;
@@ -536,13 +536,13 @@ void RefreshCurveBox(CurveRecord* curve)
         return;
     switch (curve->kind) {
     case CurveKindLine:
-        LineSpanBox(Line(curve), curve->start.t, curve->end.t, &curve->box);
+        LineSpanBox(RecordLine(curve), curve->start.t, curve->end.t, &curve->box);
         break;
     case CurveKindArc:
-        ArcSpanBox(Arc(curve), curve->start.t, curve->end.t, &curve->box);
+        ArcSpanBox(RecordArc(curve), curve->start.t, curve->end.t, &curve->box);
         break;
     case CurveKindPolyline:
-        BulgePolylineSpanBox(Polyline(curve), curve->start.t, curve->end.t, &curve->box);
+        BulgePolylineSpanBox(RecordPolyline(curve), curve->start.t, curve->end.t, &curve->box);
         break;
     default:
         break;
@@ -553,11 +553,11 @@ double CurveLength(const CurveRecord* curve)
 {
     switch (curve->kind) {
     case CurveKindLine:
-        return LineSpanLength(Line(curve), curve->start.t, curve->end.t);
+        return LineSpanLength(RecordLine(curve), curve->start.t, curve->end.t);
     case CurveKindArc:
-        return ArcSpanLength(Arc(curve), curve->start.t, curve->end.t);
+        return ArcSpanLength(RecordArc(curve), curve->start.t, curve->end.t);
     case CurveKindPolyline:
-        return BulgePolylineSpanLength(Polyline(curve), curve->start.t, curve->end.t);
+        return BulgePolylineSpanLength(RecordPolyline(curve), curve->start.t, curve->end.t);
     default:
         return 0.0;
     }
@@ -565,33 +565,33 @@ double CurveLength(const CurveRecord* curve)
 
 bool GetArcCurveCentre(const CurveRecord* curve, Point2D* centre)
 {
-    if (!IsArc(curve))
+    if (!RecordIsArc(curve))
         return false;
-    GetArcCentre(Arc(curve), centre);
+    GetArcCentre(RecordArc(curve), centre);
     return true;
 }
 
 bool GetArcCurveRadius(const CurveRecord* curve, double* radius)
 {
-    if (!IsArc(curve))
+    if (!RecordIsArc(curve))
         return false;
-    *radius = GetArcRadius(Arc(curve));
+    *radius = GetArcRadius(RecordArc(curve));
     return true;
 }
 
 bool GetArcCurveDirection(const CurveRecord* curve, int* direction)
 {
-    if (!IsArc(curve))
+    if (!RecordIsArc(curve))
         return false;
-    *direction = GetArcDirection(Arc(curve));
+    *direction = GetArcDirection(RecordArc(curve));
     return true;
 }
 
 bool GetArcCurveStartAngle(CurveRecord* curve, double* angle)
 {
-    if (!IsArc(curve))
+    if (!RecordIsArc(curve))
         return false;
-    const ArcGeometry& body = Arc(curve);
+    const ArcGeometry& body = RecordArc(curve);
     Point2D centre;
     GetArcCentre(body, &centre);
     Point2D p;
@@ -614,15 +614,15 @@ bool GetArcCurveStartAngle(CurveRecord* curve, double* angle)
 
 bool GetArcCurveSweep(const CurveRecord* curve, double* sweep)
 {
-    if (!IsArc(curve))
+    if (!RecordIsArc(curve))
         return false;
-    *sweep = GetArcSweep(Arc(curve), curve->start.t, curve->end.t);
+    *sweep = GetArcSweep(RecordArc(curve), curve->start.t, curve->end.t);
     return true;
 }
 
 bool GetArcCurveGeometry(CurveRecord* curve, Point2D* centre, double* radius, double* startAngle, double* sweep, int* direction)
 {
-    if (!IsArc(curve))
+    if (!RecordIsArc(curve))
         return false;
     bool ok = true;
     if (centre != nullptr)
@@ -640,16 +640,16 @@ bool GetArcCurveGeometry(CurveRecord* curve, Point2D* centre, double* radius, do
 
 double GetArcCurveAngleAtParam(const CurveRecord* curve, double t)
 {
-    if (!IsArc(curve))
+    if (!RecordIsArc(curve))
         return 0.0;
-    return GetArcAngleAtParam(Arc(curve), t);
+    return GetArcAngleAtParam(RecordArc(curve), t);
 }
 
 bool GetArcCurveParamAtAngle(const CurveRecord* curve, double theta, CurveParam* param)
 {
-    if (!IsArc(curve))
+    if (!RecordIsArc(curve))
         return false;
-    param->t = BulgeArcParamAtAngle(Arc(curve).arc, theta);
+    param->t = BulgeArcParamAtAngle(RecordArc(curve).arc, theta);
     SetSegFromParam(param);
     return true;
 }
@@ -659,10 +659,10 @@ bool GetCurveSpanAsBulgeSegment(const CurveRecord* curve, Point2D* p, Point2D* q
     double s = curve->start.t;
     double e = curve->end.t;
     if (curve->kind == CurveKindLine)
-        return LineSpanEnds(Line(curve), s, e, p, q, bulge);
-    if (!IsArc(curve) || IsZeroRadiusArc(Arc(curve)))
+        return LineSpanEnds(RecordLine(curve), s, e, p, q, bulge);
+    if (!RecordIsArc(curve) || IsZeroRadiusArc(RecordArc(curve)))
         return false;
-    const ArcGeometry& body = Arc(curve);
+    const ArcGeometry& body = RecordArc(curve);
     if (e <= 1.0 + KernelTol)
         return ArcSpanEnds(body, s, e, p, q, bulge);
     // A span that runs onto the complementary half: one arc of the span's sweep, unless the

@@ -20,7 +20,7 @@ Point2D ArcPoint(const BulgeArc& arc, double t)
     return p;
 }
 
-LineGeometry Chord(const BulgeArc& arc)
+LineGeometry ChordOf(const BulgeArc& arc)
 {
     return LineGeometry{arc.P0, arc.P1};
 }
@@ -99,7 +99,7 @@ int LineSpanRayCrossings(const LineGeometry& line, double a, double b, const Poi
 int ArcSpanRayCrossings(const BulgeArc& arc, double a, double b, const Point2D& p, bool onCurve)
 {
     if (IsStraightBulge(arc.bulge))
-        return LineSpanRayCrossings(Chord(arc), a, b, p, onCurve);
+        return LineSpanRayCrossings(ChordOf(arc), a, b, p, onCurve);
     double bb = arc.bulge;
     double y0 = arc.P0.y - p.y;
     double y1 = arc.P1.y - p.y;
@@ -150,7 +150,7 @@ bool LineSpanRightmost(const LineGeometry& line, double a, double b, double* max
 bool ArcSpanRightmost(const BulgeArc& arc, double a, double b, double* maximum, double* t)
 {
     if (IsStraightBulge(arc.bulge))
-        return LineSpanRightmost(Chord(arc), a, b, maximum, t);
+        return LineSpanRightmost(ChordOf(arc), a, b, maximum, t);
     Point2D centre;
     BulgeArcCentre(arc, &centre);
     Point2D right{centre.x + BulgeArcRadius(arc), centre.y};
@@ -269,7 +269,7 @@ double LineSpanExtent(const LineGeometry& line, double a, double b)
 bool ArcSpanShorterThan(BulgeArc* arc, double a, double b, double limit, bool flatten)
 {
     if (IsStraightBulge(arc->bulge))
-        return LineSpanExtent(Chord(*arc), a, b) <= limit;
+        return LineSpanExtent(ChordOf(*arc), a, b) <= limit;
     Point2D pa;
     Point2D pb;
     double beta = 0.0;
@@ -562,7 +562,7 @@ int ScanArcHalf(const BulgeArc& arc, double a, double b, int half, const ScanFam
                 KernelList** buckets)
 {
     if (IsStraightBulge(arc.bulge))
-        return ScanLineSpan(Chord(arc), a, b, family, owner, buckets);
+        return ScanLineSpan(ChordOf(arc), a, b, family, owner, buckets);
     if (!(family.spacing > 0.0) || family.count <= 0)
         return 0;
     Point2D d{family.cosA, family.sinA};

@@ -15,7 +15,7 @@ BulgePolyline* Body(const CurveRecord* curve)
     return static_cast<BulgePolyline*>(curve->geometry);
 }
 
-bool IsPolyline(const CurveRecord* curve)
+bool IsPolylineCurve(const CurveRecord* curve)
 {
     return curve != nullptr && curve->kind == CurveKindPolyline && curve->geometry != nullptr;
 }
@@ -55,12 +55,12 @@ bool SpanIsWhole(const CurveRecord* curve)
 
 int32_t GetBulgePolylineVertexCount(const CurveRecord* curve)
 {
-    return IsPolyline(curve) ? BulgePolylineVertexCount(Body(curve)) : 0;
+    return IsPolylineCurve(curve) ? BulgePolylineVertexCount(Body(curve)) : 0;
 }
 
 bool GetBulgePolylineSegment(const CurveRecord* curve, int32_t i, Point2D* start, Point2D* end, double* bulge)
 {
-    return IsPolyline(curve) && GetBulgePolylineSegmentData(curve, i, start, end, bulge);
+    return IsPolylineCurve(curve) && GetBulgePolylineSegmentData(curve, i, start, end, bulge);
 }
 
 bool GetBulgePolylineSegmentData(const CurveRecord* curve, int32_t i, Point2D* start, Point2D* end, double* bulge)
@@ -70,7 +70,7 @@ bool GetBulgePolylineSegmentData(const CurveRecord* curve, int32_t i, Point2D* s
 
 CurveRecord* TrimBulgePolylineCurve(CurveRecord* curve, const double* from, const double* to)
 {
-    if (!IsPolyline(curve))
+    if (!IsPolylineCurve(curve))
         return curve;
     BulgePolyline* part =
         SubBulgePolyline(Body(curve), from != nullptr ? *from : curve->start.t, to != nullptr ? *to : curve->end.t);
@@ -114,35 +114,35 @@ CurveRecord* NewSmallBulgePolylineCurveAt(const Point2D& point)
 
 CurveRecord* AppendArcThroughPointToPolylineCurve(CurveRecord* curve, const Point2D& middle, const Point2D& point)
 {
-    if (!IsPolyline(curve) || AppendArcThroughPoint(Body(curve), middle, point) == nullptr)
+    if (!IsPolylineCurve(curve) || AppendArcThroughPoint(Body(curve), middle, point) == nullptr)
         return nullptr;
     return Grown(curve);
 }
 
 CurveRecord* AppendArcAboutCentreToPolylineCurve(CurveRecord* curve, const Point2D& point, const Point2D& centre)
 {
-    if (!IsPolyline(curve) || AppendArcAboutCentre(Body(curve), centre, point) == nullptr)
+    if (!IsPolylineCurve(curve) || AppendArcAboutCentre(Body(curve), centre, point) == nullptr)
         return nullptr;
     return Grown(curve);
 }
 
 CurveRecord* AppendTangentArcToPolylineCurve(CurveRecord* curve, const Point2D& point)
 {
-    if (!IsPolyline(curve) || AppendTangentArc(Body(curve), point) == nullptr)
+    if (!IsPolylineCurve(curve) || AppendTangentArc(Body(curve), point) == nullptr)
         return nullptr;
     return Grown(curve);
 }
 
 CurveRecord* AppendArcWithStartTangentToPolylineCurve(CurveRecord* curve, const Point2D& point, const Point2D& tangent)
 {
-    if (!IsPolyline(curve) || AppendArcWithStartTangent(Body(curve), point, tangent) == nullptr)
+    if (!IsPolylineCurve(curve) || AppendArcWithStartTangent(Body(curve), point, tangent) == nullptr)
         return nullptr;
     return Grown(curve);
 }
 
 CurveRecord* AppendLineToPolylineCurve(CurveRecord* curve, const Point2D& point)
 {
-    if (!IsPolyline(curve) || AppendLinePoint(Body(curve), point) == nullptr)
+    if (!IsPolylineCurve(curve) || AppendLinePoint(Body(curve), point) == nullptr)
         return nullptr;
     curve->end.t += 1.0;
     curve->end.seg += 1;
@@ -152,28 +152,28 @@ CurveRecord* AppendLineToPolylineCurve(CurveRecord* curve, const Point2D& point)
 
 CurveRecord* AppendTangentLineToPolylineCurve(CurveRecord* curve, const Point2D& point)
 {
-    if (!IsPolyline(curve) || AppendTangentLine(Body(curve), point) == nullptr)
+    if (!IsPolylineCurve(curve) || AppendTangentLine(Body(curve), point) == nullptr)
         return nullptr;
     return Grown(curve);
 }
 
 CurveRecord* AppendSegmentToPolylineCurve(CurveRecord* curve, const Point2D& p, const Point2D& q, double bulge, double tolerance)
 {
-    if (!IsPolyline(curve) || AppendSegmentMatchingEnd(Body(curve), p, q, bulge, tolerance) == nullptr)
+    if (!IsPolylineCurve(curve) || AppendSegmentMatchingEnd(Body(curve), p, q, bulge, tolerance) == nullptr)
         return nullptr;
     return Grown(curve);
 }
 
 CurveRecord* ClosePolylineCurve(CurveRecord* curve)
 {
-    if (!IsPolyline(curve) || CloseBulgePolyline(Body(curve)) == nullptr)
+    if (!IsPolylineCurve(curve) || CloseBulgePolyline(Body(curve)) == nullptr)
         return nullptr;
     return Grown(curve);
 }
 
 CurveRecord* RemoveLastPolylineVertex(CurveRecord* curve)
 {
-    if (!IsPolyline(curve) || RemoveLastVertex(Body(curve)) == nullptr)
+    if (!IsPolylineCurve(curve) || RemoveLastVertex(Body(curve)) == nullptr)
         return nullptr;
     curve->end.t -= 1.0;
     curve->end.seg -= 1;
@@ -183,7 +183,7 @@ CurveRecord* RemoveLastPolylineVertex(CurveRecord* curve)
 
 CurveRecord* BulgeSegmentCurve(const CurveRecord* curve, int32_t i)
 {
-    if (!IsPolyline(curve) || i < 0)
+    if (!IsPolylineCurve(curve) || i < 0)
         return nullptr;
     int32_t k = i + curve->start.seg;
     if (k > curve->end.seg)
@@ -287,7 +287,7 @@ KernelList* SplitCurvesIntoPolylineCurves(KernelList* curves, double tolerance, 
 
 int OffsetBulgePolylineCurve(const CurveRecord* curve, double d, KernelList* list)
 {
-    if (!IsPolyline(curve))
+    if (!IsPolylineCurve(curve))
         return 0;
     if (std::fabs(d) <= KernelEps) {
         CurveRecord* copy = CopyCurve(curve);

@@ -23,7 +23,7 @@ void LineSecondDerivative(const SolverCurve&, double, double out[3])
         out[k] = 0.0;
 }
 
-void ArcPoint(const SolverCurve& c, double t, double out[3])
+void SolverArcPoint(const SolverCurve& c, double t, double out[3])
 {
     double a = c.a0 + (c.a1 - c.a0) * t;
     double ca = std::cos(a);
@@ -53,7 +53,7 @@ void ArcSecondDerivative(const SolverCurve& c, double t, double out[3])
 }
 
 using Evaluator = void (*)(const SolverCurve&, double, double[3]);
-const Evaluator SolverPointTable[3] = {LinePoint, ArcPoint, LinePoint};
+const Evaluator SolverPointTable[3] = {LinePoint, SolverArcPoint, LinePoint};
 const Evaluator SolverDerivTable[3] = {LineDerivative, ArcDerivative, LineDerivative};
 const Evaluator SolverDeriv2Table[3] = {LineSecondDerivative, ArcSecondDerivative, LineSecondDerivative};
 

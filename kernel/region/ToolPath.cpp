@@ -91,7 +91,7 @@ KernelListNode* Push(ToolPath* path, bool front, MotionRecord* motion)
     return node;
 }
 
-bool SameXY(const Point2D& p, const Point2D& q)
+bool ToolPathSameXY(const Point2D& p, const Point2D& q)
 {
     return std::fabs(p.x - q.x) <= KernelEps && std::fabs(p.y - q.y) <= KernelEps;
 }
@@ -507,7 +507,7 @@ int AppendLoopPass(LoopRecord* loop, const Point2D* point, const LoopPosition* p
         return 0;
     Point2D last;
     if (GetToolPathLastPoint(path, &last)) {
-        if (!SameXY(last, entry)) {
+        if (!ToolPathSameXY(last, entry)) {
             PushRetractMotion(path, false, &last);
             PushPositionMotion(path, false, &last, &entry);
             PushPlungeMotion(path, false, &entry);
@@ -527,7 +527,7 @@ int JoinToolPaths(ToolPath* path, ToolPath* other)
     Point2D last;
     bool hasFirst = GetToolPathFirstPoint(other, &first) != 0;
     bool hasLast = GetToolPathLastPoint(path, &last) != 0;
-    if (!(hasFirst && hasLast && SameXY(first, last))) {
+    if (!(hasFirst && hasLast && ToolPathSameXY(first, last))) {
         PushRetractMotion(path, false, hasLast ? &last : nullptr);
         PushPositionMotion(path, false, hasLast ? &last : nullptr, hasFirst ? &first : nullptr);
         PushPlungeMotion(path, false, hasFirst ? &first : nullptr);

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool SameXY(const Point2D& p, const Point2D& q)
+bool ZigzagSameXY(const Point2D& p, const Point2D& q)
 {
     return std::fabs(p.x - q.x) <= KernelEps && std::fabs(p.y - q.y) <= KernelEps;
 }
@@ -72,7 +72,7 @@ bool MergeArcPair(EdgeRecord* a, EdgeRecord* b)
     if (!EdgeStartPoint(a, &s) || !EdgeEndPoint(a, &m) || !EdgeEndPoint(b, &e))
         return false;
     Point2D bs;
-    if (!EdgeStartPoint(b, &bs) || !SameXY(m, bs))
+    if (!EdgeStartPoint(b, &bs) || !ZigzagSameXY(m, bs))
         return false;
     CurveRecord* arc = NewArcCurveFromCentre(ca, s, e, sa);
     if (arc == nullptr)
@@ -232,7 +232,7 @@ void SplitAtStart(PieceJob& job, const Point2D& p, double s, double delta, std::
     // The pass starts at the point: across its line to the right wall, then up.
     if (!line.empty()) {
         Point2D start{p.x, y};
-        if (hasEnd && !SameXY(*end, start))
+        if (hasEnd && !ZigzagSameXY(*end, start))
             AddLineToPasses(*end, start, passes, end);
         std::vector<Stroke> first{line.front()};
         first.insert(first.end(), up.begin(), up.end());
@@ -302,7 +302,7 @@ ScanSegments* FittedScanSegments(const LoopRecord* loop, double y0, double spaci
         std::stable_sort(hits.begin(), hits.end(), [](const ScanHitRecord* a, const ScanHitRecord* b) { return a->point.x < b->point.x; });
         std::vector<ScanHitRecord*> kept;
         for (ScanHitRecord* h : hits)
-            if (kept.empty() || !SameXY(kept.back()->point, h->point))
+            if (kept.empty() || !ZigzagSameXY(kept.back()->point, h->point))
                 kept.push_back(h);
         // The intervals inside the loop between consecutive hits, joined where they meet.
         if (kept.size() >= 2) {
@@ -397,7 +397,7 @@ void AddEdgeToPasses(KernelList* passes, Point2D* end, EdgeRecord* edge)
     if (last != nullptr && last->edges != nullptr && last->edges->count > 0) {
         auto* tail = static_cast<EdgeRecord*>(last->edges->last->item);
         Point2D ts;
-        if ((tail->flags & EdgeConnector) != 0 && EdgeStartPoint(tail, &ts) && SameXY(ts, s)) {
+        if ((tail->flags & EdgeConnector) != 0 && EdgeStartPoint(tail, &ts) && ZigzagSameXY(ts, s)) {
             RemoveNode(last->edges, last->edges->last);
             FreeEdge(tail);
             if (last->edges->count == 0) {
@@ -411,7 +411,7 @@ void AddEdgeToPasses(KernelList* passes, Point2D* end, EdgeRecord* edge)
         }
     }
     Point2D current;
-    bool continues = last != nullptr && LoopEndPoint(last, &current) && SameXY(current, s);
+    bool continues = last != nullptr && LoopEndPoint(last, &current) && ZigzagSameXY(current, s);
     if (!continues) {
         last = NewLoop(nullptr, NewList());
         if (last == nullptr || last->edges == nullptr || AppendItem(passes, last) == nullptr) {
@@ -427,7 +427,7 @@ void AddEdgeToPasses(KernelList* passes, Point2D* end, EdgeRecord* edge)
 
 void AddLineToPasses(const Point2D& from, const Point2D& to, KernelList* passes, Point2D* end)
 {
-    if (SameXY(from, to))
+    if (ZigzagSameXY(from, to))
         return;
     CurveRecord* line = NewLineCurve(from, to);
     if (line == nullptr)
@@ -484,8 +484,8 @@ KernelList* MergeTouchingPasses(KernelList* passes)
                 Point2D be;
                 if (!LoopStartPoint(b, &bs) || !LoopEndPoint(b, &be))
                     continue;
-                bool starts = SameXY(bs, ae);
-                bool ends = !starts && SameXY(be, ae);
+                bool starts = ZigzagSameXY(bs, ae);
+                bool ends = !starts && ZigzagSameXY(be, ae);
                 if (!starts && !ends)
                     continue;
                 if (ends)

@@ -53,7 +53,7 @@ std::size_t Lexer::Step(std::size_t p) const
 }
 
 namespace {
-Token Fault(int code, std::size_t pos)
+Token FaultToken(int code, std::size_t pos)
 {
     Token tok;
     tok.kind = Tok::Error;
@@ -76,7 +76,7 @@ bool Lexer::SkipSpace(Token& fault)
             std::size_t q = p_ + 1;
             while (More(q) && At(q) != '}') q = Step(q);
             if (!More(q)) {
-                fault = Fault(ScriptErrorCode::BadComment, start);
+                fault = FaultToken(ScriptErrorCode::BadComment, start);
                 return false;
             }
             p_ = q + 1;
@@ -85,7 +85,7 @@ bool Lexer::SkipSpace(Token& fault)
             std::size_t q = p_ + 2;
             while (More(q) && !(At(q) == '*' && More(q + 1) && At(q + 1) == ')')) q = Step(q);
             if (!More(q)) {
-                fault = Fault(ScriptErrorCode::BadComment, start);
+                fault = FaultToken(ScriptErrorCode::BadComment, start);
                 return false;
             }
             p_ = q + 2;
@@ -158,7 +158,7 @@ Token Lexer::Read()
         return one(Tok::Dot, 1);
     case '^':
     case '@': return one(Tok::Refused, 1); // pointers
-    default: return Fault(ScriptErrorCode::BadCharacter, p_);
+    default: return FaultToken(ScriptErrorCode::BadCharacter, p_);
     }
 }
 
@@ -195,7 +195,7 @@ Token Lexer::Number(Token& tok)
     }
     std::string digits(t_.substr(p_, q - p_));
     p_ = q;
-    if (More(p_) && IsLetter(At(p_))) return Fault(ScriptErrorCode::SyntaxError, p_);
+    if (More(p_) && IsLetter(At(p_))) return FaultToken(ScriptErrorCode::SyntaxError, p_);
     if (!real) {
         // A decimal integer: within 32 bits an Integer, beyond a Real.
         std::int64_t v = 0;
@@ -217,7 +217,7 @@ Token Lexer::Number(Token& tok)
     tok.kind = Tok::Real;
     // Digits, '.' and an exponent only; read without the process locale.
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), tok.real);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return Fault(ScriptErrorCode::OutOfRange, tok.pos);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return FaultToken(ScriptErrorCode::OutOfRange, tok.pos);
     return tok;
 }
 
@@ -229,9 +229,9 @@ Token Lexer::Hex(Token& tok)
     while (More(q) && HexValue(At(q)) >= 0) {
         v = v * 16 + static_cast<std::uint64_t>(HexValue(At(q)));
         ++q;
-        if (++n > 8) return Fault(ScriptErrorCode::SyntaxError, p_);
+        if (++n > 8) return FaultToken(ScriptErrorCode::SyntaxError, p_);
     }
-    if (n == 0) return Fault(ScriptErrorCode::BadCharacter, p_);
+    if (n == 0) return FaultToken(ScriptErrorCode::BadCharacter, p_);
     p_ = q;
     tok.kind = Tok::Integer;
     tok.integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
@@ -249,7 +249,7 @@ Token Lexer::Literal(Token& tok)
             std::size_t start = p_;
             std::size_t q = p_ + 1;
             for (;;) {
-                if (!More(q) || At(q) == '\n' || At(q) == '\r') return Fault(ScriptErrorCode::BadString, start);
+                if (!More(q) || At(q) == '\n' || At(q) == '\r') return FaultToken(ScriptErrorCode::BadString, start);
                 if (At(q) == '\'') {
                     if (More(q + 1) && At(q + 1) == '\'') {
                         bytes += '\'';
@@ -281,7 +281,7 @@ Token Lexer::Literal(Token& tok)
                     ++n;
                 }
             }
-            if (n == 0 || value > 255) return Fault(ScriptErrorCode::BadString, start);
+            if (n == 0 || value > 255) return FaultToken(ScriptErrorCode::BadString, start);
             bytes += static_cast<char>(value);
             p_ = q;
         } else {

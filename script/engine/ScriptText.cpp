@@ -157,7 +157,7 @@ std::string_view Trim(std::string_view t)
     return t;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
@@ -179,10 +179,10 @@ bool ScriptStrToFloat(std::string_view text, double& value)
     if (k < t.size() && (t[k] == '+' || t[k] == '-')) negative = t[k++] == '-';
     std::size_t start = k;
     std::size_t mantissaDigits = 0;
-    while (k < t.size() && IsDigit(t[k])) ++k, ++mantissaDigits;
+    while (k < t.size() && IsDigitChar(t[k])) ++k, ++mantissaDigits;
     if (k < t.size() && t[k] == '.') {
         ++k;
-        while (k < t.size() && IsDigit(t[k])) ++k, ++mantissaDigits;
+        while (k < t.size() && IsDigitChar(t[k])) ++k, ++mantissaDigits;
     }
     if (mantissaDigits == 0) return false;
     bool negativeExponent = false;
@@ -190,7 +190,7 @@ bool ScriptStrToFloat(std::string_view text, double& value)
         ++k;
         if (k < t.size() && (t[k] == '+' || t[k] == '-')) negativeExponent = t[k++] == '-';
         std::size_t digits = 0;
-        while (k < t.size() && IsDigit(t[k])) ++k, ++digits;
+        while (k < t.size() && IsDigitChar(t[k])) ++k, ++digits;
         if (digits == 0) return false;
     }
     if (k != t.size()) return false;
@@ -220,7 +220,7 @@ bool ScriptStrToInt(std::string_view text, std::int32_t& value)
         std::size_t digits = 0;
         for (; k < t.size(); ++k, ++digits) {
             char c = t[k];
-            int h = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+            int h = IsDigitChar(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
             if (h < 0 || digits == 8) return false;
             v = v * 16 + h;
         }
@@ -232,7 +232,7 @@ bool ScriptStrToInt(std::string_view text, std::int32_t& value)
     }
     std::size_t digits = 0;
     for (; k < t.size(); ++k, ++digits) {
-        if (!IsDigit(t[k])) return false;
+        if (!IsDigitChar(t[k])) return false;
         v = v * 10 + (t[k] - '0');
         if (v > 2147483648LL) return false;
     }
@@ -267,7 +267,7 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
     // A width or precision; capped so that a huge one cannot overflow.
     auto number = [&](std::size_t& p) {
         std::size_t n = 0;
-        while (p < format.size() && IsDigit(format[p])) {
+        while (p < format.size() && IsDigitChar(format[p])) {
             if (n < 1000000000) n = n * 10 + static_cast<std::size_t>(format[p] - '0');
             ++p;
         }

@@ -5,7 +5,7 @@
 namespace script_engine {
 
 namespace {
-const Type* Builtin(TypeKind kind)
+const Type* BuiltinType(TypeKind kind)
 {
     static const std::vector<Type> types = [] {
         std::vector<Type> t(static_cast<std::size_t>(TypeKind::None) + 1);
@@ -35,12 +35,12 @@ void CopyInto(Value& to, const Value& from, const Type& t)
 }
 } // namespace
 
-const Type* IntegerType() { return Builtin(TypeKind::Integer); }
-const Type* RealType() { return Builtin(TypeKind::Real); }
-const Type* BooleanType() { return Builtin(TypeKind::Boolean); }
-const Type* CharType() { return Builtin(TypeKind::Char); }
-const Type* StringType() { return Builtin(TypeKind::String); }
-const Type* NoType() { return Builtin(TypeKind::None); }
+const Type* IntegerType() { return BuiltinType(TypeKind::Integer); }
+const Type* RealType() { return BuiltinType(TypeKind::Real); }
+const Type* BooleanType() { return BuiltinType(TypeKind::Boolean); }
+const Type* CharType() { return BuiltinType(TypeKind::Char); }
+const Type* StringType() { return BuiltinType(TypeKind::String); }
+const Type* NoType() { return BuiltinType(TypeKind::None); }
 
 bool SameType(const Type* a, const Type* b)
 {

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
+#include "tests/annotation/DimensionTestSupport.h" // Body
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/SymbolBytes.h"
 #include "view/SymbolFile.h"
@@ -23,8 +24,6 @@ inline Bytes OneLine()
     Bytes b = V1Header();
     return b << Record(0x01, 0x00, {0, 0, 10, 0, 0});
 }
-
-inline const EntityBody& Body(const DrawingWindow& w, EntitySlot s) { return w.EntityBodies.at(static_cast<std::size_t>(s)); }
 
 struct PlacedSymbol {
     double x, y, angle, scale;

@@ -22,7 +22,7 @@
 
 namespace {
 
-struct FakeMilling final : MillingServices {
+struct FakeInputMilling final : MillingServices {
     CommandHandler FindCommand(std::uint16_t) const override { return nullptr; }
     void DrawToolSweep(DrawingWindow&, double, double, double, double, double) override {}
     double ToolDiameter() const override { return 10; }
@@ -163,7 +163,7 @@ TEST_F(InputDlgTest, ThePrefixOfARowStaysAsTyped)
     EXPECT_EQ(dlg->result(), InputDlgOk);
     EXPECT_EQ(w->InputText, "M6");
 
-    FakeMilling milling;
+    FakeInputMilling milling;
     RegistrationGuard registrations;
     registrations.Neighbour(&NeighbourServices::milling, static_cast<MillingServices*>(&milling));
     Open(InputNumber | InputTools, "");
@@ -176,7 +176,7 @@ TEST_F(InputDlgTest, ThePrefixOfARowStaysAsTyped)
 
 TEST_F(InputDlgTest, ToolAndProcessLists)
 {
-    FakeMilling milling;
+    FakeInputMilling milling;
     RegistrationGuard registrations;
     registrations.Neighbour(&NeighbourServices::milling, static_cast<MillingServices*>(&milling));
     Open(InputNumber | InputTools, "");

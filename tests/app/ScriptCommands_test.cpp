@@ -33,9 +33,9 @@
 
 namespace {
 
-constexpr CommandId kProbeCommand = 0x7F01;
+constexpr CommandId kScriptProbeCommand = 0x7F01;
 int probeStarts = 0;
-void ProbeCommand(DrawingWindow&, int event)
+void ScriptProbeCommand(DrawingWindow&, int event)
 {
     if (event == 0) ++probeStarts;
 }
@@ -136,10 +136,10 @@ TEST_F(ScriptTab, ScriptFileButtonsNeedAScriptNameAndItsFile)
 TEST_F(ScriptTab, ARunLocksTheWindowAndRestoresItsCommandAndUndo)
 {
     RegistrationGuard guard;
-    guard.Command(kProbeCommand, &ProbeCommand);
+    guard.Command(kScriptProbeCommand, &ScriptProbeCommand);
     TChildForm* child = form->NewDrawingWindow("A.DG4");
     ASSERT_NE(child, nullptr);
-    StartCommand(child->Window(), kProbeCommand);
+    StartCommand(child->Window(), kScriptProbeCommand);
     probeStarts = 0;
     bool lockedDuringRun = false;
     // Once the script waits in GetPos (after its first line): the checks, then the stop.

@@ -162,14 +162,14 @@ const InterruptRow kExpectedInterrupts[] = {
     {"LocalPosBtn", "ローカル座標", 18},
 };
 
-std::vector<CommandId> g_started; // the command of every start (step 0, event 0)
-void RecordingCommand(DrawingWindow& w, int event)
+std::vector<CommandId> g_panelStarted; // the command of every start (step 0, event 0)
+void PanelRecordingCommand(DrawingWindow& w, int event)
 {
-    if (w.CommandStep == 0 && event == EventStart) g_started.push_back(w.CurrentCommand);
+    if (w.CommandStep == 0 && event == EventStart) g_panelStarted.push_back(w.CurrentCommand);
     w.CommandStep = 1;
 }
 std::vector<int> g_interrupts; // the functions started
-void WaitingInterrupt(DrawingWindow& w, int event)
+void PanelWaitingInterrupt(DrawingWindow& w, int event)
 {
     if (event == EventStart && w.InterruptStep == 0) g_interrupts.push_back(w.InterruptId);
     w.InterruptStep = 1;
@@ -212,13 +212,13 @@ struct ToolPanelTest : ::testing::Test {
 
     ToolPanelTest()
     {
-        g_started.clear();
+        g_panelStarted.clear();
         g_interrupts.clear();
         CamState() = CamJobState{};
         DimSetCenterDown() = false;
-        for (const ButtonRow& r : kExpectedButtons) f.registrations.Command(r.id, &RecordingCommand);
-        f.registrations.Command(IdleCommandId, &RecordingCommand);
-        for (const InterruptRow& r : kExpectedInterrupts) f.registrations.Interrupt(r.id, &WaitingInterrupt);
+        for (const ButtonRow& r : kExpectedButtons) f.registrations.Command(r.id, &PanelRecordingCommand);
+        f.registrations.Command(IdleCommandId, &PanelRecordingCommand);
+        for (const InterruptRow& r : kExpectedInterrupts) f.registrations.Interrupt(r.id, &PanelWaitingInterrupt);
         SetActiveDrawingWindow(&f.W());
         panel = new TToolPanel(&tabs);
         interrupts = new TInterruptButtons(&toolBars);
@@ -256,12 +256,12 @@ TEST_F(ToolPanelTest, EveryCommandButtonStartsItsCommandFromItsTab)
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(r.hint)) << r.name;
         EXPECT_EQ(b->text(), QString::fromUtf8(r.hint)) << r.name;
         b->click();
-        ASSERT_FALSE(g_started.empty()) << r.name;
-        EXPECT_EQ(g_started.back(), r.id) << r.name;
+        ASSERT_FALSE(g_panelStarted.empty()) << r.name;
+        EXPECT_EQ(g_panelStarted.back(), r.id) << r.name;
         EXPECT_EQ(f.W().CurrentCommand, r.id) << r.name;
         EXPECT_TRUE(b->isChecked()) << r.name;
     }
-    EXPECT_EQ(g_started.size(), std::size(kExpectedButtons));
+    EXPECT_EQ(g_panelStarted.size(), std::size(kExpectedButtons));
     EXPECT_EQ(Beeps(), 0);
 }
 
@@ -281,24 +281,24 @@ TEST_F(ToolPanelTest, TabClicksRestartTheTabsLastCommand)
     SetActiveDrawingWindow(nullptr);
     panel->SetActiveTab(ToolTab::Circle);
     Button("Circle5")->click();
-    EXPECT_TRUE(g_started.empty());
+    EXPECT_TRUE(g_panelStarted.empty());
     SetActiveDrawingWindow(&f.W());
     ClickTab(tabs, "Line");
     ClickTab(tabs, "Circle");
-    EXPECT_EQ(g_started, (std::vector<CommandId>{0x0100, 0x0204}));
+    EXPECT_EQ(g_panelStarted, (std::vector<CommandId>{0x0100, 0x0204}));
     // Dim -> Text -> Dim restarts the dimension command last chosen.
     ClickTab(tabs, "Dim");
     Button("Dim9")->click();
     ClickTab(tabs, "Text");
     ClickTab(tabs, "Dim");
-    EXPECT_EQ(g_started.back(), 0x0408);
+    EXPECT_EQ(g_panelStarted.back(), 0x0408);
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Dim);
     // Script stops the command; a change made by the program starts nothing.
     ClickTab(tabs, "Script");
-    EXPECT_EQ(g_started.back(), IdleCommandId);
-    const std::size_t starts = g_started.size();
+    EXPECT_EQ(g_panelStarted.back(), IdleCommandId);
+    const std::size_t starts = g_panelStarted.size();
     tabs.setCurrentWidget(panel->TabPage(ToolTab::Point));
-    EXPECT_EQ(g_started.size(), starts);
+    EXPECT_EQ(g_panelStarted.size(), starts);
     EXPECT_EQ(Beeps(), 0);
 }
 
@@ -306,7 +306,7 @@ TEST_F(ToolPanelTest, ACamJobRefusesTheTabChange)
 {
     ClickTab(tabs, "Cut");
     CamState().CamMode = 1;
-    const std::size_t starts = g_started.size();
+    const std::size_t starts = g_panelStarted.size();
     ClickTab(tabs, "Line");
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Cut);
     EXPECT_EQ(Beeps(), 1);
@@ -315,7 +315,7 @@ TEST_F(ToolPanelTest, ACamJobRefusesTheTabChange)
     QApplication::sendEvent(&tabs, &key);
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Cut);
     EXPECT_EQ(Beeps(), 2);
-    EXPECT_EQ(g_started.size(), starts);
+    EXPECT_EQ(g_panelStarted.size(), starts);
     CamState().CamMode = 0;
     QApplication::sendEvent(&tabs, &key);
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Mill);
@@ -360,7 +360,7 @@ TEST_F(ToolPanelTest, SecondInterruptBeepsAndACommandButtonEndsTheFirst)
     panel->SetActiveTab(ToolTab::Line);
     Button("Line3")->click();
     EXPECT_EQ(f.W().InterruptId, 0);
-    EXPECT_EQ(g_started.back(), 0x0102);
+    EXPECT_EQ(g_panelStarted.back(), 0x0102);
     // Without a drawing window the button beeps and stays up.
     SetActiveDrawingWindow(nullptr);
     interrupts->BoxZoomBtn->click();
@@ -529,11 +529,11 @@ TEST(ToolPanelAttach, MainWindowButtonsStartCommandsInTheActiveDrawing)
     TestHome home;
     ScopedServices user;
     setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
-    g_started.clear();
+    g_panelStarted.clear();
     RegisterMainWindowPart(&AttachToMainWindow);
     std::unique_ptr<TZrCadForm> form = StartWorkstation();
     RegistrationGuard registrations; // in place of the command the program's start entered
-    registrations.Command(0x0102, &RecordingCommand);
+    registrations.Command(0x0102, &PanelRecordingCommand);
     struct End {
         std::unique_ptr<TZrCadForm>& form;
         ~End()
@@ -553,7 +553,7 @@ TEST(ToolPanelAttach, MainWindowButtonsStartCommandsInTheActiveDrawing)
     ASSERT_NE(form->NewDrawingWindow("A.DG4"), nullptr);
     form->ToolPanel->setCurrentWidget(form->Line);
     panels.toolPanel->Button("Line3")->click();
-    EXPECT_EQ(g_started, (std::vector<CommandId>{0x0102}));
+    EXPECT_EQ(g_panelStarted, (std::vector<CommandId>{0x0102}));
     EXPECT_EQ(form->ActiveChild()->Window().CurrentCommand, 0x0102);
 }
 

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p)
+std::string SlurpFormFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -172,7 +172,7 @@ TEST_F(ZrCadFormTest, ASaveThatFailsKeepsTheWindowModified)
     EXPECT_FALSE(child->IsModified());
     EXPECT_EQ(child->Caption(), QString::fromStdString(good.string()));
     EXPECT_EQ(form->History().Places[0], good.string());
-    EXPECT_EQ(Slurp(good), EncodeDrawing(child->Window()));
+    EXPECT_EQ(SlurpFormFile(good), EncodeDrawing(child->Window()));
 }
 
 // A drawing read from a damaged file holds only part of it: the first plain save asks before it

@@ -25,13 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& p)
+std::string ReadEditedBytes(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteBytes(const fs::path& p, const std::string& bytes)
+void WriteEditedBytes(const fs::path& p, const std::string& bytes)
 {
     std::ofstream(p, std::ios::binary) << bytes;
 }
@@ -63,7 +63,7 @@ TEST_F(EditorTest, ShiftJisFilesRoundTripByteForByte)
         EXPECT_FALSE(dlg->Modified());
         const fs::path out = home.Root() / name;
         ASSERT_TRUE(dlg->SaveToFile(QString::fromStdString(out.string())));
-        EXPECT_EQ(ReadBytes(out), ReadBytes(src));
+        EXPECT_EQ(ReadEditedBytes(out), ReadEditedBytes(src));
     }
     EXPECT_TRUE(s.messages.empty());
     // The Japanese comment reaches the editor as text (0x5C trail byte of 表 included).
@@ -73,29 +73,29 @@ TEST_F(EditorTest, ShiftJisFilesRoundTripByteForByte)
 TEST_F(EditorTest, EditedCrLfFileKeepsCrLfOnEveryLine)
 {
     const fs::path path = home.Root() / "a.nc";
-    WriteBytes(path, "G00X1.\r\nG00Y2.\r\n");
+    WriteEditedBytes(path, "G00X1.\r\nG00Y2.\r\n");
     ASSERT_TRUE(dlg->LoadFromFile(QString::fromStdString(path.string())));
     QTextCursor c(dlg->Editor->document()->findBlockByNumber(0));
     c.movePosition(QTextCursor::EndOfBlock);
     c.insertText(ToQString("\n(穴)"));
     ASSERT_TRUE(dlg->SaveToFile(QString::fromStdString(path.string())));
-    EXPECT_EQ(ReadBytes(path), "G00X1.\r\n(\x8C\x8A)\r\nG00Y2.\r\n");
+    EXPECT_EQ(ReadEditedBytes(path), "G00X1.\r\n(\x8C\x8A)\r\nG00Y2.\r\n");
 }
 
 TEST_F(EditorTest, UnreadableOrUnwritableFilesReportAndKeepState)
 {
     dlg->SetText(ToQString("keep"));
     const fs::path bad = home.Root() / "bad.txt";
-    WriteBytes(bad, "ok\n\x81\n"); // a lead byte cut by the line end
+    WriteEditedBytes(bad, "ok\n\x81\n"); // a lead byte cut by the line end
     EXPECT_FALSE(dlg->LoadFromFile(QString::fromStdString(bad.string())));
     EXPECT_FALSE(dlg->LoadFromFile(QString::fromStdString((home.Root() / "missing.txt").string())));
     EXPECT_EQ(dlg->Text(), ToQString("keep"));
 
     dlg->Editor->insertPlainText(ToQString("€")); // not representable in Shift-JIS
     const fs::path target = home.Root() / "t.txt";
-    WriteBytes(target, "old");
+    WriteEditedBytes(target, "old");
     EXPECT_FALSE(dlg->SaveToFile(QString::fromStdString(target.string())));
-    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(ReadEditedBytes(target), "old");
     EXPECT_TRUE(dlg->Modified());
     EXPECT_EQ(s.messages.size(), 3u);
 }
@@ -205,7 +205,7 @@ TEST_F(EditorTest, NcModeStartsEmptyInTheNcFolderEachShowing)
 TEST_F(EditorTest, SaveAsAsksBeforeOverwritingAndShowsThePathAsSpelled)
 {
     const fs::path existing = home.Root() / "Prog.nc";
-    WriteBytes(existing, "old");
+    WriteEditedBytes(existing, "old");
     dlg->SetText(ToQString("new"));
     dlg->ExecFileDialog = [&](TZrOpenDialog& d) {
         d.FileName = QString::fromStdString(existing.string());
@@ -215,11 +215,11 @@ TEST_F(EditorTest, SaveAsAsksBeforeOverwritingAndShowsThePathAsSpelled)
     dlg->AcSaveAsExecute();
     ASSERT_EQ(s.messages.size(), 1u);
     EXPECT_EQ(s.messages[0].text, existing.string() + "\n上書きしますか");
-    EXPECT_EQ(ReadBytes(existing), "old");
+    EXPECT_EQ(ReadEditedBytes(existing), "old");
 
     s.answers = {MsgResult::Yes};
     dlg->AcSaveAsExecute();
-    EXPECT_EQ(ReadBytes(existing), "new"); // written under its own spelling
+    EXPECT_EQ(ReadEditedBytes(existing), "new"); // written under its own spelling
     EXPECT_EQ(dlg->Caption(), QString::fromStdString(existing.string()));
 }
 
@@ -230,7 +230,7 @@ TEST_F(EditorTest, SavesUnderANameThatFillsTheFileSystemLimit)
     const fs::path path = home.Root() / (name + ".NC"); // 242 bytes
     dlg->SetText(ToQString("G00X1."));
     ASSERT_TRUE(dlg->SaveToFile(ToQString(path.string())));
-    EXPECT_EQ(ReadBytes(path), "G00X1.");
+    EXPECT_EQ(ReadEditedBytes(path), "G00X1.");
     EXPECT_TRUE(s.messages.empty());
 }
 
@@ -269,5 +269,5 @@ TEST_F(EditorTest, PrintsTheTextToPdf)
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     dlg->PrintTo(printer);
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_EQ(ReadBytes(pdf).substr(0, 4), "%PDF");
+    EXPECT_EQ(ReadEditedBytes(pdf).substr(0, 4), "%PDF");
 }

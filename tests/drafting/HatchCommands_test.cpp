@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr const char* kElementPrompt = "prompt: ハッチング要素を選択して下さい。\n";
+constexpr const char* kHatchElementPrompt = "prompt: ハッチング要素を選択して下さい。\n";
 constexpr const char* kHollowPrompt = "prompt: 中抜きをしますか ｙ/ｎ\n";
-constexpr const char* kAnglePrompt = "prompt: ハッチング角度を入力して下さい。\n";
+constexpr const char* kHatchAnglePrompt = "prompt: ハッチング角度を入力して下さい。\n";
 constexpr const char* kPitchPrompt = "prompt: ハッチングピッチを入力して下さい。\n";
 
 std::string Rectangle(double x1, double y1, double x2, double y2)
@@ -52,12 +52,12 @@ std::string HatchRectangle(ReplayFixture& r, const std::string& angle, const std
 TEST(HatchCommands, RectangleAtFortyFiveDegreesGivesOneSlotOfFourSegmentsFromUpperRightToLowerLeft)
 {
     ReplayFixture r;
-    EXPECT_EQ(r.Run("view 20 12 5\n" + Rectangle(0, 0, 40, 25) + "start 0x0609"), kElementPrompt);
+    EXPECT_EQ(r.Run("view 20 12 5\n" + Rectangle(0, 0, 40, 25) + "start 0x0609"), kHatchElementPrompt);
     EXPECT_EQ(r.Run("pick 0 20 1"), kHollowPrompt);
     EXPECT_EQ(SlotsWith(r.W(), StateWork), (std::vector<EntitySlot>{0, 1, 2, 3}));
-    EXPECT_EQ(r.Run("key n"), kAnglePrompt);
+    EXPECT_EQ(r.Run("key n"), kHatchAnglePrompt);
     EXPECT_EQ(r.Run("type 45"), kPitchPrompt);
-    EXPECT_EQ(r.Run("type 10"), kElementPrompt);
+    EXPECT_EQ(r.Run("type 10"), kHatchElementPrompt);
     ASSERT_EQ(r.W().EntityCount, 5);
     const EntityHeader h = r.W().EntityHeaders[4];
     EXPECT_EQ(HeaderKind(h), KindHatch);
@@ -85,7 +85,7 @@ TEST(HatchCommands, LinesStopAtAnIslandAndResumeBeyondIt)
 {
     ReplayFixture r;
     r.Run("view 20 12 5\n" + Rectangle(0, 0, 40, 24) + "add circle 20 12 5\nstart 0x0609\npick 0 20 1");
-    EXPECT_EQ(r.Run("key y"), kElementPrompt);
+    EXPECT_EQ(r.Run("key y"), kHatchElementPrompt);
     EXPECT_EQ(r.Run("pick 4 25 12"), kHollowPrompt);
     EXPECT_EQ(PixelAt(r.W(), 20, 17), Colour::Red);
     r.Run("key n\ntype 0\ntype 5");
@@ -124,9 +124,9 @@ TEST(HatchCommands, AngleAndPitchLimitsAndTheirLastValues)
         std::string transcript; // of the pitch, or of the angle when it is refused
         double lastAngle, lastPitch;
     } cases[] = {
-        {"-90", "-5", kElementPrompt, -90, 5},
-        {"90", "0.1", kElementPrompt, 90, 0.1},
-        {"45", "100", kElementPrompt, 45, 100},
+        {"-90", "-5", kHatchElementPrompt, -90, 5},
+        {"90", "0.1", kHatchElementPrompt, 90, 0.1},
+        {"45", "100", kHatchElementPrompt, 45, 100},
         {"45", "0.09", std::string("warning: ピッチが範囲外です(0.1～100.0)\n"), 45, 10},
         {"45", "100.5", std::string("warning: ピッチが範囲外です(0.1～100.0)\n"), 45, 10},
         {"90.5", "", std::string("warning: 角度が範囲外です。\n"), 45, 10},
@@ -150,7 +150,7 @@ TEST(HatchCommands, APitchWiderThanTheRegionAddsNothingAndRecordsNoUndo)
     ReplayFixture r;
     r.Run("view 20 12 5\n" + Rectangle(0, 0, 40, 25) + "start 0x0609\npick 0 20 1\nkey n\ntype 0");
     const int groups = UndoJournal().UndoGroupNo;
-    EXPECT_EQ(r.Run("type 30"), kElementPrompt);
+    EXPECT_EQ(r.Run("type 30"), kHatchElementPrompt);
     EXPECT_EQ(r.W().EntityCount, 4);
     EXPECT_EQ(UndoJournal().UndoGroupNo, groups);
 }
@@ -178,7 +178,7 @@ TEST(HatchCommands, AnOpenContourIsRefusedAndTheMarksAlreadySetStay)
     ReplayFixture r;
     r.Run("view 0 0 5\nadd circle 0 0 5\nadd line 10 0 20 0\nadd line 20 0 20 10\n"
           "start 0x0609\npick 0 5 0\nkey y");
-    EXPECT_EQ(r.Run("pick 1 15 1"), std::string("warning: 輪郭が切れています。\n") + kElementPrompt);
+    EXPECT_EQ(r.Run("pick 1 15 1"), std::string("warning: 輪郭が切れています。\n") + kHatchElementPrompt);
     EXPECT_EQ(r.W().CommandStep, 1);
     EXPECT_EQ(SlotsWith(r.W(), StateWork), (std::vector<EntitySlot>{0}));
     // The circle alone is hatched.
@@ -195,13 +195,13 @@ TEST(HatchCommands, FailuresOfTheSweepAndTheCapacityAddNothing)
         script += "start 0x0609\n";
         for (int i = 0; i < 16; ++i) script += "pick " + std::to_string(i) + " " + std::to_string(10 * i) + " 3\nkey " + (i < 15 ? "y\n" : "n\n");
         r.Run(script + "type 0");
-        EXPECT_EQ(r.Run("type 1"), std::string("warning: 交差要素超過\n") + kElementPrompt);
+        EXPECT_EQ(r.Run("type 1"), std::string("warning: 交差要素超過\n") + kHatchElementPrompt);
         EXPECT_EQ(r.W().EntityCount, 16);
     }
     {   // A thousand lines.
         ReplayFixture r;
         r.Run("view 0 50 1\n" + Rectangle(0, 0, 1, 100.05) + "start 0x0609\npick 0 0.5 1\nkey n\ntype 0");
-        EXPECT_EQ(r.Run("type 0.1"), std::string("warning: ハッチング生成数超過\n") + kElementPrompt);
+        EXPECT_EQ(r.Run("type 0.1"), std::string("warning: ハッチング生成数超過\n") + kHatchElementPrompt);
         EXPECT_EQ(r.W().EntityCount, 4);
     }
     for (const bool room : {false, true}) { // 9 segments need 3 slots; the test counts 9 / 4 + 1
@@ -209,7 +209,7 @@ TEST(HatchCommands, FailuresOfTheSweepAndTheCapacityAddNothing)
         options.capacity = 7 + (room ? 1 : 0);
         ReplayFixture r(options);
         r.Run("view 20 50 1\n" + Rectangle(0, 0, 40, 95) + "start 0x0609\npick 0 20 1\nkey n\ntype 0");
-        EXPECT_EQ(r.Run("type 10"), (room ? std::string() : std::string("warning: 総要素量を超過します。\n")) + kElementPrompt);
+        EXPECT_EQ(r.Run("type 10"), (room ? std::string() : std::string("warning: 総要素量を超過します。\n")) + kHatchElementPrompt);
         EXPECT_EQ(r.W().EntityCount, room ? 7 : 4);
     }
 }
@@ -231,7 +231,7 @@ TEST(HatchCommands, EscDuringAWalkAtABranchReturnsToTheElementPrompt)
     r.Run("view 0 0 5\nadd line 0 0 10 0\nadd line 10 0 20 0\nadd line 10 0 10 10\nstart 0x0609");
     r.Run("pick 0 5 1");
     EXPECT_EQ(r.W().CommandStep, 2);
-    EXPECT_EQ(r.Run("key Esc"), kElementPrompt);
+    EXPECT_EQ(r.Run("key Esc"), kHatchElementPrompt);
     EXPECT_EQ(r.W().CommandStep, 1);
 }
 

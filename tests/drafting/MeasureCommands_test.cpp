@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kSquare = "view 5 5 5\n"
+constexpr const char* kMeasuredSquare = "view 5 5 5\n"
                                 "add line 0 0 10 0\n"
                                 "add line 10 0 10 10\n"
                                 "add line 10 10 0 10\n"
@@ -167,8 +167,8 @@ TEST(MeasureCommands, AreaWhicheverSideAndOfArcs)
         const char* pick;
         const char* area;
     } cases[] = {
-        {kSquare, "pick 0 5 1", "面積：100.00000"},
-        {kSquare, "pick 0 5 -1", "面積：100.00000"},
+        {kMeasuredSquare, "pick 0 5 1", "面積：100.00000"},
+        {kMeasuredSquare, "pick 0 5 -1", "面積：100.00000"},
         {"view 0 0 5\nadd arc 0 0 3 0 3.141592653589793\nadd arc 0 0 3 3.141592653589793 6.283185307179586\n", "pick 0 0 4",
          "面積：28.27433"},
         {"view 0 0 5\nadd arc 0 0 3 0 3.141592653589793\nadd arc 0 0 3 3.141592653589793 6.283185307179586\n", "pick 0 0 1",
@@ -193,7 +193,7 @@ TEST(MeasureCommands, AreaWhicheverSideAndOfArcs)
 TEST(MeasureCommands, CentroidAddsAPointThatOneUndoRemoves)
 {
     ReplayFixture r;
-    r.Run(std::string(kSquare) + "start 0x0804");
+    r.Run(std::string(kMeasuredSquare) + "start 0x0804");
     EXPECT_EQ(ReportOf(r.Run("pick 0 5 -1")), "重心計算結果||Ｘ：5.00000|Ｙ：5.00000");
     ASSERT_EQ(r.W().EntityCount, 5);
     EXPECT_EQ(Kind(r.W(), 4), KindPoint);

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr const char* kDistancePrompt = "prompt: オフセット量を入力して下さい。\n";
-constexpr const char* kElementPrompt = "prompt: オフセット要素を選択して下さい。\n";
+constexpr const char* kCopyDistancePrompt = "prompt: オフセット量を入力して下さい。\n";
+constexpr const char* kCopyElementPrompt = "prompt: オフセット要素を選択して下さい。\n";
 constexpr const char* kCopyPrompt = "prompt: コピー要素を選択して下さい。\n";
 constexpr const char* kContourPrompt = "prompt: 輪郭コピー開始要素を選択して下さい。\n";
 constexpr const char* kRangeWarning = "warning: オフセット量が範囲外です(0～100000)\n";
@@ -25,8 +25,8 @@ TEST(OffsetCopyCommands, ALineIsOffsetToTheSideOfTheClick)
     for (const Case& c : cases) {
         ReplayFixture r;
         r.Run("view 0 0 2\nadd line 0 0 10 0\nstart 0x070a");
-        EXPECT_EQ(r.Run("type 2"), kElementPrompt);
-        EXPECT_EQ(r.Run(std::string("pick 0 ") + c.click), kDistancePrompt) << c.click;
+        EXPECT_EQ(r.Run("type 2"), kCopyElementPrompt);
+        EXPECT_EQ(r.Run(std::string("pick 0 ") + c.click), kCopyDistancePrompt) << c.click;
         ASSERT_EQ(r.W().EntityCount, 2);
         EXPECT_DOUBLES_NEAR(Doubles(r.W(), 1, 4), 0, c.y, 10, c.y);
         r.Run("undo");
@@ -52,7 +52,7 @@ TEST(OffsetCopyCommands, CirclesAndArcsGrowOrShrinkByTheSideOfTheClick)
         r.Run(std::string("view 0 0 2\nadd ") + c.element + "\nstart 0x070a\ntype " + c.distance);
         const std::string out = r.Run(std::string("pick 0 ") + c.click);
         if (c.radius == 0) {
-            EXPECT_EQ(out, std::string("warning: 半径 が 負になります。\n") + kDistancePrompt) << c.element;
+            EXPECT_EQ(out, std::string("warning: 半径 が 負になります。\n") + kCopyDistancePrompt) << c.element;
             EXPECT_EQ(r.W().EntityCount, 1);
             continue;
         }
@@ -75,7 +75,7 @@ TEST(OffsetCopyCommands, TheOffsetDistanceLiesWithin0001To100000AndIsOfferedAgai
         ReplayFixture r;
         r.Run("view 0 0 2\nadd line 0 0 10 0\nstart 0x070a");
         EXPECT_EQ(r.W().RepeatValue, 10.0);
-        EXPECT_EQ(r.Run(std::string("type ") + c.value), c.accepted ? kElementPrompt : kRangeWarning) << c.value;
+        EXPECT_EQ(r.Run(std::string("type ") + c.value), c.accepted ? kCopyElementPrompt : kRangeWarning) << c.value;
         EXPECT_EQ(r.W().CommandStep, c.accepted ? 2 : 1);
         if (!c.accepted) continue;
         r.Run("pick 0 5 1");

@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr const char* kView = "view 0 0 1\n";
+constexpr const char* kTangentView = "view 0 0 1\n";
 
 TEST(TangentCircleCommand, CrossingLinesGiveFourCentresInTheirOrder)
 {
     ReplayFixture r;
     // The first line runs down the y axis, the second along the x axis.
-    r.Run(std::string(kView) + "add line 0 10 0 -10\nadd line -10 0 10 0");
+    r.Run(std::string(kTangentView) + "add line 0 10 0 -10\nadd line -10 0 10 0");
     EXPECT_EQ(r.Run("start 0x0201\npick 0 0 5\npick 1 5 0"),
               "prompt: 接円対象要素１を選択して下さい。\nprompt: 接円対象要素２を選択して下さい。\n"
               "prompt: 半径を入力して下さい。\n");
@@ -48,7 +48,7 @@ TEST(TangentCircleCommand, CasesWithoutACircle)
     };
     for (const Case& c : cases) {
         ReplayFixture r;
-        r.Run(std::string(kView) + c.drawing + "\nstart 0x0201\n" + c.picks);
+        r.Run(std::string(kTangentView) + c.drawing + "\nstart 0x0201\n" + c.picks);
         EXPECT_EQ(r.Run(std::string("type ") + c.radius),
                   "warning: 接円 は 存在しません。\nprompt: 接円対象要素１を選択して下さい。\n")
             << c.picks;
@@ -56,7 +56,7 @@ TEST(TangentCircleCommand, CasesWithoutACircle)
     }
     // A point at a circle's centre is said first.
     ReplayFixture r;
-    r.Run(std::string(kView) + "add circle 0 0 5\nadd point 0 0\nstart 0x0201\npick 0 5 0\npick 1 0 0");
+    r.Run(std::string(kTangentView) + "add circle 0 0 5\nadd point 0 0\nstart 0x0201\npick 0 5 0\npick 1 0 0");
     EXPECT_EQ(r.Run("type 3"), "warning: 点 と 中心点 が 一致しています。\nwarning: 接円 は 存在しません。\n"
                                "prompt: 接円対象要素１を選択して下さい。\n");
 }
@@ -64,7 +64,7 @@ TEST(TangentCircleCommand, CasesWithoutACircle)
 TEST(TangentCircleCommand, AClickAsNearToTwoTakesTheFirstMade)
 {
     ReplayFixture r;
-    r.Run(std::string(kView) + "add point -3 0\nadd point 3 0\nstart 0x0201\npick 0 -3 0\npick 1 3 0\ntype 5");
+    r.Run(std::string(kTangentView) + "add point -3 0\nadd point 3 0\nstart 0x0201\npick 0 -3 0\npick 1 3 0\ntype 5");
     EXPECT_EQ(r.W().SolutionCount, 2);
     r.Run("click 0 0"); // 1 from both circles
     ASSERT_EQ(r.W().EntityCount, 3);
@@ -76,7 +76,7 @@ TEST(TangentCircleCommand, OneCentreIsStoredAtOnceAndCtrlClickPointsCount)
     ReplayFixture r;
     // Two Ctrl+click points: the crossings of the x axis with two vertical lines; the line
     // through the point 2R away gives one centre.
-    r.Run(std::string(kView) + "add line -20 0 20 0\nadd line -3 -10 -3 10\nadd line 3 -10 3 10\nadd line -20 4 20 4");
+    r.Run(std::string(kTangentView) + "add line -20 0 20 0\nadd line -3 -10 -3 10\nadd line 3 -10 3 10\nadd line -20 4 20 4");
     r.Run("start 0x0201\nctrl -3 0.5\npick 3 10 4\ntype 2");
     ASSERT_EQ(r.W().EntityCount, 5);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 4, 3), -3, 2, 2);
@@ -100,7 +100,7 @@ TEST(TangentLineCommand, PointsAndCircles)
     };
     for (const Case& c : cases) {
         ReplayFixture r;
-        r.Run(std::string(kView) + c.drawing + "\nstart 0x0109");
+        r.Run(std::string(kTangentView) + c.drawing + "\nstart 0x0109");
         const std::string out = r.Run(c.picks);
         if (c.candidates == 0) {
             EXPECT_NE(out.find("warning: 接線 は 存在しません。\n"), std::string::npos) << c.picks;
@@ -115,7 +115,7 @@ TEST(TangentLineCommand, PointsAndCircles)
 TEST(TangentLineCommand, TheClickNearerAOneTakesIt)
 {
     ReplayFixture r;
-    r.Run(std::string(kView) + "add point 0 0\nadd circle 10 0 5\nstart 0x0109\npick 0 0 0\npick 1 15 0");
+    r.Run(std::string(kTangentView) + "add point 0 0\nadd circle 10 0 5\nstart 0x0109\npick 0 0 0\npick 1 15 0");
     EXPECT_EQ(r.Run("pick 1 15 0"), "beep\n");
     r.Run("click 4 -3");
     ASSERT_EQ(r.W().EntityCount, 3);
@@ -129,7 +129,7 @@ TEST(TangentLineCommand, TheClickNearerAOneTakesIt)
 TEST(TangentLineCommand, CtrlClickPointsOnAndOffCircles)
 {
     ReplayFixture r;
-    r.Run(std::string(kView) + "add circle 0 0 10\nadd line -20 0 50 0\nadd line 30 -10 30 10\nadd line 40 -10 40 10");
+    r.Run(std::string(kTangentView) + "add circle 0 0 10\nadd line -20 0 50 0\nadd line 30 -10 30 10\nadd line 40 -10 40 10");
     // A point on the circle: the tangent at it, about 200 long, stored at once.
     r.Run("start 0x0109\nctrl 10 0.5\npick 0 0 10");
     ASSERT_EQ(r.W().EntityCount, 5);

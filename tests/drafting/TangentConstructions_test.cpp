@@ -42,7 +42,7 @@ std::vector<PlanePoint> Centres(const CentreList& list)
     return v;
 }
 
-void ExpectPoints(const std::vector<PlanePoint>& actual, const std::vector<PlanePoint>& expected, const std::string& what)
+void ExpectPlanePoints(const std::vector<PlanePoint>& actual, const std::vector<PlanePoint>& expected, const std::string& what)
 {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -57,7 +57,7 @@ TEST(TangentCircleCentres, TwoLinesGiveTheFourAnglesInTheirOrder)
     // signed distances (s1, s2) are the centre's coordinates.
     CentreList out;
     TangentCircleCentresLineLine({0, 10, 0, -10}, {-10, 0, 10, 0}, 2, out);
-    ExpectPoints(Centres(out), {{-2, -2}, {2, 2}, {-2, 2}, {2, -2}}, "crossing");
+    ExpectPlanePoints(Centres(out), {{-2, -2}, {2, 2}, {-2, 2}, {2, -2}}, "crossing");
     CentreList parallel;
     TangentCircleCentresLineLine({0, 0, 10, 0}, {0, 5, -10, 5}, 2, parallel);
     EXPECT_EQ(parallel.count, 0);
@@ -118,12 +118,12 @@ TEST(TangentCircleCentres, OrderOfTheTwoPointAndOffsetConstructions)
 {
     CentreList points;
     TangentCircleCentresPointPoint({-3, 0}, {3, 0}, 5, points);
-    ExpectPoints(Centres(points), {{0, 4}, {0, -4}}, "left of P1->P2 first");
+    ExpectPlanePoints(Centres(points), {{0, 4}, {0, -4}}, "left of P1->P2 first");
     // Left parallel: along the line's direction first; right parallel: against it.
     CentreList offset;
     CentresOnOffsetLine({0, 0, 10, 0}, true, 3, {0, 0}, 5, offset);
     CentresOnOffsetLine({0, 0, 10, 0}, false, 3, {0, 0}, 5, offset);
-    ExpectPoints(Centres(offset), {{4, 3}, {-4, 3}, {-4, -3}, {4, -3}}, "offset lines");
+    ExpectPlanePoints(Centres(offset), {{4, 3}, {-4, 3}, {-4, -3}, {4, -3}}, "offset lines");
 }
 
 TEST(TangentCircleCentres, TwoCirclesInTheOrderOfTheFourFamilies)

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kView = "view 0 0 1\n";
+constexpr const char* kThreeElementView = "view 0 0 1\n";
 constexpr const char* kFirstPrompt = "prompt: 接円対象要素１を選択して下さい。\n";
 
 // The candidates on offer as (x, y, r).
@@ -73,7 +73,7 @@ TEST(ThreeElementTangentCircle, ThreeLinesWithoutATriangle)
     };
     for (const Case& c : cases) {
         ReplayFixture r;
-        r.Run(std::string(kView) + c.drawing + "\nstart 0x0202");
+        r.Run(std::string(kThreeElementView) + c.drawing + "\nstart 0x0202");
         EXPECT_EQ(r.Run(c.picks), "prompt: 接円対象要素２を選択して下さい。\nprompt: 接円対象要素３を選択して下さい。\n"
                                   "warning: " + std::string(c.warning) + "\n" + kFirstPrompt)
             << c.drawing;
@@ -89,7 +89,7 @@ TEST(ThreeElementTangentCircle, TwoParallelLinesAndACrossingLineOfferOneCircleOn
                             "pick 1 1 4\npick 2 5 3\npick 0 1 0"};
     for (const char* picks : orders) {
         ReplayFixture r;
-        r.Run(std::string(kView) + "add line 0 0 10 0\nadd line 0 4 10 4\nadd line 5 -1 5 5\nstart 0x0202\n" + picks);
+        r.Run(std::string(kThreeElementView) + "add line 0 0 10 0\nadd line 0 4 10 4\nadd line 5 -1 5 5\nstart 0x0202\n" + picks);
         const auto offered = Offered(r.W());
         ASSERT_EQ(offered.size(), 2u) << picks;
         // The crossing line runs up x = 5: -R from it is its right-hand side.
@@ -132,7 +132,7 @@ TEST(ThreeElementTangentCircle, NumericSearchOffersCirclesTouchingEveryElement)
     };
     for (const Case& c : cases) {
         ReplayFixture r;
-        r.Run(std::string(kView) + c.drawing + "\nstart 0x0202\n" + c.picks);
+        r.Run(std::string(kThreeElementView) + c.drawing + "\nstart 0x0202\n" + c.picks);
         const auto offered = Offered(r.W());
         EXPECT_GE(offered.size(), c.atLeast) << c.drawing;
         const auto& elements = ThreeElementTangentState().elements;
@@ -155,7 +155,7 @@ TEST(ThreeElementTangentCircle, NumericSearchOffersCirclesTouchingEveryElement)
     }
     // The axes and a point: exactly the two circles.
     ReplayFixture r;
-    r.Run(std::string(kView) + cases[0].drawing + "\nstart 0x0202\n" + cases[0].picks);
+    r.Run(std::string(kThreeElementView) + cases[0].drawing + "\nstart 0x0202\n" + cases[0].picks);
     auto offered = Offered(r.W());
     ASSERT_EQ(offered.size(), 2u);
     if (offered[0][2] > offered[1][2]) std::swap(offered[0], offered[1]);
@@ -173,13 +173,13 @@ TEST(ThreeElementTangentCircle, ACircleTouchingOnlyALinesExtensionIsNotFound)
 {
     // The one circle through (5, 2) and (7, 2) touching the x axis touches it at (6, 0).
     ReplayFixture shortLine;
-    shortLine.Run(std::string(kView) + "add line 0 0 1 0\nadd point 5 2\nadd point 7 2\nstart 0x0202");
+    shortLine.Run(std::string(kThreeElementView) + "add line 0 0 1 0\nadd point 5 2\nadd point 7 2\nstart 0x0202");
     EXPECT_EQ(shortLine.Run("pick 0 0.5 0\npick 1 5 2\npick 2 7 2"),
               "prompt: 接円対象要素２を選択して下さい。\nprompt: 接円対象要素３を選択して下さい。\n"
               "warning: 接円が計算できません。\n" +
                   std::string(kFirstPrompt));
     ReplayFixture longLine;
-    longLine.Run(std::string(kView) + "add line 0 0 10 0\nadd point 5 2\nadd point 7 2\nstart 0x0202");
+    longLine.Run(std::string(kThreeElementView) + "add line 0 0 10 0\nadd point 5 2\nadd point 7 2\nstart 0x0202");
     longLine.Run("pick 0 0.5 0\npick 1 5 2\npick 2 7 2");
     const auto offered = Offered(longLine.W());
     ASSERT_EQ(offered.size(), 1u);
@@ -225,7 +225,7 @@ public:
         fake = {};
         fake.script = std::move(script);
         ThreeElementTangentState().solver = &FakeSolver;
-        r.Run(std::string(kView) + "add circle 0 0 5\nadd point 20 0\nadd line -10 -10 10 -10\nstart 0x0202");
+        r.Run(std::string(kThreeElementView) + "add circle 0 0 5\nadd point 20 0\nadd line -10 -10 10 -10\nstart 0x0202");
         before_ = &Services();
         SetServices(&services);
         r.Run("pick 0 5 0\npick 1 20 0\npick 2 0 -10");

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFourElements = "add line 0 0 100 0\nadd line 0 0 0 50\nadd circle 50 25 10\nadd note 10 10 0 3.5 A";
 
-std::string Slurp(const fs::path& p)
+std::string SlurpTitleFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -43,7 +43,7 @@ TEST(TitleFrameCommands, SaveWritesTheCurrentPageUnderATypedNameAndKeepsItsStep)
     EXPECT_EQ(r.W().SaveDialog.Filter, "ZRCAD Ver4 図枠形式(*.WK4)|*.WK4");
     EXPECT_EQ(r.W().SaveDialog.DefaultExt, "WK4");
     EXPECT_EQ(r.Run("type A3YOKO"), "");
-    const std::string saved = Slurp(TitleFolder() / "A3YOKO.WK4");
+    const std::string saved = SlurpTitleFile(TitleFolder() / "A3YOKO.WK4");
     EXPECT_EQ(saved.size(), 154u);
     EXPECT_EQ(saved, EncodeTitleFrame(r.W(), 0));
     EXPECT_EQ(r.W().CommandStep, 1);
@@ -52,7 +52,7 @@ TEST(TitleFrameCommands, SaveWritesTheCurrentPageUnderATypedNameAndKeepsItsStep)
     const fs::path chosen = TitleFolder() / "other" / "ZUWAKU.WK4";
     fs::create_directories(chosen.parent_path());
     EXPECT_EQ(r.Run("file " + chosen.string()), "");
-    EXPECT_EQ(Slurp(chosen), saved);
+    EXPECT_EQ(SlurpTitleFile(chosen), saved);
     EXPECT_EQ(r.Run("rclick 1 1"), "beep\n");
     EXPECT_EQ(r.W().CommandStep, 1);
     EXPECT_EQ(r.W().Modified, 0) << "saving a frame does not touch the drawing";
@@ -71,10 +71,10 @@ TEST(TitleFrameCommands, SavingOverAFileAsksWithItsPathFirst)
     SetServices(&user);
     user.answers = {MsgResult::Cancel, MsgResult::Ok};
     r.Run("type A4");
-    EXPECT_EQ(Slurp(path), "the frame before");
+    EXPECT_EQ(SlurpTitleFile(path), "the frame before");
     r.Run("type A4");
     SetServices(&r.Session().User());
-    EXPECT_EQ(Slurp(path).size(), 154u);
+    EXPECT_EQ(SlurpTitleFile(path).size(), 154u);
     ASSERT_EQ(user.messages.size(), 2u);
     for (const ScriptedServices::Message& m : user.messages) {
         EXPECT_EQ(m.text, path.string());
@@ -105,7 +105,7 @@ TEST(TitleFrameCommands, AFailedSaveSaysSoAndLeavesTheFileAsItWas)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(said, "ask: " + path.string() + " -> ok\nwarning: 保存失敗\n");
-    EXPECT_EQ(Slurp(path), "the frame before");
+    EXPECT_EQ(SlurpTitleFile(path), "the frame before");
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator{}), 1)
         << "no temporary file is left behind";
 

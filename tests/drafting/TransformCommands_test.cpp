@@ -15,10 +15,10 @@ constexpr const char* kAnglePrompt = "prompt: 回転角度を入力して下さ�
 constexpr const char* kAxisPrompt = "prompt: 反転基準直線を選択して下さい。\n";
 constexpr const char* kBasePrompt = "prompt: スケーリング基準点を入力して下さい。\n";
 constexpr const char* kFactorPrompt = "prompt: 倍率を入力して下さい。\n";
-constexpr const char* kNothingTrapped = "warning: トラップ要素がありません。\n";
+constexpr const char* kNothingTrappedWarning = "warning: トラップ要素がありません。\n";
 
 // Traps the element that starts at slot (toggle trap).
-std::string Trap(int slot, double x, double y)
+std::string TrapForTransform(int slot, double x, double y)
 {
     return "start 0x0702\npick " + std::to_string(slot) + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
@@ -39,7 +39,7 @@ TEST(TransformCommands, RotationAnglesOfAFullTurnAreRefused)
     for (int copyMode : {0, 1}) {
         for (const Case& c : cases) {
             ReplayFixture r;
-            r.Run("view 0 0 2\nset CopyMode " + std::to_string(copyMode) + "\nadd line 1 0 10 0\n" + Trap(0, 5, 0) +
+            r.Run("view 0 0 2\nset CopyMode " + std::to_string(copyMode) + "\nadd line 1 0 10 0\n" + TrapForTransform(0, 5, 0) +
                   "start 0x0707\nrclick 0 0");
             const std::string out = r.Run(std::string("type ") + c.angle);
             if (!c.accepted) {
@@ -64,7 +64,7 @@ TEST(TransformCommands, RotationAnglesOfAFullTurnAreRefused)
 TEST(TransformCommands, AnArcTurnsItsAnglesAndStaysWithinATurn)
 {
     ReplayFixture r;
-    r.Run("view 0 0 2\nadd arc 0 0 5 6.0 6.2\n" + Trap(0, 5 * std::cos(6.1), 5 * std::sin(6.1)) +
+    r.Run("view 0 0 2\nadd arc 0 0 5 6.0 6.2\n" + TrapForTransform(0, 5 * std::cos(6.1), 5 * std::sin(6.1)) +
           "start 0x0707\nrclick 0 0\ntype 90");
     const std::vector<double> arc = Doubles(r.W(), 0, 5);
     EXPECT_NEAR(arc[0], 0, 1e-12);
@@ -76,8 +76,8 @@ TEST(TransformCommands, AnArcTurnsItsAnglesAndStaysWithinATurn)
 TEST(TransformCommands, ARotationSeriesTurnsEachCopyFurtherAndTrapsOnlyTheLast)
 {
     ReplayFixture r;
-    r.Run("view 0 0 2\nset CopyMode 1\nadd line 1 0 10 0\nadd arc 0 0 5 0 1\n" + Trap(0, 5, 0) +
-          Trap(1, 5 * std::cos(0.5), 5 * std::sin(0.5)) + "start 0x0707\nrclick 0 0\ntype 120");
+    r.Run("view 0 0 2\nset CopyMode 1\nadd line 1 0 10 0\nadd arc 0 0 5 0 1\n" + TrapForTransform(0, 5, 0) +
+          TrapForTransform(1, 5 * std::cos(0.5), 5 * std::sin(0.5)) + "start 0x0707\nrclick 0 0\ntype 120");
     EXPECT_EQ(r.Run("type 3"), kCentrePrompt);
     ASSERT_EQ(r.W().EntityCount, 8);
     for (int k = 1; k <= 3; ++k) {
@@ -108,7 +108,7 @@ TEST(TransformCommands, MirrorImagesOfPoints)
     for (const Case& c : cases) {
         ReplayFixture r;
         r.Run("view 0 0 4\nadd point " + std::to_string(c.x) + " " + std::to_string(c.y) + "\nadd line " + c.axis +
-              "\n" + Trap(0, c.x, c.y) + "start 0x0708");
+              "\n" + TrapForTransform(0, c.x, c.y) + "start 0x0708");
         EXPECT_EQ(r.Run("pick 1 0 0"), kAxisPrompt);
         EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 2), c.ex, c.ey);
     }
@@ -117,7 +117,7 @@ TEST(TransformCommands, MirrorImagesOfPoints)
 TEST(TransformCommands, MirrorStepTakesOnlyAPickedLine)
 {
     ReplayFixture r;
-    r.Run("view 0 0 2\nadd point 1 1\nadd line 0 0 0 5\n" + Trap(0, 1, 1) + "start 0x0708");
+    r.Run("view 0 0 2\nadd point 1 1\nadd line 0 0 0 5\n" + TrapForTransform(0, 1, 1) + "start 0x0708");
     EXPECT_EQ(r.Run("rclick 3 3"), "beep\n");
     EXPECT_EQ(r.Run("pick 1 0 1"), kAxisPrompt);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 2), -1, 1);
@@ -128,7 +128,7 @@ TEST(TransformCommands, MirroredArcsEllipsesAndSymbols)
     // The arc 0..π/2 of the unit circle about the y axis.
     {
         ReplayFixture r;
-        r.Run("view 0 0 4\nadd arc 0 0 1 0 1.5707963267948966\nadd line 0 -5 0 5\n" + Trap(0, 0.7, 0.7) +
+        r.Run("view 0 0 4\nadd arc 0 0 1 0 1.5707963267948966\nadd line 0 -5 0 5\n" + TrapForTransform(0, 0.7, 0.7) +
               "start 0x0708\npick 1 0 1");
         EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 5), 0, 0, 1, kHalfPi, kPi);
     }
@@ -138,7 +138,7 @@ TEST(TransformCommands, MirroredArcsEllipsesAndSymbols)
         ReplayFixture r;
         r.Run("view 0 0 4\nadd ellipse 0 0 0 10 5 0 1.5707963267948966\nadd ellipse 20 0 0.5 10 5 0 "
               "6.283185307179586\nadd line 0 -5 0 5\n" +
-              Trap(0, 7.07, 3.53) + Trap(1, 30 * std::cos(0.5), 0) + "start 0x0708\npick 2 0 1");
+              TrapForTransform(0, 7.07, 3.53) + TrapForTransform(1, 30 * std::cos(0.5), 0) + "start 0x0708\npick 2 0 1");
         const std::vector<double> e = Doubles(r.W(), 0, 7);
         EXPECT_NEAR(e[2], 0, 1e-12);
         EXPECT_NEAR(e[5], kHalfPi, 1e-12);
@@ -183,7 +183,7 @@ TEST(TransformCommands, AMirroredChainCopyIsTrappedOnItsFirstSlotOnly)
         ReplayFixture r(options);
         std::string script = "view 10 0 2\nset CopyMode 1\n" + curve + "\nadd line 0 -5 0 5\n";
         for (int i = 0; i < c.filler; ++i) script += "add point 50 40\n";
-        r.Run(script + Trap(0, 1, 1) + "start 0x0708");
+        r.Run(script + TrapForTransform(0, 1, 1) + "start 0x0708");
         const int before = r.W().EntityCount;
         EXPECT_EQ(r.Run("pick 3 0 0"),
                   std::string(c.accepted ? "" : "warning: 総要素量を超過します。\n") + kAxisPrompt);
@@ -211,7 +211,7 @@ TEST(TransformCommands, ScalingFactorsAreTakenByMagnitudeWithin001To100)
     } cases[] = {{"-2", 2}, {"1", 0}, {"-1", 0}, {"0.01", 0.01}, {"100", 100}, {"0.0099", 0}, {"100.01", 0}};
     for (const Case& c : cases) {
         ReplayFixture r;
-        r.Run("view 0 0 2\nadd circle 3 0 2\n" + Trap(0, 5, 0) + "start 0x0709");
+        r.Run("view 0 0 2\nadd circle 3 0 2\n" + TrapForTransform(0, 5, 0) + "start 0x0709");
         EXPECT_EQ(r.Run("rclick 1 0"), kFactorPrompt);
         const std::string out = r.Run(std::string("type ") + c.factor);
         if (c.taken == 0) {
@@ -267,7 +267,7 @@ TEST(TransformCommands, DimensionsAndAnnotationsAreNeverTurnedMirroredOrScaled)
             const std::vector<EntityBody> before(w.EntityBodies.begin(), w.EntityBodies.begin() + axis);
             const bool changes = withNote && c.notesScaled;
             const std::string out = r.Run(input);
-            EXPECT_EQ(out.find(kNothingTrapped) != std::string::npos, !changes) << input << out;
+            EXPECT_EQ(out.find(kNothingTrappedWarning) != std::string::npos, !changes) << input << out;
             for (EntitySlot s = 0; s < axis; ++s) EXPECT_EQ(w.EntityBodies[s] == before[s], !changes) << input;
         }
     }

@@ -9,9 +9,9 @@
 namespace {
 
 // The body of a dimension or note (kind 16..37) whose first point is (5, 5), for "add raw".
-std::string RawFirstPointAtFive() { return "0000a0400000a040" + std::string(112, '0'); }
+std::string RawTrapPointAtFive() { return "0000a0400000a040" + std::string(112, '0'); }
 
-std::string CurveThrough(int points, double y)
+std::string TrapCurveThrough(int points, double y)
 {
     std::string s = "add curve";
     for (int i = 0; i < points; ++i) s += " " + std::to_string(i) + " " + std::to_string(y + (i % 2));
@@ -32,7 +32,7 @@ TEST(TrapCommands, WindowTrapCrossesLinesCirclesArcsCurvesAndHatchingAndTestsOth
           "add curve 20 20 5 5 30 20\n"      // 7 a stored point inside: trapped
           "add hatch -5 -1 15 -1 -5 2 15 2\n" // 8 its second segment crosses: trapped
           "add note 5 5 0 3 A\n"             // 9 trapped by its insertion point
-          "add raw 16 " + RawFirstPointAtFive() + "\n" // 10 a dimension by its first point: trapped
+          "add raw 16 " + RawTrapPointAtFive() + "\n" // 10 a dimension by its first point: trapped
           "add note 20 20 0 3 B\n"           // 11 not
           "add symbol S 20 5 0 1\n"          // 12 its insertion point outside: not
           "start 0x0700");
@@ -88,7 +88,7 @@ TEST(TrapCommands, ToggleTwiceGivesTheNormalColourBackAndReleaseKeepsOtherPages)
 TEST(TrapCommands, DeletingTrappedElementsIsOneUndoStep)
 {
     ReplayFixture r;
-    r.Run("view 10 0 2\n" + CurveThrough(17, 0) + "add line 0 10 10 10\nadd line 0 20 10 20\n");
+    r.Run("view 10 0 2\n" + TrapCurveThrough(17, 0) + "add line 0 10 10 10\nadd line 0 20 10 20\n");
     ASSERT_EQ(r.W().EntityCount, 5); // a curve in three slots, then two lines
     r.Run("start 0x0702\npick 0 0 0\npick 3 5 10");
     EXPECT_EQ(r.Run("start 0x0704\nkey y"), "prompt: トラップ要素削除しますか ｙ/ｎ\nprompt: トラップ要素削除しますか ｙ/ｎ\n");

@@ -10,7 +10,7 @@
 namespace {
 
 // The window shows x from -140 to 140 and y from -98 to 98 (1000 x 700 pixels at scale 1).
-constexpr const char* kView = "view 0 0 1\n";
+constexpr const char* kTrimView = "view 0 0 1\n";
 
 TEST(TrimCommands, LineToALineBoundaryByWhereItWasPicked)
 {
@@ -29,7 +29,7 @@ TEST(TrimCommands, LineToALineBoundaryByWhereItWasPicked)
     };
     for (const Case& c : cases) {
         ReplayFixture r;
-        r.Run(std::string(kView) + c.line + "\nadd line 30 -10 30 10\nstart 0x0600");
+        r.Run(std::string(kTrimView) + c.line + "\nadd line 30 -10 30 10\nstart 0x0600");
         EXPECT_EQ(r.Run(c.pick), "prompt: 調整基準要素を選択して下さい。\n");
         EXPECT_EQ(r.Run("pick 1 30 5"), "prompt: 調整要素を選択して下さい。\n") << c.pick;
         EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 4), c.result[0], c.result[1], c.result[2], c.result[3]);
@@ -39,7 +39,7 @@ TEST(TrimCommands, LineToALineBoundaryByWhereItWasPicked)
 TEST(TrimCommands, PointBoundariesAndMisses)
 {
     ReplayFixture r;
-    r.Run(std::string(kView) + "add line 0 0 100 0\nadd circle 50 20 5\nadd line 0 5 100 5\nstart 0x0600\npick 0 20 0");
+    r.Run(std::string(kTrimView) + "add line 0 0 100 0\nadd circle 50 20 5\nadd line 0 5 100 5\nstart 0x0600\npick 0 20 0");
     // A free point: the foot of the perpendicular.
     r.Run("rclick 30 7");
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 4), 30, 0, 100, 0);
@@ -75,7 +75,7 @@ TEST(TrimCommands, CirclesBecomeArcs)
     };
     for (const Case& c : cases) {
         ReplayFixture r;
-        r.Run(std::string(kView) + c.element +
+        r.Run(std::string(kTrimView) + c.element +
               "\nadd line 5 -20 5 20\nadd line -20 30 20 30\nadd circle 1 0 2\nadd circle -20 0 10\nstart 0x0600");
         r.Run(c.pick);
         const std::string out = r.Run(c.boundary);
@@ -91,7 +91,7 @@ TEST(TrimCommands, CirclesBecomeArcs)
 TEST(TrimCommands, UndoRestoresACircle)
 {
     ReplayFixture r;
-    r.Run(std::string(kView) + "add circle 0 0 10\nadd line 5 -20 5 20\nstart 0x0600\npick 0 0 10\npick 1 5 15\nundo");
+    r.Run(std::string(kTrimView) + "add circle 0 0 10\nadd line 5 -20 5 20\nstart 0x0600\npick 0 0 10\npick 1 5 15\nundo");
     EXPECT_EQ(Kind(r.W(), 0), KindCircle);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 5), 0, 0, 10, 0, kTwoPi);
 }
@@ -99,7 +99,7 @@ TEST(TrimCommands, UndoRestoresACircle)
 TEST(TrimCommands, ContinuousTrim)
 {
     ReplayFixture r;
-    r.Run(std::string(kView) +
+    r.Run(std::string(kTrimView) +
           "add line 30 -50 30 50\nadd line 0 0 100 0\nadd line 0 10 100 10\nadd line 0 20 20 20\nadd point 5 5");
     EXPECT_EQ(r.Run("start 0x0601\nrclick 1 1\npick 0 30 5"),
               "prompt: 連続調整基準要素を選択して下さい。\nbeep\nprompt: 調整要素を選択して下さい。\n");
@@ -122,7 +122,7 @@ TEST(TrimCommands, ContinuousTrim)
 TEST(TrimCommands, WrongEventsBeep)
 {
     ReplayFixture r;
-    r.Run(std::string(kView) + "add line 0 0 100 0\nstart 0x0600");
+    r.Run(std::string(kTrimView) + "add line 0 0 100 0\nstart 0x0600");
     EXPECT_EQ(r.Run("rclick 5 5"), "beep\n"); // step 1 takes only picks (flags 0: a right click beeps)
     EXPECT_EQ(r.W().CommandStep, 1);
 }
@@ -130,7 +130,7 @@ TEST(TrimCommands, WrongEventsBeep)
 TEST(TrimCommands, VisibleEndsOfLinesAndArcs)
 {
     ReplayFixture r;
-    r.Run(kView);
+    r.Run(kTrimView);
     const DrawingWindow& w = r.W();
     EXPECT_EQ(NearerVisibleLineEnd(w, -1000, 0, 100, 0, -30, 0), 0);
     EXPECT_EQ(NearerVisibleLineEnd(w, -1000, 0, 100, 0, -10, 0), 1);

@@ -27,7 +27,7 @@ struct Call {
 };
 std::vector<Call> g_calls;
 
-void RecordingCommand(DrawingWindow& w, int event)
+void EngineRecordingCommand(DrawingWindow& w, int event)
 {
     g_calls.push_back({w.CurrentCommand, w.CommandStep, event});
     if (w.CommandStep == 0) {
@@ -40,7 +40,7 @@ void RecordingCommand(DrawingWindow& w, int event)
 
 // The box zoom as an interrupting function that waits at its first corner.
 std::vector<int> g_interruptEvents;
-void WaitingInterrupt(DrawingWindow& w, int event)
+void EngineWaitingInterrupt(DrawingWindow& w, int event)
 {
     g_interruptEvents.push_back(event);
     if (w.InterruptStep == 0) {
@@ -58,9 +58,9 @@ struct EngineTest : ::testing::Test {
     {
         g_calls.clear();
         g_interruptEvents.clear();
-        f.registrations.Command(0x0100, &RecordingCommand);
-        f.registrations.Interrupt(InterruptBoxZoom, &WaitingInterrupt);
-        f.registrations.Interrupt(InterruptLocalOrigin, &WaitingInterrupt);
+        f.registrations.Command(0x0100, &EngineRecordingCommand);
+        f.registrations.Interrupt(InterruptBoxZoom, &EngineWaitingInterrupt);
+        f.registrations.Interrupt(InterruptLocalOrigin, &EngineWaitingInterrupt);
     }
 };
 
@@ -152,8 +152,8 @@ TEST_F(EngineTest, TheKeptPromptComesBackInBlackWhateverItsColour)
 
 TEST_F(EngineTest, OneHandlerServesTwoIdsAndTellsThemApartByCurrentCommand)
 {
-    f.registrations.Command(0x0A07, &RecordingCommand);
-    f.registrations.Command(0x0A08, &RecordingCommand);
+    f.registrations.Command(0x0A07, &EngineRecordingCommand);
+    f.registrations.Command(0x0A08, &EngineRecordingCommand);
     StartCommand(w, 0x0A07);
     StartCommand(w, 0x0A08);
     ASSERT_EQ(g_calls.size(), 2u);

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kStorePi = std::numbers::pi;
 
 TEST(PreviewStore, DegenerateInputIsRefusedWithoutPoints)
 {
@@ -47,7 +47,7 @@ TEST(PreviewStore, DegenerateInputIsRefusedWithoutPoints)
     ASSERT_EQ(p.RecordLength(), 2);
     double cx, cy, r, s, e;
     ASSERT_TRUE(p.ReadArc(0, cx, cy, r, s, e));
-    EXPECT_DOUBLE_EQ(s, 5.0 - 2 * kPi);
+    EXPECT_DOUBLE_EQ(s, 5.0 - 2 * kStorePi);
     EXPECT_EQ(e, 1.0);
     EXPECT_EQ(p.Record(1).Kind, etSolid);
     EXPECT_EQ(scope.services.beeps, 0);
@@ -173,7 +173,7 @@ struct Dg4 {
     void Circle(int page, double cx, double cy, double r)
     {
         U32(H(2, page));
-        D(cx), D(cy), D(r), D(0), D(2 * kPi);
+        D(cx), D(cy), D(r), D(0), D(2 * kStorePi);
     }
     std::span<const std::uint8_t> Span() const
     {
@@ -224,7 +224,7 @@ TEST_F(PreviewDrawing, PenColoursAndLineTypes)
 {
     Dg4 f;
     f.U32(Dg4::H(5, 0, 0, 1)); // an ellipse with pen 1
-    for (double v : {0.0, 0.0, 0.0, 2.0, 1.0, 0.0, 2 * kPi}) f.D(v);
+    for (double v : {0.0, 0.0, 0.0, 2.0, 1.0, 0.0, 2 * kStorePi}) f.D(v);
     f.Line(0, 0, 0, 1, 0, 0, 7);
     f.Line(0, 0, 1, 1, 1, 1, 3);
     f.Line(0, 0, 2, 1, 2, 4, 2);
@@ -304,7 +304,7 @@ TEST_F(PreviewDrawing, MissingTitleFrameLeavesTheDrawing)
     frame.push_back('\0');
     Dg4 body; // only its number writers
     body.bytes.clear();
-    body.U32(2), body.D(1), body.D(1), body.D(2), body.D(0), body.D(2 * kPi);
+    body.U32(2), body.D(1), body.D(1), body.D(2), body.D(0), body.D(2 * kStorePi);
     body.U32(32), body.F(0), body.F(0), body.F(0), body.F(3), body.I(-1); // a note without text
     body.U32(32), body.F(1), body.F(0), body.F(0), body.F(3), body.I(0), body.Str("T");
     std::ofstream(dir / "NONE.WK4", std::ios::binary) << frame << body.bytes;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kViewPi = std::numbers::pi;
 
 class PreviewView : public ::testing::Test {
 protected:
@@ -68,7 +68,7 @@ TEST_F(PreviewView, CircleSidesAndArcs)
 
 TEST_F(PreviewView, TextWrittenOrBoxed)
 {
-    panel.DispText(canvas, 0, 0, kPi / 2, 3.2, "AB");
+    panel.DispText(canvas, 0, 0, kViewPi / 2, 3.2, "AB");
     ASSERT_EQ(canvas.Count(CanvasOp::TextOutRotated), 1);
     const CanvasOp& t = canvas.ops.back();
     EXPECT_EQ(t.escapement, 900);
@@ -99,7 +99,7 @@ TEST_F(PreviewView, FillsOutsideTheClipDrawNothing)
 TEST_F(PreviewView, LinearDimensionHeads)
 {
     // Text between the feet: the line joins them and the heads point outward.
-    panel.AddDim(20, 10, 0, 0, 40, 0, kPi / 2, 9, 9, 0, "", "");
+    panel.AddDim(20, 10, 0, 0, 40, 0, kViewPi / 2, 9, 9, 0, "", "");
     panel.DrawRecord(canvas, 0);
     auto segments = canvas.Segments();
     // Two extension lines, the dimension line, two strokes per head.
@@ -118,7 +118,7 @@ TEST_F(PreviewView, LinearDimensionHeads)
     // Text beyond the right foot: the line runs 5·DS past the left foot to the text point.
     canvas.Clear();
     panel.SetDimScale(2);
-    panel.AddDim(50, 10, 0, 0, 40, 0, kPi / 2, 9, 9, 0, "", "");
+    panel.AddDim(50, 10, 0, 0, 40, 0, kViewPi / 2, 9, 9, 0, "", "");
     panel.DrawRecord(canvas, 1);
     segments = canvas.Segments();
     double Xr, Xt, Xf, Y;
@@ -140,7 +140,7 @@ TEST_F(PreviewView, ArrowsAndBalloons)
     EXPECT_FALSE(CADPanel::DimVector(10, 0, 0, 0, angle));
     EXPECT_NEAR(angle, 0, 1e-12);
     EXPECT_TRUE(CADPanel::DimVector(0, 0, 0, 10, angle));
-    EXPECT_NEAR(angle, kPi / 2, 1e-12);
+    EXPECT_NEAR(angle, kViewPi / 2, 1e-12);
 
     panel.DispArrow(canvas, 0, 0, 0, 0, 9);
     const auto s = canvas.Segments();
@@ -169,7 +169,7 @@ TEST_F(PreviewView, AutoScaleFitsAndCentres)
     CADPanel dims;
     dims.Resize(284, 304);
     dims.FScale = 3;
-    dims.AddDim(50, 10, 0, 0, 100, 0, kPi / 2, 9, 9, 0, "", "");
+    dims.AddDim(50, 10, 0, 0, 100, 0, kViewPi / 2, 9, 9, 0, "", "");
     dims.AutoScale();
     EXPECT_EQ(dims.FScale, 3);
     EXPECT_EQ(dims.FOffsetX, 0);

@@ -39,7 +39,7 @@ std::string FixtureText(const std::string& name)
     return bytes.str();
 }
 
-std::string Entities(std::string_view pairs) { return Dxf("0 SECTION|2 ENTITIES|" + std::string(pairs) + "|0 ENDSEC|0 EOF"); }
+std::string EntitiesSection(std::string_view pairs) { return Dxf("0 SECTION|2 ENTITIES|" + std::string(pairs) + "|0 ENDSEC|0 EOF"); }
 
 std::string Layers(std::string_view layerPairs)
 {
@@ -103,7 +103,7 @@ TEST_F(DxfReaderTest, LayersSelectPages)
     for (const Case& c : cases) {
         NewDrawingDefaults(m);
         InitPage(m, 0);
-        Read(Layers(c.layers) + Entities(std::string(kLine) + "|8 " + c.entityLayer), DxfInOptions{c.pageCheck, true, true});
+        Read(Layers(c.layers) + EntitiesSection(std::string(kLine) + "|8 " + c.entityLayer), DxfInOptions{c.pageCheck, true, true});
         SCOPED_TRACE(std::string(c.layers) + " / " + c.entityLayer);
         ASSERT_EQ(m.EntityCount, 1);
         EXPECT_EQ(HeaderPage(H(0)), c.page);
@@ -151,7 +151,7 @@ TEST_F(DxfReaderTest, ReleasesAndValueRanges)
         EXPECT_EQ(HeaderPage(H(1)), 2);
     }
     // A release before 2007 keeps its bytes, UTF-8 or not.
-    Read(Dxf("0 SECTION|2 HEADER|9 $ACADVER|1 AC1018|0 ENDSEC") + Entities("0 TEXT|1 \xe5\xaf\xb8"));
+    Read(Dxf("0 SECTION|2 HEADER|9 $ACADVER|1 AC1018|0 ENDSEC") + EntitiesSection("0 TEXT|1 \xe5\xaf\xb8"));
     EXPECT_EQ(Text(m.EntityCount - 1, 16), "\xe5\xaf\xb8");
     EXPECT_TRUE(DxfUtf8Release("AC1021"));
     EXPECT_TRUE(DxfUtf8Release(" AC1032 "));
@@ -176,7 +176,7 @@ TEST_F(DxfReaderTest, LineTypes)
 {
     Settings().CurrentLineType = 5;
     const std::string layers = Layers("0 LAYER|2 0|6 CONTINUOUS|0 LAYER|2 H|6 HIDDEN");
-    Read(layers + Entities(std::string(kLine) + "|8 H|" + kLine + "|8 H|6 BYLAYER|" + kLine + "|6 CENTER|8 H|" + kLine +
+    Read(layers + EntitiesSection(std::string(kLine) + "|8 H|" + kLine + "|8 H|6 BYLAYER|" + kLine + "|6 CENTER|8 H|" + kLine +
                            "|8 0|" + kLine + "|6 PHANTOM|" + kLine + "|6 Continuous"));
     ASSERT_EQ(m.EntityCount, 6);
     EXPECT_EQ(HeaderLineType(H(0)), 1); // the layer's type, also for the last layer of the table
@@ -212,7 +212,7 @@ TEST_F(DxfReaderTest, ExtentsShift)
         NewDrawingDefaults(m);
         InitPage(m, 0);
         Read(Dxf("0 SECTION|2 HEADER|9 $EXTMIN|" + std::string(c.extmin) + "|30 0|9 $EXTMAX|10 300|20 300|0 ENDSEC") +
-                 Entities("0 LINE|10 100|20 50|11 200|21 50"),
+                 EntitiesSection("0 LINE|10 100|20 50|11 200|21 50"),
              DxfInOptions{false, c.shiftCheck, true});
         SCOPED_TRACE(c.extmin);
         ASSERT_EQ(m.EntityCount, 1);
@@ -224,7 +224,7 @@ TEST_F(DxfReaderTest, ExtentsShift)
 
 TEST_F(DxfReaderTest, ArcsTextsAndHeights)
 {
-    Read(Entities("0 ARC|10 0|20 0|40 30|50 350|51 10|"
+    Read(EntitiesSection("0 ARC|10 0|20 0|40 30|50 350|51 10|"
                   "0 TEXT|10 1|20 2|40 0|1 %%c20|"
                   "0 TEXT|40 500|50 90|1 50%%%|"
                   "0 ATTRIB|40 2.5|1 %%uA%%u|"
@@ -256,19 +256,19 @@ TEST_F(DxfReaderTest, Polylines)
         s.replace(s.find("X0"), 2, x0);
         return s;
     };
-    Read(Entities(with("0")));
+    Read(EntitiesSection(with("0")));
     EXPECT_EQ(m.EntityCount, 4);
     NewDrawingDefaults(m);
-    Read(Entities(with("20000")));
+    Read(EntitiesSection(with("20000")));
     EXPECT_EQ(m.EntityCount, 3) << "no closing line beyond 10000";
     NewDrawingDefaults(m);
-    Read(Entities("0 POLYLINE|70 0|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 VERTEX|10 20|0 VERTEX|10 30|20 0|0 SEQEND|" + std::string(kLine)));
+    Read(EntitiesSection("0 POLYLINE|70 0|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 VERTEX|10 20|0 VERTEX|10 30|20 0|0 SEQEND|" + std::string(kLine)));
     EXPECT_EQ(m.EntityCount, 2) << "a vertex without 20 ends the polyline; the file goes on";
     NewDrawingDefaults(m);
-    Read(Entities("0 POLYLINE|70 8|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 VERTEX|10 10|20 10|0 SEQEND"));
+    Read(EntitiesSection("0 POLYLINE|70 8|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 VERTEX|10 10|20 10|0 SEQEND"));
     EXPECT_EQ(m.EntityCount, 2) << "only flag 1 closes";
     NewDrawingDefaults(m);
-    Read(Entities("0 POLYLINE|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|" + std::string(kLine)));
+    Read(EntitiesSection("0 POLYLINE|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|" + std::string(kLine)));
     EXPECT_EQ(m.EntityCount, 2) << "a polyline without SEQEND ends at the next entity";
 }
 
@@ -277,7 +277,7 @@ TEST_F(DxfReaderTest, BlocksAndInserts)
     const std::string blocks = Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 B|10 10|20 10|0 LINE|8 Z|10 10|20 10|11 20|21 10|"
                                    "0 POLYLINE|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|0 SEQEND|"
                                    "0 TEXT|10 10|20 10|40 500|1 T|0 ENDBLK|0 ENDSEC");
-    const std::string insert = Entities("0 INSERT|2 B|10 100|20 100|41 2|42 2|50 90|0 INSERT|2 C|10 0|20 0");
+    const std::string insert = EntitiesSection("0 INSERT|2 B|10 100|20 100|41 2|42 2|50 90|0 INSERT|2 C|10 0|20 0");
     Read(blocks + insert);
     ASSERT_EQ(m.EntityCount, 5);
     EXPECT_DOUBLE_EQ(D(0, 0), 100);
@@ -300,7 +300,7 @@ TEST_F(DxfReaderTest, BlockTableOverflow)
     std::string blocks = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nB\n";
     for (int i = 0; i < 100000; ++i) blocks += "  0\nPOINT\n 10\n" + std::to_string(i) + "\n";
     blocks += "  0\nENDSEC\n";
-    Read(blocks + Entities("0 INSERT|2 B"));
+    Read(blocks + EntitiesSection("0 INSERT|2 B"));
     EXPECT_EQ(m.EntityCount, kDxfBlockRecordLimit - 1) << "the header and the first 99998 points";
     EXPECT_DOUBLE_EQ(D(m.EntityCount - 1, 0), 99997.0) << "nothing written over";
     EXPECT_EQ(services.messages, std::vector<std::string>{kDxfBlockOverflowMessage});
@@ -309,7 +309,7 @@ TEST_F(DxfReaderTest, BlockTableOverflow)
 TEST_F(DxfReaderTest, Dimensions)
 {
     const std::string dim = "0 DIMENSION|10 100|20 20|11 50|21 21|13 0|23 0|14 100|24 0|";
-    Read(Entities(dim + "50 45|70 0|" + dim + "70 161|" + dim + "70 160|" + dim + "70 1|" + dim + "50 90|70 32|" + dim +
+    Read(EntitiesSection(dim + "50 45|70 0|" + dim + "70 161|" + dim + "70 160|" + dim + "70 1|" + dim + "50 90|70 32|" + dim +
                   "70 2|0 DIMENSION|13 5|23 5|14 5|24 5"));
     ASSERT_EQ(m.EntityCount, 4);
     EXPECT_EQ(HeaderKind(H(0)), KindLinearDim);
@@ -345,7 +345,7 @@ TEST_F(DxfReaderTest, LineEndsAndLongLines)
 TEST_F(DxfReaderTest, NamesAreWholeGroupValues)
 {
     Read(Layers("0 LAYER|2 TEXT|0 LAYER|2 LINE") +
-         Entities("0 LWPOLYLINE|8 LINE|90 2|10 5|20 5|10 9|20 9|0 MTEXT|8 TEXT|1 X|0 ELLIPSE|8 CIRCLE|10 0|20 0|40 0.5|"
+         EntitiesSection("0 LWPOLYLINE|8 LINE|90 2|10 5|20 5|10 9|20 9|0 MTEXT|8 TEXT|1 X|0 ELLIPSE|8 CIRCLE|10 0|20 0|40 0.5|"
                   "0 TEXT|1 LINE|0 LINEX|10 0|20 0|11 1|21 1|0 LINE  |10 0|20 0|11 2|21 2"));
     ASSERT_EQ(m.EntityCount, 2);
     EXPECT_EQ(HeaderKind(H(0)), KindNote);
@@ -355,23 +355,23 @@ TEST_F(DxfReaderTest, NamesAreWholeGroupValues)
 TEST_F(DxfReaderTest, BrokenFilesLoseNothing)
 {
     // A value that does not parse drops its entity, and the next one is read.
-    Read(Entities("0 LINE|10 abc|20 0|11 5|21 5|" + std::string(kLine) + "|0 CIRCLE|10 1|20 1|40 nan|0 POINT|10 inf"));
+    Read(EntitiesSection("0 LINE|10 abc|20 0|11 5|21 5|" + std::string(kLine) + "|0 CIRCLE|10 1|20 1|40 nan|0 POINT|10 inf"));
     EXPECT_EQ(m.EntityCount, 1);
     // In the BLOCKS section it ends the section; what follows is read where it stands.
     NewDrawingDefaults(m);
     Read(Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 B|0 LINE|10 x|0 LINE|10 0|20 0|11 7|21 0|0 ENDBLK|0 ENDSEC") +
-         Entities("0 INSERT|2 B"));
+         EntitiesSection("0 INSERT|2 B"));
     ASSERT_EQ(m.EntityCount, 1);
     EXPECT_DOUBLE_EQ(D(0, 16), 7);
     // Truncated files, a code line without a number, garbage: whatever was read stays.
-    const std::string whole = Entities(std::string(kLine) + "|" + kLine + "|" + kLine);
+    const std::string whole = EntitiesSection(std::string(kLine) + "|" + kLine + "|" + kLine);
     for (std::size_t cut = 0; cut < whole.size(); cut += 7) {
         NewDrawingDefaults(m);
         Read(whole.substr(0, cut));
         EXPECT_LE(m.EntityCount, 3);
     }
     NewDrawingDefaults(m);
-    Read(Entities("x1 7|0 LINE|zz 9|10 0|20 0|11 3|21 0"));
+    Read(EntitiesSection("x1 7|0 LINE|zz 9|10 0|20 0|11 3|21 0"));
     EXPECT_EQ(m.EntityCount, 1);
     NewDrawingDefaults(m);
     Read(std::string("\x00\xff\r\r\n\n 0\n", 10) + std::string(5000, '\0'));
@@ -394,7 +394,7 @@ TEST_F(DxfReaderTest, CapacityEndsTheRead)
     services.messages.clear();
     DrawingModel small(3, 100);
     NewDrawingDefaults(small);
-    std::istringstream in(Entities("0 POLYLINE|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|"
+    std::istringstream in(EntitiesSection("0 POLYLINE|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|"
                                    "0 VERTEX|10 0|20 1|0 VERTEX|10 0|20 2|0 SEQEND|" + std::string(kLine)));
     const DxfReadReport report = ReadDxfStream(small, in, {});
     EXPECT_EQ(small.EntityCount, 3);

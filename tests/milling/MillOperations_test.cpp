@@ -135,7 +135,7 @@ Lines From(const Lines& block, const std::string& text)
     return {};
 }
 
-constexpr const char* kSquare = "add line 0 0 100 0\nadd line 100 0 100 100\nadd line 100 100 0 100\nadd line 0 100 0 0\n";
+constexpr const char* kMillSquare = "add line 0 0 100 0\nadd line 100 0 100 100\nadd line 100 100 0 100\nadd line 0 100 0 0\n";
 constexpr const char* kContourTool = "start 0x0a03\ntype 1\nmillinfo ok\ntype 5\n";
 
 TEST_F(MillOperations, ContourOfCircles)
@@ -177,7 +177,7 @@ TEST_F(MillOperations, ContourOfCircles)
 TEST_F(MillOperations, ContourLeadOutAndRefusedApproaches)
 {
     StartJob([](MillPostRecord& p) { p.ContROut = 1; });
-    r.Run(std::string(kSquare) + "fit");
+    r.Run(std::string(kMillSquare) + "fit");
     r.Run("start 0x0a03\ntype 1\nmillinfo EditThick=0.5 ok\ntype 5");
     // 3 inside a wall: between the outline and the path, the plunge would cut the wall.
     EXPECT_EQ(r.Run("pick 3 0 50\nrclick 3 50"), "prompt: 開始点を入力して下さい。\n"
@@ -259,7 +259,7 @@ TEST_F(MillOperations, LineMillingPasses)
 TEST_F(MillOperations, CompensatedApproaches)
 {
     StartJob([](MillPostRecord& p) { p.ContROut = 1; });
-    r.Run(std::string(kSquare) + "add circle 200 0 20\nfit");
+    r.Run(std::string(kMillSquare) + "add circle 200 0 20\nfit");
     EXPECT_EQ(r.Run("start 0x0a04\ntype 1\nmillinfo ok\ntype 5"),
               "prompt: 工具番号を入力して下さい\nprompt: 加工深さを入力してください\nmillinfo: ok 5 0 -5 0 0\n"
               "prompt: 輪郭補正付き加工要素を選択して下さい\n");
@@ -292,7 +292,7 @@ TEST_F(MillOperations, CompensatedApproaches)
 TEST_F(MillOperations, CompensationNumbersAndSides)
 {
     StartJob();
-    r.Run(std::string(kSquare) + "fit");
+    r.Run(std::string(kMillSquare) + "fit");
     r.Run("start 0x0a04\ntype 1\nmillinfo EditD=3 ok\ntype 5\npick 0 50 0\nrclick 50 6");
     EXPECT_EQ(From(Block(0), "G41")[0], "G41G01X50.0Y0.0D 3F300");
     EXPECT_EQ(From(Block(0), "G40")[0], "G40X50.0Y6.0");
@@ -303,7 +303,7 @@ TEST_F(MillOperations, CompensationNumbersAndSides)
 TEST_F(MillOperations, CompensatedOpenChains)
 {
     StartJob();
-    r.Run(std::string(kSquare) + "add line 0 150 60 150\nfit");
+    r.Run(std::string(kMillSquare) + "add line 0 150 60 150\nfit");
     EXPECT_EQ(r.Run("start 0x0a05\ntype 1\nmillinfo ok\ntype 5\npick 4 30 150\nrclick -10 160"),
               "prompt: 工具番号を入力して下さい\nprompt: 加工深さを入力してください\nmillinfo: ok 5 0 -5 0 0\n"
               "prompt: 開輪郭補正付き加工要素を選択して下さい\nprompt: 開始点を入力して下さい\n"
@@ -392,7 +392,7 @@ TEST_F(MillOperations, WalksThatFailOrBranch)
 TEST_F(MillOperations, TracksOfTheOperations)
 {
     StartJob([](MillPostRecord& p) { p.ContROut = 1; });
-    r.Run(std::string(kSquare) + "add line 0 150 60 150\nadd line 200 0 250 0\nfit");
+    r.Run(std::string(kMillSquare) + "add line 0 150 60 150\nadd line 200 0 250 0\nfit");
     r.Run("start 0x0a04\ntype 1\nmillinfo ok\ntype 5\npick 0 50 0\nrclick 50 20\npick 0 50 0\nrclick 50 6");
     r.Run("start 0x0a05\ntype 1\nmillinfo ok\ntype 5\npick 4 30 150\nrclick -10 160");
     r.Run("start 0x0a06\ntype 1\nmillinfo EditZStep=3 ok\ntype 5\npick 5 220 1");

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Text(const DrawingModel& m, const EntityBody& b, int off) { return GetString(m, BodyInt32(b, off)); }
+std::string V1Text(const DrawingModel& m, const EntityBody& b, int off) { return GetString(m, BodyInt32(b, off)); }
 
 struct Loaded {
     std::unique_ptr<DrawingModel> m = NewModel();
@@ -40,7 +40,7 @@ TEST(DrawingFileV1, GeometryKeepsItsBodyAndMovesTheHeaderBits)
     EXPECT_EQ(BodyDouble(d.B(0), 24), 40.0);
     // Symbol on page 1: the path below the symbol folder becomes a text; bytes past 36 are clear.
     EXPECT_EQ(d.H(1), 0x4u | 1u << 8 | 1u << 19);
-    EXPECT_EQ(Text(*d.m, d.B(1), 32), "BOLT.ZRS");
+    EXPECT_EQ(V1Text(*d.m, d.B(1), 32), "BOLT.ZRS");
     EXPECT_EQ(BodyInt32(d.B(1), 36), 0);
     // Curve chain: count 8 with the chain bit, then count 2.
     EXPECT_EQ(HeaderCount(d.H(2)), 8);
@@ -58,7 +58,7 @@ TEST(DrawingFileV1, GeometryKeepsItsBodyAndMovesTheHeaderBits)
     };
     for (const auto& [path, name] : symbols) {
         Loaded one({OldRecord(0, 0, 4).Text(32, path)});
-        EXPECT_EQ(Text(*one.m, one.B(0), 32), name) << path;
+        EXPECT_EQ(V1Text(*one.m, one.B(0), 32), name) << path;
         if (name.empty()) {
             EXPECT_EQ(BodyInt32(one.B(0), 32), -1);
         }
@@ -134,12 +134,12 @@ TEST(DrawingFileV1, AnnotationsPagesAndOtherRecords)
     EXPECT_EQ(HeaderLineType(note), 3);
     EXPECT_TRUE(HeaderSlant(note));
     EXPECT_EQ(BodyFloat(d.B(7), 12), 3.5f);
-    EXPECT_EQ(Text(*d.m, d.B(7), 16), "NOTE");
+    EXPECT_EQ(V1Text(*d.m, d.B(7), 16), "NOTE");
     // Balloon: texts at 20 and 42 become the fields at 20 and 24.
     EXPECT_EQ(HeaderKind(d.H(8)), KindBalloon);
     EXPECT_EQ(BodyFloat(d.B(8), 16), 4.0f);
-    EXPECT_EQ(Text(*d.m, d.B(8), 20), "12");
-    EXPECT_EQ(Text(*d.m, d.B(8), 24), "B");
+    EXPECT_EQ(V1Text(*d.m, d.B(8), 20), "12");
+    EXPECT_EQ(V1Text(*d.m, d.B(8), 24), "B");
     EXPECT_EQ(d.m->EntityCount, 9);
 
     // Page record: paper 5 is A4 upright.

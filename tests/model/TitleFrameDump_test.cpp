@@ -21,7 +21,7 @@ using namespace drawingfile_test;
 
 const std::string kFixtures = std::string(ZR_FIXTURES) + "/title/";
 
-std::string Slurp(const fs::path& p)
+std::string SlurpDump(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -44,7 +44,7 @@ TEST(TitleFrameDump, DescribesFilesOfBothLayoutsAsStored)
         const ToolResult r = RunTool(ZRDG, {"frame-dump", kFixtures + name});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(Parse(r.out), Parse(Slurp(kFixtures + name + ".json")));
+        EXPECT_EQ(Parse(r.out), Parse(SlurpDump(kFixtures + name + ".json")));
     }
 }
 
@@ -59,7 +59,7 @@ TEST(TitleFrameDump, TheFixtureFrameIsWhatTheProgramWritesForItsPage)
     Floats(note, 0, {10, 10, 0, 3.5f});
     SetBodyInt32(note, 16, AddString(*m, "A"));
     Append(*m, MakeHeader(KindNote, 0, 0, 0, true), note);
-    EXPECT_EQ(EncodeTitleFrame(*m, 0), Slurp(kFixtures + "FRAME.WK4"));
+    EXPECT_EQ(EncodeTitleFrame(*m, 0), SlurpDump(kFixtures + "FRAME.WK4"));
 }
 
 TEST(TitleFrameDump, RefusesWhatIsNoTitleFrameFile)

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 std::span<const std::uint8_t> BytesOf(const std::string& s) { return Bytes(s); }
 
-EntityBody NoteBody(std::int32_t textIndex)
+EntityBody TitleNoteBody(std::int32_t textIndex)
 {
     EntityBody b{};
     Floats(b, 0, {255, 35, 0.5f, 5});
@@ -33,7 +33,7 @@ void FourElementPage(DrawingModel& m)
     Append(m, MakeHeader(KindLine, 0, 0, 3, false), Body({{0, 0}, {8, 0}, {16, 100}, {24, 0}}));
     Append(m, MakeHeader(KindLine, 0, 5, 0, false), Body({{0, 0}, {8, 0}, {16, 0}, {24, 50}}));
     Append(m, MakeHeader(KindCircle, 0, 0, 0, false), Body({{0, 50}, {8, 25}, {16, 10}, {24, 0}, {32, 2 * std::numbers::pi}}));
-    Append(m, MakeHeader(KindNote, 0, 0, 0, true), NoteBody(AddString(m, "A")));
+    Append(m, MakeHeader(KindNote, 0, 0, 0, true), TitleNoteBody(AddString(m, "A")));
 }
 
 TEST(TitleFrameFile, APageOfTwoLinesACircleAndANoteSavesAs154Bytes)
@@ -76,12 +76,12 @@ TEST(TitleFrameFile, OnlyLiveElementsOfThePageAreSavedAndConstructionFiguresAreL
     Append(*m, MakeHeader(KindCircle, 0, LineConstruction, 0, false), Body({{16, 1}}));
     Append(*m, MakeHeader(KindArc, 0, LineConstruction, 0, false), Body({{16, 1}}));
     const EntitySlot point = Append(*m, MakeHeader(KindPoint, 0, LineConstruction, 0, false), Body({}));
-    const EntitySlot note = Append(*m, MakeHeader(KindNote, 0, LineConstruction, 0, false), NoteBody(-1));
+    const EntitySlot note = Append(*m, MakeHeader(KindNote, 0, LineConstruction, 0, false), TitleNoteBody(-1));
     // A note whose index names no text, and one naming an empty text, are saved without one.
-    Append(*m, MakeHeader(KindNote, 0, 0, 0, false), NoteBody(m->StringCount + 5));
+    Append(*m, MakeHeader(KindNote, 0, 0, 0, false), TitleNoteBody(m->StringCount + 5));
     const std::int32_t empty = AddString(*m, "x");
     ASSERT_TRUE(ReplaceString(*m, empty, ""));
-    Append(*m, MakeHeader(KindNote, 0, 0, 0, false), NoteBody(empty));
+    Append(*m, MakeHeader(KindNote, 0, 0, 0, false), TitleNoteBody(empty));
     // A header word's top byte is kept as it is.
     EntityHeader high = MakeHeader(KindLine, 0, 1, 2, false) | 0xA5000000u;
     const EntitySlot highLine = Append(*m, high, Body({{0, 7}}));
@@ -139,8 +139,8 @@ TEST(TitleFrameFile, NotesOfOneAnd254BytesReadBackAndEveryTruncationReadsAPrefix
 {
     auto m = NewModel();
     FourElementPage(*m);
-    Append(*m, MakeHeader(KindNote, 0, 0, 0, false), NoteBody(AddString(*m, std::string(254, '\x82'))));
-    Append(*m, MakeHeader(KindNote, 0, 0, 0, false), NoteBody(AddString(*m, "\x8e\xe5")));
+    Append(*m, MakeHeader(KindNote, 0, 0, 0, false), TitleNoteBody(AddString(*m, std::string(254, '\x82'))));
+    Append(*m, MakeHeader(KindNote, 0, 0, 0, false), TitleNoteBody(AddString(*m, "\x8e\xe5")));
     Append(*m, MakeHeader(KindArc, 0, 2, 0, false), Body({{0, 1}, {8, 2}, {16, 3}, {24, 0.5}, {32, 1.5}}));
     const std::string file = EncodeTitleFrame(*m, 0);
     const TitleFrameContents whole = DecodeTitleFrame(BytesOf(file));

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double Pi = 3.141592653589793;
+constexpr double SymbolPi = 3.141592653589793;
 
 TEST(SymbolFile, ReadsWholeRecordsAsStoredAndKeepsTheRest)
 {
@@ -148,11 +148,11 @@ TEST(SymbolFile, PlacementTransform)
         SymbolPlacement at;
         std::array<double, 5> expected;
     } cases[] = {
-        {"line turned by π/2 and doubled", line, {100, 50, Pi / 2, 2}, {100, 50, 100, 70, 0}},
+        {"line turned by π/2 and doubled", line, {100, 50, SymbolPi / 2, 2}, {100, 50, 100, 70, 0}},
         {"angle 0 only scales and moves", line, {1, 2, 0, 3}, {1, 2, 31, 2, 0}},
-        {"circle: centre, radius; D and E kept", circle, {0, 0, Pi, 0.5}, {-5, 0, 1, 0, SymbolFullCircle}},
-        {"arc beyond 2π comes back", {SymbolArc, 0, 0, {0, 0, 1, 5.5, 6.2}}, {0, 0, 1, 1}, {0, 0, 1, 6.5 - 2 * Pi, 7.2 - 2 * Pi}},
-        {"arc below -2π comes back", {SymbolArc, 0, 0, {0, 0, 1, -6.0, -5.0}}, {0, 0, -1, 1}, {0, 0, 1, -7 + 2 * Pi, -6 + 2 * Pi}},
+        {"circle: centre, radius; D and E kept", circle, {0, 0, SymbolPi, 0.5}, {-5, 0, 1, 0, SymbolFullCircle}},
+        {"arc beyond 2π comes back", {SymbolArc, 0, 0, {0, 0, 1, 5.5, 6.2}}, {0, 0, 1, 1}, {0, 0, 1, 6.5 - 2 * SymbolPi, 7.2 - 2 * SymbolPi}},
+        {"arc below -2π comes back", {SymbolArc, 0, 0, {0, 0, 1, -6.0, -5.0}}, {0, 0, -1, 1}, {0, 0, 1, -7 + 2 * SymbolPi, -6 + 2 * SymbolPi}},
         {"arc at angle 0 keeps its angles", {SymbolArc, 0, 0, {0, 0, 1, 5.5, 7.0}}, {0, 0, 0, 1}, {0, 0, 1, 5.5, 7.0}},
         {"another kind unchanged", {5, 0, 0, {1, 2, 3, 4, 5}}, {9, 9, 1, 2}, {1, 2, 3, 4, 5}},
     };

@@ -13,7 +13,7 @@
 
 namespace {
 
-QApplication& App()
+QApplication& TtTextApp()
 {
     static int argc = 1;
     static char name[] = "drafting_forms_test";
@@ -36,7 +36,7 @@ bool WhileFontDialogShown(TTtTextDlg& dlg, QPushButton* press, const std::functi
 
 TEST(TtTextDlg, ShowsItsControlsAndTakesTheChosenFont)
 {
-    App();
+    TtTextApp();
     TTtTextDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("袋文字作成"));
     EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("作成する文字に置き換えて下さい。"));
@@ -65,7 +65,7 @@ TEST(TtTextDlg, ShowsItsControlsAndTakesTheChosenFont)
 
 TEST(TtTextDlg, OkTracesTheTextInANewWindowAndAnEmptyTextKeepsTheDialogOpen)
 {
-    App();
+    TtTextApp();
     ReplayFixture r;
     DrawingWindow& first = r.W();
     TTtTextDlg dlg;

@@ -36,14 +36,14 @@ void ExpectTangentAt(const CurveRecord* c, const CurveParam& t, const Point2D& p
     EXPECT_NEAR(DotProduct(radius, out[1]) / VectorLength(out[1]), 0, 1e-9);
 }
 
-struct Curves {
+struct FilletCurves {
     std::vector<CurveRecord*> made;
     CurveRecord* Keep(CurveRecord* c)
     {
         made.push_back(c);
         return c;
     }
-    ~Curves()
+    ~FilletCurves()
     {
         for (CurveRecord* c : made)
             FreeCurve(c);
@@ -52,7 +52,7 @@ struct Curves {
 
 TEST(FilletCurveEnds, CornersOfLinesAndArcs)
 {
-    Curves k;
+    FilletCurves k;
     struct Case {
         const char* what;
         CurveRecord* a;
@@ -91,7 +91,7 @@ TEST(FilletCurveEnds, CornersOfLinesAndArcs)
 
 TEST(FilletCurveEnds, ArcsAtACorner)
 {
-    Curves k;
+    FilletCurves k;
     // A line into a counter-clockwise arc, and two arcs: the fillet lies inside the corner and
     // touches the arc's circle from inside or outside at the radius.
     CurveRecord* line = k.Keep(NewLineCurve({0, 0}, {10, 0}));
@@ -122,7 +122,7 @@ TEST(FilletCurveEnds, LineAndArcCornerInEveryDirectionAndOrder)
     // line and touches the arc's circle from outside, both tangent points on the curves; for
     // larger r the arc's end tangent alone leads far past the arc, and the circles that touch
     // the line's extension or the arc's circle from inside also exist.
-    Curves k;
+    FilletCurves k;
     CurveRecord* lines[] = {k.Keep(NewLineCurve({10, 0}, {0, 0})), k.Keep(NewLineCurve({0, 0}, {10, 0}))};
     CurveRecord* arcs[] = {k.Keep(NewArcCurveFromBulge({0, 0}, {0, 4}, 0.5)), k.Keep(NewArcCurveFromBulge({0, 4}, {0, 0}, -0.5))};
     for (double r : {0.5, 1.0, 1.3, 1.5, 2.0, 2.4}) {
@@ -158,7 +158,7 @@ TEST(FilletCurveEnds, RandomCornersGiveTangentCircles)
     int tried = 0;
     int found = 0;
     for (int round = 0; round < 200; ++round) {
-        Curves k;
+        FilletCurves k;
         double heading = 2 * M_PI * unit(random);
         double angle = turn(random) * (unit(random) < 0.5 ? -1 : 1);
         Point2D corner{20 * unit(random) - 10, 20 * unit(random) - 10};

@@ -11,11 +11,11 @@
 
 namespace {
 
-const double Tan8 = std::tan(M_PI / 8);
+const double IntersectTan8 = std::tan(M_PI / 8);
 
 TEST(BulgeArcIntersect, ArcAndLine)
 {
-    const BulgeArc quarter{{1, 0}, Tan8, {0, 1}};
+    const BulgeArc quarter{{1, 0}, IntersectTan8, {0, 1}};
     double tArc[2], tLine[2];
     Point2D points[2];
     int32_t types[2];
@@ -37,10 +37,10 @@ TEST(BulgeArcIntersect, ArcAndLine)
 
 TEST(BulgeArcIntersect, ArcsOnOneCircle)
 {
-    const BulgeArc upper{{1, 0}, Tan8, {0, 1}};          // 0° to 90°
-    const BulgeArc lower{{-1, 0}, Tan8, {0, -1}};        // 180° to 270°
-    const BulgeArc overlapping{{std::sqrt(0.5), std::sqrt(0.5)}, Tan8, {-std::sqrt(0.5), std::sqrt(0.5)}}; // 45° to 135°
-    const BulgeArc following{{0, 1}, Tan8, {-1, 0}};     // 90° to 180°
+    const BulgeArc upper{{1, 0}, IntersectTan8, {0, 1}};          // 0° to 90°
+    const BulgeArc lower{{-1, 0}, IntersectTan8, {0, -1}};        // 180° to 270°
+    const BulgeArc overlapping{{std::sqrt(0.5), std::sqrt(0.5)}, IntersectTan8, {-std::sqrt(0.5), std::sqrt(0.5)}}; // 45° to 135°
+    const BulgeArc following{{0, 1}, IntersectTan8, {-1, 0}};     // 90° to 180°
     double ta[2], tb[2];
     Point2D points[2];
     int32_t types[2];

@@ -24,12 +24,12 @@ const MotionRecord* MotionAt(const ToolPath* path, int i)
     return static_cast<MotionRecord*>(n->item);
 }
 
-Point2D PointOf(const MotionRecord* m)
+Point2D MotionPointOf(const MotionRecord* m)
 {
     return static_cast<MotionPoint*>(m->payload)->point;
 }
 
-LoopRecord* Square(double x0, double y0, double side)
+LoopRecord* SquareLoop(double x0, double y0, double side)
 {
     Point2D p[4] = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
     return NewPolygonLoop(p, 4);
@@ -92,15 +92,15 @@ TEST_F(Paths, MotionsReverseAndReportTheirPoints)
     Point2D a{0, 0};
     Point2D b{4, 0};
     PushPlungeMotion(path, false, &a);
-    PushLoopMotion(path, false, Square(0, 0, 4));
+    PushLoopMotion(path, false, SquareLoop(0, 0, 4));
     PushRetractMotion(path, false, &b);
     ReverseToolPath(path);
     EXPECT_EQ(MotionAt(path, 0)->kind, MotionPlunge);
-    ExpectPointNear(PointOf(MotionAt(path, 0)), 4, 0);
+    ExpectPointNear(MotionPointOf(MotionAt(path, 0)), 4, 0);
     EXPECT_EQ(MotionAt(path, 1)->kind, MotionLoop);
     EXPECT_EQ(LoopOrientation(static_cast<LoopRecord*>(MotionAt(path, 1)->payload)), LoopClockwise);
     EXPECT_EQ(MotionAt(path, 2)->kind, MotionRetract);
-    ExpectPointNear(PointOf(MotionAt(path, 2)), 0, 0);
+    ExpectPointNear(MotionPointOf(MotionAt(path, 2)), 0, 0);
     FreeToolPath(path);
     // An entry reversed is a retract, and back a plunge.
     MotionRecord* entry = NewKind1Motion(&a);
@@ -138,24 +138,24 @@ TEST_F(Paths, PassesJoinAndFinish)
     ToolPath* path = CreateToolPath();
     EXPECT_EQ(FinishToolPath(path), 1);
     EXPECT_EQ(GetToolPathMotionCount(path), 0);
-    EXPECT_EQ(AppendLoopPass(Square(0, 0, 4), nullptr, nullptr, path), 1);
+    EXPECT_EQ(AppendLoopPass(SquareLoop(0, 0, 4), nullptr, nullptr, path), 1);
     ASSERT_EQ(GetToolPathMotionCount(path), 3);
     EXPECT_EQ(MotionAt(path, 0)->kind, MotionPosition);
     EXPECT_EQ(MotionAt(path, 1)->kind, MotionPlunge);
     EXPECT_EQ(MotionAt(path, 2)->kind, MotionLoop);
     EXPECT_NE(static_cast<LoopRecord*>(MotionAt(path, 2)->payload)->flags & LoopEmitted, 0u);
     // A second loop starting where the first ended: only its loop.
-    EXPECT_EQ(AppendLoopPass(Square(0, 0, 2), nullptr, nullptr, path), 1);
+    EXPECT_EQ(AppendLoopPass(SquareLoop(0, 0, 2), nullptr, nullptr, path), 1);
     EXPECT_EQ(GetToolPathMotionCount(path), 4);
     // Elsewhere: up, across and down.
-    LoopRecord* far = Square(10, 10, 2);
+    LoopRecord* far = SquareLoop(10, 10, 2);
     LoopPosition mid{GetLoopFirstEdge(far), {0.5, 1}};
     Point2D p{11, 10};
     EXPECT_EQ(AppendLoopPass(far, &p, &mid, path), 1);
     EXPECT_EQ(GetToolPathMotionCount(path), 8);
     EXPECT_EQ(MotionAt(path, 4)->kind, MotionRetract);
     EXPECT_EQ(MotionAt(path, 5)->kind, MotionPosition);
-    ExpectPointNear(PointOf(MotionAt(path, 6)), 11, 10);
+    ExpectPointNear(MotionPointOf(MotionAt(path, 6)), 11, 10);
     // Another path joined where this one ended continues without a jump.
     ToolPath* other = CreateToolPath();
     Point2D q{11, 10};
