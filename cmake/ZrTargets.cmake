@@ -38,8 +38,8 @@
 #   - Test sources are compiled at -Og in optimised builds: the libraries under test keep the build
 #     type's flags (-O3 in Release) and are compiled exactly as the program ships; the tests' own
 #     code is optimised just enough to run quickly and to keep the flow-based warnings.
-#   - Unity builds: the sources of a library or of a test program are compiled in batches, a few
-#     sources to a translation unit (ZRCAD_UNITY_BATCH), so that the headers they share are
+#   - Unity builds: the sources of a library or of a test program are compiled together, all in one
+#     translation unit or in batches (ZRCAD_UNITY_BATCH), so that the headers they share are
 #     parsed once per batch, not once per source (parsing is most of the build's time). A build
 #     with -DZRCAD_UNITY=OFF compiles every source on its own, and so checks that each source
 #     includes what it uses.
@@ -48,7 +48,10 @@
 #     targets and its headless tests link the same libraries (scripts/test.sh builds both there).
 
 option(ZRCAD_UNITY "Compile the sources of each library and test program in batches" ON)
-set(ZRCAD_UNITY_BATCH 8 CACHE STRING "Sources to a translation unit in a unity build")
+# All sources of a target in one translation unit by default: the fewest parses, and every pair of
+# sources of a folder meets in one batch, so a clash of names shows in every build. A smaller batch
+# (-DZRCAD_UNITY_BATCH=8) rebuilds less after an edit but may hide a clash until the batches move.
+set(ZRCAD_UNITY_BATCH 0 CACHE STRING "Sources to a translation unit in a unity build (0: all of a target)")
 
 # The Qt modules of the platform layer: every test program that uses Qt links all of them.
 set(ZR_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network)
@@ -83,6 +86,11 @@ endfunction()
 function(_zr_test_settings target qt)
   target_compile_definitions(${target} PRIVATE ZR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   target_compile_options(${target} PRIVATE ${ZR_TEST_OPTIMISATION})
+  # GCC warns of a class with a base in an unnamed namespace (a TEST_F of a fixture kept in the
+  # source) whenever the class is not in the main file, which in a unity batch no source is.
+  if(ZRCAD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${target} PRIVATE GTest::gmock)
   if(qt)
     target_link_libraries(${target} PRIVATE ${ZR_QT_LIBS})

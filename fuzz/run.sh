@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a bounded time on a seed corpus made from the test fixtures:
 #   bash fuzz/run.sh BUILD_DIR        (a build configured with CC=clang CXX=clang++ -DZRCAD_FUZZ=ON)
-# FUZZ_SECONDS sets the total time (default 60), shared among the targets. Exits non-zero when a
-# target crashes or a sanitizer reports; the input that did it is kept in BUILD_DIR/fuzz/artifacts.
+# FUZZ_SECONDS sets the total time of the targets (default 60), shared among them; FUZZ_JOBS targets
+# run at once (default: one a core). Exits non-zero when a target crashes or a sanitizer reports;
+# the input that did it is kept in BUILD_DIR/fuzz/artifacts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?usage: fuzz/run.sh BUILD_DIR}
@@ -33,25 +34,42 @@ trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-status=0
-for i in "${!targets[@]}"; do
-  exe=${targets[$i]}
+# One target a core at a time, each for its share of the time; the results in the list's order.
+fuzz_one() {
+  local i=$1 exe=${targets[$1]} t corpus status
   t=$(basename "$exe")
+  corpus="$work/$t"
+  mkdir -p "$corpus"
+  find "$root/${seeds[$i]}" -maxdepth 1 -type f ! -name '*.json' -exec cp {} "$corpus/" \;
+  echo "== fuzz $t for ${per}s on $(ls "$corpus" | wc -l) seeds" >"$work/$t.head"
+  "$exe" -max_total_time="$per" -max_len="${maxlen[$i]}" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/$t-" -print_final_stats=1 "$corpus" >"$work/$t.log" 2>&1 && status=0 || status=$?
+  echo "$status" >"$work/$t.status"
+}
+for exe in "${targets[@]}"; do
   if [ ! -x "$exe" ]; then
     echo "fuzz: $exe is missing (build the target zr_fuzz)" >&2
     exit 1
   fi
-  corpus="$work/$t"
-  mkdir -p "$corpus"
-  find "$root/${seeds[$i]}" -maxdepth 1 -type f ! -name '*.json' -exec cp {} "$corpus/" \;
-  echo "== fuzz $t for ${per}s on $(ls "$corpus" | wc -l) seeds"
-  if ! "$exe" -max_total_time="$per" -max_len="${maxlen[$i]}" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$artifacts/$t-" -print_final_stats=1 "$corpus" >"$work/$t.log" 2>&1; then
+done
+parallel=${FUZZ_JOBS:-$(nproc)}
+for i in "${!targets[@]}"; do
+  while (( $(jobs -rp | wc -l) >= parallel )); do wait -n || true; done
+  fuzz_one "$i" &
+done
+wait
+
+status=0
+for i in "${!targets[@]}"; do
+  t=$(basename "${targets[$i]}")
+  if [ "$(cat "$work/$t.status")" = 0 ]; then
+    cat "$work/$t.head"
+    grep -E '^(Done|stat::number_of_executed_units)' "$work/$t.log" || true
+  else
+    cat "$work/$t.head"
     tail -n 60 "$work/$t.log" >&2
     echo "fuzz: $t failed; inputs kept in $artifacts" >&2
     status=1
-  else
-    grep -E '^(Done|stat::number_of_executed_units)' "$work/$t.log" || true
   fi
 done
 exit $status
