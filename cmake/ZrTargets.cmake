@@ -86,6 +86,11 @@ endfunction()
 function(_zr_test_settings target qt)
   target_compile_definitions(${target} PRIVATE ZR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   target_compile_options(${target} PRIVATE ${ZR_TEST_OPTIMISATION})
+  # In a fuzz build the tests run under the sanitizers; the fuzzer's coverage of their own code
+  # would only slow them.
+  if(ZRCAD_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   # GCC warns of a class with a base in an unnamed namespace (a TEST_F of a fixture kept in the
   # source) whenever the class is not in the main file, which in a unity batch no source is.
   if(ZRCAD_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -10,8 +10,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-# Many tests wait on timers and child processes: two per core keep the cores busy.
-test_jobs=$((2 * jobs))
+# Many tests wait on timers, threads and child processes: three per core keep the cores busy.
+test_jobs=$((3 * jobs))
 
 # ---- Stage times: wall from the clock, CPU (user + system) of the children from `times`.
 stage_log=()
