@@ -137,10 +137,10 @@ Point2D LineArcCorner(const CurveRecord* line, bool lineJoinedAtStart, const Cur
     if (!NormalizeVector(u, &u))
         return r;
     // Along the arc from the joined end towards the fixed one.
-    Point2D p;
-    Point2D tp;
-    Point2D A;
-    Point2D t;
+    Point2D p{};
+    Point2D tp{};
+    Point2D A{};
+    Point2D t{};
     SpanEnd(arc, arcJoinedAtStart, &p, &tp);
     SpanEnd(arc, !arcJoinedAtStart, &A, &t);
     if (!arcJoinedAtStart) {
@@ -169,10 +169,10 @@ Point2D LineArcCorner(const CurveRecord* line, bool lineJoinedAtStart, const Cur
 Point2D ArcArcJoinCorner(const CurveRecord* a, bool aJoinedAtStart, const CurveRecord* b, bool bJoinedAtStart)
 {
     // Tangents along the path from A into B.
-    Point2D p1;
-    Point2D t1;
-    Point2D p2;
-    Point2D t2;
+    Point2D p1{};
+    Point2D t1{};
+    Point2D p2{};
+    Point2D t2{};
     SpanEnd(a, aJoinedAtStart, &p1, &t1);
     SpanEnd(b, bJoinedAtStart, &p2, &t2);
     if (aJoinedAtStart)
