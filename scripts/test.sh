@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test; exits non-zero on any failure.
-#  1. Release build (the compiler of the system), every test (window tests on Qt's offscreen
-#     platform or under Xvfb).
-#  2. One clang tree whose libraries are built once for AddressSanitizer, UndefinedBehaviorSanitizer
+#  1. One clang tree whose libraries are built once for AddressSanitizer, UndefinedBehaviorSanitizer
 #     and libFuzzer's coverage (ZRCAD_FUZZ, headless only): the headless tests run there under the
 #     sanitizers, and the file-reader and script-compiler fuzz targets run briefly on the test
 #     fixtures.
+#  2. Release build (the compiler of the system), every test (window tests on Qt's offscreen
+#     platform or under Xvfb).
 # At its end (or where it fails) it prints the wall and CPU time of each stage.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -85,9 +85,10 @@ sanitizer_tests() {
 }
 
 stage "setup" bash "$root/scripts/setup.sh"
-stage "build (Release)" release_build
-stage "tests (Release)" release_tests
+# The smaller headless tree first, so that a fault the sanitizers find shows before the full build.
 stage "build (sanitizers and fuzzing)" sanitizer_build
 stage "headless tests under sanitizers" sanitizer_tests
 stage "fuzz targets" bash "$root/fuzz/run.sh" "$root/build-fuzz"
+stage "build (Release)" release_build
+stage "tests (Release)" release_tests
 echo "== all tests passed"
