@@ -105,9 +105,10 @@ TEST(SymbolRegistration, ANoteBecomesTheStrokesOfItsCharacters)
     const double h = 3.2f * 2.0, u = h / 100, k = Settings().SlantFactor;
     std::vector<SymbolRecord> expected;
     for (auto [code, cell] : {std::pair{0x8260u, 0}, std::pair{0x8261u, 2}}) {
+        const double left = 2 + cell * h; // the left edge of the character's cell
         double qx = 0, qy = 0;
         ForEachStrokePair(StrokeGlyph(code), [&](const StrokePair& p) {
-            const double x = 2 + cell * h + u * (p.x + p.y * k), y = 6 + u * p.y;
+            const double x = left + u * (p.x + p.y * k), y = 6 + u * p.y;
             if (!p.penUp) expected.push_back({SymbolLine, 0, 7, {qx, qy, x, y, 0}});
             qx = x;
             qy = y;
