@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr double kFar = std::numeric_limits<double>::max();
+constexpr double kFarAway = std::numeric_limits<double>::max();
 
 struct Point {
     double x = 0, y = 0;
 };
 
-bool IsLine(const ContourRecord& r) { return r.kind == ContourLine; }
+bool IsClearanceLine(const ContourRecord& r) { return r.kind == ContourLine; }
 bool IsArc(const ContourRecord& r) { return r.kind == ContourArcCw || r.kind == ContourArcCcw; }
 
 Point ArcPoint(const ContourRecord& arc, double angle)
@@ -35,14 +35,14 @@ double SegmentDistance(const ContourRecord& s, Point p) { return SegmentPointDis
 
 double ArcDistance(const ContourRecord& a, Point p) { return ArcPointDistance(a.g1, a.g2, a.g3, a.g4, a.g5, p.x, p.y); }
 
-double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+double ClearanceCross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 double LineLine(const ContourRecord& a, const ContourRecord& b)
 {
-    const double d1 = Cross(a.g3 - a.g1, a.g4 - a.g2, b.g1 - a.g1, b.g2 - a.g2);
-    const double d2 = Cross(a.g3 - a.g1, a.g4 - a.g2, b.g3 - a.g1, b.g4 - a.g2);
-    const double d3 = Cross(b.g3 - b.g1, b.g4 - b.g2, a.g1 - b.g1, a.g2 - b.g2);
-    const double d4 = Cross(b.g3 - b.g1, b.g4 - b.g2, a.g3 - b.g1, a.g4 - b.g2);
+    const double d1 = ClearanceCross(a.g3 - a.g1, a.g4 - a.g2, b.g1 - a.g1, b.g2 - a.g2);
+    const double d2 = ClearanceCross(a.g3 - a.g1, a.g4 - a.g2, b.g3 - a.g1, b.g4 - a.g2);
+    const double d3 = ClearanceCross(b.g3 - b.g1, b.g4 - b.g2, a.g1 - b.g1, a.g2 - b.g2);
+    const double d4 = ClearanceCross(b.g3 - b.g1, b.g4 - b.g2, a.g3 - b.g1, a.g4 - b.g2);
     if (((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0)) && ((d3 < 0 && d4 > 0) || (d3 > 0 && d4 < 0))) return 0;
     return std::min({SegmentDistance(a, {b.g1, b.g2}), SegmentDistance(a, {b.g3, b.g4}),
                      SegmentDistance(b, {a.g1, a.g2}), SegmentDistance(b, {a.g3, a.g4})});
@@ -94,12 +94,12 @@ constexpr double kRayAngle = 0.5163;
 int RayCrossings(const ContourRecord& r, double px, double py)
 {
     const double dx = std::cos(kRayAngle), dy = std::sin(kRayAngle);
-    if (IsLine(r)) {
+    if (IsClearanceLine(r)) {
         const double ex = r.g3 - r.g1, ey = r.g4 - r.g2;
-        const double denominator = Cross(dx, dy, ex, ey);
+        const double denominator = ClearanceCross(dx, dy, ex, ey);
         if (denominator == 0) return 0;
-        const double t = Cross(r.g1 - px, r.g2 - py, ex, ey) / denominator;
-        const double s = Cross(r.g1 - px, r.g2 - py, dx, dy) / denominator;
+        const double t = ClearanceCross(r.g1 - px, r.g2 - py, ex, ey) / denominator;
+        const double s = ClearanceCross(r.g1 - px, r.g2 - py, dx, dy) / denominator;
         return t > 0 && s >= 0 && s < 1 ? 1 : 0;
     }
     if (!IsArc(r)) return 0;
@@ -117,16 +117,16 @@ int RayCrossings(const ContourRecord& r, double px, double py)
 
 double RecordDistance(const ContourRecord& a, const ContourRecord& b)
 {
-    if (IsLine(a) && IsLine(b)) return LineLine(a, b);
-    if (IsLine(a) && IsArc(b)) return LineArc(a, b);
-    if (IsArc(a) && IsLine(b)) return LineArc(b, a);
+    if (IsClearanceLine(a) && IsClearanceLine(b)) return LineLine(a, b);
+    if (IsClearanceLine(a) && IsArc(b)) return LineArc(a, b);
+    if (IsArc(a) && IsClearanceLine(b)) return LineArc(b, a);
     if (IsArc(a) && IsArc(b)) return ArcArc(a, b);
-    return kFar;
+    return kFarAway;
 }
 
 double RecordsDistance(std::span<const ContourRecord> a, std::span<const ContourRecord> b)
 {
-    double least = kFar;
+    double least = kFarAway;
     for (const ContourRecord& r : a)
         for (const ContourRecord& s : b) least = std::min(least, RecordDistance(r, s));
     return least;
