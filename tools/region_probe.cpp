@@ -548,8 +548,8 @@ int VerbDecompose(int argc, char** argv, std::ostream& out)
         throw UsageError{"decompose takes one file"};
     double r = line.Has("--r") ? line.Number("--r") : 0.0;
     double allow = line.Has("--allow") ? line.Number("--allow") : 0.0;
-    if (line.Has("--r") && !(r > 0.0))
-        throw UsageError{"--r must be greater than 0"};
+    if (!(r >= 0.0))
+        throw UsageError{"--r must not be below 0"};
     if (allow < 0.0)
         throw UsageError{"--allow must not be below 0"};
     double angle = line.Has("--angle") ? line.Number("--angle") : 0.0;

@@ -8,10 +8,13 @@
 
 #include "kernel/curve/Vector2D.h"
 
-// A packed R-tree: the boxes are sorted along a Z-order curve through their centres and grouped
-// eight to a node, level by level up to one root; a search descends into every node whose box
-// meets its own. Each level keeps its boxes' four sides in four arrays, so that the children of a
-// node are tested in one pass over consecutive numbers.
+// Two structures answer. A grid of square cells about twice the size of a typical box holds every
+// box that covers few cells; a search for a small box looks into the cells it covers (and at the
+// few boxes too big for the grid). A packed R-tree answers the other searches: the boxes are
+// sorted along a Z-order curve through their centres and grouped eight to a node, level by level
+// up to one root; a search descends into every node whose box meets its own. Each level keeps its
+// boxes' four sides in four arrays, so that the children of a node are tested in one pass over
+// consecutive numbers. The tree is made on the first search that needs it.
 
 namespace {
 
@@ -51,9 +54,8 @@ uint64_t ZOrder(uint32_t x, uint32_t y)
     return spread(x) | (spread(y) << 1);
 }
 
-} // namespace
-
-struct BoxIndex::Tree {
+// The packed R-tree.
+struct PackedTree {
     // One level: the boxes of its entries (the items on level 0, the nodes above), side by side.
     // The children of entry i of a level above 0 are the entries [i * Fanout, i * Fanout + Fanout)
     // of the level below (fewer for the last one).
@@ -70,7 +72,45 @@ struct BoxIndex::Tree {
     };
     std::vector<Level> levels; // levels[0] the items, the last level one root
     std::vector<int> ids;      // the items' numbers in level 0's order
-    double xmax = 0.0;
+
+    PackedTree(const std::vector<BoundingBox>& boxes, const std::vector<int>& given, const BoundingBox& all);
+    void Overlapping(const BoundingBox& q, std::vector<int>& out) const;
+    int NearestBox(const Point2D& p) const;
+};
+
+} // namespace
+
+struct BoxIndex::Tree {
+    std::vector<BoundingBox> boxes; // by item number
+    std::vector<int> given;         // the numbers of the items given a box, ascending
+    BoundingBox all{0, 0, 0, 0};    // the box of them all
+    mutable std::unique_ptr<PackedTree> packed;
+    // The grid (none when cells == 0): cell (i, j) holds cellItems[cellStarts[j * nx + i] ..
+    // cellStarts[j * nx + i + 1]).
+    double cell = 0.0;
+    long nx = 0;
+    long ny = 0;
+    std::vector<int> cellStarts;
+    std::vector<int> cellItems;
+    std::vector<int> big; // the items too big for the grid
+
+    const PackedTree& Packed() const
+    {
+        if (packed == nullptr)
+            packed = std::make_unique<PackedTree>(boxes, given, all);
+        return *packed;
+    }
+    double perCell = 0.0; // 1 / cell
+    // The cell of a coordinate: rounding down, the same for every box and every search (so a box
+    // that overlaps a search also shares a cell with it).
+    static long Down(double v)
+    {
+        long i = static_cast<long>(v);
+        return v < static_cast<double>(i) ? i - 1 : i;
+    }
+    long CellX(double x) const { return Down((x - all.xmin) * perCell); }
+    long CellY(double y) const { return Down((y - all.ymin) * perCell); }
+    void MakeGrid();
 };
 
 BoundingBox SearchBox(const BoundingBox& box, double margin)
@@ -83,23 +123,8 @@ BoundingBox SearchBox(const BoundingBox& box, double margin)
 
 BoxIndex::BoxIndex() = default;
 
-BoxIndex::BoxIndex(const std::vector<BoundingBox>& boxes, const std::vector<bool>* present)
+PackedTree::PackedTree(const std::vector<BoundingBox>& boxes, const std::vector<int>& given, const BoundingBox& all)
 {
-    size_ = static_cast<int>(boxes.size());
-    tree_ = std::make_unique<Tree>();
-    Tree& t = *tree_;
-    std::vector<int> given;
-    BoundingBox all{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (present != nullptr && !(*present)[i])
-            continue;
-        given.push_back(static_cast<int>(i));
-        const BoundingBox& b = boxes[i];
-        all = BoundingBox{Min(all.xmin, b.xmin), Min(all.ymin, b.ymin), Max(all.xmax, b.xmax), Max(all.ymax, b.ymax)};
-    }
-    t.xmax = all.xmax;
-    if (given.empty())
-        return;
     // The items in the Z-order of their centres.
     double sx = all.xmax > all.xmin ? 65535.0 / (all.xmax - all.xmin) : 0.0;
     double sy = all.ymax > all.ymin ? 65535.0 / (all.ymax - all.ymin) : 0.0;
@@ -113,15 +138,15 @@ BoxIndex::BoxIndex(const std::vector<BoundingBox>& boxes, const std::vector<bool
         order.emplace_back(ZOrder(x, y), i);
     }
     std::sort(order.begin(), order.end());
-    t.levels.emplace_back();
+    levels.emplace_back();
     for (const auto& [key, i] : order) {
-        t.levels[0].Add(boxes[static_cast<size_t>(i)]);
-        t.ids.push_back(i);
+        levels[0].Add(boxes[static_cast<size_t>(i)]);
+        ids.push_back(i);
     }
     // Each level above holds the boxes of runs of Fanout entries of the one below.
-    while (t.levels.back().Size() > 1) {
-        Tree::Level above;
-        const Tree::Level& below = t.levels.back();
+    while (levels.back().Size() > 1) {
+        Level above;
+        const Level& below = levels.back();
         for (size_t first = 0; first < below.Size(); first += Fanout) {
             size_t last = std::min(below.Size(), first + Fanout);
             BoundingBox b{below.xmin[first], below.ymin[first], below.xmax[first], below.ymax[first]};
@@ -129,8 +154,97 @@ BoxIndex::BoxIndex(const std::vector<BoundingBox>& boxes, const std::vector<bool
                 b = BoundingBox{Min(b.xmin, below.xmin[i]), Min(b.ymin, below.ymin[i]), Max(b.xmax, below.xmax[i]), Max(b.ymax, below.ymax[i])};
             above.Add(b);
         }
-        t.levels.push_back(std::move(above));
+        levels.push_back(std::move(above));
     }
+}
+
+// Grids pay for boxes of like sizes in numbers: at least this many, at most a few too big.
+constexpr size_t GridItems = 256;
+constexpr size_t GridBigItems = 64;
+constexpr long GridCellsPerBox = 4;  // a box covering more cells is too big for the grid
+constexpr long GridSearchCells = 16; // a search covering more cells asks the tree
+
+void BoxIndex::Tree::MakeGrid()
+{
+    if (given.size() < GridItems)
+        return;
+    std::vector<double> sizes;
+    sizes.reserve(given.size());
+    for (int i : given) {
+        const BoundingBox& b = boxes[static_cast<size_t>(i)];
+        sizes.push_back(Max(b.xmax - b.xmin, b.ymax - b.ymin));
+    }
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<long>(sizes.size() / 2), sizes.end());
+    double width = all.xmax - all.xmin;
+    double height = all.ymax - all.ymin;
+    cell = Max(2.0 * sizes[sizes.size() / 2], Max(width, height) / 4096.0);
+    double cells = (width / cell + 1.0) * (height / cell + 1.0);
+    double most = 4.0 * static_cast<double>(given.size());
+    if (cells > most)
+        cell *= std::sqrt(cells / most);
+    if (!(cell > 0.0) || !std::isfinite(cell)) {
+        cell = 0.0;
+        return;
+    }
+    perCell = 1.0 / cell;
+    nx = CellX(all.xmax) + 1;
+    ny = CellY(all.ymax) + 1;
+    std::vector<int> counts(static_cast<size_t>(nx * ny) + 1, 0);
+    auto range = [&](const BoundingBox& b, long* x0, long* y0, long* x1, long* y1) {
+        *x0 = CellX(b.xmin);
+        *y0 = CellY(b.ymin);
+        *x1 = CellX(b.xmax);
+        *y1 = CellY(b.ymax);
+        return (*x1 - *x0 + 1) * (*y1 - *y0 + 1);
+    };
+    long x0, y0, x1, y1;
+    for (int i : given) {
+        if (range(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1) > GridCellsPerBox) {
+            big.push_back(i);
+            continue;
+        }
+        for (long y = y0; y <= y1; ++y)
+            for (long x = x0; x <= x1; ++x)
+                ++counts[static_cast<size_t>(y * nx + x) + 1];
+    }
+    if (big.size() > GridBigItems) {
+        big.clear();
+        cell = 0.0;
+        return;
+    }
+    cellStarts.assign(counts.size(), 0);
+    for (size_t c = 1; c < counts.size(); ++c)
+        cellStarts[c] = cellStarts[c - 1] + counts[c];
+    cellItems.assign(static_cast<size_t>(cellStarts.back()), 0);
+    std::vector<int> fill(cellStarts.begin(), cellStarts.end() - 1);
+    size_t next = 0;
+    for (int i : given) {
+        if (next < big.size() && big[next] == i) {
+            ++next;
+            continue;
+        }
+        range(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1);
+        for (long y = y0; y <= y1; ++y)
+            for (long x = x0; x <= x1; ++x)
+                cellItems[static_cast<size_t>(fill[static_cast<size_t>(y * nx + x)]++)] = i;
+    }
+}
+
+BoxIndex::BoxIndex(const std::vector<BoundingBox>& boxes, const std::vector<bool>* present)
+{
+    size_ = static_cast<int>(boxes.size());
+    tree_ = std::make_unique<Tree>();
+    Tree& t = *tree_;
+    t.boxes = boxes;
+    t.all = BoundingBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (present != nullptr && !(*present)[i])
+            continue;
+        t.given.push_back(static_cast<int>(i));
+        const BoundingBox& b = boxes[i];
+        t.all = BoundingBox{Min(t.all.xmin, b.xmin), Min(t.all.ymin, b.ymin), Max(t.all.xmax, b.xmax), Max(t.all.ymax, b.ymax)};
+    }
+    t.MakeGrid();
 }
 
 BoxIndex::~BoxIndex() = default;
@@ -140,10 +254,41 @@ BoxIndex& BoxIndex::operator=(BoxIndex&&) noexcept = default;
 void BoxIndex::Overlapping(const BoundingBox& box, double margin, std::vector<int>& out) const
 {
     out.clear();
-    if (tree_ == nullptr || tree_->levels.empty())
+    if (tree_ == nullptr || tree_->given.empty())
         return;
     const Tree& t = *tree_;
     BoundingBox q = SearchBox(box, margin);
+    if (t.cell > 0.0) {
+        bool outside = q.xmax < t.all.xmin || q.xmin > t.all.xmax || q.ymax < t.all.ymin || q.ymin > t.all.ymax;
+        // Within the grid's box (a search reaching beyond it ends at its last cells).
+        long x0 = std::max(t.CellX(Max(q.xmin, t.all.xmin)), 0L);
+        long y0 = std::max(t.CellY(Max(q.ymin, t.all.ymin)), 0L);
+        long x1 = std::min(t.CellX(Min(q.xmax, t.all.xmax)), t.nx - 1);
+        long y1 = std::min(t.CellY(Min(q.ymax, t.all.ymax)), t.ny - 1);
+        if (outside || (x1 - x0 + 1) * (y1 - y0 + 1) <= GridSearchCells) {
+            auto take = [&](int i) {
+                const BoundingBox& b = t.boxes[static_cast<size_t>(i)];
+                if (!(b.xmin > q.xmax || q.xmin > b.xmax || b.ymin > q.ymax || q.ymin > b.ymax))
+                    out.push_back(i);
+            };
+            if (!outside)
+                for (long y = y0; y <= y1; ++y)
+                    for (long x = x0; x <= x1; ++x)
+                        for (int k = t.cellStarts[static_cast<size_t>(y * t.nx + x)]; k < t.cellStarts[static_cast<size_t>(y * t.nx + x) + 1]; ++k)
+                            take(t.cellItems[static_cast<size_t>(k)]);
+            for (int i : t.big)
+                take(i);
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+            return;
+        }
+    }
+    t.Packed().Overlapping(q, out);
+    std::sort(out.begin(), out.end());
+}
+
+void PackedTree::Overlapping(const BoundingBox& q, std::vector<int>& out) const
+{
     // Nodes still to open, as (level, number): at most a node's children on each level.
     struct Open {
         int level;
@@ -151,19 +296,18 @@ void BoxIndex::Overlapping(const BoundingBox& box, double margin, std::vector<in
     };
     Open stack[Fanout * MaxLevels];
     int depth = 0;
-    int top = static_cast<int>(t.levels.size()) - 1;
-    const Tree::Level& root = t.levels[static_cast<size_t>(top)];
+    int top = static_cast<int>(levels.size()) - 1;
+    const Level& root = levels[static_cast<size_t>(top)];
     if (root.xmin[0] > q.xmax || q.xmin > root.xmax[0] || root.ymin[0] > q.ymax || q.ymin > root.ymax[0])
         return;
     if (top == 0) {
-        if (t.ids.size() == 1)
-            out.push_back(t.ids[0]);
+        out.push_back(ids[0]);
         return;
     }
     stack[depth++] = Open{top, 0};
     while (depth > 0) {
         Open o = stack[--depth];
-        const Tree::Level& below = t.levels[static_cast<size_t>(o.level - 1)];
+        const Level& below = levels[static_cast<size_t>(o.level - 1)];
         size_t first = static_cast<size_t>(o.node) * Fanout;
         size_t last = std::min(below.Size(), first + Fanout);
         const double* xmin = below.xmin.data();
@@ -174,29 +318,32 @@ void BoxIndex::Overlapping(const BoundingBox& box, double margin, std::vector<in
             if (xmin[c] > q.xmax || q.xmin > xmax[c] || ymin[c] > q.ymax || q.ymin > ymax[c])
                 continue;
             if (o.level == 1)
-                out.push_back(t.ids[c]);
+                out.push_back(ids[c]);
             else
                 stack[depth++] = Open{o.level - 1, static_cast<int>(c)};
         }
     }
-    std::sort(out.begin(), out.end());
 }
 
 void BoxIndex::RightOf(const Point2D& p, double margin, std::vector<int>& out) const
 {
     out.clear();
-    if (tree_ == nullptr || tree_->levels.empty())
+    if (tree_ == nullptr || tree_->given.empty())
         return;
     BoundingBox strip = SearchBox(BoundingBox{p.x, p.y, p.x, p.y}, margin);
-    strip.xmax = Max(strip.xmax, tree_->xmax + 1.0);
+    strip.xmax = Max(strip.xmax, tree_->all.xmax + 1.0);
     Overlapping(strip, 0.0, out);
 }
 
 int BoxIndex::NearestBox(const Point2D& p) const
 {
-    if (tree_ == nullptr || tree_->levels.empty())
+    if (tree_ == nullptr || tree_->given.empty())
         return -1;
-    const Tree& t = *tree_;
+    return tree_->Packed().NearestBox(p);
+}
+
+int PackedTree::NearestBox(const Point2D& p) const
+{
     // Best first: the nearest of the nodes and items met so far is opened next (level 0: an item).
     struct Open {
         double distance;
@@ -205,15 +352,15 @@ int BoxIndex::NearestBox(const Point2D& p) const
         bool operator>(const Open& o) const { return distance > o.distance; }
     };
     std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open;
-    int top = static_cast<int>(t.levels.size()) - 1;
-    const Tree::Level& root = t.levels[static_cast<size_t>(top)];
+    int top = static_cast<int>(levels.size()) - 1;
+    const Level& root = levels[static_cast<size_t>(top)];
     open.push(Open{NearDistanceSquared(root.xmin[0], root.ymin[0], root.xmax[0], root.ymax[0], p), top, 0});
     while (!open.empty()) {
         Open o = open.top();
         open.pop();
         if (o.level == 0)
-            return t.ids[static_cast<size_t>(o.index)];
-        const Tree::Level& below = t.levels[static_cast<size_t>(o.level - 1)];
+            return ids[static_cast<size_t>(o.index)];
+        const Level& below = levels[static_cast<size_t>(o.level - 1)];
         size_t first = static_cast<size_t>(o.index) * Fanout;
         size_t last = std::min(below.Size(), first + Fanout);
         for (size_t c = first; c < last; ++c)

@@ -11,6 +11,7 @@
 #include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/LoopPieces.h"
+#include "kernel/region/OffsetCorners.h"
 #include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RayQueries.h"
@@ -150,14 +151,16 @@ void FillChain(LoopRecord* chain, KernelList* edges)
 }
 
 // The source loop of one offset as its side tests see it: its nearest points come through an
-// index of its edges once it has been asked often.
+// index of its edges once it has been asked often; the corners of a sharp or chamfered offset.
 struct OffsetSource {
     const LoopRecord* loop;
     LoopIndexCache index;
+    OffsetCorners corners;
 };
 
-// IsAtOffsetDistance with the source's nearest point to p found (or not) at `at`.
-int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double d, const OffsetOptions* options, const Point2D& p)
+// The test of a round offset: p lies at the distance from the source's nearest point, found (or
+// not) at `at`.
+int AtRoundDistance(bool found, const LoopPosition& at, const Point2D& n, double d, const OffsetOptions* options, const Point2D& p)
 {
     if (!found)
         return 1;
@@ -175,12 +178,30 @@ int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double 
     return std::fabs(std::fabs(g) - Distance2D(p, n)) <= KernelTol ? 1 : 0;
 }
 
+// IsAtOffsetDistance with the source's nearest point found. With corners drawn sharp or
+// chamfered, a point farther than the distance from everything of the source lies on the lines
+// of a corner; either kind of point is on the offset unless a corner polygon covers it.
+int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double d, const OffsetOptions* options,
+                   const OffsetCorners& corners, const Point2D& p)
+{
+    int round = AtRoundDistance(found, at, n, d, options, p);
+    if (corners.Empty() || !found)
+        return round;
+    if (round == 0) {
+        double g = d;
+        GetOverriddenDistance(options, at.edge, d, &g);
+        if (!(Distance2D(p, n) > std::fabs(g)))
+            return 0;
+    }
+    return corners.StrictlyInside(p) ? 0 : 1;
+}
+
 int AtDistance(OffsetSource& source, double d, const OffsetOptions* options, const Point2D& p)
 {
     LoopPosition at;
     Point2D n;
     bool found = source.index.Nearest(source.loop, p, true, &at, &n);
-    return AtDistanceFrom(found, at, n, d, options, p);
+    return AtDistanceFrom(found, at, n, d, options, source.corners, p);
 }
 
 // Side class of the stretch before a link in the core: 0 not at the distance, 1 at it.
@@ -399,11 +420,16 @@ KernelList* CopyLoopForOffset(const LoopRecord* loop, double d, const KernelList
 
 int ClassifyCorner(EdgeRecord* a, EdgeRecord* b, Point2D* t1Out, Point2D* t2Out)
 {
+    int cls = CornerClassOf(a, b, t1Out, t2Out);
+    a->cornerClass = static_cast<uint8_t>(cls);
+    return cls;
+}
+
+int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1Out, Point2D* t2Out)
+{
     int cls = 2;
-    if (IsCornerEdge(a) || IsCornerEdge(b)) {
-        a->cornerClass = 2;
+    if (IsCornerEdge(a) || IsCornerEdge(b))
         return 2;
-    }
     Point2D t1{0, 0};
     Point2D t2{0, 0};
     EdgeEndTangent(a, &t1);
@@ -430,7 +456,6 @@ int ClassifyCorner(EdgeRecord* a, EdgeRecord* b, Point2D* t1Out, Point2D* t2Out)
         else
             cls = std::fabs(k2) <= std::fabs(k1) ? 1 : 3;
     }
-    a->cornerClass = static_cast<uint8_t>(cls);
     if (t1Out != nullptr)
         *t1Out = t1;
     if (t2Out != nullptr)
@@ -610,14 +635,14 @@ int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* 
     LoopPosition at;
     Point2D n;
     bool found = NearestPointOnLoop(source, p, true, &at, &n);
-    return AtDistanceFrom(found, at, n, d, options, p);
+    return AtDistanceFrom(found, at, n, d, options, OffsetCorners(source, d, options), p);
 }
 
 void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const OffsetOptions* options, KernelList* loops)
 {
     if (loops == nullptr)
         return;
-    OffsetSource source{sourceLoop, {}};
+    OffsetSource source{sourceLoop, {}, OffsetCorners(sourceLoop, d, options)};
     IntersectLoopsAmong(loops, true, sourceLoop->closed != 0);
     double near = 10.0 * KernelTol;
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
@@ -672,8 +697,18 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
                 MarkLinkDead(link, true);
                 continue;
             }
+            // With corners drawn sharp or chamfered, lines of neighbouring corners can run into
+            // each other where the arcs only cross: the sides that a crossing's tangents gave are
+            // tested as well (kept where the test cannot tell).
+            uint32_t given = link->status & LinkSideBits;
+            if (!source.corners.Empty())
+                link->status &= ~LinkSideBits;
             int a = BeforeSide(link, source, d, options);
             int b = AfterSide(link, source, d, options);
+            if (a == 3)
+                a = (given & LinkBeforeInside) ? 0 : (given & LinkBeforeOutside) ? 1 : 3;
+            if (b == 3)
+                b = (given & LinkAfterInside) ? 0 : (given & LinkAfterOutside) ? 1 : 3;
             SetBefore(link, a);
             SetAfter(link, b);
             if (a == b && (a == 0 || a == 1))

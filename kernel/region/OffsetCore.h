@@ -17,6 +17,8 @@ constexpr uint32_t EdgeEndCap = 0x400;
 KernelList* CopyLoopForOffset(const LoopRecord* loop, double d, const KernelList* overrides, KernelList* working);
 // 1 left turn, 3 right turn, 2 smooth or a corner curve; stored in a's cornerClass.
 int ClassifyCorner(EdgeRecord* a, EdgeRecord* b, Point2D* t1, Point2D* t2);
+// The same class without storing it.
+int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1, Point2D* t2);
 KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, double d, const KernelList* workingIn,
                                  KernelList* workingOut);
 KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* options, const KernelList* working);

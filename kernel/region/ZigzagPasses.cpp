@@ -163,17 +163,64 @@ std::vector<double> FittedLines(double lo, double hi, double s)
     return lines;
 }
 
-// The stretch of the boundary along one side from the end of one stroke to the start of the next.
-void ConnectAlongSide(const Stroke& from, const Stroke& to, int side, KernelList* passes, Point2D* end)
+// How much longer than the way straight across a connector along the wall may be.
+constexpr double WallDetour = 4.0;
+
+// The length of a piece's wall from one position forward along the loop to another (round the
+// whole loop when the second lies just behind the first on one edge); HUGE_VAL once it passes the
+// limit.
+double WallLength(const LoopPosition& a, const LoopPosition& b, double limit)
+{
+    auto spanLength = [](const EdgeRecord* e, const CurveParam* from, const CurveParam* to) {
+        EdgeRecord* piece = CopyEdgeSpan(e, from, to);
+        double length = piece != nullptr ? CurveLength(piece->curve) : 0.0;
+        FreeEdge(piece);
+        return length;
+    };
+    bool ahead = a.edge->direction == -1 ? b.param.t <= a.param.t : b.param.t >= a.param.t;
+    if (a.edge == b.edge && ahead)
+        return spanLength(a.edge, &a.param, &b.param);
+    const LoopRecord* loop = a.edge->loop;
+    KernelListNode* node = loop != nullptr ? FindItemNode(loop->edges, a.edge) : nullptr;
+    if (node == nullptr)
+        return HUGE_VAL;
+    double total = spanLength(a.edge, &a.param, nullptr);
+    for (int guard = 0; guard <= loop->edges->count; ++guard) {
+        node = node->next != nullptr ? node->next : loop->edges->first;
+        auto* edge = static_cast<EdgeRecord*>(node->item);
+        if (edge == b.edge)
+            return total + spanLength(edge, nullptr, &b.param);
+        if (edge->curve != nullptr)
+            total += CurveLength(edge->curve);
+        if (total > limit)
+            return HUGE_VAL;
+    }
+    return HUGE_VAL;
+}
+
+// The stretch of the wall from the end of one stroke to the start of the next: of the two ways
+// round the piece, the shorter (the way a counter-clockwise piece runs along that side, up its
+// right side and down its left, when both are as long). When even that one is several times as
+// long as the way straight across, the two ends do not face each other on one wall (the wall
+// runs round something between them): no connector is made and false is returned, so that the
+// next stroke begins a pass of its own.
+bool ConnectAlongSide(const Stroke& from, const Stroke& to, int side, KernelList* passes, Point2D* end)
 {
     const LoopPosition& a = from.at[side];
     const LoopPosition& b = to.at[side];
     if (a.edge == nullptr || b.edge == nullptr)
-        return;
+        return false;
     bool up = to.end[side].y > from.end[side].y;
-    // A counter-clockwise piece runs up its right side and down its left side.
     bool forward = (side == 1) == up;
+    double ahead = WallLength(a, b, HUGE_VAL);
+    double behind = WallLength(b, a, ahead);
+    if (std::fabs(ahead - behind) > KernelEps)
+        forward = ahead < behind;
+    double across = Distance2D(from.end[side], to.end[side]);
+    if (std::min(ahead, behind) > WallDetour * across + KernelEps)
+        return false;
     AddBoundaryConnector(a.edge, a.param, b.edge, b.param, !forward, passes, end);
+    return true;
 }
 
 // One pass over the strokes in the order given, the first one starting on the given side.
@@ -197,6 +244,75 @@ struct PieceJob {
     bool done;
 };
 
+// The strokes of a piece, bottom up, cut into runs that each cross the piece once per line. Where
+// the piece is not monotone (a decomposition cut grazing an island leaves such pieces), a line
+// meets it in more than one interval; a run goes on into the next line only through the one
+// interval that overlaps its last stroke alone, so that consecutive strokes of a run face each
+// other across the piece and the wall between their ends is short.
+std::vector<std::vector<Stroke>> MonotoneRuns(const std::vector<Stroke>& strokes)
+{
+    std::vector<std::vector<Stroke>> runs;
+    auto sameLine = [](const Stroke& a, const Stroke& b) {
+        return std::fabs(a.end[0].y - b.end[0].y) <= KernelEps + 1e-9 * std::fabs(a.end[0].y);
+    };
+    auto overlap = [](const Stroke& a, const Stroke& b) {
+        double a0 = std::min(a.end[0].x, a.end[1].x);
+        double a1 = std::max(a.end[0].x, a.end[1].x);
+        double b0 = std::min(b.end[0].x, b.end[1].x);
+        double b1 = std::max(b.end[0].x, b.end[1].x);
+        return a0 <= b1 && b0 <= a1;
+    };
+    std::vector<size_t> previous; // the strokes of the line before
+    std::vector<size_t> previousRun;
+    size_t k = 0;
+    while (k < strokes.size()) {
+        size_t next = k + 1;
+        while (next < strokes.size() && sameLine(strokes[k], strokes[next]))
+            ++next;
+        std::vector<size_t> line;
+        std::vector<size_t> lineRun;
+        for (size_t i = k; i < next; ++i) {
+            int run = -1;
+            if (next - k == 1 && previous.size() == 1) {
+                run = static_cast<int>(previousRun[0]);
+            } else {
+                int found = -1;
+                int count = 0;
+                for (size_t j = 0; j < previous.size(); ++j)
+                    if (overlap(strokes[previous[j]], strokes[i])) {
+                        found = static_cast<int>(j);
+                        ++count;
+                    }
+                if (count == 1) {
+                    int meets = 0;
+                    for (size_t m = k; m < next; ++m)
+                        meets += overlap(strokes[previous[static_cast<size_t>(found)]], strokes[m]) ? 1 : 0;
+                    if (meets == 1)
+                        run = static_cast<int>(previousRun[static_cast<size_t>(found)]);
+                }
+            }
+            if (run < 0) {
+                run = static_cast<int>(runs.size());
+                runs.emplace_back();
+            }
+            runs[static_cast<size_t>(run)].push_back(strokes[i]);
+            line.push_back(i);
+            lineRun.push_back(static_cast<size_t>(run));
+        }
+        previous = line;
+        previousRun = lineRun;
+        k = next;
+    }
+    return runs;
+}
+
+// One job for every run of the piece's strokes.
+void AddPieceJobs(LoopRecord* piece, const std::vector<Stroke>& strokes, std::vector<PieceJob>& jobs)
+{
+    for (std::vector<Stroke>& run : MonotoneRuns(strokes))
+        jobs.push_back(PieceJob{piece, run, false});
+}
+
 double Nearest(const PieceJob& job, const Point2D& p, bool* topDown, int* side)
 {
     double best = HUGE_VAL;
@@ -218,7 +334,7 @@ double Nearest(const PieceJob& job, const Point2D& p, bool* topDown, int* side)
 void SplitAtStart(PieceJob& job, const Point2D& p, double s, double delta, std::vector<PieceJob>& jobs, KernelList* passes,
                   Point2D* end, bool hasEnd)
 {
-    const LoopRecord* piece = job.piece;
+    LoopRecord* piece = job.piece; // jobs grows below: the job is not looked at again
     double lo = piece->box.ymin + delta;
     double hi = piece->box.ymax - delta;
     double y = std::clamp(p.y, std::min(lo, hi), std::max(lo, hi));
@@ -229,19 +345,28 @@ void SplitAtStart(PieceJob& job, const Point2D& p, double s, double delta, std::
         upper.erase(upper.begin());
     }
     std::vector<Stroke> up = StrokesAt(piece, upper);
-    // The pass starts at the point: across its line to the right wall, then up.
+    // The strokes of the piece are made afresh from here: its other jobs are done.
+    for (PieceJob& other : jobs)
+        if (other.piece == piece)
+            other.done = true;
+    // The pass starts at the point: across its line to the right wall, then up; the interval of
+    // the line that holds the point (else the first) begins it.
     if (!line.empty()) {
         Point2D start{p.x, y};
         if (hasEnd && !ZigzagSameXY(*end, start))
             AddLineToPasses(*end, start, passes, end);
-        std::vector<Stroke> first{line.front()};
+        size_t holder = 0;
+        for (size_t i = 0; i < line.size(); ++i)
+            if (std::min(line[i].end[0].x, line[i].end[1].x) <= p.x && p.x <= std::max(line[i].end[0].x, line[i].end[1].x))
+                holder = i;
+        std::vector<Stroke> first{line[holder]};
         first.insert(first.end(), up.begin(), up.end());
-        ZigzagOver(first, 0, passes, end, &start);
+        std::vector<std::vector<Stroke>> runs = MonotoneRuns(first);
+        ZigzagOver(runs.front(), 0, passes, end, &start);
+        for (size_t r = 1; r < runs.size(); ++r)
+            jobs.push_back(PieceJob{piece, runs[r], false});
     }
-    std::vector<Stroke> down = StrokesAt(piece, FittedLines(lo, y, s));
-    job.done = true;
-    if (!down.empty())
-        jobs.push_back(PieceJob{job.piece, down, false});
+    AddPieceJobs(piece, StrokesAt(piece, FittedLines(lo, y, s)), jobs);
 }
 
 } // namespace
@@ -544,8 +669,7 @@ KernelList* ZigzagPasses(const RegionRecord* region, double stepOver, double too
     std::vector<PieceJob> jobs;
     for (KernelListNode* n = pieces->first; n != nullptr; n = n->next) {
         auto* piece = static_cast<LoopRecord*>(n->item);
-        PieceJob job{piece, StrokesAt(piece, FittedLines(piece->box.ymin + delta, piece->box.ymax - delta, stepOver)), false};
-        jobs.push_back(job);
+        AddPieceJobs(piece, StrokesAt(piece, FittedLines(piece->box.ymin + delta, piece->box.ymax - delta, stepOver)), jobs);
     }
     Point2D end{0, 0};
     bool hasEnd = false;

@@ -98,6 +98,22 @@ TEST_F(Links, CommonRunsAndRunsThatMeet)
         EXPECT_EQ(runEnd->partner->status, LinkTouchOppA);
         EXPECT_TRUE(ValidateLoop(a));
 
+        // A clockwise E travels the same stretch of A's side the same way, upwards: both loops
+        // meet the run's start (0x20) before its end (0x40).
+        LoopRecord* e = Keep(Polygon({{10, 2}, {10, 8}, {20, 8}, {20, 2}}));
+        LoopRecord* f = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+        IntersectLoopPair(f, e, 0, false, nullptr);
+        for (const LoopRecord* loop : {f, e}) {
+            std::vector<uint32_t> kinds;
+            for (LinkRecord* l : LinksOf(loop))
+                if (l->status & (LinkTouchSameA | LinkTouchSameB))
+                    kinds.push_back(l->status & (LinkTouchSameA | LinkTouchSameB));
+            EXPECT_EQ(kinds, (std::vector<uint32_t>{LinkTouchSameA, LinkTouchSameB})) << tol;
+        }
+        for (LinkRecord* l : LinksOf(f))
+            if (l->status == LinkTouchSameA)
+                ExpectPointNear(l->point, 10, 2);
+
         // C runs along A's right side on two edges that meet at (10, 5): the run ending there
         // and the one starting there lose their junction links.
         LoopRecord* c = Keep(Polygon({{10, 2}, {20, 2}, {20, 8}, {10, 8}, {10, 5}}));

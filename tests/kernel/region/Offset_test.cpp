@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
@@ -301,6 +305,226 @@ TEST_F(Offsets, GeneratedShapesOffsetToTheirDistance)
                     }
                 }
             }
+        }
+    }
+}
+
+// The exact sharp (style 1) or chamfered (style 2) offset of a polygon ring by d, each ring
+// offset to the right of its running direction, for distances at which no edge vanishes: where
+// the ring opens away from the offset (a left turn for d > 0, a right turn for d < 0) the corner
+// is the meeting point of the two offset lines (sharp) or the two points tan(turn / 4) * |d| along
+// them from where they leave the arc about the vertex (chamfered); elsewhere the offset lines meet.
+std::vector<Point2D> CornerOffsetRing(const std::vector<Point2D>& ring, double d, int style)
+{
+    std::vector<Point2D> out;
+    size_t n = ring.size();
+    auto unit = [](const Point2D& a, const Point2D& b) {
+        double l = std::hypot(b.x - a.x, b.y - a.y);
+        return Point2D{(b.x - a.x) / l, (b.y - a.y) / l};
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const Point2D& p = ring[(i + n - 1) % n];
+        const Point2D& v = ring[i];
+        const Point2D& q = ring[(i + 1) % n];
+        Point2D t1 = unit(p, v);
+        Point2D t2 = unit(v, q);
+        Point2D a{v.x + d * t1.y, v.y - d * t1.x}; // where the offset of the edge before ends
+        Point2D b{v.x + d * t2.y, v.y - d * t2.x}; // where the offset of the edge after begins
+        double cross = t1.x * t2.y - t1.y * t2.x;
+        bool opens = d > 0 ? cross > 0 : cross < 0;
+        if (opens && style == 2) {
+            double turn = std::atan2(std::fabs(cross), t1.x * t2.x + t1.y * t2.y);
+            double k = std::fabs(d) * std::tan(turn / 4);
+            out.push_back(Point2D{a.x + k * t1.x, a.y + k * t1.y});
+            out.push_back(Point2D{b.x - k * t2.x, b.y - k * t2.y});
+            continue;
+        }
+        // The meeting point of the lines a + s t1 and b + u t2.
+        double s = ((b.x - a.x) * t2.y - (b.y - a.y) * t2.x) / cross;
+        out.push_back(Point2D{a.x + s * t1.x, a.y + s * t1.y});
+    }
+    return out;
+}
+
+double RingArea(const std::vector<Point2D>& ring)
+{
+    double a = 0;
+    for (size_t i = 0; i < ring.size(); ++i)
+        a += ring[i].x * ring[(i + 1) % ring.size()].y - ring[(i + 1) % ring.size()].x * ring[i].y;
+    return a / 2;
+}
+
+double DistanceToRing(const std::vector<Point2D>& ring, const Point2D& p)
+{
+    double best = HUGE_VAL;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const Point2D& a = ring[i];
+        const Point2D& b = ring[(i + 1) % ring.size()];
+        double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        double t = std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / l2, 0.0, 1.0);
+        best = std::min(best, std::hypot(p.x - a.x - t * (b.x - a.x), p.y - a.y - t * (b.y - a.y)));
+    }
+    return best;
+}
+
+// One region of lines whose loops are the expected rings (in any order): areas, every expected
+// corner among the loop's vertices, every vertex of the loop on the expected ring (the loop may
+// split an offset line where a corner's lines begin), all to 1e-6.
+::testing::AssertionResult IsRegionOfRings(const KernelList* regions, const std::vector<std::vector<Point2D>>& rings)
+{
+    if (GetListCount(regions) != 1)
+        return ::testing::AssertionFailure() << GetListCount(regions) << " regions";
+    auto* region = static_cast<RegionRecord*>(regions->first->item);
+    if (GetListCount(region->loops) != static_cast<int>(rings.size()))
+        return ::testing::AssertionFailure() << GetListCount(region->loops) << " loops";
+    std::vector<bool> used(rings.size(), false);
+    for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next) {
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        std::vector<Point2D> vertices;
+        for (KernelListNode* e = loop->edges->first; e != nullptr; e = e->next) {
+            auto* edge = static_cast<EdgeRecord*>(e->item);
+            if (edge->curve->kind != CurveKindLine)
+                return ::testing::AssertionFailure() << "an edge is not a line";
+            Point2D v;
+            EdgeStartPoint(edge, &v);
+            vertices.push_back(v);
+        }
+        bool matched = false;
+        for (size_t r = 0; r < rings.size() && !matched; ++r) {
+            if (used[r] || std::fabs(LoopSignedArea(loop) - RingArea(rings[r])) > 1e-6)
+                continue;
+            bool all = true;
+            for (const Point2D& c : rings[r]) {
+                double d = HUGE_VAL;
+                for (const Point2D& v : vertices)
+                    d = std::min(d, std::hypot(v.x - c.x, v.y - c.y));
+                all = all && d <= 1e-6;
+            }
+            for (const Point2D& v : vertices)
+                all = all && DistanceToRing(rings[r], v) <= 1e-6;
+            if (all)
+                used[r] = matched = true;
+        }
+        if (!matched)
+            return ::testing::AssertionFailure() << "a loop of area " << LoopSignedArea(loop) << " matches no expected ring";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Offsets, SharpAndChamferedCornersOfNonConvexRegions)
+{
+    std::vector<Point2D> l = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+    std::vector<Point2D> star = {{15.45, -3.92}, {28.48, -8.46}, {31.07, 5.10}, {41.52, 14.12}, {31.07, 23.13}, {28.48, 36.69},
+                                 {15.45, 32.15}, {2.41, 36.69}, {-0.17, 23.13}, {-10.62, 14.12}, {-0.17, 5.10}, {2.41, -8.46}};
+    std::vector<Point2D> outer = {{0, 0}, {30, 0}, {30, 30}, {0, 30}};
+    std::vector<Point2D> island = {{10, 10}, {10, 20}, {20, 20}, {20, 10}}; // clockwise
+    std::vector<Point2D> u = {{0, 0}, {30, 0}, {30, 20}, {20, 20}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Point2D>> rings; // outer ring first, counter-clockwise
+        double d;
+        int style;
+        std::vector<std::vector<Point2D>> expected; // empty: CornerOffsetRing of every ring
+    } cases[] = {
+        {"an L grown, sharp", {l}, 1, 1, {}},
+        {"an L grown, chamfered", {l}, 1, 2, {}},
+        {"an L shrunk, sharp", {l}, -1, 1, {}},
+        {"an L shrunk, chamfered", {l}, -1, 2, {}},
+        {"a star shrunk, sharp", {star}, -2, 1, {}},
+        {"a star shrunk, chamfered", {star}, -2, 2, {}},
+        {"a star grown, sharp", {star}, 2, 1, {}},
+        {"a square with an island grown, sharp", {outer, island}, 1, 1, {}},
+        {"a square with an island grown, chamfered", {outer, island}, 1, 2, {}},
+        {"a square with an island shrunk, sharp", {outer, island}, -1, 1, {}},
+        {"a square with an island shrunk, chamfered", {outer, island}, -1, 2, {}},
+        // The corners at the tops of the arms meet over the slot, their lines along one line.
+        {"a U whose slot closes, sharp", {u}, 7, 1, {{{-7, -7}, {37, -7}, {37, 27}, {-7, 27}}}},
+    };
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(tol));
+            std::vector<Segment> records;
+            for (const std::vector<Point2D>& ring : c.rings)
+                for (const Segment& s : PolygonContour(ring).segments)
+                    records.push_back(s);
+            KernelList* regions = Build(records);
+            ASSERT_EQ(GetListCount(regions), 1);
+            OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, static_cast<uint8_t>(c.style));
+            KernelList* result = Regions();
+            OffsetRegionList(static_cast<RegionRecord*>(regions->first->item), c.d, options, result);
+            FreeOffsetOptions(options);
+            std::vector<std::vector<Point2D>> expected = c.expected;
+            if (expected.empty())
+                for (const std::vector<Point2D>& ring : c.rings)
+                    expected.push_back(CornerOffsetRing(ring, c.d, c.style));
+            EXPECT_TRUE(IsRegionOfRings(result, expected));
+            EXPECT_TRUE(ValidateRegions(result));
+        }
+    }
+    // The L of the report: area 384 grown by 1 with sharp corners, 224 shrunk.
+    EXPECT_NEAR(std::fabs(RingArea(CornerOffsetRing(l, 1, 1))), 384.0, 1e-12);
+    EXPECT_NEAR(std::fabs(RingArea(CornerOffsetRing(l, -1, 1))), 224.0, 1e-12);
+}
+
+// The round inward offset of a counter-clockwise polygon by s where no edge vanishes: the area
+// loses the strips along the edges and the sectors at the reflex corners, and gets back the kites
+// where the strips of a convex corner overlap.
+double InwardRoundOffsetArea(const std::vector<Point2D>& p, double s)
+{
+    double area = 0;
+    double perimeter = 0;
+    double corners = 0;
+    size_t n = p.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Point2D& a = p[(i + n - 1) % n];
+        const Point2D& v = p[i];
+        const Point2D& b = p[(i + 1) % n];
+        area += (v.x * b.y - b.x * v.y) / 2;
+        perimeter += std::hypot(b.x - v.x, b.y - v.y);
+        double turn = std::atan2((v.x - a.x) * (b.y - v.y) - (v.y - a.y) * (b.x - v.x), (v.x - a.x) * (b.x - v.x) + (v.y - a.y) * (b.y - v.y));
+        corners += turn > 0 ? std::tan(turn / 2) : turn / 2;
+    }
+    return area - perimeter * s + s * s * corners;
+}
+
+TEST_F(Offsets, WavyOutlinesOfThousandsOfEdgesOffsetIntoOneRegion)
+{
+    // A wavy outline of n lines offset inwards by 1: the stretches between the raw offsets' many
+    // nearly collinear joints close into one loop at any size. (Closing the gaps of a loop joins
+    // lines that turn by less than 0.001 at a point of the chord between their far ends, which
+    // moves such joints of a fine outline by up to about 3e-5: the area is compared to 1e-3, the
+    // points' distance from the outline to 1e-4.)
+    struct Case {
+        int n;
+        double tol;
+    } cases[] = {{7750, 1e-12}, {8000, 1e-12}, {9000, 1e-12}, {10000, 1e-12}, {8000, 1e-6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " edges at " + std::to_string(c.tol));
+        SetKernelTolerance(c.tol);
+        std::vector<Point2D> outline;
+        for (int i = 0; i < c.n; ++i) {
+            double a = 2 * M_PI * i / c.n;
+            double r = 100 + 5 * std::sin(20 * a);
+            outline.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
+        }
+        KernelList* regions = Build(PolygonContour(outline).segments);
+        ASSERT_EQ(GetListCount(regions), 1);
+        auto* region = static_cast<RegionRecord*>(regions->first->item);
+        KernelList* result = Regions();
+        OffsetRegionList(region, -1.0, nullptr, result);
+        ASSERT_EQ(GetListCount(result), 1);
+        EXPECT_TRUE(ValidateRegions(result));
+        EXPECT_NEAR(RegionListArea(result), InwardRoundOffsetArea(outline, 1.0), 1e-3);
+        auto* loop = GetRegionOuterLoop(static_cast<RegionRecord*>(result->first->item));
+        const LoopRecord* source = GetRegionOuterLoop(region);
+        int k = 0;
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next, ++k) {
+            if (k % 97 != 0)
+                continue;
+            Point2D p;
+            EdgeStartPoint(static_cast<EdgeRecord*>(n->item), &p);
+            EXPECT_NEAR(DistanceToLoop(source, p), 1.0, 1e-4) << p.x << " " << p.y;
         }
     }
 }

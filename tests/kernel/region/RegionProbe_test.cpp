@@ -200,6 +200,12 @@ TEST_F(RegionProbe, Decompose)
     r = Probe({"decompose", u, "--r", "20"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "status 1\nregions 0\npieces 0\n");
+    // R + A of 0 skips the tool-radius step: the region as built, as without --r.
+    std::string plain = Probe({"decompose", u}).out;
+    r = Probe({"decompose", u, "--r", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, plain);
+    EXPECT_EQ(Probe({"decompose", u, "--r", "0", "--allow", "0"}).out, plain);
 }
 
 TEST_F(RegionProbe, ZigzagPocket)
@@ -239,7 +245,7 @@ TEST_F(RegionProbe, UsageErrors)
         {"unknown verb", {"bogus", square}},
         {"decompose with two files", {"decompose", square, square}},
         {"decompose without a file", {"decompose"}},
-        {"decompose with --r 0", {"decompose", square, "--r", "0"}},
+        {"decompose with a negative --r", {"decompose", square, "--r", "-1"}},
         {"decompose with a negative allowance", {"decompose", square, "--allow", "-1"}},
         {"decompose with --step", {"decompose", square, "--step", "1"}},
         {"decompose with --tol", {"decompose", square, "--tol", "1e-6"}},

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
@@ -219,6 +224,74 @@ TEST_F(Zigzag, DriverOrderAndRefusals)
     }
     EXPECT_EQ(BuildZigzagPocketPath(Regions(), params, nullptr), -5);
     FreePathParams(params);
+}
+
+double LoopLength(const LoopRecord* loop)
+{
+    double length = 0;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+        length += CurveLength(static_cast<EdgeRecord*>(n->item)->curve);
+    return length;
+}
+
+TEST_F(Zigzag, ConnectorsFollowTheShorterWall)
+{
+    // A 100-line outline with rows of round islands: the decomposition's cuts graze the islands
+    // of a row and leave pieces that one scan line meets twice. The strokes of such a piece go on
+    // only where they face each other, and each joins the next along the shorter way of the wall:
+    // the feed stays near the strokes and the walls, and no point of the path is passed more than
+    // twice (a stroke's end, and the wall running on from it).
+    struct Case {
+        int rows;
+        double spacing;
+        double radius;
+    } cases[] = {{4, 40, 8}, {6, 24, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows * c.rows) + " islands");
+        std::vector<Point2D> outline;
+        for (int i = 0; i < 100; ++i)
+            outline.push_back(Point2D{100 * std::cos(2 * M_PI * i / 100), 100 * std::sin(2 * M_PI * i / 100)});
+        std::vector<Segment> records = PolygonContour(outline).segments;
+        for (int i = 0; i < c.rows; ++i)
+            for (int j = 0; j < c.rows; ++j)
+                records.push_back(Circle({-60 + c.spacing * i, -60 + c.spacing * j}, c.radius));
+        double r = 3;
+        double step = 3;
+        KernelList* regions = PocketRegionsOf(*this, records, r);
+        ASSERT_EQ(GetListCount(regions), 1);
+        auto* region = static_cast<RegionRecord*>(regions->first->item);
+        ToolPath* path = CreateToolPath();
+        PathParams* params = PocketParams(step, r, nullptr);
+        EXPECT_EQ(BuildZigzagPocketPath(regions, params, path), 1);
+        double feed = 0;
+        std::map<std::pair<long long, long long>, int> visits;
+        for (const MotionRecord* m : Motions(path)) {
+            if (m->kind == MotionFeed) {
+                const auto* f = static_cast<const MotionSegment*>(m->payload);
+                feed += Distance2D(f->first, f->second);
+            }
+            if (m->kind != MotionLoop)
+                continue;
+            const auto* loop = static_cast<const LoopRecord*>(m->payload);
+            feed += LoopLength(loop);
+            for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+                Point2D p;
+                EdgeStartPoint(static_cast<EdgeRecord*>(n->item), &p);
+                ++visits[{std::llround(p.x * 1e6), std::llround(p.y * 1e6)}];
+            }
+        }
+        double walls = 0;
+        for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next)
+            walls += LoopLength(static_cast<LoopRecord*>(n->item));
+        double strokes = RegionSignedArea(region) / step;
+        EXPECT_LE(feed, 1.5 * (strokes + walls)) << "strokes " << strokes << " walls " << walls;
+        int most = 0;
+        for (const auto& [point, count] : visits)
+            most = std::max(most, count);
+        EXPECT_LE(most, 2);
+        FreeToolPath(path);
+        FreePathParams(params);
+    }
 }
 
 TEST_F(Zigzag, MergesAndHalfCircles)
