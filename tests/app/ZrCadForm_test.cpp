@@ -11,6 +11,7 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/model/DrawingFileTest.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
@@ -25,17 +26,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string SlurpFormFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct ZrCadFormTest : ::testing::Test {
     QApplication& app = App();
@@ -172,7 +166,7 @@ TEST_F(ZrCadFormTest, ASaveThatFailsKeepsTheWindowModified)
     EXPECT_FALSE(child->IsModified());
     EXPECT_EQ(child->Caption(), QString::fromStdString(good.string()));
     EXPECT_EQ(form->History().Places[0], good.string());
-    EXPECT_EQ(SlurpFormFile(good), EncodeDrawing(child->Window()));
+    EXPECT_EQ(ReadBytes(good), EncodeDrawing(child->Window()));
 }
 
 // A drawing read from a damaged file holds only part of it: the first plain save asks before it
@@ -181,9 +175,9 @@ TEST_F(ZrCadFormTest, ASaveThatFailsKeepsTheWindowModified)
 TEST_F(ZrCadFormTest, ADamagedDrawingIsOverwrittenOnlyWhenTheUserAgrees)
 {
     const std::string path = Drawing("CUT.DG4", 3);
-    std::string bytes = Slurp(path);
+    std::string bytes = ReadBytes(path);
     bytes.resize(bytes.size() - 10); // the last line ends inside its body
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    WriteBytes(path, bytes);
     form->OpenDrawingFile(QString::fromStdString(path));
     TChildForm* child = form->ActiveChild();
     ASSERT_NE(child, nullptr);
@@ -198,12 +192,12 @@ TEST_F(ZrCadFormTest, ADamagedDrawingIsOverwrittenOnlyWhenTheUserAgrees)
     form->AcOverWrite->trigger();
     ASSERT_EQ(user.services.messages.back().text, question);
     EXPECT_EQ(user.services.messages.back().buttons, MsgButtons::YesNo);
-    EXPECT_EQ(Slurp(path), bytes);
+    EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_TRUE(child->IsModified());
 
     user.services.answers = {MsgResult::Yes};
     form->AcOverWrite->trigger();
-    EXPECT_EQ(Slurp(path), EncodeDrawing(child->Window()));
+    EXPECT_EQ(ReadBytes(path), EncodeDrawing(child->Window()));
     EXPECT_FALSE(child->IsModified());
     const std::size_t asked = user.services.messages.size();
     AddLine(child->Window(), false, 0, 60, 10, 60);
@@ -211,7 +205,7 @@ TEST_F(ZrCadFormTest, ADamagedDrawingIsOverwrittenOnlyWhenTheUserAgrees)
     form->UpdateActions();
     form->AcOverWrite->trigger();
     EXPECT_EQ(user.services.messages.size(), asked); // its own file now: no question
-    EXPECT_EQ(Slurp(path), EncodeDrawing(child->Window()));
+    EXPECT_EQ(ReadBytes(path), EncodeDrawing(child->Window()));
 }
 
 TEST_F(ZrCadFormTest, PackKeepsTheLiveElementsAndEmptiesTheUndoJournal)
