@@ -181,7 +181,7 @@ TEST_F(ZrCadFormTest, ASaveThatFailsKeepsTheWindowModified)
 TEST_F(ZrCadFormTest, ADamagedDrawingIsOverwrittenOnlyWhenTheUserAgrees)
 {
     const std::string path = Drawing("CUT.DG4", 3);
-    std::string bytes = Slurp(path);
+    std::string bytes = SlurpFormFile(path);
     bytes.resize(bytes.size() - 10); // the last line ends inside its body
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     form->OpenDrawingFile(QString::fromStdString(path));
@@ -198,12 +198,12 @@ TEST_F(ZrCadFormTest, ADamagedDrawingIsOverwrittenOnlyWhenTheUserAgrees)
     form->AcOverWrite->trigger();
     ASSERT_EQ(user.services.messages.back().text, question);
     EXPECT_EQ(user.services.messages.back().buttons, MsgButtons::YesNo);
-    EXPECT_EQ(Slurp(path), bytes);
+    EXPECT_EQ(SlurpFormFile(path), bytes);
     EXPECT_TRUE(child->IsModified());
 
     user.services.answers = {MsgResult::Yes};
     form->AcOverWrite->trigger();
-    EXPECT_EQ(Slurp(path), EncodeDrawing(child->Window()));
+    EXPECT_EQ(SlurpFormFile(path), EncodeDrawing(child->Window()));
     EXPECT_FALSE(child->IsModified());
     const std::size_t asked = user.services.messages.size();
     AddLine(child->Window(), false, 0, 60, 10, 60);
@@ -211,7 +211,7 @@ TEST_F(ZrCadFormTest, ADamagedDrawingIsOverwrittenOnlyWhenTheUserAgrees)
     form->UpdateActions();
     form->AcOverWrite->trigger();
     EXPECT_EQ(user.services.messages.size(), asked); // its own file now: no question
-    EXPECT_EQ(Slurp(path), EncodeDrawing(child->Window()));
+    EXPECT_EQ(SlurpFormFile(path), EncodeDrawing(child->Window()));
 }
 
 TEST_F(ZrCadFormTest, PackKeepsTheLiveElementsAndEmptiesTheUndoJournal)
