@@ -108,9 +108,7 @@ int main(int argc, char* argv[])
     // Later starts are answered from the first turn of the event loop on (the start-up picture's):
     // their paths wait until the main window can open them.
     HandOverQueue handOvers;
-    QObject::connect(&instance, &SingleInstance::FileHandedOver, [&handOvers](const QString& path) {
-        handOvers.Take(path);
-    });
+    handOvers.Listen(instance);
 
     try {
         return Run(app, handOvers, file);

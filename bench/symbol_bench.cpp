@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,8 +112,6 @@ struct MissingSymbolPage {
     {
         ResetSettings();
         for (int i = 0; i < kFolderFiles; ++i) std::ofstream(folder / ("SYMBOL" + std::to_string(i) + ".ZRS"));
-        // Changed a while ago, as a user's folder is.
-        std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
         Settings().SymbolFolder = folder.string();
         view = std::make_unique<DrawingView>(kMissingSymbols + 10, kMissingSymbols + 10);
         view->canvas = &canvas;

@@ -1,5 +1,12 @@
 #include "platform/HandOverQueue.h"
 
+#include "platform/SingleInstance.h"
+
+void HandOverQueue::Listen(SingleInstance& channel)
+{
+    QObject::connect(&channel, &SingleInstance::FileHandedOver, [this](const QString& path) { Take(path); });
+}
+
 void HandOverQueue::Take(const QString& path)
 {
     waiting_.push_back(path);

@@ -9,10 +9,15 @@
 #include <deque>
 #include <functional>
 
+class SingleInstance;
+
 class HandOverQueue {
 public:
     using Opener = std::function<void(const QString& path)>;
 
+    // From now on every path a later start hands over to channel is taken (Take): the running
+    // instance connects this before its event loop first turns.
+    void Listen(SingleInstance& channel);
     // A handed-over path (empty: only bring the program to the front): opened now when an opener
     // is set and nothing waits before it, else kept.
     void Take(const QString& path);

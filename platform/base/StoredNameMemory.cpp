@@ -2,16 +2,11 @@
 
 #include "platform/base/ProgramFolders.h"
 
-#include <chrono>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder changed more recently than this may change again within the same tick of the file
-// system's clock, unseen in its modification time: what is found in it is not remembered yet.
-constexpr std::chrono::seconds kSettled{1};
 
 // The folder's modification time; the oldest time when it cannot be read.
 fs::file_time_type ModificationTime(const fs::path& folder)
@@ -21,8 +16,6 @@ fs::file_time_type ModificationTime(const fs::path& folder)
     return ec ? fs::file_time_type::min() : t;
 }
 
-bool Settled(fs::file_time_type time) { return time <= fs::file_time_type::clock::now() - kSettled; }
-
 } // namespace
 
 fs::path StoredNameMemory::Resolve(const fs::path& folder, std::string_view sjisName)
@@ -30,7 +23,6 @@ fs::path StoredNameMemory::Resolve(const fs::path& folder, std::string_view sjis
     const std::lock_guard lock(mutex_);
     const fs::file_time_type time = ModificationTime(folder);
     const auto find = [this](const fs::path& dir, std::string_view part) { return Find(dir, part); };
-    if (!Settled(time)) return ResolveStoredName(folder, sjisName, find);
     if (folder != folder_ || time != folderTime_) {
         resolved_.clear();
         folder_ = folder;
@@ -59,20 +51,13 @@ std::optional<fs::path> StoredNameMemory::Find(const fs::path& folder, std::stri
     fs::path exact = folder / fs::path(std::string(name));
     if (fs::exists(exact, ec)) return exact;
     const fs::file_time_type time = ModificationTime(folder);
-    std::unordered_map<std::string, fs::path> fresh;
-    const std::unordered_map<std::string, fs::path>* entries = &fresh;
-    if (!Settled(time)) {
-        fresh = ListFolderByFoldedName(folder);
-    } else {
-        auto [it, made] = listings_.try_emplace(folder);
-        Listing& listing = it->second;
-        if (made || listing.time != time) {
-            listing.entries = ListFolderByFoldedName(folder);
-            listing.time = time;
-        }
-        entries = &listing.entries;
+    auto [it, made] = listings_.try_emplace(folder);
+    Listing& listing = it->second;
+    if (made || listing.time != time) {
+        listing.entries = ListFolderByFoldedName(folder);
+        listing.time = time;
     }
-    const auto found = entries->find(FoldNameCase(name));
-    if (found == entries->end()) return std::nullopt;
+    const auto found = listing.entries.find(FoldNameCase(name));
+    if (found == listing.entries.end()) return std::nullopt;
     return found->second;
 }

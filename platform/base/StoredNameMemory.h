@@ -3,9 +3,10 @@
 // up once, and a folder is listed at most once to find names without regard to case, until the
 // folder's modification time changes (a file added, removed or renamed in it) or Forget is
 // called. A drawing of many placed symbols naming a file that is missing would otherwise list
-// the symbol folder once per symbol each time it is drawn. Nothing is remembered of a folder
-// changed within the last second, which may change again unseen within the same tick of the file
-// system's clock. Safe to use from several threads.
+// the symbol folder once per symbol each time it is drawn. A folder that changes twice within one
+// tick of the file system's clock keeps its time the second time: what was remembered after the
+// first change is kept until Forget, which each redraw of a whole page calls, so an answer is
+// never older than the last such redraw. Safe to use from several threads.
 #include <filesystem>
 #include <map>
 #include <mutex>

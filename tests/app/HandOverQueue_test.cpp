@@ -44,7 +44,7 @@ TEST(HandOverQueue, PathsWaitForTheWindowAndOpenInTheOrderTheyCame)
     SingleInstance running(SingleInstanceServerName());
     ASSERT_EQ(running.Start(), SingleInstance::Role::Primary);
     HandOverQueue queue;
-    QObject::connect(&running, &SingleInstance::FileHandedOver, [&queue](const QString& p) { queue.Take(p); });
+    queue.Listen(running); // as the program's start connects them
 
     // Five starts, each with its drawing, answered before anything can open them.
     QStringList sent;
@@ -74,7 +74,7 @@ TEST(HandOverQueue, PathsWaitForTheWindowAndOpenInTheOrderTheyCame)
     unsetenv("XDG_RUNTIME_DIR");
 }
 
-// The start as the program makes it, with a channel that hands over five drawings while the
+// The start as the program makes it, with a fake channel that hands over five drawings while the
 // start-up picture keeps the event loop turning inside the main window's creation.
 TEST(HandOverQueue, DrawingsHandedOverDuringTheStartOpenOnceTheWindowIsShown)
 {
@@ -93,8 +93,13 @@ TEST(HandOverQueue, DrawingsHandedOverDuringTheStartOpenOnceTheWindowIsShown)
     QStringList handed;
     for (int i = 0; i < 5; ++i) handed << drawing("HANDED" + std::to_string(i) + ".DG4", i + 2);
 
+    // The channel, not listening: its hand-overs come from timers that fire in the start-up
+    // picture's event loop, as a later start's do.
+    SingleInstance channel(QStringLiteral("unused"));
     HandOverQueue queue;
-    for (const QString& path : handed) QTimer::singleShot(0, [&queue, path] { queue.Take(path); });
+    queue.Listen(channel);
+    for (const QString& path : handed)
+        QTimer::singleShot(0, &channel, [&channel, path] { emit channel.FileHandedOver(path); });
     TZrCadForm::Options options;
     options.splash = true;
     std::unique_ptr<TZrCadForm> form = StartWorkstation(options);

@@ -153,7 +153,7 @@ TEST(DrawSymbol, ARedrawListsTheSymbolFolderOnce)
     for (int i = 0; i < 1000; ++i) std::ofstream(folder / ("S" + std::to_string(i) + ".ZRS"));
     fs::copy_file(std::string(ZR_FIXTURES) + "/symbol/SAMPLE.ZRS", folder / "SAMPLE.ZRS");
     Settings().SymbolFolder = folder.string();
-    // The folder as a user has it: changed a while ago (changed just now it is looked at anew).
+    // The folder as a user has it: changed a while ago.
     auto settle = [&](int secondsAgo) {
         fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
     };
@@ -189,12 +189,22 @@ TEST(DrawSymbol, ARedrawListsTheSymbolFolderOnce)
     DrawEntity(view, 0, kRed);
     EXPECT_EQ(recording.Count(CanvasOp::Arc), 2);
 
-    // A folder changed just now may change again unseen within the same tick of its clock:
-    // nothing found in it is kept.
+    // A redraw just after the folder changed lists it once too.
     fs::remove(folder / "ABSENT.ZRS");
+    view.canvas = &canvas;
     const std::uint64_t before = listings();
-    for (int i = 0; i < 3; ++i) DrawEntity(view, 0, kRed);
-    EXPECT_EQ(listings() - before, 3u);
+    RedrawPage(view, false);
+    EXPECT_EQ(listings() - before, 1u);
+    // A second change within the same tick of the folder's clock leaves its time as it was: the
+    // next redraw of the whole page sees it.
+    const fs::file_time_type tick = fs::last_write_time(folder);
+    fs::copy_file(folder / "SAMPLE.ZRS", folder / "ABSENT.ZRS");
+    fs::last_write_time(folder, tick);
+    RedrawPage(view, false);
+    view.canvas = &recording;
+    recording.Clear();
+    DrawEntity(view, 0, kRed);
+    EXPECT_EQ(recording.Count(CanvasOp::Arc), 2);
     view.canvas = nullptr;
 }
 
