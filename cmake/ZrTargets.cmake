@@ -37,7 +37,8 @@
 #   - One program and one link per test folder, not per test source.
 #   - Test sources are compiled at -Og in optimised builds: the libraries under test keep the build
 #     type's flags (-O3 in Release) and are compiled exactly as the program ships; the tests' own
-#     code is optimised just enough to run quickly and to keep the flow-based warnings.
+#     code is optimised just enough to run quickly and to keep the flow-based warnings. In a
+#     ZRCAD_FUZZ build (clang, whose warnings do not depend on optimisation) they are compiled at -O0.
 #   - Unity builds: the sources of a library or of a test program are compiled together, all in one
 #     translation unit or in batches (ZRCAD_UNITY_BATCH), so that the headers they share are
 #     parsed once per batch, not once per source (parsing is most of the build's time). A build
@@ -56,8 +57,14 @@ set(ZRCAD_UNITY_BATCH 0 CACHE STRING "Sources to a translation unit in a unity b
 # The Qt modules of the platform layer: every test program that uses Qt links all of them.
 set(ZR_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network)
 
-# Optimisation of the tests' own sources in optimised builds (Debug keeps -O0).
-set(ZR_TEST_OPTIMISATION $<$<NOT:$<CONFIG:Debug>>:-Og>)
+# Optimisation of the tests' own sources in optimised builds (Debug keeps -O0). In a fuzz build the
+# libraries are optimised a little for the fuzzer's speed; the tests' own code, compiled there under
+# the sanitizers, costs four times as much to compile at -O1 as at -O0 and runs barely faster.
+if(ZRCAD_FUZZ)
+  set(ZR_TEST_OPTIMISATION -O0)
+else()
+  set(ZR_TEST_OPTIMISATION $<$<NOT:$<CONFIG:Debug>>:-Og>)
+endif()
 
 # TRUE in OUT when one of the targets or names in ARGN uses Qt.
 function(_zr_uses_qt out)
