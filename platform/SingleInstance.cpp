@@ -28,12 +28,23 @@ constexpr int kReceiveTimeoutMs = 5000; // a connection that does not finish its
 
 QByteArray Mark() { return QByteArray(HandOverMark, HandOverMarkBytes); }
 
-// Without a runtime folder the socket lies in "zrcad-<uid>" in the temporary folder: made by this
-// user with no access for anyone else, and used only when it is a folder of this user's (not a
-// link, nor a name another user took first). Empty when it cannot be used.
+// Without a runtime folder the socket lies in "zrcad" in the user's cache folder ($XDG_CACHE_HOME,
+// else ~/.cache), a place no other user can name first: made by this user with no access for anyone
+// else, and used only when it is a folder of this user's (not a link, nor a folder someone else
+// made). Empty when it cannot be used.
 QString PrivateSocketFolder()
 {
-    const QByteArray path = QStringLiteral("%1/zrcad-%2").arg(QDir::tempPath()).arg(::getuid()).toLocal8Bit();
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    QString base;
+    if (cache && *cache == '/')
+        base = QString::fromLocal8Bit(cache);
+    else if (home && *home == '/')
+        base = QString::fromLocal8Bit(home) + QStringLiteral("/.cache");
+    else
+        return {};
+    if (!QDir().mkpath(base)) return {};
+    const QByteArray path = (base + QStringLiteral("/zrcad")).toLocal8Bit();
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return {};
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};

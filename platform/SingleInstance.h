@@ -2,8 +2,8 @@
 // One running workstation per user and data root. The first start listens on a local socket
 // named after the program, the user and the data root; a later start connects, hands over the
 // drawing named on its command line and ends. The socket lies in the user's runtime folder
-// ($XDG_RUNTIME_DIR) when there is one, else in a folder of the user's own in the temporary folder
-// that nobody else may enter, and both sides check that the process at the other end belongs to
+// ($XDG_RUNTIME_DIR) when there is one, else in a folder of the user's own in the user's cache
+// folder that nobody else may enter, and both sides check that the process at the other end belongs to
 // the same user.
 //
 // A hand-over message: the 6-byte mark "ZRCAD\x01", a 32-bit little-endian length and that many
@@ -23,7 +23,7 @@ inline constexpr char HandOverMark[] = "ZRCAD\x01"; // 6 bytes without the termi
 inline constexpr int HandOverMarkBytes = 6;
 
 // The server name: the runtime folder's "zrcad-<hash>.sock" or, without a runtime folder,
-// "zrcad-<hash>.sock" in the temporary folder's "zrcad-<uid>" (created with mode 0700; used only
+// "zrcad-<hash>.sock" in the cache folder's "zrcad" (created with mode 0700; used only
 // when it is a folder of this user's, set back to 0700 when it is open to others); <hash>
 // identifies the data root. Empty when that folder cannot be used: the program then runs alone.
 QString SingleInstanceServerName();

@@ -128,13 +128,15 @@ TEST_F(SingleInstanceTest, ASocketLeftByAnEndedInstanceIsTakenOver)
 struct PrivateSocketFolderTest : ::testing::Test {
     QCoreApplication& app = App();
     TestHome home;
-    std::filesystem::path folder = home.Root() / ("zrcad-" + std::to_string(::getuid()));
+    std::filesystem::path folder = home.Root() / ".cache" / "zrcad";
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     PrivateSocketFolderTest()
     {
         unsetenv("XDG_RUNTIME_DIR");
-        setenv("TMPDIR", home.Root().c_str(), 1);
+        unsetenv("XDG_CACHE_HOME");
+        setenv("HOME", home.Root().c_str(), 1);
     }
-    ~PrivateSocketFolderTest() override { unsetenv("TMPDIR"); }
+    ~PrivateSocketFolderTest() override { setenv("HOME", savedHome.c_str(), 1); }
     mode_t Mode() const
     {
         struct stat st {};
@@ -155,7 +157,7 @@ TEST_F(PrivateSocketFolderTest, IsMadeForTheUserAloneAndServesOneInstance)
 
 TEST_F(PrivateSocketFolderTest, AFolderOpenToOthersIsClosedAndANameTakenByOthersIsNotUsed)
 {
-    std::filesystem::create_directory(folder);
+    std::filesystem::create_directories(folder);
     ::chmod(folder.c_str(), 0777);
     EXPECT_FALSE(SingleInstanceServerName().isEmpty());
     EXPECT_EQ(Mode(), 0700u);
