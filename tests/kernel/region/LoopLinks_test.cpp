@@ -26,6 +26,15 @@ TEST_F(Links, JointsOfALoopWithItselfMakeNoLinks)
         EXPECT_EQ(links[0]->partner, links[1]);
         ExpectPointNear(links[0]->point, 5, 5);
         EXPECT_TRUE(ValidateLoop(eight));
+        // Two raw offset lines of a fine wavy outline that turn by next to nothing: the
+        // intersection finds a run of 1e-13 between them, which is their joint, not a run of the
+        // loop with itself.
+        KernelList* edges = NewList();
+        AppendItem(edges, NewEdge(nullptr, NewLineCurve({69.703159152276157, -68.842739112928157}, {69.703467464188577, -68.951249669020285}), 1));
+        AppendItem(edges, NewEdge(nullptr, NewLineCurve({69.703467464188563, -68.951249669020171}, {69.703776507668849, -69.060017700850821}), 1));
+        LoopRecord* flat = Keep(NewLoop(nullptr, edges));
+        EXPECT_EQ(IntersectLoopPair(flat, flat, 0, false, nullptr), 0) << tol;
+        EXPECT_EQ(LinksOf(flat).size(), 0u);
     }
 }
 

@@ -433,6 +433,7 @@ TEST_F(Offsets, SharpAndChamferedCornersOfNonConvexRegions)
         {"a star shrunk, sharp", {star}, -2, 1, {}},
         {"a star shrunk, chamfered", {star}, -2, 2, {}},
         {"a star grown, sharp", {star}, 2, 1, {}},
+        {"a star grown, chamfered", {star}, 2, 2, {}},
         {"a square with an island grown, sharp", {outer, island}, 1, 1, {}},
         {"a square with an island grown, chamfered", {outer, island}, 1, 2, {}},
         {"a square with an island shrunk, sharp", {outer, island}, -1, 1, {}},
