@@ -6,8 +6,9 @@ usage: bench/region_vs_shapely.py BUILD_DIR [--repetitions N]
 Runs BUILD_DIR/bench/region_scale_bench, which writes its polygons out (--write-inputs) and times
 the kernel; times shapely on the polygons read back from those files; prints, for each operation
 at 1,000 and 10,000 outline edges, both times, their ratio, and each side's growth from 1,000 to
-10,000 edges beside N log N (13.3). Times are the benchmark's CPU time per iteration and the best
-of shapely's repetitions, in milliseconds; both sides run on one core.
+10,000 edges beside N log N (13.3). Times are in milliseconds, the best of N repetitions on each
+side (the benchmark's CPU time per iteration, shapely's wall time per run); both sides run on one
+core.
 """
 import json
 import math
@@ -82,14 +83,20 @@ def shapely_times(folder, repetitions):
     return times
 
 
-def kernel_times(program):
-    out = subprocess.run(['taskset', '-c', '2', program, '--benchmark_format=json'], check=True, capture_output=True,
+def kernel_times(program, repetitions):
+    """The benchmark's CPU time per iteration, the best of its repetitions (as shapely's best run:
+    on a busy machine the best run is the one least disturbed)."""
+    out = subprocess.run(['taskset', '-c', '2', program, '--benchmark_format=json',
+                          '--benchmark_repetitions=%d' % repetitions], check=True, capture_output=True,
                          text=True).stdout
     times = {}
     for b in json.loads(out)['benchmarks']:
+        if b.get('run_type', 'iteration') != 'iteration':
+            continue
         name, size = b['name'].split('/')[:2]
         scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b['time_unit']]
-        times[(name, int(size))] = b['cpu_time'] * scale
+        key = (name, int(size))
+        times[key] = min(times.get(key, math.inf), b['cpu_time'] * scale)
     return times
 
 
@@ -102,7 +109,7 @@ def main():
         subprocess.run([program, '--write-inputs', folder], check=True)
         os.sched_setaffinity(0, {2})
         shapely = shapely_times(folder, repetitions)
-    kernel = kernel_times(program)
+    kernel = kernel_times(program, repetitions)
     labels = {'RegionsFromCurves': 'regions from curves', 'Union': 'union A + B', 'Difference': 'difference A - B',
               'Offset': 'offset A by -1', 'ParallelPocket': 'parallel pocket (shapely: its levels)'}
     print('%-38s %6s %11s %11s %8s' % ('operation', 'edges', 'kernel ms', 'shapely ms', 'ratio'))

@@ -89,6 +89,26 @@ void IndexedEdges::Index()
     tallIndex_ = BoxIndex(tallBoxes);
 }
 
+namespace {
+
+// A box a ray along +x from the middle of the search box q can meet.
+bool BoxReachesRay(const BoundingBox& e, const BoundingBox& q)
+{
+    return e.xmax >= q.xmin && e.ymin <= q.ymax && e.ymax >= q.ymin;
+}
+
+} // namespace
+
+// The band of a ray from p along +x, or -1 when its bands do not hold every edge near it (no
+// bands, a margin as high as a band, a point beyond the bands).
+long IndexedEdges::RayBand(const Point2D& p, double margin) const
+{
+    if (bandStarts_.empty() || !(margin < bandHeight_))
+        return -1;
+    long b = static_cast<long>(std::floor((p.y - bandBottom_) / bandHeight_));
+    return b >= 0 && b + 1 < static_cast<long>(bandStarts_.size()) ? b : -1;
+}
+
 // The edges whose boxes a ray along +x from p can meet, within the margin (a superset of those
 // CountRayCrossings does not pass over), in edge order.
 void IndexedEdges::RayCandidates(const Point2D& p, double margin, std::vector<int>& out) const
@@ -100,13 +120,12 @@ void IndexedEdges::RayCandidates(const Point2D& p, double margin, std::vector<in
     tallIndex_.RightOf(p, margin, out);
     for (int& i : out)
         i = tallEdges_[static_cast<size_t>(i)];
-    long b = static_cast<long>(std::floor((p.y - bandBottom_) / bandHeight_));
-    if (b >= 0 && b + 1 < static_cast<long>(bandStarts_.size())) {
+    long b = RayBand(p, margin);
+    if (b >= 0) {
         BoundingBox q = SearchBox(BoundingBox{p.x, p.y, p.x, p.y}, margin);
         for (int k = bandStarts_[static_cast<size_t>(b)]; k < bandStarts_[static_cast<size_t>(b) + 1]; ++k) {
             int i = bandEdges_[static_cast<size_t>(k)];
-            const BoundingBox& e = boxes_[static_cast<size_t>(i)];
-            if (e.xmax >= q.xmin && e.ymin <= q.ymax && e.ymax >= q.ymin)
+            if (BoxReachesRay(boxes_[static_cast<size_t>(i)], q))
                 out.push_back(i);
         }
     }
@@ -118,15 +137,28 @@ void IndexedEdges::RayCandidates(const Point2D& p, double margin, std::vector<in
 // answer.
 int IndexedEdges::StraightRayCrossings(const Point2D& p) const
 {
+    int sum = 0;
+    auto count = [&](int i) {
+        int k = CountRayCrossings(edges_[static_cast<size_t>(i)]->curve, p, true);
+        sum = k < 0 ? k : sum + k;
+        return k >= 0;
+    };
+    // Without tall edges the ray's band holds all its candidates, in edge order already.
+    long b = tallEdges_.empty() ? RayBand(p, KernelEps) : -1;
+    if (b >= 0) {
+        BoundingBox q = SearchBox(BoundingBox{p.x, p.y, p.x, p.y}, KernelEps);
+        for (int k = bandStarts_[static_cast<size_t>(b)]; k < bandStarts_[static_cast<size_t>(b) + 1]; ++k) {
+            int i = bandEdges_[static_cast<size_t>(k)];
+            if (BoxReachesRay(boxes_[static_cast<size_t>(i)], q) && !count(i))
+                break;
+        }
+        return sum;
+    }
     std::vector<int> candidates;
     RayCandidates(p, KernelEps, candidates);
-    int sum = 0;
-    for (int i : candidates) {
-        int k = CountRayCrossings(edges_[static_cast<size_t>(i)]->curve, p, true);
-        if (k < 0)
-            return k;
-        sum += k;
-    }
+    for (int i : candidates)
+        if (!count(i))
+            break;
     return sum;
 }
 

@@ -31,6 +31,7 @@ public:
 private:
     void Index();
     int StraightRayCrossings(const Point2D& p) const;
+    long RayBand(const Point2D& p, double margin) const;
     void RayCandidates(const Point2D& p, double margin, std::vector<int>& out) const;
 
     const LoopRecord* loop_ = nullptr;

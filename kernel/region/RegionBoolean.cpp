@@ -275,11 +275,12 @@ void SplitAgainst(ClassificationSet& set, const IndexedEdges& otherEdges)
 {
     OwnedList records(NewList());
     std::vector<int> near;
+    std::vector<double> cuts;
     for (LoopRecord* loop : Loops(set.region)) {
         for (EdgeRecord* e : Edges(loop)) {
             if (e->curve == nullptr || records == nullptr)
                 continue;
-            std::vector<double> cuts;
+            cuts.clear();
             otherEdges.Near(e->curve->box, KernelEps, near);
             for (int k : near) {
                 EdgeRecord* f = otherEdges.Edge(k);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/curve/CurveBuild.h"
@@ -253,43 +252,52 @@ EdgeRecord* AttachCurveToLoop(LoopRecord* loop, CurveRecord* curve, double gap)
 
 namespace {
 
-// The end points of the curves of a list in a grid of cells a gap wide: the curves with an end
-// within the gap of a point lie in the nine cells round it. A curve leaves the grid when it
-// leaves the list.
+// The end points of the curves of a list in a grid of cells a few gaps wide: the curves with an
+// end within the gap of a point lie in the one to four cells that the point's neighbourhood
+// covers. A curve leaves the grid when it leaves the list.
 class CurveEnds {
 public:
     CurveEnds(const KernelList* curves, double gap) : gap_(gap)
     {
         entries_.reserve(static_cast<size_t>(curves->count));
-        numberOf_.reserve(static_cast<size_t>(curves->count));
         double reach = 0.0;
         for (KernelListNode* n = curves->first; n != nullptr; n = n->next) {
-            Entry entry{n, {0, 0}, {0, 0}, false, false};
             const auto* curve = static_cast<CurveRecord*>(n->item);
+            Entry entry{n, curve, {0, 0}, {0, 0}, false, false};
             entry.ends = CurveStartPoint(curve, &entry.s) && CurveEndPoint(curve, &entry.e);
             if (entry.ends)
                 reach = std::fmax(reach, std::fmax(std::fmax(std::fabs(entry.s.x), std::fabs(entry.s.y)),
                                                    std::fmax(std::fabs(entry.e.x), std::fabs(entry.e.y))));
-            numberOf_.emplace(curve, static_cast<int>(entries_.size()));
             entries_.push_back(entry);
         }
         // A little wider than the gap (never below a size the grid's cell numbers can hold), so
-        // that rounding never puts a point within the gap beyond the next cell.
-        cell_ = std::fmax(std::fmax(gap, KernelEps), 1e-12 * reach) * 1.001;
+        // that rounding never puts a point within the gap outside the cells searched.
+        near_ = std::fmax(std::fmax(gap, KernelEps), 1e-12 * reach) * 1.001;
+        cell_ = 4.0 * near_;
         // Every end in its cell, the cells in order: a cell's ends are one run of the list.
+        cells_.reserve(2 * entries_.size());
         for (size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].ends) {
-                cells_.push_back(Cell{Key(entries_[i].s), static_cast<int>(i)});
-                cells_.push_back(Cell{Key(entries_[i].e), static_cast<int>(i)});
+                cells_.push_back(Cell{Key(entries_[i].s.x, entries_[i].s.y), static_cast<int>(i)});
+                cells_.push_back(Cell{Key(entries_[i].e.x, entries_[i].e.y), static_cast<int>(i)});
             }
         std::sort(cells_.begin(), cells_.end());
     }
 
+    // The curve leaves: found by the last search, or looked for from the first curve still there.
     void Remove(const CurveRecord* curve)
     {
-        auto found = numberOf_.find(curve);
-        if (found != numberOf_.end())
-            entries_[static_cast<size_t>(found->second)].gone = true;
+        if (found_ >= 0 && !entries_[static_cast<size_t>(found_)].gone && entries_[static_cast<size_t>(found_)].curve == curve) {
+            entries_[static_cast<size_t>(found_)].gone = true;
+        } else {
+            for (size_t i = firstLeft_; i < entries_.size(); ++i)
+                if (!entries_[i].gone && entries_[i].curve == curve) {
+                    entries_[i].gone = true;
+                    break;
+                }
+        }
+        while (firstLeft_ < entries_.size() && entries_[firstLeft_].gone)
+            ++firstLeft_;
     }
 
     // FindNearestCurveEnd's choice when it lies within the gap (the nearest, the first in the list
@@ -330,8 +338,10 @@ public:
                 bestCode = cc;
             }
         }
+        found_ = -1;
         if (best < 0 || bestDistance > gap_)
             return nullptr;
+        found_ = best;
         const Entry& b = entries_[static_cast<size_t>(best)];
         *start = b.s;
         *end = b.e;
@@ -343,6 +353,7 @@ public:
 private:
     struct Entry {
         KernelListNode* node;
+        const CurveRecord* curve;
         Point2D s;
         Point2D e;
         bool ends; // both end points could be read
@@ -359,19 +370,19 @@ private:
         bool operator<(const Cell& o) const { return key < o.key || (!(o.key < key) && entry < o.entry); }
     };
 
-    CellKey Key(const Point2D& p) const
+    CellKey Key(double x, double y) const
     {
-        return CellKey{static_cast<int64_t>(std::floor(p.x / cell_)), static_cast<int64_t>(std::floor(p.y / cell_))};
+        return CellKey{static_cast<int64_t>(std::floor(x / cell_)), static_cast<int64_t>(std::floor(y / cell_))};
     }
 
     void Gather(const Point2D& p)
     {
-        CellKey k = Key(p);
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-            // The three cells of one column are one stretch of the sorted list.
-            CellKey from{k.x + dx, k.y - 1};
-            CellKey to{k.x + dx, k.y + 1};
-            auto it = std::lower_bound(cells_.begin(), cells_.end(), Cell{from, -1});
+        CellKey low = Key(p.x - near_, p.y - near_);
+        CellKey high = Key(p.x + near_, p.y + near_);
+        for (int64_t x = low.x; x <= high.x; ++x) {
+            // The cells of one column are one stretch of the sorted list.
+            CellKey to{x, high.y};
+            auto it = std::lower_bound(cells_.begin(), cells_.end(), Cell{CellKey{x, low.y}, -1});
             for (; it != cells_.end() && !(to < it->key); ++it)
                 if (!entries_[static_cast<size_t>(it->entry)].gone)
                     candidates_.push_back(it->entry);
@@ -379,11 +390,13 @@ private:
     }
 
     double gap_;
-    double cell_ = 1.0;
+    double near_ = 1.0; // the gap and a little more
+    double cell_ = 4.0;
     std::vector<Entry> entries_; // in list order
-    std::unordered_map<const CurveRecord*, int> numberOf_;
     std::vector<Cell> cells_;
     std::vector<int> candidates_;
+    int found_ = -1;        // the entry the last search found
+    size_t firstLeft_ = 0;  // no entry before it is left in the list
 };
 
 // ChainCurves with the list's ends in a grid (every curve of the list is in it).
