@@ -278,8 +278,11 @@ void BoxIndex::Overlapping(const BoundingBox& box, double margin, std::vector<in
                             take(t.cellItems[static_cast<size_t>(k)]);
             for (int i : t.big)
                 take(i);
-            std::sort(out.begin(), out.end());
-            out.erase(std::unique(out.begin(), out.end()), out.end());
+            // One cell holds its items once each and in order.
+            if (outside || x0 != x1 || y0 != y1 || !t.big.empty()) {
+                std::sort(out.begin(), out.end());
+                out.erase(std::unique(out.begin(), out.end()), out.end());
+            }
             return;
         }
     }

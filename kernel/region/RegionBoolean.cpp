@@ -227,12 +227,24 @@ void SnapOuterLoops(RegionRecord* a, RegionRecord* b)
     RefreshLoopBox(outerB);
 }
 
-// 4. The joints of one region are snapped onto the other's vertices and edges; every comparison
-// uses the joint's place before the step.
-void SnapJoints(RegionRecord* a, const RegionRecord* b)
+// The edges of the other region that can lie within the distance of a joint, in edge order.
+void EdgesNearJoint(const SnapTargets& targets, const Point2D& joint, double distance, std::vector<int>& out)
+{
+    targets.Near(joint, distance, -1, out);
+}
+
+void EdgesNearJoint(const IndexedEdges& targets, const Point2D& joint, double distance, std::vector<int>& out)
+{
+    targets.Near(BoundingBox{joint.x, joint.y, joint.x, joint.y}, distance, out);
+}
+
+// 4. The joints of one region are snapped onto the other's vertices and edges (every edge of the
+// other region, loop after loop, with an index); every comparison uses the joint's place before
+// the step.
+template <class Targets>
+void SnapJoints(RegionRecord* a, const Targets& targets)
 {
     double tolerance = 10.0 * KernelTol;
-    SnapTargets targets(RegionEdges(b));
     std::vector<int> near;
     for (LoopRecord* loop : Loops(a)) {
         std::vector<EdgeRecord*> edges = Edges(loop);
@@ -252,7 +264,7 @@ void SnapJoints(RegionRecord* a, const RegionRecord* b)
                     MoveEdgeEndpoint(after, true, target);
                 }
             };
-            targets.Near(joint, tolerance, -1, near);
+            EdgesNearJoint(targets, joint, tolerance, near);
             for (int k : near) {
                 Point2D v;
                 if (EdgeStartPoint(targets.Edge(k), &v))
@@ -328,10 +340,9 @@ bool PieceTangent(const BoolPiece& p, double t, Point2D* tangent)
 // near its middle; only pieces whose boxes come that near are asked.
 void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdges& otherRegion)
 {
-    std::vector<BoundingBox> boxes;
-    for (const BoolPiece& p : other.pieces)
-        boxes.push_back(p.curve->box);
-    BoxIndex otherPieces(boxes);
+    // The other set's pieces are indexed when the first piece on the boundary asks for them.
+    BoxIndex otherPieces;
+    bool indexed = false;
     std::vector<bool> taken(other.pieces.size(), false);
     std::vector<int> near;
     std::vector<BoolPiece> pending;
@@ -359,6 +370,14 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
             CurvePointAt(piece.curve, mu, &m);
             double within = 200.0 * KernelTol;
             bool matched = false;
+            if (!indexed) {
+                std::vector<BoundingBox> boxes;
+                boxes.reserve(other.pieces.size());
+                for (const BoolPiece& o : other.pieces)
+                    boxes.push_back(o.curve->box);
+                otherPieces = BoxIndex(boxes);
+                indexed = true;
+            }
             otherPieces.Overlapping(BoundingBox{m.x, m.y, m.x, m.y}, 3.0 * within, near);
             for (size_t k = 0; k < near.size() && !matched; ++k) {
                 size_t i = static_cast<size_t>(near[k]);
@@ -413,10 +432,10 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     RemoveTinyEdges(a);
     RemoveTinyEdges(b);
     SnapOuterLoops(a, b);
-    SnapJoints(a, b);
-    SnapJoints(b, a);
-    // From here on the regions stay as they are.
+    SnapJoints(a, SnapTargets(RegionEdges(b)));
+    // From here on A stays as it is; B after its joints are snapped onto A.
     IndexedEdges edgesA(a);
+    SnapJoints(b, edgesA);
     IndexedEdges edgesB(b);
     SplitAgainst(setA, edgesB);
     SplitAgainst(setB, edgesA);

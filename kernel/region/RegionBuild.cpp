@@ -252,9 +252,10 @@ EdgeRecord* AttachCurveToLoop(LoopRecord* loop, CurveRecord* curve, double gap)
 
 namespace {
 
-// The end points of the curves of a list in a grid of cells a few gaps wide: the curves with an
-// end within the gap of a point lie in the one to four cells that the point's neighbourhood
-// covers. A curve leaves the grid when it leaves the list.
+// The end points of the curves of a list in a grid of cells a few gaps wide, kept in a hash table
+// of the cells that hold ends: the curves with an end within the gap of a point lie in the one to
+// four cells that the point's neighbourhood covers. A curve leaves the grid when it leaves the
+// list.
 class CurveEnds {
 public:
     CurveEnds(const KernelList* curves, double gap) : gap_(gap)
@@ -274,14 +275,21 @@ public:
         // that rounding never puts a point within the gap outside the cells searched.
         near_ = std::fmax(std::fmax(gap, KernelEps), 1e-12 * reach) * 1.001;
         cell_ = 4.0 * near_;
-        // Every end in its cell, the cells in order: a cell's ends are one run of the list.
-        cells_.reserve(2 * entries_.size());
+        // Every end in the chain of its cell; the cells in a hash table.
+        size_t ends = 0;
+        for (const Entry& entry : entries_)
+            ends += entry.ends ? 2 : 0;
+        size_t slots = 16;
+        while (slots < 2 * ends)
+            slots *= 2;
+        slots_.assign(slots, Slot{0, 0, -1});
+        endEntry_.reserve(ends);
+        nextEnd_.reserve(ends);
         for (size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].ends) {
-                cells_.push_back(Cell{Key(entries_[i].s.x, entries_[i].s.y), static_cast<int>(i)});
-                cells_.push_back(Cell{Key(entries_[i].e.x, entries_[i].e.y), static_cast<int>(i)});
+                AddEnd(Key(entries_[i].s.x, entries_[i].s.y), static_cast<int>(i));
+                AddEnd(Key(entries_[i].e.x, entries_[i].e.y), static_cast<int>(i));
             }
-        std::sort(cells_.begin(), cells_.end());
     }
 
     // The curve leaves: found by the last search, or looked for from the first curve still there.
@@ -362,12 +370,12 @@ private:
     struct CellKey {
         int64_t x;
         int64_t y;
-        bool operator<(const CellKey& o) const { return x < o.x || (x == o.x && y < o.y); }
     };
-    struct Cell {
-        CellKey key;
-        int entry;
-        bool operator<(const Cell& o) const { return key < o.key || (!(o.key < key) && entry < o.entry); }
+    // A cell of the table: its key and its first end (-1: an empty slot).
+    struct Slot {
+        int64_t x;
+        int64_t y;
+        int first;
     };
 
     CellKey Key(double x, double y) const
@@ -375,25 +383,49 @@ private:
         return CellKey{static_cast<int64_t>(std::floor(x / cell_)), static_cast<int64_t>(std::floor(y / cell_))};
     }
 
+    // The slot of the cell, or the empty slot where it would go.
+    size_t SlotOf(const CellKey& k) const
+    {
+        uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full;
+        size_t mask = slots_.size() - 1;
+        size_t i = static_cast<size_t>(h ^ (h >> 29)) & mask;
+        while (slots_[i].first >= 0 && (slots_[i].x != k.x || slots_[i].y != k.y))
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    void AddEnd(const CellKey& k, int entry)
+    {
+        Slot& slot = slots_[SlotOf(k)];
+        if (slot.first < 0) {
+            slot.x = k.x;
+            slot.y = k.y;
+        }
+        endEntry_.push_back(entry);
+        nextEnd_.push_back(slot.first);
+        slot.first = static_cast<int>(endEntry_.size()) - 1;
+    }
+
     void Gather(const Point2D& p)
     {
         CellKey low = Key(p.x - near_, p.y - near_);
         CellKey high = Key(p.x + near_, p.y + near_);
-        for (int64_t x = low.x; x <= high.x; ++x) {
-            // The cells of one column are one stretch of the sorted list.
-            CellKey to{x, high.y};
-            auto it = std::lower_bound(cells_.begin(), cells_.end(), Cell{CellKey{x, low.y}, -1});
-            for (; it != cells_.end() && !(to < it->key); ++it)
-                if (!entries_[static_cast<size_t>(it->entry)].gone)
-                    candidates_.push_back(it->entry);
-        }
+        for (int64_t x = low.x; x <= high.x; ++x)
+            for (int64_t y = low.y; y <= high.y; ++y)
+                for (int end = slots_[SlotOf(CellKey{x, y})].first; end >= 0; end = nextEnd_[static_cast<size_t>(end)]) {
+                    int entry = endEntry_[static_cast<size_t>(end)];
+                    if (!entries_[static_cast<size_t>(entry)].gone)
+                        candidates_.push_back(entry);
+                }
     }
 
     double gap_;
     double near_ = 1.0; // the gap and a little more
     double cell_ = 4.0;
     std::vector<Entry> entries_; // in list order
-    std::vector<Cell> cells_;
+    std::vector<Slot> slots_;    // a power of two of them, at most half in use
+    std::vector<int> endEntry_;  // the entry of each end
+    std::vector<int> nextEnd_;   // the next end of the same cell, -1 after the last
     std::vector<int> candidates_;
     int found_ = -1;        // the entry the last search found
     size_t firstLeft_ = 0;  // no entry before it is left in the list
