@@ -76,9 +76,11 @@ std::vector<LoopRecord*> Loops(const RegionRecord* r)
 std::vector<EdgeRecord*> Edges(const LoopRecord* l)
 {
     std::vector<EdgeRecord*> out;
-    if (l != nullptr && l->edges != nullptr)
+    if (l != nullptr && l->edges != nullptr) {
+        out.reserve(static_cast<size_t>(l->edges->count));
         for (KernelListNode* n = l->edges->first; n != nullptr; n = n->next)
             out.push_back(static_cast<EdgeRecord*>(n->item));
+    }
     return out;
 }
 
