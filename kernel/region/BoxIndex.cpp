@@ -54,8 +54,10 @@ uint64_t ZOrder(uint32_t x, uint32_t y)
     return spread(x) | (spread(y) << 1);
 }
 
-// The packed R-tree.
-struct PackedTree {
+} // namespace
+
+// The packed R-tree (a type of its own beside the index, which holds one).
+struct BoxPackedTree {
     // One level: the boxes of its entries (the items on level 0, the nodes above), side by side.
     // The children of entry i of a level above 0 are the entries [i * Fanout, i * Fanout + Fanout)
     // of the level below (fewer for the last one).
@@ -73,18 +75,16 @@ struct PackedTree {
     std::vector<Level> levels; // levels[0] the items, the last level one root
     std::vector<int> ids;      // the items' numbers in level 0's order
 
-    PackedTree(const std::vector<BoundingBox>& boxes, const std::vector<int>& given, const BoundingBox& all);
+    BoxPackedTree(const std::vector<BoundingBox>& boxes, const std::vector<int>& given, const BoundingBox& all);
     void Overlapping(const BoundingBox& q, std::vector<int>& out) const;
     int NearestBox(const Point2D& p) const;
 };
-
-} // namespace
 
 struct BoxIndex::Tree {
     std::vector<BoundingBox> boxes; // by item number
     std::vector<int> given;         // the numbers of the items given a box, ascending
     BoundingBox all{0, 0, 0, 0};    // the box of them all
-    mutable std::unique_ptr<PackedTree> packed;
+    mutable std::unique_ptr<BoxPackedTree> packed;
     // The grid (none when cells == 0): cell (i, j) holds cellItems[cellStarts[j * nx + i] ..
     // cellStarts[j * nx + i + 1]).
     double cell = 0.0;
@@ -94,10 +94,10 @@ struct BoxIndex::Tree {
     std::vector<int> cellItems;
     std::vector<int> big; // the items too big for the grid
 
-    const PackedTree& Packed() const
+    const BoxPackedTree& Packed() const
     {
         if (packed == nullptr)
-            packed = std::make_unique<PackedTree>(boxes, given, all);
+            packed = std::make_unique<BoxPackedTree>(boxes, given, all);
         return *packed;
     }
     double perCell = 0.0; // 1 / cell
@@ -123,7 +123,7 @@ BoundingBox SearchBox(const BoundingBox& box, double margin)
 
 BoxIndex::BoxIndex() = default;
 
-PackedTree::PackedTree(const std::vector<BoundingBox>& boxes, const std::vector<int>& given, const BoundingBox& all)
+BoxPackedTree::BoxPackedTree(const std::vector<BoundingBox>& boxes, const std::vector<int>& given, const BoundingBox& all)
 {
     // The items in the Z-order of their centres.
     double sx = all.xmax > all.xmin ? 65535.0 / (all.xmax - all.xmin) : 0.0;
@@ -290,7 +290,7 @@ void BoxIndex::Overlapping(const BoundingBox& box, double margin, std::vector<in
     std::sort(out.begin(), out.end());
 }
 
-void PackedTree::Overlapping(const BoundingBox& q, std::vector<int>& out) const
+void BoxPackedTree::Overlapping(const BoundingBox& q, std::vector<int>& out) const
 {
     // Nodes still to open, as (level, number): at most a node's children on each level.
     struct Open {
@@ -345,7 +345,7 @@ int BoxIndex::NearestBox(const Point2D& p) const
     return tree_->Packed().NearestBox(p);
 }
 
-int PackedTree::NearestBox(const Point2D& p) const
+int BoxPackedTree::NearestBox(const Point2D& p) const
 {
     // Best first: the nearest of the nodes and items met so far is opened next (level 0: an item).
     struct Open {
