@@ -8,7 +8,9 @@
 //
 // Each step also reports its peak memory: the high-water mark of the resident set while it runs
 // above the resident set when it began (Linux: /proc/self/clear_refs and VmHWM), in MiB, beside the
-// drawing's own memory and the bytes of one copy of the group.
+// drawing's own memory and the bytes of one copy of the group, and the time of its one page redraw
+// (redraw_ms; BM_PageRedraw times that redraw alone), the rest of its time being the journal's and
+// the change's.
 #include "MixedDrawing.h"
 
 #include "engine/DrawingWindow.h"
@@ -27,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,10 +62,17 @@ private:
     double start_;
 };
 
-// The screen of the commands: the page redraw draws on the window's canvas, as the program's does.
+// The screen of the commands: the page redraw draws on the window's canvas, as the program's does,
+// and the time it takes is counted.
 class PageScreen final : public EngineScreen {
 public:
-    void RedrawPage(DrawingWindow& window) override { ::RedrawPage(window, true); }
+    void RedrawPage(DrawingWindow& window) override
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        ::RedrawPage(window, true);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    double seconds = 0; // spent redrawing since it was last set to 0
 };
 
 struct MoveSetup {
@@ -126,22 +136,26 @@ MoveSetup& Setup(std::int32_t n)
     return *g_setup;
 }
 
-// Runs `step` timed after `prepare` untimed, each iteration, and reports the step's peak memory.
+// Runs `step` timed after `prepare` untimed, each iteration, and reports the step's peak memory
+// and the part of its time that went to redrawing the page (redraw_ms, per iteration).
 template <typename Prepare, typename Step>
 void Measure(benchmark::State& state, MoveSetup& s, Prepare prepare, Step step)
 {
-    double peak = 0;
+    double peak = 0, redraw = 0;
     for (auto _ : state) {
         state.PauseTiming();
         prepare();
         PeakMemory memory;
+        s.screen.seconds = 0;
         state.ResumeTiming();
         step();
         state.PauseTiming();
         peak = std::max(peak, memory.AboveStartMiB());
+        redraw += s.screen.seconds;
         state.ResumeTiming();
     }
     state.counters["peak_MiB"] = peak;
+    state.counters["redraw_ms"] = 1000.0 * redraw / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["drawing_MiB"] = s.drawingMiB;
     state.counters["group_MiB"] = static_cast<double>(s.window->EntityCount) * UndoRecordSize / kMiB;
     state.SetItemsProcessed(state.iterations() * s.window->EntityCount);
@@ -187,6 +201,13 @@ void RedoMove(benchmark::State& state, std::int32_t n)
     if (UndoJournal().UndoCount != s.window->EntityCount) state.SkipWithError("the redo did not record every slot");
 }
 
+// The one page redraw that each of the move, the undo and the redo ends with, alone.
+void PageRedraw(benchmark::State& state, std::int32_t n)
+{
+    MoveSetup& s = Setup(n);
+    Measure(state, s, [] {}, [&] { s.screen.RedrawPage(*s.window); });
+}
+
 // Yardstick: every slot's header and body copied into an 80-byte record, the records appended to
 // a buffer and written with fwrite: the bytes of the move's journal, with nothing else done.
 void Yardstick_CopyAppendWrite(benchmark::State& state, std::int32_t n)
@@ -219,6 +240,7 @@ const bool g_registered = [] {
                         benchmark::RegisterBenchmark(("BM_MoveTrapped" + size).c_str(), MoveTrapped, n),
                         benchmark::RegisterBenchmark(("BM_UndoMove" + size).c_str(), UndoMove, n),
                         benchmark::RegisterBenchmark(("BM_RedoMove" + size).c_str(), RedoMove, n),
+                        benchmark::RegisterBenchmark(("BM_PageRedraw" + size).c_str(), PageRedraw, n),
                         benchmark::RegisterBenchmark(("BM_Yardstick_CopyAppendWrite" + size).c_str(),
                                                      Yardstick_CopyAppendWrite, n)})
             b->Unit(benchmark::kMillisecond)->UseRealTime();
