@@ -1,14 +1,14 @@
 #pragma once
 // Work over a large range of indices shared out among threads: the range is cut into `parts`
-// consecutive pieces of about equal size, each run on a thread of its own while the calling thread
-// runs the last, and the call returns when every piece is done. A piece whose thread cannot be
-// started runs on the calling thread, so the work is always done. The pieces must not write to
-// the same memory.
+// consecutive pieces of about equal size, run on the program's worker threads while the calling
+// thread runs the last, and the call returns when every piece is done. Pieces no worker takes
+// (none free, none started) run on the calling thread, so the work is always done, also when the
+// call is made from a piece. The pieces must not write to the same memory.
+#include "core/WorkerThreads.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 // Threads worth starting for work of this many items of at least `perThread` each: one per core,
 // at most `most`, and 1 when the work is too small to share out.
@@ -28,17 +28,13 @@ template <class Work>
 void ForEachRangeInParallel(std::int64_t count, int parts, const Work& work)
 {
     if (count <= 0) return;
-    parts = static_cast<int>(std::clamp<std::int64_t>(parts, 1, count));
-    auto piece = [count, parts](int i) { return PieceStart(count, i, parts); };
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(parts - 1));
-    for (int i = 0; i + 1 < parts; ++i) {
-        try {
-            threads.emplace_back([&work, i, begin = piece(i), end = piece(i + 1)] { work(i, begin, end); });
-        } catch (const std::system_error&) {
-            work(i, piece(i), piece(i + 1));
-        }
-    }
-    work(parts - 1, piece(parts - 1), count);
-    for (std::thread& t : threads) t.join();
+    struct Range {
+        const Work& work;
+        std::int64_t count;
+        int parts;
+    } range{work, count, static_cast<int>(std::clamp<std::int64_t>(parts, 1, count))};
+    RunPiecesOnWorkers(range.parts, [](void* context, int i) {
+        const Range& r = *static_cast<const Range*>(context);
+        r.work(i, PieceStart(r.count, i, r.parts), PieceStart(r.count, i + 1, r.parts));
+    }, &range);
 }

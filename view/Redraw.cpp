@@ -22,8 +22,6 @@
 #include <array>
 #include <span>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -153,18 +151,17 @@ void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot
     PerThreadCanvas::SetTarget(&canvas);
     record(0);
     for (std::size_t b = 0; b < batches; ++b) {
-        std::thread next;
-        if (b + 1 < batches) {
-            try {
-                next = std::thread(record, b + 1);
-            } catch (const std::system_error&) {
-                play(b);
-                record(b + 1);
-                continue;
-            }
+        if (b + 1 == batches) {
+            play(b);
+            break;
         }
-        play(b);
-        if (next.joinable()) next.join();
+        // The last piece, the playing, runs on this thread, which owns the canvas.
+        ForEachRangeInParallel(2, 2, [&](int i, std::int64_t, std::int64_t) {
+            if (i == 0)
+                record(b + 1);
+            else
+                play(b);
+        });
     }
     PerThreadCanvas::SetTarget(nullptr);
     view.canvas = &canvas;
