@@ -5,16 +5,16 @@
 // (none free, none started) run on the calling thread, so the work is always done, also when the
 // call is made from a piece. The pieces must not write to the same memory.
 #include "core/WorkerThreads.h"
+#include "platform/base/UsableCores.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <thread>
 
-// Threads worth starting for work of this many items of at least `perThread` each: one per core,
-// at most `most`, and 1 when the work is too small to share out.
+// Threads worth sharing work of this many items of at least `perThread` each out to: one per core
+// the process may use, at most `most`, and 1 when the work is too small to share out.
 inline int ThreadsFor(std::int64_t items, std::int64_t perThread, int most = 8)
 {
-    const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::int64_t cores = UsableCores();
     return static_cast<int>(std::clamp<std::int64_t>(items / std::max<std::int64_t>(perThread, 1), 1,
                                                      std::min<std::int64_t>(cores, most)));
 }

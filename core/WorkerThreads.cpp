@@ -1,5 +1,7 @@
 #include "core/WorkerThreads.h"
 
+#include "platform/base/UsableCores.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -33,8 +35,7 @@ class WorkerPool {
 public:
     WorkerPool()
     {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned wanted = std::min(cores - 1, MostWorkers);
+        const unsigned wanted = std::min(static_cast<unsigned>(UsableCores()) - 1, MostWorkers);
         workers_.reserve(wanted);
         for (unsigned i = 0; i < wanted; ++i) {
             try {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own few worker threads, kept alive for work shared out in pieces (see
-// ParallelRanges.h): started on first use, one fewer than the cores, and joined when the program
+// ParallelRanges.h): started on first use, one fewer than the cores the process may use, and joined when the program
 // ends. Starting and joining threads for every share-out costs more than drawing a page's worth of
 // small pieces.
 
