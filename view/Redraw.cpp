@@ -39,9 +39,13 @@ constexpr std::int64_t SlotsSortedPerThread = 1 << 16;
 // go to one thread at a time.
 constexpr std::size_t ElementsDrawnPerThread = 4096;
 
+// Things that threads write at once, each on cache lines of its own: sharing a line would make
+// every write wait for the line to come back from the other core.
+constexpr std::size_t CacheLineBytes = 64;
+
 // The elements of a run of slots that the page redraw draws, in slot order: those of the other
 // shown pages, drawn dimmed first, and those of the current page.
-struct ElementsToDraw {
+struct alignas(CacheLineBytes) ElementsToDraw {
     std::vector<EntitySlot> otherPages, currentPage;
 };
 
@@ -113,11 +117,15 @@ void DrawElements(DrawingView& view, std::span<const EntitySlot> slots)
 // drawers as the canvas would is drawn on the canvas again, in its turn. The elements go in
 // batches of a piece per thread, so that the recordings held at once stay small; a batch is played
 // while the next one is recorded.
+struct alignas(CacheLineBytes) PieceRecording {
+    CanvasRecording calls;
+};
+
 void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot> slots, int threads)
 {
-    thread_local std::array<std::vector<CanvasRecording>, 2> kept;
-    std::array<std::vector<CanvasRecording>, 2>& recordings = kept;
-    for (std::vector<CanvasRecording>& set : recordings) set.resize(static_cast<std::size_t>(threads));
+    thread_local std::array<std::vector<PieceRecording>, 2> kept;
+    std::array<std::vector<PieceRecording>, 2>& recordings = kept;
+    for (std::vector<PieceRecording>& set : recordings) set.resize(static_cast<std::size_t>(threads));
     const int width = canvas.Width(), height = canvas.Height(); // asked here: the canvas may be a window's
     const std::size_t batch = static_cast<std::size_t>(threads) * ElementsDrawnPerThread;
     const std::size_t batches = (slots.size() + batch - 1) / batch;
@@ -129,7 +137,7 @@ void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot
     };
     auto record = [&](std::size_t b) {
         ForEachRangeInParallel(threads, threads, [&](int i, std::int64_t, std::int64_t) {
-            CanvasRecording& recording = recordings[b % 2][static_cast<std::size_t>(i)];
+            CanvasRecording& recording = recordings[b % 2][static_cast<std::size_t>(i)].calls;
             recording.Clear(width, height);
             Canvas* const before = PerThreadCanvas::Target();
             PerThreadCanvas::SetTarget(&recording);
@@ -139,7 +147,7 @@ void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot
     };
     auto play = [&](std::size_t b) {
         for (int i = 0; i < threads; ++i) {
-            const CanvasRecording& recording = recordings[b % 2][static_cast<std::size_t>(i)];
+            const CanvasRecording& recording = recordings[b % 2][static_cast<std::size_t>(i)].calls;
             if (recording.Faithful())
                 recording.PlayOn(canvas);
             else
