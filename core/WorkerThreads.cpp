@@ -13,23 +13,14 @@
 namespace {
 
 // One share-out: pieces 0 .. shared - 1 are taken by whoever comes first, the caller's own piece
-// is not among them.
+// is not among them. Counted under the pool's lock.
 struct SharedPieces {
     void (*run)(void*, int);
     void* context;
     int shared;
-    int taken = 0; // under the pool's lock
-    std::mutex doneLock;
-    std::condition_variable allDone;
-    int done = 0; // under doneLock
+    int taken = 0;
+    int done = 0;
 };
-
-void RunSharedPiece(SharedPieces& job, int piece)
-{
-    job.run(job.context, piece);
-    std::lock_guard<std::mutex> hold(job.doneLock);
-    if (++job.done == job.shared) job.allDone.notify_all();
-}
 
 class WorkerPool {
 public:
@@ -39,7 +30,10 @@ public:
         workers_.reserve(wanted);
         for (unsigned i = 0; i < wanted; ++i) {
             try {
-                workers_.emplace_back([this] { Serve(); });
+                workers_.emplace_back([this] {
+                    std::unique_lock<std::mutex> hold(lock_);
+                    Serve(hold, nullptr, [this] { return stopping_; });
+                });
             } catch (const std::system_error&) {
                 break; // the callers do what the missing workers would have done
             }
@@ -59,7 +53,9 @@ public:
 
     bool HasWorkers() const { return !workers_.empty(); }
 
-    void Offer(SharedPieces& job)
+    // Offers the job's pieces, runs the caller's own, then the job's pieces nobody has taken and,
+    // while others still run some, pieces of any other job; returns when all of the job's are done.
+    void Share(SharedPieces& job, int ownPiece)
     {
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -69,46 +65,45 @@ public:
             wake_.notify_one();
         else
             wake_.notify_all();
-    }
-
-    // The next piece of the job that nobody has taken, or -1; the job leaves the queue when its
-    // last piece is taken.
-    int Take(SharedPieces& job)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return TakeLocked(job);
+        job.run(job.context, ownPiece);
+        std::unique_lock<std::mutex> hold(lock_);
+        Serve(hold, &job, [&job] { return job.done == job.shared; });
     }
 
 private:
     static constexpr unsigned MostWorkers = 15;
 
-    int TakeLocked(SharedPieces& job)
+    // The next piece of the job that nobody has taken; the job leaves the queue when its last
+    // piece is taken.
+    int Take(SharedPieces& job)
     {
-        if (job.taken >= job.shared) return -1;
         const int piece = job.taken++;
-        if (job.taken == job.shared) {
-            const auto at = std::find(queue_.begin(), queue_.end(), &job);
-            if (at != queue_.end()) queue_.erase(at);
-        }
+        if (job.taken == job.shared) queue_.erase(std::find(queue_.begin(), queue_.end(), &job));
         return piece;
     }
 
-    void Serve()
+    // Runs the pieces of the queued jobs, those of `first` before others, until `finished` holds;
+    // sleeps while there are none.
+    template <class Finished>
+    void Serve(std::unique_lock<std::mutex>& hold, SharedPieces* first, const Finished& finished)
     {
-        std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
-            wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
-            SharedPieces& job = *queue_.front();
-            const int piece = TakeLocked(job);
+            if (finished()) return;
+            if (queue_.empty()) {
+                wake_.wait(hold);
+                continue;
+            }
+            SharedPieces& job = first && first->taken < first->shared ? *first : *queue_.front();
+            const int piece = Take(job);
             hold.unlock();
-            RunSharedPiece(job, piece);
+            job.run(job.context, piece);
             hold.lock();
+            if (++job.done == job.shared) wake_.notify_all();
         }
     }
 
     std::mutex lock_;
-    std::condition_variable wake_;
+    std::condition_variable wake_; // new pieces, a job done, the end
     std::deque<SharedPieces*> queue_; // jobs with pieces nobody has taken yet, oldest first
     bool stopping_ = false;
     std::vector<std::thread> workers_;
@@ -131,9 +126,5 @@ void RunPiecesOnWorkers(int count, void (*run)(void* context, int piece), void* 
         return;
     }
     SharedPieces job{run, context, count - 1};
-    pool.Offer(job);
-    run(context, count - 1);
-    for (int piece; (piece = pool.Take(job)) >= 0;) RunSharedPiece(job, piece);
-    std::unique_lock<std::mutex> hold(job.doneLock);
-    job.allDone.wait(hold, [&job] { return job.done == job.shared; });
+    pool.Share(job, count - 1);
 }
