@@ -45,7 +45,7 @@ public:
             std::lock_guard<std::mutex> hold(lock_);
             stopping_ = true;
         }
-        wake_.notify_all();
+        workerWake_.notify_all();
         for (std::thread& t : workers_) t.join();
     }
     WorkerPool(const WorkerPool&) = delete;
@@ -60,11 +60,9 @@ public:
         {
             std::lock_guard<std::mutex> hold(lock_);
             queue_.push_back(&job);
+            if (callersWaiting_ > 0) callerWake_.notify_all();
         }
-        if (job.shared == 1)
-            wake_.notify_one();
-        else
-            wake_.notify_all();
+        for (int i = 0; i < job.shared; ++i) workerWake_.notify_one();
         job.run(job.context, ownPiece);
         std::unique_lock<std::mutex> hold(lock_);
         Serve(hold, &job, [&job] { return job.done == job.shared; });
@@ -82,15 +80,21 @@ private:
         return piece;
     }
 
-    // Runs the pieces of the queued jobs, those of `first` before others, until `finished` holds;
-    // sleeps while there are none.
+    // Runs the pieces of the queued jobs, those of `first` (the caller's) before others, until
+    // `finished` holds; sleeps while there are none.
     template <class Finished>
     void Serve(std::unique_lock<std::mutex>& hold, SharedPieces* first, const Finished& finished)
     {
         for (;;) {
             if (finished()) return;
             if (queue_.empty()) {
-                wake_.wait(hold);
+                if (first) {
+                    ++callersWaiting_;
+                    callerWake_.wait(hold);
+                    --callersWaiting_;
+                } else {
+                    workerWake_.wait(hold);
+                }
                 continue;
             }
             SharedPieces& job = first && first->taken < first->shared ? *first : *queue_.front();
@@ -98,12 +102,14 @@ private:
             hold.unlock();
             job.run(job.context, piece);
             hold.lock();
-            if (++job.done == job.shared) wake_.notify_all();
+            if (++job.done == job.shared && callersWaiting_ > 0) callerWake_.notify_all();
         }
     }
 
     std::mutex lock_;
-    std::condition_variable wake_; // new pieces, a job done, the end
+    std::condition_variable workerWake_; // new pieces, the end
+    std::condition_variable callerWake_; // new pieces, a job done
+    int callersWaiting_ = 0;             // on callerWake_
     std::deque<SharedPieces*> queue_; // jobs with pieces nobody has taken yet, oldest first
     bool stopping_ = false;
     std::vector<std::thread> workers_;
