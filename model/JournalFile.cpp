@@ -1,5 +1,7 @@
 #include "model/JournalFile.h"
 
+#include "platform/base/LittleEndian.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -94,9 +96,13 @@ void JournalFile::Close()
 
 bool JournalFile::Add(std::int32_t at, const UndoRecord& r)
 {
-    if (buffer_.empty()) base_ = at;
-    const auto bytes = EncodeUndoRecord(r);
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    if (buffer_.empty()) {
+        base_ = at;
+        buffer_.reserve(static_cast<std::size_t>(JournalBlockRecords) * UndoRecordSize);
+    }
+    const std::size_t end = buffer_.size();
+    buffer_.resize(end + UndoRecordSize);
+    EncodeUndoRecordInto(r, buffer_.data() + end);
     return buffer_.size() < static_cast<std::size_t>(JournalBlockRecords) * UndoRecordSize || Flush();
 }
 
@@ -130,23 +136,32 @@ bool JournalFile::ReadBlock(std::int32_t lo, std::int32_t k, std::vector<std::ui
     return ReadAll(fd_, block.data(), block.size(), OffsetOf(lo));
 }
 
-bool JournalFile::WalkNewestGroup(std::int32_t count, std::int32_t group,
-                                  const std::function<void(const UndoRecord&)>& fn, std::int32_t& first) const
+bool JournalFile::ReadNewestGroup(std::int32_t count, std::int32_t group, JournalGroup& out) const
 {
-    first = count;
+    out.blocks.clear();
+    out.first = count;
+    const auto groupAt = [](const std::uint8_t* bytes) { return LoadLittleEndian<std::int32_t>(bytes); };
     std::int32_t blockRecords = 32;
     for (std::int32_t n = count - 1; n >= 0;) {
         const std::int32_t lo = n - std::min(n, blockRecords - 1);
-        const bool whole = ReadBlock(lo, n - lo + 1, readBuffer_);
-        for (std::int32_t i = n; i >= lo; --i) {
-            UndoRecord r;
-            if (whole)
-                r = DecodeUndoRecord(readBuffer_.data() + static_cast<std::size_t>(i - lo) * UndoRecordSize);
-            else if (!Read(i, r))
-                return false;
-            if (r.group != group) return true;
-            fn(r);
-            first = i;
+        std::vector<std::uint8_t> block;
+        if (!ReadBlock(lo, n - lo + 1, block)) {
+            // Record by record, each a block of its own, up to the first that cannot be read.
+            for (std::int32_t i = n; i >= lo; --i) {
+                UndoRecord r;
+                if (!Read(i, r)) return false;
+                if (r.group != group) return true;
+                const auto bytes = EncodeUndoRecord(r);
+                out.blocks.emplace_back(bytes.begin(), bytes.end());
+                out.first = i;
+            }
+        } else {
+            std::int32_t i = n;
+            while (i >= lo && groupAt(block.data() + static_cast<std::size_t>(i - lo) * UndoRecordSize) == group) --i;
+            if (i >= lo) block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(i + 1 - lo) * UndoRecordSize);
+            if (!block.empty()) out.blocks.push_back(std::move(block));
+            out.first = i + 1;
+            if (i >= lo) return true;
         }
         n = lo - 1;
         blockRecords = std::min(blockRecords * 2, JournalBlockRecords);
