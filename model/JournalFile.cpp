@@ -1,7 +1,5 @@
 #include "model/JournalFile.h"
 
-#include "platform/base/LittleEndian.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -130,43 +128,19 @@ bool JournalFile::Read(std::int32_t n, UndoRecord& out) const
     return true;
 }
 
-bool JournalFile::ReadBlock(std::int32_t lo, std::int32_t k, std::vector<std::uint8_t>& block) const
+const std::uint8_t* JournalFile::ReadBlock(std::int32_t lo, std::int32_t k) const
 {
-    block.resize(static_cast<std::size_t>(k) * UndoRecordSize);
-    return ReadAll(fd_, block.data(), block.size(), OffsetOf(lo));
+    const std::size_t size = static_cast<std::size_t>(k) * UndoRecordSize;
+    if (readBuffer_.size() < size) readBuffer_.resize(size);
+    return ReadAll(fd_, readBuffer_.data(), size, OffsetOf(lo)) ? readBuffer_.data() : nullptr;
 }
 
-bool JournalFile::ReadNewestGroup(std::int32_t count, std::int32_t group, JournalGroup& out) const
+const std::uint8_t* JournalFile::ReadBytes(std::int32_t n) const
 {
-    out.blocks.clear();
-    out.first = count;
-    const auto groupAt = [](const std::uint8_t* bytes) { return LoadLittleEndian<std::int32_t>(bytes); };
-    std::int32_t blockRecords = 32;
-    for (std::int32_t n = count - 1; n >= 0;) {
-        const std::int32_t lo = n - std::min(n, blockRecords - 1);
-        std::vector<std::uint8_t> block;
-        if (!ReadBlock(lo, n - lo + 1, block)) {
-            // Record by record, each a block of its own, up to the first that cannot be read.
-            for (std::int32_t i = n; i >= lo; --i) {
-                UndoRecord r;
-                if (!Read(i, r)) return false;
-                if (r.group != group) return true;
-                const auto bytes = EncodeUndoRecord(r);
-                out.blocks.emplace_back(bytes.begin(), bytes.end());
-                out.first = i;
-            }
-        } else {
-            std::int32_t i = n;
-            while (i >= lo && groupAt(block.data() + static_cast<std::size_t>(i - lo) * UndoRecordSize) == group) --i;
-            if (i >= lo) block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(i + 1 - lo) * UndoRecordSize);
-            if (!block.empty()) out.blocks.push_back(std::move(block));
-            out.first = i + 1;
-            if (i >= lo) return true;
-        }
-        n = lo - 1;
-        blockRecords = std::min(blockRecords * 2, JournalBlockRecords);
-    }
-    return true;
+    UndoRecord r;
+    if (!Read(n, r)) return nullptr;
+    EncodeUndoRecordInto(r, oneRecord_.data());
+    return oneRecord_.data();
 }
 
 std::string ProcessJournalName(std::string_view stem, long pid)

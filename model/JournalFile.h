@@ -2,34 +2,21 @@
 // One file of the undo journal: 80-byte records, record n at byte n x 80. The file is held under
 // an exclusive lock from opening to closing, so that no other process on the same data root (a
 // second workstation, a zrcmd run) writes into it. Records are gathered in a buffer and written
-// with one call per block of about 1 MB; a group is read back once, block by block, and walked in
-// memory.
+// with one call per block of about 1 MB; a group is read back the same way, block by block into
+// one buffer kept for the next reading, newest first.
 #include "model/UndoJournal.h"
+#include "platform/base/LittleEndian.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Records per block of a write or a read: 1,048,560 bytes.
 inline constexpr std::int32_t JournalBlockRecords = 13107;
-
-// The records of a journal's newest group, read into memory: whole records in blocks, each block
-// in the order of the file, the newest block first. It holds one copy of the group.
-struct JournalGroup {
-    std::vector<std::vector<std::uint8_t>> blocks;
-    std::int32_t first = 0; // the index of the group's oldest record (the journal's count: none)
-
-    // Calls fn(bytes) for every record, newest first (UndoRecordSize bytes each).
-    template <typename Fn>
-    void ForEachNewestFirst(Fn&& fn) const
-    {
-        for (const std::vector<std::uint8_t>& block : blocks)
-            for (std::size_t k = block.size() / UndoRecordSize; k-- > 0;) fn(block.data() + k * UndoRecordSize);
-    }
-};
 
 enum class JournalOpen {
     Opened, // open, locked and empty
@@ -63,19 +50,45 @@ public:
 
     // Record n, gathered or written; false when it cannot be read.
     bool Read(std::int32_t n, UndoRecord& out) const;
-    // Reads the newest group: the records of `group` at the end of the first `count` records, up to
-    // a record of another group, backwards in blocks (small blocks first, growing with the group).
-    // False when a record the reading reaches cannot be read (a block that cannot be read whole
-    // is read again record by record, so that exactly the records of the group decide). Gathered
-    // records must have been written.
-    bool ReadNewestGroup(std::int32_t count, std::int32_t group, JournalGroup& out) const;
+    // Walks the newest group: calls fn(bytes) for the records of `group` at the end of the first
+    // `count` records (UndoRecordSize bytes each), newest first, until a record of another group,
+    // reading backwards in blocks into one buffer (small blocks first, growing with the group).
+    // `first` receives the index of the oldest record walked (count when none was). False when a
+    // record the walk reaches cannot be read (a block that cannot be read whole is read again
+    // record by record, so that exactly the records the walk reaches decide); the walk has then
+    // stopped after record `first`. Gathered records must have been written.
+    template <typename Fn>
+    bool WalkNewestGroup(std::int32_t count, std::int32_t group, Fn&& fn, std::int32_t& first) const
+    {
+        first = count;
+        std::int32_t blockRecords = 32;
+        for (std::int32_t n = count - 1; n >= 0;) {
+            const std::int32_t lo = n - std::min(n, blockRecords - 1);
+            const std::uint8_t* block = ReadBlock(lo, n - lo + 1);
+            for (std::int32_t i = n; i >= lo; --i) {
+                const std::uint8_t* bytes = block ? block + static_cast<std::size_t>(i - lo) * UndoRecordSize : ReadBytes(i);
+                if (!bytes) return false;
+                if (LoadLittleEndian<std::int32_t>(bytes) != group) return true;
+                fn(bytes);
+                first = i;
+            }
+            n = lo - 1;
+            blockRecords = std::min(blockRecords * 2, JournalBlockRecords);
+        }
+        return true;
+    }
 
 private:
-    bool ReadBlock(std::int32_t lo, std::int32_t k, std::vector<std::uint8_t>& block) const;
+    // Records lo .. lo + k - 1 read into the reading buffer; null when they cannot be read whole.
+    const std::uint8_t* ReadBlock(std::int32_t lo, std::int32_t k) const;
+    // Record n's bytes (gathered or written) in a buffer of their own; null when it cannot be read.
+    const std::uint8_t* ReadBytes(std::int32_t n) const;
 
     int fd_ = -1;
     std::int32_t base_ = 0;            // the record where the gathered block begins
     std::vector<std::uint8_t> buffer_; // the gathered records' bytes
+    mutable std::vector<std::uint8_t> readBuffer_; // the block being walked
+    mutable std::array<std::uint8_t, UndoRecordSize> oneRecord_{};
 };
 
 // The name of a journal file of one process's own: "UNDO.<pid>.DAT" for the stem "UNDO".

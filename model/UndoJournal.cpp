@@ -157,25 +157,33 @@ void SetElementDeleted(DrawingModel& m, EntitySlot s, bool deleted)
 
 bool KnownCode(std::uint8_t c) { return c == 0 || c == 1 || c == 2 || c == 10 || c == 11 || c == 12; }
 
-// The newest complete group of the undo (redo = false) or redo journal, read into memory.
+// The newest complete group of the undo (redo = false) or redo journal.
 struct NewestGroup {
-    std::int32_t count = 0; // the journal's records
-    JournalGroup records; // its records; records.first: the index of its first record (count: none)
+    const JournalFile& file;
+    std::int32_t count;  // the journal's records
+    std::int32_t number; // the group's number
+    std::int32_t first;  // the index of its first record (count: none)
 };
 
-// Reads the newest group and checks every record of it; false when a record cannot be read,
+// Finds the newest group and checks every record of it; false when a record cannot be read,
 // names no slot of the store or carries an unknown code.
-bool ReadNewestGroup(const DrawingModel& m, bool redo, NewestGroup& g)
+bool CheckNewestGroup(const DrawingModel& m, NewestGroup& g)
+{
+    bool valid = true;
+    return g.file.WalkNewestGroup(g.count, g.number,
+                                  [&](const std::uint8_t* bytes) {
+                                      valid = valid && InStore(m, LoadLittleEndian<std::int32_t>(bytes + 8)) &&
+                                              KnownCode(bytes[4]);
+                                  },
+                                  g.first) &&
+           valid;
+}
+
+NewestGroup GroupOf(bool redo)
 {
     const JournalFiles& j = g_journal;
-    g.count = redo ? j.s.RedoCount : j.s.UndoCount;
-    const std::int32_t number = (redo ? j.s.RedoGroupNo : j.s.UndoGroupNo) - 1;
-    if (!(redo ? j.redo : j.undo).ReadNewestGroup(g.count, number, g.records)) return false;
-    bool valid = true;
-    g.records.ForEachNewestFirst([&](const std::uint8_t* bytes) {
-        valid = valid && InStore(m, LoadLittleEndian<std::int32_t>(bytes + 8)) && KnownCode(bytes[4]);
-    });
-    return valid;
+    return NewestGroup{redo ? j.redo : j.undo, redo ? j.s.RedoCount : j.s.UndoCount,
+                       (redo ? j.s.RedoGroupNo : j.s.UndoGroupNo) - 1, 0};
 }
 
 // The inverse records that an undo or redo writes to the other journal, after the records it
@@ -225,10 +233,11 @@ private:
 // in its oldest state) and records each inverse. Each record is taken by its own code, so that a
 // group holding added and changed elements together gives every element back its own state. A
 // group of many records is shown by one redraw of the page. Returns whether any inverse was
-// written.
-bool ApplyGroup(DrawingModel& m, const NewestGroup& g, InverseRecords& inverse)
+// written; `applied` receives the index of the oldest record applied (g.first unless a read
+// failed on the way).
+bool ApplyGroup(DrawingModel& m, const NewestGroup& g, InverseRecords& inverse, std::int32_t& applied)
 {
-    const bool whole = RedrawsWholePage(m, static_cast<std::int64_t>(g.count) - g.records.first);
+    const bool whole = RedrawsWholePage(m, static_cast<std::int64_t>(g.count) - g.first);
     const auto erase = [&](EntitySlot s) {
         if (!whole) Erase(m, s);
     };
@@ -236,7 +245,7 @@ bool ApplyGroup(DrawingModel& m, const NewestGroup& g, InverseRecords& inverse)
         if (!whole) Draw(m, s);
     };
     bool written = false;
-    g.records.ForEachNewestFirst([&](const std::uint8_t* bytes) {
+    g.file.WalkNewestGroup(g.count, g.number, [&](const std::uint8_t* bytes) {
         const UndoRecord r = DecodeUndoRecord(bytes);
         const EntitySlot s = r.slot;
         const bool many = r.code >= 10;
@@ -261,7 +270,7 @@ bool ApplyGroup(DrawingModel& m, const NewestGroup& g, InverseRecords& inverse)
             draw(s);
             break;
         }
-    });
+    }, applied);
     if (whole && g_hooks.RedrawPage) g_hooks.RedrawPage(m);
     return written;
 }
@@ -429,8 +438,10 @@ bool UndoGroupWriter::Commit()
     return true;
 }
 
-// An undo or redo reads the group once into memory (one copy of it beside the drawing) and checks
-// it before it changes anything, so that a journal that cannot be read leaves the drawing as it is.
+// An undo or redo reads the group twice, block by block: once to find and check it (a journal that
+// cannot be read leaves the drawing as it is), once to apply it, so that no copy of a large group
+// is held. Should the second reading fail half-way, the records applied count as one group undone
+// (or redone) and the rest stays a group of its own journal.
 void UndoGroup(DrawingModel& window)
 {
     CommitGroup();
@@ -438,29 +449,32 @@ void UndoGroup(DrawingModel& window)
         Services().Beep();
         return;
     }
-    NewestGroup group;
-    if (!ReadNewestGroup(window, false, group)) {
+    NewestGroup group = GroupOf(false);
+    if (!CheckNewestGroup(window, group)) {
         Services().Beep(); // the journal cannot be read: the drawing stays as it is
         return;
     }
-    if (group.records.first == group.count) return;
+    if (group.first == group.count) return;
 
     InverseRecords redo(g_journal.redo, g_journal.s.RedoCount, g_journal.s.RedoGroupNo);
-    const bool written = ApplyGroup(window, group, redo);
+    std::int32_t applied = group.count;
+    const bool written = ApplyGroup(window, group, redo, applied);
     const std::int32_t redoCount = redo.Finish();
     g_journal.poisoned = false;
     if (redoCount >= 0) {
         g_journal.s.RedoCount = redoCount;
-        g_journal.s.UndoCount = group.records.first;
-        g_journal.groupStart = group.records.first;
-        --g_journal.s.UndoGroupNo;
+        g_journal.s.UndoCount = applied;
+        g_journal.groupStart = applied;
+        if (applied == group.first)
+            --g_journal.s.UndoGroupNo;
+        else
+            Services().Beep();
         if (written) {
             ++g_journal.s.RedoGroupNo;
             if (!ScriptRunning()) SetRedoButton(true);
         }
         if (g_journal.s.UndoGroupNo == 0) SetUndoButton(false);
     }
-    group = NewestGroup{}; // its copy is given back before the command restarts
     AfterUndoOrRedo(window);
 }
 
@@ -470,22 +484,26 @@ void RedoGroup(DrawingModel& window)
         Services().Beep();
         return;
     }
-    NewestGroup group;
-    if (!ReadNewestGroup(window, true, group)) {
+    NewestGroup group = GroupOf(true);
+    if (!CheckNewestGroup(window, group)) {
         Services().Beep();
         return;
     }
-    if (group.records.first == group.count) return;
+    if (group.first == group.count) return;
 
     CommitGroup();
     InverseRecords undo(g_journal.undo, g_journal.s.UndoCount, g_journal.s.UndoGroupNo);
-    const bool written = ApplyGroup(window, group, undo);
+    std::int32_t applied = group.count;
+    const bool written = ApplyGroup(window, group, undo, applied);
     const std::int32_t undoCount = undo.Finish();
     g_journal.poisoned = false;
     if (undoCount >= 0) {
         g_journal.s.UndoCount = undoCount;
-        g_journal.s.RedoCount = group.records.first;
-        --g_journal.s.RedoGroupNo;
+        g_journal.s.RedoCount = applied;
+        if (applied == group.first)
+            --g_journal.s.RedoGroupNo;
+        else
+            Services().Beep();
         if (written) {
             ++g_journal.s.UndoGroupNo;
             if (!ScriptRunning()) SetUndoButton(true);
@@ -493,7 +511,6 @@ void RedoGroup(DrawingModel& window)
         g_journal.groupStart = g_journal.s.UndoCount;
         if (g_journal.s.RedoGroupNo == 0) SetRedoButton(false);
     }
-    group = NewestGroup{};
     AfterUndoOrRedo(window);
 }
 

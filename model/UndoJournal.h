@@ -7,8 +7,7 @@
 //
 // The files are held under an exclusive lock: a process that finds them held by another on the same
 // data root keeps journal files of its own, named with its process id, and removes them at the end.
-// A group's records are gathered and written in blocks of about 1 MB; undo and redo read the group
-// back once, in blocks, and walk it in memory.
+// A group's records are gathered and written in blocks of about 1 MB, and read back the same way.
 // Every read and write is checked: a group whose write fails is dropped whole (the journal is as
 // it was before the group) with a warning, shown once until a group is written again; a failed
 // write of undo's or redo's inverse records empties the journal; a failed or short read abandons
