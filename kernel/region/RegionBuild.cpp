@@ -91,6 +91,32 @@ bool GeometricallyInside(const LoopRecord* loop, bool ccw, const Point2D& p, Loo
     return ccw ? code == PointInside : code == PointOutside;
 }
 
+// The nearest of the four ways a curve from s to e can meet a chain running from head to tail,
+// by the distance dist gives: its distance, and in *code which ends meet.
+template <class Distance>
+double NearestEndPairing(const Point2D& tail, const Point2D& head, const Point2D& s, const Point2D& e,
+                         const Distance& dist, int* code)
+{
+    double d = dist(tail, s);
+    *code = CurveStartAtTail;
+    double x = dist(tail, e);
+    if (x < d) {
+        d = x;
+        *code = CurveEndAtTail;
+    }
+    x = dist(head, s);
+    if (x < d) {
+        d = x;
+        *code = CurveStartAtHead;
+    }
+    x = dist(head, e);
+    if (x < d) {
+        d = x;
+        *code = CurveEndAtHead;
+    }
+    return d;
+}
+
 } // namespace
 
 // ---- Chaining and loops -----------------------------------------------------------------
@@ -116,23 +142,8 @@ KernelListNode* FindNearestCurveEnd(const KernelList* curves, const Point2D& hea
         Point2D e;
         if (!CurveStartPoint(curve, &s) || !CurveEndPoint(curve, &e))
             continue;
-        double d = Distance2D(tail, s);
-        int c = CurveStartAtTail;
-        double x = Distance2D(tail, e);
-        if (x < d) {
-            d = x;
-            c = CurveEndAtTail;
-        }
-        x = Distance2D(head, s);
-        if (x < d) {
-            d = x;
-            c = CurveStartAtHead;
-        }
-        x = Distance2D(head, e);
-        if (x < d) {
-            d = x;
-            c = CurveEndAtHead;
-        }
+        int c = 0;
+        const double d = NearestEndPairing(tail, head, s, e, Distance2D, &c);
         if (best == nullptr || d < bestDistance) {
             best = n;
             bestDistance = d;
@@ -323,23 +334,8 @@ public:
             if (k > 0 && candidates_[k] == candidates_[k - 1])
                 continue;
             const Entry& c = entries_[static_cast<size_t>(candidates_[k])];
-            double d = Distance2D(tail, c.s);
-            int cc = CurveStartAtTail;
-            double x = Distance2D(tail, c.e);
-            if (x < d) {
-                d = x;
-                cc = CurveEndAtTail;
-            }
-            x = Distance2D(head, c.s);
-            if (x < d) {
-                d = x;
-                cc = CurveStartAtHead;
-            }
-            x = Distance2D(head, c.e);
-            if (x < d) {
-                d = x;
-                cc = CurveEndAtHead;
-            }
+            int cc = 0;
+            const double d = NearestEndPairing(tail, head, c.s, c.e, Distance2D, &cc);
             if (best < 0 || d < bestDistance) {
                 best = candidates_[k];
                 bestDistance = d;
@@ -622,23 +618,8 @@ bool ChainEdgesGreedy(KernelList* edges, double gap, KernelList* out)
         int bestCode = 0;
         for (size_t i = 0; i < rest.size(); ++i) {
             const Candidate& c = rest[i];
-            double d = distance(tail, c.s);
-            int code = CurveStartAtTail;
-            double x = distance(tail, c.e);
-            if (x < d) {
-                d = x;
-                code = CurveEndAtTail;
-            }
-            x = distance(head, c.s);
-            if (x < d) {
-                d = x;
-                code = CurveStartAtHead;
-            }
-            x = distance(head, c.e);
-            if (x < d) {
-                d = x;
-                code = CurveEndAtHead;
-            }
+            int code = 0;
+            const double d = NearestEndPairing(tail, head, c.s, c.e, distance, &code);
             if (i == 0 || d < bestDistance) {
                 best = i;
                 bestDistance = d;
