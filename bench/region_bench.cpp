@@ -19,6 +19,7 @@
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/RegionOffset.h"
 #include "kernel/region/RegionRecords.h"
+#include "PocketPathTiming.h"
 
 namespace {
 
@@ -124,36 +125,7 @@ BENCHMARK(BM_OffsetPocketOutwards)->Unit(benchmark::kMillisecond);
 void PocketPath(benchmark::State& state, bool zigzag, double angle)
 {
     SetKernelTolerance(1e-6);
-    KernelList* curves = PocketCurves(1990);
-    KernelList* built = NewList();
-    BuildRegionsFromCurves(curves, nullptr, 0.0, 0.0001, built);
-    ForEachItem(built, MarkRegionEdges1);
-    MergeRegionListEdges(built);
-    KernelList* regions = NewList();
-    for (KernelListNode* n = built->first; n != nullptr; n = n->next)
-        OffsetRegionList(static_cast<RegionRecord*>(n->item), -2.0, nullptr, regions);
-    int motions = 0;
-    for (auto _ : state) {
-        PathParams* params = CreatePathParams();
-        SetPathStepOver(params, 1.0);
-        SetPathToolRadius(params, 2.0);
-        SetPathChainFlag(params, 1);
-        SetPathLinkByRadius(params, 0);
-        SetPathPassAngle(params, angle);
-        ToolPath* path = CreateToolPath();
-        int result = zigzag ? BuildZigzagPocketPath(regions, params, path) : BuildParallelPocketPath(regions, params, path);
-        motions = GetToolPathMotionCount(path);
-        FreeToolPath(path);
-        FreePathParams(params);
-        if (result != 1) {
-            state.SkipWithError("the path failed");
-            break;
-        }
-    }
-    state.counters["motions"] = motions;
-    FreeListAndItems(regions, FreeRegion);
-    FreeListAndItems(built, FreeRegion);
-    FreeListAndItems(curves, FreeCurve);
+    TimePocketPath(state, PocketCurves(1990), 1.0, zigzag, angle);
 }
 
 void BM_ParallelPocketPath(benchmark::State& state)

@@ -26,6 +26,7 @@
 #include "kernel/region/RegionOffset.h"
 #include "kernel/region/RegionRecords.h"
 #include "kernel/region/ToolPath.h"
+#include "PocketPathTiming.h"
 
 namespace {
 
@@ -181,35 +182,7 @@ void ParallelPocket(benchmark::State& state)
     double tol = KernelTol;
     double fine = KernelFineTol;
     SetKernelTolerance(1e-6);
-    KernelList* curves = Curves({Outline(static_cast<int>(state.range(0)), Point2D{0, 0})}, false);
-    KernelList* built = NewList();
-    BuildRegionsFromCurves(curves, nullptr, 0.0, 0.0001, built);
-    ForEachItem(built, MarkRegionEdges1);
-    MergeRegionListEdges(built);
-    KernelList* regions = NewList();
-    for (KernelListNode* n = built->first; n != nullptr; n = n->next)
-        OffsetRegionList(static_cast<RegionRecord*>(n->item), -2.0, nullptr, regions);
-    int motions = 0;
-    for (auto _ : state) {
-        PathParams* params = CreatePathParams();
-        SetPathStepOver(params, 1.5);
-        SetPathToolRadius(params, 2.0);
-        SetPathChainFlag(params, 1);
-        SetPathLinkByRadius(params, 0);
-        ToolPath* path = CreateToolPath();
-        int result = BuildParallelPocketPath(regions, params, path);
-        motions = GetToolPathMotionCount(path);
-        FreeToolPath(path);
-        FreePathParams(params);
-        if (result != 1) {
-            state.SkipWithError("the path failed");
-            break;
-        }
-    }
-    state.counters["motions"] = motions;
-    FreeListAndItems(regions, FreeRegion);
-    FreeListAndItems(built, FreeRegion);
-    FreeListAndItems(curves, FreeCurve);
+    TimePocketPath(state, Curves({Outline(static_cast<int>(state.range(0)), Point2D{0, 0})}, false), 1.5, false, 0.0);
     KernelEps = eps;
     KernelTol = tol;
     KernelFineTol = fine;
