@@ -69,7 +69,7 @@ void TGridDlg::FormShow()
 void TGridDlg::OkBtnClick()
 {
     double value = 0;
-    // The pitch must lie in 0.001..1000 (the hint's 10000 is the label as it always read).
+    // The pitch must lie in 0.001..1000; the hint label "Max 10000" is its fixed text.
     if (!StrictReal(ComboBox1->currentText().toStdString(), value) || value < 0.001 || value > 1000) {
         Services().Beep();
         return;

@@ -13,8 +13,8 @@
 
 namespace {
 
-// The buttons are labelled with their hints (the glyphs of the original are not kept), in two
-// rows per tab.
+// The buttons are labelled with their hints, in two rows per tab: a text label says what a
+// button does without a picture to learn.
 constexpr int kRows = 2;
 
 // A button of the panel: as wide as its label and a small margin; where a tab's buttons do not

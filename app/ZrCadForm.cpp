@@ -13,7 +13,6 @@
 #include "platform/FileAssociation.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/QtText.h"
-#include "platform/base/AtomicFile.h"
 #include "platform/base/UserServices.h"
 
 #include <QAbstractButton>
@@ -35,11 +34,7 @@
 #include <QSplitter>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -198,7 +193,7 @@ void TZrCadForm::FormShow()
         PageList->RefreshPageList(&active->Window());
     else
         PageList->ClearPageList();
-    WriteCaptionsForTests();
+    emit DrawingCaptionsChanged();
 }
 
 void TZrCadForm::resizeEvent(QResizeEvent* event)
@@ -365,7 +360,7 @@ void TZrCadForm::ChildClosed(TChildForm* form, bool last)
         PageList->ClearPageList();
     }
     if (QMdiSubWindow* sub = SubWindowOf(form)) sub->deleteLater();
-    WriteCaptionsForTests();
+    emit DrawingCaptionsChanged();
     if (last) {
         for (QAction* a : {FileCloseItem, FileSaveItem, FileSaveAsItem, WindowCascadeItem, WindowTileItem,
                            WindowArrangeItem, WindowMinimizeItem})
@@ -393,7 +388,7 @@ void TZrCadForm::UpdateChildCommands()
         a->setEnabled(any);
     for (QToolButton* b : {PrintBtn, PlotBtn, TrapSaveBtn, TrapLoadBtn}) b->setEnabled(any);
     UpdateActions();
-    WriteCaptionsForTests();
+    emit DrawingCaptionsChanged();
 }
 
 void TZrCadForm::DisableFileCommands()
@@ -435,16 +430,10 @@ TChildForm* TZrCadForm::FormOf(const DrawingModel& model) const
     return nullptr;
 }
 
-// ---- test hook ------------------------------------------------------------------------------
-
-void TZrCadForm::WriteCaptionsForTests() const
+QStringList TZrCadForm::DrawingCaptions() const
 {
-    // ZRCAD_TEST_CAPTIONS names a file that receives the captions of the drawing windows, one per
-    // line, whenever they change (the start-up tests watch it).
-    const char* file = std::getenv("ZRCAD_TEST_CAPTIONS");
-    if (!file || !*file) return;
-    std::string text;
+    QStringList captions;
     for (TChildForm* form : DrawingWindows())
-        if (fileStates_.count(form)) text += ToStdString(form->Caption()) + "\n";
-    WriteFileAtomically(fs::path(file), text);
+        if (fileStates_.count(form)) captions << form->Caption();
+    return captions;
 }

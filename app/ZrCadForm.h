@@ -106,6 +106,9 @@ public:
     // The open drawing windows, in the order of the MDI area.
     QList<TChildForm*> DrawingWindows() const;
     int DrawingWindowCount() const;
+    // The captions of the open drawing windows, in the order of the MDI area
+    // (DrawingCaptionsChanged tells when they change).
+    QStringList DrawingCaptions() const;
     QMdiSubWindow* SubWindowOf(const TChildForm* form) const;
     // The file state of a drawing window (what it read or wrote).
     DrawingFileState& FileState(TChildForm* form);
@@ -257,6 +260,8 @@ public:
 signals:
     // A drawing window was created (and is the active one).
     void DrawingWindowCreated(TChildForm* form);
+    // The drawing windows or their captions changed (also once when the window is first shown).
+    void DrawingCaptionsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -287,7 +292,6 @@ private:
     void ChildClosed(TChildForm* form, bool last);
     void CloseDrawingWindow(TChildForm* form);
     void ConnectPageList();
-    void WriteCaptionsForTests() const;
 
     Options options_;
     std::unique_ptr<EngineScreen> screen_;

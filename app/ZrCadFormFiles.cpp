@@ -201,7 +201,7 @@ void TZrCadForm::AcSaveAsExecute()
     form->SetModified(false);
     UpdateFileHistory(ToQString(path.string()));
     UpdateActions();
-    WriteCaptionsForTests();
+    emit DrawingCaptionsChanged();
 }
 
 void TZrCadForm::AcOverWriteExecute()

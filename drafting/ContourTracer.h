@@ -64,8 +64,9 @@ ContourWalkRecord& ContourWalk();
 // 20000 candidates on the page); -1 the slot is a circle. Any other kind gives 0 without a message.
 int StartContour(DrawingWindow& window, EntitySlot slot, double px, double py, int noteSwitch);
 
-// Sets ContourWalkActive to 1 and posts the walk's first step (the click that the original
-// commands sent themselves). Call it as the last action of the step after StartContour returned 1.
+// Sets ContourWalkActive to 1 and posts the walk's first step, which WalkingCommand runs once the
+// command's step has returned: a walk that ends at once so delivers event 9 to a command already
+// at its next step. Call it as the last action of the step after StartContour returned 1.
 void BeginContourWalk(DrawingWindow& window);
 // Runs the posted first step, if any: a walk that ends at once delivers event 9 to the command.
 void RunPostedContourStep(DrawingWindow& window);

@@ -74,7 +74,8 @@ InputBoxAnswer InputBoxEnter(DrawingWindow& w, const std::string& sjisText)
     ToHalfWidthText(w.InputText);
     double x = w.InputX, y = w.InputY, value = w.InputValue;
     int result = ParseInput(w.InputText, w.InputFlags, x, value, y, answer.error);
-    // A refused input may leave the parts already read, as the box always did.
+    // The input record takes what was read, of a refused input too: the parts read before the
+    // fault (a pair whose second number is bad keeps its first). No event goes to the command.
     w.InputX = x;
     w.InputY = y;
     w.InputValue = value;

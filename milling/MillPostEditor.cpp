@@ -27,7 +27,8 @@ constexpr std::array<MillSwitchRow, kMillSwitches> kSwitches{{
     {"ContROut", "輪郭加工円弧逃げ", &R::ContROut},
 }};
 
-// An approach height that is no number of its range is stored as 100, as the editor always did.
+// A height that is no number of its range is stored as its fallback, 100 for both: the top of the
+// approach height's range, so that a mistyped height keeps the tool high above the work.
 constexpr std::array<MillRealRow, kMillReals> kReals{{
     {"InitZ", "イニシャル点", &R::InitZ, 1, 1000, 100, "100.0"},
     {"ApHight", "アプローチ高さ", &R::ApHight, 1, 100, 100, "5.0"},

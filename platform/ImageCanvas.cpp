@@ -49,8 +49,7 @@ bool ClipToGuard(double& x1, double& y1, double& x2, double& y2, double w, doubl
     return true;
 }
 
-// The pen of the platform the drawings were made on: cosmetic, flat ends, its dash patterns in
-// pixels.
+// The pen of the canvas: cosmetic (one width at any scale), flat ends, its dash patterns in pixels.
 QPen CosmeticPen(const QColor& colour, PenStyle style, int width)
 {
     QPen pen(colour);
@@ -242,7 +241,7 @@ void ImageCanvas::MoveTo(int x, int y)
 
 namespace {
 
-// The cosmetic patterns of the platform the drawings were made on: runs of pixels, on first.
+// The dash patterns of the pen styles: runs of pixels, on first, the same at every scale.
 std::span<const int> StylePattern(PenStyle style)
 {
     static constexpr int dash[] = {18, 6};
@@ -260,7 +259,7 @@ std::span<const int> StylePattern(PenStyle style)
 
 } // namespace
 
-// Lines are rasterised here rather than by QPainter, so that they follow the platform's rule
+// Lines are rasterised here rather than by QPainter, so that they follow the canvas's rule
 // exactly: the start pixel is drawn, the end pixel is not, whatever the direction (QPainter leaves
 // out the pixel of the smaller coordinate). That keeps Xor and NotXor figures made of many
 // segments exact, since no pixel of a joint is drawn twice. The pixels are written straight into
@@ -408,9 +407,9 @@ void ImageCanvas::Polygon(const CanvasPoint* points, int count)
 
 namespace {
 
-// A platform box: the figure covers left .. right - 1 and top .. bottom - 1, whichever way round
+// A canvas box: the figure covers left .. right - 1 and top .. bottom - 1, whichever way round
 // the corners were given.
-QRectF PlatformBox(int left, int top, int right, int bottom, int width, int height)
+QRectF CanvasBox(int left, int top, int right, int bottom, int width, int height)
 {
     double l = Guarded(left, width), r = Guarded(right, width);
     double t = Guarded(top, height), b = Guarded(bottom, height);
@@ -430,7 +429,7 @@ void ImageCanvas::Arc(int left, int top, int right, int bottom, int x3, int y3, 
     double span = a4 - a3;
     while (span <= 0.0) span += 360.0;
     if (span > 360.0) span = 360.0;
-    const QRectF box = PlatformBox(left, top, right, bottom, image_->width(), image_->height());
+    const QRectF box = CanvasBox(left, top, right, bottom, image_->width(), image_->height());
     const int start16 = static_cast<int>(std::lround(a3 * 16.0));
     const int span16 = static_cast<int>(std::lround(span * 16.0));
     if (span16 == kWholeTurn16 && StampEllipseArc(box, start16)) return;
@@ -502,12 +501,12 @@ const ImageCanvas::Stamp& ImageCanvas::StampFor(std::uint64_t key, const QRectF&
 
 void ImageCanvas::Ellipse(int left, int top, int right, int bottom)
 {
-    Painter().drawEllipse(PlatformBox(left, top, right, bottom, image_->width(), image_->height()));
+    Painter().drawEllipse(CanvasBox(left, top, right, bottom, image_->width(), image_->height()));
 }
 
 void ImageCanvas::Rectangle(int left, int top, int right, int bottom)
 {
-    Painter().drawRect(PlatformBox(left, top, right, bottom, image_->width(), image_->height()));
+    Painter().drawRect(CanvasBox(left, top, right, bottom, image_->width(), image_->height()));
 }
 
 void ImageCanvas::FillRect(int left, int top, int right, int bottom, Rgb colour)

@@ -1,9 +1,9 @@
 #pragma once
 // The Canvas over QPainter on a QImage: the drawing window's backing image, the off-screen work
-// image of the page redraw and the images of the drawer tests. Pixels follow the GDI rules the
-// drawers were written for: LineTo draws its start pixel and leaves out its end pixel, boxes
-// exclude their right and bottom edges, arcs run counter-clockwise on the screen, Xor and NotXor
-// combine pen and image bits.
+// image of the page redraw and the images of the drawer tests. Pixels follow the rules of Canvas:
+// LineTo draws its start pixel and leaves out its end pixel, boxes leave out their right and
+// bottom edges, arcs run counter-clockwise on the screen, Xor and NotXor combine pen and image
+// bits.
 //
 // Lines, pixels and small whole ellipses (the dot of a point, small circles) are written straight
 // into the image's pixels; everything else goes through one QPainter that stays open across a run

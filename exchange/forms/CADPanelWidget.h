@@ -21,7 +21,7 @@ public:
     void SetColor(TColor color);
     // Fits the view to the records and paints.
     void AutoScaleToPaint();
-    // Saves the panel's picture as a Windows bitmap file; false when it cannot be written.
+    // Saves the panel's picture as a BMP file; false when it cannot be written.
     bool SaveToBmp(const QString& fileName);
 
 protected:

@@ -1,8 +1,10 @@
 #pragma once
-// A GDI-like drawing surface. Every drawer of the system paints through it; the Qt
-// implementation (ImageCanvas over QPainter on a QImage) lives in platform/, and tests may use a
-// recording canvas. Coordinates are device pixels, y down. The pen keeps a current position
-// (MoveTo / LineTo) as in GDI: LineTo draws up to but not including the end pixel.
+// The drawing surface. Every drawer of the system paints through it; the Qt implementation
+// (ImageCanvas over QPainter on a QImage) lives in platform/, and tests may use a recording
+// canvas. Coordinates are device pixels, y down. The pen keeps a current position (MoveTo /
+// LineTo); LineTo draws the start pixel and leaves out the end pixel, so that the segments of a
+// polyline share no pixel and an Xor figure drawn twice leaves no trace. A box (left, top, right,
+// bottom) covers left .. right - 1 and top .. bottom - 1.
 #include <cstdint>
 #include <string>
 #include <vector>

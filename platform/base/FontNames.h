@@ -1,8 +1,8 @@
 #pragma once
-// The installed font a stored font name stands for. The settings and the outline text name the
-// fonts of the original workstation ("ＭＳ ゴシック", "ＭＳ 明朝", their proportional forms,
-// in Shift-JIS or UTF-8); they map to the IPA fonts installed with the program. The stored value
-// stays as it is.
+// The installed font a stored font name stands for. The settings, the drawings and the outline
+// text name their fonts "ＭＳ ゴシック" and "ＭＳ 明朝" (and their proportional forms, in Shift-JIS
+// or UTF-8); those names map to the IPA fonts installed with the program, so that the same
+// Gothic or Mincho face draws them. The stored value stays as it is.
 #include <string>
 #include <string_view>
 

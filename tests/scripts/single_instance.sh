@@ -2,10 +2,13 @@
 # A second start hands its drawing to the running instance: the second process ends with 0 and the
 # first shows the drawing in a new window titled with its path. Every wait is for a condition, with
 # a limit generous enough for a loaded machine.
-# Usage: single_instance.sh ZRCAD_PROGRAM DRAWING_FIXTURE   (run under xvfb-run)
+# The first instance is the program built to print its drawing windows' captions on its standard
+# output, one line "captions<TAB>caption..." at each change; the later starts are the program itself.
+# Usage: single_instance.sh CAPTIONS_PROGRAM ZRCAD_PROGRAM DRAWING_FIXTURE   (run under xvfb-run)
 set -euo pipefail
-program=$1
-fixture=$2
+first_program=$1
+program=$2
+fixture=$3
 
 tmp=$(mktemp -d)
 first=
@@ -24,13 +27,17 @@ export ZRCAD_HOME="$tmp/home"
 export ZRCAD_CONFIG="$tmp/home/zrcad.ini"
 export XDG_DATA_HOME="$tmp/data"
 export XDG_RUNTIME_DIR="$tmp/runtime"
-export ZRCAD_TEST_CAPTIONS="$tmp/captions.txt"
 drawing="$tmp/drawings/with space/PART.DG4"
 cp "$fixture" "$drawing"
 
 fail() {
     echo "single_instance: $*" >&2
     exit 1
+}
+
+# The captions the first instance printed last, one a line.
+captions() {
+    grep '^captions' "$tmp/first.out" | tail -n 1 | tr '\t' '\n' | tail -n +2
 }
 
 # Waits up to $2 tenths of a second for the command in $1 to succeed.
@@ -59,23 +66,22 @@ later_start() {
     set -e
 }
 
-"$program" >"$tmp/first.out" 2>&1 &
+"$first_program" >"$tmp/first.out" 2>&1 &
 first=$!
-wait_for '[ -f "$ZRCAD_TEST_CAPTIONS" ]' 300 || fail "the first instance did not start"
-[ ! -s "$ZRCAD_TEST_CAPTIONS" ] || fail "the first instance opened a window without being asked"
+wait_for 'grep -q "^captions" "$tmp/first.out"' 300 || fail "the first instance did not start"
+[ -z "$(captions)" ] || fail "the first instance opened a window without being asked"
 
 later_start "$drawing"
 [ "$rc" -eq 0 ] || fail "the second start ended with $rc"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
-wait_for 'grep -qxF "$drawing" "$ZRCAD_TEST_CAPTIONS"' 300 ||
-    fail "no window titled $drawing (captions: $(cat "$ZRCAD_TEST_CAPTIONS"))"
-[ "$(wc -l <"$ZRCAD_TEST_CAPTIONS")" -eq 1 ] || fail "expected one drawing window: $(cat "$ZRCAD_TEST_CAPTIONS")"
+wait_for 'captions | grep -qxF "$drawing"' 300 || fail "no window titled $drawing (captions: $(captions))"
+[ "$(captions | wc -l)" -eq 1 ] || fail "expected one drawing window: $(captions)"
 
 # A second start without a file only brings the first to the front.
 later_start
 [ "$rc" -eq 0 ] || fail "the start without a file ended with $rc"
-[ "$(wc -l <"$ZRCAD_TEST_CAPTIONS")" -eq 1 ] || fail "a start without a file opened a window"
+[ "$(captions | wc -l)" -eq 1 ] || fail "a start without a file opened a window"
 
 # Neither later start printed anything.
 [ ! -s "$tmp/later.out" ] || fail "a later start printed: $(cat "$tmp/later.out")"

@@ -257,7 +257,7 @@ TEST(DrawCurve, ChainsUseAtMostWhatTheBodyHoldsAndAnyLength)
 {
     ViewFixture f;
     f.view.FullDetail = true; // every step, also those within one pixel
-    // A chain of 40 slots of 8 points (320 points, beyond the 200 of the original storage), then
+    // A chain of 40 slots of 8 points (320 points, more than 200), then
     // a slot whose count field claims 15 points (the body holds 8).
     for (int s = 0; s < 40; ++s) {
         EntityHeader h = MakeHeader(KindCurve, 0, 0, 0, false);

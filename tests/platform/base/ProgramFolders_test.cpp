@@ -127,7 +127,7 @@ TEST(ProgramFolders, StoredNamesAreFoundWithoutRegardToCase)
         {"A4FRAME.WK4", title / "a4frame.wk4"},
         {Utf8ToSjis("ａｂ図枠.wk4"), title / "ＡＢ図枠.WK4"},
         {"sub\\inner.wk4", title / "Sub" / "Inner.WK4"},
-        {"C:\\ZRCAD\\TITLE\\A4Frame.WK4", title / "a4frame.wk4"}, // a Windows path: its last part
+        {"C:\\ZRCAD\\TITLE\\A4Frame.WK4", title / "a4frame.wk4"}, // drive and folders: the last part
         {"exact.wk4", title / "exact.wk4"},                       // the exact name first
         {"NEW.WK4", title / "NEW.WK4"},                           // absent: as it stands
         {"..\\..\\secret", title / "secret"},                     // never out of the folder

@@ -1,0 +1,123 @@
+#include "app/WorkstationMain.h"
+
+#include "app/CutPanel.h"
+#include "app/DialogRegistry.h"
+#include "app/MillPanel.h"
+#include "app/ProgramMillDialogs.h"
+#include "app/ProgramPrinting.h"
+#include "app/ScriptCommands.h"
+#include "app/ToolPanelAttach.h"
+#include "app/ZrCadForm.h"
+#include "engine/EngineScreen.h"
+#include "app/program/ProgramStart.h"
+#include "platform/HandOverQueue.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtDwgLoader.h"
+#include "platform/QtEventPump.h"
+#include "platform/QtUserServices.h"
+#include "platform/SingleInstance.h"
+#include "platform/base/EventPump.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <exception>
+#include <functional>
+
+namespace {
+
+// The drawing named on the command line, as a full path: the running instance that may receive
+// it works in another folder.
+QString CommandLineFile(const QStringList& args)
+{
+    if (args.size() < 2 || args.at(1).isEmpty()) return {};
+    return QFileInfo(args.at(1)).absoluteFilePath();
+}
+
+int RunMainWindow(QApplication& app, HandOverQueue& handOvers, const QString& file,
+                  const std::function<void(TZrCadForm&)>& onMainWindow)
+{
+    QtUserServices services;
+    SetServices(&services);
+    QtClipboard clipboard;
+    SetClipboard(&clipboard);
+    SetEventPump(&QtPumpEvents);
+    QtDwgLoader dwgLoader;
+    SetDwgLoader(&dwgLoader);
+    {
+        IniSettingsStore store;
+        InitialiseProgram(store);
+    }
+    // The units that fill the main window's tool panel, palette and key actions, then the CUT and MILL tabs.
+    RegisterMainWindowPart(AttachToMainWindow);
+    RegisterMainWindowPart(AttachCutPanel);
+    RegisterMainWindowPart(AttachMillPanel);
+    RegisterMainWindowPart(AttachScriptCommands);
+    int result = 0;
+    {
+        TZrCadForm::Options options;
+        options.splash = true;
+        options.registerAssociation = true;
+        TZrCadForm form(options);
+        SetEngineScreen(&form.EngineView());
+        services.SetParent(&form);
+        CreateDialogs(&form);
+        InstallProgramMillDialogs(&form);
+        InstallProgramPrinting(&form);
+        form.SetCommandLineFile(file);
+        if (onMainWindow) onMainWindow(form);
+        form.show();
+        form.OpenHandOvers(handOvers);
+        result = app.exec();
+        services.SetParent(nullptr);
+    }
+    FinishProgram();
+    SetDwgLoader(nullptr);
+    SetEventPump(nullptr);
+    SetClipboard(nullptr);
+    SetServices(nullptr);
+    return result;
+}
+
+void ShowException(const QString& text)
+{
+    QMessageBox::critical(nullptr, QString::fromUtf8(kApplicationTitle), text);
+}
+
+} // namespace
+
+int WorkstationMain(int argc, char* argv[], const std::function<void(TZrCadForm&)>& onMainWindow)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zrcad"));
+    // Qt's own dialogs (file chooser, print dialog, standard buttons) speak Japanese as ours do.
+    QTranslator qtJapanese;
+    if (qtJapanese.load(QStringLiteral("qt_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtJapanese);
+    const QString file = CommandLineFile(QApplication::arguments());
+
+    SingleInstance instance;
+    if (instance.Start() == SingleInstance::Role::Secondary) {
+        // A path the running instance would refuse is not sent; it is only brought to the front.
+        const QString handed = file.toUtf8().size() <= HandOverMaxPathBytes ? file : QString();
+        SingleInstance::HandOver(instance.ServerName(), handed);
+        return 0;
+    }
+    // Later starts are answered from the first turn of the event loop on (the start-up picture's):
+    // their paths wait until the main window can open them.
+    HandOverQueue handOvers;
+    handOvers.Listen(instance);
+
+    try {
+        return RunMainWindow(app, handOvers, file, onMainWindow);
+    } catch (const std::exception& e) {
+        ShowException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowException(QString());
+    }
+    return 1;
+}
