@@ -111,6 +111,15 @@ void AddElement(Extent& e, const DrawingModel& m, EntitySlot s)
         e.Add(BodyFloat(b, 0), BodyFloat(b, 4));
 }
 
+// A pixel origin truncated toward zero. A value within a millionth of a pixel short of a whole
+// number is that number: the fit's arithmetic (0.98 and 0.28 have no exact binary form) lands a
+// hair short of the whole pixel that centres a paper frame, and truncating the hair would move the
+// frame by one pixel, differently for each paper size.
+double TruncatedPixel(double v)
+{
+    return std::trunc(v + std::copysign(1e-6, v));
+}
+
 } // namespace
 
 void WindowMoveFunction(DrawingWindow& w, int event)
@@ -279,8 +288,8 @@ void FitView(DrawingWindow& v, int flag)
     if (std::isnan(scale)) return;
     scale = std::clamp(scale, MinViewScale, MaxViewScale);
     const double cx = (e.xmin + e.xmax) / 2, cy = (e.ymin + e.ymax) / 2;
-    const double originX = std::trunc(-cx * scale * PixelsPerMillimetre);
-    const double originY = std::trunc(cy * scale * PixelsPerMillimetre - 2);
+    const double originX = TruncatedPixel(-cx * scale * PixelsPerMillimetre);
+    const double originY = TruncatedPixel(cy * scale * PixelsPerMillimetre - 2);
     // Elements far beyond any drawing: no pixel origin can show them.
     if (!(std::fabs(originX) <= MaxPixelOrigin) || !(std::fabs(originY) <= MaxPixelOrigin)) return;
     v.OriginX = static_cast<std::int64_t>(originX);

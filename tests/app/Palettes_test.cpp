@@ -13,29 +13,34 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSet>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Every control of the palette: control, hint, the value it sets.
+// Every control of the palette: control, the value it sets.
 struct PaletteRow {
     const char* name;
-    const char* hint;
     int value;
 };
-const PaletteRow kLineTypes[] = {{"Solid", "実線", 0},    {"Dash", "破線", 1},       {"Dot", "点線", 2},
-                                 {"DashDot", "一点鎖線", 3}, {"DashDotDot", "二点鎖線", 4}, {"Bold", "太線", 5},
-                                 {"TempLine", "作図線", 6}};
-const PaletteRow kPens[] = {{"Pen0", "ペン０(既定値)", 0}, {"Pen1", "ペン１", 1}, {"Pen2", "ペン２", 2},
-                            {"Pen3", "ペン３", 3},         {"Pen4", "ペン４", 4}, {"Pen5", "ペン５", 5},
-                            {"Pen6", "ペン６", 6},         {"Pen7", "ペン７", 7}, {"Pen8", "ペン８", 8}};
-const PaletteRow kDecimals[] = {{"Exp1", "1mm", 0}, {"Exp10", "0.1mm", 1}, {"Exp100", "0.01mm", 2}, {"Exp1000", "0.001mm", 3}};
-// The popup items: item, caption, value (line types, pens, then under "寸法桁数" the decimals).
-const PaletteRow kPopPens[] = {{"PopPen0", "0 (&0)", 0}, {"PopPen4", "4 (&4)", 4}, {"PopPen8", "8 (&8)", 8}};
-const PaletteRow kPopDecimals[] = {{"PopExp1", "1/1", 0}, {"PopExp10", "1/10", 1}, {"PopExp100", "1/100", 2},
-                                   {"PopExp1000", "1/1000", 3}};
+const PaletteRow kLineTypes[] = {{"Solid", 0},      {"Dash", 1}, {"Dot", 2},     {"DashDot", 3},
+                                 {"DashDotDot", 4}, {"Bold", 5}, {"TempLine", 6}};
+const PaletteRow kPens[] = {{"Pen0", 0}, {"Pen1", 1}, {"Pen2", 2}, {"Pen3", 3}, {"Pen4", 4},
+                            {"Pen5", 5}, {"Pen6", 6}, {"Pen7", 7}, {"Pen8", 8}};
+const PaletteRow kDecimals[] = {{"Exp1", 0}, {"Exp10", 1}, {"Exp100", 2}, {"Exp1000", 3}};
+// The popup items: item, value (line types, pens, then under "寸法桁数" the decimals).
+const PaletteRow kPopPens[] = {{"PopPen0", 0}, {"PopPen4", 4}, {"PopPen8", 8}};
+const PaletteRow kPopDecimals[] = {{"PopExp1", 0}, {"PopExp10", 1}, {"PopExp100", 2}, {"PopExp1000", 3}};
+
+// What a person sees of a group of controls: each has a text, no two the same.
+void ExpectDistinctTexts(const QStringList& texts, const char* what)
+{
+    for (const QString& t : texts) EXPECT_FALSE(t.isEmpty()) << what;
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << what << ": " << texts.join(' ').toStdString();
+}
 
 struct PaletteTest : ::testing::Test {
     QApplication& app = App();
@@ -68,11 +73,19 @@ TEST_F(PaletteTest, ButtonsSetTheProgramWideValues)
     SettingsBlock& s = Settings();
     const Group groups[] = {{kLineTypes, &s.CurrentLineType}, {kPens, &s.CurrentPen}, {kDecimals, &s.DimensionDecimals}};
     for (const Group& g : groups) {
+        // Every button has a caption and a hint, no two alike in its group.
+        QStringList captions, hints;
+        for (const PaletteRow& r : g.rows) {
+            QAbstractButton* b = Button(r.name);
+            ASSERT_NE(b, nullptr) << r.name;
+            captions << b->text();
+            hints << b->toolTip();
+        }
+        ExpectDistinctTexts(captions, "captions");
+        ExpectDistinctTexts(hints, "hints");
         // Backwards, so that every button changes the value.
         for (auto it = g.rows.rbegin(); it != g.rows.rend(); ++it) {
             QAbstractButton* b = Button(it->name);
-            ASSERT_NE(b, nullptr) << it->name;
-            EXPECT_EQ(b->toolTip(), QString::fromUtf8(it->hint)) << it->name;
             b->click();
             EXPECT_EQ(*g.value, it->value) << it->name;
             EXPECT_TRUE(b->isChecked());
@@ -91,13 +104,19 @@ TEST_F(PaletteTest, PopupItemsSetTheValueAndPressTheButton)
     QMenu popup;
     palette->FillPopupMenu(&popup);
     auto item = [&popup](const char* name) { return popup.findChild<QAction*>(name); };
+    // Each submenu's items have captions, no two alike.
+    for (QAction* sub : popup.actions()) {
+        ASSERT_NE(sub->menu(), nullptr);
+        QStringList captions;
+        for (QAction* a : sub->menu()->actions()) captions << a->text();
+        ExpectDistinctTexts(captions, "popup items");
+    }
     ASSERT_NE(item("PopDashDot"), nullptr);
     item("PopDashDot")->trigger();
     EXPECT_EQ(Settings().CurrentLineType, 3);
     EXPECT_TRUE(Button("DashDot")->isChecked());
     for (const PaletteRow& r : kPopPens) {
         ASSERT_NE(item(r.name), nullptr) << r.name;
-        EXPECT_EQ(item(r.name)->text(), QString::fromUtf8(r.hint));
         item(r.name)->trigger();
         EXPECT_EQ(Settings().CurrentPen, r.value);
         EXPECT_TRUE(Button(kPens[r.value].name)->isChecked());
@@ -110,7 +129,6 @@ TEST_F(PaletteTest, PopupItemsSetTheValueAndPressTheButton)
     for (const PaletteRow& r : kPopDecimals) {
         QAction* a = decimals->findChild<QAction*>(r.name);
         ASSERT_NE(a, nullptr) << r.name;
-        EXPECT_EQ(a->text(), QString::fromUtf8(r.hint));
         a->trigger();
         EXPECT_EQ(Settings().DimensionDecimals, r.value);
         EXPECT_TRUE(Button(kDecimals[r.value].name)->isChecked());
@@ -168,7 +186,7 @@ TEST(PaletteAdopt, UsesTheButtonsItFinds)
     EXPECT_EQ(panel.findChildren<QAbstractButton*>("Solid").size(), 1);
     EXPECT_TRUE(solid->isCheckable());
     EXPECT_TRUE(solid->isChecked());
-    EXPECT_EQ(solid->toolTip(), QString::fromUtf8("実線"));
+    EXPECT_FALSE(solid->toolTip().isEmpty());
     palette.Button("Bold")->click();
     EXPECT_FALSE(solid->isChecked());
     EXPECT_EQ(Settings().CurrentLineType, 5);

@@ -199,43 +199,38 @@ TEST_F(ViewCommandsTest, LocalOriginTakesPointsAndSnapPointsAndZeroReleasesTheBu
     EXPECT_EQ(w.LocalOriginX, 20);
 }
 
-// The scale and origins FitView must give for a box around (cx, cy) of bw x bh millimetres.
-struct Fit {
-    double scale;
-    std::int64_t originX, originY;
-};
-Fit ExpectedFit(double cx, double cy, double bw, double bh, double vw, double vh)
-{
-    const double s = (bh / vh >= bw / vw) ? vh / bh * 0.98 : vw / bw * 0.98;
-    return {s, static_cast<std::int64_t>(std::trunc(-cx * s * PixelsPerMillimetre)),
-            static_cast<std::int64_t>(std::trunc(cy * s * PixelsPerMillimetre - 2))};
-}
-
+// FitView in the 800 x 600 pixel window, 224 x 168 mm at scale 1 (0.28 mm a pixel): the box takes
+// 98 % of the side that decides, and the origins put the box centre (cx, cy) at the pixel origin
+// -cx x scale / 0.28 across and cy x scale / 0.28 - 2 down, each truncated toward zero.
 TEST_F(ViewCommandsTest, FitViewFramesThePaperWithItsMargin)
 {
     struct Case {
         std::uint8_t paper, portrait;
-        double w, h; // the paper box with 2.5 mm added
+        double scale;
+        std::int64_t originX, originY;
     };
-    for (Case c : {Case{4, 0, 299.5, 212.5}, Case{3, 1, 299.5, 422.5}, Case{0, 0, 1191.5, 843.5}}) {
-        SCOPED_TRACE(static_cast<int>(c.paper));
-        w.Pages[0].paper = c.paper;
-        w.Pages[0].portrait = c.portrait;
-        FitView(w, 1);
-        const Fit e = ExpectedFit(c.w / 2, c.h / 2, c.w, c.h, 800 * 0.28, 600 * 0.28);
-        EXPECT_DOUBLE_EQ(w.ViewScale, e.scale);
-        EXPECT_EQ(w.OriginX, e.originX);
-        EXPECT_EQ(w.OriginY, e.originY);
+    const Case cases[] = {
+        // A4 landscape, 299.5 x 212.5 mm: the width decides, 224 / 299.5 x 0.98; the centre
+        // (149.75, 106.25) gives -392 (the box's 784 pixels about the middle) and 278.13 - 2.
+        {4, 0, 0.732954924874791, -392, 276},
+        // A3 portrait, 299.5 x 422.5 mm: the height decides, 168 / 422.5 x 0.98; the centre
+        // (149.75, 211.25) gives -208.41 and 294 - 2 (588 pixels about the middle).
+        {3, 1, 0.389680473372781, -208, 292},
+        // A0 landscape, 1191.5 x 843.5 mm: the width decides, 224 / 1191.5 x 0.98; the centre
+        // (595.75, 421.75) gives -392 and 277.51 - 2.
+        {0, 0, 0.184238355014687, -392, 275},
+    };
+    for (int flag : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "paper " << int(c.paper) << " flag " << flag);
+            w.Pages[0].paper = c.paper;
+            w.Pages[0].portrait = c.portrait;
+            FitView(w, flag);
+            EXPECT_NEAR(w.ViewScale, c.scale, 1e-14);
+            EXPECT_EQ(w.OriginX, c.originX);
+            EXPECT_EQ(w.OriginY, c.originY);
+        }
     }
-    // A4 landscape: the width decides, 224 / 299.5 * 0.98; A3 portrait: the height, 168 / 422.5 * 0.98.
-    w.Pages[0].paper = 4;
-    w.Pages[0].portrait = 0;
-    FitView(w, 0);
-    EXPECT_NEAR(w.ViewScale, 0.732955, 1e-6);
-    w.Pages[0].paper = 3;
-    w.Pages[0].portrait = 1;
-    FitView(w, 0);
-    EXPECT_NEAR(w.ViewScale, 0.389680, 1e-6);
     EXPECT_TRUE(ScaleShown());
 }
 
@@ -251,12 +246,12 @@ TEST_F(ViewCommandsTest, FitViewTakesElementsOfTheCurrentPageOnly)
     AddPoint(w, false, -9000, -9000); // on page 1
     w.CurrentPage = 0;
     FitView(w, 0);
-    // Box: x from -100 to 400 + 50 cos 45° = 435.355, y from -20 to 212.5.
-    const double xmax = 400 + 50 * std::cos(std::numbers::pi / 4);
-    const Fit e = ExpectedFit((-100 + xmax) / 2, (-20 + 212.5) / 2, xmax + 100, 232.5, 224, 168);
-    EXPECT_DOUBLE_EQ(w.ViewScale, e.scale);
-    EXPECT_EQ(w.OriginX, e.originX);
-    EXPECT_EQ(w.OriginY, e.originY);
+    // Box: x from -100 to 400 + 50 cos 45° = 435.3553, y from -20 to the paper's 212.5, so
+    // 535.3553 x 232.5 mm: the width decides, 224 / 535.3553 x 0.98 = 0.4100454; the centre
+    // (167.6777, 96.25) gives -245.555 and 140.953 - 2.
+    EXPECT_NEAR(w.ViewScale, 0.410045410933453, 1e-14);
+    EXPECT_EQ(w.OriginX, -245);
+    EXPECT_EQ(w.OriginY, 138);
 }
 
 TEST_F(ViewCommandsTest, FitViewLeavesAnEmptyWindowAloneAndClampsTheScale)

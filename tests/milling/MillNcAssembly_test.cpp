@@ -87,8 +87,7 @@ TEST(MillNcAssembly, TheSameToolKeepsItsChangeAndLinesWithoutKeysAreSkipped)
 
 TEST(MillNcAssembly, ToolLinesByAtcMode)
 {
-    const std::string temp = Block(0, 1, 1) + Block(1, 2, 2) + Block(2, 1, 1);
-    auto body = [&](int mode, const char* toolLine) {
+    auto body = [](int mode, const char* toolLine) {
         const std::string t = Block(0, 1, 1, toolLine) + Block(1, 2, 2, toolLine) + Block(2, 1, 1, toolLine);
         Lines lines = ProgramLines(AssembleMillNc(Post(mode), t, AllActive(), std::nullopt, "P", "N"));
         Lines kept;
@@ -103,7 +102,6 @@ TEST(MillNcAssembly, ToolLinesByAtcMode)
     // Mode 2: two empty lines; another mode keeps the TOOL line.
     EXPECT_EQ(body(2, "TOOL"), (Lines{"%", "(POST=P FILE=N)", "", "", "", "", "", "", "", "M30", "%"}));
     EXPECT_EQ(body(7, "TOOL"), (Lines{"%", "(POST=P FILE=N)", "TOOL", "TOOL", "TOOL", "", "M30", "%"}));
-    (void)temp;
 }
 
 // With no tool changer the Z datum line (a trailer line) stands in every block; between blocks of

@@ -52,12 +52,14 @@ TEST_F(Parallel, RefusedInputs)
         EXPECT_EQ(BuildParallelPocketPath(regions, params, path), 0) << step;
     }
     EXPECT_EQ(GetToolPathMotionCount(path), 0);
-    // A first region that fails makes the driver fail, whatever follows.
+    // A first region that fails (it has no loop) makes the driver fail with 0, and the region
+    // after it is not cut: nothing is written.
     KernelList* list = Regions();
     AppendItem(list, NewRegion(NewList()));
     AppendItem(list, NewBoxRegion(nullptr, 20, 20, 0));
     SetPathStepOver(params, 3);
-    EXPECT_LE(BuildParallelPocketPath(list, params, path), 0);
+    EXPECT_EQ(BuildParallelPocketPath(list, params, path), 0);
+    EXPECT_EQ(GetToolPathMotionCount(path), 0);
     FreePathParams(params);
     FreeToolPath(path);
 }
