@@ -1,6 +1,7 @@
 #include "engine/CommandEngine.h"
 
 #include "engine/EngineScreen.h"
+#include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "model/DrawingFile.h"
@@ -40,12 +41,13 @@ void ShowStatusText(StatusBox box, const std::string& text)
 }
 
 // The automatic backup of a window: its drawing written to DRAW/BACKUP under the file name of its
-// caption. A failure has been reported by the writer; work goes on.
+// caption. A failure names the backup and its file, so that it is not taken for a failed save of
+// the drawing itself; work goes on.
 void WriteBackup(DrawingWindow& w)
 {
     std::string path = BackupPath(w);
     if (path.empty()) return;
-    WriteDrawing(w, path);
+    if (!WriteDrawingSilently(w, path)) ShowWarning(kBackupFailedMessage + path);
 }
 
 } // namespace

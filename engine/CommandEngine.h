@@ -116,6 +116,8 @@ void ShowPage(DrawingWindow& window);
 // The file the backup of a window goes to: DRAW/BACKUP below the data root and the file-name part
 // of the caption; empty when the caption names no file.
 std::string BackupPath(const DrawingWindow& window);
+// Shown when the backup cannot be written; its path follows.
+inline constexpr const char* kBackupFailedMessage = "自動バックアップの保存に失敗しました！\n";
 
 // Connects the undo journal to the engine and the screen (erase and redraw of elements, the Undo
 // and Redo buttons, Modified, the command restart). The program's start calls it.

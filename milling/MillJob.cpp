@@ -61,12 +61,6 @@ std::string FileNamePart(std::string_view name)
     return std::string(at == std::string_view::npos ? name : name.substr(at + 1));
 }
 
-bool WriteWhole(const std::filesystem::path& path, std::string_view bytes)
-{
-    AtomicFile file(path);
-    return file.Open() && file.Write(bytes) && file.Commit();
-}
-
 void EndMillJob(DrawingWindow& w)
 {
     CamJobState& job = CamState();
@@ -204,16 +198,19 @@ void FinishMillSession(DrawingWindow& w, int event)
     const MillNcAssembly nc =
         AssembleMillNc(post, *temp, job.OperationActive, oNumber ? std::optional(Utf8ToSjis(*oNumber)) : std::nullopt,
                        FileNamePart(job.CutPostName), Utf8ToSjis(std::filesystem::path(path).filename().string()));
+    // The two passes stay in WORK beside the program for a look at how it was made.
     const std::filesystem::path work = ProgramFolder(Folder::Work);
-    WriteWhole(work / "NCDATA.$$1", nc.pass1);
-    WriteWhole(work / "NCDATA.$$2", nc.pass2);
-    const bool written = WriteWhole(path, WithCrLf(nc.program));
+    std::string unwritten;
+    for (const auto& [name, bytes] : {std::pair{"NCDATA.$$1", &nc.pass1}, std::pair{"NCDATA.$$2", &nc.pass2}})
+        if (!WriteFileAtomically(work / name, *bytes) && unwritten.empty()) unwritten = (work / name).string();
+    const bool written = WriteFileAtomically(path, WithCrLf(nc.program));
     Services().ShowBusy(false);
     if (!written) {
         ShowWarning(kNcCannotWrite);
         ReturnToCommand(w);
         return;
     }
+    if (!unwritten.empty()) ShowWarning(unwritten + kWorkFileCannotWrite);
     if (nc.duplicate)
         Services().MessageBox(kDuplicateTCode, MsgButtons::Ok, MsgIcon::Warning, Settings().MessageCaption);
     EndMillJob(w);

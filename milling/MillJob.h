@@ -28,11 +28,14 @@ void UndoMillOperation(DrawingWindow& window);
 // refused overwrite or a failure to read the temporary file or to write the program
 // ("ファイルが開けません。", nothing replaced) return to CamReturnCommand with the job as it was.
 // Otherwise the program is assembled (the O number asked for when the post wants one), written
-// with WORK/NCDATA.$$1 and $$2, a T code given to two tools reported, and the job ends.
+// with WORK/NCDATA.$$1 and $$2 (one of those that cannot be written is named, path +
+// " に保存できません。", and the job ends all the same), a T code given to two tools reported, and
+// the job ends.
 void FinishMillSession(DrawingWindow& window, int event);
 
 // The NC number format and the job's switches from the program's post.
 void TakeMillNcFormat();
 
 inline constexpr const char* kONumberQuestion = "Ｏナンバー入力して下さい。（'Ｏ'は不要です。）";
+inline constexpr const char* kWorkFileCannotWrite = " に保存できません。"; // follows the path
 inline constexpr const char* kDuplicateTCode = "重複するＴコードが存在します。\n確認後修正して下さい。";

@@ -363,10 +363,16 @@ std::string EncodeDrawing(const DrawingModel& window)
 
 bool WriteDrawing(const DrawingModel& window, const std::string& path)
 {
+    const bool ok = WriteDrawingSilently(window, path);
+    if (!ok) ShowWarning(kSaveFailedMessage);
+    return ok;
+}
+
+bool WriteDrawingSilently(const DrawingModel& window, const std::string& path)
+{
     Busy(true);
     const bool ok = SaveDrawingFile(window, path);
     Busy(false);
-    if (!ok) ShowWarning(kSaveFailedMessage);
     return ok;
 }
 

@@ -111,6 +111,8 @@ int ReadDrawingFromMemory(DrawingModel& window, std::span<const std::uint8_t> by
 // text; a field whose index names no text (or an empty one) is written as -1; texts are cut at
 // 254 bytes and at a NUL. Reading a written file and writing it again gives the same bytes.
 bool WriteDrawing(const DrawingModel& window, const std::string& path);
+// WriteDrawing without the message, for a writer that names the file it failed to write itself.
+bool WriteDrawingSilently(const DrawingModel& window, const std::string& path);
 
 // The bytes WriteDrawing puts in the file.
 std::string EncodeDrawing(const DrawingModel& window);

@@ -9,10 +9,13 @@ namespace {
 
 constexpr char PortFailed[] = "コミニュケーションポート初期化失敗";
 constexpr char FileNotOpened[] = "テンポラリーフアイルが開けません";
+constexpr char FileNotRead[] = "テンポラリーフアイルが読めません";
+constexpr char SendFailed[] = "プロッターへの送信に失敗しました";
 constexpr std::size_t MaxSentLineChars = 254;
 
 // The next line of the plot file as it goes on the wire: at most 254 characters with its line
-// feed, CR LF sent as a single line feed. False at the end of the file.
+// feed, CR LF sent as a single line feed. False at the end of the file and when it cannot be read
+// (ferror tells the two apart).
 bool NextLine(std::FILE* file, std::string& line)
 {
     line.clear();
@@ -27,7 +30,7 @@ bool NextLine(std::FILE* file, std::string& line)
         line += static_cast<char>(c);
         if (c == '\n') break;
     }
-    return !line.empty();
+    return !line.empty() && !std::ferror(file);
 }
 
 } // namespace
@@ -65,6 +68,9 @@ void PlotDrv::Execute()
                 }
             }
         }
+        // A plot cut short by the file or the port is reported, never ended as if complete.
+        if (std::ferror(file)) PostPlotRequest({PlotRequest::Warning, FileNotRead});
+        else if (failed) PostPlotRequest({PlotRequest::Warning, SendFailed});
         std::fclose(file);
     }
     port.Close();

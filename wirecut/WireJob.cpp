@@ -106,17 +106,17 @@ std::string AssembleProgram(DrawingWindow& w, const std::string& tempText, bool 
 }
 
 // Writes every program through a temporary file of its own folder; the programs replace their
-// files only when all of them were written.
+// files together, all of them or none.
 bool WritePrograms(const std::vector<std::pair<std::string, std::string>>& programs)
 {
     std::vector<std::unique_ptr<AtomicFile>> files;
+    std::vector<AtomicFile*> written;
     for (const auto& [path, text] : programs) {
         files.push_back(std::make_unique<AtomicFile>(path));
         if (!files.back()->Open() || !files.back()->Write(text)) return false;
+        written.push_back(files.back().get());
     }
-    for (auto& f : files)
-        if (!f->Commit()) return false;
-    return true;
+    return CommitTogether(written);
 }
 
 void EndWireJob(DrawingWindow& w)

@@ -38,10 +38,10 @@ void UndoOperation(DrawingWindow& window);
 
 // Step 0 prepares the window's SaveDialog (the NC folder, the filter of ParmExt) and asks for the
 // file name; the host runs the dialog, which delivers event 7. An empty path (Cancel), a refused
-// overwrite of the program or of its cut-off program, or a failed write
-// ("ファイルが開けません。", nothing replaced) return to CamReturnCommand with the job as it was.
+// overwrite of the program or of its cut-off program, or a failed write of either
+// ("ファイルが開けません。", neither file replaced) return to CamReturnCommand with the job as it was.
 // Otherwise the program is written (block A with the header, the active operations' lines, block
-// G) and, with ParmDivOut, the cut-off program beside it; then the job ends: the local origin
+// G) and, with ParmDivOut, the cut-off program beside it, both replaced together; then the job ends: the local origin
 // goes, LocalPosBtn and the file commands come back, the job buttons are disabled, the go,
 // post-edit and code-edit buttons enabled, the page redrawn and the idle command started.
 void SaveWireNc(DrawingWindow& window, int event);

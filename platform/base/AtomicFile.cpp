@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -55,6 +56,49 @@ void RemoveStaleTemporaryFiles(const fs::path& folder)
             ::unlink(it->path().c_str());
         ::close(fd);
     }
+}
+
+// Flushes the directory entry of path's folder.
+void SyncFolderOf(const fs::path& path)
+{
+    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+// The contents of target kept under a temporary name beside it, as a second link to the file or,
+// where the file system has no links, as a copy; empty when neither can be made.
+fs::path KeepOldContents(const fs::path& target)
+{
+    const fs::path kept = TemporaryName(target);
+    if (::link(target.c_str(), kept.c_str()) == 0) return kept;
+    const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return {};
+    const int out = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            ok = put > 0;
+            done += put > 0 ? put : 0;
+        }
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    if (ok) return kept;
+    if (out >= 0) ::unlink(kept.c_str());
+    return {};
 }
 
 } // namespace
@@ -109,7 +153,9 @@ bool AtomicFile::Write(const void* data, std::size_t n)
     return ok_;
 }
 
-bool AtomicFile::Commit()
+bool AtomicFile::Commit() { return Finish() && Replace(); }
+
+bool AtomicFile::Finish()
 {
     if (fd_ < 0) return false;
     bool ok = ok_;
@@ -118,21 +164,49 @@ bool AtomicFile::Commit()
     if (ok) ok = ::fsync(fd_) == 0;
     if (::close(fd_) != 0) ok = false;
     fd_ = -1;
-    if (ok) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-        ok_ = false;
+    if (!ok) Discard();
+    return ok;
+}
+
+bool AtomicFile::Replace()
+{
+    if (fd_ >= 0 || temp_.empty() || !ok_) return false;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        Discard();
         return false;
     }
     temp_.clear();
+    ok_ = false;
     // Make the new directory entry durable as well; the file itself is complete already.
-    const fs::path dir = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    SyncFolderOf(target_);
+    return true;
+}
+
+bool CommitTogether(std::span<AtomicFile* const> files)
+{
+    bool finished = true;
+    for (AtomicFile* f : files) finished = f->Finish() && finished;
+    std::vector<fs::path> kept(files.size());
+    auto giveUp = [&](std::size_t replaced) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (i < replaced) {
+                // The target replaced already gets its old contents back (or goes, when it was new).
+                if (kept[i].empty()) ::unlink(files[i]->target_.c_str());
+                else ::rename(kept[i].c_str(), files[i]->target_.c_str());
+            } else {
+                files[i]->Discard();
+                if (!kept[i].empty()) ::unlink(kept[i].c_str());
+            }
+        }
+        return false;
+    };
+    if (!finished) return giveUp(0);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i]->hadTarget_ && (kept[i] = KeepOldContents(files[i]->target_)).empty()) return giveUp(0);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i]->Replace()) return giveUp(i);
+    for (const fs::path& k : kept)
+        if (!k.empty()) ::unlink(k.c_str());
     return true;
 }
 

@@ -14,6 +14,7 @@
 // permissions of the file it replaces where the system allows.
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ public:
     // Flushes to disk, closes and renames over the target. False on any failure: the temporary
     // file is removed and the target is as it was.
     bool Commit();
+    // Commits several files together: all of them, or none. Each is flushed to disk and closed
+    // first; only when every one is complete are they renamed over their targets, and when a
+    // rename fails the targets already replaced get their old contents back.
+    friend bool CommitTogether(std::span<AtomicFile* const> files);
 
     // The file that will be replaced (after a symbolic link is followed).
     const std::filesystem::path& Target() const { return target_; }
@@ -41,6 +46,10 @@ public:
     const std::filesystem::path& TemporaryPath() const { return temp_; }
 
 private:
+    // Flushes to disk and closes the temporary file; false (and everything discarded) on failure.
+    bool Finish();
+    // Renames the finished temporary file over the target and makes the entry durable.
+    bool Replace();
     void Discard();
 
     std::filesystem::path target_;
@@ -50,6 +59,8 @@ private:
     bool hadTarget_ = false;
     unsigned mode_ = 0;
 };
+
+bool CommitTogether(std::span<AtomicFile* const> files);
 
 // Opens, writes bytes and commits in one call; false on any failure (the target is untouched).
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);

@@ -331,7 +331,7 @@ TEST_F(EngineTest, BackupOnEveryAutoSavePlusFirstEventOfEachWindow)
     for (int i = 1; i <= 65; ++i) DispatchCommandEvent(w, EventFreePoint);
     EXPECT_EQ(w.BackupCounter, 0);
     ASSERT_FALSE(f.user.services.messages.empty());
-    EXPECT_EQ(f.user.services.messages.back().text, kSaveFailedMessage);
+    EXPECT_EQ(f.user.services.messages.back().text, "自動バックアップの保存に失敗しました！\n" + backup.string());
 
     // A window without a file name makes no backup.
     w.Caption.clear();

@@ -485,10 +485,16 @@ TEST(MillJob, FinishWritesTheFileOrKeepsTheJob)
     EXPECT_EQ(CamState().CamMode, 2);
     EXPECT_EQ(f.W().CurrentCommand, MillHoleId);
 
+    // The second pass cannot be kept in WORK (a folder has its name): the program is written all
+    // the same and the pass that is missing is named.
+    const fs::path pass2 = ProgramFolder(Folder::Work) / "NCDATA.$$2";
+    fs::remove(pass2);
+    fs::create_directory(pass2);
     MillSelectBtnClick(&f.W(), FinishMillSessionId);
     const fs::path nc = f.home.Root() / "part.nc";
     f.W().InputPath = nc.string();
     DispatchCommandEvent(f.W(), EventFileChosen);
+    EXPECT_EQ(f.Messages(MsgIcon::Warning).back(), pass2.string() + " に保存できません。");
     EXPECT_EQ(CamState().CamMode, 0);
     std::ifstream in(nc, std::ios::binary);
     std::string first, second;

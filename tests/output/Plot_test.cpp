@@ -453,6 +453,7 @@ struct FakePort final : SerialPort {
     };
     std::shared_ptr<Record> record;
     bool takesBytes = true;
+    int failAfter = -1; // the port fails once this many bytes went out (-1: never)
     std::function<void()> onOpen;
     bool Open(const SerialSettings&) override
     {
@@ -473,6 +474,7 @@ struct FakePort final : SerialPort {
             return 0;
         }
         const std::lock_guard<std::mutex> hold(record->lock);
+        if (failAfter >= 0 && record->bytes.size() >= static_cast<std::size_t>(failAfter)) return -1;
         record->bytes += static_cast<char>(byte);
         return 1;
     }
@@ -511,11 +513,12 @@ TEST(PlotterThread, ThousandLinesAndStops)
         std::shared_ptr<FakePort::Record> record = std::make_shared<FakePort::Record>();
         std::unique_ptr<PlotDrv> worker;
     };
-    auto start = [&](bool takes, std::function<void()> onOpen = {}) {
+    auto start = [&](bool takes, std::function<void()> onOpen = {}, int failAfter = -1) {
         Run r;
         auto port = std::make_unique<FakePort>();
         port->record = r.record;
         port->takesBytes = takes;
+        port->failAfter = failAfter;
         port->onOpen = std::move(onOpen);
         PlotJob job;
         job.plotFile = path;
@@ -558,6 +561,29 @@ TEST(PlotterThread, ThousandLinesAndStops)
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_EQ(requests[0].text, "テンポラリーフアイルが開けません");
         EXPECT_EQ(r.record->bytes, "");
+    }
+    {
+        // A plot file that opens but cannot be read (a folder in its place): reported, not ended
+        // as a finished plot.
+        Run r = start(true, [&] { std::filesystem::create_directory(path); });
+        r.worker.reset();
+        std::filesystem::remove(path);
+        const std::vector<PlotRequest> requests = TakePlotRequests();
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_EQ(requests[1].kind, PlotRequest::Warning);
+        EXPECT_EQ(requests[1].text, "テンポラリーフアイルが読めません");
+        EXPECT_EQ(requests[2].kind, PlotRequest::ReleaseButton);
+        EXPECT_EQ(r.record->bytes, "");
+    }
+    {
+        // A port that fails in the middle: the plot stops there and says so.
+        WriteBytes(path, file);
+        Run r = start(true, {}, 10);
+        r.worker.reset();
+        EXPECT_EQ(r.record->bytes, "PD0;\nPD1;\n");
+        const std::vector<PlotRequest> requests = TakePlotRequests();
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_EQ(requests[1].text, "プロッターへの送信に失敗しました");
     }
 }
 

@@ -275,6 +275,19 @@ TEST(WireJob, SaveAsksBeforeReplacingAndReportsAFailedWrite)
     EXPECT_EQ(CamState().CamMode, 1);
     EXPECT_EQ(CamState().OperationActive[0], 1);
 
+    // The cut-off program cannot be written (a folder has its name): the main program is not
+    // replaced either.
+    fs::remove(cutOff);
+    fs::create_directory(cutOff);
+    f.user.services.answers = {MsgResult::Ok, MsgResult::Ok};
+    CutSelectBtnClick(&f.W(), SaveWireNcId);
+    DeliverChosenFile(f.W(), main.string());
+    EXPECT_EQ(f.Warnings(), "ファイルが開けません。\nファイルが開けません。\n");
+    EXPECT_EQ(ReadBytes(main), "old");
+    EXPECT_EQ(CamState().CamMode, 1);
+    fs::remove(cutOff);
+    WriteBytes(cutOff, "old2");
+
     // Both programs, the cut-off one under the main program's file name.
     f.user.services.answers = {MsgResult::Ok, MsgResult::Ok};
     CutSelectBtnClick(&f.W(), SaveWireNcId);

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -70,6 +72,61 @@ TEST(AtomicFile, AFileNotCommittedLeavesTheTargetAndNoTrace)
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the new file keeps the old one's permissions";
+}
+
+TEST(AtomicFile, FilesCommittedTogetherReplaceAllTheirTargetsOrNone)
+{
+    TestHome home;
+    const fs::path a = home.Root() / "A.NC", b = home.Root() / "B.NC", c = home.Root() / "C.NC";
+    ASSERT_TRUE(WriteFileAtomically(a, "old A"));
+    ASSERT_TRUE(WriteFileAtomically(c, "old C"));
+    auto openAll = [&](std::vector<std::unique_ptr<AtomicFile>>& files) {
+        for (const fs::path& p : {a, b, c}) {
+            files.push_back(std::make_unique<AtomicFile>(p));
+            ASSERT_TRUE(files.back()->Open());
+            ASSERT_TRUE(files.back()->Write("new " + p.stem().string()));
+        }
+    };
+    auto pointers = [](const std::vector<std::unique_ptr<AtomicFile>>& files) {
+        std::vector<AtomicFile*> out;
+        for (const auto& f : files) out.push_back(f.get());
+        return out;
+    };
+    {
+        // The last rename fails (its target turned into a folder meanwhile): the two targets
+        // already replaced get their old contents back, the new one goes again.
+        std::vector<std::unique_ptr<AtomicFile>> files;
+        openAll(files);
+        fs::remove(c);
+        fs::create_directory(c);
+        EXPECT_FALSE(CommitTogether(pointers(files)));
+        EXPECT_EQ(Slurp(a), "old A");
+        EXPECT_FALSE(fs::exists(b));
+        EXPECT_TRUE(fs::is_directory(c));
+        EXPECT_EQ(Entries(home.Root()), 2) << "nothing left but A.NC and the folder";
+        fs::remove(c);
+        ASSERT_TRUE(WriteFileAtomically(c, "old C"));
+    }
+    {
+        // One of them was never opened: nothing is replaced.
+        std::vector<std::unique_ptr<AtomicFile>> files;
+        openAll(files);
+        AtomicFile unopened(home.Root() / "D.NC");
+        std::vector<AtomicFile*> all = pointers(files);
+        all.push_back(&unopened);
+        EXPECT_FALSE(CommitTogether(all));
+        EXPECT_EQ(Slurp(a), "old A");
+        EXPECT_FALSE(fs::exists(b));
+        EXPECT_EQ(Slurp(c), "old C");
+        EXPECT_EQ(Entries(home.Root()), 2);
+    }
+    std::vector<std::unique_ptr<AtomicFile>> files;
+    openAll(files);
+    EXPECT_TRUE(CommitTogether(pointers(files)));
+    EXPECT_EQ(Slurp(a), "new A");
+    EXPECT_EQ(Slurp(b), "new B");
+    EXPECT_EQ(Slurp(c), "new C");
+    EXPECT_EQ(Entries(home.Root()), 3) << "no temporary file and no kept old contents are left";
 }
 
 TEST(AtomicFile, RefusesTargetsItMustNotReplace)
