@@ -415,6 +415,21 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
         return false;
     bool aAtStart = flagA == -1; // A's joined end is its start
     bool bAtStart = flagB == 1;  // B's joined end is its start
+    // The corner a rule finds is taken only when it lies about as near the two joined ends as they
+    // lie to each other; otherwise (lines or arcs so nearly parallel or reversed that the corner
+    // runs off) the ends meet halfway, so that a thin spike or a slight bend keeps its place.
+    Point2D endA;
+    Point2D endB;
+    CurvePointAt(a, aAtStart ? a->start : a->end, &endA);
+    CurvePointAt(b, bAtStart ? b->start : b->end, &endB);
+    const double reach = 2.0 * Distance2D(endA, endB) + KernelEps;
+    auto near = [&](const Point2D& corner) {
+        if (Distance2D(corner, endA) <= reach && Distance2D(corner, endB) <= reach)
+            return corner;
+        Point2D mid;
+        MidPoint(endA, endB, &mid);
+        return mid;
+    };
     if (IsLine(a) && IsLine(b)) {
         Point2D s1;
         Point2D e1;
@@ -424,7 +439,7 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
         CurvePointAt(a, aAtStart ? a->start : a->end, &e1);
         CurvePointAt(b, bAtStart ? b->start : b->end, &s2);
         CurvePointAt(b, bAtStart ? b->end : b->start, &e2);
-        Point2D corner = LineLineCorner(s1, e1, s2, e2);
+        Point2D corner = near(LineLineCorner(s1, e1, s2, e2));
         MoveLineEnd(a, aAtStart, corner);
         MoveLineEnd(b, bAtStart, corner);
     } else if (IsLine(a) || IsLine(b)) {
@@ -432,11 +447,11 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
         CurveRecord* arc = IsLine(a) ? b : a;
         bool lineAtStart = IsLine(a) ? aAtStart : bAtStart;
         bool arcAtStart = IsLine(a) ? bAtStart : aAtStart;
-        Point2D corner = LineArcCorner(line, lineAtStart, arc, arcAtStart);
+        Point2D corner = near(LineArcCorner(line, lineAtStart, arc, arcAtStart));
         MoveLineEnd(line, lineAtStart, corner);
         MoveArcEnd(arc, arcAtStart, corner);
     } else {
-        Point2D corner = ArcArcJoinCorner(a, aAtStart, b, bAtStart);
+        Point2D corner = near(ArcArcJoinCorner(a, aAtStart, b, bAtStart));
         MoveArcEnd(a, aAtStart, corner);
         MoveArcEnd(b, bAtStart, corner);
     }

@@ -339,6 +339,23 @@ TEST_F(Operations, CornerJoins)
     ASSERT_TRUE(JoinCurvesAtCorner(c, 1, d, 1));
     ExpectPoint(At(c, 1), 0 + 10.0 / 30.0 * 30, 10.0 / 30.0 * 0.0003, 1e-9);
 
+    // Lines that already meet keep their corner however nearly they run back or straight on:
+    // the tip of a spike 0.005 high and a vertex 1 off a 10,000 long side stay.
+    CurveRecord* tipIn = Line({0, 0}, {10, 0});
+    CurveRecord* tipOut = Line({10, 0}, {5, 0.005});
+    ASSERT_TRUE(JoinCurvesAtCorner(tipIn, 1, tipOut, 1));
+    ExpectPoint(At(tipIn, 1), 10, 0, 1e-12);
+    ExpectPoint(At(tipOut, 0), 10, 0, 1e-12);
+    CurveRecord* bendIn = Line({0, 0}, {5000, -1});
+    CurveRecord* bendOut = Line({5000, -1}, {10000, 0});
+    ASSERT_TRUE(JoinCurvesAtCorner(bendIn, 1, bendOut, 1));
+    ExpectPoint(At(bendIn, 1), 5000, -1, 1e-9);
+    // Ends a little apart on such lines meet halfway.
+    CurveRecord* apartIn = Line({0, 0}, {10, 0});
+    CurveRecord* apartOut = Line({10, 1e-6}, {5, 0.005});
+    ASSERT_TRUE(JoinCurvesAtCorner(apartIn, 1, apartOut, 1));
+    ExpectPoint(At(apartIn, 1), 10, 0.5e-6, 1e-12);
+
     // A joined start (flag -1) works the same; zero-radius arcs refuse.
     CurveRecord* e = Line({10, 0}, {0, 0});
     CurveRecord* f = Line({10, 1}, {10, 10});

@@ -9,6 +9,7 @@
 #include "kernel/region/PocketRegions.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionBuild.h"
+#include "kernel/region/RegionOffset.h"
 #include "tests/kernel/region/RegionTestSupport.h"
 #include "tests/kernel/region/TestShapes.h"
 
@@ -344,3 +345,49 @@ TEST_F(Building, PointLocationAgreesWithTheContours)
 }
 
 } // namespace
+
+namespace {
+
+struct ThinCase {
+    const char* name;
+    std::vector<Segment> records;
+    double area;
+    double perimeter; // convex shapes only (0 otherwise): their round offsets are known exactly
+};
+
+std::vector<ThinCase> ThinCases()
+{
+    std::vector<Segment> spike = PolygonContour({{0, 0}, {10, 0}, {10, 4.999}, {18, 5}, {10, 5.001}, {10, 10}, {0, 10}}).segments;
+    return {
+        {"triangle 10 x 0.005", ReviewFixture("r2_thintri.txt"), 0.025, 10 + 2 * std::hypot(5, 0.005)},
+        {"needle 8 x 0.002", PolygonContour({{0, 0}, {8, 0.001}, {0, 0.002}}).segments, 0.008, 2 * std::hypot(8, 0.001) + 0.002},
+        {"1-unit bump on a 10,000 square", PolygonContour({{0, 0}, {5000, -1}, {10000, 0}, {10000, 10000}, {0, 10000}}).segments,
+         1e8 + 5000, 0},
+        {"square with a needle", spike, 100.008, 0},
+    };
+}
+
+} // namespace
+
+TEST_F(Building, ThinShapesKeepTheirArea)
+{
+    std::mt19937 random(5);
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        for (const ThinCase& c : ThinCases()) {
+            for (int round = 0; round < 4; ++round) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(tol) + " round " + std::to_string(round));
+                KernelList* regions = Build(round == 0 ? c.records : Shuffled(Shape{c.name, {Contour{c.records}}}, random));
+                ASSERT_EQ(GetListCount(regions), 1);
+                EXPECT_TRUE(ValidateRegions(regions));
+                EXPECT_NEAR(RegionListArea(regions), c.area, 1e-12 * c.area);
+                if (c.perimeter == 0.0)
+                    continue;
+                // Grown by 0.1 with round corners: the area plus a band along the perimeter plus a disc.
+                KernelList* grown = OffsetRegionList(static_cast<RegionRecord*>(regions->first->item), 0.1, nullptr, Regions());
+                ASSERT_EQ(GetListCount(grown), 1);
+                EXPECT_NEAR(RegionListArea(grown), c.area + 0.1 * c.perimeter + M_PI * 0.01, 1e-9);
+            }
+        }
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,6 +223,27 @@ struct Shape {
         return all;
     }
 };
+
+// The records of a curve file of the region review (one "L x1 y1 x2 y2" or "A x1 y1 bulge x2 y2"
+// a line) in tests/fixtures/region-review.
+inline std::vector<Segment> ReviewFixture(const std::string& name)
+{
+    std::vector<Segment> out;
+    std::ifstream in(std::string(ZR_FIXTURES) + "/region-review/" + name);
+    EXPECT_TRUE(in.good()) << name;
+    std::string letter;
+    while (in >> letter) {
+        double v[5] = {0, 0, 0, 0, 0};
+        if (letter == "L") {
+            in >> v[0] >> v[1] >> v[2] >> v[3];
+            out.push_back(Line({v[0], v[1]}, {v[2], v[3]}));
+        } else {
+            in >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+            out.push_back(Arc({v[0], v[1]}, {v[3], v[4]}, v[2]));
+        }
+    }
+    return out;
+}
 
 // The kernel curve of a record.
 inline CurveRecord* CurveOf(const Segment& s)
