@@ -1,15 +1,22 @@
-// How the region kernel grows with the size of the outlines: regions built from loose curves,
-// union, difference and offset of a wavy outline with 100 round islands, at 1,000 and 10,000
-// outline edges, and a contour-parallel pocket of the outline alone at 1,000 and 2,000. bench/region_vs_shapely.py
-// runs it beside shapely (GEOS) on the very same polygons, which this program writes out with
-// --write-inputs DIR, and prints the ratios.
+// How the region kernel grows with the size of its inputs, on the shapes bench/region_vs_shapely.py
+// times shapely (GEOS) on in the same run. This program writes those shapes out with
+// --write-inputs DIR; every benchmark is named after its operation, with the number of outline
+// edges (or of comb teeth) and whether the 100 islands are there as its arguments:
+//   Name/edges/islands    e.g. Union/10000/1, OffsetInSharp/50000/0
+// The shapes:
+//   shape A  a wavy outline (radius 100, 20 waves of 5) of N lines, counter-clockwise, with or
+//            without 100 round islands (16-gons of radius 3 on a 10 x 10 grid 12 apart);
+//   shape B  shape A moved by (1.3, 0.65), the second operand of the Booleans;
+//   combs    two combs of K teeth crossing each other (the difference has K * K + 1 regions);
+//   circle   a circle of radius 100 given as N lines.
+// To add an operation: a function here registered with BENCHMARK and its arguments, and a row of
+// the same name in bench/region_vs_shapely.py that says what shapely does beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,15 +24,11 @@
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
-#include "kernel/region/LoopEditing.h"
-#include "kernel/region/LoopQueries.h"
-#include "kernel/region/PathParams.h"
-#include "kernel/region/PocketDrivers.h"
+#include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PocketRegions.h"
 #include "kernel/region/RegionBoolean.h"
 #include "kernel/region/RegionOffset.h"
 #include "kernel/region/RegionRecords.h"
-#include "kernel/region/ToolPath.h"
 #include "PocketPathTiming.h"
 
 namespace {
@@ -61,14 +64,55 @@ std::vector<Polygon> Islands(const Point2D& shift)
     return islands;
 }
 
-// Shape A and shape B (A moved by (1.3, 0.65): its outline and islands cross A's).
-std::vector<Polygon> Shape(int n, bool second)
+// Shape A, or shape B (A moved by (1.3, 0.65): its outline and islands cross A's).
+std::vector<Polygon> Shape(int n, bool islands, bool second)
 {
     Point2D shift = second ? Point2D{1.3, 0.65} : Point2D{0, 0};
     std::vector<Polygon> shape{Outline(n, shift)};
-    for (Polygon& island : Islands(shift))
-        shape.push_back(island);
+    if (islands)
+        for (Polygon& island : Islands(shift))
+            shape.push_back(island);
     return shape;
+}
+
+// Comb A: a spine 2 wide on the left with k teeth 1 high running right; comb B: a spine below A
+// with k teeth 1 wide running up across all of A's teeth. A - B keeps the spine with the first
+// stub of every tooth, and k pieces of every tooth beside it: k * k + 1 regions.
+Polygon Comb(int k, bool second)
+{
+    Polygon p;
+    if (!second) {
+        double right = 2.0 * k + 4.0;
+        p = {Point2D{0, 0}, Point2D{2, 0}};
+        for (int i = 0; i < k; ++i) {
+            double y = 2.0 * i + 0.5;
+            p.insert(p.end(), {Point2D{2, y}, Point2D{right, y}, Point2D{right, y + 1}, Point2D{2, y + 1}});
+        }
+        p.insert(p.end(), {Point2D{2, 2.0 * k}, Point2D{0, 2.0 * k}});
+        return p;
+    }
+    double top = 2.0 * k + 1.0;
+    p = {Point2D{3, -3}, Point2D{2.0 * k + 2.0, -3}};
+    for (int j = k - 1; j >= 0; --j) {
+        double left = 3.0 + 2.0 * j;
+        if (j != k - 1)
+            p.push_back(Point2D{left + 1, -1});
+        p.insert(p.end(), {Point2D{left + 1, top}, Point2D{left, top}});
+        if (j != 0)
+            p.push_back(Point2D{left, -1});
+    }
+    return p;
+}
+
+// A circle of radius 100 as n vertices, counter-clockwise.
+Polygon Circle(int n)
+{
+    Polygon p;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n;
+        p.push_back(Point2D{100 * std::cos(a), 100 * std::sin(a)});
+    }
+    return p;
 }
 
 // The lines of the polygons, in order (shuffled and partly reversed when asked, as a contour
@@ -104,9 +148,28 @@ RegionRecord* Region(const std::vector<Polygon>& polygons)
     return region;
 }
 
+int Edges(const benchmark::State& state)
+{
+    return static_cast<int>(state.range(0));
+}
+
+bool WithIslands(const benchmark::State& state)
+{
+    return state.range(1) != 0;
+}
+
+// Every size with and without the islands.
+void EveryShape(benchmark::internal::Benchmark* b)
+{
+    for (int n : {1000, 10000, 50000})
+        for (int islands : {0, 1})
+            b->Args({n, islands});
+    b->Unit(benchmark::kMillisecond);
+}
+
 void RegionsFromCurves(benchmark::State& state)
 {
-    KernelList* curves = Curves(Shape(static_cast<int>(state.range(0)), false), true);
+    KernelList* curves = Curves(Shape(Edges(state), WithIslands(state), false), true);
     for (auto _ : state) {
         KernelList* regions = NewList();
         int status = BuildRegionsFromCurves(curves, nullptr, 0.0, ChainGap(), regions);
@@ -120,14 +183,12 @@ void RegionsFromCurves(benchmark::State& state)
     state.counters["curves"] = GetListCount(curves);
     FreeListAndItems(curves, FreeCurve);
 }
-BENCHMARK(RegionsFromCurves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegionsFromCurves)->Apply(EveryShape);
 
-// A Boolean of A and B; the regions are copied first (a Boolean snaps its arguments).
-void Boolean(benchmark::State& state, KernelList* (*operation)(RegionRecord*, RegionRecord*, KernelList*))
+// A Boolean of two regions; they are copied first (a Boolean snaps its arguments).
+void TimeBoolean(benchmark::State& state, RegionRecord* a, RegionRecord* b,
+                 KernelList* (*operation)(RegionRecord*, RegionRecord*, KernelList*))
 {
-    int n = static_cast<int>(state.range(0));
-    RegionRecord* a = Region(Shape(n, false));
-    RegionRecord* b = Region(Shape(n, true));
     int count = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -147,50 +208,108 @@ void Boolean(benchmark::State& state, KernelList* (*operation)(RegionRecord*, Re
     FreeRegion(b);
 }
 
+// Shape A with shape B.
+void Boolean(benchmark::State& state, KernelList* (*operation)(RegionRecord*, RegionRecord*, KernelList*))
+{
+    TimeBoolean(state, Region(Shape(Edges(state), WithIslands(state), false)), Region(Shape(Edges(state), WithIslands(state), true)),
+                operation);
+}
+
 void Union(benchmark::State& state)
 {
     Boolean(state, RegionUnion);
 }
-BENCHMARK(Union)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Union)->Apply(EveryShape);
 
 void Difference(benchmark::State& state)
 {
     Boolean(state, RegionDifference);
 }
-BENCHMARK(Difference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Difference)->Apply(EveryShape);
 
-// A inwards by 1: the outline shrinks, the islands grow.
-void Offset(benchmark::State& state)
+// Comb A minus comb B, by the number of teeth (the second argument is unused).
+void CombDifference(benchmark::State& state)
 {
-    RegionRecord* a = Region(Shape(static_cast<int>(state.range(0)), false));
+    int k = Edges(state);
+    TimeBoolean(state, Region({Comb(k, false)}), Region({Comb(k, true)}), RegionDifference);
+}
+BENCHMARK(CombDifference)->Args({70, 0})->Unit(benchmark::kMillisecond);
+
+// The offset of a region by d, corners round (style 0) or sharp (style 1).
+void TimeOffset(benchmark::State& state, RegionRecord* region, double d, int style)
+{
+    OffsetOptions* options = style != 0 ? NewOffsetOptionsWithStyle(nullptr, static_cast<uint8_t>(style)) : nullptr;
     int count = 0;
     for (auto _ : state) {
-        KernelList* out = OffsetRegionList(a, -1.0, nullptr, nullptr);
+        KernelList* out = OffsetRegionList(region, d, options, nullptr);
         count = GetListCount(out);
         FreeListAndItems(out, FreeRegion);
     }
     state.counters["regions"] = count;
-    FreeRegion(a);
+    FreeOffsetOptions(options);
+    FreeRegion(region);
 }
-BENCHMARK(Offset)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The contour-parallel pocket of the outline alone, as pocket milling computes it: tool radius 2,
-// step-over 1.5.
+// Shape A inwards (the outline shrinks, the islands grow) or outwards by 1.
+void ShapeOffset(benchmark::State& state, double d, int style)
+{
+    TimeOffset(state, Region(Shape(Edges(state), WithIslands(state), false)), d, style);
+}
+
+void OffsetInRound(benchmark::State& state)
+{
+    ShapeOffset(state, -1.0, 0);
+}
+BENCHMARK(OffsetInRound)->Apply(EveryShape);
+
+void OffsetInSharp(benchmark::State& state)
+{
+    ShapeOffset(state, -1.0, 1);
+}
+BENCHMARK(OffsetInSharp)->Apply(EveryShape);
+
+void OffsetOutRound(benchmark::State& state)
+{
+    ShapeOffset(state, 1.0, 0);
+}
+BENCHMARK(OffsetOutRound)->Apply(EveryShape);
+
+void OffsetOutSharp(benchmark::State& state)
+{
+    ShapeOffset(state, 1.0, 1);
+}
+BENCHMARK(OffsetOutSharp)->Apply(EveryShape);
+
+// The dense circle outwards by 1 (the second argument is unused).
+void CircleOutRound(benchmark::State& state)
+{
+    TimeOffset(state, Region({Circle(Edges(state))}), 1.0, 0);
+}
+BENCHMARK(CircleOutRound)->Args({50000, 0})->Unit(benchmark::kMillisecond);
+
+void CircleOutSharp(benchmark::State& state)
+{
+    TimeOffset(state, Region({Circle(Edges(state))}), 1.0, 1);
+}
+BENCHMARK(CircleOutSharp)->Args({50000, 0})->Unit(benchmark::kMillisecond);
+
+// The contour-parallel pocket of shape A as pocket milling computes it: tool radius 2, step-over
+// 1.5, at the tolerance pocket milling sets.
 void ParallelPocket(benchmark::State& state)
 {
     double eps = KernelEps;
     double tol = KernelTol;
     double fine = KernelFineTol;
     SetKernelTolerance(1e-6);
-    TimePocketPath(state, Curves({Outline(static_cast<int>(state.range(0)), Point2D{0, 0})}, false), 1.5, false, 0.0);
+    TimePocketPath(state, Curves(Shape(Edges(state), WithIslands(state), false), false), 1.5, false, 0.0);
     KernelEps = eps;
     KernelTol = tol;
     KernelFineTol = fine;
 }
-BENCHMARK(ParallelPocket)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParallelPocket)->Args({2000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
-// The polygons as curve files of region_probe's format, one line "L x0 y0 x1 y1" per edge and a
-// line "#" between polygons.
+// The polygons as a curve file of region_probe's format, one line "L x0 y0 x1 y1" per edge and a
+// line "#" before every polygon.
 bool WriteShape(const std::string& path, const std::vector<Polygon>& polygons)
 {
     std::FILE* f = std::fopen(path.c_str(), "w");
@@ -207,14 +326,24 @@ bool WriteShape(const std::string& path, const std::vector<Polygon>& polygons)
     return std::fclose(f) == 0;
 }
 
+// shape-N-I-a.txt and shape-N-I-b.txt (I 1 with the islands, 0 without), comb-K-a.txt and
+// comb-K-b.txt, circle-N.txt.
 bool WriteInputs(const std::string& dir)
 {
-    for (int n : {1000, 2000, 10000}) {
-        std::string suffix = std::to_string(n) + ".txt";
-        if (!WriteShape(dir + "/a" + suffix, Shape(n, false)) || !WriteShape(dir + "/b" + suffix, Shape(n, true)) ||
-            !WriteShape(dir + "/outline" + suffix, {Outline(n, Point2D{0, 0})}))
+    for (int n : {1000, 2000, 10000, 50000})
+        for (int islands : {0, 1}) {
+            std::string stem = dir + "/shape-" + std::to_string(n) + "-" + std::to_string(islands);
+            if (!WriteShape(stem + "-a.txt", Shape(n, islands != 0, false)) || !WriteShape(stem + "-b.txt", Shape(n, islands != 0, true)))
+                return false;
+        }
+    for (int k : {70}) {
+        std::string stem = dir + "/comb-" + std::to_string(k);
+        if (!WriteShape(stem + "-a.txt", {Comb(k, false)}) || !WriteShape(stem + "-b.txt", {Comb(k, true)}))
             return false;
     }
+    for (int n : {50000})
+        if (!WriteShape(dir + "/circle-" + std::to_string(n) + ".txt", {Circle(n)}))
+            return false;
     return true;
 }
 
