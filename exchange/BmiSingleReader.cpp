@@ -96,10 +96,11 @@ private:
 
     bool Next(std::string& card) { return ReadBmiLine(in_, card); }
 
+    // Solid, whatever line type the card before it set: a PONT card gives none.
     void Point(std::string_view card)
     {
         std::array<double, 2> f{};
-        if (Fields(card, 5, f)) AddPoint(m_, false, f[0], f[1]);
+        if (Fields(card, 5, f)) AddSolidPoint(m_, false, f[0], f[1]);
     }
 
     void Line(std::string_view card)

@@ -1,9 +1,13 @@
 // The preview's own reading of ASCII DXF files, over the program's one group-pair reader: layer
 // colours and line types, block definitions expanded at their INSERTs with scale, and points,
-// lines, circles, arcs, texts, solids, polylines, hatchings and splines of model space.
+// lines, circles, arcs, texts, solids, polylines, hatchings and splines of model space. Arcs, the
+// planes of entities and the escapes of texts follow the rules of the import (DxfPlane.h,
+// DxfEscapes.h).
 #include "exchange/CADPanel.h"
 
+#include "exchange/DxfEscapes.h"
 #include "exchange/DxfGroups.h"
+#include "exchange/DxfPlane.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
 #include "platform/base/Sjis.h"
@@ -44,19 +48,6 @@ struct TBlocks {
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-// Both angles lowered by whole turns while the end lies beyond one turn.
-void ReduceArc(double& start, double& end)
-{
-    if (!(end > kTwoPi)) return;
-    const double turns = std::ceil((end - kTwoPi) / kTwoPi);
-    start -= turns * kTwoPi;
-    end -= turns * kTwoPi;
-    for (int i = 0; i < 4 && end > kTwoPi; ++i) {
-        start -= kTwoPi;
-        end -= kTwoPi;
-    }
-}
-
 // The working values of one entity while its groups are read.
 struct EntityValues {
     std::string name;
@@ -68,6 +59,7 @@ struct EntityValues {
     double g40 = 0, g41 = 1, g42 = 1, g50 = 0, g51 = 0;
     int g70 = 0;
     std::string g2;
+    DxfExtrusion extrusion;
     bool paperSpace = false;
     // Hatch and spline points.
     std::vector<std::array<double, 2>> points;
@@ -155,6 +147,8 @@ private:
         static constexpr std::string_view known[] = {"POINT", "LINE",     "CIRCLE", "ARC",   "TEXT",  "ATTRIB",
                                                      "SOLID", "POLYLINE", "HATCH",  "SPLINE", "INSERT"};
         if (std::find(std::begin(known), std::end(known), e) == std::end(known)) return e == "VERTEX" && (code == 10 || code == 20);
+        if (code == 210 || code == 220 || code == 230) // the plane of the entities read in their own coordinates
+            return e == "CIRCLE" || e == "ARC" || e == "TEXT" || e == "ATTRIB" || e == "POLYLINE" || e == "INSERT";
         if (code == 8 || code == 62) return e != "INSERT" || code == 8;
         if (code == 6) return inBlock || e == "LINE" || e == "CIRCLE" || e == "ARC" || e == "SOLID" ||
                               e == "POLYLINE" || e == "HATCH" || e == "SPLINE";
@@ -183,14 +177,19 @@ private:
         }
         if (v.paperSpace || !Reads(e, g.code, inBlock)) return;
         switch (g.code) {
-        case 1: // what the import keeps of a text; 2007 and later write UTF-8
-            v.text = CutSjis(utf8_ ? Utf8ToSjis(g.value) : g.value, MaxStringBytes);
+        case 1: // what the import keeps of a text; 2007 and later write UTF-8, earlier releases escapes
+            v.text = CutSjis(DecodeDxfEscapes(utf8_ ? Utf8ToSjis(g.value) : g.value), MaxStringBytes);
             break;
         case 2: v.g2 = g.value; break;
         case 6: v.style = DxfLineStyle(g.value); break;
         case 8: v.layer = g.value; break;
         case 62: v.colour = static_cast<int>(DxfPaletteColor(Integer(g))); break;
         case 70: v.g70 = Integer(g); break;
+        case 210:
+        case 220:
+        case 230:
+            if (!*v.extrusion.Take(g)) throw SyntaxError{g.line + 1};
+            break;
         case 72: Integer(g); break;
         case 97:
             Integer(g);
@@ -241,6 +240,8 @@ private:
             poly_ = Polyline{};
             poly_.active = true;
             poly_.closed = v.g70 > 0;
+            // The vertices of a two-dimensional polyline lie in its plane.
+            poly_.plane = (v.g70 & (8 | 16 | 64)) == 0 ? v.extrusion.Plane() : DxfPlane::World;
             poly_.style = v.style;
             poly_.colour = v.colour;
             poly_.layer = v.layer;
@@ -249,7 +250,12 @@ private:
         }
         if (e == "VERTEX" || e == "SEQEND") {
             if (!poly_.active) return;
-            const double x = e == "VERTEX" ? v.xy[0] : poly_.firstX, y = e == "VERTEX" ? v.xy[1] : poly_.firstY;
+            if (poly_.plane == DxfPlane::Tilted) {
+                poly_.active = e == "VERTEX";
+                return;
+            }
+            double x = e == "VERTEX" ? v.xy[0] : poly_.firstX, y = e == "VERTEX" ? v.xy[1] : poly_.firstY;
+            if (e == "VERTEX") DxfToWorld(poly_.plane, x, y);
             const bool line = e == "VERTEX" ? poly_.vertices > 0 : poly_.closed && poly_.vertices > 0;
             if (line) {
                 TBlocks& b = item(TBlocks::Line);
@@ -272,6 +278,10 @@ private:
         }
         Resolve(v.layer, v.style, v.colour);
         layerOfItems_ = v.layer;
+        // Circles, arcs and texts in world coordinates; off the drawing's plane they are left out.
+        const DxfPlane plane = v.extrusion.Plane();
+        if (plane == DxfPlane::Tilted) return;
+        if (e == "CIRCLE" || e == "ARC" || e == "TEXT" || e == "ATTRIB") DxfToWorld(plane, v.xy[0], v.xy[1]);
         if (e == "POINT") {
             item(TBlocks::Point).R = {v.xy[0], v.xy[1]};
         } else if (e == "LINE") {
@@ -279,12 +289,12 @@ private:
         } else if (e == "CIRCLE") {
             item(TBlocks::Circle).R = {v.xy[0], v.xy[1], v.g40};
         } else if (e == "ARC") {
-            double start = Radians(v.g50), end = Radians(v.g51);
-            ReduceArc(start, end);
-            item(TBlocks::Arc).R = {v.xy[0], v.xy[1], v.g40, start, end};
+            double start = v.g50, end = v.g51;
+            DxfArcToWorld(plane, start, end, 360.0);
+            item(TBlocks::Arc).R = {v.xy[0], v.xy[1], v.g40, Radians(start), Radians(end)};
         } else if (e == "TEXT" || e == "ATTRIB") {
             TBlocks& b = item(TBlocks::TextItem);
-            b.R = {v.xy[0], v.xy[1], Radians(v.g50), v.g40};
+            b.R = {v.xy[0], v.xy[1], Radians(DxfAngleToWorld(plane, v.g50, 180.0)), v.g40};
             b.Text = v.text;
         } else if (e == "SOLID") {
             item(TBlocks::Solid).R = {v.xy[0], v.xy[1], v.xy[2], v.xy[3], v.xy[6], v.xy[7], v.xy[4], v.xy[5]};
@@ -301,28 +311,46 @@ private:
         }
     }
 
-    // Adds elements, each point mapped by (x·sx + dx, y·sy + dy), on the layer.
-    void Emit(const std::vector<TBlocks>& items, double sx, double sy, double dx, double dy, const std::string& layer)
+    // Adds elements, each point mapped by (x·sx + dx, y·sy + dy) in the plane, on the layer.
+    void Emit(const std::vector<TBlocks>& items, double sx, double sy, double dx, double dy, const std::string& layer,
+              DxfPlane plane = DxfPlane::World)
     {
         TArrayDPoint figure;
-        auto X = [&](double x) { return x * sx + dx; };
-        auto Y = [&](double y) { return y * sy + dy; };
+        auto P = [&](double x, double y) {
+            TDPoint p{x * sx + dx, y * sy + dy};
+            DxfToWorld(plane, p.X, p.Y);
+            return p;
+        };
         for (const TBlocks& b : items) {
             const TColor c = b.Color;
             const int s = b.LineStyle;
             const auto& r = b.R;
+            const TDPoint p = P(r[0], r[1]);
             switch (b.Kind) {
-            case TBlocks::Point: panel_.AddPoint(X(r[0]), Y(r[1]), c, layer); break;
-            case TBlocks::Line: panel_.AddLine(X(r[0]), Y(r[1]), X(r[2]), Y(r[3]), s, 1, c, layer); break;
-            case TBlocks::Circle: panel_.AddCircle(X(r[0]), Y(r[1]), r[2], s, 1, c, layer); break;
-            case TBlocks::Arc: panel_.AddArc(X(r[0]), Y(r[1]), r[2], r[3], r[4], s, 1, c, layer); break;
-            case TBlocks::TextItem: panel_.AddText(X(r[0]), Y(r[1]), r[2], r[3], c, b.Text, layer); break;
-            case TBlocks::Solid:
-                panel_.AddSolid(X(r[0]), Y(r[1]), X(r[2]), Y(r[3]), X(r[4]), Y(r[5]), X(r[6]), Y(r[7]), c, layer);
+            case TBlocks::Point: panel_.AddPoint(p.X, p.Y, c, layer); break;
+            case TBlocks::Line: {
+                const TDPoint q = P(r[2], r[3]);
+                panel_.AddLine(p.X, p.Y, q.X, q.Y, s, 1, c, layer);
                 break;
+            }
+            case TBlocks::Circle: panel_.AddCircle(p.X, p.Y, r[2], s, 1, c, layer); break;
+            case TBlocks::Arc: {
+                double start = r[3], end = r[4];
+                if (plane != DxfPlane::World) DxfArcToWorld(plane, start, end, 2 * std::numbers::pi);
+                panel_.AddArc(p.X, p.Y, r[2], start, end, s, 1, c, layer);
+                break;
+            }
+            case TBlocks::TextItem:
+                panel_.AddText(p.X, p.Y, DxfAngleToWorld(plane, r[2], std::numbers::pi), r[3], c, b.Text, layer);
+                break;
+            case TBlocks::Solid: {
+                const TDPoint q[] = {P(r[2], r[3]), P(r[4], r[5]), P(r[6], r[7])};
+                panel_.AddSolid(p.X, p.Y, q[0].X, q[0].Y, q[1].X, q[1].Y, q[2].X, q[2].Y, c, layer);
+                break;
+            }
             case TBlocks::HatchVertex:
             case TBlocks::SplinePoint:
-                figure.push_back({X(r[0]), Y(r[1])});
+                figure.push_back(p);
                 if (!b.Last) break;
                 if (b.Kind == TBlocks::HatchVertex)
                     panel_.AddHatch(figure, c, layer);
@@ -376,7 +404,8 @@ private:
             if (!blocks && v.name == "INSERT") {
                 for (const TBlocks& b : blocks_)
                     if (b.BlockName == v.g2) insertItems_.push_back(b);
-                Emit(insertItems_, v.g41, v.g42, v.xy[0], v.xy[1], v.layer);
+                const DxfPlane plane = v.extrusion.Plane();
+                if (plane != DxfPlane::Tilted) Emit(insertItems_, v.g41, v.g42, v.xy[0], v.xy[1], v.layer, plane);
                 insertItems_.clear();
                 continue;
             }
@@ -425,6 +454,7 @@ private:
         bool active = false, closed = false;
         int style = kStyleNotGiven, colour = -1;
         std::string layer;
+        DxfPlane plane = DxfPlane::World;
         int vertices = 0;
         double firstX = 0, firstY = 0, lastX = 0, lastY = 0;
     };

@@ -4,7 +4,9 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
+#include "exchange/DxfEscapes.h"
 #include "exchange/DxfGroups.h"
+#include "exchange/DxfPlane.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
@@ -136,16 +138,12 @@ private:
     }
     bool Stopped() const { return report_.capacityReached; }
 
-    // Texts and layer names in the drawing's Shift-JIS: the releases from 2007 on write UTF-8 (a
-    // character Shift-JIS lacks becomes "?"), the earlier ones the drawing's own bytes.
-    std::string LayerName(std::string_view value) const
-    {
-        return utf8_ ? CopyUpToControlChar(Utf8ToSjis(value)) : CopyUpToControlChar(value);
-    }
-    std::string NoteText(std::string_view value) const
-    {
-        return utf8_ ? DxfNoteText(Utf8ToSjis(value)) : DxfNoteText(value);
-    }
+    // Texts and layer names in the drawing's Shift-JIS: the releases from 2007 on write UTF-8, the
+    // earlier ones the drawing's own bytes with escapes for the characters their code page lacks;
+    // a character Shift-JIS lacks becomes "?".
+    std::string Sjis(std::string_view value) const { return DecodeDxfEscapes(utf8_ ? Utf8ToSjis(value) : value); }
+    std::string LayerName(std::string_view value) const { return CopyUpToControlChar(Sjis(value)); }
+    std::string NoteText(std::string_view value) const { return DxfNoteText(Sjis(value)); }
 
     // Group 8: the page of what follows.
     void SelectLayer(std::string_view value)
@@ -316,10 +314,8 @@ private:
                 ReadPoint();
             } else if (name == "LINE") {
                 ReadLine();
-            } else if (name == "CIRCLE") {
-                ReadCircle();
-            } else if (name == "ARC") {
-                ReadArc();
+            } else if (name == "CIRCLE" || name == "ARC") {
+                ReadCircleOrArc(name == "ARC");
             } else if (name == "TEXT" || name == "ATTRIB") {
                 ReadText();
             } else if (name == "DIMENSION") {
@@ -368,9 +364,10 @@ private:
         return std::all_of(values.begin(), values.end(), FiniteAsFloat);
     }
 
+    // A point is solid whatever the line type the groups before it left.
     void PutPoint(double x, double y)
     {
-        if (Finite({x, y}) && Room()) AddPoint(m_, false, x, y);
+        if (Finite({x, y}) && Room()) AddSolidPoint(m_, false, x, y);
     }
     // A line whose ends lie more than 0.00005 apart.
     void PutLine(double x1, double y1, double x2, double y2)
@@ -453,12 +450,13 @@ private:
         PutLine(ShiftX(v[0]), ShiftY(v[1]), ShiftX(v[2]), ShiftY(v[3]));
     }
 
-    // CIRCLE (arc false) and ARC: centre, radius and for an arc the angles in degrees.
-    bool ReadCircleGroups(double v[5], OwnLineType& lt)
+    // CIRCLE and ARC: centre, radius, for an arc the angles in degrees, and the plane.
+    bool ReadCircleGroups(double v[5], OwnLineType& lt, DxfExtrusion& extrusion)
     {
         return ReadGroups([&](const DxfGroup& g) {
                    lt.Take(g, *this);
                    if (g.code == 8) SelectLayer(g.value);
+                   if (const std::optional<bool> parsed = extrusion.Take(g)) return *parsed;
                    if (g.code == 10) return Take(g, v[0]);
                    if (g.code == 20) return Take(g, v[1]);
                    if (g.code == 40) return Take(g, v[2]);
@@ -468,34 +466,45 @@ private:
                }) != GroupsEnd::BadValue;
     }
 
-    void ReadCircle()
+    // A circle (arc false) or an arc in world coordinates; one off the drawing's plane is skipped.
+    void ReadCircleOrArc(bool arc)
     {
         double v[5] = {0, 0, 0, 0, 0};
         OwnLineType lt;
-        if (!ReadCircleGroups(v, lt)) return;
+        DxfExtrusion extrusion;
+        if (!ReadCircleGroups(v, lt, extrusion)) return;
+        const DxfPlane plane = extrusion.Plane();
+        if (plane == DxfPlane::Tilted) return;
         SetLineType(lt.Value());
-        PutCircle(ShiftX(v[0]), ShiftY(v[1]), v[2]);
-    }
-
-    void ReadArc()
-    {
-        double v[5] = {0, 0, 0, 0, 0};
-        OwnLineType lt;
-        if (!ReadCircleGroups(v, lt)) return;
-        SetLineType(lt.Value());
-        if (v[3] > v[4]) v[3] -= 360.0;
+        DxfToWorld(plane, v[0], v[1]);
+        if (!arc) {
+            PutCircle(ShiftX(v[0]), ShiftY(v[1]), v[2]);
+            return;
+        }
+        DxfArcToWorld(plane, v[3], v[4], 360.0);
         PutArc(ShiftX(v[0]), ShiftY(v[1]), v[2], v[3], v[4]);
     }
 
-    // The groups of a TEXT: 1, 10, 20, 40, 50 (and 8 in the drawing).
+    // The groups of a TEXT: 1, 10, 20, 40, 50, its plane (and 8 in the drawing).
     struct TextGroups {
         double x = 0, y = 0, height = 0, angle = 0;
         std::optional<std::string> text;
+        DxfExtrusion extrusion;
+        // The insertion point and the angle in world coordinates; false off the drawing's plane.
+        bool ToWorld()
+        {
+            const DxfPlane plane = extrusion.Plane();
+            if (plane == DxfPlane::Tilted) return false;
+            DxfToWorld(plane, x, y);
+            angle = DxfAngleToWorld(plane, angle, 180.0);
+            return true;
+        }
     };
     bool ReadTextGroups(TextGroups& t, bool selectLayer)
     {
         return ReadGroups([&](const DxfGroup& g) {
                    if (g.code == 8 && selectLayer) SelectLayer(g.value);
+                   if (const std::optional<bool> parsed = t.extrusion.Take(g)) return *parsed;
                    if (g.code == 1) t.text = NoteText(g.value);
                    if (g.code == 10) return Take(g, t.x);
                    if (g.code == 20) return Take(g, t.y);
@@ -508,7 +517,7 @@ private:
     void ReadText()
     {
         TextGroups t;
-        if (!ReadTextGroups(t, true) || !t.text) return;
+        if (!ReadTextGroups(t, true) || !t.text || !t.ToWorld()) return;
         const double height = std::clamp(t.height, 0.01, 100.0);
         PutNote(ShiftX(t.x), ShiftY(t.y), height, t.angle, *t.text);
     }
@@ -580,21 +589,26 @@ private:
     }
 
     // POLYLINE up to its SEQEND: lines between successive vertices into the drawing, or (block not
-    // null) line records of that block.
+    // null) line records of that block. The vertices of a two-dimensional polyline lie in its
+    // plane; one off the drawing's plane adds nothing.
     void ReadPolyline(const std::string* block)
     {
-        bool closed = false;
+        bool closed = false, planar = true;
+        DxfExtrusion extrusion;
         const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
             if (g.code == 6) SetLineType(DxfLineTypeOfName(g.value));
             if (g.code == 8 && !block) SelectLayer(g.value);
+            if (const std::optional<bool> parsed = extrusion.Take(g)) return *parsed;
             if (g.code == 70) {
                 const std::optional<int> flags = DxfInteger(g.value);
                 if (!flags) return false;
                 closed = (*flags & 1) != 0;
+                planar = (*flags & (8 | 16 | 64)) == 0; // not a 3D polyline, mesh or polyface
             }
             return true;
         });
         if (end != GroupsEnd::NextEntity) return;
+        const DxfPlane plane = planar ? extrusion.Plane() : DxfPlane::World;
         bool first = true;
         double fx = 0, fy = 0, px = 0, py = 0, x = 0, y = 0;
         DxfGroup g;
@@ -625,16 +639,19 @@ private:
                 return true;
             });
             if (vend == GroupsEnd::BadValue || !hasX || !hasY) return;
+            if (plane == DxfPlane::Tilted) continue;
+            double wx = x, wy = y;
+            DxfToWorld(plane, wx, wy);
             if (first) {
-                fx = x, fy = y;
+                fx = wx, fy = wy;
                 first = false;
             } else if (block) {
-                StoreRecord({BlockRecord::Line, LineTypeByte(CurrentLineType()), px, py, x, y, 0, {}}, *block);
+                StoreRecord({BlockRecord::Line, LineTypeByte(CurrentLineType()), px, py, wx, wy, 0, {}}, *block);
             } else {
-                PutLine(ShiftX(px), ShiftY(py), ShiftX(x), ShiftY(y));
+                PutLine(ShiftX(px), ShiftY(py), ShiftX(wx), ShiftY(wy));
                 if (Stopped()) return;
             }
-            px = x, py = y;
+            px = wx, py = wy;
         }
     }
 
@@ -705,10 +722,13 @@ private:
                 if (end != GroupsEnd::BadValue) StoreRecord({BlockRecord::Header, 0, bx, by, 0, 0, 0, {}}, block);
             } else if (name == "POINT" || name == "LINE" || name == "CIRCLE" || name == "ARC") {
                 double v[5] = {0, 0, 0, 0, 0};
-                const bool line = name == "LINE";
+                const bool line = name == "LINE", round = name == "CIRCLE" || name == "ARC";
+                DxfExtrusion extrusion; // of circles and arcs: points and lines are given in the world
                 end = ReadGroups([&](const DxfGroup& e) {
                     if (e.code == 6 && name != "POINT" && DxfName(e.value) != kBylayer)
                         SetLineType(DxfLineTypeOfName(e.value));
+                    if (round)
+                        if (const std::optional<bool> parsed = extrusion.Take(e)) return *parsed;
                     switch (e.code) {
                     case 10: return Take(e, v[0]);
                     case 20: return Take(e, v[1]);
@@ -721,18 +741,21 @@ private:
                     }
                 });
                 if (end == GroupsEnd::BadValue) return false;
+                const DxfPlane plane = extrusion.Plane();
+                if (plane == DxfPlane::Tilted) continue;
                 BlockRecord r{BlockRecord::Point, LineTypeByte(CurrentLineType()), v[0], v[1], v[2], v[3], v[4], {}};
                 if (line) r.kind = BlockRecord::Line;
                 if (name == "CIRCLE") r.kind = BlockRecord::Circle;
+                if (round) DxfToWorld(plane, r.a, r.b);
                 if (name == "ARC") {
                     r.kind = BlockRecord::Arc;
-                    if (r.d > r.e) r.d -= 360.0;
+                    DxfArcToWorld(plane, r.d, r.e, 360.0);
                 }
                 StoreRecord(std::move(r), block);
             } else if (name == "TEXT") {
                 TextGroups t;
                 if (!ReadTextGroups(t, false)) return false;
-                if (t.text)
+                if (t.text && t.ToWorld())
                     StoreRecord({BlockRecord::Text, LineTypeByte(CurrentLineType()), t.x, t.y, t.height, t.angle, 0,
                                  *t.text},
                                 block);
@@ -744,22 +767,33 @@ private:
         return false;
     }
 
+    // The block laid down at the insertion point, which lies in the INSERT's plane with the block
+    // (a mirrored INSERT lays the block down mirrored); one off the drawing's plane adds nothing.
     void ReadInsert()
     {
         std::string name;
         double x = 0, y = 0;
+        DxfExtrusion extrusion;
         const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
             if (g.code == 2 || g.code == 3) name = g.value;
             if (g.code == 6) SetLineType(DxfLineTypeOfName(g.value));
             if (g.code == 8) SelectLayer(g.value);
+            if (const std::optional<bool> parsed = extrusion.Take(g)) return *parsed;
             if (g.code == 10) return Take(g, x);
             if (g.code == 20) return Take(g, y);
             return true;
         });
-        if (end != GroupsEnd::NextEntity) return;
+        const DxfPlane plane = extrusion.Plane();
+        if (end != GroupsEnd::NextEntity || plane == DxfPlane::Tilted) return;
         const auto found = index_.find(name);
         if (found == index_.end()) return;
         double bx = 0, by = 0;
+        // A point of the block in the drawing.
+        auto at = [&](double px, double py) {
+            double wx = px + x - bx, wy = py + y - by;
+            DxfToWorld(plane, wx, wy);
+            return std::pair{ShiftX(wx), ShiftY(wy)};
+        };
         for (std::size_t i : found->second) {
             const BlockRecord& r = blocks_[i];
             if (r.kind == BlockRecord::Header) {
@@ -767,23 +801,27 @@ private:
                 continue;
             }
             if (Stopped()) return;
-            auto px = [&](double v) { return ShiftX(v + x - bx); };
-            auto py = [&](double v) { return ShiftY(v + y - by); };
+            const auto [ax, ay] = at(r.a, r.b);
             switch (r.kind) {
-            case BlockRecord::Point: PutPoint(px(r.a), py(r.b)); break;
-            case BlockRecord::Line:
+            case BlockRecord::Point: PutPoint(ax, ay); break;
+            case BlockRecord::Line: {
                 SetLineType(r.lineType);
-                if (PointDistance(r.a, r.b, r.c, r.d) > kDxfTolerance) PutLine(px(r.a), py(r.b), px(r.c), py(r.d));
+                const auto [cx, cy] = at(r.c, r.d);
+                if (PointDistance(r.a, r.b, r.c, r.d) > kDxfTolerance) PutLine(ax, ay, cx, cy);
                 break;
+            }
             case BlockRecord::Circle:
                 SetLineType(r.lineType);
-                PutCircle(px(r.a), py(r.b), r.c);
+                PutCircle(ax, ay, r.c);
                 break;
-            case BlockRecord::Arc:
+            case BlockRecord::Arc: {
                 SetLineType(r.lineType);
-                PutArc(px(r.a), py(r.b), r.c, r.d, r.e);
+                double from = r.d, to = r.e;
+                DxfArcToWorld(plane, from, to, 360.0);
+                PutArc(ax, ay, r.c, from, to);
                 break;
-            case BlockRecord::Text: PutNote(px(r.a), py(r.b), r.c, r.d, r.text); break;
+            }
+            case BlockRecord::Text: PutNote(ax, ay, r.c, DxfAngleToWorld(plane, r.d, 180.0), r.text); break;
             default: break;
             }
         }

@@ -6,10 +6,13 @@
 // other entity is passed over. The reader never rejects a file: it stops quietly at the end of the
 // file, and a value it cannot parse drops only the entity in hand.
 //
-// Texts and layer names of releases before 2007 are taken as the drawing's own Shift-JIS bytes,
-// unconverted; from 2007 on ("$ACADVER" AC1021 and later) files are UTF-8, and their texts and
-// layer names are converted to Shift-JIS, a character it lacks becoming "?". An element with a
-// value beyond what it stores (1e300 in a note's float) is skipped like an unreadable one.
+// Texts and layer names of releases before 2007 are taken as the drawing's own Shift-JIS bytes;
+// from 2007 on ("$ACADVER" AC1021 and later) files are UTF-8, and their texts and layer names are
+// converted to Shift-JIS. The "\U+" and "\M+" escapes of characters are decoded (DxfEscapes.h); a
+// character Shift-JIS lacks becomes "?". Arcs, circles, texts, inserts and the vertices of
+// two-dimensional polylines are taken from their own plane into the world's, and dropped when it
+// is tilted; arc angles are brought into one turn (DxfPlane.h). An element with a value beyond
+// what it stores (1e300 in a note's float) is skipped like an unreadable one.
 #include "model/DrawingModel.h"
 
 #include <istream>

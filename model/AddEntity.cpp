@@ -54,13 +54,25 @@ void WarnDataLimit(DrawingModel&)
     Services().MessageBox("データ量が設定値を超えました", MsgButtons::Ok, MsgIcon::Warning, "_SystemMessage");
 }
 
-EntitySlot AddPoint(DrawingModel& m, bool draw, double x, double y)
+namespace {
+EntitySlot AddPointOfType(DrawingModel& m, bool draw, double x, double y, LineTypeRule lineType)
 {
     if (RefuseWhenFull(m)) return -1;
     EntityBody body;
     SetBodyDouble(body, 0, x);
     SetBodyDouble(body, 8, y);
-    return Store(m, NewHeader(m, KindPoint, LineTypeRule::Current, false), body, draw);
+    return Store(m, NewHeader(m, KindPoint, lineType, false), body, draw);
+}
+} // namespace
+
+EntitySlot AddPoint(DrawingModel& m, bool draw, double x, double y)
+{
+    return AddPointOfType(m, draw, x, y, LineTypeRule::Current);
+}
+
+EntitySlot AddSolidPoint(DrawingModel& m, bool draw, double x, double y)
+{
+    return AddPointOfType(m, draw, x, y, LineTypeRule::Zero);
 }
 
 EntitySlot AddLine(DrawingModel& m, bool draw, double x1, double y1, double x2, double y2)

@@ -21,6 +21,8 @@
 void WarnDataLimit(DrawingModel& m);
 
 EntitySlot AddPoint(DrawingModel& m, bool draw, double x, double y);
+// A point of an imported file: solid whatever the current line type, as a file's points carry none.
+EntitySlot AddSolidPoint(DrawingModel& m, bool draw, double x, double y);
 EntitySlot AddLine(DrawingModel& m, bool draw, double x1, double y1, double x2, double y2);
 // Stored with start angle 0 and end angle 2π.
 EntitySlot AddCircle(DrawingModel& m, bool draw, double cx, double cy, double radius);

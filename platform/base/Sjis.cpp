@@ -116,6 +116,15 @@ std::optional<std::string> Utf8ToSjisExact(std::string_view utf8)
     return out;
 }
 
+std::string CodePageToUtf8(std::string_view bytes, const char* codePage)
+{
+    Converter conv("UTF-8", codePage);
+    std::string out;
+    if (!conv.Ok()) return "\xEF\xBF\xBD";
+    conv.Run(bytes, out, "\xEF\xBF\xBD", false);
+    return out;
+}
+
 namespace {
 const char* NativeUtf32() { return std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE"; }
 } // namespace

@@ -27,6 +27,9 @@ std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
 // As above, but nothing when any character cannot be converted.
 std::optional<std::string> Utf8ToSjisExact(std::string_view utf8);
+// Bytes of another code page (an iconv name such as "CP950") to UTF-8. A byte sequence that is no
+// character, or a code page the system does not know, becomes U+FFFD.
+std::string CodePageToUtf8(std::string_view bytes, const char* codePage);
 
 // Whether the bytes are valid UTF-8.
 bool IsValidUtf8(std::string_view text);

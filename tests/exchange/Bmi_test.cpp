@@ -217,6 +217,19 @@ TEST_F(BmiTest, ReaderRefusals)
     EXPECT_EQ(r.TakeWritten(), "");
 }
 
+// A point keeps line type 0 after a dashed line: its card gives none.
+TEST_F(BmiTest, PointAfterADashedLine)
+{
+    Settings().CurrentLineType = LineDoubleChain;
+    ReadSingle(Cards({"LINE   3   0   0" + F(0) + F(0) + F(10) + F(0) + std::string(16, ' '),
+                      "PONT" + F(1) + F(2) + std::string(52, ' ')}));
+    ASSERT_EQ(W().EntityCount, 2);
+    EXPECT_EQ(HeaderLineType(H(0)), LineDashed);
+    EXPECT_EQ(HeaderKind(H(1)), KindPoint);
+    EXPECT_EQ(HeaderLineType(H(1)), LineSolid);
+    EXPECT_EQ(Settings().CurrentLineType, LineDoubleChain);
+}
+
 TEST_F(BmiTest, EllipseParameters)
 {
     AddEllipse(W(), false, 5, 5, 0.3, 10, 4, 0.5, 2);

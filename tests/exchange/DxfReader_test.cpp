@@ -2,7 +2,9 @@
 // entities, blocks, dimensions, and files that are broken or hostile.
 #include "exchange/DxfReader.h"
 
+#include "exchange/DxfEscapes.h"
 #include "exchange/DxfGroups.h"
+#include "exchange/DxfPlane.h"
 #include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
@@ -245,6 +247,106 @@ TEST_F(DxfReaderTest, ArcsTextsAndHeights)
     // A text is cut at a control character and kept whole at a double-byte character.
     EXPECT_EQ(DxfNoteText("AB\x01" "C"), "AB");
     EXPECT_EQ(DxfNoteText(std::string(253, 'a') + "\x83\xd3"), std::string(253, 'a'));
+}
+
+// Entities in their own coordinates: a normal along -Z mirrors them in x (a mirrored arc runs the
+// other way round), one off the Z axis drops them; arcs whose angles lie more than a turn apart.
+// Worked values.
+TEST_F(DxfReaderTest, PlanesAndTurns)
+{
+    const std::string block = Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 B|10 0|20 0|0 LINE|10 0|20 0|11 10|21 0|"
+                                  "0 ARC|10 0|20 0|40 4|50 0|51 90|0 ARC|10 0|20 0|40 2|50 30|51 400|0 ENDBLK|0 ENDSEC");
+    struct Case {
+        const char* pairs;
+        std::uint8_t kind;
+        std::vector<double> values; // doubles of the body (notes: x, y, angle in degrees)
+    };
+    const Case cases[] = {
+        {"0 ARC|10 10|20 0|40 5|50 0|51 90|210 0|220 0|230 -1", KindArc, {-10, 0, 5, 90, 180}},
+        {"0 CIRCLE|10 20|20 0|40 3|230 -1.0", KindCircle, {-20, 0, 3}},
+        {"0 CIRCLE|10 20|20 0|40 3|210 1e-9|230 -2", KindCircle, {-20, 0, 3}}, // along -Z, not of length 1
+        {"0 CIRCLE|10 20|20 0|40 3|230 1", KindCircle, {20, 0, 3}},
+        {"0 ARC|10 0|20 0|40 30|50 30|51 400", KindArc, {0, 0, 30, 30, 40}},
+        {"0 ARC|10 0|20 0|40 30|50 720|51 45", KindArc, {0, 0, 30, 0, 45}},
+        {"0 ARC|10 0|20 0|40 30|50 30|51 390", KindArc, {0, 0, 30, -330, 30}}, // a whole turn
+        {"0 ARC|10 0|20 0|40 30|50 -30|51 -20", KindArc, {0, 0, 30, 330, 340}},
+        {"0 ARC|10 0|20 0|40 30|50 30|51 400|230 -1", KindArc, {0, 0, 30, 140, 150}},
+        {"0 TEXT|10 30|20 5|40 2|50 30|1 M|230 -1", KindNote, {-30, 5, 150}},
+        {"0 POLYLINE|70 0|230 -1|0 VERTEX|10 40|20 0|0 VERTEX|10 50|20 1|0 SEQEND", KindLine, {-40, 0, -50, 1}},
+        {"0 POLYLINE|70 8|230 -1|0 VERTEX|10 40|20 0|0 VERTEX|10 50|20 1|0 SEQEND", KindLine, {40, 0, 50, 1}}, // 3D
+        {"0 INSERT|2 B|10 100|20 20|230 -1", KindLine, {-100, 20, -110, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        NewDrawingDefaults(m);
+        Read(block + EntitiesSection(c.pairs));
+        ASSERT_GE(m.EntityCount, 1);
+        ASSERT_EQ(HeaderKind(H(0)), c.kind);
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            if (c.kind == KindNote)
+                EXPECT_NEAR(F(0, 4 * static_cast<int>(i)), i == 2 ? c.values[i] * M_PI / 180 : c.values[i], 1e-6) << i;
+            else
+                EXPECT_NEAR(D(0, 8 * static_cast<int>(i)), i >= 3 && c.kind == KindArc ? c.values[i] * M_PI / 180 : c.values[i], 1e-12) << i;
+        }
+    }
+    // The block laid down mirrored: its arc from 90 to 180 around (-100, 20), its arc past a turn
+    // with a span of 10 degrees.
+    ASSERT_EQ(m.EntityCount, 3);
+    EXPECT_NEAR(D(1, 24), M_PI / 2, 1e-12);
+    EXPECT_NEAR(D(1, 32), M_PI, 1e-12);
+    EXPECT_NEAR(D(2, 32) - D(2, 24), 10 * M_PI / 180, 1e-12);
+
+    // Off the drawing's plane: nothing; the polyline's vertices and the rest of the file are read on.
+    NewDrawingDefaults(m);
+    Read(block + EntitiesSection("0 ARC|10 0|20 0|40 5|50 0|51 90|210 1|220 0|230 0|0 CIRCLE|40 2|210 0.3|230 -1|"
+                                 "0 TEXT|1 T|220 1|230 1|0 POLYLINE|70 1|210 1|0 VERTEX|10 0|20 0|0 VERTEX|10 5|20 0|"
+                                 "0 SEQEND|0 INSERT|2 B|210 0.5|220 0.5|0 CIRCLE|10 1|20 1|40 1|230 x|" + std::string(kLine)));
+    ASSERT_EQ(m.EntityCount, 1) << "and a normal that does not parse drops its entity";
+    EXPECT_EQ(HeaderKind(H(0)), KindLine);
+}
+
+// A point keeps line type 0 after an element that set another, in the drawing and in a block.
+TEST_F(DxfReaderTest, PointsAreSolid)
+{
+    Read(Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 P|0 LINE|6 DASHED|11 1|0 POINT|10 1|20 1|0 ENDBLK|0 ENDSEC") +
+         EntitiesSection("0 LINE|6 HIDDEN|10 0|20 0|11 5|21 0|0 POINT|10 1|20 1|6 HIDDEN|0 INSERT|2 P|"
+                         "0 POLYLINE|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 1|0 SEQEND"));
+    ASSERT_EQ(m.EntityCount, 5);
+    EXPECT_EQ(HeaderLineType(H(0)), LineDashed);
+    EXPECT_EQ(HeaderKind(H(1)), KindPoint);
+    EXPECT_EQ(HeaderLineType(H(1)), LineSolid);
+    EXPECT_EQ(HeaderLineType(H(2)), LineDashed);
+    EXPECT_EQ(HeaderLineType(H(3)), LineSolid) << "the block's point";
+    EXPECT_EQ(HeaderLineType(H(4)), LineDashed) << "a polyline takes the line type the lines before it left";
+}
+
+// The escapes of releases before 2007, found on character boundaries only. Worked values.
+TEST(DxfEscapes, Decoding)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"\\U+56F3\\U+9762AB", "\x90\x7d\x96\xca" "AB"},             // 図面AB
+        {"\\U+56f3x", "\x90\x7d" "x"},                                // lower-case hex, as ezdxf writes
+        {"\\U+d55c\\U+0001f600!", "?" "?!"},                          // Hangul, and a character beyond U+FFFF
+        {"\\M+19044\\M+2A4A4\\M+3B9CF\\M+5D6D0", "\x90\x44\x92\x86?\x92\x86"}, // 織, 中 (Big5), 믿, 中 (GBK)
+        {"\\M+1FFFF\\M+10041", "?A"},                                 // no character of code page 932; one byte
+        {"\\U+56F\\M+6A4A4\\M+1A4\\u+0041\\X", "\\U+56F\\M+6A4A4\\M+1A4\\u+0041\\X"}, // too short, no page
+        {"\x95\\U+0041", "\x95\\U+0041"},                             // 表 (its trail byte is '\') and "U+0041"
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(DecodeDxfEscapes(in), out) << in;
+
+    // In the import: texts and layer names of a release 2000 file; the preview's texts alike.
+    DrawingModel m(100, 100);
+    NewDrawingDefaults(m);
+    InitPage(m, 0);
+    std::istringstream in(Dxf("0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|0 SECTION|2 TABLES|0 TABLE|2 LAYER|"
+                              "0 LAYER|2 0|0 LAYER|2 \\U+5916\\U+5f62|0 ENDTAB|0 ENDSEC") +
+                          EntitiesSection("0 TEXT|8 \\U+5916\\U+5f62|1 \\U+56F3\\U+9762AB"));
+    ReadDxfStream(m, in, DxfInOptions{true, true, true});
+    ASSERT_EQ(m.EntityCount, 1);
+    EXPECT_EQ(GetString(m, BodyInt32(m.EntityBodies[0], 16)), "\x90\x7d\x96\xca" "AB");
+    EXPECT_EQ(HeaderPage(m.EntityHeaders[0]), 1);
+    EXPECT_EQ(GetString(m, m.Pages[1].pageName), "\x8a\x4f\x8c\x60"); // 外形
 }
 
 TEST_F(DxfReaderTest, Polylines)

@@ -6,10 +6,14 @@
 # 4. Japanese texts on pages without names: ezdxf reads them, LibreCAD draws them as it draws the
 #    same file in UTF-8, and the pages come back on their numbers.
 # 5. The fixtures of other programs: a UTF-8 release, a file as large as the table.
+# 6. The fixtures made with ezdxf (tests/fixtures/dxf/ezdxf_fixtures.py): arcs past a turn, mirrored
+#    and tilted entities and inserts, the escapes of a release 2000 file, read by the import and by
+#    the preview to ezdxf's world geometry and the texts meant (dxf_world_check.py).
 set -uo pipefail
 zrcmd=${1:?usage: dxf_exchange.sh ZRCMD ZRDG}
 zrdg=${2:?usage: dxf_exchange.sh ZRCMD ZRDG}
 fixtures=$(cd "$(dirname "$0")/../fixtures/dxf" && pwd)
+tools=$(cd "$(dirname "$0")" && pwd)
 py=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -218,6 +222,16 @@ grep -q 'データ量' c5.txt && fail "a file that fits the table shows the data
 grep -q '^list 5 ' c5.txt || fail "capacity 5: $(head -1 c5.txt)"
 "$zrcmd" --capacity 4 c.zrc c4.DG4 > c4.txt || fail "capacity 4 import exits $?"
 [ "$(grep -c 'データ量が設定値を超えました' c4.txt)" -eq 1 ] || fail "capacity 4: $(cat c4.txt)"
+
+# 6. The fixtures made with ezdxf, against ezdxf's reading of them.
+for f in arcs_turns extrusion r2000_escapes; do
+  printf 'dxf-option PageCheck on\nimport dxf %s\nlist\n' "$fixtures/$f.dxf" > "$f.zrc"
+  "$zrcmd" "$f.zrc" "$f.DG4" > "$f.txt" || fail "$f import exits $?"
+  "$zrdg" preview "$fixtures/$f.dxf" > "$f.preview.json" || fail "preview of $f.dxf exits $?"
+  "$zrdg" dump "$f.DG4" > "$f.dump.json" || fail "dump of $f.DG4"
+  "$py" "$tools/dxf_world_check.py" "$fixtures/$f.dxf" "$f.txt" "$f.preview.json" "$f.dump.json" ||
+    fail "$f.dxf is not read as ezdxf reads it"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "dxf exchange: all checks passed"
