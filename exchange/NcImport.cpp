@@ -29,13 +29,25 @@ std::uint32_t GivenBit(char letter)
     }
 }
 
-// The leading number of a word's run of digits, "-" and "."; 0 when it has none.
+// The leading number of a word's run of digits, signs and "."; 0 when it has none. A "+" sign
+// before the number is read as none.
 double RunValue(std::string_view run)
 {
+    if (!run.empty() && run.front() == '+') run.remove_prefix(1);
     double value = 0;
     const auto r = std::from_chars(run.data(), run.data() + run.size(), value);
     if (r.ec != std::errc() || !std::isfinite(value)) return 0;
     return value;
+}
+
+// Each comment, from "(" up to its ")" or to the end of the line, becomes one blank, so the words on
+// either side stay apart.
+void DropNcComments(std::string& line)
+{
+    for (std::size_t open = line.find('('); open != std::string::npos; open = line.find('(', open + 1)) {
+        const std::size_t close = line.find(')', open);
+        line.replace(open, close == std::string::npos ? std::string::npos : close - open + 1, " ");
+    }
 }
 
 bool Given(const NcState& s, std::uint32_t bit) { return (s.given & bit) != 0; }
@@ -126,7 +138,9 @@ int ParseNcWords(NcState& s, std::string_view block)
         const char letter = block[i++];
         if (letter < 'A' || letter > 'Z') continue;
         const std::size_t start = i;
-        while (i < block.size() && ((block[i] >= '0' && block[i] <= '9') || block[i] == '-' || block[i] == '.')) ++i;
+        while (i < block.size() &&
+               ((block[i] >= '0' && block[i] <= '9') || block[i] == '-' || block[i] == '+' || block[i] == '.'))
+            ++i;
         const std::string_view run = block.substr(start, i - start);
         double value = RunValue(run);
         const std::uint32_t bit = GivenBit(letter);
@@ -203,8 +217,7 @@ void ImportNcStream(DrawingModel& m, std::istream& in)
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find('%') != std::string::npos) continue;
-        const std::size_t comment = line.find('(');
-        if (comment != std::string::npos) line.erase(comment);
+        DropNcComments(line);
         if (ParseNcWords(s, line) > 0) {
             PumpEvents();
             ExecuteNcBlock(s, m);

@@ -39,8 +39,9 @@ struct NcState {
 };
 
 // Fills the words of one block (letters A-Z start a word; its number is the leading number of the
-// digits, "-" and "." that follow, 0 when there is none; X, Y, I, J and R written without a point
-// count in 0.001). Returns the word count (at most 32; later words are dropped).
+// digits, signs and "." that follow, a leading "+" read as no sign, 0 when there is none; X, Y, I,
+// J and R written without a point count in 0.001). Returns the word count (at most 32; later words
+// are dropped).
 int ParseNcWords(NcState& s, std::string_view block);
 // The G codes of the block, then at most one motion (set off by its first X, Y, I or J).
 void ExecuteNcBlock(NcState& s, DrawingModel& m);
@@ -58,8 +59,9 @@ void NcClockwiseCircle(NcState& s, DrawingModel& m);
 void NcCounterClockwiseCircle(NcState& s, DrawingModel& m);
 
 // Reads the program's lines into the model: a line holding "%" is passed over, a comment from "("
-// on is dropped; "円弧半径異常" once for every block whose R has no centre. The current line type
-// is restored at the end.
+// up to its ")" (to the end of the line when it has none) is dropped and the words after it are
+// read; "円弧半径異常" once for every block whose R has no centre. The current line type is
+// restored at the end.
 void ImportNcStream(DrawingModel& m, std::istream& in);
 // The import of one file into a drawing window's model: "ＮＣファイルオープンできません" and false when
 // it does not open. The caller fits the view and redraws.

@@ -37,7 +37,8 @@ TEST(NcWords, Numbers)
         double x;
     };
     const Case cases[] = {{"X1000", 1}, {"X1000.", 1000}, {"X-500", -0.5}, {"X1-2", 0.001}, {"X", 0},
-                          {"X.5", 0.5}, {"x5 X2.", 2},    {"X--", 0},       {"X1.5.5", 1.5}};
+                          {"X.5", 0.5}, {"x5 X2.", 2},    {"X--", 0},       {"X1.5.5", 1.5}, {"X+5.", 5},
+                          {"X+500", 0.5}, {"X+.5", 0.5},  {"X++5.", 0}};
     for (const Case& c : cases) {
         ASSERT_GE(ParseNcWords(s, c.block), 1) << c.block;
         EXPECT_DOUBLE_EQ(s.X, c.x) << c.block;
@@ -84,6 +85,21 @@ TEST_F(NcImportTest, StraightMovesAndModes)
     Import(std::string(200, ' ') + "G01 X7.");
     ASSERT_EQ(W().EntityCount, 1);
     EXPECT_EQ(D(0, 16), 7);
+}
+
+// A comment is dropped up to its ")" (one without ")" runs to the end of the line), and the words
+// after it are read; a comment keeps the words on either side apart.
+TEST_F(NcImportTest, CommentsInTheMiddle)
+{
+    Import("N10 (ROUGH) G01 X10. Y5.\nN20 G00 X+5. (A) Y+2.5 (B)\nN30 G01 X2(X99.)0. (OPEN X99.\n(ALL) (COMMENT)\n"
+           "N40 Y-3.(Y99.\n");
+    ASSERT_EQ(W().EntityCount, 4);
+    const double ends[][2] = {{10, 5}, {5, 2.5}, {0.002, 2.5}, {0.002, -3}};
+    for (int e = 0; e < 4; ++e) {
+        EXPECT_DOUBLE_EQ(D(e, 16), ends[e][0]) << e;
+        EXPECT_DOUBLE_EQ(D(e, 24), ends[e][1]) << e;
+    }
+    EXPECT_EQ(HeaderLineType(H(1)), LineDotted);
 }
 
 TEST_F(NcImportTest, ArcsAndCircles)

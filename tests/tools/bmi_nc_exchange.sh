@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # BMI and NC exchange from the command line: bmi_nc_exchange.sh ZRCMD
-# 1. An NC program imported as geometry, move for move against LinuxCNC's interpreter rs274.
+# 1. NC programs imported as geometry, move for move against LinuxCNC's interpreter rs274: one
+#    with comments in the middle of its blocks and numbers with a "+" sign.
 # 2. The BMI card file: the cards written, the ellipse and the rest read back; the keyword file.
 set -uo pipefail
 zrcmd=${1:?usage: bmi_nc_exchange.sh ZRCMD}
 py=/usr/bin/python3
+fixtures=$(cd "$(dirname "$0")/../fixtures/nc" && pwd)
 work=$(mktemp -d)
 # rs274 keeps its tool table in $HOME/.tool.mmap: each run gets its own, or tests running at the
 # same time read one another's tools.
@@ -36,9 +38,11 @@ list 10 0
 9 1 0 0 0 - 60 10 60 30
 REF
 diff nc.ref nc.txt || fail "nc import"
-if command -v rs274 > /dev/null; then
-  rs274 -g "$T/t.nc" > canon.txt 2>&1 || fail "rs274 refuses t.nc: $(head -3 canon.txt)"
-  "$py" - canon.txt nc.txt <<'PY' || fail "the import does not follow rs274's moves"
+# follows_rs274 NC LIST: the import's elements (zrcmd's list) are rs274's moves of the program, one
+# for one.
+follows_rs274() {
+  rs274 -g "$1" > canon.txt 2>&1 || { fail "rs274 refuses $1: $(head -3 canon.txt)"; return; }
+  "$py" - canon.txt "$2" <<'PY' || fail "the import of $1 does not follow rs274's moves"
 import math, re, sys
 moves = []
 for line in open(sys.argv[1]):
@@ -53,10 +57,22 @@ for (name, v), e in zip(moves, items):
         assert kind == 1 and linetype == (2 if name == 'STRAIGHT_TRAVERSE' else 0), (name, e)
         assert math.isclose(nums[2], v[0], abs_tol=1e-9) and math.isclose(nums[3], v[1], abs_tol=1e-9), (name, v, e)
     else:
-        ex, ey, cx, cy = v[:4]
+        ex, ey, cx, cy, turn = v[:5]
         assert kind in (2, 3) and math.isclose(nums[0], cx) and math.isclose(nums[1], cy), (v, e)
         assert math.isclose(nums[2], math.hypot(ex - cx, ey - cy)), (v, e)
+        if kind == 3:  # the move ends where the arc does: clockwise at its start angle
+            a = nums[3] if turn < 0 else nums[4]
+            assert math.isclose(cx + nums[2] * math.cos(a), ex, abs_tol=1e-9), (v, e)
+            assert math.isclose(cy + nums[2] * math.sin(a), ey, abs_tol=1e-9), (v, e)
 PY
+}
+if command -v rs274 > /dev/null; then
+  follows_rs274 "$T/t.nc" nc.txt
+  # Comments in the middle of a block and numbers with a "+" sign (the fixture of the fuzz target).
+  printf 'import nc %s\nlist\n' "$fixtures/COMMENTS.NC" > c.zrc
+  "$zrcmd" c.zrc c.DG4 > c.txt || fail "COMMENTS.NC import exits $?"
+  grep -q '^list 6 ' c.txt || fail "COMMENTS.NC: $(cat c.txt)"
+  follows_rs274 "$fixtures/COMMENTS.NC" c.txt
 else
   fail "rs274 (Debian linuxcnc-uspace) is not installed"
 fi
