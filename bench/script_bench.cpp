@@ -158,6 +158,53 @@ BENCHMARK_CAPTURE(BM_ScriptStringGrowth, append_chain, "s := s + a + b")
 BENCHMARK_CAPTURE(BM_ScriptStringGrowth, prepend, "s := a + s")
     ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A constant text of n parts, S = 'ab' + 'cd' + … + 'cd', compiled, beside the yardstick measured in
+// the same iterations: a plain loop that walks the same program text and appends the quoted parts
+// to a string, the least any compiler of it does. vs_loop is the ratio of their times; a text joined
+// in place as it is read keeps it flat as n doubles, where joining copies would double it.
+std::string ConstantConcatenation(std::int64_t n)
+{
+    std::string text = "const S = 'ab'";
+    for (std::int64_t i = 1; i < n; ++i) text += " + 'cd'";
+    return text + "; begin end.";
+}
+
+std::size_t JoinQuotedParts(const std::string& text)
+{
+    std::string joined;
+    for (std::size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 1)) {
+        const std::size_t close = text.find('\'', at + 1);
+        joined.append(text, at + 1, close - at - 1);
+        at = close;
+    }
+    return joined.size();
+}
+
+void BM_ScriptConstantConcatenation(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    const std::string text = ConstantConcatenation(n);
+    ScriptEngine engine;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration subjectTime{}, yardstickTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (!engine.SetText(text)) state.SkipWithError("the script did not compile");
+        subjectTime += Clock::now() - start;
+        state.PauseTiming();
+        start = Clock::now();
+        if (JoinQuotedParts(text) != static_cast<std::size_t>(2 * n)) state.SkipWithError("the parts were not joined");
+        yardstickTime += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    state.counters["vs_loop"] = std::chrono::duration<double>(subjectTime).count() /
+                                std::chrono::duration<double>(yardstickTime).count();
+    state.counters["ns_per_part"] =
+        std::chrono::duration<double, std::nano>(subjectTime).count() / static_cast<double>(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ScriptConstantConcatenation)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
 // Bytes the heap hands out at the moment, mapped blocks included.
 std::size_t HeapInUse()
 {

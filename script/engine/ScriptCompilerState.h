@@ -18,8 +18,8 @@
 
 namespace script_engine {
 
-// Height of an expression tree; deeper ones are refused so that neither the evaluator nor the
-// tree's release can run out of stack.
+// Height of an expression tree (a chain of operators is one level); deeper ones are refused so
+// that neither the evaluator nor the tree's release can run out of stack.
 constexpr std::uint32_t kMaxExpressionDepth = 1000;
 // Nesting of blocks, statements, parentheses and types the compiler follows; a deeper text is
 // refused at once instead of when the stack runs short.
@@ -292,21 +292,9 @@ private:
 
     ExprPtr Unary(Op op, const Type* type, ExprPtr operand, std::size_t pos);
 
-    ExprPtr Binary(Op op, const Type* type, ExprPtr left, ExprPtr right, std::size_t pos,
-                   TypeKind operands = TypeKind::None)
-    {
-        auto b = std::make_unique<BinaryExpr>();
-        b->op = op;
-        b->type = type;
-        b->pos = pos;
-        b->start = left->start;
-        b->operands = operands;
-        const Expr* l = left.get();
-        const Expr* r = right.get();
-        b->left = std::move(left);
-        b->right = std::move(right);
-        return Finish(std::move(b), {l, r});
-    }
+    // left op right, where op takes and gives values of type: right joins the chain left is (the
+    // chain is left as it is when left is not one); constant texts are joined as they are read.
+    ExprPtr Link(Op op, const Type* type, ExprPtr left, ExprPtr right, std::size_t pos);
 
     ExprPtr Coerce(ExprPtr e, const Type* to, int code);
 

@@ -22,11 +22,14 @@ const ConstExpr& Compiler::Constant(const Expr& e)
 ExprPtr Compiler::Fold(ExprPtr e)
 {
     if (!e->constant || dynamic_cast<ConstExpr*>(e.get()) != nullptr) return e;
+    auto* chain = dynamic_cast<ChainExpr*>(e.get());
+    if (chain != nullptr && chain->foldFailed) return e;
     Run run(engine_, limits_);
     auto c = std::make_unique<ConstExpr>();
     try {
         e->Get(run, c->value);
     } catch (const Fault&) {
+        if (chain != nullptr) chain->foldFailed = true;
         return e;
     }
     c->type = e->type;
@@ -121,7 +124,17 @@ ExprPtr Compiler::Comparison(Op op, ExprPtr l, ExprPtr r, std::size_t pos)
         l = Coerce(std::move(l), to, TypeMismatch);
         r = Coerce(std::move(r), to, TypeMismatch);
     }
-    return Binary(op, BooleanType(), std::move(l), std::move(r), pos, kind);
+    auto c = std::make_unique<CompareExpr>();
+    c->op = op;
+    c->type = BooleanType();
+    c->pos = pos;
+    c->start = l->start;
+    c->operands = kind;
+    const Expr* left = l.get();
+    const Expr* right = r.get();
+    c->left = std::move(l);
+    c->right = std::move(r);
+    return Finish(std::move(c), {left, right});
 }
 
 ExprPtr Compiler::SimpleExpression()
@@ -154,59 +167,89 @@ ExprPtr Compiler::Arithmetic(Tok k, ExprPtr l, ExprPtr r, std::size_t pos)
 {
     const Type* a = l->type;
     const Type* b = r->type;
-    bool ints = a->kind == TypeKind::Integer && b->kind == TypeKind::Integer;
-    bool numbers = IsNumeric(a) && IsNumeric(b);
+    const bool ints = a->kind == TypeKind::Integer && b->kind == TypeKind::Integer;
+    const bool numbers = IsNumeric(a) && IsNumeric(b);
+    const bool bools = a->kind == TypeKind::Boolean && b->kind == TypeKind::Boolean;
+    // The operator and the type of its operands and result; none for operands it does not take.
+    Op op = Op::AddInt;
+    const Type* type = nullptr;
     auto numeric = [&](Op intOp, Op realOp) {
-        if (ints) return Binary(intOp, IntegerType(), std::move(l), std::move(r), pos);
-        l = Coerce(std::move(l), RealType(), BadOperator);
-        r = Coerce(std::move(r), RealType(), BadOperator);
-        return Binary(realOp, RealType(), std::move(l), std::move(r), pos);
+        op = ints ? intOp : realOp;
+        type = ints ? IntegerType() : RealType();
     };
     switch (k) {
     case Tok::Plus:
-        if (numbers) return numeric(Op::AddInt, Op::AddReal);
-        if (IsText(a) && IsText(b)) {
-            l = Coerce(std::move(l), StringType(), BadOperator);
-            r = Coerce(std::move(r), StringType(), BadOperator);
-            return Binary(Op::Concat, StringType(), std::move(l), std::move(r), pos);
-        }
+        if (numbers) numeric(Op::AddInt, Op::AddReal);
+        else if (IsText(a) && IsText(b)) op = Op::Concat, type = StringType();
         break;
     case Tok::Minus:
-        if (numbers) return numeric(Op::SubInt, Op::SubReal);
+        if (numbers) numeric(Op::SubInt, Op::SubReal);
         break;
     case Tok::Star:
-        if (numbers) return numeric(Op::MulInt, Op::MulReal);
+        if (numbers) numeric(Op::MulInt, Op::MulReal);
         break;
     case Tok::Slash:
-        if (numbers) {
-            l = Coerce(std::move(l), RealType(), BadOperator);
-            r = Coerce(std::move(r), RealType(), BadOperator);
-            return Binary(Op::DivReal, RealType(), std::move(l), std::move(r), pos);
-        }
+        if (numbers) op = Op::DivReal, type = RealType();
         break;
     case Tok::Div:
-        if (ints) return Binary(Op::DivInt, IntegerType(), std::move(l), std::move(r), pos);
+        if (ints) op = Op::DivInt, type = IntegerType();
         break;
     case Tok::Mod:
-        if (ints) return Binary(Op::ModInt, IntegerType(), std::move(l), std::move(r), pos);
+        if (ints) op = Op::ModInt, type = IntegerType();
         break;
     case Tok::And:
     case Tok::Or:
-    case Tok::Xor: {
-        bool bools = a->kind == TypeKind::Boolean && b->kind == TypeKind::Boolean;
+    case Tok::Xor:
         if (bools) {
-            Op op = k == Tok::And ? Op::AndBool : k == Tok::Or ? Op::OrBool : Op::XorBool;
-            return Binary(op, BooleanType(), std::move(l), std::move(r), pos);
-        }
-        if (ints) {
-            Op op = k == Tok::And ? Op::AndInt : k == Tok::Or ? Op::OrInt : Op::XorInt;
-            return Binary(op, IntegerType(), std::move(l), std::move(r), pos);
+            op = k == Tok::And ? Op::AndBool : k == Tok::Or ? Op::OrBool : Op::XorBool;
+            type = BooleanType();
+        } else if (ints) {
+            op = k == Tok::And ? Op::AndInt : k == Tok::Or ? Op::OrInt : Op::XorInt;
+            type = IntegerType();
         }
         break;
-    }
     default: break;
     }
-    Fail(BadOperator, pos);
+    if (type == nullptr) Fail(BadOperator, pos);
+    return Link(op, type, std::move(l), std::move(r), pos);
+}
+
+ExprPtr Compiler::Link(Op op, const Type* type, ExprPtr l, ExprPtr r, std::size_t pos)
+{
+    auto* chain = dynamic_cast<ChainExpr*>(l.get());
+    if (chain == nullptr) l = Coerce(std::move(l), type, BadOperator);
+    r = Coerce(std::move(r), type, BadOperator);
+    // Constant texts: the right one appended to the left one in place, so that a chain of n
+    // constants is joined in time linear in its length (a text beyond the limit is left to fail
+    // when it runs).
+    auto* lc = dynamic_cast<ConstExpr*>(l.get());
+    auto* rc = dynamic_cast<ConstExpr*>(r.get());
+    if (op == Op::Concat && lc != nullptr && rc != nullptr &&
+        lc->value.Text().size() + rc->value.Text().size() <= limits_.maxStringBytes) {
+        lc->value.Text() += rc->value.Text();
+        lc->pos = pos;
+        return l;
+    }
+    std::unique_ptr<ChainExpr> c;
+    if (chain != nullptr) {
+        c.reset(static_cast<ChainExpr*>(l.release()));
+        if (!SameType(c->type, type)) c->links.push_back({Op::IntToReal, nullptr, pos}); // Integer to Real
+    } else {
+        c = std::make_unique<ChainExpr>();
+        c->start = l->start;
+        c->depth = l->depth + 1;
+        c->constant = l->constant;
+        c->calls = l->calls;
+        c->first = std::move(l);
+    }
+    c->type = type;
+    c->pos = pos;
+    c->depth = std::max(c->depth, r->depth + 1);
+    c->constant = c->constant && r->constant;
+    c->calls = c->calls || r->calls;
+    c->links.push_back({op, std::move(r), pos});
+    if (c->depth > kMaxExpressionDepth) Fail(OutOfMemory, pos);
+    return Fold(std::move(c));
 }
 
 ExprPtr Compiler::Factor()

@@ -29,6 +29,8 @@ const std::unordered_map<std::string, Tok>& Words()
         {"SET", Tok::Refused}, {"IN", Tok::Refused}, {"RAISE", Tok::Refused}, {"GOTO", Tok::Refused},
         {"LABEL", Tok::Refused}, {"FILE", Tok::Refused}, {"UNIT", Tok::Refused},
         {"INTERFACE", Tok::Refused}, {"IMPLEMENTATION", Tok::Refused}, {"ASM", Tok::Refused},
+        // Shifts.
+        {"SHL", Tok::Refused}, {"SHR", Tok::Refused},
     };
     return words;
 }

@@ -267,20 +267,14 @@ bool SamePlace(const Expr& a, const Expr& b)
 
 StmtPtr Compiler::ConcatAssignment(ExprPtr& target, ExprPtr& value, std::size_t pos)
 {
-    // The parts of a + b + c … along the chain's left side, and the operators between them.
-    std::vector<BinaryExpr*> chain;
-    ExprPtr* first = &value;
-    for (auto* b = dynamic_cast<BinaryExpr*>(first->get()); b != nullptr && b->op == Op::Concat;
-         b = dynamic_cast<BinaryExpr*>(first->get())) {
-        chain.push_back(b);
-        first = &b->left;
-    }
-    if (chain.empty()) return nullptr;
-    std::vector<ExprPtr*> parts{first};
+    // The parts of a + b + c … and the operators between them.
+    auto* chain = dynamic_cast<ChainExpr*>(value.get());
+    if (chain == nullptr || chain->type->kind != TypeKind::String) return nullptr;
+    std::vector<ExprPtr*> parts{&chain->first};
     std::vector<std::size_t> operators;
-    for (auto b = chain.rbegin(); b != chain.rend(); ++b) {
-        operators.push_back((*b)->pos);
-        parts.push_back(&(*b)->right);
+    for (ChainExpr::Link& link : chain->links) {
+        operators.push_back(link.pos);
+        parts.push_back(&link.operand);
     }
     std::size_t k = 0;
     while (k < parts.size() && !SamePlace(*target, **parts[k])) ++k;

@@ -187,10 +187,9 @@ bool UnaryExpr::Bool(Run& run) const { return !operand->Bool(run); }
 
 std::string UnaryExpr::Str(Run& run) const { return std::string(1, static_cast<char>(operand->Chr(run))); }
 
-std::int32_t BinaryExpr::Int(Run& run) const
+namespace {
+std::int32_t IntegerStep(Op op, std::int32_t a, std::int32_t b, std::size_t pos)
 {
-    std::int32_t a = left->Int(run);
-    std::int32_t b = right->Int(run);
     std::int32_t r = 0;
     switch (op) {
     case Op::AddInt:
@@ -217,10 +216,8 @@ std::int32_t BinaryExpr::Int(Run& run) const
     }
 }
 
-double BinaryExpr::Real(Run& run) const
+double RealStep(Op op, double a, double b, std::size_t pos)
 {
-    double a = left->Real(run);
-    double b = right->Real(run);
     double r = 0.0;
     switch (op) {
     case Op::AddReal: r = a + b; break;
@@ -236,7 +233,6 @@ double BinaryExpr::Real(Run& run) const
     return r;
 }
 
-namespace {
 template <typename T> bool Compare(Op op, const T& a, const T& b)
 {
     switch (op) {
@@ -251,17 +247,59 @@ template <typename T> bool Compare(Op op, const T& a, const T& b)
 }
 } // namespace
 
-bool BinaryExpr::Bool(Run& run) const
+std::int32_t ChainExpr::Int(Run& run) const
 {
-    switch (op) {
-    case Op::AndBool: return left->Bool(run) && right->Bool(run);
-    case Op::OrBool: return left->Bool(run) || right->Bool(run);
-    case Op::XorBool: {
-        bool a = left->Bool(run);
-        return a != right->Bool(run);
+    std::int32_t a = first->Int(run);
+    for (const Link& k : links) a = IntegerStep(k.op, a, k.operand->Int(run), k.pos);
+    return a;
+}
+
+double ChainExpr::Real(Run& run) const
+{
+    std::size_t k = 0;
+    double a = 0.0;
+    if (first->type->kind == TypeKind::Integer) {
+        // The Integer links up to the conversion.
+        std::int32_t i = first->Int(run);
+        for (; k < links.size() && links[k].op != Op::IntToReal; ++k)
+            i = IntegerStep(links[k].op, i, links[k].operand->Int(run), links[k].pos);
+        ++k;
+        a = i;
+    } else {
+        a = first->Real(run);
     }
-    default: break;
+    for (; k < links.size(); ++k) a = RealStep(links[k].op, a, links[k].operand->Real(run), links[k].pos);
+    return a;
+}
+
+bool ChainExpr::Bool(Run& run) const
+{
+    bool a = first->Bool(run);
+    for (const Link& k : links) {
+        switch (k.op) {
+        case Op::AndBool: a = a && k.operand->Bool(run); break;
+        case Op::OrBool: a = a || k.operand->Bool(run); break;
+        case Op::XorBool: a = a != k.operand->Bool(run); break;
+        default: Unreachable(k.pos);
+        }
     }
+    return a;
+}
+
+std::string ChainExpr::Str(Run& run) const
+{
+    std::string a = first->Str(run);
+    std::string temp;
+    for (const Link& k : links) {
+        const std::string& b = k.operand->StrRef(run, temp);
+        run.CheckLength(a.size() + b.size(), k.pos);
+        a += b;
+    }
+    return a;
+}
+
+bool CompareExpr::Bool(Run& run) const
+{
     switch (operands) {
     case TypeKind::Integer: {
         std::int32_t a = left->Int(run);
@@ -291,16 +329,6 @@ bool BinaryExpr::Bool(Run& run) const
     }
     default: Unreachable(pos);
     }
-}
-
-std::string BinaryExpr::Str(Run& run) const
-{
-    std::string a = left->Str(run);
-    std::string temp;
-    const std::string& b = right->StrRef(run, temp);
-    run.CheckLength(a.size() + b.size(), pos);
-    a += b;
-    return a;
 }
 
 // ---- Calls ----

@@ -229,10 +229,28 @@ struct UnaryExpr : Expr {
     std::string Str(Run& run) const override;
 };
 
-struct BinaryExpr : Expr {
-    Op op = Op::AddInt;
-    TypeKind operands = TypeKind::Integer; // of a comparison
+// a = b, a < b …: a comparison of two operands of one kind.
+struct CompareExpr : Expr {
+    Op op = Op::Eq;
+    TypeKind operands = TypeKind::Integer;
     ExprPtr left, right;
+    bool Bool(Run& run) const override;
+};
+
+// a + b - c …, a * b div c …, a and b or c …, s + t + u …: binary operators applied from the left,
+// all to operands of the chain's own type. The whole chain is one node that works its value out
+// in a loop, so that neither a long chain's evaluation nor its release takes a frame an operator:
+// only the nesting of parentheses, unary operators and calls makes an expression deep. An Integer
+// chain that meets a Real operand goes on as a Real chain after an IntToReal link.
+struct ChainExpr : Expr {
+    struct Link {
+        Op op = Op::AddInt;  // the operator, or IntToReal on the value of the links before
+        ExprPtr operand;     // the right operand (none for IntToReal)
+        std::size_t pos = 0; // of the operator
+    };
+    ExprPtr first;
+    std::vector<Link> links;
+    bool foldFailed = false; // a constant chain that fails when worked out fails when longer too
     std::int32_t Int(Run& run) const override;
     double Real(Run& run) const override;
     bool Bool(Run& run) const override;

@@ -73,6 +73,11 @@ TEST(ScriptBridge, ErrorsReportTheirTextAndPlace)
     EXPECT_EQ(SjisToUtf8(TheScriptRun().StatusText), " 'x' は正しい実数ではありません");
     EXPECT_EQ(b.Run("begin Writeln(IntToStrF('%s', 1)) end."), "");
     EXPECT_TRUE(b.Has("status: 書式 '%s' が引数と合いません"));
+    // The shifts are refused as the other words the language does not take.
+    b.Run("var i: Integer; begin i := 1 shl 3 end.");
+    EXPECT_FALSE(b.result);
+    EXPECT_EQ(SjisToUtf8(TheScriptRun().StatusText), " コマンドはサポートされません");
+    EXPECT_EQ(TheScriptRun().ErrorColumn, 30);
 }
 
 TEST(ScriptBridge, StopsWhileWaitingAndBeforeARun)

@@ -78,6 +78,8 @@ const ErrorCase kCompileErrors[] = {
     {"var i: Integer; begin if i in [1, 2] then end.", -32764, 1, 28},
     {"begin read(x) end.", -32764, 1, 7},
     {"unit U; begin end.", -32764, 1, 1},
+    {"var i: Integer; begin i := 1 shl 2 end.", -32764, 1, 30},
+    {"var i: Integer; begin i := i SHR 2 end.", -32764, 1, 30},
     {"var i: Integer; begin i := 1 div 0 end; begin end.", 10, 1, 39},
     {"const C = 10 div 0; begin end.", -32765, 1, 14},
     {"const C = 2147483647 + 1; begin end.", -32766, 1, 22},

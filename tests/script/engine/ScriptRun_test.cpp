@@ -112,11 +112,47 @@ TEST(ScriptRun, HostileTextsEndInAnErrorNotACrash)
     EXPECT_EQ(h.Run("var a: " + Repeat("array[1..1] of ", 200000) + "Integer; begin end.").code, -32758);
     EXPECT_EQ(h.Run("begin " + Repeat("if True then ", 200000) + "; end.").code, -32758);
     EXPECT_EQ(h.Run(Repeat("procedure P; ", 200000) + "begin end.").code, -32758);
-    // A long chain of operators builds a deep tree: refused when it is compiled.
-    EXPECT_EQ(h.Run("var i: Integer; begin i := i" + Repeat(" + i", 5000) + " end.").code, -32758);
-    EXPECT_EQ(h.Run("var i: Integer; begin i := i" + Repeat(" + i", 500) + " end.").code, 0);
     // Constants fold as they are read: a long constant chain is no deep tree.
     EXPECT_EQ(h.Run("var i: Integer; begin i := 0" + Repeat(" + 1", 5000) + "; Writeln(IntToStr(i)) end.").Joined(), "5000");
+}
+
+// A flat chain of operators is no deep tree, however long: only nesting is limited.
+TEST(ScriptRun, LongChainsOfOperators)
+{
+    ScriptHarness h;
+    for (const int terms : {1000, 10000}) {
+        const std::string n = std::to_string(terms);
+        SCOPED_TRACE(n);
+        // i := i + 1 + 1 … + 1, the operators after the variable.
+        ScriptOutcome o = h.Run("var i: Integer; begin i := 0; i := i" + Repeat(" + 1", terms) + "; Writeln(IntToStr(i)) end.");
+        EXPECT_EQ(o.code, 0);
+        EXPECT_EQ(o.Joined(), n);
+        // Operators of two levels, an Integer chain going on as Real, Booleans, texts.
+        o = h.Run("var i: Integer; r: Double; begin i := 2; r := i" + Repeat(" * 1 - i div 2 + 1", terms) +
+                  " + 0.5 / 2" + Repeat(" + i", terms) + "; Writeln(FloatToStr(r)) end.");
+        EXPECT_EQ(o.code, 0);
+        EXPECT_EQ(o.Joined(), std::to_string(2 + 2 * terms) + ".25");
+        o = h.Run("var b: Boolean; begin b := False" + Repeat(" or b", terms) + " or not b" + Repeat(" and True", terms) +
+                  "; if b then Writeln('T') end.");
+        EXPECT_EQ(o.Joined(), "T");
+        o = h.Run("var s, t: string; begin t := 'x'; s := t" + Repeat(" + t", terms - 1) + "; Writeln(IntToStr(Length(s))) end.");
+        EXPECT_EQ(o.Joined(), n);
+    }
+    // A fault in a chain is reported at its operator; an overflow part way along a constant chain
+    // stops the run there.
+    ScriptOutcome o = h.Run("var i: Integer; begin i := 0; i := i + 1 + 2147483647 + 1 end.");
+    EXPECT_EQ(o.code, -32766);
+    EXPECT_EQ(o.column, 42);
+    o = h.Run("var i: Integer; begin i := 2147483647 + 1" + Repeat(" + 1", 10000) + " end.");
+    EXPECT_TRUE(o.compiled);
+    EXPECT_EQ(o.code, -32766);
+    EXPECT_EQ(o.column, 39);
+    // Nesting is what is limited.
+    EXPECT_EQ(h.Run("var i: Integer; begin i := " + Repeat("(i + ", 999) + "i" + Repeat(")", 999) + " end.").code, 0);
+    EXPECT_EQ(h.Run("var i: Integer; begin i := " + Repeat("(i + ", 1000) + "i" + Repeat(")", 1000) + " end.").code, -32758);
+    // A constant text of 200,000 parts is joined as it is read.
+    o = h.Run("const S = 'ab'" + Repeat(" + 'cd'", 199999) + "; begin Writeln(IntToStr(Length(S))) end.");
+    EXPECT_EQ(o.Joined(), "400000");
 }
 
 TEST(ScriptRun, CapacityLimits)
