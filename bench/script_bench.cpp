@@ -108,6 +108,31 @@ void BM_ScriptStringBuilding(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptStringBuilding)->Unit(benchmark::kMillisecond);
 
+// Runs subject in the timed part of every iteration and yardstick beside it untimed, and sets the
+// counters: ratio (subject's time over the yardstick's) and perItem (subject's nanoseconds for each
+// of the n items an iteration does).
+void TimeBesideYardstick(benchmark::State& state, std::int64_t n, const std::function<void()>& subject,
+                         const std::function<void()>& yardstick, const char* ratio, const char* perItem)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration subjectTime{}, yardstickTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        subject();
+        subjectTime += Clock::now() - start;
+        state.PauseTiming();
+        start = Clock::now();
+        yardstick();
+        yardstickTime += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    state.counters[ratio] = std::chrono::duration<double>(subjectTime).count() /
+                            std::chrono::duration<double>(yardstickTime).count();
+    state.counters[perItem] =
+        std::chrono::duration<double, std::nano>(subjectTime).count() / static_cast<double>(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // n statements of one kind that grow a string, each run beside the same loop of s := s + a in the
 // same iteration: vs_append is the ratio of their times. A chain that appends in place keeps the
 // ratio flat as n doubles; prepending moves the whole text every statement, so its ratio doubles
@@ -135,23 +160,8 @@ void BM_ScriptStringGrowth(benchmark::State& state, const char* statement)
         std::vector<char> block(4u << 20, 1);
         benchmark::DoNotOptimize(block.data());
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration subjectTime{}, yardstickTime{};
-    for (auto _ : state) {
-        auto start = Clock::now();
-        subject.RunScript();
-        subjectTime += Clock::now() - start;
-        state.PauseTiming();
-        start = Clock::now();
-        yardstick.RunScript();
-        yardstickTime += Clock::now() - start;
-        state.ResumeTiming();
-    }
-    state.counters["vs_append"] = std::chrono::duration<double>(subjectTime).count() /
-                                  std::chrono::duration<double>(yardstickTime).count();
-    state.counters["ns_per_statement"] =
-        std::chrono::duration<double, std::nano>(subjectTime).count() / static_cast<double>(state.iterations() * n);
-    state.SetItemsProcessed(state.iterations() * n);
+    TimeBesideYardstick(
+        state, n, [&] { subject.RunScript(); }, [&] { yardstick.RunScript(); }, "vs_append", "ns_per_statement");
 }
 BENCHMARK_CAPTURE(BM_ScriptStringGrowth, append_chain, "s := s + a + b")
     ->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -185,23 +195,15 @@ void BM_ScriptConstantConcatenation(benchmark::State& state)
     const std::int64_t n = state.range(0);
     const std::string text = ConstantConcatenation(n);
     ScriptEngine engine;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration subjectTime{}, yardstickTime{};
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (!engine.SetText(text)) state.SkipWithError("the script did not compile");
-        subjectTime += Clock::now() - start;
-        state.PauseTiming();
-        start = Clock::now();
-        if (JoinQuotedParts(text) != static_cast<std::size_t>(2 * n)) state.SkipWithError("the parts were not joined");
-        yardstickTime += Clock::now() - start;
-        state.ResumeTiming();
-    }
-    state.counters["vs_loop"] = std::chrono::duration<double>(subjectTime).count() /
-                                std::chrono::duration<double>(yardstickTime).count();
-    state.counters["ns_per_part"] =
-        std::chrono::duration<double, std::nano>(subjectTime).count() / static_cast<double>(state.iterations() * n);
-    state.SetItemsProcessed(state.iterations() * n);
+    TimeBesideYardstick(
+        state, n,
+        [&] {
+            if (!engine.SetText(text)) state.SkipWithError("the script did not compile");
+        },
+        [&] {
+            if (JoinQuotedParts(text) != static_cast<std::size_t>(2 * n)) state.SkipWithError("the parts were not joined");
+        },
+        "vs_loop", "ns_per_part");
 }
 BENCHMARK(BM_ScriptConstantConcatenation)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
