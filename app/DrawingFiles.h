@@ -24,9 +24,8 @@ inline constexpr const char* kOverwriteQuestionSuffix = "\n上書きしますか
 inline constexpr const char* kPackQuestion = "データベース圧縮しますか。";
 inline constexpr const char* kBackupDeleteQuestion = "バックアップファイル削除しますか。";
 // File chooser filters and titles.
-inline constexpr const char* kOpenDrawingFilter = "ＺＲＣＡＤ 形式 (*.DG4 *.dg4)";
-inline constexpr const char* kPreviewDrawingFilter = "ＺＲＣＡＤ 形式(*.DG4)|*.DG4"; // the preview dialog's form
-inline constexpr const char* kSaveDrawingFilter = "ZRCAD V4 ﾌｧｲﾙ形式 (*.DG4 *.dg4)";
+// The drawing file type, under one name in the open and the save dialog.
+inline constexpr const char* kDrawingFilter = "ＺＲＣＡＤ 形式(*.DG4)|*.DG4";
 inline constexpr const char* kOpenDrawingTitle = "開く";
 inline constexpr const char* kSaveDrawingTitle = "名前を付けて保存";
 

@@ -137,10 +137,7 @@ void TKeyActions::Update()
 void TKeyActions::RunCommandAction(const char* name)
 {
     if (!KeyActionAllowed()) return; // CAM job or script run: a beep
-    const KeyActionSpec* spec = FindKeyAction(name);
-    panel_->SetActiveTab(spec->tab);
-    panel_->PressCommandButton(spec->id);
-    KeyActionStart(ActiveDrawingWindow(), *spec);
+    panel_->StartCommandShown(ActiveDrawingWindow(), FindKeyAction(name)->id);
 }
 
 void TKeyActions::AcDeleteExecute() { RunCommandAction("AcDelete"); }

@@ -206,6 +206,15 @@ void TToolPanel::PressCommandButton(CommandId id)
     if (QAbstractButton* b = Button(spec->name)) b->setChecked(true);
 }
 
+void TToolPanel::StartCommandShown(DrawingWindow* window, CommandId id)
+{
+    const CommandButtonSpec* spec = FindCommandButton(id);
+    if (!spec) return;
+    SetActiveTab(spec->tab);
+    PressCommandButton(id);
+    ::CommandButtonClick(window, id);
+}
+
 void TToolPanel::ApplySettings()
 {
     const SettingsBlock& s = Settings();

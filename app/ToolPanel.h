@@ -53,6 +53,11 @@ public:
     QAbstractButton* Button(std::string_view name) const;
     // Presses the button of a command in its tab's radio group; nothing is started.
     void PressCommandButton(CommandId id);
+    // The one way the program itself chooses a drafting command: the command's tab becomes the
+    // active one (without the tab-change handling), its button is pressed, it becomes the tab's
+    // last command, and it starts in the window (a running interrupting function is ended
+    // first); without a window it is only remembered. The panel then shows the command that runs.
+    void StartCommandShown(DrawingWindow* window, CommandId id);
 
     // Takes the state the settings load decided: TextSlantSwitch from SlantSwitch,
     // DimSetCenterBtn from DIM DimSetCenter, the SetTextSize caption from NoteTextSize, and the

@@ -15,13 +15,12 @@
 #include "platform/QtClipboard.h"
 #include "platform/QtDwgLoader.h"
 #include "platform/QtEventPump.h"
+#include "platform/QtTranslations.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
 #include "platform/base/EventPump.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -95,9 +94,7 @@ int WorkstationMain(int argc, char* argv[], const std::function<void(TZrCadForm&
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zrcad"));
     // Qt's own dialogs (file chooser, print dialog, standard buttons) speak Japanese as ours do.
-    QTranslator qtJapanese;
-    if (qtJapanese.load(QStringLiteral("qt_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtJapanese);
+    InstallJapaneseTranslations(app);
     const QString file = CommandLineFile(QApplication::arguments());
 
     SingleInstance instance;

@@ -5,6 +5,9 @@
 #include "app/DialogRegistry.h"
 #include "app/PageList.h"
 #include "app/SplashDlg.h"
+#include "app/ToolPanel.h"
+#include "app/ToolPanelAttach.h"
+#include "engine/CommandButtons.h"
 #include "engine/CommandEngine.h"
 #include "engine/EngineScreen.h"
 #include "engine/NeighbourServices.h"
@@ -332,9 +335,14 @@ TChildForm* TZrCadForm::NewDrawingWindow(const QString& caption)
     MdiArea->setActiveSubWindow(sub);
     if (lastActive_ != form) ChildActivated(sub);
     if (DrawingWindowCount() == 1) {
-        ToolPanel->setCurrentWidget(Point);
-        if (auto* point1 = findChild<QAbstractButton*>(QStringLiteral("Point1"))) point1->setChecked(true);
-        StartCommand(form->Window(), RestartCommandId);
+        // The first window starts the point command, which the panel shows on its tab.
+        const CommandId point = CommandButtonsOf(ToolTab::Point).front().id;
+        if (TToolPanel* panel = AttachedPanelsOf(this).toolPanel) {
+            panel->StartCommandShown(&form->Window(), point);
+        } else {
+            ToolPanel->setCurrentWidget(Point);
+            StartCommand(form->Window(), point);
+        }
     }
     emit DrawingWindowCreated(form);
     return form;

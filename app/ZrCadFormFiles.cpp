@@ -62,8 +62,8 @@ void TZrCadForm::FileOpenItemClick()
     const SettingsBlock& cfg = Settings();
     std::string path;
     if (ExchangeServices* exchange = Neighbours().exchange) {
-        path = exchange->ChooseDrawingWithPreview("", cfg.Dg4Folder, kPreviewDrawingFilter, "DG4");
-    } else if (auto chosen = Services().ChooseOpenFile(kOpenDrawingTitle, cfg.Dg4Folder, kOpenDrawingFilter)) {
+        path = exchange->ChooseDrawingWithPreview("", cfg.Dg4Folder, kDrawingFilter, "DG4");
+    } else if (auto chosen = Services().ChooseOpenFile(kOpenDrawingTitle, cfg.Dg4Folder, kDrawingFilter)) {
         path = *chosen;
     }
     if (path.empty()) return;
@@ -192,7 +192,7 @@ void TZrCadForm::AcSaveAsExecute()
     TChildForm* form = ActiveChild();
     if (!form) return;
     auto chosen =
-        Services().ChooseSaveFile(kSaveDrawingTitle, Settings().Dg4Folder, kSaveDrawingFilter, std::string());
+        Services().ChooseSaveFile(kSaveDrawingTitle, Settings().Dg4Folder, kDrawingFilter, std::string());
     if (!chosen || chosen->empty()) return;
     fs::path path(*chosen);
     if (!path.has_extension()) path += ".DG4";

@@ -341,9 +341,7 @@ bool KeyActionAllowed()
 void KeyActionStart(DrawingWindow* active, const KeyActionSpec& action)
 {
     SetTabLastCommand(action.tab, action.id);
-    if (!active) return;
-    if (active->InterruptId != 0) EndInterrupt(*active);
-    StartCommand(*active, action.id);
+    CommandButtonClick(active, action.id);
 }
 
 bool InterruptButtonClick(DrawingWindow* active, int id, bool pressed)

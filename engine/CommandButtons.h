@@ -130,8 +130,8 @@ bool ToolPanelChanging();
 void ToolPanelChange(DrawingWindow* active, ToolTab tab);
 
 // A keyboard action: refused with a beep (false) while PanelLocked(). Otherwise the caller makes
-// the action's tab active and presses its button; this remembers the id for the tab, ends a
-// running interrupting function and starts the command.
+// the action's tab active and presses its button; KeyActionStart (as CommandButtonClick)
+// remembers the id for the tab, ends a running interrupting function and starts the command.
 bool KeyActionAllowed();
 void KeyActionStart(DrawingWindow* active, const KeyActionSpec& action);
 

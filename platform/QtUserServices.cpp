@@ -1,6 +1,8 @@
 #include "platform/QtUserServices.h"
 
+#include "platform/FileDialogFilters.h"
 #include "platform/QtText.h"
+#include "platform/base/MessageLines.h"
 #include "platform/base/ProgramFolders.h"
 
 #include <QAbstractButton>
@@ -8,13 +10,62 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// The text of a message box in lines that end between words or after Japanese punctuation, each
+// narrow enough that the box does not break it again. A word too wide for a line of its own is
+// joined up (U+2060 between its characters), so that the box cannot break it either.
+QString BoxText(const QMessageBox& box, const std::string& text)
+{
+    // A text written with CR LF line ends shows one line break for each.
+    std::string plain = text;
+    for (std::size_t at; (at = plain.find("\r\n")) != std::string::npos;) plain.erase(at, 1);
+    QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QFontMetrics metrics = label ? label->fontMetrics() : box.fontMetrics();
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    // The box breaks lines itself once it would grow wider than half the screen (500 pixels at
+    // most); the icon, the spaces and the margins take what the text does not.
+    int around = 120;
+    if (label && box.layout()) {
+        // Measured with a text wider than the buttons below it.
+        label->setText(QString(80, QLatin1Char('M')));
+        around = box.layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
+    }
+    const int width = std::max(std::min(screenWidth / 2, 500) - around - 8, 160);
+    const auto widthOf = [&metrics](std::string_view line) { return metrics.horizontalAdvance(ToQString(line)); };
+    QStringList lines;
+    for (const std::string& line : MessageLines(plain, width, widthOf)) {
+        QString shown = ToQString(line);
+        if (metrics.horizontalAdvance(shown) > width) {
+            const QList<uint> points = shown.toUcs4();
+            shown.clear();
+            for (qsizetype i = 0; i < points.size(); ++i) {
+                if (i > 0) shown += QChar(0x2060);
+                const char32_t c = points[i];
+                shown += QString::fromUcs4(&c, 1);
+            }
+        }
+        lines << shown;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 void QtUserServices::Beep() { QApplication::beep(); }
 
@@ -31,8 +82,6 @@ MsgResult QtUserServices::MessageBox(const std::string& text, MsgButtons buttons
 {
     QMessageBox box(parent_);
     box.setWindowTitle(ToQString(caption));
-    // A text written with CR LF line ends shows one line break for each.
-    box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     switch (icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -81,6 +130,7 @@ MsgResult QtUserServices::MessageBox(const std::string& text, MsgButtons buttons
         if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf8(text));
     box.setDefaultButton(def);
     box.setEscapeButton(escape);
+    box.setText(BoxText(box, text)); // once the icon and the buttons take their room
     switch (box.exec()) {
     case QMessageBox::Ok:
         return MsgResult::Ok;
@@ -104,21 +154,12 @@ std::optional<std::string> QtUserServices::AskText(const std::string& caption, c
 }
 
 namespace {
-// "図面ファイル (*.DG4)|..." style filters with '|' separators are accepted as well as Qt's ";;".
+// The system's "description|pattern|..." filters as the file dialogs of the program name them;
+// Qt's own "name (patterns);;name (patterns)" form passes as it is.
 QString QtFilter(const std::string& filter)
 {
-    QString f = ToQString(filter);
-    if (f.contains(QLatin1Char('|')) && !f.contains(QLatin1String(";;"))) {
-        // "Name|*.EXT|Name2|*.E2" pairs.
-        QStringList parts = f.split(QLatin1Char('|'));
-        QStringList out;
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-            QString patterns = parts[i + 1];
-            patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-            out << parts[i] + QLatin1String(" (") + patterns + QLatin1Char(')');
-        }
-        return out.join(QLatin1String(";;"));
-    }
+    const QString f = ToQString(filter);
+    if (f.contains(QLatin1Char('|')) && !f.contains(QLatin1String(";;"))) return DialogNameFilters(f).join(QLatin1String(";;"));
     return f;
 }
 // The folder a chooser starts in: the folder itself (a fixed folder of the data root is made

@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractItemView>
 #include <QGridLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -35,12 +38,29 @@ void TCADOpenDialog::DoSelectionChange(const QString& path)
     } else {
         return;
     }
+    shown_ = info.absoluteFilePath();
     preview_->AutoScaleToPaint();
+}
+
+void TCADOpenDialog::ShowChosenFile()
+{
+    const QStringList chosen = selectedFiles();
+    if (chosen.size() == 1 && QFileInfo(chosen.front()).absoluteFilePath() != shown_) DoSelectionChange(chosen.front());
 }
 
 void TCADOpenDialog::showEvent(QShowEvent* event)
 {
+    if (!followsKeys_) {
+        // A name typed into the name box selects its entry in the list without making it the
+        // current one; the selection and the name box tell what the keys chose.
+        followsKeys_ = true;
+        if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")); list && list->selectionModel())
+            connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TCADOpenDialog::ShowChosenFile);
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, &TCADOpenDialog::ShowChosenFile);
+    }
     if (!preview_) {
+        shown_.clear();
         preview_ = new TCADPanel(this);
         preview_->SetColor(0xFFFFFF);
         preview_->setFixedWidth(kPreviewWidth);

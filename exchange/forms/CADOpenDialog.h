@@ -19,6 +19,9 @@ public:
     // The selected entry changed: an existing drawing, symbol or DXF file fills the panel; any
     // other name leaves the panel as it is.
     void DoSelectionChange(const QString& path);
+    // The file the dialog would open now, however it was chosen (a click, the arrow keys, a name
+    // typed into the file-name box), goes to DoSelectionChange.
+    void ShowChosenFile();
     // The panel while the dialog is shown (nullptr otherwise).
     TCADPanel* Preview() const { return preview_; }
 
@@ -31,6 +34,8 @@ protected:
 
 private:
     QPointer<TCADPanel> preview_;
+    QString shown_;            // the file the panel shows (keys read it again only when another is chosen)
+    bool followsKeys_ = false; // the file list and the name box are watched
 };
 
 class TCADSaveDialog : public TCADOpenDialog {

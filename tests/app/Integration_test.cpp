@@ -552,7 +552,7 @@ TEST_F(IntegrationTest, FileOpenAndSymbolInputUseThePreviewDialog)
     CADOpenDialogRunner() = saved;
 
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].filter, QString::fromUtf8(kPreviewDrawingFilter));
+    EXPECT_EQ(seen[0].filter, QString::fromUtf8(kDrawingFilter));
     EXPECT_EQ(seen[0].folder.toStdString(), Settings().Dg4Folder);
     EXPECT_EQ(seen[0].ext, QStringLiteral("DG4"));
     EXPECT_EQ(seen[1].filter, QString::fromUtf8("ＺＲＣＡＤシンボル形式(*.ZRS)|*.ZRS"));

@@ -246,6 +246,45 @@ TEST_F(ZrCadFormTest, DroppedFilesOpenTheDrawingsAndCloseTheWindowsOfTheOthers)
     EXPECT_EQ(form->History().Places[2], "");
 }
 
+// A file refused as not a drawing (empty, or text named *.DG4): File Open and the history keep
+// the empty window titled with its path, as the drawing windows' rules say; nothing is saved over
+// the file without the user's consent, and a dropped one opens no window.
+TEST_F(ZrCadFormTest, ARefusedFileIsNeverReplacedWithoutConsent)
+{
+    const fs::path empty = home.Root() / "EMPTY.DG4";
+    const fs::path text = home.Root() / "NOTES.DG4";
+    WriteBytes(empty.string(), "");
+    WriteBytes(text.string(), "not a drawing\n");
+    for (const fs::path& file : {empty, text}) {
+        SCOPED_TRACE(file.string());
+        const std::string bytes = ReadBytes(file.string());
+        user.services.messages.clear();
+        form->OpenDrawingFile(QString::fromStdString(file.string()));
+        ASSERT_TRUE(Said(kWrongFormatMessage));
+        TChildForm* child = form->ActiveChild();
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->Caption(), QString::fromStdString(file.string()));
+        EXPECT_EQ(child->Window().EntityCount, 0);
+        form->UpdateActions();
+        EXPECT_FALSE(form->AcOverWrite->isEnabled()); // unchanged: nothing to save
+
+        AddLine(child->Window(), false, 0, 0, 10, 0);
+        child->SetModified(true);
+        form->UpdateActions();
+        user.services.answers = {MsgResult::No};
+        form->AcOverWrite->trigger();
+        EXPECT_EQ(user.services.messages.back().text, file.string() + kOverwriteQuestionSuffix);
+        EXPECT_EQ(ReadBytes(file.string()), bytes);
+        EXPECT_TRUE(child->IsModified());
+        child->SetModified(false);
+        form->SubWindowOf(child)->close();
+        Flush();
+    }
+    form->DropFiles({QString::fromStdString(empty.string()), QString::fromStdString(text.string())});
+    Flush();
+    EXPECT_EQ(form->DrawingWindowCount(), 0);
+}
+
 TEST_F(ZrCadFormTest, AHandedOverFileOpensInANewWindowTitledWithItsPath)
 {
     const std::string a = Drawing("with space/PART.DG4", 2);

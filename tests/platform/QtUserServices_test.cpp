@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -52,6 +53,40 @@ TEST(QtUserServices, MessageBoxShowsCaptionAndReturnsTheAnswer)
     s.MessageBox("x", MsgButtons::Ok, MsgIcon::None, "警告");
     EXPECT_EQ(answer.title, QString::fromUtf8("警告"));
     EXPECT_EQ(answer.icon, QMessageBox::NoIcon);
+}
+
+// A long question goes onto new lines between words and after Japanese punctuation: the box shows
+// the lines as they are (it does not break them again), "ません。" stays whole.
+TEST(QtUserServices, ALongQuestionWrapsAfterPunctuationNeverInsideAWord)
+{
+    App();
+    QtUserServices s;
+    const std::string question =
+        "/home/zrcad/図面/加工部品/ダイプレート/DP-2024-0815-上型.DG4"
+        "\nこの図面はファイルが壊れていたため、読み込めた部分しか読み込んでいません。\n"
+        "上書きすると読み込めなかった部分は失われます。上書きしますか。";
+    QString shown;
+    bool wraps = true;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        wraps = label->wordWrap();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(s.MessageBox(question, MsgButtons::YesNo, MsgIcon::Question), MsgResult::No);
+    EXPECT_FALSE(wraps) << shown.toStdString();
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    EXPECT_GT(lines.size(), 3);
+    // Nothing lost or added but line ends; each line ends where a line may end.
+    EXPECT_EQ(QString(shown).remove(QLatin1Char('\n')).toStdString(),
+              QString::fromStdString(question).remove(QLatin1Char('\n')).toStdString());
+    for (const QString& line : lines) {
+        const QChar last = line.back();
+        EXPECT_TRUE(QStringLiteral("/、。").contains(last) || line.endsWith(QStringLiteral(".DG4"))) << line.toStdString();
+    }
 }
 
 // The text question shows caption, prompt and the proposed text; OK gives the edited text, Cancel

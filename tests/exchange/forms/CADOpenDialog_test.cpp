@@ -9,8 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -87,6 +91,55 @@ TEST(CADOpenDialog, SelectionsFillOrKeepThePanel)
     d.DoSelectionChange(Path(home.Root()));                 // a folder too
     EXPECT_EQ(panel->State().RecordLength(), 1);
     d.DoSelectionChange(Path(home.Root() / "X.DXF")); // the extension compared in lower case
+    EXPECT_EQ(panel->State().RecordLength(), 2);
+    d.hide();
+}
+
+// The preview follows the file the dialog would open however it was chosen: a name typed into the
+// name box, the arrow keys in the list.
+TEST(CADOpenDialog, ThePreviewFollowsTheKeyboard)
+{
+    App();
+    TestHome home;
+    WriteDxf(home.Root() / "a.dxf", kLine);
+    WriteDxf(home.Root() / "b.dxf", kLine + kCircle);
+    fs::copy_file(fs::path(ZR_FIXTURES) / "drawing" / "sample.DG4", home.Root() / "sample3.DG4");
+    TCADOpenDialog d;
+    d.setDirectory(Path(home.Root()));
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.show();
+    auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
+    auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(list && name);
+    for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 3; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 3);
+    const TCADPanel* panel = d.Preview();
+    ASSERT_NE(panel, nullptr);
+    auto press = [](QWidget* w, int key, const QString& text = QString()) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &up);
+        QApplication::processEvents();
+    };
+
+    name->setFocus();
+    for (QChar c : QStringLiteral("sample3.DG4")) press(name, c.toUpper().unicode(), QString(c));
+    EXPECT_GT(panel->State().RecordLength(), 2);
+
+    // The arrow keys walk the list (a.dxf, b.dxf, sample3.DG4 in name order).
+    name->clear();
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+    EXPECT_EQ(panel->State().RecordLength(), 1);
+    press(list, Qt::Key_Down);
+    EXPECT_EQ(panel->State().RecordLength(), 2);
+    press(list, Qt::Key_Down);
+    EXPECT_GT(panel->State().RecordLength(), 2);
+    press(list, Qt::Key_Up);
     EXPECT_EQ(panel->State().RecordLength(), 2);
     d.hide();
 }
