@@ -309,10 +309,12 @@ void SplitAgainst(ClassificationSet& set, const IndexedEdges& otherEdges)
             std::sort(cuts.begin(), cuts.end());
             cuts.push_back(e->curve->end.t);
             double from = e->curve->start.t;
-            for (double to : cuts) {
+            for (double cut : cuts) {
+                // A cut a rounding step beyond an end of the span cuts nothing.
+                double to = std::min(cut, e->curve->end.t);
                 if (to <= from)
                     continue;
-                CurveRecord* span = CopyCurveSpanT(e->curve, from, std::min(to, e->curve->end.t));
+                CurveRecord* span = CopyCurveSpanT(e->curve, from, to);
                 from = to;
                 if (span == nullptr)
                     continue;

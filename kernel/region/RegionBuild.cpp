@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kernel/curve/CurveBuild.h"
@@ -12,6 +14,7 @@
 #include "kernel/curve/KernelMemory.h"
 #include "kernel/curve/PolylineCurve.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/BoxIndex.h"
 #include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopEditing.h"
 #include "kernel/region/PointLocation.h"
@@ -84,11 +87,30 @@ bool NestEntryBefore(void* pa, void* pb)
     return a->ccw != 0;
 }
 
-// Inside a loop geometrically: a counter-clockwise loop answers 0 there, a clockwise one 1.
-bool GeometricallyInside(const LoopRecord* loop, bool ccw, const Point2D& p, LoopIndexCache& index)
+// Whether the box holds the other box (within KernelEps).
+bool BoxHolds(const BoundingBox& outer, const BoundingBox& inner)
 {
-    int code = index.Locate(loop, p);
-    return ccw ? code == PointInside : code == PointOutside;
+    return inner.xmin >= outer.xmin - KernelEps && inner.ymin >= outer.ymin - KernelEps && inner.xmax <= outer.xmax + KernelEps &&
+           inner.ymax <= outer.ymax + KernelEps;
+}
+
+// Whether a loop lies inside another one (of the given orientation) that it does not cross: the
+// middle of the first of its edges that does not lie on the other loop decides, so loops that
+// touch at vertices are told apart. A loop lying wholly on the other counts as inside it when
+// asked to (so that of two equal loops one holds the other).
+bool LoopLiesInside(const LoopRecord* inner, const LoopRecord* outer, bool outerCcw, bool onMeansInside, LoopIndexCache& index)
+{
+    if (inner->edges == nullptr)
+        return false;
+    for (KernelListNode* n = inner->edges->first; n != nullptr; n = n->next) {
+        Point2D p;
+        if (!EdgeMidPoint(static_cast<EdgeRecord*>(n->item), &p))
+            continue;
+        int code = index.Locate(outer, p);
+        if (code == PointInside || code == PointOutside)
+            return outerCcw ? code == PointInside : code == PointOutside;
+    }
+    return onMeansInside;
 }
 
 // The nearest of the four ways a curve from s to e can meet a chain running from head to tail,
@@ -269,7 +291,9 @@ namespace {
 // list.
 class CurveEnds {
 public:
-    CurveEnds(const KernelList* curves, double gap) : gap_(gap)
+    // Oriented: every curve runs with its material on the left, and chains keep the curves'
+    // directions.
+    CurveEnds(const KernelList* curves, double gap, bool oriented = false) : gap_(gap), oriented_(oriented)
     {
         entries_.reserve(static_cast<size_t>(curves->count));
         double reach = 0.0;
@@ -301,6 +325,33 @@ public:
                 AddEnd(Key(entries_[i].s.x, entries_[i].s.y), static_cast<int>(i));
                 AddEnd(Key(entries_[i].e.x, entries_[i].e.y), static_cast<int>(i));
             }
+        PairCrowdedEnds();
+    }
+
+    // Whether some vertex holds more than two curve ends.
+    bool Crowded() const { return !vertexEnds_.empty(); }
+
+    // The number of the curve's entry (-1 when it is not in the grid).
+    int EntryOf(const CurveRecord* curve) const
+    {
+        if (found_ >= 0 && entries_[static_cast<size_t>(found_)].curve == curve)
+            return found_;
+        for (size_t i = firstLeft_; i < entries_.size(); ++i)
+            if (entries_[i].curve == curve)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // The entry the last successful search found.
+    int Found() const { return found_; }
+
+    // The crowded vertex at which an edge of the curve starts running (direction 1 from the
+    // curve's start, -1 from its end); -1 at an ordinary vertex.
+    int StartVertex(const CurveRecord* curve, int direction) const
+    {
+        auto it = entryOfCurve_.find(curve);
+        if (it == entryOfCurve_.end())
+            return -1;
+        return vertex_[static_cast<size_t>(2 * it->second + (direction == -1 ? 1 : 0))];
     }
 
     // The curve leaves: found by the last search, or looked for from the first curve still there.
@@ -320,8 +371,12 @@ public:
     }
 
     // FindNearestCurveEnd's choice when it lies within the gap (the nearest, the first in the list
-    // among equals); null when no end lies within the gap of the head or the tail.
-    KernelListNode* Nearest(const Point2D& head, const Point2D& tail, Point2D* start, Point2D* end, double* distance, int* code)
+    // among equals); null when no end lies within the gap of the head or the tail. The chain's
+    // head and tail are the ends numbered headEnd and tailEnd (2 * entry, + 1 for a curve's end;
+    // -1 when not known): at a crowded vertex a chain end goes on only with its partner, and an
+    // end paired there is taken by its partner only.
+    KernelListNode* Nearest(const Point2D& head, const Point2D& tail, int headEnd, int tailEnd, Point2D* start, Point2D* end,
+                            double* distance, int* code)
     {
         candidates_.clear();
         Gather(head);
@@ -335,7 +390,28 @@ public:
                 continue;
             const Entry& c = entries_[static_cast<size_t>(candidates_[k])];
             int cc = 0;
-            const double d = NearestEndPairing(tail, head, c.s, c.e, Distance2D, &cc);
+            double d = 0.0;
+            if (vertexEnds_.empty() && !oriented_) {
+                d = NearestEndPairing(tail, head, c.s, c.e, Distance2D, &cc);
+            } else {
+                int first = 2 * candidates_[k];
+                d = HUGE_VAL;
+                const std::pair<int, int> pairings[4] = {{CurveStartAtTail, tailEnd}, {CurveEndAtTail, tailEnd},
+                                                         {CurveStartAtHead, headEnd}, {CurveEndAtHead, headEnd}};
+                for (int i = 0; i < 4; ++i) {
+                    bool atStart = (i % 2) == 0;
+                    int curveEnd = first + (atStart ? 0 : 1);
+                    if ((oriented_ && (i == 1 || i == 2)) || !MayMeet(pairings[i].second, curveEnd))
+                        continue;
+                    double x = Distance2D(i < 2 ? tail : head, atStart ? c.s : c.e);
+                    if (x < d) {
+                        d = x;
+                        cc = pairings[i].first;
+                    }
+                }
+                if (!(d < HUGE_VAL))
+                    continue;
+            }
             if (best < 0 || d < bestDistance) {
                 best = candidates_[k];
                 bestDistance = d;
@@ -402,6 +478,139 @@ private:
         slot.first = static_cast<int>(endEntry_.size()) - 1;
     }
 
+    // Whether the chain end may go on with the curve end.
+    bool MayMeet(int chainEnd, int curveEnd) const
+    {
+        if (chainEnd < 0 || partner_.empty())
+            return true;
+        int partner = partner_[static_cast<size_t>(chainEnd)];
+        return partner >= 0 ? partner == curveEnd : partner_[static_cast<size_t>(curveEnd)] < 0;
+    }
+
+    // The vertices where more than two curve ends meet within the gap. At a vertex of an even
+    // number of ends, the ends are ordered by the direction in which their curves leave it (a
+    // tangent leaving to the left of another after it on equal directions), and each is paired
+    // with its neighbour in that order, the first with the second, the third with the fourth:
+    // loops through the vertex then touch there and never cross, whatever the order of the
+    // curves. A vertex of an odd number of ends pairs nothing.
+    void PairCrowdedEnds()
+    {
+        size_t ends = 2 * entries_.size();
+        std::vector<int> root(ends);
+        for (size_t i = 0; i < ends; ++i)
+            root[i] = static_cast<int>(i);
+        auto find = [&](int i) {
+            while (root[static_cast<size_t>(i)] != i) {
+                root[static_cast<size_t>(i)] = root[static_cast<size_t>(root[static_cast<size_t>(i)])];
+                i = root[static_cast<size_t>(i)];
+            }
+            return i;
+        };
+        bool joinedAny = false;
+        std::vector<int> degree(ends, 1);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (!entries_[i].ends)
+                continue;
+            for (int side = 0; side < 2; ++side) {
+                const Point2D& p = side == 0 ? entries_[i].s : entries_[i].e;
+                int id = static_cast<int>(2 * i) + side;
+                candidates_.clear();
+                Gather(p);
+                for (int k : candidates_) {
+                    const Entry& c = entries_[static_cast<size_t>(k)];
+                    for (int other = 0; other < 2; ++other) {
+                        int oid = 2 * k + other;
+                        if (oid <= id || Distance2D(p, other == 0 ? c.s : c.e) > gap_)
+                            continue;
+                        int a = find(id);
+                        int b = find(oid);
+                        if (a != b) {
+                            root[static_cast<size_t>(b)] = a;
+                            degree[static_cast<size_t>(a)] += degree[static_cast<size_t>(b)];
+                            joinedAny = joinedAny || degree[static_cast<size_t>(a)] > 2;
+                        }
+                    }
+                }
+            }
+        }
+        candidates_.clear();
+        if (!joinedAny)
+            return;
+        // The ends of every crowded vertex.
+        std::vector<std::vector<int>> members;
+        std::vector<int> vertexOfRoot(ends, -1);
+        for (size_t i = 0; i < ends; ++i) {
+            if (!entries_[i / 2].ends)
+                continue;
+            int r = find(static_cast<int>(i));
+            if (degree[static_cast<size_t>(r)] <= 2)
+                continue;
+            int& v = vertexOfRoot[static_cast<size_t>(r)];
+            if (v < 0) {
+                v = static_cast<int>(members.size());
+                members.emplace_back();
+            }
+            members[static_cast<size_t>(v)].push_back(static_cast<int>(i));
+        }
+        partner_.assign(ends, -1);
+        vertex_.assign(ends, -1);
+        struct Leaving {
+            int end;
+            double angle;
+            double curvature; // signed, along the leaving direction
+        };
+        for (size_t v = 0; v < members.size(); ++v) {
+            std::vector<Leaving> around;
+            for (int id : members[v]) {
+                vertex_[static_cast<size_t>(id)] = static_cast<int>(v);
+                const CurveRecord* curve = entries_[static_cast<size_t>(id / 2)].curve;
+                bool atStart = id % 2 == 0;
+                Point2D t{0, 0};
+                double k = 0.0;
+                CurveTangentAt(curve, atStart ? curve->start : curve->end, &t);
+                GetCurveCurvature(curve, atStart ? curve->start : curve->end, &k);
+                if (!atStart) {
+                    t = Point2D{-t.x, -t.y};
+                    k = -k;
+                }
+                around.push_back(Leaving{id, std::atan2(t.y, t.x), k});
+            }
+            std::stable_sort(around.begin(), around.end(), [](const Leaving& a, const Leaving& b) {
+                if (std::fabs(a.angle - b.angle) > 1e-9)
+                    return a.angle < b.angle;
+                return a.curvature < b.curvature;
+            });
+            vertexEnds_.push_back(static_cast<int>(around.size()));
+            if (oriented_) {
+                // Every arriving curve goes on with the nearest leaving curve clockwise from it,
+                // across the material between them: each loop then bounds one connected piece.
+                size_t m = around.size();
+                for (size_t i = 0; i < m; ++i) {
+                    int in = around[i].end;
+                    if (in % 2 == 0)
+                        continue;
+                    for (size_t k = 1; k < m; ++k) {
+                        int out = around[(i + m - k) % m].end;
+                        if (out % 2 == 0 && partner_[static_cast<size_t>(out)] < 0) {
+                            partner_[static_cast<size_t>(in)] = out;
+                            partner_[static_cast<size_t>(out)] = in;
+                            break;
+                        }
+                    }
+                }
+                continue;
+            }
+            if (around.size() % 2 != 0)
+                continue;
+            for (size_t i = 0; i + 1 < around.size(); i += 2) {
+                partner_[static_cast<size_t>(around[i].end)] = around[i + 1].end;
+                partner_[static_cast<size_t>(around[i + 1].end)] = around[i].end;
+            }
+        }
+        for (size_t i = 0; i < entries_.size(); ++i)
+            entryOfCurve_[entries_[i].curve] = static_cast<int>(i);
+    }
+
     void Gather(const Point2D& p)
     {
         CellKey low = Key(p.x - near_, p.y - near_);
@@ -416,6 +625,7 @@ private:
     }
 
     double gap_;
+    bool oriented_;
     double near_ = 1.0; // the gap and a little more
     double cell_ = 4.0;
     std::vector<Entry> entries_; // in list order
@@ -423,6 +633,10 @@ private:
     std::vector<int> endEntry_;  // the entry of each end
     std::vector<int> nextEnd_;   // the next end of the same cell, -1 after the last
     std::vector<int> candidates_;
+    std::vector<int> partner_;     // of every end at a crowded vertex, -1 elsewhere (empty: none crowded)
+    std::vector<int> vertex_;      // the crowded vertex of every end, -1 elsewhere
+    std::vector<int> vertexEnds_;  // the number of ends of each crowded vertex
+    std::unordered_map<const CurveRecord*, int> entryOfCurve_; // made when a vertex is crowded
     int found_ = -1;        // the entry the last search found
     size_t firstLeft_ = 0;  // no entry before it is left in the list
 };
@@ -434,12 +648,22 @@ int ChainCurvesWith(LoopRecord* loop, KernelList* curves, CurveRecord* first, do
         return 0;
     Point2D head{0.0, 0.0};
     Point2D tail{0.0, 0.0};
+    // The curve ends at the chain's head and tail (-1 when not known).
+    int headEnd = -1;
+    int tailEnd = -1;
     if (loop->edges->count == 0) {
         CurveRecord* start = first != nullptr ? first : static_cast<CurveRecord*>(GetFirstItem(curves));
         if (start == nullptr)
             return 0;
         if (AttachCurve(loop, start, &head, &tail, nullptr, nullptr, CurveEndDecide, gap) == nullptr)
             return 0;
+        if (ends.Crowded()) {
+            int entry = ends.EntryOf(start);
+            if (entry >= 0) {
+                headEnd = 2 * entry;
+                tailEnd = 2 * entry + 1;
+            }
+        }
         RemoveItem(curves, start);
         ends.Remove(start);
     } else {
@@ -455,19 +679,80 @@ int ChainCurvesWith(LoopRecord* loop, KernelList* curves, CurveRecord* first, do
         Point2D e;
         double d = 0.0;
         int code = CurveEndDecide;
-        KernelListNode* node = ends.Nearest(head, tail, &s, &e, &d, &code);
+        KernelListNode* node = ends.Nearest(head, tail, headEnd, tailEnd, &s, &e, &d, &code);
         if (node == nullptr || d > gap)
             break;
         auto* curve = static_cast<CurveRecord*>(node->item);
         if (AttachCurve(loop, curve, &head, &tail, &s, &e, code, gap) == nullptr)
             break;
+        // The end of the curve that did not meet the chain becomes the chain's end there.
+        int entry = ends.Found();
+        if (code == CurveStartAtTail || code == CurveEndAtTail)
+            tailEnd = 2 * entry + (code == CurveStartAtTail ? 1 : 0);
+        else
+            headEnd = 2 * entry + (code == CurveStartAtHead ? 1 : 0);
         RemoveNode(curves, node);
         ends.Remove(curve);
     }
     return 1;
 }
 
-LoopRecord* BuildLoopWith(RegionRecord* region, KernelList* curves, CurveRecord* first, double gap, CurveEnds& ends)
+// A closed loop that passes a crowded vertex more than once is cut there into loops that each
+// pass it once: every stretch between two passes closes on itself and goes to the parts.
+void SplitAtCrowdedVertices(LoopRecord* loop, const CurveEnds& ends, std::vector<LoopRecord*>& parts)
+{
+    std::vector<KernelListNode*> nodes;
+    std::vector<int> vertex;
+    bool repeated = false;
+    std::unordered_map<int, int> seen;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        const auto* edge = static_cast<EdgeRecord*>(n->item);
+        int v = ends.StartVertex(edge->curve, edge->direction);
+        nodes.push_back(n);
+        vertex.push_back(v);
+        if (v >= 0 && ++seen[v] > 1)
+            repeated = true;
+    }
+    if (!repeated)
+        return;
+    std::unordered_map<int, size_t> at; // the place on the stack where the pass through a vertex starts
+    std::vector<size_t> stack;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        int v = vertex[k];
+        if (v >= 0) {
+            auto it = at.find(v);
+            if (it == at.end()) {
+                at[v] = stack.size();
+            } else {
+                size_t j = it->second;
+                KernelList* edges = NewList();
+                LoopRecord* part = edges != nullptr ? NewLoop(nullptr, edges) : nullptr;
+                if (part == nullptr) {
+                    FreeList(edges);
+                    return;
+                }
+                for (size_t p = j; p < stack.size(); ++p) {
+                    int w = vertex[stack[p]];
+                    if (p > j && w >= 0 && at.count(w) != 0 && at[w] == p)
+                        at.erase(w);
+                }
+                KernelListNode* stop = nodes[stack.back()]->next;
+                MoveNodeRange(loop->edges, nodes[stack[j]], stop, edges);
+                stack.resize(j);
+                part->region = loop->region;
+                for (KernelListNode* m = edges->first; m != nullptr; m = m->next)
+                    static_cast<EdgeRecord*>(m->item)->loop = part;
+                RefreshLoopBox(part);
+                parts.push_back(part);
+            }
+        }
+        stack.push_back(k);
+    }
+    RefreshLoopBox(loop);
+}
+
+LoopRecord* BuildLoopWith(RegionRecord* region, KernelList* curves, CurveRecord* first, double gap, CurveEnds& ends,
+                          std::vector<LoopRecord*>* parts = nullptr)
 {
     KernelList* edges = NewList();
     if (edges == nullptr)
@@ -481,6 +766,14 @@ LoopRecord* BuildLoopWith(RegionRecord* region, KernelList* curves, CurveRecord*
     if (loop->edges->count == 0) {
         FreeLoop(loop);
         return nullptr;
+    }
+    if (parts != nullptr && ends.Crowded() && loop->closed) {
+        size_t before = parts->size();
+        SplitAtCrowdedVertices(loop, ends, *parts);
+        for (size_t i = before; i < parts->size(); ++i) {
+            CloseLoopGaps((*parts)[i], gap);
+            (*parts)[i]->closed = 1;
+        }
     }
     CloseLoopGaps(loop, gap);
     return loop;
@@ -504,7 +797,12 @@ LoopRecord* BuildLoopFromCurves(RegionRecord* region, KernelList* curves, CurveR
     return BuildLoopWith(region, curves, first, gap, ends);
 }
 
-KernelList* ChainCurvesIntoLoops(RegionRecord* region, KernelList* curves, CurveRecord* first, int openMode, double gap)
+namespace {
+
+// ChainCurvesIntoLoops; oriented keeps the curves' directions (each runs with its material on its
+// left). *crowded tells whether some vertex held more than two curve ends.
+KernelList* ChainLoops(RegionRecord* region, KernelList* curves, CurveRecord* first, int openMode, double gap, bool oriented,
+                       bool* crowded)
 {
     if (curves == nullptr)
         return nullptr;
@@ -516,10 +814,16 @@ KernelList* ChainCurvesIntoLoops(RegionRecord* region, KernelList* curves, Curve
         return nullptr;
     }
     bool firstPass = true;
-    CurveEnds ends(curves, gap);
+    CurveEnds ends(curves, gap, oriented);
+    if (crowded != nullptr)
+        *crowded = ends.Crowded();
     while (curves->count > 0) {
-        LoopRecord* loop = BuildLoopWith(region, curves, firstPass ? first : nullptr, gap, ends);
+        std::vector<LoopRecord*> parts;
+        LoopRecord* loop = BuildLoopWith(region, curves, firstPass ? first : nullptr, gap, ends, &parts);
         firstPass = false;
+        for (LoopRecord* part : parts)
+            if (AppendItem(closed, part) == nullptr)
+                DissolveLoop(part, curves);
         if (loop == nullptr) {
             // Nothing could be chained: hand everything back.
             for (KernelListNode* n = closed->first; n != nullptr; n = n->next)
@@ -544,6 +848,13 @@ KernelList* ChainCurvesIntoLoops(RegionRecord* region, KernelList* curves, Curve
         }
     }
     return closed;
+}
+
+} // namespace
+
+KernelList* ChainCurvesIntoLoops(RegionRecord* region, KernelList* curves, CurveRecord* first, int openMode, double gap)
+{
+    return ChainLoops(region, curves, first, openMode, gap, false, nullptr);
 }
 
 LoopRecord* BuildLoopFromPolyline(RegionRecord* region, const CurveRecord* polyline)
@@ -820,12 +1131,12 @@ RegionRecord* BuildRegionFromCurves(KernelList* curves, CurveRecord* first, doub
     }
     OrientOuterLoopFirst(loops);
     auto* outer = static_cast<LoopRecord*>(loops->first->item);
+    LoopIndexCache located;
     KernelListNode* n = loops->first->next;
     while (n != nullptr) {
         KernelListNode* next = n->next;
         auto* loop = static_cast<LoopRecord*>(n->item);
-        Point2D p;
-        if (!LoopSamplePoint(loop, &p, nullptr) || PointInLoop(outer, p) != PointInside) {
+        if (!LoopLiesInside(loop, outer, true, false, located)) {
             RemoveNode(loops, n);
             DissolveLoop(loop, curves);
         }
@@ -873,66 +1184,76 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
     KernelList* entries = MakeNestEntries(loops);
     if (entries == nullptr)
         return regions;
-    LoopIndexCache entryIndex; // the loops of the entries, unchanged while they are entries
-    while (entries->count > 0) {
-        auto* first = static_cast<NestEntry*>(entries->first->item);
-        LoopRecord* outer = first->loop;
-        RemoveFirstNode(entries);
-        KernelFree(first);
-        entryIndex.Forget(outer);
-        RemoveItem(loops, outer);
-        KernelList* members = NewList();
-        if (members == nullptr || AppendItem(members, outer) == nullptr) {
-            FreeList(members);
-            FreeLoop(outer);
+    std::vector<NestEntry*> order;
+    order.reserve(static_cast<size_t>(entries->count));
+    for (KernelListNode* n = entries->first; n != nullptr; n = n->next)
+        order.push_back(static_cast<NestEntry*>(n->item));
+    // Every loop's depth (how many of the others hold it) and the deepest of those, its parent.
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(order.size());
+    for (const NestEntry* e : order)
+        boxes.push_back(e->loop->box);
+    BoxIndex index(boxes);
+    LoopIndexCache located;
+    std::vector<int> depth(order.size(), 0);
+    std::vector<std::vector<int>> holders(order.size());
+    std::vector<int> near;
+    for (size_t i = 0; i < order.size(); ++i) {
+        index.Overlapping(boxes[i], KernelEps, near);
+        for (int j : near) {
+            size_t o = static_cast<size_t>(j);
+            if (o == i || !BoxHolds(boxes[o], boxes[i]))
+                continue;
+            if (LoopLiesInside(order[i]->loop, order[o]->loop, order[o]->ccw != 0, i > o, located))
+                holders[i].push_back(j);
+        }
+        depth[i] = static_cast<int>(holders[i].size());
+    }
+    // Loops at an even depth are outer boundaries, in the order of the entries; a loop at an odd
+    // depth is a hole of the deepest loop that holds it.
+    std::vector<KernelList*> members(order.size(), nullptr);
+    std::unordered_map<const LoopRecord*, bool> taken;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (depth[i] % 2 != 0)
+            continue;
+        members[i] = NewList();
+        if (members[i] == nullptr || AppendItem(members[i], order[i]->loop) == nullptr) {
+            FreeList(members[i]);
+            members[i] = nullptr;
             continue;
         }
-        SetLoopOrientation(outer, true);
-        // Top level: the start point lies inside none of the other remaining loops.
-        std::vector<Point2D> starts;
-        for (KernelListNode* n = entries->first; n != nullptr; n = n->next) {
-            auto* entry = static_cast<NestEntry*>(n->item);
-            Point2D p{0.0, 0.0};
-            LoopStartPoint(entry->loop, &p);
-            entry->topLevel = 1;
-            for (KernelListNode* m = entries->first; m != nullptr; m = m->next) {
-                if (m == n)
-                    continue;
-                auto* other = static_cast<NestEntry*>(m->item);
-                if (!BoxesOverlap(other->loop->box, BoundingBox{p.x, p.y, p.x, p.y}))
-                    continue;
-                if (GeometricallyInside(other->loop, other->ccw != 0, p, entryIndex)) {
-                    entry->topLevel = 0;
-                    break;
-                }
-            }
-        }
-        LoopIndexCache outerIndex; // the outer loop is not changed while its holes are found
-        KernelListNode* n = entries->first;
-        while (n != nullptr) {
-            KernelListNode* next = n->next;
-            auto* entry = static_cast<NestEntry*>(n->item);
-            Point2D p;
-            if (entry->topLevel && entry->x >= outer->box.xmin && LoopStartPoint(entry->loop, &p)) {
-                int code = outerIndex.Locate(outer, p);
-                if (code == PointInside || code == PointOnBoundary) {
-                    entryIndex.Forget(entry->loop);
-                    SetLoopOrientation(entry->loop, false);
-                    if (AppendItem(members, entry->loop) != nullptr) {
-                        RemoveItem(loops, entry->loop);
-                        RemoveNode(entries, n);
-                        KernelFree(entry);
-                    }
-                }
-            }
-            n = next;
-        }
-        RegionRecord* region = NewRegion(members);
+        SetLoopOrientation(order[i]->loop, true);
+        taken[order[i]->loop] = true;
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (depth[i] % 2 == 0)
+            continue;
+        int parent = -1;
+        for (int j : holders[i])
+            if (parent < 0 || depth[static_cast<size_t>(j)] > depth[static_cast<size_t>(parent)])
+                parent = j;
+        KernelList* region = parent >= 0 ? members[static_cast<size_t>(parent)] : nullptr;
+        if (region == nullptr)
+            continue;
+        SetLoopOrientation(order[i]->loop, false);
+        if (AppendItem(region, order[i]->loop) != nullptr)
+            taken[order[i]->loop] = true;
+    }
+    for (KernelListNode* n = loops->first; n != nullptr;) {
+        KernelListNode* next = n->next;
+        if (taken.count(static_cast<const LoopRecord*>(n->item)) != 0)
+            RemoveNode(loops, n);
+        n = next;
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (members[i] == nullptr)
+            continue;
+        RegionRecord* region = NewRegion(members[i]);
         if (region == nullptr || AppendItem(regions, region) == nullptr) {
             if (region != nullptr)
                 FreeRegion(region);
             else
-                FreeListAndItems(members, FreeLoop);
+                FreeListAndItems(members[i], FreeLoop);
         }
     }
     FreeListAndItems(entries, [](void* entry) { KernelFree(entry); });
@@ -941,12 +1262,47 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
 
 KernelList* NestCurvesIntoRegions(KernelList* curves, CurveRecord* first, double gap, KernelList* regions)
 {
-    KernelList* loops = ChainCurvesIntoLoops(nullptr, curves, first, 0, gap);
+    bool crowded = false;
+    KernelList* loops = ChainLoops(nullptr, curves, first, 0, gap, false, &crowded);
     if (loops == nullptr)
         return nullptr;
     for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
         SetLoopOrientation(static_cast<LoopRecord*>(n->item), true);
-    KernelList* result = NestLoops(loops, regions);
+    KernelList* result = nullptr;
+    if (!crowded) {
+        result = NestLoops(loops, regions);
+    } else {
+        // Where curves meet more than two at a vertex, the nesting tells on which side of each
+        // curve the material lies; chained again along it, every loop bounds one connected piece
+        // (loops that touch a vertex twice come apart there) and the pieces nest anew.
+        OwnedList nested(NestLoops(loops, nullptr));
+        OwnedList oriented(NewList());
+        if (nested == nullptr || oriented == nullptr)
+            return nullptr;
+        for (KernelListNode* n = nested->first; n != nullptr; n = n->next) {
+            auto* region = static_cast<RegionRecord*>(n->item);
+            for (KernelListNode* m = region->loops->first; m != nullptr; m = m->next)
+                for (KernelListNode* e = static_cast<LoopRecord*>(m->item)->edges->first; e != nullptr; e = e->next) {
+                    auto* edge = static_cast<EdgeRecord*>(e->item);
+                    if (edge->direction == -1)
+                        ReverseCurve(edge->curve);
+                    edge->direction = 1;
+                }
+            DissolveRegion(region, oriented.get());
+        }
+        ClearList(nested.get());
+        result = regions;
+        KernelList* again = ChainLoops(nullptr, oriented.get(), nullptr, 0, gap, true, nullptr);
+        if (again != nullptr) {
+            result = NestLoops(again, regions);
+            for (KernelListNode* n = again->first; n != nullptr; n = n->next)
+                DissolveLoop(static_cast<LoopRecord*>(n->item), curves);
+            FreeList(again);
+        }
+        // Curves of loops that no longer closed go back too.
+        AppendItemsFrom(curves, oriented.get());
+        ClearList(oriented.get());
+    }
     // The loops that did not close go back as curves.
     for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
         DissolveLoop(static_cast<LoopRecord*>(n->item), curves);
