@@ -153,7 +153,7 @@ EntitySlot AddLeaderDimensionEntity(DrawingWindow& w, int direction, const Entit
 
 void BeginDimensionChange(DrawingWindow& w, EntitySlot slot)
 {
-    DrawDimensionIn(w, slot, BackgroundColour());
+    EraseElement(w, slot);
     if (PushUndo(w, UndoChanged, slot)) NextUndoGroup(w);
 }
 

@@ -77,6 +77,8 @@ public:
     }
     int TextWidth(const std::string& text) override { return c_.TextWidth(text); }
     PixelImage CopyPixels(int l, int t, int r, int b) override { return c_.CopyPixels(l, t, r, b); }
+    void SetClip(int l, int t, int r, int b) override { c_.SetClip(l, t, r, b); }
+    void ClearClip() override { c_.ClearClip(); }
 
     // The widget has painted: the next primitive asks for a repaint again.
     void Painted() { repaintAsked_ = false; }

@@ -8,6 +8,7 @@
 #include "model/Geometry.h"
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
+#include "view/Redraw.h"
 #include "view/RubberBands.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ void ForEachMarkedElement(DrawingWindow& w, Fn&& fn)
 void DeleteMarked(DrawingWindow& w)
 {
     UndoStep undo(w);
+    EraseBatch erased(w); // what the elements covered is painted over once, when they are all deleted
     ForEachMarkedElement(w, [&](EntitySlot first, EntitySlot last) {
         EraseElement(w, first);
         undo.Push(UndoDeletedMany, first);

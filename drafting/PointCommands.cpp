@@ -7,6 +7,7 @@
 #include "model/Geometry.h"
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
+#include "view/Redraw.h"
 #include "view/RubberBands.h"
 
 #include <cmath>
@@ -229,9 +230,10 @@ void DeleteAllPointsCommand(DrawingWindow& w, int event)
     if (event == EventNo) return Restart(w);
     if (event != EventYes) return Beep();
     UndoStep undo(w);
+    EraseBatch erased(w); // what the points covered is painted over once, when they are all deleted
     ForEachPointOfPage(w, [&](EntitySlot s) {
         SetDeleted(w, s);
-        DrawEntity(w, s, BackgroundColour());
+        EraseElement(w, s);
         undo.Push(UndoDeletedMany, s);
     });
     undo.End();

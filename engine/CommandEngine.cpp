@@ -11,6 +11,7 @@
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
 #include "view/Picking.h"
+#include "view/Redraw.h"
 #include "view/RubberBands.h"
 
 #include <array>
@@ -287,7 +288,13 @@ void ConnectUndoJournal()
 {
     UndoHooks& u = UndoJournalHooks();
     u.EraseEntity = [](DrawingModel& m, EntitySlot s) {
-        if (DrawingWindow* w = AsDrawingWindow(m)) DrawEntity(*w, s, BackgroundColour());
+        if (DrawingWindow* w = AsDrawingWindow(m)) EraseFromScreen(*w, s);
+    };
+    u.BeginErasing = [](DrawingModel& m) {
+        if (DrawingWindow* w = AsDrawingWindow(m)) OpenEraseBatch(*w);
+    };
+    u.EndErasing = [](DrawingModel& m) {
+        if (DrawingWindow* w = AsDrawingWindow(m)) CloseEraseBatch(*w);
     };
     u.DrawEntity = [](DrawingModel& m, EntitySlot s) {
         if (DrawingWindow* w = AsDrawingWindow(m)) DrawEntity(*w, s, EntityColor(*w, s));

@@ -7,6 +7,7 @@
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
 #include "view/Picking.h"
+#include "view/Redraw.h"
 #include "view/Snap.h"
 
 #include <cmath>
@@ -91,7 +92,7 @@ const EntityBody& SlotBody(const DrawingWindow& w, EntitySlot slot)
 
 EntityBody& SlotBodyToChange(DrawingWindow& w, EntitySlot slot) { return w.EntityBodies[static_cast<std::size_t>(slot)]; }
 
-void EraseElement(DrawingWindow& w, EntitySlot slot) { DrawEntity(w, slot, BackgroundColour()); }
+void EraseElement(DrawingWindow& w, EntitySlot slot) { EraseFromScreen(w, slot); }
 
 void DrawElement(DrawingWindow& w, EntitySlot slot, Rgb colour)
 {

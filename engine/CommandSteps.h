@@ -58,7 +58,7 @@ std::uint8_t SlotKind(const DrawingWindow& window, EntitySlot slot);
 const EntityBody& SlotBody(const DrawingWindow& window, EntitySlot slot);
 EntityBody& SlotBodyToChange(DrawingWindow& window, EntitySlot slot);
 
-// Draws the element in the background colour.
+// Takes the element off the screen: what lay beneath it shows again (EraseFromScreen).
 void EraseElement(DrawingWindow& window, EntitySlot slot);
 // Draws the element in colour and keeps whether it was visible (the shown bit).
 void DrawElement(DrawingWindow& window, EntitySlot slot, Rgb colour);

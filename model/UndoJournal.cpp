@@ -232,7 +232,8 @@ private:
 // Applies the newest group's records to the drawing (newest first, so a slot changed twice ends
 // in its oldest state) and records each inverse. Each record is taken by its own code, so that a
 // group holding added and changed elements together gives every element back its own state. A
-// group of many records is shown by one redraw of the page. Returns whether any inverse was
+// group of many records is shown by one redraw of the page, the others by painting over what
+// their elements covered once they are all applied. Returns whether any inverse was
 // written; `applied` receives the index of the oldest record applied (g.first unless a read
 // failed on the way).
 bool ApplyGroup(DrawingModel& m, const NewestGroup& g, InverseRecords& inverse, std::int32_t& applied)
@@ -245,6 +246,7 @@ bool ApplyGroup(DrawingModel& m, const NewestGroup& g, InverseRecords& inverse, 
         if (!whole) Draw(m, s);
     };
     bool written = false;
+    if (!whole && g_hooks.BeginErasing) g_hooks.BeginErasing(m);
     g.file.WalkNewestGroup(g.count, g.number, [&](const std::uint8_t* bytes) {
         const UndoRecord r = DecodeUndoRecord(bytes);
         const EntitySlot s = r.slot;
@@ -271,6 +273,7 @@ bool ApplyGroup(DrawingModel& m, const NewestGroup& g, InverseRecords& inverse, 
             break;
         }
     }, applied);
+    if (!whole && g_hooks.EndErasing) g_hooks.EndErasing(m);
     if (whole && g_hooks.RedrawPage) g_hooks.RedrawPage(m);
     return written;
 }

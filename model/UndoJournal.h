@@ -56,7 +56,11 @@ const UndoJournalState& UndoJournal();
 
 // What the journal needs of the program around it; every hook may be empty.
 struct UndoHooks {
-    std::function<void(DrawingModel&, EntitySlot)> EraseEntity; // draw in the background colour
+    // Takes an element off the screen (what lies beneath it shows again); between BeginErasing
+    // and EndErasing the screen may gather the erased elements and paint them over once at the
+    // end, by when they are deleted or changed.
+    std::function<void(DrawingModel&, EntitySlot)> EraseEntity;
+    std::function<void(DrawingModel&)> BeginErasing, EndErasing;
     std::function<void(DrawingModel&, EntitySlot)> DrawEntity;  // draw in its normal colour
     std::function<void(DrawingModel&)> RedrawPage;              // redraw the window's page whole
     std::function<void(bool)> SetUndoButton;                    // main window's UndoBtn enabled

@@ -120,13 +120,15 @@ int Guarded(int v, int size)
 
 ImageCanvas::ImageCanvas(int width, int height, Rgb background)
     : owned_(std::make_unique<QImage>(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)),
-      image_(owned_.get()), width_(image_->width()), height_(image_->height()), stride_(image_->bytesPerLine() / 4)
+      image_(owned_.get()), width_(image_->width()), height_(image_->height()), clipRight_(width_),
+      clipBottom_(height_), stride_(image_->bytesPerLine() / 4)
 {
     owned_->fill(ToQColor(background));
 }
 
 ImageCanvas::ImageCanvas(QImage* target)
-    : image_(target), width_(image_->width()), height_(image_->height()), stride_(image_->bytesPerLine() / 4)
+    : image_(target), width_(image_->width()), height_(image_->height()), clipRight_(width_), clipBottom_(height_),
+      stride_(image_->bytesPerLine() / 4)
 {
 }
 
@@ -183,6 +185,24 @@ void ImageCanvas::Flush()
     bits_ = nullptr;
 }
 
+void ImageCanvas::SetClip(int left, int top, int right, int bottom)
+{
+    clipLeft_ = std::clamp(left, 0, width_);
+    clipTop_ = std::clamp(top, 0, height_);
+    clipRight_ = std::clamp(right, clipLeft_, width_);
+    clipBottom_ = std::clamp(bottom, clipTop_, height_);
+    if (painter_.isActive())
+        painter_.setClipRect(QRect(clipLeft_, clipTop_, clipRight_ - clipLeft_, clipBottom_ - clipTop_));
+}
+
+void ImageCanvas::ClearClip()
+{
+    clipLeft_ = clipTop_ = 0;
+    clipRight_ = width_;
+    clipBottom_ = height_;
+    if (painter_.isActive()) painter_.setClipping(false);
+}
+
 int ImageCanvas::Width() const { return image_->width(); }
 int ImageCanvas::Height() const { return image_->height(); }
 
@@ -191,6 +211,7 @@ QPainter& ImageCanvas::Painter()
     if (!painter_.isActive()) {
         painter_.begin(image_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
+        if (Clipped()) painter_.setClipRect(QRect(clipLeft_, clipTop_, clipRight_ - clipLeft_, clipBottom_ - clipTop_));
         penDirty_ = true;
     }
     if (penDirty_) ApplyPen();
@@ -269,11 +290,12 @@ void ImageCanvas::DrawSegment(int x1, int y1, int x2, int y2)
     if (penStyle_ == PenStyle::Null) return;
     if (x1 == x2 && y1 == y2) return; // the start pixel is the end pixel: nothing, the pattern stays
     const int w = width_, h = height_;
+    const int cl = clipLeft_, ct = clipTop_, cr = clipRight_, cb = clipBottom_;
     const qsizetype stride = stride_;
     const std::uint32_t colour = qRgb(penColour_.r, penColour_.g, penColour_.b) & 0x00FFFFFFu;
-    auto inside = [](int v, int size) { return static_cast<unsigned>(v) < static_cast<unsigned>(size); };
-    if (penStyle_ == PenStyle::Solid && penWidth_ == 1 && inside(x1, w) && inside(x2, w) && inside(y1, h) &&
-        inside(y2, h)) {
+    auto inside = [](int v, int from, int to) { return static_cast<unsigned>(v - from) < static_cast<unsigned>(to - from); };
+    if (penStyle_ == PenStyle::Solid && penWidth_ == 1 && inside(x1, cl, cr) && inside(x2, cl, cr) && inside(y1, ct, cb) &&
+        inside(y2, ct, cb)) {
         std::uint32_t* bits = Bits();
         switch (mode_) {
         case PenMode::Copy: SolidLine<PenMode::Copy>(bits, stride, x1, y1, x2, y2, colour); break;
@@ -298,7 +320,7 @@ void ImageCanvas::DrawSegment(int x1, int y1, int x2, int y2)
     long long err = dx + dy;
 
     auto plot = [&](long long px, long long py) {
-        if (px < 0 || py < 0 || px >= w || py >= h) return;
+        if (px < cl || py < ct || px >= cr || py >= cb) return;
         std::uint32_t* p = bits + py * stride + px;
         switch (mode_) {
         case PenMode::Copy: Plot<PenMode::Copy>(p, colour); break;
@@ -348,15 +370,16 @@ template <PenMode Mode>
 void ImageCanvas::DrawSolidSteps(const PenStep* steps, int count)
 {
     const std::uint32_t colour = qRgb(penColour_.r, penColour_.g, penColour_.b) & 0x00FFFFFFu;
-    const unsigned w = static_cast<unsigned>(width_), h = static_cast<unsigned>(height_);
+    const int cl = clipLeft_, ct = clipTop_;
+    const unsigned w = static_cast<unsigned>(clipRight_ - cl), h = static_cast<unsigned>(clipBottom_ - ct);
     std::uint32_t* bits = nullptr;
     CanvasPoint pos = pos_;
     bool moved = false;
     for (int i = 0; i < count; ++i) {
         const PenStep& s = steps[i];
         if (s.draw && (s.x != pos.x || s.y != pos.y)) {
-            if (static_cast<unsigned>(pos.x) < w && static_cast<unsigned>(s.x) < w && static_cast<unsigned>(pos.y) < h &&
-                static_cast<unsigned>(s.y) < h) {
+            if (static_cast<unsigned>(pos.x - cl) < w && static_cast<unsigned>(s.x - cl) < w &&
+                static_cast<unsigned>(pos.y - ct) < h && static_cast<unsigned>(s.y - ct) < h) {
                 if (!bits) bits = Bits();
                 // A step to a neighbouring pixel sets only its start pixel (most steps of small
                 // curves and texts).
@@ -439,13 +462,13 @@ void ImageCanvas::Arc(int left, int top, int right, int bottom, int x3, int y3, 
 bool ImageCanvas::StampEllipseArc(const QRectF& box, int startAngle16)
 {
     if (penStyle_ == PenStyle::Null) return true; // QPainter draws nothing with no pen
-    // Small boxes only, wholly inside the image with room for the pen: there QPainter's pixels do
-    // not depend on where the box lies.
+    // Small boxes only, wholly inside the image (and its clip) with room for the pen: there
+    // QPainter's pixels do not depend on where the box lies.
     const int l = static_cast<int>(box.left()), t = static_cast<int>(box.top());
     const int bw = static_cast<int>(box.width()), bh = static_cast<int>(box.height());
     const int margin = 2 + penWidth_;
-    if (bw > kStampBox || bh > kStampBox || penWidth_ > 8 || l < margin || t < margin ||
-        l + bw + margin >= image_->width() || t + bh + margin >= image_->height())
+    if (bw > kStampBox || bh > kStampBox || penWidth_ > 8 || l < clipLeft_ + margin || t < clipTop_ + margin ||
+        l + bw + margin >= clipRight_ || t + bh + margin >= clipBottom_)
         return false;
     const bool parity = mode_ != PenMode::Copy;
     const std::uint64_t key = static_cast<std::uint64_t>(bw) | static_cast<std::uint64_t>(bh) << 8 |
@@ -522,7 +545,7 @@ void ImageCanvas::FillRect(int left, int top, int right, int bottom, Rgb colour)
 
 void ImageCanvas::SetPixel(int x, int y, Rgb colour)
 {
-    if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
+    if (x < clipLeft_ || y < clipTop_ || x >= clipRight_ || y >= clipBottom_) return;
     Plot<PenMode::Copy>(Bits() + static_cast<qsizetype>(y) * stride_ + x,
                         qRgb(colour.r, colour.g, colour.b));
 }

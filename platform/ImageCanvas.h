@@ -66,6 +66,8 @@ public:
     int TextWidth(const std::string& textSjis) override;
     void TextOutRotated(int x, int y, int escapement, TextAnchor anchor, bool italic, const std::string& textSjis) override;
     PixelImage CopyPixels(int left, int top, int right, int bottom) override;
+    void SetClip(int left, int top, int right, int bottom) override;
+    void ClearClip() override;
 
     // The installed font family that a stored face name stands for ("ＭＳ ゴシック" → IPAGothic,
     // "ＭＳ 明朝" → IPAMincho; Shift-JIS or UTF-8 spellings); other names pass through.
@@ -78,6 +80,7 @@ private:
     };
 
     QPainter& Painter();
+    bool Clipped() const { return clipLeft_ != 0 || clipTop_ != 0 || clipRight_ != width_ || clipBottom_ != height_; }
     void ApplyPen();
     // The image's first pixel for writing (the image detached once, not per primitive).
     std::uint32_t* Bits();
@@ -92,6 +95,9 @@ private:
     std::unique_ptr<QImage> owned_;
     QImage* image_;
     int width_, height_;
+    // The pixels that may change (left and top included, right and bottom excluded): the whole
+    // image unless SetClip narrowed them.
+    int clipLeft_ = 0, clipTop_ = 0, clipRight_, clipBottom_;
     qsizetype stride_;          // pixels per line
     std::uint32_t* bits_ = nullptr; // the pixels for writing, taken again after a Flush
     QPainter painter_;

@@ -37,6 +37,26 @@ struct CandidateSolution {
     double d1 = 0, d2 = 0, d3 = 0, d4 = 0;
 };
 
+// A rectangle of the window in pixels: left and top included, right and bottom excluded; empty
+// when it holds no pixel.
+struct ScreenBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+    // Grows to hold other as well.
+    void Add(const ScreenBox& other)
+    {
+        if (other.Empty()) return;
+        if (Empty()) {
+            *this = other;
+            return;
+        }
+        left = left < other.left ? left : other.left;
+        top = top < other.top ? top : other.top;
+        right = right > other.right ? right : other.right;
+        bottom = bottom > other.bottom ? bottom : other.bottom;
+    }
+};
+
 // Cursor numbers of the screen cursor.
 inline constexpr int CursorDefault = 0;
 inline constexpr int CursorHelp = -20;
@@ -100,6 +120,12 @@ public:
     std::array<CandidateSolution, MaxSolutions> Solutions{};
     std::int32_t SolutionCount = 0;
     double PickBox[4] = {0, 0, 0, 0}; // left, top, right, bottom (world, y up) of the last pick
+
+    // ---- erasing (view/Redraw.h) ------------------------------------------------------------
+    // While an erase batch is open (EraseBatchDepth above 0) the boxes of the erased elements
+    // gather in ErasedBox, to be painted again in one pass when the batch closes.
+    int EraseBatchDepth = 0;
+    ScreenBox ErasedBox;
 
     // The screen cursor (CursorDefault, CursorHelp ...); CursorChanged, when set, shows it.
     int ScreenCursor = CursorDefault;

@@ -302,14 +302,19 @@ WorldExtent SplineBox(const WorldExtent& points) { return SplineWidened(points);
 
 ViewWindow VisibleWindow(const DrawingView& v)
 {
+    return PixelWindow(v, v.ViewRect[0], v.ViewRect[1], v.ViewRect[2], v.ViewRect[3]);
+}
+
+ViewWindow PixelWindow(const DrawingView& v, double left, double top, double right, double bottom)
+{
     ViewWindow w;
     const ScreenMapping map(v);
     const double s = map.s, ox = map.ox, oy = map.oy;
     if (!(s > 0.0) || !std::isfinite(s)) return w;
-    w.left = (v.ViewRect[0] - kPixelMargin - ox) / s;
-    w.right = (v.ViewRect[2] + kPixelMargin - ox) / s;
-    w.top = (oy - (v.ViewRect[1] - kPixelMargin)) / s;
-    w.bottom = (oy - (v.ViewRect[3] + kPixelMargin)) / s;
+    w.left = (left - kPixelMargin - ox) / s;
+    w.right = (right + kPixelMargin - ox) / s;
+    w.top = (oy - (top - kPixelMargin)) / s;
+    w.bottom = (oy - (bottom + kPixelMargin)) / s;
     w.valid = std::isfinite(w.left) && std::isfinite(w.right) && std::isfinite(w.top) && std::isfinite(w.bottom);
 
     const int page = v.CurrentPage >= 0 && v.CurrentPage < 256 ? v.CurrentPage : 0;

@@ -20,6 +20,8 @@ struct ViewWindow {
     bool valid = false;
 };
 ViewWindow VisibleWindow(const DrawingView& view);
+// The same for a rectangle of the window in pixels (left, top, right, bottom).
+ViewWindow PixelWindow(const DrawingView& view, double left, double top, double right, double bottom);
 
 // True when the element that starts at first certainly sets no pixel in the view and counts as not
 // shown: the box that holds every pixel its drawer may set (its defining points, widened by what

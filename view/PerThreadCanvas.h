@@ -54,6 +54,8 @@ public:
     {
         return Current()->CopyPixels(left, top, right, bottom);
     }
+    void SetClip(int left, int top, int right, int bottom) override { Current()->SetClip(left, top, right, bottom); }
+    void ClearClip() override { Current()->ClearClip(); }
 
 private:
     static Canvas*& Current()

@@ -63,11 +63,19 @@ bool WithinChain(const DrawingView& view, EntitySlot slot)
     return within;
 }
 
+// What a redraw paints: the whole view, or a box of it without one element (the element being
+// erased). The elements wholly outside a box are not drawn again and keep their shown bits.
+struct RedrawArea {
+    ViewWindow window;         // the view or the box, in world millimetres
+    bool box = false;
+    EntitySlot leaveOut = -1;  // the first slot of the element left out, or -1
+};
+
 // Goes over the slots [begin, end) as the page redraw does and lists the elements to draw. An
 // element that is not drawn because its kind is switched off or because it lies wholly outside the
 // view loses its shown bit here; the rest is left to the drawing. Reads the drawing and writes
 // only the states of the slots in the run, so runs may be sorted at once.
-void SortSlots(DrawingView& view, const ViewWindow& window, EntitySlot begin, EntitySlot end, ElementsToDraw& out)
+void SortSlots(DrawingView& view, const RedrawArea& area, EntitySlot begin, EntitySlot end, ElementsToDraw& out)
 {
     const RedrawSwitches& sw = RedrawOptions();
     const int current = view.CurrentPage;
@@ -83,7 +91,7 @@ void SortSlots(DrawingView& view, const ViewWindow& window, EntitySlot begin, En
         const int page = HeaderPage(h);
         const bool currentPage = page == current;
         if (currentPage ? !currentShown : !view.PageShown[static_cast<std::size_t>(page)]) continue;
-        if (IsDeleted(view, s)) continue;
+        if (IsDeleted(view, s) || s == area.leaveOut) continue;
         if (currentPage && s == view.EditedEntity) continue;
         if (!DrawnKind(kind)) continue;
         EntityState& state = view.EntityStates[static_cast<std::size_t>(s)];
@@ -91,9 +99,10 @@ void SortSlots(DrawingView& view, const ViewWindow& window, EntitySlot begin, En
             state &= ~StateShown;
             continue;
         }
-        // An element wholly outside the view would draw nothing and count as not shown.
-        if (!view.FullDetail && EntityOutsideView(view, window, s)) {
-            if (state & StateShown) state &= ~StateShown; // most stay unwritten from one redraw to the next
+        // An element wholly outside the view would draw nothing and count as not shown; one
+        // wholly outside a box keeps what it shows.
+        if (!view.FullDetail && EntityOutsideView(view, area.window, s)) {
+            if (!area.box && (state & StateShown)) state &= ~StateShown; // most stay unwritten from one redraw to the next
             continue;
         }
         (currentPage ? out.currentPage : out.otherPages).push_back(s);
@@ -175,9 +184,9 @@ void DrawOnThreads(DrawingView& view, Canvas& canvas, std::span<const EntitySlot
     view.canvas = &canvas;
 }
 
-// The page's elements, their slots sorted in `parts` runs at once and drawn in `drawParts` pieces
-// at once (0: as many as their number calls for).
-void RedrawEntitiesOnThreads(DrawingView& view, int parts, int drawParts)
+// The page's elements in the area, their slots sorted in `parts` runs at once and drawn in
+// `drawParts` pieces at once (0: as many as their number calls for).
+void RedrawEntitiesOnThreads(DrawingView& view, int parts, int drawParts, const RedrawArea& area)
 {
     const std::int64_t count = std::clamp<std::int64_t>(view.EntityCount, 0, std::ssize(view.EntityHeaders));
     parts = static_cast<int>(std::clamp<std::int64_t>(parts, 1, std::max<std::int64_t>(count, 1)));
@@ -189,9 +198,8 @@ void RedrawEntitiesOnThreads(DrawingView& view, int parts, int drawParts)
         run.otherPages.clear();
         run.currentPage.clear();
     }
-    const ViewWindow window = VisibleWindow(view);
     ForEachRangeInParallel(count, parts, [&](int piece, std::int64_t begin, std::int64_t end) {
-        SortSlots(view, window, static_cast<EntitySlot>(begin), static_cast<EntitySlot>(end),
+        SortSlots(view, area, static_cast<EntitySlot>(begin), static_cast<EntitySlot>(end),
                   runs[static_cast<std::size_t>(piece)]);
     });
     thread_local ElementsToDraw keptAll;
@@ -214,6 +222,125 @@ void RedrawEntitiesOnThreads(DrawingView& view, int parts, int drawParts)
     DrawOnThreads(view, *view.canvas, all.currentPage, drawParts);
 }
 
+RedrawArea WholeView(const DrawingView& view) { return RedrawArea{VisibleWindow(view), false, -1}; }
+
+void RedrawEntitiesIn(DrawingView& view, const RedrawArea& area)
+{
+    RedrawEntitiesOnThreads(view, ThreadsFor(view.EntityCount, SlotsSortedPerThread), 0, area);
+}
+
+// The page redraw after the background: the paper and title frame, the grid, the elements, the
+// local-origin mark, the overlays, the rubber band and the candidates.
+void PaintOverBackground(DrawingView& v, const RedrawArea& area)
+{
+    DrawTitleFrame(v, Colour::Purple);
+    if (v.ShowGrid) DrawGrid(v);
+    RedrawEntitiesIn(v, area);
+
+    if (v.LocalOriginOn) DrawLocalOriginMark(v, false);
+
+    v.DrawJobOverlays();
+    if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
+
+    RedrawDrag(v);
+    if (v.SolutionCount > 0) DrawCandidates(v);
+    if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
+}
+
+// The sizes of the current page's dimension scale, the symbol files looked up afresh, the pen in
+// copy mode: what every redraw starts with.
+void PrepareRedraw(DrawingView& v)
+{
+    ForgetSymbolPaths(); // the placed symbols' files are looked up afresh, their folder listed once at most
+    const int current = v.CurrentPage;
+    const double dimScale =
+        current >= 0 && current < PageCount ? v.Pages[static_cast<std::size_t>(current)].dimScale : 1.0;
+    UpdateScaledSizes(v, dimScale);
+    if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
+}
+
+// A canvas that paints nothing and keeps the box of every pixel it is asked to set (with room for
+// the pen), so that an element's extent on the screen is known exactly: whatever its drawer draws
+// lies in it. Texts are measured by the real canvas.
+class BoundsCanvas final : public Canvas {
+public:
+    explicit BoundsCanvas(Canvas& real) : real_(real) {}
+    const ScreenBox& Box() const { return box_; }
+
+    int Width() const override { return real_.Width(); }
+    int Height() const override { return real_.Height(); }
+    void SetPen(Rgb colour, PenStyle style, int width) override
+    {
+        colour_ = colour;
+        style_ = style;
+        width_ = width;
+    }
+    void SetPenMode(PenMode mode) override { mode_ = mode; }
+    PenMode GetPenMode() const override { return mode_; }
+    void SetBrush(Rgb, bool) override {}
+    Rgb PenColour() const override { return colour_; }
+    PenStyle GetPenStyle() const override { return style_; }
+    int PenWidth() const override { return width_; }
+    void MoveTo(int x, int y) override { pos_ = {x, y}; }
+    void LineTo(int x, int y) override
+    {
+        Span(pos_.x, pos_.y, x, y);
+        pos_ = {x, y};
+    }
+    CanvasPoint PenPosition() const override { return pos_; }
+    void Polyline(const CanvasPoint* p, int n) override
+    {
+        for (int i = 0; i < n; ++i) Span(p[i].x, p[i].y, p[i].x, p[i].y);
+    }
+    void Polygon(const CanvasPoint* p, int n) override { Polyline(p, n); }
+    void Arc(int l, int t, int r, int b, int, int, int, int) override { Span(l, t, r, b); }
+    void Ellipse(int l, int t, int r, int b) override { Span(l, t, r, b); }
+    void Rectangle(int l, int t, int r, int b) override { Span(l, t, r, b); }
+    void FillRect(int l, int t, int r, int b, Rgb) override { Span(l, t, r, b); }
+    void SetPixel(int x, int y, Rgb) override { Span(x, y, x, y); }
+    void SetFont(const std::string& face, int height, Rgb colour) override
+    {
+        real_.SetFont(face, height, colour);
+        fontHeight_ = height;
+    }
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        const long long w = real_.TextWidth(text);
+        Add(x, y, x + w, y + 2LL * fontHeight_);
+    }
+    int TextWidth(const std::string& text) override { return real_.TextWidth(text); }
+    void TextOutRotated(int x, int y, int, TextAnchor, bool, const std::string& text) override
+    {
+        // Whatever the angle and the anchor, the text lies within its length and two cells of the
+        // point.
+        const long long reach = real_.TextWidth(text) + 2LL * fontHeight_;
+        Add(x - reach, y - reach, x + reach, y + reach);
+    }
+
+private:
+    // The pixels between two corners, with the pen's width and one pixel more on every side.
+    void Span(long long x1, long long y1, long long x2, long long y2)
+    {
+        const long long m = width_ + 1;
+        Add(std::min(x1, x2) - m, std::min(y1, y2) - m, std::max(x1, x2) + m, std::max(y1, y2) + m);
+    }
+    void Add(long long l, long long t, long long r, long long b)
+    {
+        // Only the window's pixels count.
+        auto clamp = [](long long v, long long hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
+        box_.Add(ScreenBox{clamp(l, Width()), clamp(t, Height()), clamp(r + 1, Width()), clamp(b + 1, Height())});
+    }
+
+    Canvas& real_;
+    ScreenBox box_;
+    Rgb colour_;
+    PenStyle style_ = PenStyle::Solid;
+    int width_ = 1;
+    PenMode mode_ = PenMode::Copy;
+    CanvasPoint pos_;
+    int fontHeight_ = 0;
+};
+
 } // namespace
 
 RedrawSwitches& RedrawOptions()
@@ -222,12 +349,9 @@ RedrawSwitches& RedrawOptions()
     return switches;
 }
 
-void RedrawEntities(DrawingView& view)
-{
-    RedrawEntitiesOnThreads(view, ThreadsFor(view.EntityCount, SlotsSortedPerThread), 0);
-}
+void RedrawEntities(DrawingView& view) { RedrawEntitiesIn(view, WholeView(view)); }
 
-void RedrawEntities(DrawingView& view, int parts) { RedrawEntitiesOnThreads(view, parts, parts); }
+void RedrawEntities(DrawingView& view, int parts) { RedrawEntitiesOnThreads(view, parts, parts, WholeView(view)); }
 
 void DrawCollectedPoints(DrawingView& v, const double* x, const double* y, std::size_t count, bool showToolPath)
 {
@@ -251,29 +375,54 @@ void DrawHoleSearchBox(DrawingView& v, const double box[4])
 
 void RedrawPage(DrawingView& v, bool direct)
 {
-    ForgetSymbolPaths(); // the placed symbols' files are looked up afresh, their folder listed once at most
-    const int current = v.CurrentPage;
-    const double dimScale =
-        current >= 0 && current < PageCount ? v.Pages[static_cast<std::size_t>(current)].dimScale : 1.0;
-    UpdateScaledSizes(v, dimScale);
-    if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
-
+    PrepareRedraw(v);
     const int cursorBefore = v.ScreenCursor;
     if (direct) SetScreenCursor(v, CursorHourglass);
     if (v.canvas) v.canvas->FillRect(0, 0, v.canvas->Width(), v.canvas->Height(), BackgroundColour());
-
-    DrawTitleFrame(v, Colour::Purple);
-    if (v.ShowGrid) DrawGrid(v);
-    RedrawEntities(v);
-
-    if (v.LocalOriginOn) DrawLocalOriginMark(v, false);
-
-    v.DrawJobOverlays();
-    if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
-
-    RedrawDrag(v);
-    if (v.SolutionCount > 0) DrawCandidates(v);
-    if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
-
+    PaintOverBackground(v, WholeView(v));
     if (direct) SetScreenCursor(v, cursorBefore == CursorHourglass ? CursorDefault : cursorBefore);
+}
+
+void RedrawBox(DrawingView& v, const ScreenBox& box, EntitySlot leaveOut)
+{
+    if (!v.canvas) return;
+    const ScreenBox in{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, v.canvas->Width()),
+                       std::min(box.bottom, v.canvas->Height())};
+    if (in.Empty()) return;
+    PrepareRedraw(v);
+    v.canvas->SetClip(in.left, in.top, in.right, in.bottom);
+    v.canvas->FillRect(in.left, in.top, in.right, in.bottom, BackgroundColour());
+    PaintOverBackground(v, RedrawArea{PixelWindow(v, in.left, in.top, in.right, in.bottom), true, leaveOut});
+    v.canvas->ClearClip();
+}
+
+ScreenBox ElementScreenBox(DrawingView& v, EntitySlot slot)
+{
+    if (!v.canvas || !ValidSlot(v, slot)) return {};
+    BoundsCanvas bounds(*v.canvas);
+    Canvas* const real = v.canvas;
+    v.canvas = &bounds;
+    DrawEntity(v, slot, Colour::Black);
+    v.canvas = real;
+    return bounds.Box();
+}
+
+void EraseFromScreen(DrawingView& v, EntitySlot slot)
+{
+    const ScreenBox box = ElementScreenBox(v, slot);
+    if (box.Empty()) return;
+    if (v.EraseBatchDepth > 0)
+        v.ErasedBox.Add(box);
+    else
+        RedrawBox(v, box, slot);
+}
+
+void OpenEraseBatch(DrawingView& v) { ++v.EraseBatchDepth; }
+
+void CloseEraseBatch(DrawingView& v)
+{
+    if (v.EraseBatchDepth <= 0 || --v.EraseBatchDepth > 0) return;
+    const ScreenBox box = v.ErasedBox;
+    v.ErasedBox = {};
+    RedrawBox(v, box);
 }

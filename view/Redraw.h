@@ -26,6 +26,36 @@ RedrawSwitches& RedrawOptions();
 // handler and panning pass false.
 void RedrawPage(DrawingView& view, bool direct);
 
+// Paints the box of the window (clipped to it) as the page redraw paints it there, leaving out the
+// element that starts at leaveOut (-1: none): background, frames, grid, the elements that reach
+// into it, marks, overlays, the rubber band and the candidates; no pixel outside the box changes.
+// The elements drawn take their shown bits from the drawing, the others keep theirs.
+void RedrawBox(DrawingView& view, const ScreenBox& box, EntitySlot leaveOut = -1);
+
+// The box of the pixels the element that starts at slot sets when it is drawn (a curve's or a
+// hatching's whole chain), clipped to the window; empty when it sets none there.
+ScreenBox ElementScreenBox(DrawingView& view, EntitySlot slot);
+
+// Takes the element that starts at slot off the screen: its box is painted again from the
+// drawing without it, so that what lay beneath it (the paper frame, other elements, the grid)
+// shows again. While an erase batch is open only the box is kept (the element is then deleted or
+// changed before the batch closes).
+void EraseFromScreen(DrawingView& view, EntitySlot slot);
+// An erase batch: the elements erased while it is open are painted over in one pass, the box of
+// them all, when the last open batch closes (many elements changed at once cost one pass).
+void OpenEraseBatch(DrawingView& view);
+void CloseEraseBatch(DrawingView& view);
+class EraseBatch {
+public:
+    explicit EraseBatch(DrawingView& view) : view_(view) { OpenEraseBatch(view_); }
+    ~EraseBatch() { CloseEraseBatch(view_); }
+    EraseBatch(const EraseBatch&) = delete;
+    EraseBatch& operator=(const EraseBatch&) = delete;
+
+private:
+    DrawingView& view_;
+};
+
 // The elements of the page redraw (steps 5 and 6) without background, frames or overlays: the
 // other shown pages dimmed, then the current page. Sets or clears the shown bit of each slot.
 // A large drawing has its slots sorted (which elements to draw, on which page pass) on several

@@ -95,6 +95,12 @@ public:
     virtual void TextOutRotated(int x, int y, int tenthsOfDegree, TextAnchor anchor, bool italic,
                                 const std::string& textSjis) = 0;
 
+    // From now on only the pixels of the rectangle (left, top) .. (right, bottom), right and bottom
+    // excluded, change, until ClearClip: a part of the picture painted again. A canvas that keeps
+    // no pixels may paint everywhere.
+    virtual void SetClip(int left, int top, int right, int bottom) { (void)left, (void)top, (void)right, (void)bottom; }
+    virtual void ClearClip() {}
+
     // The pixels of the rectangle (left, top) .. (right, bottom), right and bottom excluded, as
     // painted so far; the rectangle must lie within the canvas. A canvas that keeps no pixels
     // gives an empty image.

@@ -327,4 +327,45 @@ TEST_F(ImageCanvasText, RotatedTextStandsOnItsAnchor)
     EXPECT_GT(up.height(), up.width());
 }
 
+// A clip leaves every pixel outside it alone and paints inside it what the whole canvas gets there,
+// whichever way a primitive is drawn (straight into the pixels, stamped, or by the painter).
+TEST_F(ImageCanvasText, AClipPaintsOnlyItsPixelsAsTheWholeCanvasWould)
+{
+    auto draw = [](ImageCanvas& c) {
+        c.SetPen(kRed, PenStyle::Solid, 1);
+        c.MoveTo(0, 0);
+        c.LineTo(119, 79); // straight into the pixels
+        const PenStep steps[] = {{5, 40, false}, {60, 45, true}, {61, 46, true}, {110, 10, true}};
+        c.DrawSteps(steps, 4);
+        c.SetPen(kBlack, PenStyle::Dash, 2); // the patterned walk
+        c.MoveTo(10, 70);
+        c.LineTo(115, 20);
+        c.SetPen(kBlack, PenStyle::Solid, 1);
+        c.Arc(50, 30, 62, 42, 0, 0, 0, 0);   // stamped (wholly inside the clip)
+        c.Arc(40, 20, 60, 40, 0, 0, 0, 0);   // across the clip's edge: by the painter
+        c.Arc(10, 5, 110, 75, 0, 0, 0, 0);
+        c.FillRect(70, 50, 90, 60, kRed);
+        c.SetPixel(55, 30, kBlack);
+        c.SetFont("ＭＳ ゴシック", 16, kBlack);
+        c.TextOut(30, 50, "\x90\x7d\x96\xca"); // 図面
+    };
+    ImageCanvas whole(120, 80);
+    draw(whole);
+    ImageCanvas clipped(120, 80);
+    clipped.SetClip(45, 25, 75, 58);
+    draw(clipped);
+    clipped.ClearClip();
+    clipped.SetPixel(0, 79, kRed); // the clip is gone
+    int inside = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const bool in = x >= 45 && x < 75 && y >= 25 && y < 58;
+            if (x == 0 && y == 79) continue;
+            ASSERT_EQ(clipped.Pixel(x, y), in ? whole.Pixel(x, y) : kWhite) << x << "," << y;
+            if (in && whole.Pixel(x, y) != kWhite) ++inside;
+        }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(clipped.Pixel(0, 79), kRed);
+}
+
 } // namespace
