@@ -204,6 +204,31 @@ int AtDistance(OffsetSource& source, double d, const OffsetOptions* options, con
     return AtDistanceFrom(found, at, n, d, options, source.corners, p);
 }
 
+// A test point within a gap of its link can tell nothing of a crossing at a small angle (the
+// stretch has not yet left the distance by eps there). When the stretch runs over the whole of
+// the neighbouring edge, that edge's middle is taken instead.
+void AwayFromLink(const LinkRecord* link, bool after, Point2D* p)
+{
+    if (Distance2D(*p, link->point) > ChainGap())
+        return;
+    const LoopRecord* loop = link->edge->loop;
+    EdgeRecord* beside = after ? NextEdge(link->edge) : PrevEdge(link->edge);
+    KernelListNode* node = loop != nullptr ? FindItemNode(loop->links, link) : nullptr;
+    if (beside == nullptr || node == nullptr)
+        return;
+    const LinkRecord* bound = nullptr;
+    for (KernelListNode* n = after ? node->next : node->prev; n != nullptr; n = after ? n->next : n->prev) {
+        auto* other = static_cast<const LinkRecord*>(n->item);
+        if (!(other->status & LinkDead) && !PointsEqual(other->point, link->point)) {
+            bound = other;
+            break;
+        }
+    }
+    if (bound != nullptr && (bound->edge == link->edge || bound->edge == beside))
+        return;
+    EdgeMidPoint(beside, p);
+}
+
 // Side class of the stretch before a link in the core: 0 not at the distance, 1 at it.
 int BeforeSide(const LinkRecord* link, OffsetSource& source, double d, const OffsetOptions* options)
 {
@@ -221,6 +246,7 @@ int BeforeSide(const LinkRecord* link, OffsetSource& source, double d, const Off
     Point2D p;
     if (!PointBeforeLink(link, &p))
         return 3;
+    AwayFromLink(link, false, &p);
     return AtDistance(source, d, options, p);
 }
 
@@ -233,6 +259,7 @@ int AfterSide(const LinkRecord* link, OffsetSource& source, double d, const Offs
     Point2D p;
     if (!PointAfterLink(link, &p))
         return 3;
+    AwayFromLink(link, true, &p);
     return AtDistance(source, d, options, p);
 }
 
@@ -250,6 +277,37 @@ void SetAfter(LinkRecord* link, int side)
         link->status = (link->status & ~LinkPlain) | LinkAfterInside;
     else if (side == 1)
         link->status = (link->status & ~LinkPlain) | LinkAfterOutside;
+}
+
+// Two consecutive chains that meet at a glancing angle (a concave turn too small for a clean
+// crossing) overlap only between the second one's start and the first one's end, and touch there
+// the same way, often at several points and beside a crossing of the two. Such a meeting is the
+// junction of the chains, the first one kept before it and the second one after it: the first of
+// them along the first chain is taken, the others go.
+void JoinGlancingChains(LoopRecord* first, LoopRecord* second)
+{
+    Point2D end;
+    Point2D start;
+    if (first == second || first->links == nullptr || !LoopEndPoint(first, &end) || !LoopStartPoint(second, &start))
+        return;
+    double reach = Distance2D(end, start) + ChainGap();
+    std::vector<LinkRecord*> meetings;
+    bool glancing = false;
+    for (KernelListNode* n = first->links->first; n != nullptr; n = n->next) {
+        auto* link = static_cast<LinkRecord*>(n->item);
+        if ((link->status & LinkDead) || link->partner == nullptr || link->partner->edge == nullptr ||
+            link->partner->edge->loop != second || Distance2D(link->point, end) > reach ||
+            Distance2D(link->point, start) > reach)
+            continue;
+        meetings.push_back(link);
+        glancing = glancing || (link->status & (LinkTouchSameA | LinkTouchSameB)) != 0;
+    }
+    if (!glancing)
+        return;
+    meetings.front()->status = LinkBeforeOutside | LinkAfterInside;
+    meetings.front()->partner->status = LinkBeforeInside | LinkAfterOutside;
+    for (size_t i = 1; i < meetings.size(); ++i)
+        MarkLinkDead(meetings[i], true);
 }
 
 LinkRecord* FirstLiveLink(const LoopRecord* loop)
@@ -669,6 +727,11 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
             if (!DropDuplicateLinks(loop))
                 changed = true;
         }
+    }
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
+        auto* next = ln->next != nullptr ? ln->next : (sourceLoop->closed ? loops->first : nullptr);
+        if (next != nullptr)
+            JoinGlancingChains(static_cast<LoopRecord*>(ln->item), static_cast<LoopRecord*>(next->item));
     }
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
         auto* loop = static_cast<LoopRecord*>(ln->item);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "kernel/curve/CurveBuild.h"
@@ -311,6 +313,53 @@ TEST_F(Parallel, GeneratedPockets)
             FreeToolPath(path);
             FreePathParams(params);
         }
+    }
+}
+
+// Long wavy outlines, a circle of radius 100 with 20 waves of 5 drawn as n lines: every level is
+// cut. Where offset pieces met at glancing angles a level once came back empty and the pocket
+// ended after a few rings. The levels, counted and measured against shapely's buffers of the same
+// polygon at the same distances (1,024 segments a quarter circle).
+TEST_F(Parallel, LongWavyOutlines)
+{
+    struct Case {
+        int n;
+        double inset; // tool radius + allowance
+        double radius;
+        double step;
+        int levels;
+        std::vector<std::pair<int, double>> areas; // level (outermost 0): area
+    } cases[] = {
+        {600, 3.5, 3, 3, 31, {{0, 28819.904}, {1, 26624.813}, {15, 6902.534}, {29, 64.893}, {30, 7.377}}},
+        {3500, 2, 2, 1.5, 62, {{0, 29939.559}, {1, 28819.361}, {2, 27713.306}, {31, 6900.418}, {61, 7.130}}},
+        {4000, 2, 2, 1.5, 62, {{0, 29939.562}, {1, 28819.357}, {2, 27713.294}, {31, 6900.398}, {61, 7.128}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " lines");
+        std::vector<Point2D> outline;
+        for (int i = 0; i < c.n; ++i) {
+            double a = 2 * M_PI * i / c.n;
+            double r = 100 + 5 * std::sin(20 * a);
+            outline.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
+        }
+        KernelList* regions = PocketRegionsOf(*this, PolygonContour(outline).segments, c.inset);
+        ASSERT_EQ(GetListCount(regions), 1);
+        ToolPath* path = CreateToolPath();
+        PathParams* params = PocketParams(c.step, c.radius, nullptr);
+        EXPECT_EQ(BuildParallelPocketPath(regions, params, path), 1);
+        if (c.n < 1000) { // the check samples every edge against the regions: the short case stands for all
+            EXPECT_TRUE(CheckPocketPath(path, regions, c.step));
+        }
+        std::vector<double> areas;
+        for (const LoopRecord* loop : LoopMotions(path))
+            if (std::fabs(LoopSignedArea(loop)) > 1e-3)
+                areas.push_back(std::fabs(LoopSignedArea(loop)));
+        std::sort(areas.rbegin(), areas.rend());
+        ASSERT_EQ(static_cast<int>(areas.size()), c.levels);
+        for (const auto& [level, area] : c.areas)
+            EXPECT_NEAR(areas[static_cast<size_t>(level)], area, 0.01 + 1e-6 * area) << "level " << level;
+        FreeToolPath(path);
+        FreePathParams(params);
     }
 }
 
