@@ -111,7 +111,7 @@ void FreeRegions(KernelList* regions)
 }
 
 // The next level of a region: its outer loop offset by -d, islands kept and cut away.
-KernelList* NextLevel(RegionRecord* region, double d)
+KernelList* OffsetOuterLevel(RegionRecord* region, double d)
 {
     KernelList* next = OffsetRegionOuter(region, -d, nullptr, nullptr);
     if (next == nullptr)
@@ -127,6 +127,87 @@ KernelList* NextLevel(RegionRecord* region, double d)
         n = following;
     }
     return next;
+}
+
+// The running turn of an edge: the signed sweep of an arc, 0 for a line.
+double EdgeTurn(EdgeRecord* edge)
+{
+    Point2D centre;
+    double radius = 0.0;
+    double start = 0.0;
+    double sweep = 0.0;
+    int direction = 0;
+    if (edge->curve == nullptr || edge->curve->kind != CurveKindArc ||
+        !GetArcCurveGeometry(edge->curve, &centre, &radius, &start, &sweep, &direction))
+        return 0.0;
+    return std::fabs(sweep) * direction * edge->direction;
+}
+
+// The least area a region keeps when its outer loop moves in by d and its islands stay: a
+// stretch of the outline sweeps no more than its length times d, an inward turn of angle a (a
+// concave corner or arc) a further a d² / 2 beyond that, and the islands take their own area.
+// Only an area below this means that a stretch of the level was lost.
+double LeastLevelArea(const RegionRecord* region, double d, double* outline)
+{
+    LoopRecord* outer = GetRegionOuterLoop(region);
+    double length = 0.0;
+    double inward = 0.0;
+    for (KernelListNode* n = outer->edges->first; n != nullptr; n = n->next) {
+        auto* e = static_cast<EdgeRecord*>(n->item);
+        auto* f = static_cast<EdgeRecord*>((n->next != nullptr ? n->next : outer->edges->first)->item);
+        length += e->curve != nullptr ? CurveLength(e->curve) : 0.0;
+        inward += std::max(0.0, -EdgeTurn(e));
+        Point2D t1;
+        Point2D t2;
+        if (EdgeEndTangent(e, &t1) && EdgeStartTangent(f, &t2))
+            inward += std::max(0.0, -std::atan2(CrossProduct(t1, t2), DotProduct(t1, t2)));
+    }
+    *outline = length;
+    double least = std::fabs(LoopSignedArea(outer)) - length * d - 0.5 * d * d * inward;
+    for (LoopRecord* island : LoopsOf(region->loops))
+        if (island != outer)
+            least -= std::fabs(LoopSignedArea(island));
+    return least;
+}
+
+double LevelArea(const KernelList* regions)
+{
+    double area = 0.0;
+    for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
+        area += RegionSignedArea(static_cast<RegionRecord*>(n->item));
+    return area;
+}
+
+// The next level by d. Where offset pieces meet at glancing angles an offset can lose a stretch
+// of its outline; a level whose area falls below what the region must keep is made again a
+// little closer (never further than d), or in two half steps. False when the level stays lost.
+bool NextLevel(RegionRecord* region, double d, KernelList** next)
+{
+    double outline = 0.0;
+    double least = LeastLevelArea(region, d, &outline);
+    double slack = 10.0 * KernelEps * outline;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        KernelList* level = nullptr;
+        if (attempt < 3) {
+            level = OffsetOuterLevel(region, d * (1.0 - 0.003 * attempt));
+        } else if (KernelList* half = OffsetOuterLevel(region, 0.5 * d); half != nullptr) {
+            level = NewList();
+            for (KernelListNode* n = half->first; n != nullptr && level != nullptr; n = n->next) {
+                KernelList* part = OffsetOuterLevel(static_cast<RegionRecord*>(n->item), 0.5 * d);
+                if (part != nullptr)
+                    ConcatLists(level, part);
+                FreeList(part);
+            }
+            FreeRegions(half);
+        }
+        if (level != nullptr && (least <= slack || LevelArea(level) >= least - slack)) {
+            *next = level;
+            return true;
+        }
+        FreeRegions(level);
+    }
+    *next = nullptr;
+    return false;
 }
 
 bool HasThinCorner(const LoopRecord* loop, double s, double r)
@@ -221,17 +302,23 @@ bool CornersCovered(LoopRecord* next, LoopRecord* current, double s, double r)
 }
 
 // The next level by the tool radius, or by 0.9 of it and so on while above half the radius.
-KernelList* OffsetLevelByRadius(RegionRecord* region, double s, double r)
+// False when a level was lost.
+bool OffsetLevelByRadius(RegionRecord* region, double s, double r, KernelList** out)
 {
     double d = r;
+    *out = nullptr;
     while (true) {
-        KernelList* next = NextLevel(region, d);
-        if (next != nullptr && (next->count > 0 || s <= KernelEps))
-            return next;
+        KernelList* next = nullptr;
+        if (!NextLevel(region, d, &next))
+            return false;
+        if (next->count > 0 || s <= KernelEps) {
+            *out = next;
+            return true;
+        }
         FreeRegions(next);
         d *= 0.9;
         if (d <= 0.5 * r)
-            return nullptr;
+            return true;
     }
 }
 
@@ -325,9 +412,11 @@ bool OffsetLevels(BuildTask task, double s, double r, int32_t options, std::vect
     LevelNode* node = task.node;
     RegionRecord* region = task.region;
     while (true) {
-        KernelList* next = NextLevel(region, s);
-        if (next == nullptr)
-            break;
+        KernelList* next = nullptr;
+        if (!NextLevel(region, s, &next)) {
+            FreeRegion(region);
+            return false;
+        }
         bool thin = false;
         if (options != 0)
             for (KernelListNode* n = next->first; n != nullptr && !thin; n = n->next)
@@ -335,7 +424,10 @@ bool OffsetLevels(BuildTask task, double s, double r, int32_t options, std::vect
         if (next->count == 1 && thin &&
             !CornersCovered(GetRegionOuterLoop(static_cast<RegionRecord*>(next->first->item)), GetRegionOuterLoop(region), s, r)) {
             FreeRegions(next);
-            next = OffsetLevelByRadius(region, s, r);
+            if (!OffsetLevelByRadius(region, s, r, &next)) {
+                FreeRegion(region);
+                return false;
+            }
             if (next == nullptr)
                 break;
         }
