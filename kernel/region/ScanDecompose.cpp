@@ -106,7 +106,10 @@ LoopRecord* TracePiece(LinkRecord* start, std::set<const LinkRecord*>& departed,
         LinkRecord* next = NextLinkOnLoop(arrive);
         if (next == nullptr)
             break;
-        CopyBoundary(arrive->edge->loop, arrive->edge, arrive->param, next->edge, next->param, edges);
+        // A next link at the same place leaves at once; the arriving link itself is reached
+        // again only round the whole loop.
+        if (next == arrive || !PointsEqual(next->point, arrive->point))
+            CopyBoundary(arrive->edge->loop, arrive->edge, arrive->param, next->edge, next->param, edges);
         current = next;
         if (current == start)
             break;
@@ -145,6 +148,52 @@ void MarkCutsByDirection(LoopRecord* piece)
 void HalfTurn(LoopRecord* loop, const Point2D& centre)
 {
     RotateLoopCosSin(loop, centre, -1.0, 0.0);
+}
+
+// The angle of a cut leaving a loop at its link, turned counter-clockwise from the loop's running
+// direction there: the region lies to the left, so a cut runs between 0 (straight on) and pi
+// (straight back).
+double CutAngle(const LinkRecord* link)
+{
+    Point2D p;
+    Point2D t;
+    Point2D c{link->partner->point.x - link->point.x, link->partner->point.y - link->point.y};
+    if (!EdgePointAndTangentAt(link->edge, link->param, &p, &t))
+        return 0.0;
+    double a = std::atan2(CrossProduct(t, c), DotProduct(t, c));
+    return a < -0.5 * M_PI ? a + 2.0 * M_PI : a;
+}
+
+// Cuts that leave a loop at one point (turning points at one height, one ray passing through the
+// other's point) are ordered so that a walk takes the right one: whether it comes along the loop
+// or across a cut, the next way out is the first one turning clockwise from where it came, so the
+// links at the point run from the cut nearest straight back to the one nearest straight on.
+void OrderCutsAtSharedPoints(const RegionRecord* region)
+{
+    for (LoopRecord* loop : LoopsOf(region)) {
+        if (loop->links == nullptr)
+            continue;
+        for (KernelListNode* n = loop->links->first; n != nullptr;) {
+            std::vector<KernelListNode*> group{n};
+            KernelListNode* m = n->next;
+            while (m != nullptr && PointsEqual(static_cast<LinkRecord*>(m->item)->point, static_cast<LinkRecord*>(n->item)->point)) {
+                group.push_back(m);
+                m = m->next;
+            }
+            if (group.size() > 1) {
+                std::vector<LinkRecord*> links;
+                for (KernelListNode* g : group)
+                    links.push_back(static_cast<LinkRecord*>(g->item));
+                if (std::all_of(links.begin(), links.end(), [](const LinkRecord* l) { return l->partner != nullptr; })) {
+                    std::stable_sort(links.begin(), links.end(),
+                                     [](const LinkRecord* a, const LinkRecord* b) { return CutAngle(a) > CutAngle(b); });
+                    for (size_t i = 0; i < group.size(); ++i)
+                        group[i]->item = links[i];
+                }
+            }
+            n = m;
+        }
+    }
 }
 
 } // namespace
@@ -268,6 +317,7 @@ KernelList* SplitAtTurningPoints(RegionRecord* region, uint32_t mask, int allTur
             continue;
         tp->link = NewLinkPairWithFlags(tp->edge, tp->param, 8, &tp->point, at.edge, at.param, 8, &hit, true, 0);
     }
+    OrderCutsAtSharedPoints(region);
     // The pieces: every cut is crossed once each way.
     std::set<const LinkRecord*> departed;
     int limit = 4;

@@ -112,6 +112,8 @@ inline std::vector<Shape> PocketShapes()
         Shape{"circle", {Contour{{Circle({0, 0}, 12)}}}},
         Shape{"one island", {RectContour(0, 0, 30, 20), Contour{{Circle({15, 10}, 4)}}}},
         Shape{"two islands", {RectContour(0, 0, 40, 24), Contour{{Circle({12, 12}, 4)}}, RectContour(24, 8, 30, 16)}},
+        Shape{"islands at one height",
+              {RectContour(0, 0, 44, 20), Contour{{Circle({11, 10}, 3)}}, Contour{{Circle({22, 10}, 3)}}, Contour{{Circle({33, 10}, 3)}}}},
         Dumbbell(),
         Shape{"two outlines", {RectContour(0, 0, 12, 12), RectContour(20, 0, 34, 10)}},
     };

@@ -59,6 +59,8 @@ TEST_F(Zigzag, DecompositionPieces)
             {"rectangle", Shape{"", {RectContour(0, 0, 30, 10)}}, 1},
             {"notch", Shape{"", {PolygonContour({{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 4}, {10, 4}, {10, 10}, {0, 10}})}}, 3},
             {"circular island", Shape{"", {RectContour(0, 0, 30, 10), Contour{{Circle({15, 5}, 3)}}}}, 4},
+            // Both islands' tops and bottoms at one height: a ray from one island grazes the other.
+            {"two islands at one height", Shape{"", {RectContour(0, 0, 100, 50), Contour{{Circle({30, 25}, 5)}}, Contour{{Circle({70, 25}, 5)}}}}, 5},
         };
         for (const Case& c : cases) {
             KernelList* regions = Build(c.shape.Records());
@@ -236,9 +238,9 @@ double LoopLength(const LoopRecord* loop)
 
 TEST_F(Zigzag, ConnectorsFollowTheShorterWall)
 {
-    // A 100-line outline with rows of round islands: the decomposition's cuts graze the islands
-    // of a row and leave pieces that one scan line meets twice. The strokes of such a piece go on
-    // only where they face each other, and each joins the next along the shorter way of the wall:
+    // A 100-line outline with rows of round islands, whose tops and bottoms lie at one height: the
+    // decomposition's cuts graze the islands of a row. No stroke runs through an island, and each
+    // joins the next along the shorter way of the wall:
     // the feed stays near the strokes and the walls, and no point of the path is passed more than
     // twice (a stroke's end, and the wall running on from it).
     struct Case {
@@ -263,6 +265,7 @@ TEST_F(Zigzag, ConnectorsFollowTheShorterWall)
         ToolPath* path = CreateToolPath();
         PathParams* params = PocketParams(step, r, nullptr);
         EXPECT_EQ(BuildZigzagPocketPath(regions, params, path), 1);
+        EXPECT_TRUE(CheckPocketPath(path, regions, step, false)); // no stroke through an island
         double feed = 0;
         std::map<std::pair<long long, long long>, int> visits;
         for (const MotionRecord* m : Motions(path)) {
