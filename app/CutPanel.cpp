@@ -17,7 +17,6 @@
 #include "wirecut/forms/CutOpenDlg.h"
 #include "wirecut/forms/CutPostDlg.h"
 
-#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -45,7 +44,7 @@ constexpr PlainControl kSideButtons[] = {
 TCutPanel::TCutPanel(QWidget* page, QWidget* window) : QObject(page), window_(window)
 {
     setObjectName(QStringLiteral("CutPanelHandlers"));
-    QHBoxLayout* layout = PageLayout(page);
+    TPanelRows* layout = PageLayout(page);
     auto add = [&](C control, const char* hint, bool checkable) {
         QToolButton* b = AddPanelButton(page, CutControlName(control), hint, checkable);
         buttons_[static_cast<std::size_t>(control)] = b;
@@ -87,13 +86,8 @@ TCutPanel::TCutPanel(QWidget* page, QWidget* window) : QObject(page), window_(wi
     AnglLabel->setFrameShape(QFrame::Panel);
     AnglLabel->setFrameShadow(QFrame::Sunken);
 
-    for (auto* group : {&edit, &job, &side}) {
-        if (group != &edit) layout->addWidget(PanelSeparator(page));
-        layout->addLayout(GroupInRows(*group));
-    }
-    layout->addWidget(PanelSeparator(page));
-    layout->addLayout(GroupInRows({AnglBtn, AnglLabel}));
-    layout->addStretch(1);
+    for (auto* group : {&edit, &job, &side}) layout->AddGroup(*group);
+    layout->AddGroup({AnglBtn, AnglLabel});
 
     InstallHost();
     ShowState();

@@ -18,7 +18,6 @@
 #include "milling/MillJobHost.h"
 #include "milling/forms/MillPostDlg.h"
 
-#include <QBoxLayout>
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -44,7 +43,7 @@ constexpr MillPlainControl kMillSideButtons[] = {
 TMillPanel::TMillPanel(QWidget* page, QWidget* window) : QObject(page), window_(window)
 {
     setObjectName(QStringLiteral("MillPanelHandlers"));
-    QHBoxLayout* layout = PageLayout(page);
+    TPanelRows* layout = PageLayout(page);
     auto add = [&](M control, const char* hint, bool checkable) {
         QToolButton* b = AddPanelButton(page, MillControlName(control), hint, checkable);
         buttons_[static_cast<std::size_t>(control)] = b;
@@ -83,13 +82,8 @@ TMillPanel::TMillPanel(QWidget* page, QWidget* window) : QObject(page), window_(
     zLevel->setMinimumWidth(90);
     connect(zLevel, &QAbstractButton::clicked, this, &TMillPanel::ZLevelBtnClick);
 
-    for (auto* group : {&edit, &job, &side}) {
-        if (group != &edit) layout->addWidget(PanelSeparator(page));
-        layout->addLayout(GroupInRows(*group));
-    }
-    layout->addWidget(PanelSeparator(page));
-    layout->addWidget(zLevel);
-    layout->addStretch(1);
+    for (auto* group : {&edit, &job, &side}) layout->AddGroup(*group);
+    layout->AddGroup({zLevel});
 
     InstallHost();
     ShowState();

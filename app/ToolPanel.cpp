@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
-#include <QBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -88,7 +87,7 @@ void TToolPanel::BuildCommandTab(ToolTab tab, QWidget* page)
         &TToolPanel::Edit1Click, &TToolPanel::Move1Click, &TToolPanel::Calc1Click};
     const Handler handler = handlers[static_cast<std::size_t>(tab)];
 
-    QHBoxLayout* layout = PageLayout(page);
+    TPanelRows* layout = PageLayout(page);
     auto* group = new QButtonGroup(page);
     group->setExclusive(true);
     groups_[static_cast<std::size_t>(tab)] = group;
@@ -101,7 +100,7 @@ void TToolPanel::BuildCommandTab(ToolTab tab, QWidget* page)
         buttons.push_back(b);
     }
     static_cast<QToolButton*>(buttons.front())->setChecked(true);
-    layout->addLayout(GroupInRows(buttons));
+    layout->AddGroup(buttons);
 
     // The state buttons beside the commands.
     std::vector<QWidget*> extras;
@@ -141,16 +140,12 @@ void TToolPanel::BuildCommandTab(ToolTab tab, QWidget* page)
     }
     default: break;
     }
-    if (!extras.empty()) {
-        layout->addWidget(PanelSeparator(page));
-        layout->addLayout(GroupInRows(extras));
-    }
-    layout->addStretch(1);
+    if (!extras.empty()) layout->AddGroup(extras);
 }
 
 void TToolPanel::BuildScriptTab(QWidget* page)
 {
-    QHBoxLayout* layout = PageLayout(page);
+    TPanelRows* layout = PageLayout(page);
     std::vector<QWidget*> scriptButtons;
     const std::pair<const char*, const char*> named[] = {{"ScriptEditBtn", "スクリプト窓(F8)"},
                                                          {"ScriptRunBtn", "スクリプト実行(F9)"},
@@ -161,8 +156,7 @@ void TToolPanel::BuildScriptTab(QWidget* page)
         connect(b, &QToolButton::clicked, this, [this, b] { emit ScriptButtonClicked(b->objectName()); });
         scriptButtons.push_back(b);
     }
-    layout->addLayout(GroupInRows(scriptButtons));
-    layout->addWidget(PanelSeparator(page));
+    layout->AddGroup(scriptButtons);
     std::vector<QWidget*> comButtons;
     for (int n = 0; n < kCommandCount; ++n) {
         const std::string name = "Com" + std::to_string(n);
@@ -171,8 +165,7 @@ void TToolPanel::BuildScriptTab(QWidget* page)
         connect(b, &QToolButton::clicked, this, [this, b] { emit ScriptButtonClicked(b->objectName()); });
         comButtons.push_back(b);
     }
-    layout->addLayout(GroupInRows(comButtons));
-    layout->addStretch(1);
+    layout->AddGroup(comButtons);
 }
 
 ToolTab TToolPanel::ActiveTab() const

@@ -202,9 +202,7 @@ void TZrCadForm::FormShow()
 void TZrCadForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    const int w = std::min(width() - ToolBar5->x() - 15, kToolPanelMaxWidth);
-    ToolBar5->resize(std::max(w, 40), ToolBar5->height());
-    ToolPanel->setFixedWidth(std::max(ToolBar5->width() - 5 - ToolBar5->contentsMargins().left(), 20));
+    FitToolPanel();
 }
 
 bool TZrCadForm::FormCloseQuery()

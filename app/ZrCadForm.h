@@ -79,7 +79,6 @@ inline constexpr std::array<ToolBarPlace, 10> kToolBarPlaces{{
 }};
 inline constexpr int kToolBarHeightDefault = 74;
 inline constexpr int kQuickPageWidthDefault = 200;
-inline constexpr int kToolPanelMaxWidth = 685;
 
 class TZrCadForm : public QMainWindow {
     Q_OBJECT
@@ -285,6 +284,9 @@ private:
     void FormDestroy();
     void PlaceToolBars(int height, const std::array<int, 10>& places);
     void FitControlBar();
+    // The tool panel spans the window from its bar's place to the right edge, in the rows its tabs
+    // need at that width; the control bar takes its height.
+    void FitToolPanel();
     std::unique_ptr<SettingsStore> OpenStore() const;
     bool ReadInto(TChildForm* form, const QString& path);
     TChildForm* WindowForCommand(bool beep = true);

@@ -371,6 +371,9 @@ void TZrCadForm::BuildControlBar()
     Cut = tab("Cut", "CUT");
     Mill = tab("Mill", "MILL");
     ToolBar5->addWidget(ToolPanel);
+    // A page whose buttons change (a caption set, a button added) may need other rows.
+    for (QWidget* page : {Point, Line, Circle, Symbol, Dim, Text, Edit, Move, Calc, Script, Cut, Mill})
+        page->installEventFilter(this);
 
     for (QToolBar* bar : {ToolBar1, ToolBar2, ToolBar3, ToolBar4, ToolBar5}) bar->installEventFilter(this);
     std::array<int, 10> places{};
@@ -481,8 +484,18 @@ void TZrCadForm::PlaceToolBars(int height, const std::array<int, 10>& places)
         bar->setGeometry(std::max(places[2 * i], 0), std::max(places[2 * i + 1], 0), w, h);
     }
     ControlBar1->setFixedHeight(std::max(height, kRowHeight));
+    FitToolPanel();
+}
+
+void TZrCadForm::FitToolPanel()
+{
+    const int barWidth = std::max(width() - ToolBar5->x() - 15, 40);
+    const int panelWidth = std::max(barWidth - 5 - ToolBar5->contentsMargins().left(), 20);
+    ToolPanel->setFixedWidth(panelWidth);
+    const int panelHeight = ToolPanel->heightForWidth(panelWidth);
+    if (panelHeight > 0) ToolPanel->setFixedHeight(panelHeight);
+    ToolBar5->resize(barWidth, std::max(2 * kRowHeight, ToolBar5->sizeHint().height()));
     FitControlBar();
-    resizeEvent(nullptr);
 }
 
 void TZrCadForm::FitControlBar()
@@ -496,6 +509,9 @@ void TZrCadForm::FitControlBar()
 bool TZrCadForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ToolTip && Settings().ShowHint == 0) return true;
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType() &&
+        ToolPanel->indexOf(static_cast<QWidget*>(watched)) >= 0)
+        FitToolPanel();
     if (auto* bar = qobject_cast<QToolBar*>(watched); bar && bar->parentWidget() == ControlBar1) {
         auto* me = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
@@ -517,8 +533,7 @@ bool TZrCadForm::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
             if (dragBar_ == bar) {
                 dragBar_ = nullptr;
-                FitControlBar();
-                resizeEvent(nullptr);
+                FitToolPanel();
                 return true;
             }
             break;
