@@ -6,6 +6,7 @@
 #include "model/Pages.h"
 #include "platform/base/Canvas.h"
 #include "platform/base/CanvasRecording.h"
+#include "platform/base/RecordingCanvas.h"
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
 #include "view/Extents.h"
@@ -259,88 +260,6 @@ void PrepareRedraw(DrawingView& v)
     if (v.canvas) v.canvas->SetPenMode(PenMode::Copy);
 }
 
-// A canvas that paints nothing and keeps the box of every pixel it is asked to set (with room for
-// the pen), so that an element's extent on the screen is known exactly: whatever its drawer draws
-// lies in it. Texts are measured by the real canvas.
-class BoundsCanvas final : public Canvas {
-public:
-    explicit BoundsCanvas(Canvas& real) : real_(real) {}
-    const ScreenBox& Box() const { return box_; }
-
-    int Width() const override { return real_.Width(); }
-    int Height() const override { return real_.Height(); }
-    void SetPen(Rgb colour, PenStyle style, int width) override
-    {
-        colour_ = colour;
-        style_ = style;
-        width_ = width;
-    }
-    void SetPenMode(PenMode mode) override { mode_ = mode; }
-    PenMode GetPenMode() const override { return mode_; }
-    void SetBrush(Rgb, bool) override {}
-    Rgb PenColour() const override { return colour_; }
-    PenStyle GetPenStyle() const override { return style_; }
-    int PenWidth() const override { return width_; }
-    void MoveTo(int x, int y) override { pos_ = {x, y}; }
-    void LineTo(int x, int y) override
-    {
-        Span(pos_.x, pos_.y, x, y);
-        pos_ = {x, y};
-    }
-    CanvasPoint PenPosition() const override { return pos_; }
-    void Polyline(const CanvasPoint* p, int n) override
-    {
-        for (int i = 0; i < n; ++i) Span(p[i].x, p[i].y, p[i].x, p[i].y);
-    }
-    void Polygon(const CanvasPoint* p, int n) override { Polyline(p, n); }
-    void Arc(int l, int t, int r, int b, int, int, int, int) override { Span(l, t, r, b); }
-    void Ellipse(int l, int t, int r, int b) override { Span(l, t, r, b); }
-    void Rectangle(int l, int t, int r, int b) override { Span(l, t, r, b); }
-    void FillRect(int l, int t, int r, int b, Rgb) override { Span(l, t, r, b); }
-    void SetPixel(int x, int y, Rgb) override { Span(x, y, x, y); }
-    void SetFont(const std::string& face, int height, Rgb colour) override
-    {
-        real_.SetFont(face, height, colour);
-        fontHeight_ = height;
-    }
-    void TextOut(int x, int y, const std::string& text) override
-    {
-        const long long w = real_.TextWidth(text);
-        Add(x, y, x + w, y + 2LL * fontHeight_);
-    }
-    int TextWidth(const std::string& text) override { return real_.TextWidth(text); }
-    void TextOutRotated(int x, int y, int, TextAnchor, bool, const std::string& text) override
-    {
-        // Whatever the angle and the anchor, the text lies within its length and two cells of the
-        // point.
-        const long long reach = real_.TextWidth(text) + 2LL * fontHeight_;
-        Add(x - reach, y - reach, x + reach, y + reach);
-    }
-
-private:
-    // The pixels between two corners, with the pen's width and one pixel more on every side.
-    void Span(long long x1, long long y1, long long x2, long long y2)
-    {
-        const long long m = width_ + 1;
-        Add(std::min(x1, x2) - m, std::min(y1, y2) - m, std::max(x1, x2) + m, std::max(y1, y2) + m);
-    }
-    void Add(long long l, long long t, long long r, long long b)
-    {
-        // Only the window's pixels count.
-        auto clamp = [](long long v, long long hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
-        box_.Add(ScreenBox{clamp(l, Width()), clamp(t, Height()), clamp(r + 1, Width()), clamp(b + 1, Height())});
-    }
-
-    Canvas& real_;
-    ScreenBox box_;
-    Rgb colour_;
-    PenStyle style_ = PenStyle::Solid;
-    int width_ = 1;
-    PenMode mode_ = PenMode::Copy;
-    CanvasPoint pos_;
-    int fontHeight_ = 0;
-};
-
 } // namespace
 
 RedrawSwitches& RedrawOptions()
@@ -399,12 +318,42 @@ void RedrawBox(DrawingView& v, const ScreenBox& box, EntitySlot leaveOut)
 ScreenBox ElementScreenBox(DrawingView& v, EntitySlot slot)
 {
     if (!v.canvas || !ValidSlot(v, slot)) return {};
-    BoundsCanvas bounds(*v.canvas);
-    Canvas* const real = v.canvas;
-    v.canvas = &bounds;
+    // The element drawn on a canvas that only records: the box of what each call would ink, with
+    // the pen's width and a pixel more on every side; texts measured by the real canvas.
+    Canvas& real = *v.canvas;
+    RecordingCanvas drawn(real.Width(), real.Height());
+    v.canvas = &drawn;
     DrawEntity(v, slot, Colour::Black);
-    v.canvas = real;
-    return bounds.Box();
+    v.canvas = &real;
+    ScreenBox box;
+    const auto add = [&](long long l, long long t, long long r, long long b) {
+        const auto in = [](long long value, int size) { return static_cast<int>(std::clamp<long long>(value, 0, size)); };
+        box.Add(ScreenBox{in(l, real.Width()), in(t, real.Height()), in(r + 1, real.Width()), in(b + 1, real.Height())});
+    };
+    for (const CanvasOp& op : drawn.ops) {
+        if (op.kind == CanvasOp::MoveTo || op.points.empty()) continue;
+        const long long x = op.points[0].x, y = op.points[0].y;
+        if (op.kind == CanvasOp::TextOut || op.kind == CanvasOp::TextOutRotated) {
+            real.SetFont(op.face, op.fontHeight, op.colour);
+            // A turned text lies within its length and two cells of its point, whatever its angle.
+            const long long width = real.TextWidth(op.text), cells = 2LL * op.fontHeight;
+            if (op.kind == CanvasOp::TextOut)
+                add(x, y, x + width, y + cells);
+            else
+                add(x - width - cells, y - width - cells, x + width + cells, y + width + cells);
+            continue;
+        }
+        // An arc's last two points only give its rays: its box holds it.
+        const std::size_t corners = op.kind == CanvasOp::Arc ? 2 : op.points.size();
+        long long l = x, t = y, r = x, b = y;
+        for (std::size_t i = 1; i < corners; ++i) {
+            l = std::min<long long>(l, op.points[i].x), t = std::min<long long>(t, op.points[i].y);
+            r = std::max<long long>(r, op.points[i].x), b = std::max<long long>(b, op.points[i].y);
+        }
+        const long long m = op.width + 1;
+        add(l - m, t - m, r + m, b + m);
+    }
+    return box;
 }
 
 void EraseFromScreen(DrawingView& v, EntitySlot slot)

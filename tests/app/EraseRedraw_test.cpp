@@ -8,29 +8,18 @@
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
-#include "platform/base/ScriptedServices.h"
-#include "tests/support/QtTestApp.h"
-#include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
 
-#include <QApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct EraseRedrawTest : ::testing::Test {
-    QApplication& app = App();
-    TestHome home;
-    ScopedServices user;
-    std::unique_ptr<TZrCadForm> form;
+struct EraseRedrawTest : ::testing::Test, WorkstationWindow {
     TChildForm* child = nullptr;
 
     EraseRedrawTest()
     {
-        setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
-        form = StartWorkstation();
-        form->show();
         form->FileNewItemClick();
         child = form->ActiveChild();
         // The page's paper frame fills the window; a line and a circle lie on it.
@@ -38,11 +27,6 @@ struct EraseRedrawTest : ::testing::Test {
         AddLine(W(), false, -20, 30, 150, 30);
         AddCircle(W(), false, 40, 0, 10);
         child->RedrawPage(true);
-    }
-    ~EraseRedrawTest() override
-    {
-        EndWorkstation(form);
-        unsetenv("XDG_DATA_HOME");
     }
     DrawingWindow& W() { return child->Window(); }
     QImage Picture() { return child->Picture().copy(); }

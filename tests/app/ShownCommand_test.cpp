@@ -9,9 +9,6 @@
 #include "engine/CommandButtons.h"
 #include "exchange/forms/CADOpenDialog.h"
 #include "model/EntityStore.h"
-#include "platform/base/ScriptedServices.h"
-#include "tests/support/QtTestApp.h"
-#include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
 
 #include <QAbstractButton>
@@ -28,22 +25,12 @@ namespace {
 
 const std::string kSampleDrawing = std::string(ZR_FIXTURES) + "/drawing/sample.DG4";
 
-struct ShownCommandTest : ::testing::Test {
-    QApplication& app = App();
-    TestHome home;
-    ScopedServices user;
-    std::unique_ptr<TZrCadForm> form;
+struct ShownCommandTest : ::testing::Test, WorkstationWindow {
     TToolPanel* panel = nullptr;
 
-    ShownCommandTest()
+    ShownCommandTest() : WorkstationWindow({AttachToMainWindow})
     {
-        static const bool attached = (RegisterMainWindowPart(AttachToMainWindow), true);
-        (void)attached;
-        setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
-        form = StartWorkstation();
         CreateDialogs(form.get());
-        form->show();
-        QCoreApplication::processEvents();
         panel = AttachedPanelsOf(form.get()).toolPanel;
     }
     ~ShownCommandTest() override
@@ -52,8 +39,6 @@ struct ShownCommandTest : ::testing::Test {
         for (TChildForm* f : form->DrawingWindows()) f->SetModified(false);
         form->close();
         DestroyDialogs();
-        EndWorkstation(form);
-        unsetenv("XDG_DATA_HOME");
     }
 
     DrawingWindow& Active() { return form->ActiveChild()->Window(); }

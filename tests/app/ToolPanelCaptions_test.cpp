@@ -6,9 +6,6 @@
 #include "app/ScriptCommands.h"
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
-#include "platform/base/ScriptedServices.h"
-#include "tests/support/QtTestApp.h"
-#include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
 
 #include <QAbstractButton>
@@ -27,28 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolPanelCaptionsTest : ::testing::Test {
-    QApplication& app = App();
-    TestHome home;
-    ScopedServices user;
-    std::unique_ptr<TZrCadForm> form;
-
-    ToolPanelCaptionsTest()
-    {
-        static const bool attached = (RegisterMainWindowPart(AttachToMainWindow), RegisterMainWindowPart(AttachCutPanel),
-                                      RegisterMainWindowPart(AttachMillPanel),
-                                      RegisterMainWindowPart(AttachScriptCommands), true);
-        (void)attached;
-        setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
-        form = StartWorkstation();
-        form->show();
-        QCoreApplication::processEvents();
-    }
-    ~ToolPanelCaptionsTest() override
-    {
-        EndWorkstation(form);
-        unsetenv("XDG_DATA_HOME");
-    }
+struct ToolPanelCaptionsTest : ::testing::Test, WorkstationWindow {
+    // The main window with every panel the program gives it.
+    ToolPanelCaptionsTest() : WorkstationWindow({AttachToMainWindow, AttachCutPanel, AttachMillPanel, AttachScriptCommands}) {}
 
     // Every labelled button of the tab's page: its label fits inside it, the button lies inside
     // the page and on no other.

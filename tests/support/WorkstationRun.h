@@ -10,11 +10,17 @@
 #include "engine/NeighbourServices.h"
 #include "app/program/ProgramStart.h"
 #include "platform/IniSettingsStore.h"
+#include "platform/base/ScriptedServices.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <set>
 
 inline std::unique_ptr<TZrCadForm> StartWorkstation(TZrCadForm::Options options = {})
 {
@@ -39,3 +45,33 @@ inline void EndWorkstation(std::unique_ptr<TZrCadForm>& form)
     }
     ResetProgramState();
 }
+
+// What a window test of the whole workstation holds: the Qt application, a data root of its own
+// (the desktop's data folder inside it), scripted user services, and one run of the program with
+// its main window shown (its dialogs are not made), ended with the test.
+struct WorkstationWindow {
+    QApplication& app = App();
+    TestHome home;
+    ScopedServices user;
+    std::unique_ptr<TZrCadForm> form;
+
+    // parts: the builders of the main window's panels the test needs (each registered once in the
+    // test program, before its first main window).
+    explicit WorkstationWindow(std::initializer_list<void (*)(TZrCadForm&)> parts = {})
+    {
+        static std::set<void (*)(TZrCadForm&)> registered;
+        for (auto part : parts)
+            if (registered.insert(part).second) RegisterMainWindowPart(part);
+        setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
+        form = StartWorkstation();
+        form->show();
+        QCoreApplication::processEvents();
+    }
+    ~WorkstationWindow()
+    {
+        EndWorkstation(form);
+        unsetenv("XDG_DATA_HOME");
+    }
+    WorkstationWindow(const WorkstationWindow&) = delete;
+    WorkstationWindow& operator=(const WorkstationWindow&) = delete;
+};
