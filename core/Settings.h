@@ -96,7 +96,6 @@ struct SettingsBlock {
     std::int32_t CurrentLineType = 0;
     std::int32_t CurrentPen = 0;
     int CopyMode = 0;
-    int PgUpZoomsIn = 1;
     std::vector<std::string> QuickTexts; // filled by LoadSettings
 };
 

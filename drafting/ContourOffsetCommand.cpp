@@ -55,27 +55,10 @@ void ContourOffsetCommand(DrawingWindow& w, int event)
     ContourOffsetValues& v = ContourOffsetState();
     switch (w.CommandStep) {
     case 0:
-        AskFor(w, "輪郭オフセット要素を選択して下さい", PickLine | PickArc, 0);
-        NoRepeatValue(w);
-        w.CommandStep = Pick;
-        return;
     case Pick:
-        if (event != EventPicked) return Beep();
-        switch (StartContour(w, w.PickedEntity, w.InputX, w.InputY, 0)) {
-        case 1:
-            w.CommandStep = Walk;
-            BeginContourWalk(w);
-            return;
-        case 0: return; // refused with its message: the pick is asked again
-        default: return Beep();
-        }
     case Walk:
-        if (event == EventWalkEscape) return Restart(w);
-        if (event != EventWalkClick) return Beep();
-        if (ContourWalk().ContourWalkResult < 2) {
-            ShowWarning("輪郭が切れています");
-            return Restart(w);
-        }
+        if (w.CommandStep == 0) NoRepeatValue(w);
+        if (!TraceContour(w, event, "輪郭オフセット要素を選択して下さい", PickLine | PickArc, 2, "輪郭が切れています")) return;
         AskFor(w, "オフセット量を入力して下さい", 0, InputNumber);
         SetRepeatValue(w, 1, v.lastDistance);
         w.CommandStep = Distance;

@@ -9,14 +9,9 @@
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
 #include "view/Redraw.h"
-#include "view/RubberBands.h"
-
-#include <algorithm>
 
 namespace {
 
-// Box corners closer than this are refused.
-constexpr double kSmallestBox = 0.0001;
 // Every element kind, current page only.
 constexpr std::int32_t kPickAnyOnPage = 0x1FFF;
 
@@ -58,21 +53,10 @@ DeleteCommandValues& DeleteCommandState() { return CommandState<DeleteCommandVal
 
 int MarkElementsInBox(DrawingWindow& w, const WorldBox& box)
 {
-    int caught = 0;
-    for (EntitySlot s = 0; s < w.EntityCount;) {
-        const EntitySlot last = ElementLast(w, s);
-        for (EntitySlot i = s; i <= last; ++i) w.EntityStates[static_cast<std::size_t>(i)] &= ~StateWork;
-        const EntityState st = w.EntityStates[static_cast<std::size_t>(s)];
-        const bool candidate = (st & StateShown) && !(st & StateDeleted) &&
-                               HeaderPage(w.EntityHeaders[static_cast<std::size_t>(s)]) == w.CurrentPage;
-        if (candidate && ElementInTrapBox(w, s, last, box)) {
-            DrawEntity(w, s, Colour::Yellow);
-            w.EntityStates[static_cast<std::size_t>(s)] |= StateWork;
-            ++caught;
-        }
-        s = last + 1;
-    }
-    return caught;
+    return CatchElementsInBox(w, box, [](DrawingWindow& window, EntitySlot first) {
+        DrawEntity(window, first, Colour::Yellow);
+        window.EntityStates[static_cast<std::size_t>(first)] |= StateWork;
+    });
 }
 
 void DeleteElementCommand(DrawingWindow& w, int event)
@@ -98,23 +82,9 @@ void DeleteElementCommand(DrawingWindow& w, int event)
 void DeleteInBoxCommand(DrawingWindow& w, int event)
 {
     DeleteCommandValues& v = DeleteCommandState();
-    switch (w.CommandStep) {
-    case 0:
-        AskFor(w, "削除範囲１を入力して下さい。", PickSnapElements, InputPoint);
-        w.CommandStep = 1;
-        return;
-    case 1:
-        if (!TakePoint(w, event, v.firstX, v.firstY)) return Beep();
-        SetPrompt(w, "削除範囲２を入力して下さい。");
-        DragBox(w, DragCapture | DragDraw, v.firstX, v.firstY);
-        w.CommandStep = 2;
-        return;
-    case 2: {
-        if (!TakePoint(w, event, v.secondX, v.secondY)) return Beep();
-        if (PointDistance(v.firstX, v.firstY, v.secondX, v.secondY) < kSmallestBox) return Beep();
-        EndDrag(w);
-        const WorldBox box{std::min(v.firstX, v.secondX), std::max(v.firstY, v.secondY), std::max(v.firstX, v.secondX),
-                           std::min(v.firstY, v.secondY)};
+    if (w.CommandStep <= 2) {
+        WorldBox box{};
+        if (!TakeBoxCorners(w, event, "削除範囲１を入力して下さい。", "削除範囲２を入力して下さい。", v, box)) return;
         if (MarkElementsInBox(w, box) == 0) {
             Beep();
             return Restart(w);
@@ -122,8 +92,6 @@ void DeleteInBoxCommand(DrawingWindow& w, int event)
         AskFor(w, "指定要素削除してよいですか ｙ/ｎ", 0, InputYesNo);
         w.CommandStep = kAskDelete;
         return;
-    }
-    default: break;
     }
     if (event == EventYes) {
         DeleteMarked(w);

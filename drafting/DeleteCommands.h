@@ -1,14 +1,12 @@
 #pragma once
 // Deleting elements: one picked element, or after a yes/no question every element of the current
 // page that a box catches. Deleting sets the deleted bit of each slot; undo clears it again.
+#include "engine/CommandSteps.h"
 #include "engine/DrawingWindow.h"
 #include "view/Picking.h"
 
 // The working values of the delete commands: one set for the program.
-struct DeleteCommandValues {
-    double firstX = 0.0, firstY = 0.0; // the range delete's corners
-    double secondX = 0.0, secondY = 0.0;
-};
+struct DeleteCommandValues : BoxCorners {}; // the range delete's corners
 DeleteCommandValues& DeleteCommandState();
 
 void DeleteElementCommand(DrawingWindow& window, int event); // 0x0607

@@ -253,47 +253,6 @@ void MeasurePicks()
 
 // ---- Contours ----
 
-// Steps 0 to 2 of the contour commands: true at the end of a walk that the command can measure.
-// minimumResult is the lowest walk result it takes; below it, `refusal` is shown.
-bool TraceContour(DrawingWindow& w, int event, std::string_view prompt, int minimumResult, std::string_view refusal)
-{
-    switch (w.CommandStep) {
-    case 0:
-        AskFor(w, prompt, kContourPick, 0);
-        w.CommandStep = 1;
-        return false;
-    case 1:
-        if (event != EventPicked) {
-            Beep();
-            return false;
-        }
-        switch (StartContour(w, w.PickedEntity, w.InputX, w.InputY, 0)) {
-        case 1:
-            w.CommandStep = 2;
-            BeginContourWalk(w);
-            return false;
-        case 0: return false; // refused with its message: the pick is asked again
-        default: Beep(); return false;
-        }
-    case 2:
-        if (event == EventWalkEscape) {
-            Restart(w);
-            return false;
-        }
-        if (event != EventWalkClick) {
-            Beep();
-            return false;
-        }
-        if (ContourWalk().ContourWalkResult < minimumResult) {
-            ShowWarning(refusal);
-            Restart(w);
-            return false;
-        }
-        return true;
-    default: Restart(w); return false;
-    }
-}
-
 // The travel end of a record.
 MeasurePoint TravelEnd(const ContourRecord& r)
 {
@@ -448,7 +407,7 @@ void MeasureDistanceCommand(DrawingWindow& w, int event)
 
 void MeasurePerimeterCommand(DrawingWindow& w, int event)
 {
-    if (!TraceContour(w, event, "周長測定輪郭要素を選択して下さい。", 1, "輪郭が異常です。")) return;
+    if (!TraceContour(w, event, "周長測定輪郭要素を選択して下さい。", kContourPick, 1, "輪郭が異常です。")) return;
     double length = 0.0;
     for (int i = 0; i < RecordCount(); ++i) {
         const ContourRecord& r = MeasureRecord(i);
@@ -466,7 +425,7 @@ void MeasurePerimeterCommand(DrawingWindow& w, int event)
 
 void MeasureAreaCommand(DrawingWindow& w, int event)
 {
-    if (!TraceContour(w, event, "面積測定輪郭要素を選択して下さい。", 2, "輪郭が切れています。")) return;
+    if (!TraceContour(w, event, "面積測定輪郭要素を選択して下さい。", kContourPick, 2, "輪郭が切れています。")) return;
     OrientCounterClockwise(w);
     Report report;
     report << "面積計算結果\r\n\r\n面積：" << FormatReportThousands(ContourSignedArea()) << "\r\n";
@@ -477,7 +436,7 @@ void MeasureAreaCommand(DrawingWindow& w, int event)
 
 void MeasureCentroidCommand(DrawingWindow& w, int event)
 {
-    if (!TraceContour(w, event, "重心測定輪郭要素を選択して下さい。", 2, "輪郭が切れています。")) return;
+    if (!TraceContour(w, event, "重心測定輪郭要素を選択して下さい。", kContourPick, 2, "輪郭が切れています。")) return;
     OrientCounterClockwise(w);
     ShowCentroid(w);
     Restart(w);

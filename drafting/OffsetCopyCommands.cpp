@@ -184,29 +184,7 @@ void CopyFromPageCommand(DrawingWindow& w, int event)
 
 void ContourCopyFromPageCommand(DrawingWindow& w, int event)
 {
-    switch (w.CommandStep) {
-    case 0:
-        AskFor(w, "輪郭コピー開始要素を選択して下さい。", PickLine | PickArc, 0);
-        w.CommandStep = 1;
-        return;
-    case 1:
-        if (event != EventPicked) return Beep();
-        switch (StartContour(w, w.PickedEntity, w.InputX, w.InputY, 0)) {
-        case 1:
-            w.CommandStep = 2;
-            BeginContourWalk(w);
-            return;
-        case 0: return; // refused with its message: the pick is asked again
-        default: return Beep();
-        }
-    default: break;
-    }
-    if (event == EventWalkEscape) return Restart(w);
-    if (event != EventWalkClick) return Beep();
-    if (ContourWalk().ContourWalkResult == 0) {
-        ShowWarning("輪郭が異常です。");
-        return Restart(w);
-    }
+    if (!TraceContour(w, event, "輪郭コピー開始要素を選択して下さい。", PickLine | PickArc, 1, "輪郭が異常です。")) return;
     const EntitySlot first = ContourList().ContourElements[0].entity;
     if (ValidSlot(w, first) && OnCurrentPage(w, first)) {
         ShowWarning("実行ページの要素です。");

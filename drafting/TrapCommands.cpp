@@ -10,18 +10,14 @@
 #include "model/Geometry.h"
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
-#include "view/RubberBands.h"
 #include "view/Transforms.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // The step between the sample points of circles and arcs, radians.
 constexpr double kSampleStep = 0.087;
-// Trap window corners closer than this are refused.
-constexpr double kSmallestWindow = 0.0001;
 // The toggle picks an element of any kind on the current page.
 constexpr std::int32_t kTrapAnyOnPage = 0x1FFF;
 
@@ -98,9 +94,9 @@ bool ElementInTrapBox(const DrawingModel& m, EntitySlot first, EntitySlot last, 
     return false;
 }
 
-int TrapElementsInBox(DrawingWindow& w, const WorldBox& box)
+int CatchElementsInBox(DrawingWindow& w, const WorldBox& box, void (*caught)(DrawingWindow&, EntitySlot))
 {
-    int trapped = 0;
+    int count = 0;
     for (EntitySlot s = 0; s < w.EntityCount;) {
         const EntitySlot last = ElementLast(w, s);
         for (EntitySlot i = s; i <= last; ++i) w.EntityStates[static_cast<std::size_t>(i)] &= ~StateWork;
@@ -108,64 +104,30 @@ int TrapElementsInBox(DrawingWindow& w, const WorldBox& box)
         const bool candidate = (st & StateShown) && !(st & StateDeleted) &&
                                HeaderPage(w.EntityHeaders[static_cast<std::size_t>(s)]) == w.CurrentPage;
         if (candidate && ElementInTrapBox(w, s, last, box)) {
-            TrapElement(w, s);
-            ++trapped;
+            caught(w, s);
+            ++count;
         }
         s = last + 1;
     }
-    return trapped;
+    return count;
 }
+
+int TrapElementsInBox(DrawingWindow& w, const WorldBox& box) { return CatchElementsInBox(w, box, &TrapElement); }
 
 void WindowTrapCommand(DrawingWindow& w, int event)
 {
-    TrapCommandValues& v = TrapCommandState();
-    switch (w.CommandStep) {
-    case 0:
-        AskFor(w, "トラップ範囲１を入力して下さい", PickSnapElements, InputPoint);
-        w.CommandStep = 1;
+    WorldBox box{};
+    if (!TakeBoxCorners(w, event, "トラップ範囲１を入力して下さい", "トラップ範囲２を入力して下さい", TrapCommandState(), box))
         return;
-    case 1:
-        if (!TakePoint(w, event, v.firstX, v.firstY)) return Beep();
-        SetPrompt(w, "トラップ範囲２を入力して下さい");
-        DragBox(w, DragCapture | DragDraw, v.firstX, v.firstY);
-        w.CommandStep = 2;
-        return;
-    default: break;
-    }
-    if (!TakePoint(w, event, v.secondX, v.secondY)) return Beep();
-    if (PointDistance(v.firstX, v.firstY, v.secondX, v.secondY) < kSmallestWindow) return Beep();
-    EndDrag(w);
-    const WorldBox box{std::min(v.firstX, v.secondX), std::max(v.firstY, v.secondY), std::max(v.firstX, v.secondX),
-                       std::min(v.firstY, v.secondY)};
     if (TrapElementsInBox(w, box) == 0) Beep();
     Restart(w);
 }
 
 void ContourTrapCommand(DrawingWindow& w, int event)
 {
-    switch (w.CommandStep) {
-    case 0:
-        AskFor(w, "輪郭トラップ開始要素を選択して下さい", PickLine | PickArc | PickCurrentPageOnly, 0);
-        w.CommandStep = 1;
+    if (!TraceContour(w, event, "輪郭トラップ開始要素を選択して下さい", PickLine | PickArc | PickCurrentPageOnly, 1,
+                      "輪郭が異常です"))
         return;
-    case 1:
-        if (event != EventPicked) return Beep();
-        switch (StartContour(w, w.PickedEntity, w.InputX, w.InputY, 0)) {
-        case 1:
-            w.CommandStep = 2;
-            BeginContourWalk(w);
-            return;
-        case 0: return; // refused with its message: the pick is asked again
-        default: return Beep();
-        }
-    default: break;
-    }
-    if (event == EventWalkEscape) return Restart(w);
-    if (event != EventWalkClick) return Beep();
-    if (ContourWalk().ContourWalkResult == 0) {
-        ShowWarning("輪郭が異常です");
-        return Restart(w);
-    }
     const ContourListRecord& list = ContourList();
     for (int i = 0; i < list.ContourCount && i < ContourCapacity; ++i) {
         const EntitySlot slot = list.ContourElements[static_cast<std::size_t>(i)].entity;

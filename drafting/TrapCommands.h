@@ -5,15 +5,13 @@
 // the transform commands, the temporary store and the wire-cut holes act on them. A trapped
 // element of the current page is drawn in red. The deletion writes the undo records of every
 // trapped element before it deletes any, so that a journal that cannot take them deletes nothing.
+#include "engine/CommandSteps.h"
 #include "engine/DrawingWindow.h"
 #include "model/DrawingModel.h"
 #include "view/Picking.h"
 
 // The working values of the trap commands: one set for the program.
-struct TrapCommandValues {
-    double firstX = 0.0, firstY = 0.0; // first corner of the trap window
-    double secondX = 0.0, secondY = 0.0;
-};
+struct TrapCommandValues : BoxCorners {}; // the corners of the trap window
 TrapCommandValues& TrapCommandState();
 
 void WindowTrapCommand(DrawingWindow& window, int event);   // 0x0700
@@ -28,6 +26,9 @@ void DeleteTrappedCommand(DrawingWindow& window, int event); // 0x0704
 // and notes (the first point of the body); other kinds never.
 bool ElementInTrapBox(const DrawingModel& model, EntitySlot first, EntitySlot last, const WorldBox& box);
 
+// Calls caught(window, first) for every shown element of the current page that the box catches
+// (ElementInTrapBox), after clearing the work mark of every slot on the way; the number caught.
+int CatchElementsInBox(DrawingWindow& window, const WorldBox& box, void (*caught)(DrawingWindow&, EntitySlot));
 // Traps every shown element of the current page that the box catches; clears the work mark of
 // every slot on the way. The number of elements trapped.
 int TrapElementsInBox(DrawingWindow& window, const WorldBox& box);

@@ -8,9 +8,18 @@
 #include "view/DrawEntity.h"
 #include "view/Picking.h"
 #include "view/Redraw.h"
+#include "view/RubberBands.h"
 #include "view/Snap.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Box corners closer than this make no box.
+constexpr double kSmallestBox = 0.0001;
+
+} // namespace
 
 void AskFor(DrawingWindow& w, std::string_view prompt, std::int32_t pickMask, std::int32_t inputFlags)
 {
@@ -45,6 +54,35 @@ bool TakePoint(DrawingWindow& w, int event, double& x, double& y)
     default:
         return false;
     }
+}
+
+bool TakeBoxCorners(DrawingWindow& w, int event, std::string_view firstPrompt, std::string_view secondPrompt,
+                    BoxCorners& c, WorldBox& box)
+{
+    switch (w.CommandStep) {
+    case 0:
+        AskFor(w, firstPrompt, PickSnapElements, InputPoint);
+        w.CommandStep = 1;
+        return false;
+    case 1:
+        if (!TakePoint(w, event, c.firstX, c.firstY)) {
+            Beep();
+            return false;
+        }
+        SetPrompt(w, secondPrompt);
+        DragBox(w, DragCapture | DragDraw, c.firstX, c.firstY);
+        w.CommandStep = 2;
+        return false;
+    default: break;
+    }
+    if (!TakePoint(w, event, c.secondX, c.secondY) || PointDistance(c.firstX, c.firstY, c.secondX, c.secondY) < kSmallestBox) {
+        Beep();
+        return false;
+    }
+    EndDrag(w);
+    box = {std::min(c.firstX, c.secondX), std::max(c.firstY, c.secondY), std::max(c.firstX, c.secondX),
+           std::min(c.firstY, c.secondY)};
+    return true;
 }
 
 bool TakeMagnitude(DrawingWindow& w, int event, double lo, double hi, std::string_view warning, double& value)

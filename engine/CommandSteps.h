@@ -5,6 +5,7 @@
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
 #include "platform/base/Canvas.h"
+#include "view/Picking.h"
 
 #include <string_view>
 
@@ -30,6 +31,20 @@ void Beep();
 // The point input rule: events 0, 1 and 3 give (InputX, InputY), event 2 the snap point of the
 // picked element (EntitySnapPoint). False, and (x, y) unchanged, for any other event.
 bool TakePoint(DrawingWindow& window, int event, double& x, double& y);
+
+// The two corners of a box as a command keeps them between its steps.
+struct BoxCorners {
+    double firstX = 0.0, firstY = 0.0;
+    double secondX = 0.0, secondY = 0.0;
+};
+// Steps 0 to 2 of a command that asks for a box by two corners. Step 0 asks firstPrompt for a
+// point (PickSnapElements, InputPoint); step 1 takes the first corner by the point input rule and
+// starts the rubber box from it with secondPrompt; step 2 takes the second corner. Corners closer
+// than 0.0001 beep and the step stays; otherwise the band ends, box holds the corners in order
+// (left, top, right, bottom) and the result is true. False while the command waits for its next
+// event (a step done, or an event that beeped).
+bool TakeBoxCorners(DrawingWindow& window, int event, std::string_view firstPrompt, std::string_view secondPrompt,
+                    BoxCorners& corners, WorldBox& box);
 
 // A typed number taken by its magnitude: true with |InputValue| in `value` when it lies within
 // lo..hi; outside, the warning is shown and the step stays (false); any event but 0 beeps (false).

@@ -253,9 +253,8 @@ void LocalOriginFunction(DrawingWindow& w, int event)
     EndInterrupt(w);
 }
 
-void FitView(DrawingWindow& v, int flag)
+void FitView(DrawingWindow& v, int /*flag: no effect*/)
 {
-    (void)flag;
     const double vw = (v.ViewRect[2] - v.ViewRect[0]) * 0.28;
     const double vh = (v.ViewRect[3] - v.ViewRect[1]) * 0.28;
     if (!(vw > 0.0) || !(vh > 0.0)) return; // a minimised window: nothing to fit into

@@ -284,8 +284,8 @@ void WindowKeyDown(DrawingWindow& w, WindowKey key, bool shift)
             EndInterrupt(w);
         }
         break;
-    case WindowKey::PageUp: Zoom(w, Settings().PgUpZoomsIn == 1); break;
-    case WindowKey::PageDown: Zoom(w, Settings().PgUpZoomsIn != 1); break;
+    case WindowKey::PageUp: Zoom(w, true); break;
+    case WindowKey::PageDown: Zoom(w, false); break;
     case WindowKey::Home:
         PushViewUndo(w);
         if (shift) w.OriginX = w.OriginY = 0;

@@ -52,7 +52,6 @@ bool InitialiseProgram(SettingsStore& store)
     cfg.OutputScale = 1.0;
     LoadSettings(store);
     DeriveRunTimeSwitches(cfg);
-    cfg.PgUpZoomsIn = 1;
 
     // 2. The command record and the state words.
     CommandRecord& rec = TheCommandRecord();

@@ -289,13 +289,10 @@ TEST_F(RoutingTest, KeyboardAndWheelZoom)
 {
     Settings().ZoomFac = 2.0;
     struct {
-        int pgUpZoomsIn;
         WindowKey key;
         double scale;
-    } rows[] = {{1, WindowKey::PageUp, 2.0}, {1, WindowKey::PageDown, 0.5}, {0, WindowKey::PageUp, 0.5},
-                {0, WindowKey::PageDown, 2.0}};
+    } rows[] = {{WindowKey::PageDown, 0.5}, {WindowKey::PageUp, 2.0}};
     for (auto& r : rows) {
-        Settings().PgUpZoomsIn = r.pgUpZoomsIn;
         w.ViewScale = 1.0;
         WindowKeyDown(w, r.key, false);
         EXPECT_DOUBLE_EQ(w.ViewScale, r.scale);
