@@ -1,22 +1,15 @@
 #pragma once
 // The CUT tab of the main window's tool panel: the wire-cut job's buttons (the post editor, the
 // NC editor, the job start, the eight job buttons, the cut direction, the compensation side, the
-// undo) and the taper-angle calculator with its label. The buttons show CutPanel() and call the
-// plain handlers of wirecut/CutPanelState.h; the panel is the wire-cut job's host (JobHost()) for
-// the main window.
+// undo; TCamPanel) and the taper-angle calculator with its label. The buttons show CutPanel() and
+// call the plain handlers of wirecut/CutPanelState.h; the panel is the wire-cut job's host
+// (JobHost()) for the main window.
+#include "app/CamPanel.h"
 #include "wirecut/CutPanelState.h"
 
-#include <QObject>
-
-#include <array>
-
-class QAbstractButton;
 class QLabel;
-class QToolButton;
-class QWidget;
-class TZrCadForm;
 
-class TCutPanel : public QObject {
+class TCutPanel : public TCamPanel {
     Q_OBJECT
 public:
     // Fills page (the tab's page) and installs the job's host. window: the main window whose
@@ -25,36 +18,18 @@ public:
     TCutPanel(QWidget* page, QWidget* window);
     ~TCutPanel() override;
 
-    QAbstractButton* Button(CutControl control) const;
+    QAbstractButton* Button(CutControl control) const { return ButtonAt(static_cast<int>(control)); }
     QToolButton* AnglBtn;
     QLabel* AnglLabel;
 
-    // Shows CutPanel() on the buttons.
-    void ShowState();
-
 public slots:
-    void CutGoBtnClick();
-    void CutSelectBtnClick();
-    void CutUndoBtnClick();
-    void CutToLeftClick();
-    void CutToRightClick();
-    void CutG41Click();
-    void CutG42Click();
     // Ends the running command, releases CutGoBtn and edits a post chosen in POST (a new name is
     // started after the user confirms it).
     void CutPostEditBtnClick();
     // Releases CutGoBtn, clears the prompt line and shows the NC editor.
-    void GCodeEditBtnClick();
+    void GCodeEditBtnClick() { ShowNcEditor(); }
     // The taper-angle calculator; the angle chosen goes into AnglLabel.
     void AnglBtnClick();
-
-private:
-    void InstallHost();
-    // The main window as the program's main window, or nullptr.
-    TZrCadForm* Form() const;
-
-    QWidget* window_;
-    std::array<QToolButton*, kCutControlCount> buttons_{};
 };
 
 // Fills the main window's Cut page (RegisterMainWindowPart); switching to the tab releases

@@ -17,6 +17,7 @@
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
+#include "cam/CamJob.h"
 #include "cam/CamOperations.h"
 #include "cam/NcProgramText.h"
 #include "cam/NcTempFiles.h"
@@ -28,56 +29,11 @@
 
 namespace {
 
-using M = MillControl;
-
-void SetLocalPosButton(bool pressed, bool enabled)
-{
-    if (MillHost().SetLocalPosButton) MillHost().SetLocalPosButton(pressed, enabled);
-}
-
-void SetFileCommands(bool enabled)
-{
-    if (MillHost().SetFileCommands) MillHost().SetFileCommands(enabled);
-}
-
-// Milling mode and the local origin off, LocalPosBtn back.
-void LeaveMillingMode(DrawingWindow& w)
-{
-    w.MillingMode = 0;
-    w.LocalOriginOn = 0;
-    w.LocalOriginX = 0;
-    w.LocalOriginY = 0;
-    SetLocalPosButton(false, true);
-}
-
-
-
-void ReturnToCommand(DrawingWindow& w) { StartCommand(w, TheCommandRecord().CamReturnCommand); }
-
 // The file-name part of a path or stored name (either separator).
 std::string FileNamePart(std::string_view name)
 {
     const std::size_t at = name.find_last_of("/\\");
     return std::string(at == std::string_view::npos ? name : name.substr(at + 1));
-}
-
-void EndMillJob(DrawingWindow& w)
-{
-    CamJobState& job = CamState();
-    LeaveMillingMode(w);
-    job.CamMode = 0;
-    job.TrackCount = 0;
-    job.FirstOperationPending = 1;
-    CloseTrackFile();
-    CloseNcTempFiles();
-    SetFileCommands(true);
-    MillPanelState& panel = MillPanel();
-    for (M c : MillOperationButtons()) panel.Enable(c, false);
-    panel.Press(M::MillGoBtn, false);
-    for (M c : {M::MillPostEditBtn, M::MillCodeEditBtn, M::MillGoBtn}) panel.Enable(c, true);
-    NotifyMillPanel();
-    Screen().RedrawPage(w);
-    StartCommand(w, IdleCommandId);
 }
 
 } // namespace
@@ -95,63 +51,23 @@ void StartMillSession(DrawingWindow& w, int event)
 {
     MillPanelState& panel = MillPanel();
     if (w.CommandStep == 0) {
-        if (!MillDialogs().RunMillOpen || !MillDialogs().RunMillOpen()) {
-            panel.Press(M::MillGoBtn, false);
-            NotifyMillPanel();
-            StartCommand(w, IdleCommandId);
-            return;
-        }
-        SetPrompt(w, kOriginPrompt);
-        SetPickMask(w, 0x3F);
-        SetInputFlags(w, InputPair | InputRightClick | InputCtrlClick);
-        SetRepeatValue(w, 0, 0.0);
-        w.CommandStep = 1;
+        AskMachiningOrigin(w, panel, MillDialogs().RunMillOpen && MillDialogs().RunMillOpen());
         return;
     }
     if (w.CommandStep != 1) return;
-
-    CamJobState& job = CamState();
-    TakeMachiningOrigin(w, event, job);
     w.MillingMode = 1;
-    SetLocalPosButton(true, false);
-    w.LocalOriginOn = 1;
-    w.LocalOriginX = job.MachiningOriginX;
-    w.LocalOriginY = job.MachiningOriginY;
-    job.CamPositionX = job.MachiningOriginX;
-    job.CamPositionY = job.MachiningOriginY;
-    job.TrackCount = 0;
-    OpenTrackFile(w);
-    RedrawTracks(w);
-    if (!OpenNcTempFiles(false)) {
-        ShowWarning(kNcTempCannotCreate);
-        LeaveMillingMode(w);
-        CloseTrackFile();
-        Screen().RedrawPage(w);
-        panel.Press(M::MillGoBtn, false);
-        NotifyMillPanel();
-        StartCommand(w, StartMillSessionId);
-        return;
-    }
-    for (M c : {M::MillPostEditBtn, M::MillCodeEditBtn, M::MillGoBtn}) panel.Enable(c, false);
-    panel.Press(M::MillGoBtn, false);
+    if (!OpenJobFiles(w, event, panel, false)) return;
+    CamJobState& job = CamState();
     job.FirstOperationPending = 1;
     w.InputPointCount = 0;
     w.ShowPointToolPath = 0;
     w.HoleSearchBox = {-100000.0, 100000.0, -100000.0, 100000.0};
     job.CamMode = 2;
-    panel.Press(M::MillToLeft, true);
-    job.CamCutToLeft = 1;
-    panel.Press(M::MillG41, true);
-    job.CamOffsetSide = 1;
     TakeMillNcFormat();
     job.ZLevel = 0;
     panel.zLevelCaption = "Z 0";
     ClearCamOperations(job);
-    if (MillHost().MaximiseWindow) MillHost().MaximiseWindow(w);
-    SetFileCommands(false);
-    for (M c : MillOperationButtons()) panel.Enable(c, true);
-    panel.Press(M::HandHoleBtn, true);
-    NotifyMillPanel();
+    ShowJobOpen(w, panel);
 
     const MillPostRecord& post = TheMillPost();
     const auto material = static_cast<std::size_t>(std::clamp(job.CutCondition, 0, kMillMaterials - 1));
@@ -170,21 +86,9 @@ void UndoMillOperation(DrawingWindow& w)
 void FinishMillSession(DrawingWindow& w, int event)
 {
     const MillPostRecord& post = TheMillPost();
-    if (w.CommandStep == 0) {
-        AskNcSavePath(w, post.Ext);
-        if (MillHost().OpenSaveDialogNow) MillHost().OpenSaveDialogNow(w);
-        return;
-    }
-    if (w.CommandStep != 1) return;
-    if (event != EventFileChosen) {
-        Services().Beep();
-        return;
-    }
-    const std::string path = w.InputPath;
-    if (path.empty() || NcOverwriteRefused(path)) {
-        ReturnToCommand(w);
-        return;
-    }
+    const std::optional<std::string> chosen = TakeNcSavePath(w, event, MillPanel(), post.Ext);
+    if (!chosen) return;
+    const std::string& path = *chosen;
     const std::optional<std::string> temp = ReadNcTemp(NcProgram::Main);
     if (!temp) {
         ShowWarning(kNcCannotWrite);
@@ -213,5 +117,5 @@ void FinishMillSession(DrawingWindow& w, int event)
     if (!unwritten.empty()) ShowWarning(unwritten + kWorkFileCannotWrite);
     if (nc.duplicate)
         Services().MessageBox(kDuplicateTCode, MsgButtons::Ok, MsgIcon::Warning, Settings().MessageCaption);
-    EndMillJob(w);
+    EndCamJob(w, MillPanel());
 }

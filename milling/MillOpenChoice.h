@@ -1,26 +1,22 @@
 #pragma once
 // The logic of the milling start dialog (TMillOpenDlg): the user picks a post file of the folder
-// POST, which is read into the program's post; its five materials are offered, and OK takes the
-// chosen material and the work's thickness for the job.
+// POST (PostChoice), which is read into the program's post; its five materials are offered, and
+// OK takes the chosen material and the work's thickness for the job.
 //
 // Texts of the controls are UTF-8.
+#include "cam/PostChoice.h"
 #include "engine/NeighbourServices.h"
 #include "milling/MillPostRecord.h"
 
 #include <array>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-class MillOpenChoice {
+class MillOpenChoice : public PostChoice {
 public:
     explicit MillOpenChoice(MillPostRecord& post = TheMillPost(), CamJobState& job = CamState());
 
     // ---- what the controls show ----
-    std::vector<std::string> PostFiles;                // the list of MillPostCombo
-    std::string PostText;                              // the text of MillPostCombo
     std::array<std::string, kMillMaterials> Materials; // the items of MaterialNo
-    int MaterialIndex = 0;                             // the selected item
     std::string WorkHeight;                            // the text of WorkHeightEdit
 
     // ---- handlers ----
@@ -37,12 +33,7 @@ public:
     bool OKBtnClick();
 
 private:
-    // The file the text names in POST: the exact name, else the name without regard to case.
-    std::filesystem::path PostPath() const;
-
     MillPostRecord& post_;
-    CamJobState& job_;
 };
 
-inline constexpr const char* kMillOpenCannotOpen = "ファイルが開けません。";
 inline constexpr const char* kMillOpenThicknessOutOfRange = "ワークの厚みが範囲外です。";

@@ -1,18 +1,16 @@
 #pragma once
-// The controls of the main window's MILL tab as plain state (enabled, pressed, the ZLevelBtn
-// caption) and the handlers of the ones that drive the milling job. The tab's widgets
-// (app/MillPanel.h) show this state and call these handlers; the job changes the state and tells
-// the host (MillJobHost::PanelChanged).
+// The controls of the main window's MILL tab as plain state (CamPanelState.h: enabled, pressed;
+// and the ZLevelBtn caption) and the handlers of the ones that drive the milling job. The tab's
+// widgets (app/MillPanel.h) show this state and call these handlers; the job changes the state and
+// tells the host (MillJobHost::PanelChanged).
 //
 // The eleven operation buttons (HandHoleBtn .. MillExitBtn) form one radio group, as do
 // MillToLeft / MillToRight and MillG41 / MillG42; MillGoBtn is a toggle.
+#include "cam/CamPanelState.h"
 #include "engine/CommandTypes.h"
 
-#include <array>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 class DrawingWindow;
 
@@ -38,30 +36,14 @@ enum class MillControl : int {
 };
 inline constexpr int kMillControlCount = 20;
 
-const char* MillControlName(MillControl control);
-std::optional<MillControl> FindMillControl(std::string_view name);
-// The operation buttons, and the command each starts (0x0A00 .. 0x0A0A).
-std::span<const MillControl> MillOperationButtons();
-CommandId MillOperationCommand(MillControl operationButton);
-
-struct MillPanelState {
-    // At program start: the operation buttons disabled, HandHoleBtn, MillToLeft and MillG41
-    // pressed, ZLevelBtn reading "Z 0".
+// The operation buttons (the job buttons) start the commands 0x0A00 .. 0x0A0A in their order.
+struct MillPanelState : CamPanelOf<MillControl> {
+    // At program start: the operation buttons disabled, HandHoleBtn pressed, ZLevelBtn reading
+    // "Z 0".
     MillPanelState();
-    std::array<bool, kMillControlCount> enabled{};
-    std::array<bool, kMillControlCount> pressed{};
     std::string zLevelCaption = "Z 0";
-
-    bool Enabled(MillControl c) const { return enabled[static_cast<std::size_t>(c)]; }
-    bool Pressed(MillControl c) const { return pressed[static_cast<std::size_t>(c)]; }
-    void Enable(MillControl c, bool on) { enabled[static_cast<std::size_t>(c)] = on; }
-    // Presses or releases a control; pressing a member of a group releases the others.
-    void Press(MillControl c, bool down);
 };
 MillPanelState& MillPanel();
-
-// Tells the host that MillPanel() has changed.
-void NotifyMillPanel();
 
 // ---- handlers (active: the active drawing window, nullptr when none is open) ----
 // MillGoBtn: pressed; without a window released with a beep; else a running interrupting function

@@ -1,16 +1,13 @@
 #pragma once
-// The controls of the main window's CUT tab as plain state (enabled, pressed) and the handlers of
-// the ones that drive the wire-cut job. The tab's widgets (app/CutPanel.h) show this state and call
-// these handlers; the job changes the state and tells the host (WireJobHost::PanelChanged).
+// The controls of the main window's CUT tab as plain state (CamPanelState.h: enabled, pressed)
+// and the handlers of the ones that drive the wire-cut job. The tab's widgets (app/CutPanel.h)
+// show this state and call these handlers; the job changes the state and tells the host
+// (WireJobHost::PanelChanged).
 //
 // The eight job buttons (CutCloseBtn .. CutExitBtn) form one radio group, as do CutToLeft /
 // CutToRight and CutG41 / CutG42; CutGoBtn is a toggle.
+#include "cam/CamPanelState.h"
 #include "engine/CommandTypes.h"
-
-#include <array>
-#include <optional>
-#include <span>
-#include <string_view>
 
 class DrawingWindow;
 
@@ -22,29 +19,12 @@ enum class CutControl : int {
 };
 inline constexpr int kCutControlCount = 16;
 
-// The control's name ("CutGoBtn" ...); a name's control.
-const char* CutControlName(CutControl control);
-std::optional<CutControl> FindCutControl(std::string_view name);
-// The job buttons, and the command each starts (0x0900 .. 0x0907).
-std::span<const CutControl> CutJobButtons();
-CommandId CutJobCommand(CutControl jobButton);
-
-struct CutPanelState {
-    // At program start: the job buttons disabled, CutCloseBtn, CutToLeft and CutG41 pressed.
+// The job buttons start the commands 0x0900 .. 0x0907 in their order.
+struct CutPanelState : CamPanelOf<CutControl> {
+    // At program start: the job buttons disabled, CutCloseBtn pressed.
     CutPanelState();
-    std::array<bool, kCutControlCount> enabled{};
-    std::array<bool, kCutControlCount> pressed{};
-
-    bool Enabled(CutControl c) const { return enabled[static_cast<std::size_t>(c)]; }
-    bool Pressed(CutControl c) const { return pressed[static_cast<std::size_t>(c)]; }
-    void Enable(CutControl c, bool on) { enabled[static_cast<std::size_t>(c)] = on; }
-    // Presses or releases a control; pressing a member of a group releases the others.
-    void Press(CutControl c, bool down);
 };
 CutPanelState& CutPanel();
-
-// Tells the host that CutPanel() has changed.
-void NotifyCutPanel();
 
 // ---- handlers (active: the active drawing window, nullptr when none is open) ----
 // CutGoBtn: pressed; without a window released with a beep; else a running interrupting function

@@ -10,6 +10,7 @@
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 #include "view/Snap.h"
+#include "cam/CamJob.h"
 #include "cam/CamOperations.h"
 #include "wirecut/CutPanelState.h"
 #include "wirecut/CutPostRecord.h"
@@ -29,24 +30,6 @@
 namespace {
 
 constexpr int kJobBlockA = 0, kBlockG = 6;
-
-void SetLocalPosButton(bool pressed, bool enabled)
-{
-    if (JobHost().SetLocalPosButton) JobHost().SetLocalPosButton(pressed, enabled);
-}
-
-void SetFileCommands(bool enabled)
-{
-    if (JobHost().SetFileCommands) JobHost().SetFileCommands(enabled);
-}
-
-void ClearLocalOrigin(DrawingWindow& w)
-{
-    w.LocalOriginOn = 0;
-    w.LocalOriginX = 0;
-    w.LocalOriginY = 0;
-    SetLocalPosButton(false, true);
-}
 
 // The job state at its start, from the post as it is now.
 void TakeJobState(CamJobState& job, const CutPostRecord& post)
@@ -69,19 +52,9 @@ void TakeJobState(CamJobState& job, const CutPostRecord& post)
     job.CorelessFinish = post.ParmCoreThick;
     job.StartAngle = DegreesToRadians(post.ParmStartAngl);
     job.AutoHolesDone = 0;
-    job.CamCutToLeft = 1;
-    job.CamOffsetSide = 1;
     job.SequenceNumber = 10;
-    job.TrackCount = 0;
     job.NcHeaderLines = {};
     ClearCamOperations(job);
-}
-
-
-
-void ReturnToCommand(DrawingWindow& w)
-{
-    StartCommand(w, TheCommandRecord().CamReturnCommand);
 }
 
 // The condition's name upper-cased in the post itself, byte for byte before its terminator.
@@ -119,80 +92,21 @@ bool WritePrograms(const std::vector<std::pair<std::string, std::string>>& progr
     return CommitTogether(written);
 }
 
-void EndWireJob(DrawingWindow& w)
-{
-    CamJobState& job = CamState();
-    ClearLocalOrigin(w);
-    job.CamMode = 0;
-    job.TrackCount = 0;
-    job.FirstOperationPending = 1;
-    CloseTrackFile();
-    CloseNcTempFiles();
-    SetFileCommands(true);
-    CutPanelState& panel = CutPanel();
-    for (CutControl c : CutJobButtons()) panel.Enable(c, false);
-    panel.Press(CutControl::CutGoBtn, false);
-    for (CutControl c : {CutControl::CutPostEditBtn, CutControl::GCodeEditBtn, CutControl::CutGoBtn})
-        panel.Enable(c, true);
-    NotifyCutPanel();
-    Screen().RedrawPage(w);
-    StartCommand(w, IdleCommandId);
-}
-
 } // namespace
 
 void StartWireJob(DrawingWindow& w, int event)
 {
     CutPanelState& panel = CutPanel();
-    const WireJobHost& host = JobHost();
     if (w.CommandStep == 0) {
-        if (!host.RunCutOpenDialog || !host.RunCutOpenDialog(w)) {
-            panel.Press(CutControl::CutGoBtn, false);
-            NotifyCutPanel();
-            StartCommand(w, IdleCommandId);
-            return;
-        }
-        SetPrompt(w, kOriginPrompt);
-        SetPickMask(w, 0x3F);
-        SetInputFlags(w, InputPair | InputRightClick | InputCtrlClick);
-        SetRepeatValue(w, 0, 0.0);
-        w.CommandStep = 1;
+        const WireJobHost& host = JobHost();
+        AskMachiningOrigin(w, panel, host.RunCutOpenDialog && host.RunCutOpenDialog(w));
         return;
     }
     if (w.CommandStep != 1) return;
-
-    CamJobState& job = CamState();
     const CutPostRecord& post = TheCutPost();
-    TakeMachiningOrigin(w, event, job);
-    w.LocalOriginOn = 1;
-    w.LocalOriginX = job.MachiningOriginX;
-    w.LocalOriginY = job.MachiningOriginY;
-    SetLocalPosButton(true, false);
-    job.CamPositionX = job.MachiningOriginX;
-    job.CamPositionY = job.MachiningOriginY;
-    OpenTrackFile(w);
-    RedrawTracks(w);
-    if (!OpenNcTempFiles(post.ParmDivOut != 0)) {
-        ShowWarning(kNcTempCannotCreate);
-        ClearLocalOrigin(w);
-        CloseTrackFile();
-        Screen().RedrawPage(w);
-        panel.Press(CutControl::CutGoBtn, false);
-        NotifyCutPanel();
-        StartCommand(w, StartWireJobId);
-        return;
-    }
-    if (host.MaximiseWindow) host.MaximiseWindow(w);
-    SetFileCommands(false);
-    for (CutControl c : {CutControl::CutPostEditBtn, CutControl::GCodeEditBtn, CutControl::CutGoBtn})
-        panel.Enable(c, false);
-    panel.Press(CutControl::CutGoBtn, false);
-    TakeJobState(job, post);
-    panel.Press(CutControl::CutToLeft, true);
-    panel.Press(CutControl::CutG41, true);
-    for (CutControl c : CutJobButtons()) panel.Enable(c, true);
-    panel.Press(CutControl::CutCloseBtn, true);
-    NotifyCutPanel();
+    if (!OpenJobFiles(w, event, panel, post.ParmDivOut != 0)) return;
+    TakeJobState(CamState(), post);
+    ShowJobOpen(w, panel);
     StartCommand(w, WireClosedContourId);
 }
 
@@ -213,20 +127,12 @@ void UndoOperation(DrawingWindow& w)
 void SaveWireNc(DrawingWindow& w, int event)
 {
     CutPostRecord& post = TheCutPost();
-    if (w.CommandStep == 0) {
-        AskNcSavePath(w, post.ParmExt);
-        if (JobHost().OpenSaveDialogNow) JobHost().OpenSaveDialogNow(w);
-        return;
-    }
-    if (w.CommandStep != 1) return;
-    if (event != EventFileChosen) {
-        Services().Beep();
-        return;
-    }
-    const std::string path = w.InputPath;
+    const std::optional<std::string> chosen = TakeNcSavePath(w, event, CutPanel(), post.ParmExt);
+    if (!chosen) return;
+    const std::string& path = *chosen;
     const bool cutOff = post.ParmDivOut != 0 && NcTempFileOpen(NcProgram::CutOff);
     const std::string cutOffPath = CutOffProgramPath(path, post.ParmExt);
-    if (path.empty() || NcOverwriteRefused(path) || (cutOff && NcOverwriteRefused(cutOffPath))) {
+    if (cutOff && NcOverwriteRefused(cutOffPath)) {
         ReturnToCommand(w);
         return;
     }
@@ -252,5 +158,5 @@ void SaveWireNc(DrawingWindow& w, int event)
         ReturnToCommand(w);
         return;
     }
-    EndWireJob(w);
+    EndCamJob(w, CutPanel());
 }

@@ -1,43 +1,31 @@
 #pragma once
 // "ＭＩＬＬ開始ダイアログ": the post file, the material and the work's thickness a milling job
-// begins with. The logic lives in MillOpenChoice.
+// begins with (TPostOpenDlg). The logic lives in MillOpenChoice.
+#include "cam/forms/PostOpenDlg.h"
 #include "milling/MillOpenChoice.h"
 
-#include <QDialog>
-
-#include <array>
-
-class QButtonGroup;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
-class TMillOpenDlg : public QDialog {
+class TMillOpenDlg : public TPostOpenDlg {
     Q_OBJECT
 public:
     explicit TMillOpenDlg(QWidget* parent = nullptr);
 
     MillOpenChoice& Choice() { return choice_; }
 
-    void FormShow();
     // A post name was picked from the list or typed (Enter, or leaving the field).
-    void MillPostComboChange();
-    void OKBtnClick();
+    void MillPostComboChange() { PostComboChange(); }
 
     QComboBox* MillPostCombo;
-    QButtonGroup* MaterialNo;
-    std::array<QRadioButton*, kMillMaterials> Materials{};
     QLineEdit* WorkHeightEdit;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void ShowChoice() override;
+    void ReadPost() override { choice_.MillPostComboChange(); }
+    bool TakeChoice() override;
+    std::span<const std::string> MaterialTexts() const override { return choice_.Materials; }
 
 private:
-    void ShowMaterials();
-
     MillOpenChoice choice_;
-    QString handled_; // the name last read, so that one choice is read once
 };

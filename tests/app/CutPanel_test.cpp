@@ -110,8 +110,8 @@ TEST(CutPanel, ThePageHoldsTheControlsOfTheCutTab)
     EXPECT_FALSE(f.Named("CutG41")->isChecked());
     f.Named("CutG42")->click(); // a pressed one stays pressed
     EXPECT_TRUE(f.Named("CutG42")->isChecked());
-    for (CutControl c : CutJobButtons()) CutPanel().Enable(c, true);
-    NotifyCutPanel();
+    for (CutControl c : CutPanel().JobButtons()) CutPanel().Enable(c, true);
+    CutPanel().Notify();
     EXPECT_TRUE(f.Named("Op2Btn")->isEnabled());
 
     // Without a drawing window the go button beeps and stays released.

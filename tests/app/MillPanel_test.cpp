@@ -56,7 +56,7 @@ TEST(MillPanel, ThePageHoldsTheControlsOfTheMillTab)
         ASSERT_NE(b, nullptr) << name;
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(hint)) << name;
     }
-    for (MillControl c : MillOperationButtons()) EXPECT_FALSE(f.panel->Button(c)->isEnabled());
+    for (MillControl c : MillPanel().JobButtons()) EXPECT_FALSE(f.panel->Button(c)->isEnabled());
     EXPECT_TRUE(f.Named("HandHoleBtn")->isChecked());
     EXPECT_TRUE(f.Named("MillToLeft")->isChecked());
     EXPECT_TRUE(f.Named("MillG41")->isChecked());

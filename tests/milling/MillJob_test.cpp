@@ -205,7 +205,7 @@ TEST(MillJob, StartOnACirclesSnapPointAndTheJobState)
     EXPECT_EQ(f.W().CurrentCommand, MillHoleId);
     EXPECT_EQ(TheProcInfo().PostName, "TEST.MIL");
     EXPECT_EQ(TheMillInfo().WorkName, "S50C");
-    for (M c : MillOperationButtons()) EXPECT_TRUE(MillPanel().Enabled(c));
+    for (M c : MillPanel().JobButtons()) EXPECT_TRUE(MillPanel().Enabled(c));
     EXPECT_TRUE(MillPanel().Pressed(M::HandHoleBtn));
     EXPECT_FALSE(MillPanel().Enabled(M::MillGoBtn));
     EXPECT_EQ(MillPanel().zLevelCaption, "Z 0");

@@ -17,7 +17,7 @@ std::string PanelText()
     const CutPanelState& p = CutPanel();
     for (int i = 0; i < kCutControlCount; ++i) {
         const auto c = static_cast<C>(i);
-        s += std::string(CutControlName(c)) + "=" + (p.Enabled(c) ? "e" : "d") + (p.Pressed(c) ? "p" : "r") + " ";
+        s += std::string(p.Name(c)) + "=" + (p.Enabled(c) ? "e" : "d") + (p.Pressed(c) ? "p" : "r") + " ";
     }
     return s;
 }

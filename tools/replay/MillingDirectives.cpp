@@ -76,7 +76,7 @@ void MillInfo(DirectiveCall& c)
 void PressMillControl(DirectiveCall& c, M control)
 {
     if (!MillPanel().Enabled(control)) {
-        c.session.Out().Line(std::string("disabled: ") + MillControlName(control));
+        c.session.Out().Line(std::string("disabled: ") + MillPanel().Name(control));
         return;
     }
     DrawingWindow* w = &c.window;
@@ -98,7 +98,7 @@ void PressMillControl(DirectiveCall& c, M control)
         ZLevelBtnClick(Services().AskText(ZLevelDialog().caption, opening, opening));
         break;
     }
-    default: MillSelectBtnClick(w, MillOperationCommand(control)); break;
+    default: MillSelectBtnClick(w, MillPanel().JobCommand(control)); break;
     }
 }
 
@@ -152,7 +152,7 @@ void MillPanelLine(DirectiveCall& c)
     std::string line = "millpanel";
     for (int i = 0; i < kMillControlCount; ++i) {
         const auto control = static_cast<M>(i);
-        line += " " + std::string(MillControlName(control)) + "=" + state(panel.Enabled(control), panel.Pressed(control));
+        line += " " + std::string(MillPanel().Name(control)) + "=" + state(panel.Enabled(control), panel.Pressed(control));
     }
     const ReplayJobHost& host = c.session.JobPlayer();
     line += " LocalPosBtn=" + state(host.localPosEnabled, host.localPosPressed);
@@ -164,7 +164,7 @@ void MillPanelLine(DirectiveCall& c)
 template <int... I>
 void AddMillPressNames(std::integer_sequence<int, I...>)
 {
-    (AddPressName(MillControlName(static_cast<M>(I)), &PressMill<static_cast<M>(I)>), ...);
+    (AddPressName(MillPanel().Name(static_cast<M>(I)), &PressMill<static_cast<M>(I)>), ...);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void CutOpen(DirectiveCall& c)
 void PressCutControl(DirectiveCall& c, CutControl control)
 {
     if (!CutPanel().Enabled(control)) {
-        c.session.Out().Line(std::string("disabled: ") + CutControlName(control));
+        c.session.Out().Line(std::string("disabled: ") + CutPanel().Name(control));
         return;
     }
     DrawingWindow* w = &c.window;
@@ -46,7 +46,7 @@ void PressCutControl(DirectiveCall& c, CutControl control)
     case CutControl::CutToRight: CutToRightClick(); break;
     case CutControl::CutG41: CutG41Click(); break;
     case CutControl::CutG42: CutG42Click(); break;
-    default: CutSelectBtnClick(w, CutJobCommand(control)); break;
+    default: CutSelectBtnClick(w, CutPanel().JobCommand(control)); break;
     }
 }
 
@@ -113,7 +113,7 @@ void CutPanelLine(DirectiveCall& c)
     std::string line = "cutpanel";
     for (int i = 0; i < kCutControlCount; ++i) {
         const auto control = static_cast<CutControl>(i);
-        line += " " + std::string(CutControlName(control)) + "=" +
+        line += " " + std::string(CutPanel().Name(control)) + "=" +
                 state(panel.Enabled(control), panel.Pressed(control));
     }
     const ReplayJobHost& host = c.session.JobPlayer();

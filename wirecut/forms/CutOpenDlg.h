@@ -1,41 +1,29 @@
 #pragma once
 // "ＣＵＴ開始ダイアログ": the post file and the material (cutting condition) a wire-cut job begins
-// with. The logic lives in CutOpenChoice.
+// with (TPostOpenDlg). The logic lives in CutOpenChoice.
+#include "cam/forms/PostOpenDlg.h"
 #include "wirecut/CutOpenChoice.h"
 
-#include <QDialog>
-
-#include <array>
-
-class QButtonGroup;
 class QComboBox;
-class QPushButton;
-class QRadioButton;
 
-class TCutOpenDlg : public QDialog {
+class TCutOpenDlg : public TPostOpenDlg {
     Q_OBJECT
 public:
     explicit TCutOpenDlg(QWidget* parent = nullptr);
 
     CutOpenChoice& Choice() { return choice_; }
 
-    void FormShow();
     // A post name was picked from the list or typed (Enter, or leaving the field).
-    void CutPostComboChange();
-    void OKBtnClick();
+    void CutPostComboChange() { PostComboChange(); }
 
     QComboBox* CutPostCombo;
-    QButtonGroup* MaterialNo;
-    std::array<QRadioButton*, kCutConditions> Materials{};
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void ShowChoice() override { choice_.FormShow(); }
+    void ReadPost() override { choice_.CutPostComboChange(); }
+    bool TakeChoice() override { return choice_.OKBtnClick(); }
+    std::span<const std::string> MaterialTexts() const override { return choice_.Materials; }
 
 private:
-    void ShowMaterials();
-
     CutOpenChoice choice_;
-    QString handled_; // the name last read, so that one choice is read once
 };
