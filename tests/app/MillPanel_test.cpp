@@ -10,6 +10,7 @@
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/QtTestApp.h"
+#include "wirecut/CutPanelState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,6 +73,23 @@ TEST(MillPanel, ThePageHoldsTheControlsOfTheMillTab)
     f.Named("MillGoBtn")->click();
     EXPECT_EQ(f.user.services.beeps, 1);
     EXPECT_FALSE(f.Named("MillGoBtn")->isChecked());
+}
+
+// The direction and side are the job's: what one tab sets, the other shows.
+TEST(MillPanel, DirectionAndSideShowTheJobsSwitchesOnBothTabs)
+{
+    MillPanelFixture f;
+    CutToRightClick();
+    CutG42Click();
+    f.panel->ShowState();
+    EXPECT_TRUE(f.Named("MillToRight")->isChecked());
+    EXPECT_FALSE(f.Named("MillToLeft")->isChecked());
+    EXPECT_TRUE(f.Named("MillG42")->isChecked());
+    f.Named("MillToLeft")->click();
+    EXPECT_EQ(CamState().CamCutToLeft, 1);
+    EXPECT_TRUE(CutPanel().Pressed(CutControl::CutToLeft));
+    EXPECT_FALSE(CutPanel().Pressed(CutControl::CutToRight));
+    EXPECT_TRUE(CutPanel().Pressed(CutControl::CutG42));
 }
 
 TEST(MillPanel, ZLevelDialogAcceptsTheRangeOnly)
