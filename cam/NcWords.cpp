@@ -90,3 +90,23 @@ std::string ArcRadiusWord(DrawingWindow& w, ModalMark& mark, bool clockwise, dou
     return MotionWord(w, mark, kind, clockwise ? "G02" : "G03", x, y) + "R" +
            FormatNcNumber(w, SignedArcRadius(w, radius, a, b));
 }
+
+ArcWriting HowArcIsWritten(DrawingWindow& w, const NcArcMove& arc)
+{
+    if (NcX(w, arc.sx) != NcX(w, arc.ex) || NcY(w, arc.sy) != NcY(w, arc.ey)) return ArcWriting::Arc;
+    if (arc.sweep > kPi) return ArcWriting::Arc;
+    return FormatNcNumber(w, arc.radius * arc.sweep) == FormatNcNumber(w, 0) ? ArcWriting::Nothing : ArcWriting::Line;
+}
+
+std::string ArcMotionWord(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord)
+{
+    switch (HowArcIsWritten(w, arc)) {
+    case ArcWriting::Nothing: return {};
+    case ArcWriting::Line: return LineWord(w, mark, arc.ex, arc.ey);
+    case ArcWriting::Arc: break;
+    }
+    const bool wholeCircle = NcX(w, arc.sx) == NcX(w, arc.ex) && NcY(w, arc.sy) == NcY(w, arc.ey);
+    if (radiusWord && !wholeCircle)
+        return ArcRadiusWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.radius, 0, arc.sweep);
+    return ArcWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.cx - arc.sx, arc.cy - arc.sy);
+}

@@ -37,3 +37,23 @@ std::string ArcWord(DrawingWindow& window, ModalMark& mark, bool clockwise, doub
 // "G02X%sY%sR%s" or "G03...": the R word is SignedArcRadius(radius, a, b).
 std::string ArcRadiusWord(DrawingWindow& window, ModalMark& mark, bool clockwise, double x, double y, double radius,
                           double a, double b);
+
+// An arc motion as the program is to get it.
+struct NcArcMove {
+    double sx = 0, sy = 0; // where the motion starts (the point last written)
+    double ex = 0, ey = 0; // its end
+    double cx = 0, cy = 0; // its centre
+    double radius = 0;
+    double sweep = 0; // the angle it turns through, radians, not negative
+    bool clockwise = false;
+};
+// How an arc goes into the program. The control takes an arc whose end prints as its start for a
+// whole circle, so such an arc stays an arc only when it turns more than half a circle (a whole
+// circle, or all but a sliver of one); a shorter one is written as a line to its end, or left out
+// when its length prints as zero. Any other arc is an arc.
+enum class ArcWriting { Arc, Line, Nothing };
+ArcWriting HowArcIsWritten(DrawingWindow& window, const NcArcMove& arc);
+// The motion word of the arc as HowArcIsWritten decides: ArcWord (ArcRadiusWord with `radiusWord`,
+// except for an arc whose ends print alike, which only centre words can give), LineWord, or an
+// empty text when nothing is to be written (the mark then stays as it was).
+std::string ArcMotionWord(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord);

@@ -44,17 +44,25 @@ void ThirtyDegreeTrack(DrawingWindow& w, const LeadArc& arc, double px, double p
 }
 
 // "G03X..Y..R.." or "G03X..Y..I..J.." (G02 when clockwise) from (fx, fy) to (tx, ty) about the
-// arc's centre.
+// arc's centre; an arc whose ends print alike as ArcMotionWord writes it, or nothing (empty).
 std::string LeadArcLine(DrawingWindow& w, const LeadArc& arc, double fx, double fy, double tx, double ty)
 {
-    std::string line = arc.counterClockwise ? "G03" : "G02";
-    line += MillXyWords(w, tx, ty);
-    if (CamState().RadiusOutput)
-        line += "R" + Number(w, arc.radius);
-    else
-        line += "I" + Number(w, arc.cx - fx) + "J" + Number(w, arc.cy - fy);
-    return line;
+    NcArcMove move;
+    move.sx = fx;
+    move.sy = fy;
+    move.ex = tx;
+    move.ey = ty;
+    move.cx = arc.cx;
+    move.cy = arc.cy;
+    move.radius = arc.radius;
+    move.sweep = kPi / 6;
+    move.clockwise = !arc.counterClockwise;
+    ModalMark mark = ModalMark::None;
+    return ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
 }
+
+// The mark of a cursor's or pass's motion kind (1 line, 2 clockwise, 3 counter-clockwise, else none).
+ModalMark MarkOfKind(int kind) { return kind >= 1 && kind <= 3 ? static_cast<ModalMark>(kind) : ModalMark::None; }
 
 } // namespace
 
@@ -143,13 +151,21 @@ void ElementLine(DrawingWindow& w, MillNcSink& sink, ElementCursor& c, const Con
         const double angle = r.kind == 2 ? r.g4 : r.g5;
         ex = r.g1 + r.g3 * std::cos(angle);
         ey = r.g2 + r.g3 * std::sin(angle);
-        text = c.modal == r.kind ? "" : (r.kind == 2 ? "G02" : "G03");
-        text += MillXyWords(w, ex, ey);
-        if (CamState().RadiusOutput)
-            text += "R" + Number(w, SignedArcRadius(w, r.g3, r.g5, r.g4));
-        else
-            text += "I" + Number(w, r.g1 - c.x) + "J" + Number(w, r.g2 - c.y);
-        c.modal = r.kind;
+        NcArcMove move;
+        move.sx = c.x;
+        move.sy = c.y;
+        move.ex = ex;
+        move.ey = ey;
+        move.cx = r.g1;
+        move.cy = r.g2;
+        move.radius = r.g3;
+        move.sweep = std::fabs(r.g5 - r.g4);
+        move.clockwise = r.kind == 2;
+        ModalMark mark = MarkOfKind(c.modal);
+        text = ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
+        // The first motion carries the feed: one left out becomes a line that can.
+        if (text.empty() && form == NcLineForm::Pass && first) text = LineWord(w, mark, ex, ey);
+        c.modal = static_cast<int>(mark);
         if (tracks)
             AddTrack(w, r.kind == 2 ? TrackClockwiseArc : TrackCounterClockwiseArc, kMillMagenta, r.g1, r.g2, r.g3,
                      r.g4, r.g5);
@@ -159,7 +175,7 @@ void ElementLine(DrawingWindow& w, MillNcSink& sink, ElementCursor& c, const Con
     c.x = ex;
     c.y = ey;
     if (form == NcLineForm::Pass && first) text += MillFeedWord();
-    sink.Line('$', text);
+    if (!text.empty()) sink.Line('$', text);
     if (tracks) ToolCircle(w, c.x, c.y);
 }
 
@@ -212,7 +228,8 @@ LeadArc LeadArcGeometry(double ax, double ay, double sx, double sy, bool cutToLe
 
 void WriteLeadInArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 {
-    sink.Line('$', LeadArcLine(w, arc, arc.p3x, arc.p3y, arc.sx, arc.sy));
+    const std::string line = LeadArcLine(w, arc, arc.p3x, arc.p3y, arc.sx, arc.sy);
+    if (!line.empty()) sink.Line('$', line);
     if (arc.counterClockwise)
         ThirtyDegreeTrack(w, arc, arc.p3x, arc.p3y);
     else
@@ -222,7 +239,8 @@ void WriteLeadInArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 
 void WriteLeadOutArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 {
-    sink.Line('$', LeadArcLine(w, arc, arc.sx, arc.sy, arc.p4x, arc.p4y));
+    const std::string line = LeadArcLine(w, arc, arc.sx, arc.sy, arc.p4x, arc.p4y);
+    if (!line.empty()) sink.Line('$', line);
     if (arc.counterClockwise)
         ThirtyDegreeTrack(w, arc, arc.sx, arc.sy);
     else

@@ -92,17 +92,23 @@ struct PassState {
         const double ex = centre.x + r * std::cos(end), ey = centre.y + r * std::sin(end);
         if (!FarEnough(ex, ey)) return false;
         const bool counterClockwise = travel > 0;
-        const int kind = counterClockwise ? 3 : 2;
-        std::string text = mode == kind ? "" : (counterClockwise ? "G03" : "G02");
-        text += MillXyWords(w, ex, ey);
-        if (CamState().RadiusOutput)
-            text += "R" + FormatNcNumber(w, SignedArcRadius(w, r, 0, travel));
-        else
-            text += "I" + FormatNcNumber(w, centre.x - x) + "J" + FormatNcNumber(w, centre.y - y);
+        NcArcMove move;
+        move.sx = x;
+        move.sy = y;
+        move.ex = ex;
+        move.ey = ey;
+        move.cx = centre.x;
+        move.cy = centre.y;
+        move.radius = r;
+        move.sweep = std::fabs(travel);
+        move.clockwise = !counterClockwise;
+        ModalMark mark = mode >= 1 && mode <= 3 ? static_cast<ModalMark>(mode) : ModalMark::None;
+        std::string text = ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
+        if (text.empty()) return false;
         sink.Line('$', text);
         x = ex;
         y = ey;
-        mode = kind;
+        mode = static_cast<int>(mark);
         if (lastPass)
             AddTrack(w, counterClockwise ? TrackCounterClockwiseArc : TrackClockwiseArc, kMillMagenta, centre.x,
                      centre.y, r, std::min(from, end), std::max(from, end));

@@ -66,6 +66,29 @@ CirclePath PlanCircle(double cx, double cy, double r, double px, double py)
     return c;
 }
 
+// The motion round the circle (cx, cy, r) from `from` to `to`, turning through `sweep`, with centre
+// words; empty when it is left out.
+std::string CircleArcWord(DrawingWindow& w, ModalMark& mark, bool clockwise, double cx, double cy, double r,
+                          WorldPoint from, WorldPoint to, double sweep)
+{
+    NcArcMove arc;
+    arc.sx = from.x;
+    arc.sy = from.y;
+    arc.ex = to.x;
+    arc.ey = to.y;
+    arc.cx = cx;
+    arc.cy = cy;
+    arc.radius = r;
+    arc.sweep = sweep;
+    arc.clockwise = clockwise;
+    return ArcMotionWord(w, mark, arc, false);
+}
+
+void WriteMotion(const NcSink& sink, const std::string& motion)
+{
+    if (!motion.empty()) sink.Line(motion);
+}
+
 void TrackArc(DrawingWindow& w, bool counterClockwise, double cx, double cy, double r, double a, double b)
 {
     AddTrack(w, counterClockwise ? TrackCounterClockwiseArc : TrackClockwiseArc, kTrackMagenta, cx, cy, r, a, b);
@@ -90,9 +113,18 @@ void ArcLeadIn(DrawingWindow& w, WorldPoint p, WorldPoint e)
     if (end - start > kPi) end -= kTwoPi;
     NormalizeArcAngles(&start, &end);
     ModalMark mark = ModalMark::None;
-    WriteNcTemp(NcProgram::Main, job.RadiusOutput
-                                     ? ArcRadiusWord(w, mark, !left, e.x, e.y, h, start, end)
-                                     : ArcWord(w, mark, !left, e.x, e.y, m.x - a.x, m.y - a.y));
+    NcArcMove arc;
+    arc.sx = a.x;
+    arc.sy = a.y;
+    arc.ex = e.x;
+    arc.ey = e.y;
+    arc.cx = m.x;
+    arc.cy = m.y;
+    arc.radius = h;
+    arc.sweep = std::fabs(end - start);
+    arc.clockwise = !left;
+    const std::string motion = ArcMotionWord(w, mark, arc, job.RadiusOutput != 0);
+    if (!motion.empty()) WriteNcTemp(NcProgram::Main, motion);
     AddTrack(w, left ? TrackCounterClockwiseArc : TrackClockwiseArc, LeadInColour(), m.x, m.y, h, start, end);
 }
 
@@ -186,7 +218,8 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
     // Round from E to S, always with centre words.
     ModalMark mark = ModalMark::None;
     const bool ccw = c.counterClockwise;
-    main.Line(ArcWord(w, mark, !ccw, c.stop.x, c.stop.y, cx - c.entry.x, cy - c.entry.y));
+    const double sigma = std::fabs(c.stopAngle - c.theta), omega = std::fabs(c.overAngle - c.theta);
+    WriteMotion(main, CircleArcWord(w, mark, !ccw, cx, cy, r, c.entry, c.stop, kTwoPi - sigma));
     TrackCircleArc(w, ccw, cx, cy, r, c.theta, ccw ? c.stopAngle + kTwoPi : c.stopAngle - kTwoPi);
     WritePostBlock(w, BlockD, main);
 
@@ -201,7 +234,7 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
     } else {
         const bool overCut = post.ParmOverCut > 0;
         const WorldPoint end = overCut ? c.over : c.entry;
-        main.Line(ArcWord(w, mark, !ccw, end.x, end.y, cx - c.stop.x, cy - c.stop.y));
+        WriteMotion(main, CircleArcWord(w, mark, !ccw, cx, cy, r, c.stop, end, overCut ? sigma + omega : sigma));
         TrackCircleArc(w, ccw, cx, cy, r, c.stopAngle, overCut ? c.overAngle : c.theta);
         if (!post.ParmRetCancel) TrackLine(w, TrackCut, LeadOutColour(), end, p);
         WritePostBlock(w, BlockE, main);
@@ -227,7 +260,8 @@ void WriteCircleCutOff(DrawingWindow& w, double cx, double cy, double r, double 
     cutOff.Line(LeadInWords(w, c.entry, true));
     WriteSecondPostBlock(w, BlockC);
     ModalMark mark = ModalMark::None; // the stop part backwards, the other way round
-    cutOff.Line(ArcWord(w, mark, c.counterClockwise, c.stop.x, c.stop.y, cx - c.entry.x, cy - c.entry.y));
+    WriteMotion(cutOff, CircleArcWord(w, mark, c.counterClockwise, cx, cy, r, c.entry, c.stop,
+                                      std::fabs(c.stopAngle - c.theta)));
     WriteSecondPostBlock(w, BlockE);
     cutOff.Line(LeadOutWords(w, {px, py}));
     WriteSecondPostBlock(w, BlockF);
@@ -282,8 +316,17 @@ void WireSingleElementCommand(DrawingWindow& w, int event)
         main.Line((clockwise ? "G02I" : "G03I") + FormatNcNumber(w, -g3));
         TrackArc(w, !clockwise, g1, g2, g3, 0, kTwoPi);
     } else {
-        main.Line(CamState().RadiusOutput ? ArcRadiusWord(w, mark, clockwise, e.x, e.y, g3, g4, g5)
-                                          : ArcWord(w, mark, clockwise, e.x, e.y, g1 - s.x, g2 - s.y));
+        NcArcMove arc;
+        arc.sx = s.x;
+        arc.sy = s.y;
+        arc.ex = e.x;
+        arc.ey = e.y;
+        arc.cx = g1;
+        arc.cy = g2;
+        arc.radius = g3;
+        arc.sweep = std::fabs(g5 - g4);
+        arc.clockwise = clockwise;
+        WriteMotion(main, ArcMotionWord(w, mark, arc, CamState().RadiusOutput != 0));
         TrackArc(w, !clockwise, g1, g2, g3, g4, g5);
     }
     WritePostBlock(w, BlockF, main);

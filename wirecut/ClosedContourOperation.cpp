@@ -215,7 +215,7 @@ double WriteClosedContourNc(DrawingWindow& w, double px, double py, double fx, d
         if (note.form == LineNote::Before) main.Line(note.text);
         std::string motion = RecordMotion(w, mark, r, current);
         if (note.form == LineNote::Appended) motion += note.text;
-        main.Line(motion);
+        if (!motion.empty()) main.Line(motion);
         if (note.form == LineNote::After) main.Line(note.text);
         RecordTrack(w, r);
         length += RecordLength(r);
@@ -245,9 +245,18 @@ void WriteClosedContourCutOff(DrawingWindow& w, double px, double py, double fx,
         if (r.kind == ContourLine) {
             cutOff.Line(LineWord(w, mark, back.x, back.y));
         } else {
-            const bool clockwise = r.kind == ContourArcCcw;
-            cutOff.Line(CamState().RadiusOutput ? ArcRadiusWord(w, mark, clockwise, back.x, back.y, r.g3, r.g4, r.g5)
-                                                : ArcWord(w, mark, clockwise, back.x, back.y, r.g1 - fx, r.g2 - fy));
+            NcArcMove arc;
+            arc.sx = fx;
+            arc.sy = fy;
+            arc.ex = back.x;
+            arc.ey = back.y;
+            arc.cx = r.g1;
+            arc.cy = r.g2;
+            arc.radius = r.g3;
+            arc.sweep = std::fabs(r.g5 - r.g4);
+            arc.clockwise = r.kind == ContourArcCcw;
+            const std::string motion = ArcMotionWord(w, mark, arc, CamState().RadiusOutput != 0);
+            if (!motion.empty()) cutOff.Line(motion);
         }
     }
     WriteSecondPostBlock(w, BlockE);

@@ -312,7 +312,8 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
         ModalMark mark = ModalMark::Line;
         WorldPoint current = start;
         for (const ContourRecord& r : loop) {
-            main.Line(RecordMotion(w, mark, r, current));
+            const std::string motion = RecordMotion(w, mark, r, current);
+            if (!motion.empty()) main.Line(motion);
             RecordTrack(w, r);
             current = RecordEnd(r);
         }

@@ -99,7 +99,8 @@ double WriteOpenContourNc(DrawingWindow& w, double x, double y)
             if (note.form == LineNote::After) main.Line(note.text);
             mark = ModalMark::Line;
         } else {
-            main.Line(RecordMotion(w, mark, r, current));
+            const std::string motion = RecordMotion(w, mark, r, current);
+            if (!motion.empty()) main.Line(motion);
             RecordTrack(w, r);
         }
         if (i == 0) WritePostBlock(w, BlockC, main);

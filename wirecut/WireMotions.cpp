@@ -14,9 +14,17 @@ std::string RecordMotion(DrawingWindow& w, ModalMark& mark, const ContourRecord&
 {
     const WorldPoint end = RecordEnd(r);
     if (r.kind == ContourLine) return LineWord(w, mark, end.x, end.y);
-    const bool clockwise = r.kind == ContourArcCw;
-    if (CamState().RadiusOutput) return ArcRadiusWord(w, mark, clockwise, end.x, end.y, r.g3, r.g4, r.g5);
-    return ArcWord(w, mark, clockwise, end.x, end.y, r.g1 - from.x, r.g2 - from.y);
+    NcArcMove arc;
+    arc.sx = from.x;
+    arc.sy = from.y;
+    arc.ex = end.x;
+    arc.ey = end.y;
+    arc.cx = r.g1;
+    arc.cy = r.g2;
+    arc.radius = r.g3;
+    arc.sweep = std::fabs(r.g5 - r.g4);
+    arc.clockwise = r.kind == ContourArcCw;
+    return ArcMotionWord(w, mark, arc, CamState().RadiusOutput != 0);
 }
 
 void RecordTrack(DrawingWindow& w, const ContourRecord& r)

@@ -9,7 +9,8 @@
 #include <string>
 
 // The motion from `from` along the record: the line word to its end, or the arc word to its travel
-// end with the centre words (centre minus `from`) or, with RadiusOutput, the signed R word.
+// end with the centre words (centre minus `from`) or, with RadiusOutput, the signed R word; an arc
+// whose ends print alike as ArcMotionWord writes it (empty when it is left out).
 std::string RecordMotion(DrawingWindow& window, ModalMark& mark, const ContourRecord& record, WorldPoint from);
 // The record's track in magenta: a cut line, or a clockwise or counter-clockwise arc.
 void RecordTrack(DrawingWindow& window, const ContourRecord& record);

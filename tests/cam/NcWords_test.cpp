@@ -76,6 +76,60 @@ TEST_F(NcWordsTest, WordsAreRelativeToTheOriginAndDropRepeatedGWords)
     EXPECT_EQ(ArcRadiusWord(w, mark, true, 10, -5, 2, 0, 1), "G02X0.0Y0.0R2.0");
 }
 
+// An arc whose ends print alike: the control would cut a whole circle. Only an arc of more than half
+// a turn is kept (as centre words, which alone can give a whole circle); a shorter one is a line to
+// its end, or nothing when its length prints as zero. The origin is (10, -5).
+struct ArcCase {
+    const char* what;
+    int digits;
+    bool decimalPoint;
+    NcArcMove arc;
+    bool radiusWord;
+    ModalMark before;
+    const char* text;
+    ModalMark after;
+};
+
+constexpr double kTurn = 6.283185307179586;
+// The R500 arc of a 0.0012 chord, and a corner arc of 0.0007 on a radius of 3.5.
+constexpr NcArcMove kLongFlat{20.000424263814125, 29.99957573567673, 19.99957573567673, 30.000424263814182,
+                              -333.5533905932738, -323.5533905932737, 500.0, 0.0000024, false};
+constexpr NcArcMove kCorner{30.0, -3.503, 30.0000700, -3.5029993, 30.0, 0.0, 3.5, 0.0002, false};
+
+const ArcCase kArcs[] = {
+    {"flat arc as a line", 3, true, kLongFlat, false, ModalMark::None, "G01X10.0Y35.0", ModalMark::Line},
+    {"flat arc with R as a line", 3, true, kLongFlat, true, ModalMark::Clockwise, "G01X10.0Y35.0", ModalMark::Line},
+    {"flat arc after a line", 3, true, kLongFlat, false, ModalMark::Line, "X10.0Y35.0", ModalMark::Line},
+    {"flat arc, integer words", 3, false, kLongFlat, false, ModalMark::None, "G01X10000Y35000", ModalMark::Line},
+    {"flat arc of a zero length at two digits", 2, true, kLongFlat, false, ModalMark::Clockwise, "",
+     ModalMark::Clockwise},
+    {"corner arc whose ends part at four digits", 4, true, kCorner, false, ModalMark::None,
+     "G03X20.0001Y1.497I0.0J3.503", ModalMark::CounterClockwise},
+    {"corner arc of 0.0007 at three digits", 3, true, kCorner, false, ModalMark::Line, "X20.0Y1.497",
+     ModalMark::Line},
+    {"whole circle", 3, true, {0, 5, 0, 5, 0, 0, 5, kTurn, true}, false, ModalMark::None, "G02X-10.0Y10.0I0.0J-5.0",
+     ModalMark::Clockwise},
+    {"whole circle with R keeps centre words", 3, true, {0, 5, 0, 5, 0, 0, 5, kTurn, false}, true, ModalMark::None,
+     "G03X-10.0Y10.0I0.0J-5.0", ModalMark::CounterClockwise},
+    {"all but a sliver of a circle", 3, true, {5, 0, 5, -0.00005, 0, 0, 5, kTurn - 0.00001, false}, false,
+     ModalMark::None, "G03X-5.0Y5.0I-5.0J0.0", ModalMark::CounterClockwise},
+    {"ends a digit apart stay an arc", 3, true, {5, 0, 4.9999, 0.001, 0, 0, 5, 0.0002, false}, false,
+     ModalMark::None, "G03X-5.0Y5.001I-5.0J0.0", ModalMark::CounterClockwise},
+    {"short arc with R", 3, true, {5, 0, 0, 5, 0, 0, 5, kTurn / 4, false}, true, ModalMark::None, "G03X-10.0Y10.0R5.0",
+     ModalMark::CounterClockwise},
+};
+
+TEST_F(NcWordsTest, ArcsWhoseEndsPrintAlikeAreWholeCirclesLinesOrNothing)
+{
+    for (const ArcCase& c : kArcs) {
+        CamState().NcDigits = c.digits;
+        CamState().DecimalPointOutput = c.decimalPoint ? 1 : 0;
+        ModalMark mark = c.before;
+        EXPECT_EQ(ArcMotionWord(w, mark, c.arc, c.radiusWord), c.text) << c.what;
+        EXPECT_EQ(mark, c.after) << c.what;
+    }
+}
+
 TEST_F(NcWordsTest, RadiusIsNegativeBeyondHalfACircle)
 {
     EXPECT_EQ(SignedArcRadius(w, 3, 0, 4), -3);

@@ -561,17 +561,29 @@ TEST(MillBlocks, ElementLinesAndTheirModalWords)
     ElementCursor c{0, 0, 0};
     ElementLine(f.W(), f.sink, c, LineRecord(0, 0, 10, 0), NcLineForm::Block, true, false);
     ElementLine(f.W(), f.sink, c, LineRecord(10, 0, 10, 10), NcLineForm::Block, false, false);
-    ElementLine(f.W(), f.sink, c, ArcRecord(2, 10, 15, 5, -kPi / 2, kPi / 2), NcLineForm::Block, false, false);
+    // Round the circle about (10, 15) clockwise: by its left half up, by its right half down.
     ElementLine(f.W(), f.sink, c, ArcRecord(2, 10, 15, 5, kPi / 2, 1.5 * kPi), NcLineForm::Block, false, false);
-    ElementLine(f.W(), f.sink, c, LineRecord(10, 20, 0, 20), NcLineForm::Pass, false, false);
+    ElementLine(f.W(), f.sink, c, ArcRecord(2, 10, 15, 5, -kPi / 2, kPi / 2), NcLineForm::Block, false, false);
+    ElementLine(f.W(), f.sink, c, LineRecord(10, 10, 0, 20), NcLineForm::Pass, false, false);
     ElementLine(f.W(), f.sink, c, LineRecord(0, 20, 0, 0), NcLineForm::Pass, true, false);
-    EXPECT_EQ(f.Texts(), (Lines{"$G01X10.0Y0.0", "$X10.0Y10.0", "$G02X10.0Y10.0I0.0J5.0", "$X10.0Y20.0I0.0J5.0",
+    EXPECT_EQ(f.Texts(), (Lines{"$G01X10.0Y0.0", "$X10.0Y10.0", "$G02X10.0Y20.0I0.0J5.0", "$X10.0Y10.0I0.0J-5.0",
                                 "$G01X0.0Y20.0", "$X0.0Y0.0F300"}));
     CamState().RadiusOutput = 1;
-    c = ElementCursor{};
+    c = ElementCursor{1, 6, 0};
     ElementLine(f.W(), f.sink, c, ArcRecord(3, 1, 1, 5, 0.5 * kPi, 2 * kPi), NcLineForm::Block, true, false);
-    ElementLine(f.W(), f.sink, c, ArcRecord(3, 1, 1, 5, 1.5 * kPi, 2 * kPi), NcLineForm::Block, false, false);
-    EXPECT_EQ(f.Texts(), (Lines{"$G03X6.0Y1.0R-5.0", "$X6.0Y1.0R5.0"}));
+    ElementLine(f.W(), f.sink, c, ArcRecord(3, 1, 1, 5, 0, 0.5 * kPi), NcLineForm::Block, false, false);
+    EXPECT_EQ(f.Texts(), (Lines{"$G03X6.0Y1.0R-5.0", "$X1.0Y6.0R5.0"}));
+    // An arc whose ends print alike: a whole circle stays one (with centre words, whatever R says),
+    // a sliver of one is a line to its end, or nothing when its length prints as zero.
+    CamState().RadiusOutput = 1;
+    c = ElementCursor{6, 1, 0};
+    ElementLine(f.W(), f.sink, c, ArcRecord(3, 1, 1, 5, 0, 2 * kPi), NcLineForm::Block, false, false);
+    ElementLine(f.W(), f.sink, c, ArcRecord(3, 1, 1, 5, -0.00008, 0.00008), NcLineForm::Block, false, false);
+    ElementLine(f.W(), f.sink, c, ArcRecord(3, 1, 1, 5, 0.00008, 0.00009), NcLineForm::Block, false, false);
+    EXPECT_EQ(f.Texts(), (Lines{"$G03X6.0Y1.0I-5.0J0.0", "$G01X6.0Y1.0"}));
+    // The first motion of a pass carries the feed even when it is such a sliver.
+    ElementLine(f.W(), f.sink, c, ArcRecord(3, 1, 1, 5, 0.00009, 0.000095), NcLineForm::Pass, true, false);
+    EXPECT_EQ(f.Texts(), (Lines{"$X6.0Y1.0F300"}));
 }
 
 TEST(MillBlocks, ZStepPasses)

@@ -7,7 +7,8 @@
 # run into the walls of a slot are refused with their message, and their programs, run through
 # LinuxCNC's rs274, move nowhere. Beside them: a slot wide enough for the lead arcs, cut inside its
 # walls; two blocks of one tool without a tool changer, whose datum G92 Z comes before the first
-# cut; and no NC word anywhere written as a negative zero.
+# cut; arcs whose ends print alike (FIXTURES/cam-review-2) cut as lines, not as whole circles; and
+# no NC word anywhere written as a negative zero.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES}
 fixtures=${2:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES}
@@ -77,6 +78,33 @@ awk '/^(N[0-9]+)?\(T/ { tool = $0; datum = 0 } /^G92Z/ { datum = 1 } /^G0[123]/ 
 for nc in "$work"/*/*.NC; do
   ! grep -qE '[A-Z]-0(\.0*)?([^.0-9]|$)' "$nc" || fail "$(basename "$nc"): $(grep -E '[A-Z]-0(\.0*)?([^.0-9]|$)' "$nc" | head -3)"
 done
+
+# Arcs whose ends print alike are not whole circles: the contour milled round A1's rectangle, whose
+# bottom edge bends 0.003 down at a vertex, and the wire cut round A2's part, which has an arc of
+# radius 500 on a chord of 0.0012, keep every cut outside the part by the tool's radius (the
+# allowance 0.5 besides when milling; rs274 offsets the wire's G41 path by its tool of radius 3).
+while read -r name keep; do
+  run "$name" "$fixtures/cam-review-2/$name.zrc"
+  ! grep -qE '^(warning|beep)' "$work/$name/t.txt" || fail "$name: $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+  PYTHONPATH="$here" /usr/bin/python3 - "$work/$name/canon.txt" "$fixtures/cam-review-2/$name.zrc" "$keep" <<'EOF' ||
+import sys
+from shapely.geometry import Polygon
+from canon_cuts import read_cuts
+canon, script, keep = sys.argv[1], sys.argv[2], float(sys.argv[3])
+part = Polygon([tuple(map(float, w[2:4])) for w in (ln.split() for ln in open(script)) if w[:2] == ['add', 'line']])
+cut, bad = read_cuts(canon, lambda sweep, radius: max(4, int(abs(sweep) * radius / 0.2)))
+deepest = min((z for z, g in cut[1]), default=0)
+cuts = [g for z, g in cut[1] if z == deepest]
+bad += [] if len(cuts) > 4 else ['no cut']
+wall = part.buffer(keep - 0.01, 64)
+bad += ['into the part: ' + g.wkt[:120] for g in cuts if g.intersects(wall)][:3]
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+    fail "$name: the cuts"
+done <<'EOF'
+A1_near_straight 3.5
+A2 3.0
+EOF
 
 [ "$failures" -eq 0 ] && echo "zrcmd_cam_safety: all passed"
 exit $((failures > 0))
