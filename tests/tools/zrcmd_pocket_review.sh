@@ -9,10 +9,13 @@
 #   of its rows (none 1 mm wide);
 # - Wv600: a contour-parallel pocket of a 600-line wavy circle of radius 100: every cut keeps 3.5
 #   from the wall, and the whole pocket is cut (under 1 mm2 left, none of it 1 mm wide);
-# - Wv800, made here: the same pocket of an 800-line wavy circle, cut whole as well;
+# - Wv800 and Wv1000, made here: the same pocket of an 800-line and a 1,000-line wavy circle, cut
+#   whole as well;
 # - Zi1000, made here: a zigzag pocket of a 1,000-line wavy circle with twenty round islands in
 #   four rows of five, every cut clear of the wall and of each island, and all of it cut but the
-#   crests of the wall between the ends of the rows (under 2% of the pocket).
+#   crests of the wall between the ends of the rows (under 2% of the pocket);
+# - Cw1000, made here: the contour milled inside the 1,000-line wavy circle, whose offset has corner
+#   arcs too short to print, every cut clear of the wall.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_pocket_review.sh ZRCMD FIXTURES}
 fixtures=${2:?usage: zrcmd_pocket_review.sh ZRCMD FIXTURES}
@@ -22,7 +25,7 @@ cp "$fixtures/post/M.MIL" "$ZRCAD_HOME/POST/"
 
 # wavy NAME LINES OPERATION [ISLANDS]: the script of a pocket whose outline is the wavy circle
 # r = 100 + 2 sin 8t drawn with LINES lines, with round islands of radius 5 at the ISLANDS'
-# centres (x,y x,y ...), the approach at (-15, 0).
+# centres (x,y x,y ...), the approach at (-15, 0) (a contour's 10 inside the middle of its first line).
 wavy() {
   /usr/bin/python3 - "$@" > "$work/$1.zrc" <<'EOF'
 import math, sys
@@ -34,15 +37,19 @@ print('view 0 0 1')
 for a, b in zip(pts, pts[1:] + pts[:1]): print('add line %r %r %r %r' % (a + b))
 for x, y in islands: print('add circle %r %r 5.0' % (x, y))
 print('fit\nmillopen M.MIL 1 20\npress MillGoBtn\nrclick 0 0\nstart %s\ntype 1\nmillinfo ok\ntype 5' % operation)
-print('pick 0 %r %r' % ((pts[0][0] + pts[1][0]) / 2, (pts[0][1] + pts[1][1]) / 2))
+mid, d = ((pts[0][0] + pts[1][0]) / 2, (pts[0][1] + pts[1][1]) / 2), math.dist(pts[0], pts[1])
+print('pick 0 %r %r' % mid)
 for i, (x, y) in enumerate(islands): print('key y\npick %d %r %r' % (n + i, x + 5, y))
-print('key n\nrclick -15 0\npress MillExitBtn\nfile %s.NC' % name)
+inward = (mid[0] - 10 * (pts[1][1] - pts[0][1]) / d, mid[1] + 10 * (pts[1][0] - pts[0][0]) / d)
+print(('rclick %r %r' % inward if operation == '0x0a03' else 'key n\nrclick -15 0') + '\npress MillExitBtn\nfile %s.NC' % name)
 EOF
 }
 wavy Wv800 800 0x0a07
+wavy Wv1000 1000 0x0a07
+wavy Cw1000 1000 0x0a03
 wavy Zi1000 1000 0x0a08 $(for y in -45 -15 15 45; do for x in -60 -30 0 30 60; do printf '%s,%s ' $x $y; done; done)
 
-for name in Z4 Wv600 Wv800 Zi1000; do
+for name in Z4 Wv600 Wv800 Wv1000 Zi1000 Cw1000; do
   script=$fixtures/cam-review-2/$name.zrc
   [ -f "$script" ] || script=$work/$name.zrc
   mkdir -p "$work/$name"
@@ -76,7 +83,9 @@ deepest = min(z for z, g in cut[1])
 swept = unary_union([g.buffer(3.0, 8) for z, g in cut[1] if z == deepest])
 left = room.buffer(3.0, 64).difference(swept)
 wide = left.buffer(-0.5)
-if name.startswith('Zi'):
+if name.startswith('Cw'):
+    pass  # one pass along the wall
+elif name.startswith('Zi'):
     # Where the wavy wall runs along the rows, crests between row ends stay: the rows, though, all run.
     bad += ['%.0f mm2 left uncut' % left.area] if left.area > 0.02 * room.area else []
 else:
