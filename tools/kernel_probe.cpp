@@ -19,6 +19,7 @@
 #include "kernel/curve/TangentSolver.h"
 #include "kernel/curve/Tolerance.h"
 #include "tools/ProbeText.h"
+#include "platform/base/FileSizeSignal.h"
 
 namespace {
 
@@ -457,6 +458,7 @@ void RunTangent3(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     try {
         if (argc < 2)
             throw UsageError{Usage};

@@ -33,6 +33,7 @@
 #include "kernel/region/ToolPath.h"
 #include "kernel/region/ZigzagPasses.h"
 #include "tools/ProbeText.h"
+#include "platform/base/FileSizeSignal.h"
 
 namespace {
 
@@ -601,6 +602,7 @@ int VerbDecompose(int argc, char** argv, std::ostream& out)
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     try {
         if (argc < 2)
             throw UsageError{Usage};

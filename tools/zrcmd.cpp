@@ -8,6 +8,7 @@
 // status 1, and OUTPUT is neither created nor changed.
 #include "tools/replay/ReplaySession.h"
 #include "tools/replay/ScriptWords.h"
+#include "platform/base/FileSizeSignal.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -74,6 +75,7 @@ Arguments ParseArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     try {
         const Arguments args = ParseArguments(argc, argv);
         std::ifstream script(args.script, std::ios::binary);

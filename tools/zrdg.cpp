@@ -25,6 +25,7 @@
 #include "platform/base/UserServices.h"
 #include "view/SymbolFile.h"
 #include "view/SymbolFileDump.h"
+#include "platform/base/FileSizeSignal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -111,6 +112,7 @@ int PreviewCommand(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     if (command == "preview") return PreviewCommand(argc, argv);

@@ -16,6 +16,7 @@
 #include "platform/base/UserServices.h"
 #include "wirecut/CutPostDump.h"
 #include "wirecut/CutPostFile.h"
+#include "platform/base/FileSizeSignal.h"
 
 #include <cstring>
 #include <iostream>
@@ -130,6 +131,7 @@ int NewMill(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "new" && args[1] == "MIL") return NewMill(args[2]);
     if (args.size() != 2 || (args[0] != "dump" && args[0] != "tools" && args[0] != "procs")) return Usage();

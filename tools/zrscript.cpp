@@ -18,6 +18,7 @@
 #include "tools/replay/ReplayScriptHost.h"
 #include "tools/replay/ReplaySession.h"
 #include "tools/replay/ScriptWords.h"
+#include "platform/base/FileSizeSignal.h"
 
 #include <fstream>
 #include <iostream>
@@ -92,6 +93,7 @@ std::string ReadWhole(const std::string& path, const char* what)
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     try {
         const Arguments args = ParseArguments(argc, argv);
         const std::string script = ReadWhole(args.script, "script");
