@@ -33,8 +33,8 @@ std::string FormatBmiField(double value);
 std::optional<double> ParseBmiNumber(std::string_view text, std::size_t width = std::string_view::npos);
 // The 12-column field starting at the 1-based column of a card (cut where the card ends).
 std::optional<double> BmiFieldAt(std::string_view card, int column);
-// An integer as scanf's "%d" reads it from columns first..last (1-based): blanks skipped, sign,
-// digits. Nothing when no digit is there.
+// An integer as scanf's "%d" reads it from columns first..last (1-based): blanks skipped, one
+// sign, digits. Nothing when no digit follows the sign ("--5") or the value lies beyond int.
 std::optional<int> BmiIntegerAt(std::string_view card, int first, int last);
 
 // The double-precision value: "%+1.15E" with a three-digit exponent (23 characters):

@@ -3,6 +3,7 @@
 
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -118,10 +119,14 @@ std::optional<int> BmiIntegerAt(std::string_view card, int first, int last)
         negative = f.front() == '-';
         f.remove_prefix(1);
     }
-    int value = 0;
+    // As %d reads: one sign at most, then digits; a value beyond int is refused.
+    if (f.empty() || f.front() < '0' || f.front() > '9') return std::nullopt;
+    long long value = 0;
     const auto r = std::from_chars(f.data(), f.data() + f.size(), value);
-    if (r.ec != std::errc() || r.ptr == f.data()) return std::nullopt;
-    return negative ? -value : value;
+    if (r.ec != std::errc()) return std::nullopt;
+    if (negative) value = -value;
+    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
 }
 
 // ---- shared by the four BMI routines ----

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -103,6 +105,19 @@ TEST(BmiFields, FormatAndParse)
     EXPECT_FALSE(BmiFieldAt("LINE            " + std::string(12, ' ') + " .1E+01", 17)) << "a blank field";
     EXPECT_EQ(*BmiIntegerAt("SPLN   0   0   0   1  10  11", 26, 28), 11);
     EXPECT_FALSE(BmiIntegerAt("SPLN", 26, 28));
+}
+
+// Integers as %d reads them: one sign, digits, the rest of the field ignored; no second sign, no
+// value beyond int (the least int is read as it is, not negated past the range).
+TEST(BmiFields, IntegersAsPercentDReadsThem)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"  -5", -5},          {"+7", 7},           {"12x", 12},          {"-2147483648", INT_MIN},
+        {"2147483647", INT_MAX}, {"--5", std::nullopt}, {"+-5", std::nullopt}, {"--2147483648", std::nullopt},
+        {"2147483648", std::nullopt}, {"-2147483649", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"-", std::nullopt},   {" ", std::nullopt},
+    };
+    for (const auto& [field, value] : cases) EXPECT_EQ(BmiIntegerAt(field, 1, 40), value) << field;
 }
 
 TEST_F(BmiTest, WriterCardsAndPages)
@@ -484,6 +499,11 @@ TEST_F(BmiTest, KeywordFile)
     ReadDouble(head + "DIMI\n ITYP 5\n CTRP 0,0\n RADS 1E+99\nDIMI\n ITYP 5\n CTRP 0,0\n RADS 4\nFLEN");
     ASSERT_EQ(W().EntityCount, 1) << "a radius beyond the float range skips its dimension";
     EXPECT_EQ(Fw(0, 4), 4);
+    // A type that %d does not read drops its record; the least int is read and is no known type.
+    ReadDouble(head + "DIMI\n ITYP --2147483648\n CTRP 0,0\n RADS 4\nDIMI\n ITYP -2147483648\n CTRP 0,0\n"
+                      " RADS 4\nDIMI\n ITYP --5\n CTRP 0,0\n RADS 4\nDIMI\n ITYP 5\n CTRP 0,0\n RADS 3\nFLEN");
+    ASSERT_EQ(W().EntityCount, 1);
+    EXPECT_EQ(Fw(0, 4), 3);
 
     const BmiReadReport report = ReadDouble(BmiSingleFileText(W()));
     EXPECT_TRUE(report.otherFormat);
