@@ -109,6 +109,13 @@ void ReturnToCommand(DrawingWindow& w) { StartCommand(w, TheCommandRecord().CamR
 std::optional<std::string> TakeNcSavePath(DrawingWindow& w, int event, CamPanelState& panel, int parmExt)
 {
     if (w.CommandStep == 0) {
+        // A program with a coordinate the post cannot write is no program: nothing is asked or
+        // written, and the job stays open for the operation to be taken back.
+        if (NcTempHoldsUnwritable()) {
+            ShowWarning(kNcNumberUnwritable);
+            ReturnToCommand(w);
+            return std::nullopt;
+        }
         AskNcSavePath(w, parmExt);
         if (panel.Host().OpenSaveDialogNow) panel.Host().OpenSaveDialogNow(w);
         return std::nullopt;

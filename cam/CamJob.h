@@ -37,7 +37,8 @@ void EndCamJob(DrawingWindow& window, CamPanelState& panel);
 // Starts the command that ran before the last job button (CamReturnCommand).
 void ReturnToCommand(DrawingWindow& window);
 
-// The NC save up to the chosen file: step 0 asks for it (the NC folder, the filter of the post's
+// The NC save up to the chosen file: step 0 refuses while the program holds a coordinate the post
+// cannot write ("ポストの桁数で書けない座標があります。…", back to CamReturnCommand), else asks for it (the NC folder, the filter of the post's
 // extension choice parmExt; the host opens the dialog), step 1 takes the chosen file (event 7;
 // other events beep). The path to write; nothing while the command waits, and nothing after a
 // Cancel or a refused overwrite, when the job has gone back to CamReturnCommand.

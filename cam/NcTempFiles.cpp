@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -14,6 +15,7 @@ namespace {
 // state is reset).
 struct NcTempFileState {
     std::array<std::shared_ptr<std::FILE>, 2> file;
+    std::set<int> unwritable; // operations that wrote a number the post cannot write
 };
 
 std::shared_ptr<std::FILE>& FileOf(NcProgram p)
@@ -45,6 +47,7 @@ std::string NcLineKey()
 bool OpenNcTempFiles(bool cutOff)
 {
     CloseNcTempFiles();
+    CommandState<NcTempFileState>().unwritable.clear();
     const std::filesystem::path work = ProgramFolder(Folder::Work);
     for (NcProgram p : {NcProgram::Main, NcProgram::CutOff}) {
         if (p == NcProgram::CutOff && !cutOff) continue;
@@ -63,6 +66,17 @@ void CloseNcTempFiles()
 }
 
 bool NcTempFileOpen(NcProgram program) { return FileOf(program) != nullptr; }
+
+void MarkUnwritableNcNumber() { CommandState<NcTempFileState>().unwritable.insert(CamState().OperationCount); }
+
+bool NcTempHoldsUnwritable()
+{
+    const CamJobState& job = CamState();
+    for (const int n : CommandState<NcTempFileState>().unwritable)
+        if (n < 0 || n >= static_cast<int>(job.OperationActive.size()) || job.OperationActive[static_cast<std::size_t>(n)] != 0)
+            return true;
+    return false;
+}
 
 void WriteNcTemp(NcProgram program, std::string_view text) { Write(program, NcLineKey(), text); }
 bool WriteNcTempRaw(NcProgram program, std::string_view line) { return Write(program, line, {}); }

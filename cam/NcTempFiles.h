@@ -28,5 +28,14 @@ bool FlushNcTemp(NcProgram program);
 // Everything written to the file so far; nothing when it is not open or cannot be read.
 std::optional<std::string> ReadNcTemp(NcProgram program);
 
+// A number the post cannot write went into the temporary files for the operation being written
+// (OperationCount).
+void MarkUnwritableNcNumber();
+// True while an operation that holds such a number is still active: the NC save then refuses
+// with kNcNumberUnwritable and writes no file. OpenNcTempFiles forgets the marks.
+bool NcTempHoldsUnwritable();
+
 // The messages of the temporary files.
 inline constexpr const char* kNcTempCannotCreate = "ＮＣ用一時ファイルが作成できません。";
+inline constexpr const char* kNcNumberUnwritable =
+    "ポストの桁数で書けない座標があります。\nＮＣデータは保存しません。";

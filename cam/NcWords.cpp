@@ -2,6 +2,7 @@
 
 #include "model/Geometry.h"
 #include "engine/NeighbourServices.h"
+#include "cam/NcTempFiles.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,21 +11,22 @@
 namespace {
 
 // The integer count of 0.001 mm: rounded at 0.01 mm for two digits, at 0.001 mm otherwise, in
-// 64 bits so that no value of the drawing can overflow.
-long long IntegerNcUnits(double value, int digits)
+// 64 bits. A count beyond 10^18 (10^15 mm) is no coordinate the post can write: it is held at
+// 2^62 with the value's sign and `writable` is cleared.
+long long IntegerNcUnits(double value, int digits, bool& writable)
 {
     const bool hundredths = digits == 2;
     const double product = value * (hundredths ? 100.0 : 1000.0);
-    constexpr double kLimit = 4611686018427387904.0; // 2^62
-    long long units = 0;
-    if (std::isnan(product))
-        units = 0;
-    else if (product >= kLimit)
-        units = 1LL << 62;
-    else if (product <= -kLimit)
-        units = -(1LL << 62);
-    else
-        units = std::llround(product);
+    const double limit = hundredths ? 1e17 : 1e18;
+    if (std::isnan(product)) {
+        writable = false;
+        return 0;
+    }
+    if (std::fabs(product) >= limit) {
+        writable = false;
+        return product > 0 ? 1LL << 62 : -(1LL << 62);
+    }
+    const long long units = std::llround(product);
     return hundredths ? units * 10 : units;
 }
 
@@ -53,8 +55,11 @@ std::string MotionWord(DrawingWindow& w, ModalMark& mark, ModalMark kind, const 
 
 std::string NcNumberText(double value, bool decimalPoint, int digits)
 {
-    if (decimalPoint) return DecimalNcText(value, digits);
-    return std::to_string(IntegerNcUnits(value, digits));
+    bool writable = std::isfinite(value);
+    const std::string text =
+        decimalPoint ? (writable ? DecimalNcText(value, digits) : "0.0") : std::to_string(IntegerNcUnits(value, digits, writable));
+    if (!writable) MarkUnwritableNcNumber();
+    return text;
 }
 
 std::string FormatNcNumber(DrawingWindow&, double value)

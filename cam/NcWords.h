@@ -14,7 +14,9 @@ class DrawingWindow;
 // one decimal ("12.5", "3.0"). Without: an integer count of 0.001 mm, the value rounded half away
 // from zero at the post's last digit (two digits: 0.01 mm; three or four: 0.001 mm), so that
 // integer and decimal output agree ("12350" for 12.3456 with two digits). A value that rounds to
-// zero is written as zero in both forms ("0.0", "0"), never with a minus sign.
+// zero is written as zero in both forms ("0.0", "0"), never with a minus sign. A value the post
+// cannot write (no finite number, or an integer count beyond 10^18) is written as 0 or as 2^62
+// with its sign and marked (MarkUnwritableNcNumber), so that the job's NC save refuses.
 std::string FormatNcNumber(DrawingWindow& window, double value);
 // The same from explicit settings.
 std::string NcNumberText(double value, bool decimalPoint, int digits);

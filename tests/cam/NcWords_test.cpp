@@ -1,6 +1,7 @@
 // NC numbers, the signed radius and the motion words with their modal mark.
 #include "cam/NcWords.h"
 
+#include "cam/NcTempFiles.h"
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
 
@@ -34,6 +35,10 @@ const NumberCase kNumbers[] = {
     {12.3456, false, 9, "12346"},  {-0.005, false, 2, "-10"},     {0.0005, false, 3, "1"},
     {std::numeric_limits<double>::quiet_NaN(), false, 3, "0"},
     {1e300, false, 3, "4611686018427387904"},
+    // Beyond what the post can write (no number, or more than 10^15 mm): held, and marked.
+    {1e300, false, 2, "4611686018427387904"},     {-9.3e15, false, 2, "-4611686018427387904"},
+    {9.9e14, false, 2, "990000000000000000"},     {std::numeric_limits<double>::infinity(), true, 3, "0.0"},
+    {std::numeric_limits<double>::quiet_NaN(), true, 2, "0.0"},
 };
 
 TEST(NcWords, NumbersInBothFormats)
@@ -41,6 +46,22 @@ TEST(NcWords, NumbersInBothFormats)
     for (const NumberCase& c : kNumbers)
         EXPECT_EQ(NcNumberText(c.value, c.decimalPoint, c.digits), c.text)
             << c.value << " point " << c.decimalPoint << " digits " << c.digits;
+}
+
+// A number the post cannot write marks the operation being written; the mark counts while that
+// operation is active.
+TEST(NcWords, AnUnwritableNumberMarksItsOperation)
+{
+    CamState() = CamJobState{};
+    CamState().OperationCount = 3;
+    EXPECT_EQ(NcNumberText(12.5, false, 2), "12500");
+    CamState().OperationActive[3] = 1;
+    EXPECT_FALSE(NcTempHoldsUnwritable());
+    EXPECT_EQ(NcNumberText(-1e17, false, 3), "-4611686018427387904");
+    EXPECT_TRUE(NcTempHoldsUnwritable());
+    CamState().OperationActive[3] = 0; // taken back
+    EXPECT_FALSE(NcTempHoldsUnwritable());
+    CamState() = CamJobState{};
 }
 
 class NcWordsTest : public ::testing::Test {

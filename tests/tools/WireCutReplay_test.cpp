@@ -79,3 +79,30 @@ TEST(WireCutReplay, TextAnswers)
 }
 
 } // namespace
+
+// A post of two digits without a decimal point cannot write a coordinate of 1e300 mm: the NC save
+// refuses with a message and writes nothing; once the operation is taken back, the job saves.
+TEST(WireCutReplay, ACoordinateThePostCannotWriteStopsTheSave)
+{
+    ReplayFixture r;
+    CutPostRecord p;
+    SetCutPostMagic(p);
+    StoreSlotText(p.Name[0], "cut");
+    StoreSlotText(p.ParmG[0][0], "M30");
+    p.ParmFloat = 0;
+    p.ParmFloatRound = 2;
+    ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "FAR.CUT").string(), p));
+    const fs::path nc = DataRoot() / "NC" / "FAR.NC";
+    fs::create_directories(nc.parent_path());
+
+    r.Run("cutopen FAR.CUT 1\npress CutGoBtn\nrclick 0 0\nwireop 0 0 1e300 0");
+    const std::string refused = r.Run("press CutExitBtn");
+    EXPECT_NE(refused.find("warning: ポストの桁数で書けない座標があります。"), std::string::npos) << refused;
+    EXPECT_TRUE(fs::is_empty(nc.parent_path()));
+    EXPECT_EQ(r.Run("camstate").substr(0, 6), "cam 1 ") << "the job stays open";
+
+    r.Run("answer yes\npress CutUndoBtn\nwireop 0 0 12.345 0\npress CutExitBtn\nfile " + nc.string());
+    std::ifstream in(nc, std::ios::binary);
+    const std::string program((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(program.find("G01X12350Y0\r\n"), std::string::npos) << program;
+}
