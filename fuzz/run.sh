@@ -11,7 +11,7 @@ build=$(cd "$build" && pwd)
 total=${FUZZ_SECONDS:-60}
 
 # The fuzz targets of the build (zr_fuzz_target in fuzz/CMakeLists.txt), one a line: program,
-# the fixture folder that seeds it (its files but the JSON dumps and the Python scripts that made
+# the fixture folder that seeds it (all its files, JSON ones too, but the Python scripts that made
 # fixtures), the longest input it is given.
 list="$build/fuzz/targets.txt"
 if [ ! -f "$list" ]; then
@@ -41,7 +41,7 @@ fuzz_one() {
   t=$(basename "$exe")
   corpus="$work/$t"
   mkdir -p "$corpus"
-  find "$root/${seeds[$i]}" -maxdepth 1 -type f ! -name '*.json' ! -name '*.py' -exec cp {} "$corpus/" \;
+  find "$root/${seeds[$i]}" -maxdepth 1 -type f ! -name '*.py' -exec cp {} "$corpus/" \;
   echo "== fuzz $t for ${per}s on $(ls "$corpus" | wc -l) seeds" >"$work/$t.head"
   "$exe" -max_total_time="$per" -max_len="${maxlen[$i]}" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$artifacts/$t-" -print_final_stats=1 "$corpus" >"$work/$t.log" 2>&1 && status=0 || status=$?
