@@ -31,7 +31,19 @@ bool WithinArc(const ContourRecord& arc, double x, double y)
     return a <= arc.g5;
 }
 
-double SegmentDistance(const ContourRecord& s, Point p) { return SegmentPointDistance(s.g1, s.g2, s.g3, s.g4, p.x, p.y); }
+// Where the foot of P falls along the segment (0 at its start, 1 at its end; 0 for a segment of no
+// length). However short the segment, it is measured as it is.
+double FootAlong(const ContourRecord& s, Point p)
+{
+    const double dx = s.g3 - s.g1, dy = s.g4 - s.g2, squared = dx * dx + dy * dy;
+    return squared > 0 ? ((p.x - s.g1) * dx + (p.y - s.g2) * dy) / squared : 0.0;
+}
+
+double SegmentDistance(const ContourRecord& s, Point p)
+{
+    const double t = std::clamp(FootAlong(s, p), 0.0, 1.0);
+    return std::hypot(p.x - (s.g1 + t * (s.g3 - s.g1)), p.y - (s.g2 + t * (s.g4 - s.g2)));
+}
 
 double ArcDistance(const ContourRecord& a, Point p) { return ArcPointDistance(a.g1, a.g2, a.g3, a.g4, a.g5, p.x, p.y); }
 
@@ -53,7 +65,8 @@ double LineArc(const ContourRecord& line, const ContourRecord& arc)
     double xa = 0, ya = 0, xb = 0, yb = 0;
     const int n = IntersectLineCircle(line.g1, line.g2, line.g3, line.g4, arc.g1, arc.g2, arc.g3, &xa, &ya, &xb, &yb);
     const auto meets = [&](double x, double y) {
-        return FootOnSegment(line.g1, line.g2, line.g3, line.g4, x, y) == 1 && WithinArc(arc, x, y);
+        const double t = FootAlong(line, {x, y});
+        return t >= 0.0 && t <= 1.0 && WithinArc(arc, x, y);
     };
     if ((n >= 1 && meets(xa, ya)) || (n == 2 && meets(xb, yb))) return 0;
     double least = std::min({ArcDistance(arc, {line.g1, line.g2}), ArcDistance(arc, {line.g3, line.g4}),
@@ -121,6 +134,13 @@ double RecordDistance(const ContourRecord& a, const ContourRecord& b)
     if (IsClearanceLine(a) && IsArc(b)) return LineArc(a, b);
     if (IsArc(a) && IsClearanceLine(b)) return LineArc(b, a);
     if (IsArc(a) && IsArc(b)) return ArcArc(a, b);
+    return kFarAway;
+}
+
+double PointRecordDistance(const ContourRecord& r, double x, double y)
+{
+    if (IsClearanceLine(r)) return SegmentDistance(r, {x, y});
+    if (IsArc(r)) return ArcDistance(r, {x, y});
     return kFarAway;
 }
 

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+// The least distance from a point to a record (a line however short measured as it is).
+double PointRecordDistance(const ContourRecord& record, double x, double y);
 // The least distance between two records: 0 where they meet or cross.
 double RecordDistance(const ContourRecord& a, const ContourRecord& b);
 // The least distance between any record of one run and any record of the other.

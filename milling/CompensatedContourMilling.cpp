@@ -6,11 +6,11 @@
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "drafting/ContourClearance.h"
-#include "drafting/ContourOffset.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
+#include "cam/OutlineChecks.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 
@@ -66,8 +66,12 @@ void CirclePath(DrawingWindow& w)
 void ContourPath(DrawingWindow& w)
 {
     const ApproachPick& a = CompensatedContourState().pick;
-    if (!ClosedContourIsSimple()) return Refuse(w, kContourCrosses);
-    if (!ClearOfContour(a.ax, a.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
+    const double r = CamState().ToolDiameter * 0.5;
+    TidyTracedOutline(true);
+    if (!TracedOutlineIsSimple(true)) return Refuse(w, kOutlineCrosses);
+    const bool left = CamState().CamOffsetSide != 0;
+    if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r))) return Refuse(w, why);
+    if (!ClearOfContour(a.ax, a.ay, r)) return Refuse(w, kApproachTooClose);
     const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay); // the same outline, cut at S
     Write(w, false, s, TracedRecords());
 }

@@ -12,6 +12,7 @@
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
 #include "cam/NcWords.h"
+#include "cam/OutlineChecks.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 
@@ -37,6 +38,10 @@ void OpenWalkEnded(DrawingWindow& w)
     if (result == 2) return RefuseOpen(w, kContourClosed);
     if (result == 1) {
         const double r = CamState().ToolDiameter * 0.5;
+        TidyTracedOutline(false);
+        const bool left = CamState().CamOffsetSide != 0;
+        if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), false, left, r)))
+            return RefuseOpen(w, why);
         if (!ClearOfContour(v.ax, v.ay, r)) return RefuseOpen(w, kApproachTooClose);
         // The compensation line: from A to the tool's place beside the chain's start.
         const WorldPoint s = ChainStart(), n = CompensationNormal(CamState().CamOffsetSide != 0);

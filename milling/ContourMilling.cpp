@@ -15,6 +15,7 @@
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
 #include "platform/base/UserServices.h"
+#include "cam/OutlineChecks.h"
 #include "cam/CamPrompts.h"
 #include "cam/TrackFile.h"
 
@@ -74,7 +75,8 @@ void PlainContourPath(DrawingWindow& w)
 {
     const ApproachPick& a = ContourMillState().pick;
     const double diameter = CamState().ToolDiameter;
-    if (!ClosedContourIsSimple()) return RefusePlain(w, kContourCrosses);
+    TidyTracedOutline(true);
+    if (!TracedOutlineIsSimple(true)) return RefusePlain(w, kOutlineCrosses);
     if (!ClearOfContour(a.ax, a.ay, diameter * 0.5)) return RefusePlain(w, kApproachTooClose);
     const std::span<const ContourRecord> traced = TracedRecords();
     const std::vector<ContourRecord> outline(traced.begin(), traced.end());

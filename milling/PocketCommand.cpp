@@ -5,7 +5,6 @@
 #include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "drafting/ContourClearance.h"
-#include "drafting/ContourOffset.h"
 #include "drafting/ContourTracer.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillPanelState.h"
@@ -15,6 +14,7 @@
 #include "model/EntityStore.h"
 #include "platform/base/UserServices.h"
 #include "view/Colours.h"
+#include "cam/OutlineChecks.h"
 
 #include <span>
 
@@ -50,7 +50,7 @@ void RefusePick(DrawingWindow& w, const char* warning)
 const char* IslandRefusal(std::span<const ContourRecord> records)
 {
     switch (CheckPocketIsland(records)) {
-    case IslandFault::Crosses: return kContourCrosses;
+    case IslandFault::Crosses: return kOutlineCrosses;
     case IslandFault::Outside: return kPocketIslandOutside;
     case IslandFault::Overlaps: return kPocketIslandsOverlap;
     case IslandFault::None: break;
@@ -88,7 +88,8 @@ void TakeContour(DrawingWindow& w, int event)
         ShowWarning(kPocketOpenOutline);
         return SelectOutline(w, false);
     }
-    if (!ClosedContourIsSimple()) return RefusePick(w, kContourCrosses);
+    TidyTracedOutline(true);
+    if (!TracedOutlineIsSimple(true)) return RefusePick(w, kOutlineCrosses);
     if (const char* refusal = IslandRefusal(TracedRecords())) return RefusePick(w, refusal);
     if (!AppendPocketContour()) {
         ShowWarning(kPocketTooManyElements);

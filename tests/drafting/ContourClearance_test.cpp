@@ -35,6 +35,10 @@ TEST(ContourClearance, RecordDistances)
         {"concentric arcs", upper, Arc(ContourArcCcw, 0, 0, 7, kHalfPi, kPi), 2},
         {"an arc inside another", Arc(ContourArcCcw, 0, 0, 10, 0, kPi), Arc(ContourArcCcw, 0, 1, 2, 0, kPi), 7},
         {"arcs touching inside", Arc(ContourArcCcw, 0, 0, 10, 0, kPi), Arc(ContourArcCcw, 0, 7, 3, 0, kPi), 0},
+        {"a 0.001 line far from a line", Line(20, 0, 20.001, 0), Line(40, 0, 60, 0), 19.999},
+        {"a 0.001 line far from an arc", Line(20, 0, 20.001, 0), Arc(ContourArcCcw, 30, 20, 5, 0, kTwoPi),
+         std::hypot(9.999, 20) - 5},
+        {"a 0.001 line across an arc", Line(0, 4.9995, 0, 5.0005), upper, 0},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(RecordDistance(c.a, c.b), c.distance, 1e-9) << c.what;

@@ -1,0 +1,391 @@
+#include "cam/OutlineChecks.h"
+
+#include "drafting/ContourClearance.h"
+#include "model/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+struct Vec {
+    double x = 0, y = 0;
+};
+
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+double Length(Vec a) { return std::hypot(a.x, a.y); }
+Vec Unit(Vec a)
+{
+    const double l = Length(a);
+    return l > 0 ? Vec{a.x / l, a.y / l} : Vec{};
+}
+Vec Left(Vec a) { return {-a.y, a.x}; }
+Vec At(WorldPoint p) { return {p.x, p.y}; }
+
+bool IsLine(const ContourRecord& r) { return r.kind == ContourLine; }
+bool IsArc(const ContourRecord& r) { return r.kind == ContourArcCw || r.kind == ContourArcCcw; }
+bool IsCut(const ContourRecord& r) { return IsLine(r) || IsArc(r); }
+
+Vec StartOf(const ContourRecord& r) { return At(RecordStart(r)); }
+Vec EndOf(const ContourRecord& r) { return At(RecordEnd(r)); }
+
+// The direction of travel at the record's start or end.
+Vec Tangent(const ContourRecord& r, bool atEnd)
+{
+    if (IsLine(r)) return Unit(Vec{r.g3 - r.g1, r.g4 - r.g2});
+    const bool cw = r.kind == ContourArcCw;
+    const double a = (cw != atEnd) ? r.g5 : r.g4; // cw runs from g5 to g4, ccw from g4 to g5
+    const Vec radial{std::cos(a), std::sin(a)};
+    return cw ? Vec{radial.y, -radial.x} : Left(radial);
+}
+
+double PointRecordDistance(const ContourRecord& r, Vec p) { return PointRecordDistance(r, p.x, p.y); }
+
+// ---- Boxes of records, for the pairs that can come close ----
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Box BoxOf(const ContourRecord& r)
+{
+    const Vec s = StartOf(r), e = EndOf(r);
+    Box b{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)};
+    if (!IsArc(r)) return b;
+    // The arc's extremes along the axes that lie within its range.
+    for (int k = 0; k < 4; ++k) {
+        const double a = k * kHalfPi;
+        double t = a;
+        while (t < r.g4) t += kTwoPi;
+        while (t >= r.g4 + kTwoPi) t -= kTwoPi;
+        if (t > r.g5) continue;
+        const double x = r.g1 + r.g3 * std::cos(a), y = r.g2 + r.g3 * std::sin(a);
+        b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    }
+    return b;
+}
+
+// The records' boxes sorted by their left edge: a query walks them until they start right of it.
+class BoxIndex {
+public:
+    explicit BoxIndex(std::span<const ContourRecord> records)
+    {
+        boxes_.reserve(records.size());
+        for (const ContourRecord& r : records) boxes_.push_back(BoxOf(r));
+        order_.resize(boxes_.size());
+        std::iota(order_.begin(), order_.end(), 0);
+        std::sort(order_.begin(), order_.end(), [&](int a, int b) { return boxes_[a].x0 < boxes_[b].x0; });
+    }
+    const Box& BoxAt(int i) const { return boxes_[static_cast<std::size_t>(i)]; }
+    // Calls visit(j) for every record whose box comes within `margin` of `box`.
+    template <typename Visit>
+    void Near(const Box& box, double margin, Visit visit) const
+    {
+        for (const int j : order_) {
+            const Box& b = boxes_[static_cast<std::size_t>(j)];
+            if (b.x0 > box.x1 + margin) break;
+            if (b.x1 < box.x0 - margin || b.y1 < box.y0 - margin || b.y0 > box.y1 + margin) continue;
+            visit(j);
+        }
+    }
+
+private:
+    std::vector<Box> boxes_;
+    std::vector<int> order_;
+};
+
+// ---- Meeting points of the lines and circles the records lie on ----
+
+std::vector<Vec> LineCircle(Vec p, Vec q, Vec c, double radius)
+{
+    const Vec d = Unit(q - p);
+    const Vec f = p - c;
+    const double b = Dot(f, d), h = b * b - (Dot(f, f) - radius * radius);
+    const double slack = 2 * radius * kTouchDistance; // a line that passes this close touches
+    if (h < -slack) return {};
+    if (h <= slack) return {p + (-b) * d};
+    const double s = std::sqrt(h);
+    return {p + (-b - s) * d, p + (-b + s) * d};
+}
+
+std::vector<Vec> CircleCircle(Vec c1, double r1, Vec c2, double r2)
+{
+    const double d = Length(c2 - c1);
+    if (d < 1e-12) return {};
+    if (d > r1 + r2 + kTouchDistance || d < std::fabs(r1 - r2) - kTouchDistance) return {};
+    const Vec u = (1.0 / d) * (c2 - c1);
+    const double a = (d * d + r1 * r1 - r2 * r2) / (2 * d);
+    const double h2 = r1 * r1 - a * a;
+    const Vec m = c1 + a * u;
+    if (h2 <= 0) return {m};
+    const double h = std::sqrt(h2);
+    return {m + h * Left(u), m + (-h) * Left(u)};
+}
+
+std::vector<Vec> CarrierMeetings(const ContourRecord& a, const ContourRecord& b)
+{
+    if (IsLine(a) && IsLine(b)) {
+        const Vec p{a.g1, a.g2}, d = Vec{a.g3, a.g4} - p, q{b.g1, b.g2}, e = Vec{b.g3, b.g4} - q;
+        const double den = Cross(d, e);
+        if (std::fabs(den) < 1e-12 * Length(d) * Length(e)) return {};
+        return {p + (Cross(q - p, e) / den) * d};
+    }
+    if (IsLine(a)) return LineCircle({a.g1, a.g2}, {a.g3, a.g4}, {b.g1, b.g2}, b.g3);
+    if (IsLine(b)) return LineCircle({b.g1, b.g2}, {b.g3, b.g4}, {a.g1, a.g2}, a.g3);
+    return CircleCircle({a.g1, a.g2}, a.g3, {b.g1, b.g2}, b.g3);
+}
+
+// ---- Whether an outline is simple ----
+
+// Neighbours a and b meet at the joints given: they touch anywhere else, or run back over each
+// other from a joint.
+bool NeighboursTouch(const ContourRecord& a, const ContourRecord& b, std::span<const Vec> joints)
+{
+    const auto nearJoint = [&](Vec p, double distance) {
+        return std::any_of(joints.begin(), joints.end(), [&](Vec j) { return Length(p - j) <= distance; });
+    };
+    // Running back: an end of one that is no joint lies on the other.
+    const auto endOn = [&](const ContourRecord& from, const ContourRecord& on) {
+        for (const Vec p : {StartOf(from), EndOf(from)})
+            if (!nearJoint(p, kTouchDistance) && PointRecordDistance(on, p) <= kTouchDistance) return true;
+        return false;
+    };
+    if (endOn(a, b) || endOn(b, a)) return true;
+    // Meeting again away from the joints.
+    for (const Vec p : CarrierMeetings(a, b))
+        if (!nearJoint(p, kTinyRecordLength / 2) && PointRecordDistance(a, p) <= kTouchDistance &&
+            PointRecordDistance(b, p) <= kTouchDistance)
+            return true;
+    return false;
+}
+
+// ---- The compensated path ----
+
+// One record's part of the tool-centre path: the record moved r to the tool's side, cut back where
+// it meets its neighbours' parts. Positions along it are lengths from its untrimmed start.
+struct Piece {
+    ContourRecord carrier; // the untrimmed offset record
+    double length = 0;     // its length
+    double from = 0, to = 0;
+};
+
+// Where p lies along the piece, as a length from its untrimmed start; an arc's positions outside
+// the piece are taken the shorter way round from its ends.
+double Along(const Piece& piece, Vec p)
+{
+    const ContourRecord& c = piece.carrier;
+    if (IsLine(c)) return Dot(p - Vec{c.g1, c.g2}, Unit(Vec{c.g3 - c.g1, c.g4 - c.g2}));
+    const double span = c.g5 - c.g4;
+    double a = std::atan2(p.y - c.g2, p.x - c.g1);
+    // The angle counted from the travel start in the travel direction.
+    double t = c.kind == ContourArcCcw ? a - c.g4 : c.g5 - a;
+    const double low = -(kTwoPi - span) / 2;
+    while (t < low) t += kTwoPi;
+    while (t >= low + kTwoPi) t -= kTwoPi;
+    return t * c.g3;
+}
+
+// The piece between two positions, as a record.
+ContourRecord Trimmed(const Piece& piece)
+{
+    ContourRecord r = piece.carrier;
+    if (IsLine(r)) {
+        const Vec s{r.g1, r.g2}, d = Unit(Vec{r.g3 - r.g1, r.g4 - r.g2});
+        const Vec a = s + piece.from * d, b = s + piece.to * d;
+        r.g1 = a.x, r.g2 = a.y, r.g3 = b.x, r.g4 = b.y;
+        return r;
+    }
+    const double a = piece.from / r.g3, b = piece.to / r.g3;
+    if (r.kind == ContourArcCcw) {
+        const double start = r.g4;
+        r.g4 = start + a;
+        r.g5 = start + b;
+    } else {
+        const double start = r.g5;
+        r.g5 = start - a;
+        r.g4 = start - b;
+    }
+    return r;
+}
+
+// The record moved r to the tool's side (left of the travel when toolLeft): false for a concave arc
+// whose radius does not exceed r.
+bool OffsetRecord(const ContourRecord& record, bool toolLeft, double r, Piece& piece)
+{
+    ContourRecord c = record;
+    if (IsLine(c)) {
+        Vec n = Left(Unit(Vec{c.g3 - c.g1, c.g4 - c.g2}));
+        if (!toolLeft) n = -1.0 * n;
+        c.g1 += r * n.x, c.g2 += r * n.y, c.g3 += r * n.x, c.g4 += r * n.y;
+        piece = {c, Length(Vec{c.g3 - c.g1, c.g4 - c.g2}), 0, 0};
+    } else {
+        // The centre lies left of a counter-clockwise travel.
+        const bool concave = (c.kind == ContourArcCcw) == toolLeft;
+        c.g3 = concave ? c.g3 - r : c.g3 + r;
+        if (c.g3 <= kTouchDistance) return false;
+        piece = {c, c.g3 * (c.g5 - c.g4), 0, 0};
+    }
+    piece.to = piece.length;
+    return true;
+}
+
+constexpr double kTangentCross = 1e-9;
+
+} // namespace
+
+void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
+{
+    const auto setStart = [](ContourRecord& r, Vec p) { r.g1 = p.x, r.g2 = p.y; };
+    const auto setEnd = [](ContourRecord& r, Vec p) { r.g3 = p.x, r.g4 = p.y; };
+    std::size_t k = closed ? 1 : 0;
+    while (k < records.size() && records.size() > (closed ? 2u : 1u)) {
+        const ContourRecord& tiny = records[k];
+        if (!IsCut(tiny) || RecordLength(tiny) >= kTinyRecordLength) {
+            ++k;
+            continue;
+        }
+        const std::size_t n = records.size();
+        const bool end = !closed && (k == 0 || k == n - 1);
+        if (!end) {
+            ContourRecord& previous = records[k - 1];
+            ContourRecord& next = records[(k + 1) % n];
+            ContourRecord* taker = nullptr;
+            if (IsLine(previous)) {
+                setEnd(previous, StartOf(next));
+                taker = &previous;
+            } else if (IsLine(next)) {
+                setStart(next, EndOf(previous));
+                taker = &next;
+            } else {
+                ++k; // between two arcs: kept
+                continue;
+            }
+            if (taker->note < 0) taker->note = tiny.note;
+        }
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(k));
+        // The line that took the gap may have become short itself.
+        k = k > (closed ? 1u : 0u) ? k - 1 : k;
+    }
+}
+
+void TidyTracedOutline(bool closed)
+{
+    ContourListRecord& list = ContourList();
+    const std::span<const ContourRecord> traced = TracedRecords();
+    std::vector<ContourRecord> records(traced.begin(), traced.end());
+    FoldTinyRecords(records, closed);
+    std::copy(records.begin(), records.end(), list.ContourElements.begin());
+    list.ContourCount = static_cast<std::int32_t>(records.size());
+}
+
+bool OutlineIsSimple(std::span<const ContourRecord> outline, bool closed)
+{
+    const int n = static_cast<int>(outline.size());
+    const BoxIndex index(outline);
+    for (int i = 0; i < n; ++i) {
+        const ContourRecord& a = outline[static_cast<std::size_t>(i)];
+        if (!IsCut(a)) continue;
+        bool touches = false;
+        index.Near(index.BoxAt(i), kTouchDistance, [&](int j) {
+            if (touches || j <= i) return;
+            const ContourRecord& b = outline[static_cast<std::size_t>(j)];
+            if (!IsCut(b)) return;
+            const bool follows = j == i + 1, closes = closed && i == 0 && j == n - 1;
+            if (follows && closes) { // two records that close on each other
+                const Vec joints[] = {EndOf(a), StartOf(a)};
+                touches = NeighboursTouch(a, b, joints);
+            } else if (follows) {
+                const Vec joint[] = {EndOf(a)};
+                touches = NeighboursTouch(a, b, joint);
+            } else if (closes) {
+                const Vec joint[] = {StartOf(a)};
+                touches = NeighboursTouch(b, a, joint);
+            } else {
+                touches = RecordDistance(a, b) <= kTouchDistance;
+            }
+        });
+        if (touches) return false;
+    }
+    return true;
+}
+
+bool TracedOutlineIsSimple(bool closed) { return OutlineIsSimple(TracedRecords(), closed); }
+
+CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r)
+{
+    std::vector<ContourRecord> records;
+    for (const ContourRecord& rec : outline)
+        if (IsCut(rec)) records.push_back(rec);
+    const std::size_t n = records.size();
+    if (n == 0 || r <= 0) return CompensationFault::None;
+    std::vector<Piece> pieces(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!OffsetRecord(records[i], toolLeft, r, pieces[i])) return CompensationFault::ArcTooSmall;
+
+    // The corners: the path goes round a convex one on an arc about the corner and cuts both parts
+    // back to where they meet at a concave one.
+    std::vector<ContourRecord> path;
+    const std::size_t corners = closed ? n : n - 1;
+    for (std::size_t i = 0; i < corners; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const Vec tin = Tangent(records[i], true), tout = Tangent(records[j], false);
+        const double turn = toolLeft ? Cross(tin, tout) : -Cross(tin, tout);
+        if (std::fabs(turn) <= kTangentCross && Dot(tin, tout) > 0) continue; // smooth
+        const Vec v = EndOf(records[i]);
+        if (turn <= kTangentCross) { // convex: round the corner
+            const Vec nin = toolLeft ? Left(tin) : -1.0 * Left(tin), nout = toolLeft ? Left(tout) : -1.0 * Left(tout);
+            const Vec p = v + r * nin, q = v + r * nout;
+            path.push_back(ArcRecord(v.x, v.y, r, toolLeft ? q.x : p.x, toolLeft ? q.y : p.y, toolLeft ? p.x : q.x,
+                                     toolLeft ? p.y : q.y, true));
+            continue;
+        }
+        // Concave: the meeting of the two parts nearest the corner.
+        const Vec pin = v + r * (toolLeft ? Left(tin) : -1.0 * Left(tin));
+        const Vec pout = v + r * (toolLeft ? Left(tout) : -1.0 * Left(tout));
+        const Vec mid = 0.5 * (pin + pout);
+        std::optional<Vec> meet;
+        for (const Vec m : CarrierMeetings(pieces[i].carrier, pieces[j].carrier))
+            if (!meet || Length(m - mid) < Length(*meet - mid)) meet = m;
+        if (!meet) return CompensationFault::Narrow;
+        const double slack = kTouchDistance;
+        const double end = Along(pieces[i], *meet), start = Along(pieces[j], *meet);
+        if (end < pieces[i].from - slack || end > pieces[i].length + slack) return CompensationFault::Narrow;
+        if (start < -slack || start > pieces[j].to + slack) return CompensationFault::Narrow;
+        pieces[i].to = std::min(end, pieces[i].to);
+        pieces[j].from = std::max(start, pieces[j].from);
+    }
+    for (const Piece& piece : pieces) {
+        if (piece.from > piece.to + kTouchDistance) return CompensationFault::Narrow;
+        if (piece.to > piece.from) path.push_back(Trimmed(piece));
+    }
+
+    // Every part of the path keeps r from the whole outline.
+    const BoxIndex index(records);
+    const double least = r - 2 * kTouchDistance;
+    for (const ContourRecord& p : path) {
+        bool close = false;
+        index.Near(BoxOf(p), r, [&](int j) {
+            if (!close) close = RecordDistance(p, records[static_cast<std::size_t>(j)]) < least;
+        });
+        if (close) return CompensationFault::Interferes;
+    }
+    return CompensationFault::None;
+}
+
+const char* CompensationRefusal(CompensationFault fault)
+{
+    switch (fault) {
+    case CompensationFault::ArcTooSmall: return kArcSmallerThanTool;
+    case CompensationFault::Narrow: return kNarrowerThanTool;
+    case CompensationFault::Interferes: return kToolRunsIntoOutline;
+    case CompensationFault::None: break;
+    }
+    return nullptr;
+}

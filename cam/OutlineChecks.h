@@ -1,0 +1,50 @@
+#pragma once
+// What the wire-cut and milling operations ask of a traced outline before they cut along it: records
+// too short to cut are folded into their neighbours, an outline that touches or crosses itself is
+// refused, and a path the control's cutter compensation cannot follow (a concave arc smaller than
+// the tool, a place narrower than the tool, a leg the tool would run through) is named.
+//
+// Every operation calls TidyTracedOutline first, right after the walk, and then the checks, so that
+// the checks, the islands, the offsets and the NC all see the same records.
+#include "drafting/ContourList.h"
+
+#include <span>
+#include <vector>
+
+// Records shorter than this (mm) are folded into a neighbour.
+inline constexpr double kTinyRecordLength = 0.01;
+// Records of an outline that come this close (mm) touch.
+inline constexpr double kTouchDistance = 0.0005;
+
+// Folds every line or arc shorter than kTinyRecordLength into a neighbouring line: the line's end is
+// moved onto the next record's start (or the next line's start onto the previous record's end) and
+// the short record goes; a short record between two arcs stays, and so does the first record of a
+// closed outline (the operations split it at the approach point). The chain stays joined end to
+// start. With `closed` the last and first records are neighbours.
+void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed);
+// The same on the ContourList as the walk left it.
+void TidyTracedOutline(bool closed);
+
+// True when no record of the outline comes within kTouchDistance of another one, except neighbours
+// at the point where one ends and the next starts; neighbours that run back over each other or
+// meet a second time count as touching. With `closed` the last and first records are neighbours.
+bool OutlineIsSimple(std::span<const ContourRecord> outline, bool closed);
+// The same for the ContourList.
+bool TracedOutlineIsSimple(bool closed);
+
+// Why a tool of radius r, held by the control's cutter compensation on one side of the outline
+// (left of the travel for G41), cannot follow it; None when it can.
+enum class CompensationFault {
+    None,
+    ArcTooSmall, // a concave arc whose radius is not larger than the tool's
+    Narrow,      // a concave place where the next record is too short for the tool to reach it
+    Interferes,  // the path comes closer than r to another part of the outline
+};
+CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r);
+// The warning for a fault, null for None.
+const char* CompensationRefusal(CompensationFault fault);
+
+inline constexpr const char* kOutlineCrosses = "輪郭が交差しています";
+inline constexpr const char* kArcSmallerThanTool = "工具半径より小さい円弧があります。";
+inline constexpr const char* kNarrowerThanTool = "工具径より狭い箇所があります。";
+inline constexpr const char* kToolRunsIntoOutline = "工具が干渉します。";

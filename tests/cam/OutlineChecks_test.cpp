@@ -1,0 +1,196 @@
+// The checks of a traced outline before it is cut: short records folded away, outlines that touch
+// or cross themselves, and paths the cutter compensation cannot follow.
+#include "cam/OutlineChecks.h"
+
+#include "drafting/ContourClearance.h"
+#include "model/Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+struct XY {
+    double x, y;
+};
+
+// Lines through the points in order (closed: back to the first).
+std::vector<ContourRecord> LineChain(std::initializer_list<XY> points, bool closed)
+{
+    std::vector<ContourRecord> r;
+    const std::vector<XY> p(points);
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) r.push_back(LineRecord(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y));
+    if (closed) r.push_back(LineRecord(p.back().x, p.back().y, p.front().x, p.front().y));
+    return r;
+}
+
+// A 40 x 30 rectangle travelled counter-clockwise with corners rounded to `fillet`.
+std::vector<ContourRecord> RoundedRectangle(double fillet)
+{
+    const double f = fillet;
+    return {LineRecord(f, 0, 40 - f, 0),     ArcRecord(40 - f, f, f, 40 - f, 0, 40, f, true),
+            LineRecord(40, f, 40, 30 - f),   ArcRecord(40 - f, 30 - f, f, 40, 30 - f, 40 - f, 30, true),
+            LineRecord(40 - f, 30, f, 30),   ArcRecord(f, 30 - f, f, f, 30, 0, 30 - f, true),
+            LineRecord(0, 30 - f, 0, f),     ArcRecord(f, f, f, 0, f, f, 0, true)};
+}
+
+// ---- Touching and crossing ----
+
+struct SimpleCase {
+    const char* what;
+    std::vector<ContourRecord> outline;
+    bool closed;
+    bool simple;
+};
+
+TEST(OutlineChecks, TouchingCountsAsCrossing)
+{
+    const SimpleCase cases[] = {
+        {"rectangle", LineChain({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true), true, true},
+        {"rounded rectangle", RoundedRectangle(2), true, true},
+        {"circle of two halves", CircleRecords(10, 10, 5), true, true},
+        {"0.001 piece in the bottom edge", LineChain({{0, 0}, {20, 0}, {20.001, 0}, {40, 0}, {60, 0}, {60, 40}, {0, 40}}, true),
+         true, true},
+        {"vertex on its own edge", LineChain({{0, 0}, {40, 0}, {40, 30}, {20, 0}, {0, 30}}, true), true, false},
+        {"vertex 0.0002 above its own edge", LineChain({{0, 0}, {40, 0}, {40, 30}, {20, 0.0002}, {0, 30}}, true), true,
+         false},
+        {"vertex 0.01 above its own edge", LineChain({{0, 0}, {40, 0}, {40, 30}, {20, 0.01}, {0, 30}}, true), true, true},
+        {"bow-tie", LineChain({{0, 0}, {40, 30}, {40, 0}, {0, 30}}, true), true, false},
+        {"two squares sharing a corner", LineChain({{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}}, true),
+         true, false},
+        {"spike back along its own line", LineChain({{0, 0}, {40, 0}, {40, 30}, {20, 30}, {20, 40}, {20, 35}, {0, 30}}, true),
+         true, false},
+        {"line back over the one before", LineChain({{0, 0}, {40, 0}, {30, 0}, {0, 30}}, true), true, false},
+        {"open chain coming back near its start", LineChain({{0, 0}, {50, 0}, {50, 30}, {10, 30}, {10, 3}}, false), false,
+         true},
+        {"open chain ending on its first leg", LineChain({{0, 0}, {50, 0}, {50, 30}, {10, 30}, {10, 0}}, false), false,
+         false},
+        {"open chain crossing its first leg", LineChain({{0, 0}, {50, 0}, {50, 30}, {10, 30}, {10, -5}}, false), false,
+         false},
+    };
+    for (const SimpleCase& c : cases) EXPECT_EQ(OutlineIsSimple(c.outline, c.closed), c.simple) << c.what;
+}
+
+TEST(OutlineChecks, AnArcThatMeetsItsNeighbourTwiceTouches)
+{
+    // A half circle over (0,0)-(20,0), then a line from its end straight back through it.
+    std::vector<ContourRecord> outline = {ArcRecord(10, 0, 10, 0, 0, 20, 0, false), LineRecord(20, 0, 5, 15),
+                                          LineRecord(5, 15, 0, 0)};
+    EXPECT_FALSE(OutlineIsSimple(outline, true));
+    outline[1] = LineRecord(20, 0, 10, -10);
+    outline[2] = LineRecord(10, -10, 0, 0);
+    EXPECT_TRUE(OutlineIsSimple(outline, true));
+}
+
+// ---- Short records ----
+
+TEST(OutlineChecks, ShortLinesFoldIntoTheirNeighbours)
+{
+    // The bottom edge holds a 0.001 piece: it goes, and the outline stays joined end to start.
+    std::vector<ContourRecord> outline =
+        LineChain({{0, 0}, {20, 0}, {20.001, 0}, {40, 0}, {60, 0}, {60, 40}, {0, 40}}, true);
+    outline[1].note = 7;
+    FoldTinyRecords(outline, true);
+    ASSERT_EQ(outline.size(), 6u);
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        EXPECT_GE(RecordLength(outline[i]), kTinyRecordLength) << i;
+        const WorldPoint e = RecordEnd(outline[i]), s = RecordStart(outline[(i + 1) % outline.size()]);
+        EXPECT_EQ(e.x, s.x) << i;
+        EXPECT_EQ(e.y, s.y) << i;
+    }
+    EXPECT_EQ(outline[0].note, 7); // the note of the piece goes with the line that took it
+    EXPECT_TRUE(OutlineIsSimple(outline, true));
+
+    // Two short pieces in a row, a short step off the line, and one at each end of an open chain.
+    std::vector<ContourRecord> chain =
+        LineChain({{0, 0}, {0.004, 0}, {10, 0}, {10.003, 0.002}, {10.006, 0}, {20, 0}, {20, 0.005}}, false);
+    FoldTinyRecords(chain, false);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(RecordStart(chain[0]).x, 0.004);
+    EXPECT_EQ(RecordEnd(chain[0]).x, RecordStart(chain[1]).x);
+    EXPECT_EQ(RecordEnd(chain[1]).x, 20);
+}
+
+TEST(OutlineChecks, ShortRecordsThatCannotFoldStay)
+{
+    // Between two arcs, and a closed outline's first record (where the approach point splits it).
+    std::vector<ContourRecord> arcs = {ArcRecord(0, 0, 10, 10, 0, 0, 10, true), LineRecord(0, 10, -0.005, 10),
+                                       ArcRecord(-0.005, 0, 10, -0.005, 10, -0.005, -10, true),
+                                       LineRecord(-0.005, -10, 10, 0)};
+    FoldTinyRecords(arcs, true);
+    EXPECT_EQ(arcs.size(), 4u);
+    std::vector<ContourRecord> first = LineChain({{0, 0}, {0.005, 0}, {40, 0}, {40, 30}}, true);
+    FoldTinyRecords(first, true);
+    EXPECT_EQ(first.size(), 4u);
+}
+
+// ---- Paths under cutter compensation ----
+
+struct CompensationCase {
+    const char* what;
+    std::vector<ContourRecord> outline;
+    bool closed;
+    bool toolLeft;
+    double radius;
+    CompensationFault fault;
+};
+
+TEST(OutlineChecks, PathsTheCompensationCannotFollow)
+{
+    // Counter-clockwise outlines: the tool on the left runs inside.
+    const auto notched = LineChain({{0, 0}, {18, 0}, {18, 10}, {22, 10}, {22, 0}, {40, 0}, {40, 30}, {0, 30}}, true);
+    const auto dumbbell =
+        LineChain({{0, 0}, {20, 0}, {20, 8}, {30, 8}, {30, 0}, {50, 0}, {50, 20}, {30, 20}, {30, 12}, {20, 12}, {20, 20}, {0, 20}},
+              true);
+    const auto leg = LineChain({{0, 0}, {50, 0}, {50, 30}, {10, 30}, {10, 3}}, false);
+    using F = CompensationFault;
+    const CompensationCase cases[] = {
+        {"rectangle inside", LineChain({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true), true, true, 5, F::None},
+        {"rectangle outside", LineChain({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true), true, false, 5, F::None},
+        {"r2 fillets, tool r5 inside", RoundedRectangle(2), true, true, 5, F::ArcTooSmall},
+        {"r2 fillets, tool r2 inside", RoundedRectangle(2), true, true, 2, F::ArcTooSmall},
+        {"r2 fillets, tool r1.5 inside", RoundedRectangle(2), true, true, 1.5, F::None},
+        {"r2 fillets, tool r5 outside", RoundedRectangle(2), true, false, 5, F::None},
+        {"4 mm notch, tool r5 outside", notched, true, false, 5, F::Narrow},
+        {"4 mm notch, tool r1.9 outside", notched, true, false, 1.9, F::None},
+        {"4 mm notch, tool r5 inside", notched, true, true, 5, F::None},
+        {"4 mm neck, tool r5 inside", dumbbell, true, true, 5, F::Interferes},
+        {"4 mm neck, tool r1.9 inside", dumbbell, true, true, 1.9, F::None},
+        {"hairpin 2 wide, tool inside", LineChain({{0, 10}, {30, 10}, {30, 12}, {0, 12}}, false), false, true, 3, F::Narrow},
+        {"hairpin 2 wide, tool outside", LineChain({{0, 10}, {30, 10}, {30, 12}, {0, 12}}, false), false, false, 3, F::None},
+        {"V 2 wide at its mouth, tool inside", LineChain({{0, 0}, {20, 0}, {0, 2}}, false), false, true, 3, F::Narrow},
+        {"open chain, tool r5 inside runs through its last leg", leg, false, true, 5, F::Interferes},
+        {"open chain, tool r1 inside", leg, false, true, 1, F::None},
+        {"open chain, tool r5 outside ends 3 from its first leg", leg, false, false, 5, F::Interferes},
+        {"open chain, tool r1 outside", leg, false, false, 1, F::None},
+    };
+    for (const CompensationCase& c : cases)
+        EXPECT_EQ(CompensatedPathFault(c.outline, c.closed, c.toolLeft, c.radius), c.fault) << c.what;
+    EXPECT_STREQ(CompensationRefusal(F::ArcTooSmall), "工具半径より小さい円弧があります。");
+    EXPECT_STREQ(CompensationRefusal(F::Interferes), "工具が干渉します。");
+    EXPECT_EQ(CompensationRefusal(F::None), nullptr);
+}
+
+TEST(OutlineChecks, ClockwiseTravelTurnsTheSides)
+{
+    // The rounded rectangle travelled clockwise: the tool inside is now on the right.
+    const std::vector<ContourRecord> ccw = RoundedRectangle(2);
+    std::vector<ContourRecord> cw;
+    for (auto it = ccw.rbegin(); it != ccw.rend(); ++it) {
+        ContourRecord r = *it;
+        if (r.kind == ContourLine) {
+            std::swap(r.g1, r.g3);
+            std::swap(r.g2, r.g4);
+        } else {
+            r.kind = ContourArcCw;
+        }
+        cw.push_back(r);
+    }
+    EXPECT_EQ(CompensatedPathFault(cw, true, false, 5), CompensationFault::ArcTooSmall);
+    EXPECT_EQ(CompensatedPathFault(cw, true, true, 5), CompensationFault::None);
+}
+
+} // namespace
