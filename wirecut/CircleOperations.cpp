@@ -17,6 +17,8 @@
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
+#include "drafting/ContourClearance.h"
+#include "wirecut/WireClearance.h"
 
 #include <cmath>
 #include <vector>
@@ -197,6 +199,27 @@ void CutHoles(DrawingWindow& w, std::vector<HoleCandidate>& holes)
 
 } // namespace
 
+const char* CircleRefusal(double cx, double cy, double r, double px, double py)
+{
+    const CamJobState& job = CamState();
+    const CirclePath c = PlanCircle(cx, cy, r, px, py);
+    const double offset = WireOffset();
+    // The compensation keeps the circle on the wire's other side: inside when the cut turns the way
+    // the wire stands off it.
+    const bool inside = c.counterClockwise == WireOnLeft();
+    if (!WireFitsCircle(r, offset, inside)) return kWireArcTooSmall;
+    const double overCut = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
+    if (job.StopLength + overCut >= kTwoPi * r) return kWireInterferes;
+    const double placed = inside ? r - offset : r + offset;
+    const WorldPoint w = OnCircle(cx, cy, placed, c.theta);
+    const std::vector<ContourRecord> circle = CircleRecords(cx, cy, r);
+    if (!WireWayClear(circle, {px, py}, w, c.entry, offset)) return kWireApproachTooClose;
+    // An arc lead-in turning towards the wire must be wider than the wire's offset.
+    const double h = PointDistance(px, py, c.entry.x, c.entry.y) / 2;
+    if (job.ArcLeadIn && (job.CamCutToLeft != 0) == WireOnLeft() && h <= offset) return kWireApproachTooClose;
+    return nullptr;
+}
+
 double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px, double py)
 {
     const CamJobState& job = CamState();
@@ -354,6 +377,13 @@ void WireHoleCommand(DrawingWindow& w, int event)
     if (holes.empty()) {
         ShowWarning(kNoHoles);
         return;
+    }
+    for (const HoleCandidate& h : holes) { // all holes are cut, or none
+        const WorldPoint p = HoleApproach(h.x, h.y, h.r);
+        if (const char* refusal = CircleRefusal(h.x, h.y, h.r, p.x, p.y)) {
+            ShowWarning(refusal);
+            return;
+        }
     }
     CutHoles(w, holes);
     job.AutoHolesDone = 1;

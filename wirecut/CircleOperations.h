@@ -22,6 +22,12 @@ double WriteCircleNc(DrawingWindow& window, double cx, double cy, double r, doub
 // cut backwards from E to S, and the way back to P.
 void WriteCircleCutOff(DrawingWindow& window, double cx, double cy, double r, double px, double py);
 
+// Why the circle cannot be cut from P, or null when it can: kWireArcTooSmall when the compensated
+// wire does not fit in the hole; kWireInterferes when the stop piece and the over-cut go round it
+// once or more; kWireApproachTooClose when the wire's way in or back crosses the circle or comes nearer to it
+// than the wire's offset (see WireClearance.h), or an arc lead-in is too tight for the wire.
+const char* CircleRefusal(double cx, double cy, double r, double px, double py);
+
 // Command 0x0902: one picked line, circle or arc cut along itself, without compensation, from the
 // end nearer the click (a circle from its rightmost point, counter-clockwise when clicked inside).
 void WireSingleElementCommand(DrawingWindow& window, int event);

@@ -16,10 +16,13 @@
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
+#include "wirecut/WireClearance.h"
 #include "wirecut/WireMotions.h"
 #include "wirecut/WireOperationState.h"
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,11 @@ void TakeApproachPoint(DrawingWindow& w, int event)
     if (SlotKind(w, v.element) == KindCircle) {
         const EntityBody& b = SlotBody(w, v.element);
         const double cx = BodyDouble(b, 0), cy = BodyDouble(b, 8), r = BodyDouble(b, 16);
+        if (const char* refusal = CircleRefusal(cx, cy, r, v.approachX, v.approachY)) {
+            ShowWarning(refusal);
+            if (refusal != kWireApproachTooClose) Restart(w);
+            return;
+        }
         AddCutLength(w, WriteCircleNc(w, cx, cy, r, v.approachX, v.approachY));
         if (TheCutPost().ParmDivOut) WriteCircleCutOff(w, cx, cy, r, v.approachX, v.approachY);
         EndClosedOperation(w);
@@ -63,6 +71,25 @@ void TakeApproachPoint(DrawingWindow& w, int event)
     if (StartContour(w, v.element, ax, ay, 1) != 1) return;
     w.CommandStep = 3;
     BeginContourWalk(w);
+}
+
+// The wire's straight ways between P and the rebuilt contour: in to its start; back from its end;
+// back from the start of the stop piece when that stays uncut (the wire stands at the end of the
+// piece before it) or when the cut-off program cuts it backwards (the wire stops at its start).
+bool WaysClear(std::span<const ContourRecord> outline, WorldPoint p)
+{
+    const CutPostRecord& post = TheCutPost();
+    const int n = ContourList().ContourCount;
+    const double offset = WireOffset();
+    const bool left = WireOnLeft();
+    const auto clear = [&](int i, bool end) {
+        const ContourRecord& r = Element(i);
+        return WireWayClear(outline, p, WirePlace(r, end, offset, left), end ? RecordEnd(r) : RecordStart(r), offset);
+    };
+    if (!clear(0, false)) return false;
+    if (!post.ParmEsc && !post.ParmRetCancel && !clear(n - 1, true)) return false;
+    if (post.ParmEsc && !post.ParmRetCancel && n >= 2 && !clear(n - 2, true)) return false;
+    return !post.ParmDivOut || clear(n - 1, false);
 }
 
 // Step 3: the walk has ended.
@@ -79,10 +106,22 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
+    const std::span<const ContourRecord> traced = TracedRecords();
+    const std::vector<ContourRecord> outline(traced.begin(), traced.end());
+    if (const char* refusal = WireFaultText(WirePathFault(outline, WireOffset(), WireOnLeft()))) {
+        ShowWarning(refusal);
+        Restart(w);
+        return;
+    }
     const double ax = v.substitute ? v.substituteX : v.approachX, ay = v.substitute ? v.substituteY : v.approachY;
     double fx = 0, fy = 0;
     if (!PrepareClosedContour(w, ax, ay, fx, fy)) {
         ShowWarning(kTooManyContourElements);
+        Restart(w);
+        return;
+    }
+    if (!WaysClear(outline, {v.approachX, v.approachY})) {
+        ShowWarning(kWireApproachTooClose);
         Restart(w);
         return;
     }

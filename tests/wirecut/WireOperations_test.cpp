@@ -181,6 +181,63 @@ TEST(WireOperations, ClosedContourRefusals)
     EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
 }
 
+// The wire's straight ways in and out of the die (0, 0)-(100, 50) and whether it fits the hole or
+// circle picked: a refused cut writes nothing and the command begins again; an approach point too
+// close to a picked circle is asked for again.
+TEST(WireOperations, WireWaysAndFitsAreChecked)
+{
+    const struct Case {
+        const char* name;
+        std::string drawing, steps;
+        std::function<void(CutPostRecord&)> post;
+        const char* warning; // null: cut
+        int step;
+    } cases[] = {
+        {"0.1 off the wall", kRectangle, "pick 0 50 0\nrclick 50 0.1", {}, "アプローチ位置 が 近すぎます。", 1},
+        {"0.2 off the wall", kRectangle, "pick 0 50 0\nrclick 50 0.2", {}, nullptr, 1},
+        {"0.1 off, no compensation", kRectangle, "pick 0 50 0\nrclick 50 0.1", [](CutPostRecord& p) { p.ParmOfset = 0; },
+         nullptr, 1},
+        {"cut to the right: the wire outside the die", kRectangle, "press CutToRight\npick 0 50 0\nrclick 50 10", {},
+         "アプローチ位置 が 近すぎます。", 1},
+        {"cut to the right with G42", kRectangle, "press CutToRight\npress CutG42\npick 0 50 0\nrclick 50 10", {}, nullptr,
+         1},
+        // The stop piece reaches the corner (0, 0): the wire waits there beside the left wall, in
+        // the bottom one, before the way back or the cut-off program.
+        {"entry 0.5 from a corner", kRectangle, "pick 0 0.5 0\nrclick 0.5 10", {}, nullptr, 1},
+        {"entry 0.5 from a corner, stop piece uncut", kRectangle, "pick 0 0.5 0\nrclick 0.5 10",
+         [](CutPostRecord& p) { p.ParmEsc = 1; }, "アプローチ位置 が 近すぎます。", 1},
+        {"entry 0.5 from a corner, cut-off program", kRectangle, "pick 0 0.5 0\nrclick 0.5 10",
+         [](CutPostRecord& p) { p.ParmDivOut = 1; }, "アプローチ位置 が 近すぎます。", 1},
+        {"die fillets r0.1", "add line 0.1 0 9.9 0\nadd arc 9.9 0.1 0.1 -1.5707963267948966 0\nadd line 10 0.1 10 10\n"
+         "add line 10 10 0 10\nadd line 0 10 0.1 0\n", "pick 0 5 0\nrclick 5 5", {}, "工具半径より小さい円弧があります。", 1},
+        {"circle 0.1 off its wall", "add circle 0 0 5\n", "pick 0 5 0\nrclick 4.9 0", {}, "アプローチ位置 が 近すぎます。", 2},
+        {"circle r0.1 from its centre", "add circle 0 0 0.1\n", "pick 0 0.1 0\nrclick 0 0", {},
+         "工具半径より小さい円弧があります。", 1},
+        {"circle r0.1 from outside: the stop piece goes round", "add circle 0 0 0.1\n", "pick 0 0.1 0\nrclick 2 0", {},
+         "工具が干渉します。", 1},
+        {"circle r0.1, no compensation, no stop piece", "add circle 0 0 0.1\n", "pick 0 0.1 0\nrclick 0 0",
+         [](CutPostRecord& p) {
+             p.ParmOfset = 0;
+             p.ParmStopLength = 0;
+         },
+         nullptr, 1},
+        {"automatic holes, one of r0.1", "add circle 0 0 5\nadd circle 20 0 0.1\n", "press CutHoleBtn\nkey y",
+         [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "工具半径より小さい円弧があります。", 1},
+    };
+    for (const Case& c : cases) {
+        Job job(c.drawing, c.post, "view 0 0 1");
+        const std::string t = job.Run(c.steps);
+        if (c.warning) {
+            EXPECT_TRUE(Has(t, std::string("warning: ") + c.warning)) << c.name << "\n" << t;
+            EXPECT_TRUE(NcLines().empty()) << c.name;
+        } else {
+            EXPECT_EQ(t.find("warning"), std::string::npos) << c.name << "\n" << t;
+            EXPECT_FALSE(NcLines().empty()) << c.name;
+        }
+        EXPECT_EQ(job.r.W().CommandStep, c.step) << c.name;
+    }
+}
+
 TEST(WireOperations, BrokenContourIsRefused)
 {
     Job job("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\n");
@@ -251,14 +308,13 @@ TEST(WireOperations, LongestContourThroughTheCommand)
         Job job("", [&](CutPostRecord& p) { p.ParmStopLength = stop; });
         DrawingWindow& w = job.r.W();
         AddLine(w, true, 0, 0, 100, 0);
-        // The other three sides of the rectangle (0, 0)-(100, 50) in 9998 pieces.
+        // The other three sides of the rectangle (0, 0)-(100, 50) in 9998 pieces, 2499 up each
+        // side and 5000 along the top, so that the corners stay sharp.
         const int pieces = ContourTraceLimit - 1;
         auto along = [&](int i) -> std::pair<double, double> {
-            if (i == pieces) return {0, 0};
-            const double d = 200.0 * i / pieces;
-            if (d <= 50) return {100, d};
-            if (d <= 150) return {150 - d, 50};
-            return {0, 200 - d};
+            if (i <= 2499) return {100, 50.0 * i / 2499};
+            if (i <= 7499) return {100 - 100.0 * (i - 2499) / 5000, 50};
+            return {0, 50 - 50.0 * (i - 7499) / 2499};
         };
         for (int i = 0; i < pieces; ++i) {
             const auto [ax, ay] = along(i);

@@ -1,0 +1,270 @@
+#include "wirecut/WireClearance.h"
+
+#include "engine/NeighbourServices.h"
+#include "kernel/curve/BoundingBox.h"
+#include "kernel/region/BoxIndex.h"
+#include "model/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// What rounding leaves of distances that should come out equal (a wire place beside its own
+// element stands exactly the offset off it).
+constexpr double kSlack = 1e-5;
+// How much material a concave corner may keep beyond the wire's own radius, in wire offsets: a
+// sharp corner of 90 degrees keeps 0.41, one of 39 degrees 2.
+constexpr double kLeftInCorner = 2;
+// At most this many wire places are tried along a whole outline.
+constexpr double kMostPlaces = 200000;
+
+bool IsArc(const ContourRecord& r) { return r.kind == ContourArcCw || r.kind == ContourArcCcw; }
+
+WorldPoint Along(double x, double y, double ux, double uy, double d) { return {x + d * ux, y + d * uy}; }
+
+// The record's point at a fraction t of its travel, and the unit normal to its left there.
+struct Station {
+    WorldPoint at, left;
+};
+
+Station StationOf(const ContourRecord& r, double t)
+{
+    if (r.kind == ContourLine) {
+        double ux = 0, uy = 0;
+        UnitDirection(r.g1, r.g2, r.g3, r.g4, &ux, &uy);
+        return {{r.g1 + t * (r.g3 - r.g1), r.g2 + t * (r.g4 - r.g2)}, {-uy, ux}};
+    }
+    const bool ccw = r.kind == ContourArcCcw;
+    const double angle = ccw ? r.g4 + t * (r.g5 - r.g4) : r.g5 - t * (r.g5 - r.g4);
+    const double cx = std::cos(angle), cy = std::sin(angle);
+    // A counter-clockwise arc has its centre on its left.
+    return {{r.g1 + r.g3 * cx, r.g2 + r.g3 * cy}, ccw ? WorldPoint{-cx, -cy} : WorldPoint{cx, cy}};
+}
+
+// The records' boxes (an arc's by its ends and the quarter points it passes).
+BoundingBox BoxOf(const ContourRecord& r)
+{
+    BoundingBox b{std::min(r.g1, r.g3), std::min(r.g2, r.g4), std::max(r.g1, r.g3), std::max(r.g2, r.g4)};
+    if (!IsArc(r)) return b;
+    const auto grow = [&](double x, double y) {
+        b.xmin = std::min(b.xmin, x);
+        b.ymin = std::min(b.ymin, y);
+        b.xmax = std::max(b.xmax, x);
+        b.ymax = std::max(b.ymax, y);
+    };
+    b = {r.g1 + r.g3 * std::cos(r.g4), r.g2 + r.g3 * std::sin(r.g4), r.g1 + r.g3 * std::cos(r.g4),
+         r.g2 + r.g3 * std::sin(r.g4)};
+    grow(r.g1 + r.g3 * std::cos(r.g5), r.g2 + r.g3 * std::sin(r.g5));
+    for (int q = static_cast<int>(std::ceil(r.g4 / (kPi / 2))); q * (kPi / 2) <= r.g5; ++q)
+        grow(r.g1 + r.g3 * std::cos(q * kPi / 2), r.g2 + r.g3 * std::sin(q * kPi / 2));
+    return b;
+}
+
+// Exact distances, however short the segment.
+double PointSegmentDistance(double x1, double y1, double x2, double y2, WorldPoint p)
+{
+    const double dx = x2 - x1, dy = y2 - y1, s = dx * dx + dy * dy;
+    const double t = s > 0 ? std::clamp(((p.x - x1) * dx + (p.y - y1) * dy) / s, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - (x1 + t * dx), p.y - (y1 + t * dy));
+}
+
+// The direction of p from the arc's centre lies within its extent, ends included.
+bool WithinArc(const ContourRecord& arc, WorldPoint p)
+{
+    double a = std::atan2(p.y - arc.g2, p.x - arc.g1);
+    while (a < arc.g4) a += kTwoPi;
+    while (a >= arc.g4 + kTwoPi) a -= kTwoPi;
+    return a <= arc.g5;
+}
+
+WorldPoint ArcPoint(const ContourRecord& arc, double angle)
+{
+    return {arc.g1 + arc.g3 * std::cos(angle), arc.g2 + arc.g3 * std::sin(angle)};
+}
+
+double PointRecordDistance(const ContourRecord& r, WorldPoint p)
+{
+    if (r.kind == ContourLine) return PointSegmentDistance(r.g1, r.g2, r.g3, r.g4, p);
+    if (IsArc(r)) return ArcPointDistance(r.g1, r.g2, r.g3, r.g4, r.g5, p.x, p.y);
+    return 1e300;
+}
+
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// The least distance between the segment a-b and a record: 0 where they meet.
+double SegmentRecordDistance(WorldPoint a, WorldPoint b, const ContourRecord& r)
+{
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const auto toWay = [&](WorldPoint p) { return PointSegmentDistance(a.x, a.y, b.x, b.y, p); };
+    if (r.kind == ContourLine) {
+        const double d1 = Cross(ex, ey, r.g1 - a.x, r.g2 - a.y), d2 = Cross(ex, ey, r.g3 - a.x, r.g4 - a.y);
+        const double d3 = Cross(r.g3 - r.g1, r.g4 - r.g2, a.x - r.g1, a.y - r.g2);
+        const double d4 = Cross(r.g3 - r.g1, r.g4 - r.g2, b.x - r.g1, b.y - r.g2);
+        if (((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0)) && ((d3 < 0 && d4 > 0) || (d3 > 0 && d4 < 0))) return 0;
+        return std::min({toWay({r.g1, r.g2}), toWay({r.g3, r.g4}), PointRecordDistance(r, a), PointRecordDistance(r, b)});
+    }
+    if (!IsArc(r)) return 1e300;
+    // Where the line through a and b meets the circle, within the segment and the arc.
+    const double fx = a.x - r.g1, fy = a.y - r.g2, s = ex * ex + ey * ey;
+    if (s > 0) {
+        const double h = (fx * ex + fy * ey) / s, q = (fx * fx + fy * fy - r.g3 * r.g3) / s;
+        const double disc = h * h - q;
+        if (disc >= 0)
+            for (const double t : {-h - std::sqrt(disc), -h + std::sqrt(disc)})
+                if (t >= 0 && t <= 1 && WithinArc(r, {a.x + t * ex, a.y + t * ey})) return 0;
+    }
+    double least = std::min({PointRecordDistance(r, a), PointRecordDistance(r, b), toWay(ArcPoint(r, r.g4)),
+                             toWay(ArcPoint(r, r.g5))});
+    // The arc's points where its radius stands at right angles to the segment.
+    const double normal = std::atan2(ex, -ey);
+    for (const double angle : {normal, normal + kPi}) {
+        const WorldPoint p = ArcPoint(r, angle);
+        if (WithinArc(r, p)) least = std::min(least, toWay(p));
+    }
+    return least;
+}
+
+double WayDistance(WorldPoint a, WorldPoint b, std::span<const ContourRecord> outline)
+{
+    double least = 1e300;
+    for (const ContourRecord& r : outline) least = std::min(least, SegmentRecordDistance(a, b, r));
+    return least;
+}
+
+// Where the wire centre can stand: nowhere nearer than the offset to the outline.
+class Room {
+public:
+    Room(std::span<const ContourRecord> outline, double offset) : outline_(outline), offset_(offset)
+    {
+        std::vector<BoundingBox> boxes;
+        boxes.reserve(outline.size());
+        for (const ContourRecord& r : outline) boxes.push_back(BoxOf(r));
+        index_ = BoxIndex(boxes);
+    }
+    bool Fits(WorldPoint p)
+    {
+        index_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, offset_, near_);
+        for (const int i : near_)
+            if (PointRecordDistance(outline_[static_cast<std::size_t>(i)], p) < offset_ - kSlack) return false;
+        return true;
+    }
+    // The wire can go straight from a to b.
+    bool Clear(WorldPoint a, WorldPoint b)
+    {
+        const BoundingBox box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        index_.Overlapping(box, offset_, near_);
+        for (const int i : near_)
+            if (SegmentRecordDistance(a, b, outline_[static_cast<std::size_t>(i)]) < offset_ - kSlack) return false;
+        return true;
+    }
+
+private:
+    std::span<const ContourRecord> outline_;
+    double offset_;
+    BoxIndex index_;
+    std::vector<int> near_;
+};
+
+} // namespace
+
+double WireOffset() { return CamState().OffsetOutput ? kWireClearance : 0.0; }
+
+bool WireOnLeft() { return CamState().CamOffsetSide != 0; }
+
+WorldPoint WirePlace(const ContourRecord& record, bool end, double offset, bool left)
+{
+    const Station s = StationOf(record, end ? 1.0 : 0.0);
+    const double side = left ? offset : -offset;
+    return Along(s.at.x, s.at.y, s.left.x, s.left.y, side);
+}
+
+bool WireWayClear(std::span<const ContourRecord> outline, WorldPoint p, WorldPoint w, WorldPoint on, double offset)
+{
+    const double reach = PointDistance(p.x, p.y, on.x, on.y);
+    if (offset > 0) return reach > offset + kSlack && WayDistance(p, w, outline) >= offset - kSlack;
+    if (reach <= kSlack) return false;
+    // Up to a little short of the outline point, where the way must meet nothing.
+    double ux = 0, uy = 0;
+    UnitDirection(on.x, on.y, p.x, p.y, &ux, &uy);
+    return WayDistance(p, Along(on.x, on.y, ux, uy, std::min(reach / 2, 1e-3)), outline) > 1e-9;
+}
+
+WireFault WirePathFault(std::span<const ContourRecord> outline, double offset, bool left)
+{
+    const std::size_t n = outline.size();
+    if (n == 0 || offset <= 0) return WireFault::None;
+    double perimeter = 0;
+    for (const ContourRecord& r : outline) {
+        // A concave arc (its centre on the wire's side) the wire does not fit in.
+        const bool concave = (r.kind == ContourArcCcw) == left;
+        if (IsArc(r) && concave && r.g3 <= offset + kSlack) return WireFault::ArcTooSmall;
+        perimeter += RecordLength(r);
+    }
+    // Stations along the outline in travel order, each with the wire's place beside it and whether
+    // the wire can stand there.
+    const double step = std::max(offset / 3, perimeter / kMostPlaces);
+    Room room(outline, offset);
+    const double side = left ? offset : -offset;
+    std::vector<WorldPoint> at, place;
+    std::vector<char> fits;
+    for (const ContourRecord& r : outline) {
+        if (r.kind != ContourLine && !IsArc(r)) continue;
+        const int pieces = std::max(2, static_cast<int>(std::ceil(RecordLength(r) / step)));
+        for (int i = 0; i <= pieces; ++i) {
+            const Station s = StationOf(r, static_cast<double>(i) / pieces);
+            at.push_back(s.at);
+            place.push_back(Along(s.at.x, s.at.y, s.left.x, s.left.y, side));
+            fits.push_back(room.Fits(place.back()));
+        }
+    }
+    const std::size_t m = fits.size();
+    const auto firstFit = std::find(fits.begin(), fits.end(), 1);
+    if (firstFit == fits.end()) return WireFault::Narrow;
+    // Where the wire cannot stand beside the outline, it must get from the last place before to the
+    // first place after in a straight line (round a concave corner); a place narrower than the wire
+    // between them would be run through.
+    const std::size_t start = static_cast<std::size_t>(firstFit - fits.begin());
+    std::size_t from = start;
+    for (std::size_t j = 1; j <= m; ++j) {
+        const std::size_t i = (start + j) % m;
+        if (!fits[i]) continue;
+        if ((from + 1) % m != i && !room.Clear(place[from], place[i])) return WireFault::Narrow;
+        from = i;
+    }
+    // And no point of the outline lies farther from the places the wire reaches than a sharp
+    // corner leaves (material the wire cannot come at: a slit, a deep notch).
+    std::vector<BoundingBox> reached;
+    std::vector<bool> present(m);
+    reached.reserve(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        reached.push_back({place[i].x, place[i].y, place[i].x, place[i].y});
+        present[i] = fits[i] != 0;
+    }
+    const BoxIndex reachedIndex(reached, &present);
+    const double reach = offset + kLeftInCorner * offset;
+    std::vector<int> near;
+    for (std::size_t i = 0; i < m; ++i) {
+        if (fits[i]) continue;
+        reachedIndex.Overlapping({at[i].x, at[i].y, at[i].x, at[i].y}, reach, near);
+        const bool touched = std::any_of(near.begin(), near.end(), [&](int j) {
+            const WorldPoint q = place[static_cast<std::size_t>(j)];
+            return PointDistance(q.x, q.y, at[i].x, at[i].y) <= reach;
+        });
+        if (!touched) return WireFault::Narrow;
+    }
+    return WireFault::None;
+}
+
+const char* WireFaultText(WireFault fault)
+{
+    switch (fault) {
+    case WireFault::ArcTooSmall: return kWireArcTooSmall;
+    case WireFault::Narrow: return kWireNarrow;
+    case WireFault::None: break;
+    }
+    return nullptr;
+}
+
+bool WireFitsCircle(double r, double offset, bool inside) { return !inside || r > offset + kSlack; }

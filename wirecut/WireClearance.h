@@ -1,0 +1,49 @@
+#pragma once
+// Whether the wire can cut a closed outline where it is told to: the straight way in from the
+// approach point and the way back keep clear of the outline, and under compensation the wire can
+// follow every element (no concave arc it does not fit, no place narrower than it).
+//
+// The control keeps the wire's radius and its offset in its own registers; the checks take
+// kWireClearance for the two together, the distance the compensated wire centre keeps from the
+// drawn outline. Without compensation the drawn outline is the wire's path itself: only the ways
+// in and out are checked, against crossing the outline.
+#include "drafting/ContourList.h"
+#include "view/Transforms.h"
+
+#include <span>
+
+inline constexpr double kWireClearance = 0.15;
+
+// How far the wire centre stands off the drawn outline in this job: kWireClearance with
+// compensation (OffsetOutput), 0 without.
+double WireOffset();
+// The side of the travel the compensation puts the wire on: left under G41.
+bool WireOnLeft();
+
+// The wire centre beside a point of the outline: `at` moved by `offset` along the normal of the
+// record there, to the wire's side. `end` picks the record's travel end, else its travel start.
+WorldPoint WirePlace(const ContourRecord& record, bool end, double offset, bool left);
+
+// True when the straight way between the approach point P and the wire centre W beside the outline
+// point `on` keeps clear of the outline: with an offset, no point of it comes nearer than the
+// offset and P lies farther than the offset from `on` (the control needs that much to start its
+// compensation); without, it meets the outline at `on` only.
+bool WireWayClear(std::span<const ContourRecord> outline, WorldPoint p, WorldPoint w, WorldPoint on, double offset);
+
+// Why the compensated wire, `offset` off the outline on its side, cannot follow every element, or
+// None when it can: a concave arc of a radius up to the offset (ArcTooSmall); an element whose wire
+// places come nearer than the offset to the outline anywhere but at an end where the outline turns
+// towards the wire, or along its whole length (Narrow: a slit, a notch or a step narrower than the
+// wire, where the control's compensation would run back or into the wall).
+enum class WireFault { None, ArcTooSmall, Narrow };
+WireFault WirePathFault(std::span<const ContourRecord> outline, double offset, bool left);
+// The warning for a fault, null for None.
+const char* WireFaultText(WireFault fault);
+
+// Whether the compensated wire fits a whole circle cut from inside (`inside`) or outside.
+bool WireFitsCircle(double r, double offset, bool inside);
+
+inline constexpr const char* kWireArcTooSmall = "工具半径より小さい円弧があります。";
+inline constexpr const char* kWireNarrow = "工具径より狭い箇所があります。";
+inline constexpr const char* kWireInterferes = "工具が干渉します。";
+inline constexpr const char* kWireApproachTooClose = "アプローチ位置 が 近すぎます。";
