@@ -11,6 +11,7 @@
 #include "model/Geometry.h"
 #include "cam/ApproachPoints.h"
 #include "cam/CamOperations.h"
+#include "cam/OutlineChecks.h"
 #include "wirecut/CircleOperations.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"
@@ -101,8 +102,9 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
-    if (!ClosedContourIsSimple()) {
-        ShowWarning(kContourCrosses);
+    TidyTracedOutline(true);
+    if (!TracedOutlineIsSimple(true)) { // touching counts as crossing
+        ShowWarning(kOutlineCrosses);
         Restart(w);
         return;
     }

@@ -13,6 +13,7 @@
 #include "platform/base/UserServices.h"
 #include "cam/ApproachPoints.h"
 #include "cam/CamOperations.h"
+#include "cam/OutlineChecks.h"
 #include "wirecut/ClosedContourOperation.h"
 #include "cam/NcWords.h"
 #include "wirecut/OperationOpening.h"
@@ -97,8 +98,11 @@ void CutCorelessContour(DrawingWindow& w)
     const WireOperationValues& v = WireOperationState();
     if (ContourWalk().ContourWalkResult < 2) {
         ShowWarning(kContourBroken);
-    } else if (!ClosedContourIsSimple()) {
-        ShowWarning(kContourCrosses);
+        return AskElement(w);
+    }
+    TidyTracedOutline(true);
+    if (!TracedOutlineIsSimple(true)) { // touching counts as crossing
+        ShowWarning(kOutlineCrosses);
     } else {
         SplitContourAtPoint(w, v.approachX, v.approachY);
         WriteCorelessContourNc(w, v.approachX, v.approachY);

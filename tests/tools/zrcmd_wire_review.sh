@@ -6,8 +6,9 @@
 # The programs run through LinuxCNC's rs274 with a wire of radius 0.15, and python3-shapely
 # measures the wire centre against the drawing:
 # - refused, with their message and a program that moves nowhere: straight lead-ins across the
-#   part or the tongue of a U, an approach point nearer the wall than the wire, a die with fillets
-#   or a slit too small for the wire, and circles of r 0.1;
+#   part or the tongue of a U, an approach point nearer the wall than the wire, an outline whose
+#   vertex lies on its own edge, a die with fillets or a slit too small for the wire, and circles
+#   of r 0.1;
 # - cut: every feed of the wire keeps 0.15 off the part (on the cavity's side of a die, outside a
 #   punch), and the wire passes every point of the outline (a sharp inside corner at most 0.15·√2).
 set -uo pipefail
@@ -37,6 +38,7 @@ while IFS='|' read -r folder name message; do
 done <<'EOF'
 cam-review-2|W02|アプローチ位置 が 近すぎます。
 cam-review-2|W13|アプローチ位置 が 近すぎます。
+cam-review-2|F3|輪郭が交差しています
 wire-review|U_tongue|アプローチ位置 が 近すぎます。
 wire-review|O_through|アプローチ位置 が 近すぎます。
 wire-review|D_fillet005|工具半径より小さい円弧があります。

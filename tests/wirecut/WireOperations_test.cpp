@@ -247,19 +247,31 @@ TEST(WireOperations, BrokenContourIsRefused)
     EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
 }
 
-// A bow-tie would be cut as a die on one lobe and a punch on the other: the closed contour and the
-// coreless operation refuse it, write nothing and go on.
+// A bow-tie would be cut as a die on one lobe and a punch on the other, and an outline whose vertex
+// (20, 0) lies on its own bottom edge as two dies touching there: the closed contour and the
+// coreless operation refuse both, write nothing and go on. A 0.001 piece in an edge touches nothing.
 TEST(WireOperations, OutlinesThatCrossThemselvesAreRefused)
 {
     const std::string bowTie = "add line 0 0 40 30\nadd line 40 30 40 0\nadd line 40 0 0 30\nadd line 0 30 0 0\n";
-    Job job(bowTie, {}, "view 20 15 1");
-    std::string t = job.Run("pick 1 40 15\nrclick 38 15");
-    EXPECT_TRUE(t.ends_with("warning: 輪郭が交差しています\nprompt: 輪郭加工要素を選択して下さい。\n")) << t;
-    EXPECT_EQ(job.r.W().CommandStep, 1);
-    t = job.Run("press CutCoreBtn\ntype 3\ntype 0.5\ntype 0.1\npick 1 40 15\nrclick 38 15");
-    EXPECT_TRUE(t.ends_with("warning: 輪郭が交差しています\nprompt: コアレス加工要素を選択して下さい。\n")) << t;
-    EXPECT_TRUE(NcLines().empty());
-    EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
+    const std::string touching =
+        "add line 0 0 40 0\nadd line 40 0 40 30\nadd line 40 30 20 0\nadd line 20 0 0 30\nadd line 0 30 0 0\n";
+    for (const auto& [drawing, pick] : {std::pair{bowTie, "pick 1 40 15\nrclick 38 15"},
+                                        std::pair{touching, "pick 1 40 15\nrclick 36 10"}}) {
+        Job job(drawing, {}, "view 20 15 1");
+        std::string t = job.Run(pick);
+        EXPECT_TRUE(t.ends_with("warning: 輪郭が交差しています\nprompt: 輪郭加工要素を選択して下さい。\n")) << t;
+        EXPECT_EQ(job.r.W().CommandStep, 1);
+        t = job.Run(std::string("press CutCoreBtn\ntype 3\ntype 0.5\ntype 0.1\n") + pick);
+        EXPECT_TRUE(t.ends_with("warning: 輪郭が交差しています\nprompt: コアレス加工要素を選択して下さい。\n")) << t;
+        EXPECT_TRUE(NcLines().empty());
+        EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
+    }
+    Job piece("add line 0 0 20 0\nadd line 20 0 20.001 0\nadd line 20.001 0 40 0\nadd line 40 0 40 30\n"
+              "add line 40 30 0 30\nadd line 0 30 0 0\n", {}, "view 20 15 1");
+    const std::string t = piece.Run("pick 0 10 0\nrclick 10 10");
+    EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+    // The piece is folded into the picked line.
+    EXPECT_EQ(LinesFrom(NcLines(), "G41G01X10.0Y0.0", 3), (Lines{"G41G01X10.0Y0.0", "G01X20.001Y0.0", "X40.0Y0.0"}));
 }
 
 TEST(WireOperations, LeaderNotesOnTheContour)
