@@ -206,6 +206,25 @@ void MoveLineEnd(CurveRecord* line, bool atStart, const Point2D& corner)
     MoveLineSpanEnd(OperationLineOf(line), line->start.t, line->end.t, atStart, corner);
 }
 
+// A whole arc whose bulge has become straight turns into the line of its chord, so that no arc
+// without a radius is ever handed on.
+void StraightenFlatArc(CurveRecord* curve)
+{
+    if (!IsArc(curve) || IsZeroRadiusArc(*OperationArcOf(curve)))
+        return;
+    const BulgeArc& arc = OperationArcOf(curve)->arc;
+    if (!IsStraightBulge(arc.bulge) || std::fabs(curve->start.t) > KernelTol || std::fabs(curve->end.t - 1.0) > KernelTol)
+        return;
+    LineGeometry* line = NewLineGeometry(arc.P0, arc.P1);
+    if (line == nullptr)
+        return;
+    FreeCurveGeometry(curve);
+    curve->kind = CurveKindLine;
+    curve->geometry = line;
+    curve->start = CurveParam{0.0, 1};
+    curve->end = CurveParam{1.0, 2};
+}
+
 void MoveArcEnd(CurveRecord* arc, bool atStart, const Point2D& corner)
 {
     double s = arc->start.t;
@@ -393,7 +412,10 @@ bool IsCurveShorterThan(CurveRecord* curve, double limit)
         // Only a span that is the whole arc may be flattened: the body is shared by the span.
         bool whole = std::fabs(a) <= KernelTol && std::fabs(b - 1.0) <= KernelTol;
         bool shorter = ArcSpanShorterThan(&body.arc, a, b, limit, whole);
-        if (IsStraightBulge(body.arc.bulge))
+        bool straight = IsStraightBulge(body.arc.bulge);
+        if (whole)
+            StraightenFlatArc(curve);
+        if (straight)
             RefreshCurveBox(curve);
         return shorter;
     }
@@ -459,6 +481,7 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
         if (c->kind == CurveKindArc) {
             c->start = CurveParam{0.0, 0};
             c->end = CurveParam{1.0, 0};
+            StraightenFlatArc(c);
         }
         RefreshCurveBox(c);
     }

@@ -180,9 +180,11 @@ int AtRoundDistance(bool found, const LoopPosition& at, const Point2D& n, double
 
 // IsAtOffsetDistance with the source's nearest point found. With corners drawn sharp or
 // chamfered, a point farther than the distance from everything of the source lies on the lines
-// of a corner; either kind of point is on the offset unless a corner polygon covers it.
+// of a corner when it lies on the offset's side of the source (for a closed one, right of it:
+// outside it as PointInLoop tells); either kind of point is on the offset unless a corner polygon covers it.
+template <class Locate>
 int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double d, const OffsetOptions* options,
-                   const OffsetCorners& corners, const Point2D& p)
+                   const OffsetCorners& corners, const Point2D& p, Locate locate)
 {
     int round = AtRoundDistance(found, at, n, d, options, p);
     if (corners.Empty() || !found)
@@ -191,6 +193,8 @@ int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double 
         double g = d;
         GetOverriddenDistance(options, at.edge, d, &g);
         if (!(Distance2D(p, n) > std::fabs(g)))
+            return 0;
+        if (locate() != PointOutside)
             return 0;
     }
     return corners.StrictlyInside(p) ? 0 : 1;
@@ -201,7 +205,9 @@ int AtDistance(OffsetSource& source, double d, const OffsetOptions* options, con
     LoopPosition at;
     Point2D n;
     bool found = source.index.Nearest(source.loop, p, true, &at, &n);
-    return AtDistanceFrom(found, at, n, d, options, source.corners, p);
+    return AtDistanceFrom(found, at, n, d, options, source.corners, p, [&]() {
+        return source.loop->closed ? source.index.Locate(source.loop, p) : PointOutside;
+    });
 }
 
 // A test point within a gap of its link can tell nothing of a crossing at a small angle (the
@@ -393,9 +399,12 @@ bool KeepAtDistance(const LinkRecord* r, const LinkRecord* s)
         return false;
     uint32_t a = r->status;
     uint32_t b = s->status;
+    // A common run is kept on the copy whose links touch the same way, also where a crossing
+    // within the run starts or ends the stretch at the distance.
     return ((a & LinkAfterOutside) && (b & LinkBeforeOutside)) || ((a & LinkAfterOutside) && (b & LinkTouchSameA)) ||
            ((a & LinkTouchSameB) && (b & LinkBeforeOutside)) || ((a & LinkAfterOutside) && (b & LinkTouchOppA)) ||
-           ((a & LinkTouchOppB) && (b & LinkBeforeOutside)) || ((a & LinkTouchSameA) && (b & LinkTouchSameB));
+           ((a & LinkTouchOppB) && (b & LinkBeforeOutside)) || ((a & LinkTouchSameA) && (b & LinkTouchSameB)) ||
+           ((a & LinkAfterOutside) && (b & LinkTouchSameB)) || ((a & LinkTouchSameA) && (b & LinkBeforeOutside));
 }
 
 bool KeepInsideOthers(const LinkRecord* r, const LinkRecord* s)
@@ -693,7 +702,9 @@ int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* 
     LoopPosition at;
     Point2D n;
     bool found = NearestPointOnLoop(source, p, true, &at, &n);
-    return AtDistanceFrom(found, at, n, d, options, OffsetCorners(source, d, options), p);
+    return AtDistanceFrom(found, at, n, d, options, OffsetCorners(source, d, options), p, [&]() {
+        return source->closed ? PointInLoop(source, p) : PointOutside;
+    });
 }
 
 void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const OffsetOptions* options, KernelList* loops)

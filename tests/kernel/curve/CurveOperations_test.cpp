@@ -554,7 +554,13 @@ TEST_F(Operations, ShortCurvesAndFlattening)
     // A whole arc whose sagitta is within the tolerance becomes its chord; a part never changes it.
     CurveRecord* shallow = Arc({0, 0}, {1e-3, 0}, 1.5e-8);
     EXPECT_FALSE(IsCurveShorterThan(shallow, 1));
-    EXPECT_EQ(static_cast<ArcGeometry*>(shallow->geometry)->arc.bulge, 0);
+    ASSERT_EQ(shallow->kind, CurveKindLine);
+    Point2D s;
+    Point2D e;
+    CurveStartPoint(shallow, &s);
+    CurveEndPoint(shallow, &e);
+    EXPECT_EQ(s.x, 0);
+    EXPECT_EQ(e.x, 1e-3);
     CurveRecord* part = Arc({0, 0}, {1e-3, 0}, 3e-8);
     SetCurveSpanT(part, 0, 0.9);
     EXPECT_FALSE(IsCurveShorterThan(part, 1));

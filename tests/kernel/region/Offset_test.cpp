@@ -468,6 +468,59 @@ TEST_F(Offsets, SharpAndChamferedCornersOfNonConvexRegions)
     EXPECT_NEAR(std::fabs(RingArea(CornerOffsetRing(l, -1, 1))), 224.0, 1e-12);
 }
 
+TEST_F(Offsets, ReviewShapesOffsetToTheirAreas)
+{
+    // Areas of the exact offsets (the sharp ones as mitred buffers, no mitre limit reached; the
+    // round ones of polygons as buffers of 20,000 segments a quarter circle).
+    struct Case {
+        const char* file;
+        double d;
+        int style;
+        int regions;
+        double area;
+    } cases[] = {
+        // A circle of two half arcs, the second record running the other way.
+        {"r11_circrev.txt", 1, 0, 1, 36 * M_PI},
+        {"r11_circrev.txt", 1, 1, 1, 36 * M_PI},
+        {"r11_circrev.txt", -1, 0, 1, 16 * M_PI},
+        {"r11_circrev.txt", 1e-6, 0, 1, M_PI * (5 + 1e-6) * (5 + 1e-6)},
+        {"r11_circrev.txt", -1e-6, 0, 1, M_PI * (5 - 1e-6) * (5 - 1e-6)},
+        // A concave heptagon whose sharp spike's mitre reaches over the notch next to it.
+        {"r13_hept.txt", 2, 1, 1, 94.72735178813802},
+        {"r13_hept.txt", 2, 0, 1, 59.91222217},
+        // A mitre of the inward offset runs through the far side and splits the region.
+        {"r14_pent.txt", -1, 1, 2, 31.76538120862217},
+        {"r14_pent.txt", -1, 0, 1, 35.00880985},
+        // A square with a slit 3.8e-8 wide, grown: the corners' arcs meet over the closed slit.
+        {"slit38.txt", 1, 0, 1, 140 + M_PI},
+        {"slit38.txt", -1, 0, 1, 56 - M_PI / 2 - 5 * 3.8e-8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " by " + std::to_string(c.d) + " style " + std::to_string(c.style));
+        KernelList* regions = Build(ReviewFixture(c.file));
+        ASSERT_EQ(GetListCount(regions), 1);
+        OffsetOptions* options = c.style != 0 ? NewOffsetOptionsWithStyle(nullptr, static_cast<uint8_t>(c.style)) : nullptr;
+        KernelList* result = Regions();
+        OffsetRegionList(static_cast<RegionRecord*>(regions->first->item), c.d, options, result);
+        FreeOffsetOptions(options);
+        EXPECT_EQ(GetListCount(result), c.regions);
+        EXPECT_NEAR(RegionListArea(result), c.area, 1e-6);
+        EXPECT_TRUE(ValidateRegions(result));
+        // No arc without a radius: every arc turns about a centre at its radius from its ends.
+        for (KernelListNode* r = result->first; r != nullptr; r = r->next) {
+            for (KernelListNode* l = static_cast<RegionRecord*>(r->item)->loops->first; l != nullptr; l = l->next) {
+                for (KernelListNode* e = static_cast<LoopRecord*>(l->item)->edges->first; e != nullptr; e = e->next) {
+                    CurveRecord* curve = static_cast<EdgeRecord*>(e->item)->curve;
+                    double radius = 0;
+                    if (curve->kind == CurveKindArc && GetArcCurveRadius(curve, &radius)) {
+                        EXPECT_GT(radius, 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The round inward offset of a counter-clockwise polygon by s where no edge vanishes: the area
 // loses the strips along the edges and the sectors at the reflex corners, and gets back the kites
 // where the strips of a convex corner overlap.
