@@ -21,6 +21,7 @@
 #include "wirecut/WireMotions.h"
 #include "wirecut/WireOperationState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -182,8 +183,11 @@ bool PrepareClosedContour(DrawingWindow&, double ax, double ay, double& fx, doub
         stop.g4 = sy;
         over.g1 = separateStop ? sx : first.g1;
         over.g2 = separateStop ? sy : first.g2;
-        over.g3 = fx + omega * ux;
-        over.g4 = fy + omega * uy;
+        // The over-cut ends with the element at the latest: past its end it would run straight into
+        // whatever follows.
+        const double past = std::min(omega, PointDistance(fx, fy, first.g3, first.g4));
+        over.g3 = fx + past * ux;
+        over.g4 = fy + past * uy;
     } else {
         const double cx = first.g1, cy = first.g2, r = first.g3, a = first.g4, b = first.g5;
         double s = 0;
@@ -203,14 +207,14 @@ bool PrepareClosedContour(DrawingWindow&, double ax, double ay, double& fx, doub
             stop.g4 = a;
             stop.g5 = stopAngle;
             over.g4 = separateStop ? stopAngle : a;
-            over.g5 = s + omegaAngle;
+            over.g5 = std::min(s + omegaAngle, b);
         } else { // travelled b to a
             head.g5 = s;
             const double stopAngle = s + sigmaAngle;
             separateStop = s < stopAngle && stopAngle < b;
             stop.g4 = stopAngle;
             stop.g5 = b;
-            over.g4 = s - omegaAngle;
+            over.g4 = std::max(s - omegaAngle, a);
             over.g5 = separateStop ? stopAngle : b;
         }
     }

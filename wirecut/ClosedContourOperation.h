@@ -16,8 +16,8 @@ void WireClosedContourCommand(DrawingWindow& window, int event);
 // Rebuilds the traced closed contour (record 0 the picked element) so that it starts at the entry
 // point F, the foot of A on the picked line or the point of the picked arc in the direction of A
 // (its middle when A is the centre), runs round and ends with the stop piece back to F and past it
-// by the over-cut. False, with the list as it was, when the one or two records it appends do not
-// fit into the list.
+// by the over-cut, which ends with the picked element at the latest. False, with the list as it
+// was, when the one or two records it appends do not fit into the list.
 bool PrepareClosedContour(DrawingWindow& window, double ax, double ay, double& fx, double& fy);
 // The operation into the main program; returns the length of the contour's records (lead-in and
 // lead-out not counted). With ParmEsc the last record stays uncut.

@@ -156,6 +156,33 @@ TEST(WireOperations, ClosedContourStopPieceAndArcEntries)
     }
 }
 
+// The over-cut ends with the picked element: on the punch (0, 0)-(100, 50) entered 0.2 from its
+// corner it stops at the corner instead of running on into the air, and round a 1,000-line die it
+// stops at the end of its short line instead of running into the next one.
+TEST(WireOperations, OverCutEndsWithThePickedElement)
+{
+    Job punch(kRectangle, [](CutPostRecord& p) { p.ParmOverCut = 0.5; });
+    EXPECT_EQ(punch.Run("pick 0 0.2 0\nrclick 0.2 -10").find("warning"), std::string::npos);
+    const Lines nc = NcLines();
+    ASSERT_GE(nc.size(), 3u);
+    EXPECT_EQ(nc.at(nc.size() - 3), "X0.0Y0.0");
+    EXPECT_NEAR(TotalCutLength(), 300.2, 1e-9);
+
+    std::string circle;
+    for (int i = 0; i < 1000; ++i) {
+        const double a = kTwoPi * i / 1000, b = kTwoPi * (i + 1) / 1000;
+        circle += "add line " + std::to_string(50 * std::cos(a)) + " " + std::to_string(50 * std::sin(a)) + " " +
+                  std::to_string(50 * std::cos(b)) + " " + std::to_string(50 * std::sin(b)) + "\n";
+    }
+    Job die(circle, [](CutPostRecord& p) { p.ParmOverCut = 0.3; }, "view 0 0 1");
+    const std::string t = die.Run("redraw\npick 0 50 0.157\nrclick 25 0.0785");
+    EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+    const ContourListRecord& list = ContourList();
+    const ContourRecord& over = list.ContourElements[static_cast<std::size_t>(list.ContourCount - 1)];
+    EXPECT_NEAR(PointDistance(over.g3, over.g4, 50 * std::cos(kTwoPi / 1000), 50 * std::sin(kTwoPi / 1000)), 0,
+                1e-5);
+}
+
 TEST(WireOperations, ClosedContourRefusals)
 {
     Job job("add arc 0 0 10 0 3.141592653589793\nadd line 0 -20 10 -20\nadd circle 50 0 5\n"
