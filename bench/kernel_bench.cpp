@@ -79,7 +79,7 @@ bool Less(void* a, void* b)
     return *static_cast<int*>(a) < *static_cast<int*>(b);
 }
 
-// The list sort is quadratic by design and meant for short lists.
+// The list sort (a merge sort of the items) on short lists.
 void BM_SortShortList(benchmark::State& state)
 {
     std::vector<int> values(static_cast<size_t>(state.range(0)));

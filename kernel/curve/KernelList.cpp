@@ -1,5 +1,8 @@
 #include "kernel/curve/KernelList.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kernel/curve/KernelMemory.h"
 
 static KernelListNode* NewNode(void* item)
@@ -316,32 +319,49 @@ void SwapNodeItems(KernelListNode* a, KernelListNode* b)
     b->item = item;
 }
 
+// A stable merge sort of the items (the nodes stay where they are). An item of the right run goes
+// first only when the left one may not stand before it, so items the order holds equal keep
+// their places, as they would under exchanges of neighbours.
 template <class Order>
-static void BubbleSort(KernelList* list, Order inOrder)
+static void MergeSortItems(KernelList* list, Order inOrder)
 {
     if (list->count < 2)
         return;
-    for (int32_t pass = 0; pass < list->count - 1; ++pass) {
-        bool exchanged = false;
-        for (KernelListNode* n = list->first; n != nullptr && n->next != nullptr; n = n->next) {
-            if (!inOrder(n->item, n->next->item)) {
-                SwapNodeItems(n, n->next);
-                exchanged = true;
-            }
+    std::vector<void*> items;
+    items.reserve(static_cast<size_t>(list->count));
+    for (KernelListNode* n = list->first; n != nullptr; n = n->next)
+        items.push_back(n->item);
+    std::vector<void*> merged(items.size());
+    size_t size = items.size();
+    for (size_t width = 1; width < size; width *= 2) {
+        for (size_t from = 0; from < size; from += 2 * width) {
+            size_t middle = std::min(from + width, size);
+            size_t to = std::min(from + 2 * width, size);
+            size_t i = from;
+            size_t j = middle;
+            size_t k = from;
+            while (i < middle && j < to)
+                merged[k++] = inOrder(items[i], items[j]) ? items[i++] : items[j++];
+            while (i < middle)
+                merged[k++] = items[i++];
+            while (j < to)
+                merged[k++] = items[j++];
         }
-        if (!exchanged)
-            break;
+        items.swap(merged);
     }
+    size_t k = 0;
+    for (KernelListNode* n = list->first; n != nullptr; n = n->next)
+        n->item = items[k++];
 }
 
 void SortList(KernelList* list, ItemOrder order)
 {
-    BubbleSort(list, [order](void* a, void* b) { return order(a, b); });
+    MergeSortItems(list, [order](void* a, void* b) { return order(a, b); });
 }
 
 void SortListWithData(KernelList* list, ItemOrderWith order, void* user)
 {
-    BubbleSort(list, [order, user](void* a, void* b) { return order(a, b, user); });
+    MergeSortItems(list, [order, user](void* a, void* b) { return order(a, b, user); });
 }
 
 void MoveNearestToNode(KernelList* list, KernelListNode* node, ItemDistance distance, void* reference)

@@ -84,7 +84,8 @@ bool NestEntryBefore(void* pa, void* pb)
     double areaB = b->area;
     if (std::fabs(std::fabs(areaA) - std::fabs(areaB)) > KernelEps)
         return areaA > areaB;
-    return a->ccw != 0;
+    // Counter-clockwise loops first; loops alike otherwise keep their order.
+    return a->ccw != 0 || b->ccw == 0;
 }
 
 // Whether the box holds the other box (within KernelEps).
