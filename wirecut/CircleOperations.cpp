@@ -210,10 +210,17 @@ const char* CircleRefusal(double cx, double cy, double r, double px, double py)
     if (!WireFitsCircle(r, offset, inside)) return kWireArcTooSmall;
     const double overCut = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
     if (job.StopLength + overCut >= kTwoPi * r) return kWireInterferes;
+    // The ways between P and the wire beside the circle: in at E; back from where the cut ends (E,
+    // or O past it); back from S when the stop part stays uncut or the cut-off program ends there.
     const double placed = inside ? r - offset : r + offset;
-    const WorldPoint w = OnCircle(cx, cy, placed, c.theta);
     const std::vector<ContourRecord> circle = CircleRecords(cx, cy, r);
-    if (!WireWayClear(circle, {px, py}, w, c.entry, offset)) return kWireApproachTooClose;
+    const CutPostRecord& post = TheCutPost();
+    const auto clear = [&](double angle) {
+        return WireWayClear(circle, {px, py}, OnCircle(cx, cy, placed, angle), OnCircle(cx, cy, r, angle), offset);
+    };
+    if (!clear(c.theta)) return kWireApproachTooClose;
+    if (!post.ParmEsc && !post.ParmRetCancel && !clear(overCut > 0 ? c.overAngle : c.theta)) return kWireApproachTooClose;
+    if (((post.ParmEsc && !post.ParmRetCancel) || post.ParmDivOut) && !clear(c.stopAngle)) return kWireApproachTooClose;
     // An arc lead-in turning towards the wire must be wider than the wire's offset.
     const double h = PointDistance(px, py, c.entry.x, c.entry.y) / 2;
     if (job.ArcLeadIn && (job.CamCutToLeft != 0) == WireOnLeft() && h <= offset) return kWireApproachTooClose;

@@ -238,6 +238,9 @@ TEST(WireOperations, WireWaysAndFitsAreChecked)
         {"die fillets r0.1", "add line 0.1 0 9.9 0\nadd arc 9.9 0.1 0.1 -1.5707963267948966 0\nadd line 10 0.1 10 10\n"
          "add line 10 10 0 10\nadd line 0 10 0.1 0\n", "pick 0 5 0\nrclick 5 5", {}, "工具半径より小さい円弧があります。", 1},
         {"circle 0.1 off its wall", "add circle 0 0 5\n", "pick 0 5 0\nrclick 4.9 0", {}, "アプローチ位置 が 近すぎます。", 2},
+        {"punch circle 0.16 off, no over-cut", "add circle 0 0 1\n", "pick 0 1 0\nrclick 1.16 0", {}, nullptr, 1},
+        {"punch circle 0.16 off, the way back from the over-cut's end", "add circle 0 0 1\n",
+         "pick 0 1 0\nrclick 1.16 0", [](CutPostRecord& p) { p.ParmOverCut = 0.3; }, "アプローチ位置 が 近すぎます。", 2},
         {"circle r0.1 from its centre", "add circle 0 0 0.1\n", "pick 0 0.1 0\nrclick 0 0", {},
          "工具半径より小さい円弧があります。", 1},
         {"circle r0.1 from outside: the stop piece goes round", "add circle 0 0 0.1\n", "pick 0 0.1 0\nrclick 2 0", {},
