@@ -45,6 +45,15 @@ void Write(DrawingWindow& w, bool circle, WorldPoint s, std::span<const ContourR
     const std::vector<ContourRecord> way =
         CompensatedLeadWay(arc, straight, TheMillPost().ContROut && !straight, r);
     if (!WayClearOf(way, outline, r)) return Refuse(w, kApproachTooClose);
+    // The control must turn from the compensation line into the lead-in arc at P3, or straight into
+    // the outline at S (a circle's first move is the whole circle, and turns smoothly enough).
+    const ContourRecord entry = straight ? LineRecord(a.ax, a.ay, s.x, s.y) : LineRecord(a.ax, a.ay, arc.p3x, arc.p3y);
+    const bool left = job.CamOffsetSide != 0;
+    if (!straight && !CompensationEntryReaches(entry, ArcRecord(arc.cx, arc.cy, arc.radius, arc.p3x, arc.p3y, s.x, s.y,
+                                                                arc.counterClockwise), left, r))
+        return Refuse(w, kApproachTooClose);
+    if (straight && !circle && !outline.empty() && !CompensationEntryReaches(entry, outline.front(), left, r))
+        return Refuse(w, kApproachTooClose);
     EndMillOperation(w, WriteCompensatedContourNc(w, circle, a.ax, a.ay, s.x, s.y));
     AskElement(w);
 }

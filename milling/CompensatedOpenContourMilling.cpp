@@ -44,9 +44,11 @@ void OpenWalkEnded(DrawingWindow& w)
             return RefuseOpen(w, why);
         if (!ClearOfContour(v.ax, v.ay, r)) return RefuseOpen(w, kApproachTooClose);
         // The compensation line: from A to the tool's place beside the chain's start.
-        const WorldPoint s = ChainStart(), n = CompensationNormal(CamState().CamOffsetSide != 0);
+        const WorldPoint s = ChainStart(), n = CompensationNormal(left);
         const ContourRecord way = LineRecord(v.ax, v.ay, s.x + r * n.x, s.y + r * n.y);
         if (!WayClearOf({&way, 1}, TracedRecords(), r)) return RefuseOpen(w, kApproachTooClose);
+        if (!CompensationEntryReaches(LineRecord(v.ax, v.ay, s.x, s.y), TracedRecords().front(), left, r))
+            return RefuseOpen(w, kApproachTooClose);
         EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));
     }
     AskOpenElement(w);

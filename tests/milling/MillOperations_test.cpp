@@ -218,7 +218,9 @@ TEST_F(MillOperations, LeadArcsStayClearOfTheOutline)
         {kContourTool, "pick 1 60 7\nrclick 52 7", true},
         {kContourTool, "pick 4 100 15\nrclick 100 7", true}, // a hole: the arcs inside the path circle
         {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 45 7", false},
-        {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 53 7", true},
+        // The compensation line, moved aside by the tool radius, passes wide of the lead-in arc's
+        // circle drawn in by it: the control cannot turn into the arc (LinuxCNC refuses the program).
+        {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 53 7", false},
         {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 54 7", true}, // straight in
     };
     for (const Case& c : cases) {

@@ -7,7 +7,8 @@
 # works out the compensated tool centre) and measured against the drawing (python3-shapely):
 # - refused with their message and no move: an outline whose vertex lies on its own edge (contour,
 #   compensated contour, pocket); r2 fillets, a 4 mm notch and a 2 mm hairpin under compensation; an
-#   open chain whose end comes back 3 mm from its first leg;
+#   open chain whose end comes back 3 mm from its first leg; a compensated lead-in arc the control
+#   cannot turn into;
 # - cut: the pocket and the contour of an outline holding a 0.001 segment, the same outlines with
 #   room enough for the tool, every cut at least the tool radius (plus allowance) from the outline
 #   and the compensated paths on the outline's offset.
@@ -54,6 +55,10 @@ job notch 0x0a04 2 $'pick 6 20 30\nrclick 20 40' "${notch[@]}"
 hairpin=('add line 0 10 30 10' 'add line 30 10 30 12' 'add line 30 12 0 12')
 job hairpin 0x0a05 1 $'pick 0 15 10\nrclick 15 11' "${hairpin[@]}"
 
+# K01 milled round the outside from 10 below: the line that switches the compensation on, moved
+# aside, passes wide of the lead-in arc's moved circle, and the control could not turn into it.
+sed -e 's/^rclick 20 15$/rclick 20 -10/; s/K01.NC/K01_lead_in.NC/' "$review/K01.zrc" > "$work/K01_lead_in.zrc"
+
 # Refused: the message, and no move at all in the program.
 while IFS='|' read -r name script message; do
   run "$name" "$script"
@@ -68,11 +73,12 @@ K01|$review/K01.zrc|工具半径より小さい円弧があります。
 notch|$work/notch.zrc|工具径より狭い箇所があります。
 hairpin|$work/hairpin.zrc|工具径より狭い箇所があります。
 O04|$review/O04.zrc|工具が干渉します。
+K01_lead_in|$work/K01_lead_in.zrc|アプローチ位置 が 近すぎます。
 EOF
 
 # Cut: the pocket of the outline with a 0.001 segment and its island (the fixture), the contour of
 # that outline from an approach point 10 away, K01 milled round the outside (its fillets convex
-# there) and the open chain of O04 ending 12 from its first leg, all under the 10 mm tool.
+# there, the compensation switched on straight onto the outline) and the open chain of O04 ending 12 from its first leg, all under the 10 mm tool.
 sed -e 's/0x0a07/0x0a03/; /^key [yn]$/d; /^pick 7 /d; s/^rclick 8 8$/rclick 10 -10/; s/P08.NC/P08_contour.NC/' \
   "$review/P08.zrc" > "$work/P08_contour.zrc"
 sed -e 's/^rclick 20 15$/rclick 20 -6/; s/K01.NC/K01_outside.NC/' "$review/K01.zrc" > "$work/K01_outside.zrc"
