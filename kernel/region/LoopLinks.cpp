@@ -89,7 +89,28 @@ struct PairState {
     int bits;
     bool raw;
     int s; // alternation of touching contacts
+    // With one loop: its edges in order and the places of a and b among them (order null when
+    // the edges are not known so).
+    const std::vector<EdgeRecord*>* order;
+    size_t ia;
+    size_t ib;
 };
+
+// NextEdge(a) == b and PrevEdge(a) == b, read off the loop's order where it is known; only the
+// step round the start of the loop asks the loop itself.
+bool BFollowsA(const PairState& st)
+{
+    if (st.order != nullptr && st.ia + 1 < st.order->size())
+        return st.ib == st.ia + 1;
+    return NextEdge(st.a) == st.b;
+}
+
+bool BPrecedesA(const PairState& st)
+{
+    if (st.order != nullptr && st.ia > 0)
+        return st.ib + 1 == st.ia;
+    return PrevEdge(st.a) == st.b;
+}
 
 bool UnitRunningTangent(const EdgeRecord* edge, const CurveParam& param, Point2D* t)
 {
@@ -104,8 +125,8 @@ bool LinkRecordOf(PairState& st, const IntersectionRecord& r)
     double t1 = r.param1.t;
     double t2 = r.param2.t;
     if (st.sameLoop) {
-        bool endToStart = Near(t1, EdgeRunningEnd(a).t, KernelTol) && Near(t2, EdgeRunningStart(b).t, KernelTol) && NextEdge(a) == b;
-        bool startToEnd = Near(t1, EdgeRunningStart(a).t, KernelTol) && Near(t2, EdgeRunningEnd(b).t, KernelTol) && PrevEdge(a) == b;
+        bool endToStart = Near(t1, EdgeRunningEnd(a).t, KernelTol) && Near(t2, EdgeRunningStart(b).t, KernelTol) && BFollowsA(st);
+        bool startToEnd = Near(t1, EdgeRunningStart(a).t, KernelTol) && Near(t2, EdgeRunningEnd(b).t, KernelTol) && BPrecedesA(st);
         if (endToStart || startToEnd)
             return false;
     }
@@ -174,9 +195,9 @@ bool RunAtJoint(const PairState& st, const IntersectionRecord& first, const Inte
     if (!st.sameLoop || st.a == st.b)
         return false;
     Point2D joint;
-    if (NextEdge(st.a) == st.b && EdgeEndPoint(st.a, &joint) && PointsEqual(first.pt, joint) && PointsEqual(second.pt, joint))
+    if (BFollowsA(st) && EdgeEndPoint(st.a, &joint) && PointsEqual(first.pt, joint) && PointsEqual(second.pt, joint))
         return true;
-    return PrevEdge(st.a) == st.b && EdgeStartPoint(st.a, &joint) && PointsEqual(first.pt, joint) && PointsEqual(second.pt, joint);
+    return BPrecedesA(st) && EdgeStartPoint(st.a, &joint) && PointsEqual(first.pt, joint) && PointsEqual(second.pt, joint);
 }
 
 // Step 5: the two ends of a common run; false when the run is dropped. A run the two loops travel
@@ -368,6 +389,9 @@ int IntersectLoopPairWith(LoopRecord* a, LoopRecord* b, int bits, bool raw, Kern
         st.bLast = st.b == bLastEdge;
         st.bits = bits;
         st.raw = raw;
+        st.order = same && st.a->loop == a ? &edgesA : nullptr;
+        st.ia = i;
+        st.ib = j;
         count += IntersectEdgePair(st, scratch);
     };
     // Without the raw switch, edges whose boxes stay farther apart than the gap give nothing: only
