@@ -4,6 +4,7 @@
 #include "engine/InputBox.h"
 #include "engine/InputParser.h"
 #include "platform/QtText.h"
+#include "platform/base/EventPump.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
@@ -64,6 +65,7 @@ TInputDlg::TInputDlg(QWidget* parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     SweepStepWait = [] {
+        PumpingScope pumping;
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 1) QApplication::processEvents();

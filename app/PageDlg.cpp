@@ -9,6 +9,7 @@
 #include "model/Pages.h"
 #include "model/StringTable.h"
 #include "platform/QtText.h"
+#include "platform/base/EventPump.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
@@ -375,6 +376,7 @@ void TPageDlg::WriteClick()
     d.pageTitle = QStringToSjis(EditNote->text());
     if (WritePageDetails(*model_, d) != PageOpResult::Done) return;
     Redraw(1);
+    PumpingScope pumping;
     for (int i = 0; i <= 30; ++i) {
         ProgressBar1->setValue(i);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

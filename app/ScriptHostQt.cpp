@@ -9,6 +9,7 @@
 #include "app/ZrEditDlg.h"
 #include "platform/PictureFile.h"
 #include "platform/QtText.h"
+#include "platform/base/EventPump.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ DrawingWindow* TScriptHost::ActiveWindow()
 
 void TScriptHost::ProcessEvents(bool waitForMore)
 {
+    PumpingScope pumping; // a script runs: not idle
     if (waitForMore) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         sincePump_.restart();

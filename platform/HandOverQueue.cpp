@@ -1,6 +1,17 @@
 #include "platform/HandOverQueue.h"
 
 #include "platform/SingleInstance.h"
+#include "platform/base/EventPump.h"
+
+#include <QApplication>
+#include <QTimer>
+
+HandOverQueue::~HandOverQueue() = default;
+
+bool HandOverQueue::AtTopLevel()
+{
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() && !PumpingEvents();
+}
 
 void HandOverQueue::Listen(SingleInstance& channel)
 {
@@ -19,9 +30,30 @@ void HandOverQueue::OpenWith(Opener open)
     Drain();
 }
 
+void HandOverQueue::DrainWhenIdle()
+{
+    // Looked at again on a timer of its own: it fires only where events run, and each time the
+    // program is not back at its top level the paths wait on.
+    if (!retry_) {
+        retry_ = std::make_unique<QTimer>();
+        retry_->setInterval(kRetryMs);
+        QObject::connect(retry_.get(), &QTimer::timeout, [this] {
+            if (!AtTopLevel()) return;
+            retry_->stop();
+            Drain();
+        });
+    }
+    if (!retry_->isActive()) retry_->start();
+}
+
 void HandOverQueue::Drain()
 {
     if (opening_) return; // the call that is opening one goes on with the rest
+    if (!open_ || waiting_.empty()) return;
+    if (!AtTopLevel()) {
+        DrainWhenIdle();
+        return;
+    }
     struct Opening {
         bool& flag;
         explicit Opening(bool& f) : flag(f) { flag = true; }

@@ -3,11 +3,18 @@
 // can open them. The running instance answers a later start as soon as it listens, long before
 // its main window is made (the start-up picture alone runs the event loop for half a second), so
 // the paths that arrive meanwhile wait here and are opened in the order they came once the window
-// takes them; from then on each one is opened as it arrives.
+// takes them; from then on each one is opened as it arrives when the program is idle at its top
+// level. A path that arrives while a message box or dialog is open, or while a piece of work lets
+// events run (PumpingEvents), waits until the program is back at its top level with nothing open
+// (looked at every 50 ms while paths wait): a drawing opened inside a box of a command would
+// take over the undo journal that the command is still writing.
 #include <QString>
 
 #include <deque>
 #include <functional>
+#include <memory>
+
+class QTimer;
 
 class SingleInstance;
 
@@ -19,19 +26,26 @@ public:
     // instance connects this before its event loop first turns.
     void Listen(SingleInstance& channel);
     // A handed-over path (empty: only bring the program to the front): opened now when an opener
-    // is set and nothing waits before it, else kept.
+    // is set, nothing waits before it and the program is idle at its top level, else kept.
     void Take(const QString& path);
     // From now on paths go to open, those kept so far first, in the order they came; a path that
     // arrives while one is being opened (a message box runs the event loop) waits its turn. An
     // empty opener keeps the paths again (the window is going).
     void OpenWith(Opener open);
+    ~HandOverQueue();
     // The paths kept, oldest first.
     const std::deque<QString>& Waiting() const { return waiting_; }
 
+    // True when no modal box, dialog or popup menu is open and no work lets events run.
+    static bool AtTopLevel();
+
 private:
     void Drain();
+    void DrainWhenIdle(); // Drain once the program is back at its top level
+    static constexpr int kRetryMs = 50;
 
     Opener open_;
     std::deque<QString> waiting_;
     bool opening_ = false;
+    std::unique_ptr<QTimer> retry_; // runs while paths wait for the top level
 };

@@ -8,3 +8,15 @@ using EventPumpFunction = void (*)();
 // Installs the toolkit's pump (nullptr removes it).
 void SetEventPump(EventPumpFunction pump);
 void PumpEvents();
+
+// Marks the time a piece of work on the user-interface thread lets the toolkit run events (this
+// pump, a script waiting for input, a dialog's progress): the program is then not idle at its top
+// level, and whatever may only happen there (opening a handed-over drawing) waits.
+class PumpingScope {
+public:
+    PumpingScope();
+    ~PumpingScope();
+    PumpingScope(const PumpingScope&) = delete;
+    PumpingScope& operator=(const PumpingScope&) = delete;
+};
+bool PumpingEvents();

@@ -3,18 +3,25 @@
 #include "app/ChildForm.h"
 #include "app/ZrCadForm.h"
 #include "core/Settings.h"
+#include "engine/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/DrawingFile.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
+#include "model/UndoJournal.h"
 #include "platform/HandOverQueue.h"
+#include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
 #include "platform/base/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -121,6 +128,75 @@ TEST(HandOverQueue, DrawingsHandedOverDuringTheStartOpenOnceTheWindowIsShown)
     EndWorkstation(form);
     queue.Take(handed[0]); // after the window has gone: kept, nothing is called
     EXPECT_EQ(queue.Waiting().size(), 1u);
+}
+
+// A later start hands over B while a command on A shows a message box in its middle (as the
+// journal warning of a range delete does): B waits until the command has ended and the program is
+// idle again, so A's delete is one whole group of A's own undo, and B opens untouched.
+TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgain)
+{
+    WorkstationWindow run;
+    QtUserServices boxes(run.form.get()); // real, modal message boxes
+    SetServices(&boxes);
+    struct Back {
+        ScriptedServices& scripted;
+        ~Back() { SetServices(&scripted); }
+    } back{run.user.services};
+    auto drawing = [&](const std::string& name, int lines) {
+        DrawingModel m(100, StringLimitFor(100));
+        InitPage(m, 0);
+        for (int i = 0; i < lines; ++i) AddLine(m, false, 0, i, 10, i);
+        const std::string path = (run.home.Root() / name).string();
+        EXPECT_TRUE(WriteDrawing(m, path));
+        return QString::fromStdString(path);
+    };
+    const QString a = drawing("A.DG4", 30), b = drawing("B.DG4", 30);
+    SingleInstance channel(QStringLiteral("unused"));
+    HandOverQueue queue;
+    queue.Listen(channel);
+    run.form->OpenHandOvers(queue);
+    run.form->OpenDrawingFile(a);
+    TChildForm* first = run.form->ActiveChild();
+    ASSERT_NE(first, nullptr);
+    DrawingWindow& w = first->Window();
+
+    // While the box is up: B is handed over, the box's loop turns, then the user closes the box.
+    int windowsWhileBoxUp = -1;
+    QTimer::singleShot(0, [&] {
+        emit channel.FileHandedOver(b);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        windowsWhileBoxUp = run.form->DrawingWindowCount();
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    {
+        UndoStep undo(w);
+        for (EntitySlot s = 0; s < w.EntityCount; ++s) {
+            undo.Push(UndoDeletedMany, s);
+            SetDeleted(w, s);
+            if (s == 9) Services().MessageBox("ジャーナル", MsgButtons::Ok, MsgIcon::Warning);
+        }
+        undo.End();
+    }
+    EXPECT_EQ(windowsWhileBoxUp, 1) << "nothing opens while the box is up";
+    EXPECT_EQ(run.form->DrawingWindowCount(), 1) << "nor before the command has ended";
+    UndoGroup(w);
+    int live = 0;
+    for (EntitySlot s = 0; s < w.EntityCount; ++s) live += IsDeleted(w, s) ? 0 : 1;
+    EXPECT_EQ(live, 30) << "the delete is one group of A's own";
+    RedoGroup(w);
+
+    QElapsedTimer waited;
+    waited.start();
+    while (run.form->DrawingWindowCount() < 2 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(run.form->DrawingWindowCount(), 2);
+    TChildForm* second = run.form->ActiveChild();
+    EXPECT_EQ(second->Caption(), b);
+    EXPECT_EQ(second->Window().EntityCount, 30);
+    EXPECT_FALSE(second->IsModified());
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 0) << "B starts with a journal of its own";
 }
 
 } // namespace
