@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/Timing.h"
 #include "model/UndoJournal.h"
+#include "platform/FileNames.h"
 #include "platform/ImageCanvas.h"
 #include "platform/base/UserServices.h"
 #include "view/Colours.h"
@@ -174,12 +175,15 @@ TChildForm::~TChildForm()
 TChildForm* TChildForm::ActiveForm() { return g_activeForm; }
 int TChildForm::FormCount() { return static_cast<int>(g_openForms.size()); }
 
-QString TChildForm::Caption() const { return window_ ? QString::fromStdString(window_->Caption) : QString(); }
+QString TChildForm::Caption() const { return window_ ? PathToQString(window_->Caption) : QString(); }
+
+QString TChildForm::ShownCaption() const { return window_ ? TextForDisplay(window_->Caption) : QString(); }
 
 void TChildForm::SetCaption(const QString& path)
 {
-    if (window_) window_->Caption = path.toStdString();
-    setWindowTitle(path);
+    const std::string bytes = PathFromQString(path);
+    if (window_) window_->Caption = bytes;
+    setWindowTitle(TextForDisplay(bytes));
 }
 
 bool TChildForm::IsModified() const { return window_ && window_->Modified != 0; }

@@ -43,7 +43,10 @@ public:
     bool WantsMaximised() const { return wantsMaximised_; }
 
     // The caption: the drawing's file path (UTF-8), also the window title.
+    // The path the drawing is saved under (in the lossless form of platform/FileNames.h), and as a
+    // person reads it (the window's title).
     QString Caption() const;
+    QString ShownCaption() const;
     void SetCaption(const QString& path);
 
     // The drawing has unsaved changes (Window().Modified).

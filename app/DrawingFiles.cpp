@@ -24,9 +24,49 @@ bool AskOverwrite(const std::string& path)
            MsgResult::Yes;
 }
 
-bool SameFile(const std::string& a, const std::string& b) { return !a.empty() && FullPath(a) == FullPath(b); }
+// The window's own file has been replaced or changed by someone else since the window read or
+// wrote it. A file that has gone is not asked about: saving brings it back.
+bool ChangedElsewhere(const DrawingFileState& state)
+{
+    if (!state.OwnedStamp) return false;
+    const std::optional<FileStamp> now = StampOf(state.OwnedPath);
+    return now && *now != *state.OwnedStamp;
+}
+
+void Own(DrawingFileState& state, const std::string& path)
+{
+    state.OwnedPath = path;
+    state.OwnedStamp = StampOf(path);
+    state.ShownPath = path;
+}
 
 } // namespace
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path p(path);
+    if (path.empty() || !fs::is_regular_file(p, ec)) return std::nullopt;
+    FileStamp stamp;
+    stamp.Size = fs::file_size(p, ec);
+    if (ec) return std::nullopt;
+    stamp.Modified = fs::last_write_time(p, ec);
+    if (ec) return std::nullopt;
+    return stamp;
+}
+
+bool SameDrawingFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (fs::equivalent(fs::path(a), fs::path(b), ec) && !ec) return true;
+    // Not both there: the names themselves, resolved as far as they go.
+    std::error_code ea, eb;
+    const fs::path ca = fs::weakly_canonical(fs::path(a), ea);
+    const fs::path cb = fs::weakly_canonical(fs::path(b), eb);
+    if (ea || eb) return FullPath(a) == FullPath(b);
+    return ca == cb;
+}
 
 std::string UntitledCaption(const std::string& dg4Folder, int openWindows)
 {
@@ -44,11 +84,19 @@ int ReadDrawingFile(DrawingWindow& window, DrawingFileState& state, const std::s
         // one is never replaced by it); a *.DG4 file read only in part is never the window's own.
         state.PartialRead = res.stoppedAtCapacity || (res.damaged && res.format == DrawingFormat::DG4);
         state.PartialCause = res.stoppedAtCapacity ? PartialReadCause::Capacity : PartialReadCause::Damage;
-        state.OwnedPath = res.format == DrawingFormat::DG4 && !state.PartialRead ? path : std::string();
+        if (res.format == DrawingFormat::DG4 && !state.PartialRead) {
+            Own(state, path);
+        } else {
+            state.OwnedPath.clear();
+            state.OwnedStamp.reset();
+        }
+        state.ShownPath = path;
         window.Caption = caption;
         ShowStoredView(window, res.view);
     } else {
         state.OwnedPath.clear();
+        state.OwnedStamp.reset();
+        state.ShownPath.clear();
         state.PartialRead = false;
     }
     if (result) *result = res;
@@ -60,12 +108,16 @@ SaveOutcome OverwriteSave(DrawingWindow& window, DrawingFileState& state)
     const std::string path = window.Caption;
     if (state.PartialRead) {
         if (!ConfirmOverwriteOfPartialRead(path, state.PartialCause)) return SaveOutcome::Declined;
-    } else if (!SameFile(state.OwnedPath, path) && FileExists(path)) {
+    } else if (!SameDrawingFile(state.OwnedPath, path) && FileExists(path)) {
         if (!AskOverwrite(path)) return SaveOutcome::Declined;
+    } else if (SameDrawingFile(state.OwnedPath, path) && ChangedElsewhere(state)) {
+        if (Services().MessageBox(path + kChangedElsewhereQuestion, MsgButtons::YesNo, MsgIcon::Question) !=
+            MsgResult::Yes)
+            return SaveOutcome::Declined;
     }
     if (!WriteDrawing(window, path)) return SaveOutcome::Failed;
     window.Modified = 0;
-    state.OwnedPath = path;
+    Own(state, path);
     state.PartialRead = false;
     return SaveOutcome::Saved;
 }
@@ -76,7 +128,7 @@ SaveOutcome SaveDrawingAs(DrawingWindow& window, DrawingFileState& state, const 
     if (!WriteDrawing(window, path)) return SaveOutcome::Failed;
     window.Caption = path;
     window.Modified = 0;
-    state.OwnedPath = path;
+    Own(state, path);
     state.PartialRead = false;
     return SaveOutcome::Saved;
 }

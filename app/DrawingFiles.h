@@ -10,17 +10,23 @@
 //   wrote itself (an UNTITLE<n>.DG4 left from an earlier run, the *.DG4 caption of a converted
 //   *.DG1 drawing, a file that failed to load), and asks the partial-read question when the
 //   window's drawing holds only part of its file (stopped at the element capacity, or read from
-//   a damaged file).
+//   a damaged file);
+// - an overwrite save also asks before replacing the window's own file when that file has changed
+//   on disk (size or modification time) since the window read or last wrote it: another window,
+//   another program or another workstation saved it meanwhile.
 #include "engine/DrawingWindow.h"
 #include "model/DrawingFile.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Messages and questions (UTF-8).
 inline constexpr const char* kFileNotFoundMessage = "ファイルが見つかりません。";
 inline constexpr const char* kCamRunningMessage = "ＣＡＭ実行中です。";
 inline constexpr const char* kOverwriteQuestionSuffix = "\n上書きしますか。"; // follows the path
+inline constexpr const char* kChangedElsewhereQuestion = "は他で変更されています。\n上書きしますか。"; // follows the path
 inline constexpr const char* kPackQuestion = "データベース圧縮しますか。";
 inline constexpr const char* kBackupDeleteQuestion = "バックアップファイル削除しますか。";
 // File chooser filters and titles.
@@ -29,9 +35,24 @@ inline constexpr const char* kDrawingFilter = "ＺＲＣＡＤ 形式(*.DG4)|*.D
 inline constexpr const char* kOpenDrawingTitle = "開く";
 inline constexpr const char* kSaveDrawingTitle = "名前を付けて保存";
 
+// A file's size and modification time, as the file system gives them.
+struct FileStamp {
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Modified{};
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// Nothing when the file is not there or cannot be examined.
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// True when a and b name the same file: relative parts, "..", symbolic and hard links resolved.
+bool SameDrawingFile(const std::string& a, const std::string& b);
+
 // What the program knows about the file behind one drawing window.
 struct DrawingFileState {
     std::string OwnedPath;    // the file this window last read completely or wrote; empty: none
+    std::optional<FileStamp> OwnedStamp; // OwnedPath as it was just after that read or write
+    std::string ShownPath;    // the file the window shows: the one it read (also a converted *.DG1
+                              // or a file read in part) or last wrote; empty: none
     bool PartialRead = false; // the window holds only part of its file: reading stopped at the
                               // element capacity or at damage (the user was told)
     PartialReadCause PartialCause = PartialReadCause::Capacity;

@@ -10,6 +10,7 @@
 #include "app/ZrCadForm.h"
 #include "engine/EngineScreen.h"
 #include "app/program/ProgramStart.h"
+#include "platform/FileNames.h"
 #include "platform/HandOverQueue.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/QtClipboard.h"
@@ -21,21 +22,13 @@
 #include "platform/base/EventPump.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 
 namespace {
-
-// The drawing named on the command line, as a full path: the running instance that may receive
-// it works in another folder.
-QString CommandLineFile(const QStringList& args)
-{
-    if (args.size() < 2 || args.at(1).isEmpty()) return {};
-    return QFileInfo(args.at(1)).absoluteFilePath();
-}
 
 int RunMainWindow(QApplication& app, HandOverQueue& handOvers, const QString& file,
                   const std::function<void(TZrCadForm&)>& onMainWindow)
@@ -89,18 +82,27 @@ void ShowException(const QString& text)
 
 } // namespace
 
+QString CommandLineFile(int argc, char* argv[])
+{
+    if (argc < 2 || !argv[1] || !*argv[1]) return {};
+    // A full path: the running instance that may receive it works in another folder.
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(argv[1]), ec);
+    return PathToQString(ec ? std::string(argv[1]) : full.native());
+}
+
 int WorkstationMain(int argc, char* argv[], const std::function<void(TZrCadForm&)>& onMainWindow)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zrcad"));
     // Qt's own dialogs (file chooser, print dialog, standard buttons) speak Japanese as ours do.
     InstallJapaneseTranslations(app);
-    const QString file = CommandLineFile(QApplication::arguments());
+    const QString file = CommandLineFile(argc, argv);
 
     SingleInstance instance;
     if (instance.Start() == SingleInstance::Role::Secondary) {
         // A path the running instance would refuse is not sent; it is only brought to the front.
-        const QString handed = file.toUtf8().size() <= HandOverMaxPathBytes ? file : QString();
+        const QString handed = PathFromQString(file).size() <= HandOverMaxPathBytes ? file : QString();
         SingleInstance::HandOver(instance.ServerName(), handed);
         return 0;
     }

@@ -112,9 +112,15 @@ public:
     // The file state of a drawing window (what it read or wrote).
     DrawingFileState& FileState(TChildForm* form);
 
+    // The drawing window that shows the file at path (read from it or saved under it), or nullptr.
+    TChildForm* WindowShowing(const QString& path) const;
+    // Makes the window that shows path the active one; false when no window shows it.
+    bool ActivateWindowShowing(const QString& path);
     // Creates a drawing window with the caption and makes it the active one; nullptr when refused
     // (a CAM job runs, or the window could not allocate its drawing).
     TChildForm* NewDrawingWindow(const QString& caption);
+    // Every open below brings the window that already shows the file to the front instead of
+    // opening a second copy of it (two windows saving one file would each discard the other's work).
     // Opens a drawing by name (the history): "ファイルが見つかりません。" when it is missing.
     void OpenDrawingFile(const QString& path);
     // Moves path to the top of the history (empty: only rebuilds the history menu).

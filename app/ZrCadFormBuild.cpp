@@ -253,7 +253,7 @@ void TZrCadForm::BuildMenus()
         sep->setProperty("zrWindowList", true);
         int n = 0;
         for (TChildForm* form : forms) {
-            QString caption = form->Caption();
+            QString caption = form->ShownCaption();
             caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
             QAction* a = WindowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(caption));
             a->setProperty("zrWindowList", true);

@@ -10,6 +10,7 @@
 #include "exchange/forms/DxfInOpDlg.h"
 #include "exchange/forms/DxfOutOpDlg.h"
 #include "output/PlotControl.h"
+#include "platform/FileNames.h"
 #include "platform/QtText.h"
 #include "platform/base/UserServices.h"
 
@@ -32,10 +33,10 @@ void TZrCadForm::ImportFile(int format, const std::string& path)
 {
     const auto f = static_cast<ExchangeFormat>(format);
     // An NC import's window is named after the drawing it becomes, the others after their source.
-    TChildForm* form = NewDrawingWindow(ToQString(f == ExchangeFormat::Nc ? ImportCaption(path) : path));
+    TChildForm* form = NewDrawingWindow(PathToQString(f == ExchangeFormat::Nc ? ImportCaption(path) : path));
     if (!form) return;
     ImportInto(f, form->Window(), path);
-    form->SetCaption(ToQString(form->Window().Caption));
+    form->SetCaption(PathToQString(form->Window().Caption));
     PageList->RefreshPageList(&form->Window());
     UpdateChildCommands();
 }

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "model/Pages.h"
 #include "model/UndoJournal.h"
+#include "platform/FileNames.h"
 #include "platform/QtText.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
@@ -36,11 +37,29 @@ void FileNotFoundMessage()
 
 } // namespace
 
+TChildForm* TZrCadForm::WindowShowing(const QString& path) const
+{
+    const std::string file = PathFromQString(path);
+    for (TChildForm* form : DrawingWindows()) {
+        const auto state = fileStates_.find(form);
+        if (state != fileStates_.end() && SameDrawingFile(state->second.ShownPath, file)) return form;
+    }
+    return nullptr;
+}
+
+bool TZrCadForm::ActivateWindowShowing(const QString& path)
+{
+    TChildForm* form = WindowShowing(path);
+    if (!form) return false;
+    if (QMdiSubWindow* sub = SubWindowOf(form)) MdiArea->setActiveSubWindow(sub);
+    return true;
+}
+
 bool TZrCadForm::ReadInto(TChildForm* form, const QString& path)
 {
     std::string caption;
-    const int ok = ReadDrawingFile(form->Window(), FileState(form), path.toStdString(), caption);
-    if (ok) form->SetCaption(ToQString(caption));
+    const int ok = ReadDrawingFile(form->Window(), FileState(form), PathFromQString(path), caption);
+    if (ok) form->SetCaption(PathToQString(caption));
     PageList->RefreshPageList(&form->Window());
     form->RedrawPage(true);
     return ok != 0;
@@ -49,7 +68,7 @@ bool TZrCadForm::ReadInto(TChildForm* form, const QString& path)
 void TZrCadForm::FileNewItemClick()
 {
     const std::string caption = UntitledCaption(Settings().Dg4Folder, DrawingWindowCount());
-    TChildForm* form = NewDrawingWindow(ToQString(caption));
+    TChildForm* form = NewDrawingWindow(PathToQString(caption));
     if (!form) return;
     InitPage(form->Window(), 0);
     form->RedrawPage(true);
@@ -72,7 +91,8 @@ void TZrCadForm::FileOpenItemClick()
         FileNotFoundMessage();
         return;
     }
-    const QString p = ToQString(path);
+    const QString p = PathToQString(path);
+    if (ActivateWindowShowing(p)) return;
     TChildForm* form = NewDrawingWindow(p);
     if (!form) return;
     ReadInto(form, p);
@@ -83,10 +103,11 @@ void TZrCadForm::FileOpenItemClick()
 void TZrCadForm::OpenDrawingFile(const QString& path)
 {
     std::error_code ec;
-    if (path.isEmpty() || !fs::exists(fs::path(path.toStdString()), ec)) {
+    if (path.isEmpty() || !fs::exists(fs::path(PathFromQString(path)), ec)) {
         FileNotFoundMessage();
         return;
     }
+    if (ActivateWindowShowing(path)) return;
     TChildForm* form = NewDrawingWindow(path);
     if (!form) return;
     ReadInto(form, path);
@@ -97,32 +118,28 @@ void TZrCadForm::OpenDrawingFile(const QString& path)
 void TZrCadForm::History0Click(int n)
 {
     if (n < 0 || n >= kHistoryPlaces) return;
-    const QString place = ToQString(history_.Places[static_cast<std::size_t>(n)]);
+    const QString place = PathToQString(history_.Places[static_cast<std::size_t>(n)]);
     if (place.isEmpty()) return;
-    for (TChildForm* form : DrawingWindows())
-        if (form->Caption() == place) {
-            if (QMdiSubWindow* sub = SubWindowOf(form)) MdiArea->setActiveSubWindow(sub);
-            return;
-        }
+    if (ActivateWindowShowing(place)) return;
     OpenDrawingFile(place);
 }
 
 void TZrCadForm::UpdateFileHistory(const QString& path)
 {
     for (QAction* item : HistoryItems) item->setVisible(false);
-    if (!path.isEmpty()) history_.Add(path.toStdString());
+    if (!path.isEmpty()) history_.Add(PathFromQString(path));
     for (int n = 0; n < kHistoryPlaces; ++n) {
         const std::string& place = history_.Places[static_cast<std::size_t>(n)];
         if (place.empty()) continue;
         QAction* item = HistoryItems[static_cast<std::size_t>(n)];
-        item->setText(ToQString(FileHistory::MenuCaption(n, place)));
+        item->setText(TextForDisplay(FileHistory::MenuCaption(n, place)));
         item->setVisible(true);
     }
 }
 
 void TZrCadForm::OpenCommandLineFile(const QString& path)
 {
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || ActivateWindowShowing(path)) return;
     TChildForm* form = NewDrawingWindow(path);
     if (!form) return;
     InitPage(form->Window(), 0);
@@ -133,6 +150,7 @@ void TZrCadForm::OpenCommandLineFile(const QString& path)
 void TZrCadForm::DropFiles(const QStringList& paths)
 {
     for (const QString& name : paths) {
+        if (ActivateWindowShowing(name)) continue;
         TChildForm* form = NewDrawingWindow(name);
         if (!form) continue;
         InitPage(form->Window(), 0);
@@ -148,7 +166,7 @@ void TZrCadForm::DropFiles(const QStringList& paths)
 
 void TZrCadForm::ReceiveHandOver(const QString& path)
 {
-    if (!path.isEmpty()) {
+    if (!path.isEmpty() && !ActivateWindowShowing(path)) {
         if (TChildForm* form = NewDrawingWindow(path)) {
             InitPage(form->Window(), 0);
             ReadInto(form, path);
@@ -180,8 +198,12 @@ void TZrCadForm::dragEnterEvent(QDragEnterEvent* event)
 void TZrCadForm::dropEvent(QDropEvent* event)
 {
     QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths.push_back(url.toLocalFile());
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        // The name's own bytes, which need not be UTF-8.
+        const QByteArray name = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        paths.push_back(PathToQString(name.toStdString()));
+    }
     if (paths.isEmpty()) return;
     event->acceptProposedAction();
     DropFiles(paths);
@@ -197,9 +219,9 @@ void TZrCadForm::AcSaveAsExecute()
     fs::path path(*chosen);
     if (!path.has_extension()) path += ".DG4";
     if (SaveDrawingAs(form->Window(), FileState(form), path.string()) != SaveOutcome::Saved) return;
-    form->SetCaption(ToQString(path.string()));
+    form->SetCaption(PathToQString(path.string()));
     form->SetModified(false);
-    UpdateFileHistory(ToQString(path.string()));
+    UpdateFileHistory(PathToQString(path.string()));
     UpdateActions();
     emit DrawingCaptionsChanged();
 }

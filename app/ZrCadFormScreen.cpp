@@ -23,6 +23,7 @@
 #include "drafting/forms/MemoDlg.h"
 #include "model/UndoJournal.h"
 #include "output/PlotControl.h"
+#include "platform/FileNames.h"
 #include "platform/QtText.h"
 #include "platform/base/UserServices.h"
 
@@ -179,7 +180,7 @@ public:
         d.DefaultExt = ToQString(defaultExt);
         d.FileName = ToQString(fileName);
         if (!CADOpenDialogRunner()(d) || d.FileName.isEmpty()) return std::nullopt;
-        return ToStdString(d.FileName);
+        return PathFromDialog(d.FileName);
     }
 
 private:

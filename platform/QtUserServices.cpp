@@ -1,6 +1,7 @@
 #include "platform/QtUserServices.h"
 
 #include "platform/FileDialogFilters.h"
+#include "platform/FileNames.h"
 #include "platform/QtText.h"
 #include "platform/base/MessageLines.h"
 #include "platform/base/ProgramFolders.h"
@@ -31,8 +32,9 @@ namespace {
 // joined up (U+2060 between its characters), so that the box cannot break it either.
 QString BoxText(const QMessageBox& box, const std::string& text)
 {
-    // A text written with CR LF line ends shows one line break for each.
-    std::string plain = text;
+    // A text written with CR LF line ends shows one line break for each; a file name in it that
+    // is not UTF-8 shows as the Shift-JIS it is.
+    std::string plain = ToStdString(TextForDisplay(text));
     for (std::size_t at; (at = plain.find("\r\n")) != std::string::npos;) plain.erase(at, 1);
     QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     const QFontMetrics metrics = label ? label->fontMetrics() : box.fontMetrics();
@@ -184,7 +186,7 @@ std::optional<std::string> QtUserServices::ChooseOpenFile(const std::string& tit
 {
     QString file = QFileDialog::getOpenFileName(parent_, ToQString(title), StartFolder(ToQString(folder)), QtFilter(filter));
     if (file.isEmpty()) return std::nullopt;
-    return ToStdString(file);
+    return PathFromDialog(file);
 }
 
 std::optional<std::string> QtUserServices::ChooseSaveFile(const std::string& title, const std::string& folder,
@@ -197,7 +199,7 @@ std::optional<std::string> QtUserServices::ChooseSaveFile(const std::string& tit
     QString file = QFileDialog::getSaveFileName(parent_, ToQString(title), start, QtFilter(filter), nullptr,
                                                 QFileDialog::DontConfirmOverwrite);
     if (file.isEmpty()) return std::nullopt;
-    return ToStdString(file);
+    return PathFromDialog(file);
 }
 
 bool QtUserServices::StartProgram(const std::string& program, const std::vector<std::string>& args)

@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/FileNames.h"
 #include "platform/base/LittleEndian.h"
 #include "platform/base/ProgramFolders.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -71,12 +71,12 @@ QString SingleInstanceServerName()
 
 QByteArray EncodeHandOver(const QString& path)
 {
-    const QByteArray utf8 = path.toUtf8();
+    const std::string name = PathFromQString(path);
     QByteArray out = Mark();
     std::uint8_t length[4];
-    StoreLittleEndian(length, static_cast<std::uint32_t>(utf8.size()));
+    StoreLittleEndian(length, static_cast<std::uint32_t>(name.size()));
     out.append(reinterpret_cast<const char*>(length), 4);
-    out.append(utf8);
+    out.append(name.data(), static_cast<qsizetype>(name.size()));
     return out;
 }
 
@@ -91,12 +91,9 @@ HandOverParse ParseHandOver(const QByteArray& bytes, QString& path)
     const qsizetype total = kHeaderBytes + static_cast<qsizetype>(n);
     if (bytes.size() < total) return HandOverParse::Incomplete;
     if (bytes.size() > total) return HandOverParse::Malformed;
-    const QByteArray utf8 = bytes.mid(kHeaderBytes);
-    if (utf8.contains('\0')) return HandOverParse::Malformed;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(utf8);
-    if (decoder.hasError()) return HandOverParse::Malformed;
-    path = text;
+    const QByteArray name = bytes.mid(kHeaderBytes);
+    if (name.contains('\0')) return HandOverParse::Malformed;
+    path = PathToQString(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
     return HandOverParse::Complete;
 }
 

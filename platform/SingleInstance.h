@@ -7,9 +7,9 @@
 // the same user.
 //
 // A hand-over message: the 6-byte mark "ZRCAD\x01", a 32-bit little-endian length and that many
-// bytes of UTF-8 path (0 bytes: only bring the running instance to the front). Paths longer than
-// HandOverMaxPathBytes, texts that are not UTF-8 or contain a NUL, a wrong mark and bytes after
-// the path make the message malformed; it is then answered with a refusal and dropped. The
+// bytes of path, as the file system names it (UTF-8 or not; 0 bytes: only bring the running
+// instance to the front). Paths longer than HandOverMaxPathBytes, paths that contain a NUL, a
+// wrong mark and bytes after the path make the message malformed; it is then answered with a refusal and dropped. The
 // receiver answers one byte: 'A' taken, 'R' refused.
 #include <QByteArray>
 #include <QObject>
@@ -28,7 +28,7 @@ inline constexpr int HandOverMarkBytes = 6;
 // identifies the data root. Empty when that folder cannot be used: the program then runs alone.
 QString SingleInstanceServerName();
 
-// The bytes of a hand-over message for path (UTF-8).
+// The bytes of a hand-over message for path (in the form of platform/FileNames.h).
 QByteArray EncodeHandOver(const QString& path);
 
 enum class HandOverParse { Incomplete, Complete, Malformed };
@@ -51,7 +51,7 @@ public:
     // without cleaning up is removed and taken over. Without a server name: Alone.
     Role Start();
 
-    // A later start: hands path (UTF-8, may be empty) to the running instance and waits at most
+    // A later start: hands path (platform/FileNames.h form, may be empty) to the running instance and waits at most
     // timeoutMs for its answer. True when the running instance took it.
     static bool HandOver(const QString& serverName, const QString& path, int timeoutMs = 2000);
 

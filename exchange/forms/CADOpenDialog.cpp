@@ -1,6 +1,7 @@
 #include "exchange/forms/CADOpenDialog.h"
 
 #include "exchange/forms/CADPanelWidget.h"
+#include "platform/FileNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <filesystem>
 
 TCADOpenDialog::TCADOpenDialog(QWidget* parent, Mode mode) : TZrFileDialog(parent, mode)
 {
@@ -22,9 +24,10 @@ void TCADOpenDialog::DoSelectionChange(const QString& path)
 {
     if (!preview_ || path.isEmpty()) return;
     const QFileInfo info(path);
-    if (!info.isFile()) return;
+    const std::string name = PathFromDialog(path); // a name that is not UTF-8 as its own bytes
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) return;
     const QString ext = info.suffix().toLower();
-    const std::string name = QFile::encodeName(path).toStdString();
     CADPanel& s = preview_->State();
     if (ext == QLatin1String("dg4")) {
         s.Clear();

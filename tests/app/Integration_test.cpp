@@ -14,16 +14,21 @@
 #include "app/ZrCadForm.h"
 #include "app/ZrDialog.h"
 #include "app/ZrEditDlg.h"
+#include "app/WorkstationMain.h"
 #include "app/DrawingFiles.h"
 #include "engine/EngineScreen.h"
 #include "exchange/forms/CADOpenDialog.h"
 #include "engine/CommandEngine.h"
 #include "engine/NeighbourServices.h"
 #include "core/Settings.h"
+#include "model/AddEntity.h"
 #include "model/DrawingFile.h"
 #include "model/Pages.h"
+#include "platform/FileNames.h"
 #include "platform/QtUserServices.h"
+#include "platform/SingleInstance.h"
 #include "platform/base/ScriptedServices.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
@@ -32,6 +37,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -371,11 +377,15 @@ TEST_F(IntegrationTest, ReadingGivesTheWindowCaptionPageListAndPartialState)
     EXPECT_FALSE(form->FileState(child).PartialRead);
     EXPECT_TRUE(user.services.busyCalls.size() >= 2 && !user.services.busyCalls.back()) << "the busy cursor is off again";
 
+    // Read again in a window of its own once the first has gone (an open file is only brought to
+    // the front).
+    form->SubWindowOf(child)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Settings().ElementLimit = 5;
     Settings().StringLimit = StringLimitFor(5);
     form->OpenDrawingFile(QString::fromStdString(kSample));
     TChildForm* partial = form->ActiveChild();
-    ASSERT_NE(partial, child);
+    ASSERT_NE(partial, nullptr);
     EXPECT_EQ(partial->Window().EntityCount, 5);
     EXPECT_TRUE(form->FileState(partial).PartialRead);
 }
@@ -521,6 +531,62 @@ TEST(IntegrationChoosers, SaveDoesNotAskTwiceAndMissingFoldersStartAtTheirParent
         EXPECT_EQ(folder.toStdString(), home.Root().string()) << save;
         EXPECT_EQ(name.toStdString(), "") << save;
     }
+}
+
+// A drawing named in Shift-JIS bytes (copied from an older Japanese system) opens from the Open
+// dialog, a hand-over and the command line, is saved back under the very same name, and its
+// window reads as Japanese.
+TEST_F(IntegrationTest, AShiftJisNamedDrawingOpensAndSavesUnderItsOwnName)
+{
+    const std::string file = (home.Root() / "\x90\x7d\x96\xca sjis.DG4").native(); // "図面 sjis.DG4"
+    {
+        DrawingModel m(100, StringLimitFor(100));
+        InitPage(m, 0);
+        for (int i = 0; i < 2; ++i) AddLine(m, false, 0, i, 10, i);
+        ASSERT_TRUE(WriteDrawing(m, file));
+    }
+    const QString readable = QString::fromStdString(home.Root().string()) + QStringLiteral("/図面 sjis.DG4");
+    auto saved = CADOpenDialogRunner();
+    CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
+        d.FileName = QFile::decodeName(QByteArray::fromStdString(file)); // what Qt's dialog returns
+        return true;
+    };
+    QByteArray argBytes = QByteArray::fromStdString(file);
+    char program[] = "zrcad";
+    char* argv[] = {program, argBytes.data(), nullptr};
+    QString handed;
+    ASSERT_EQ(ParseHandOver(EncodeHandOver(PathToQString(file)), handed), HandOverParse::Complete);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"open dialog", [&] { form->FileOpenItemClick(); }},
+        {"hand-over", [&] { form->ReceiveHandOver(handed); }},
+        {"command line", [&] { form->OpenCommandLineFile(CommandLineFile(2, argv)); }},
+    };
+    int lines = 2;
+    for (const auto& [way, open] : ways) {
+        open();
+        QCoreApplication::processEvents();
+        TChildForm* child = form->ActiveChild();
+        ASSERT_NE(child, nullptr) << way;
+        EXPECT_TRUE(user.services.messages.empty()) << way << ": " << user.services.messages.front().text;
+        EXPECT_EQ(child->Window().EntityCount, lines) << way;
+        EXPECT_EQ(child->Window().Caption, file) << way;
+        EXPECT_EQ(form->SubWindowOf(child)->windowTitle(), readable) << way;
+
+        AddLine(child->Window(), false, 0, 50, 10, 50);
+        child->SetModified(true);
+        form->UpdateActions();
+        form->AcOverWrite->trigger();
+        ++lines;
+        EXPECT_FALSE(child->IsModified()) << way;
+        EXPECT_EQ(ReadBytes(file), EncodeDrawing(child->Window())) << way << ": saved under its own name";
+        form->SubWindowOf(child)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CADOpenDialogRunner() = saved;
+    int drawings = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home.Root()))
+        drawings += entry.path().extension() == ".DG4" ? 1 : 0;
+    EXPECT_EQ(drawings, 1) << "no second file under a name of replacement characters";
 }
 
 // File Open and the symbol input go through the main window's open dialog with the file preview:

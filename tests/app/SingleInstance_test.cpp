@@ -1,4 +1,5 @@
 // One running instance: the hand-over message, and a real server with a later start.
+#include "platform/FileNames.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
@@ -27,10 +28,15 @@ QByteArray Header(std::uint32_t length)
 TEST(HandOverMessage, RoundTripsAndRejectsWhatIsMalformed)
 {
     QString path;
-    for (const QString& p : {QString(), QStringLiteral("/d/図面 1.DG4")}) {
+    // A name that is not UTF-8 (Shift-JIS bytes of an older system) travels as its own bytes.
+    const std::string sjis = "/d/\x90\x7d\x96\xca sjis.DG4";
+    for (const QString& p : {QString(), QStringLiteral("/d/図面 1.DG4"), PathToQString(sjis)}) {
         ASSERT_EQ(ParseHandOver(EncodeHandOver(p), path), HandOverParse::Complete);
         EXPECT_EQ(path, p);
     }
+    EXPECT_EQ(EncodeHandOver(PathToQString(sjis)).mid(HandOverMarkBytes + 4).toStdString(), sjis);
+    ASSERT_EQ(ParseHandOver(Header(2) + QByteArray("\xff\xfe", 2), path), HandOverParse::Complete);
+    EXPECT_EQ(PathFromQString(path), "\xff\xfe");
     const QByteArray whole = EncodeHandOver(QStringLiteral("/d/A.DG4"));
     EXPECT_EQ(ParseHandOver(whole.left(3), path), HandOverParse::Incomplete);
     EXPECT_EQ(ParseHandOver(whole.left(whole.size() - 1), path), HandOverParse::Incomplete);
@@ -44,7 +50,6 @@ TEST(HandOverMessage, RoundTripsAndRejectsWhatIsMalformed)
         {"bytes after the path", whole + "x"},
         {"too long", Header(HandOverMaxPathBytes + 1)},
         {"a NUL in the path", Header(3) + QByteArray("a\0b", 3)},
-        {"not UTF-8", Header(2) + QByteArray("\xff\xfe", 2)},
     };
     for (const Case& c : bad) EXPECT_EQ(ParseHandOver(c.bytes, path), HandOverParse::Malformed) << c.what;
     EXPECT_EQ(ParseHandOver(Header(HandOverMaxPathBytes) + QByteArray(HandOverMaxPathBytes, 'a'), path),

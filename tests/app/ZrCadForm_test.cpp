@@ -2,8 +2,10 @@
 // handed-over files, and what closing asks and refuses.
 #include "app/ChildForm.h"
 #include "app/ZrCadForm.h"
+#include "app/DrawingFiles.h"
 #include "engine/CommandEngine.h"
 #include "engine/NeighbourServices.h"
+#include "exchange/forms/CADOpenDialog.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
@@ -24,8 +26,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -296,6 +300,94 @@ TEST_F(ZrCadFormTest, AHandedOverFileOpensInANewWindowTitledWithItsPath)
 
     form->ReceiveHandOver(QString()); // only to the front
     EXPECT_EQ(form->DrawingWindowCount(), 1);
+}
+
+TEST_F(ZrCadFormTest, AFileAlreadyShownIsBroughtToTheFrontByEveryWayOfOpeningIt)
+{
+    const std::string a = Drawing("parts/A.DG4", 2);
+    const std::string b = Drawing("B.DG4", 3);
+    fs::create_symlink(a, home.Root() / "LINK.DG4");
+    const QString q = QString::fromStdString(a);
+    const QString dotted = QString::fromStdString((home.Root() / "parts" / ".." / "parts" / "A.DG4").string());
+    const QString linked = QString::fromStdString((home.Root() / "LINK.DG4").string());
+    form->OpenDrawingFile(q);
+    TChildForm* shown = form->ActiveChild();
+    form->OpenDrawingFile(QString::fromStdString(b));
+    ASSERT_NE(form->ActiveChild(), shown);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"file open",
+         [&] {
+             const auto saved = CADOpenDialogRunner();
+             CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
+                 d.FileName = q;
+                 return true;
+             };
+             form->FileOpenItemClick();
+             CADOpenDialogRunner() = saved;
+         }},
+        {"by name", [&] { form->OpenDrawingFile(dotted); }},
+        {"history", [&] { form->History0Click(1); }},
+        {"hand-over", [&] { form->ReceiveHandOver(q); }},
+        {"command line", [&] { form->OpenCommandLineFile(q); }},
+        {"drop", [&] { form->DropFiles({linked}); }},
+    };
+    for (const auto& [way, open] : ways) {
+        form->MdiArea->setActiveSubWindow(form->SubWindowOf(form->DrawingWindows().back()));
+        ASSERT_NE(form->ActiveChild(), shown);
+        ASSERT_EQ(form->History().Places[1], a);
+        open();
+        EXPECT_EQ(form->DrawingWindowCount(), 2) << way;
+        EXPECT_EQ(form->ActiveChild(), shown) << way;
+    }
+    EXPECT_EQ(shown->Window().EntityCount, 2);
+    EXPECT_TRUE(user.services.messages.empty());
+}
+
+TEST_F(ZrCadFormTest, ASaveOverAFileChangedOnDiskAsksFirst)
+{
+    const std::string path = Drawing("S.DG4", 1);
+    form->OpenDrawingFile(QString::fromStdString(path));
+    TChildForm* child = form->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    auto draw = [&](double y) {
+        AddLine(child->Window(), false, 0, y, 10, y);
+        child->SetModified(true);
+        form->UpdateActions();
+    };
+    const std::string question = path + kChangedElsewhereQuestion;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"another drawing saved over it", [&] { Drawing("S.DG4", 5); }},
+        {"same size, newer time",
+         [&] { fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2)); }},
+    };
+    for (const auto& [change, make] : changes) {
+        draw(20);
+        make();
+        const std::string theirs = ReadBytes(path);
+        user.services.answers = {MsgResult::No};
+        const std::size_t before = user.services.messages.size();
+        form->AcOverWrite->trigger();
+        ASSERT_EQ(user.services.messages.size(), before + 1) << change;
+        EXPECT_EQ(user.services.messages.back().text, question) << change;
+        EXPECT_EQ(user.services.messages.back().buttons, MsgButtons::YesNo) << change;
+        EXPECT_EQ(ReadBytes(path), theirs) << change << ": declined, the file is untouched";
+        EXPECT_TRUE(child->IsModified()) << change;
+
+        user.services.answers = {MsgResult::Yes};
+        form->AcOverWrite->trigger();
+        EXPECT_EQ(ReadBytes(path), EncodeDrawing(child->Window())) << change;
+        EXPECT_FALSE(child->IsModified()) << change;
+    }
+    // Its own write is not a change made elsewhere, nor is a file that has gone.
+    const std::size_t asked = user.services.messages.size();
+    draw(30);
+    form->AcOverWrite->trigger();
+    fs::remove(path);
+    draw(40);
+    form->AcOverWrite->trigger();
+    EXPECT_EQ(user.services.messages.size(), asked);
+    EXPECT_EQ(ReadBytes(path), EncodeDrawing(child->Window()));
 }
 
 TEST_F(ZrCadFormTest, ClosingAsksForModifiedDrawingsAndWaitsForRunningWork)
