@@ -44,7 +44,9 @@ int MergeSplitElement();
 // 1 when no record of the list crosses a later record that is not its neighbour, else 0.
 int ContourIsSimple();
 // The same for a closed list as traced, whose last and first records meet at its start: those two
-// are neighbours too. The CAM operations refuse a contour that crosses itself ("輪郭が交差しています").
+// are neighbours too. The contour offset command refuses a contour that crosses itself
+// ("輪郭が交差しています"); the CAM operations ask the stricter test of cam/OutlineChecks.h, where
+// touching counts as crossing.
 int ClosedContourIsSimple();
 inline constexpr const char* kContourCrosses = "輪郭が交差しています";
 
