@@ -111,7 +111,7 @@ void CutTracedContour(DrawingWindow& w)
     }
     const std::span<const ContourRecord> traced = TracedRecords();
     const std::vector<ContourRecord> outline(traced.begin(), traced.end());
-    if (const char* refusal = WireFaultText(WirePathFault(outline, WireOffset(), WireOnLeft()))) {
+    if (const char* refusal = WireFaultText(WirePathFault(outline, true, WireOffset(), WireOnLeft()))) {
         ShowWarning(refusal);
         Restart(w);
         return;

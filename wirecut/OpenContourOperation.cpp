@@ -4,6 +4,7 @@
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
 #include "core/Messages.h"
+#include "drafting/ContourClearance.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
 #include "cam/CamOperations.h"
@@ -11,12 +12,22 @@
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
+#include "wirecut/WireClearance.h"
 #include "wirecut/WireMotions.h"
 #include "wirecut/WireOperationState.h"
+
+#include <span>
 
 namespace {
 
 const ContourRecord& OpenElement(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
+
+// Why the compensated wire cannot follow the chain between its lead-in and lead-out lines.
+const char* CutChainRefusal()
+{
+    const std::span<const ContourRecord> cut = TracedRecords().subspan(1, ContourList().ContourCount - 2);
+    return WireFaultText(WirePathFault(cut, false, WireOffset(), WireOnLeft()));
+}
 
 // Step 2: the walk has ended (event 9).
 void CutTracedChain(DrawingWindow& w)
@@ -30,6 +41,8 @@ void CutTracedChain(DrawingWindow& w)
             ShowWarning(kTooFewContourElements);
         } else if (OpenElement(n - 1).kind != ContourLine) {
             ShowWarning(kNotEndingWithLine);
+        } else if (const char* refusal = CutChainRefusal()) {
+            ShowWarning(refusal);
         } else {
             const WorldPoint s = RecordStart(OpenElement(0));
             AddCutLength(w, WriteOpenContourNc(w, s.x, s.y));

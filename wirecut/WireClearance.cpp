@@ -191,7 +191,7 @@ bool WireWayClear(std::span<const ContourRecord> outline, WorldPoint p, WorldPoi
     return WayDistance(p, Along(on.x, on.y, ux, uy, std::min(reach / 2, 1e-3)), outline) > 1e-9;
 }
 
-WireFault WirePathFault(std::span<const ContourRecord> outline, double offset, bool left)
+WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, double offset, bool left)
 {
     const std::size_t n = outline.size();
     if (n == 0 || offset <= 0) return WireFault::None;
@@ -227,7 +227,8 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, double offset, b
     // between them would be run through.
     const std::size_t start = static_cast<std::size_t>(firstFit - fits.begin());
     std::size_t from = start;
-    for (std::size_t j = 1; j <= m; ++j) {
+    // An open chain's ends are the lead-in's and lead-out's business.
+    for (std::size_t j = 1; j <= (closed ? m : m - 1 - start); ++j) {
         const std::size_t i = (start + j) % m;
         if (!fits[i]) continue;
         if ((from + 1) % m != i && !room.Clear(place[from], place[i])) return WireFault::Narrow;

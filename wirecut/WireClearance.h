@@ -30,13 +30,13 @@ WorldPoint WirePlace(const ContourRecord& record, bool end, double offset, bool 
 // compensation); without, it meets the outline at `on` only.
 bool WireWayClear(std::span<const ContourRecord> outline, WorldPoint p, WorldPoint w, WorldPoint on, double offset);
 
-// Why the compensated wire, `offset` off the outline on its side, cannot follow every element, or
-// None when it can: a concave arc of a radius up to the offset (ArcTooSmall); an element whose wire
+// Why the compensated wire, `offset` off the outline (closed, or an open chain) on its side, cannot
+// follow every element, or None when it can: a concave arc of a radius up to the offset (ArcTooSmall); an element whose wire
 // places come nearer than the offset to the outline anywhere but at an end where the outline turns
 // towards the wire, or along its whole length (Narrow: a slit, a notch or a step narrower than the
 // wire, where the control's compensation would run back or into the wall).
 enum class WireFault { None, ArcTooSmall, Narrow };
-WireFault WirePathFault(std::span<const ContourRecord> outline, double offset, bool left);
+WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, double offset, bool left);
 // The warning for a fault, null for None.
 const char* WireFaultText(WireFault fault);
 

@@ -80,9 +80,9 @@ TEST(WireClearance, WireFollowsTheOutlineOnlyWhereItFits)
         {"die, a 0.001 piece in an edge", collinear, true, None},
         {"die, wavy circle of 1,000 lines", Polygon(wave), true, None},
     };
-    for (const Case& c : cases) EXPECT_EQ(WirePathFault(c.outline, 0.15, c.die), c.fault) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(WirePathFault(c.outline, true, 0.15, c.die), c.fault) << c.name;
     // Without compensation the drawing is the wire's path: nothing to fit.
-    EXPECT_EQ(WirePathFault(Rounded(0.05), 0, true), WireFault::None);
+    EXPECT_EQ(WirePathFault(Rounded(0.05), true, 0, true), WireFault::None);
 }
 
 TEST(WireClearance, StraightWaysKeepClearOfTheOutline)

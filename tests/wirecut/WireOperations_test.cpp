@@ -617,6 +617,18 @@ TEST(WireOperations, OpenContour)
     Job arc("add line 0 -10 0 0\nadd line 0 0 20 0\nadd line 20 0 20 10\nadd arc 30 10 10 1.5707963267948966 3.141592653589793\n", {}, "view 10 0 1");
     EXPECT_TRUE(Has(arc.Run("press CutOpenBtn\npick 0 -1 -5"), "warning: 輪郭が直線で終っていません。"));
     EXPECT_EQ(CamState().OperationCount, 0);
+
+    // The wire runs on the left, above the chain (0, 0)-(20, 0): a slit 0.2 wide down into the
+    // material is refused; a tab 0.2 wide up out of it is cut round.
+    for (const bool up : {true, false}) {
+        const std::string y = up ? "5" : "-5";
+        Job slit("add line 0 -10 0 0\nadd line 0 0 10 0\nadd line 10 0 10 " + y + "\nadd line 10 " + y + " 10.2 " + y +
+                     "\nadd line 10.2 " + y + " 10.2 0\nadd line 10.2 0 20 0\nadd line 20 0 20 -10\n",
+                 {}, "view 10 0 1");
+        const std::string t = slit.Run("press CutOpenBtn\npick 0 -1 -5");
+        EXPECT_EQ(Has(t, "warning: 工具径より狭い箇所があります。"), !up) << t;
+        EXPECT_EQ(CamState().OperationCount, up ? 1 : 0);
+    }
 }
 
 TEST(WireOperations, OpenContourNotesAndEsc)
