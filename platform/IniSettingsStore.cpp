@@ -1,5 +1,6 @@
 #include "platform/IniSettingsStore.h"
 
+#include "platform/FileNames.h"
 #include "platform/QtText.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/ProgramFolders.h"
@@ -39,7 +40,9 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 // A text value as QSettings reads it back unchanged: a leading '@' doubled, backslashes, quotes
 // and control characters escaped (a hex digit after a \x escape escaped too, since \x reads every
 // hex digit that follows), and the whole in quotes when it holds ';', ',' or '=' or starts or ends
-// with a blank. Other bytes, UTF-8 included, stand as they are.
+// with a blank. A byte that is not part of valid UTF-8 (a Shift-JIS file name) is written as the
+// \x escape of its lossless form (platform/FileNames.h), which reading turns back into the byte.
+// Other bytes, UTF-8 included, stand as they are.
 std::string EscapedValue(const std::string& text)
 {
     static const char* const hex = "0123456789abcdef";
@@ -47,39 +50,53 @@ std::string EscapedValue(const std::string& text)
     bool quotes = false;
     bool hexEscaped = false;
     const std::string value = !text.empty() && text.front() == '@' ? "@" + text : text;
-    for (char c : value) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == ';' || c == ',' || c == '=') quotes = true;
-        if (hexEscaped && IsHexDigit(c)) {
-            out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 0xF];
+    const auto escapeHex = [&](unsigned code) {
+        out += "\\x";
+        if (code > 0xFF) {
+            out += hex[(code >> 12) & 0xF];
+            out += hex[(code >> 8) & 0xF];
+        }
+        out += hex[(code >> 4) & 0xF];
+        out += hex[code & 0xF];
+        hexEscaped = true;
+    };
+    const QString lossless = PathToQString(value);
+    for (qsizetype i = 0; i < lossless.size(); ++i) {
+        const char16_t unit = lossless.at(i).unicode();
+        if (unit >= 0xDC80 && unit <= 0xDCFF && !(i > 0 && lossless.at(i - 1).isHighSurrogate())) {
+            escapeHex(unit);
             continue;
         }
-        hexEscaped = false;
-        switch (c) {
-        case '\a': out += "\\a"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\v': out += "\\v"; break;
-        case '"':
-        case '\\':
-            out += '\\';
-            out += c;
-            break;
-        default:
-            if (u < 0x20 || u == 0x7F) {
-                out += "\\x";
-                out += hex[u >> 4];
-                out += hex[u & 0xF];
-                hexEscaped = true;
-            } else {
+        const qsizetype units = lossless.at(i).isHighSurrogate() && i + 1 < lossless.size() ? 2 : 1;
+        for (char c : PathFromQString(lossless.mid(i, units))) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == ';' || c == ',' || c == '=') quotes = true;
+            if (hexEscaped && IsHexDigit(c)) {
+                escapeHex(u);
+                continue;
+            }
+            hexEscaped = false;
+            switch (c) {
+            case '\a': out += "\\a"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\v': out += "\\v"; break;
+            case '"':
+            case '\\':
+                out += '\\';
                 out += c;
+                break;
+            default:
+                if (u < 0x20 || u == 0x7F)
+                    escapeHex(u);
+                else
+                    out += c;
             }
         }
+        i += units - 1;
     }
     if (quotes || (!out.empty() && (out.front() == ' ' || out.back() == ' '))) out = '"' + out + '"';
     return out;
@@ -102,7 +119,7 @@ IniSettingsStore::IniSettingsStore(const std::filesystem::path& file) : file_(fi
         const qsizetype slash = full.indexOf(QLatin1Char('/'));
         const QString section = slash < 0 ? QStringLiteral("General") : full.left(slash);
         const QString key = slash < 0 ? full : full.mid(slash + 1);
-        sections_[ToStdString(section)][ToStdString(key)] = ToStdString(text);
+        sections_[ToStdString(section)][ToStdString(key)] = PathFromQString(text);
     }
     readFailed_ = settings.status() != QSettings::NoError;
 }

@@ -95,6 +95,8 @@ TEST(IniSettingsStore, EveryTextReadsBackAsItWasWritten)
         "",  " lead", "trail ", "a;b", "a,b", "k=v", "\"q\"", "back\\slash\\", "@at", "@@two", "@Invalid()",
         "tab\there", "line\r\nbreak", std::string("nul\0" "1", 5), "\x01" "af", "bell\a", "#hash", "[sect]",
         "ＭＳ ゴシック", "C:\\Program Files\\ZERAZE", "%41", "\x7F" "7",
+        // File names that are not UTF-8 (the history of a Shift-JIS named drawing).
+        "/d/\x90\x7d\x96\xca sjis.DG4", "\x90" "ab", "\xff", "\xE3\x81" "1", "あ\x82\xa0",
     };
     for (int c = 1; c < 128; ++c) texts.push_back(std::string(1, static_cast<char>(c)) + "x" + std::string(1, static_cast<char>(c)));
     {
