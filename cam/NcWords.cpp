@@ -107,7 +107,8 @@ std::string ArcMotionWord(DrawingWindow& w, ModalMark& mark, const NcArcMove& ar
 {
     switch (HowArcIsWritten(w, arc)) {
     case ArcWriting::Nothing: return {};
-    case ArcWriting::Line: return LineWord(w, mark, arc.ex, arc.ey);
+    // After a line the tool already stands at the end as printed: the line would only repeat it.
+    case ArcWriting::Line: return mark == ModalMark::Line ? std::string() : LineWord(w, mark, arc.ex, arc.ey);
     case ArcWriting::Arc: break;
     }
     const bool wholeCircle = NcX(w, arc.sx) == NcX(w, arc.ex) && NcY(w, arc.sy) == NcY(w, arc.ey);

@@ -56,6 +56,7 @@ struct NcArcMove {
 enum class ArcWriting { Arc, Line, Nothing };
 ArcWriting HowArcIsWritten(DrawingWindow& window, const NcArcMove& arc);
 // The motion word of the arc as HowArcIsWritten decides: ArcWord (ArcRadiusWord with `radiusWord`,
-// except for an arc whose ends print alike, which only centre words can give), LineWord, or an
-// empty text when nothing is to be written (the mark then stays as it was).
+// except for an arc whose ends print alike, which only centre words can give), LineWord (but
+// nothing after a line, which already ends there as printed), or an empty text when nothing is to
+// be written (the mark then stays as it was).
 std::string ArcMotionWord(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord);

@@ -127,6 +127,24 @@ bool Crosses(const ContourRecord& a, const ContourRecord& b)
     return hit(p2);
 }
 
+// A loop cut away that runs the contour's way round and encloses more than this (mm2) is a part of
+// the offset side of its own, not the inside-out loop of a concave corner.
+constexpr double kPartArea = 0.0001;
+int lostParts = 0;
+
+// Twice the signed area of the polygon through the ends of the records from..to (chords for arcs).
+double ChordArea(const ContourWork& work, std::size_t from, std::size_t to)
+{
+    double twice = 0;
+    WorldPoint previous = RecordEnd(work[to]);
+    for (std::size_t k = from; k <= to; ++k) {
+        const WorldPoint p = RecordEnd(work[k]);
+        twice += previous.x * p.y - p.x * previous.y;
+        previous = p;
+    }
+    return twice;
+}
+
 // The remaining passes of an offset by d after `done`: 2 at a time, the last the rest.
 double NextPass(double done, double d, bool& last)
 {
@@ -261,12 +279,18 @@ bool BuildOffsetContour(ContourWork& work, double s)
 
 bool RemoveOffsetLoops(ContourWork& work)
 {
+    const double turn = work.empty() ? 0.0 : ChordArea(work, 0, work.size() - 1);
     for (int i = 0; i < static_cast<int>(work.size()); ++i) {
-        for (int j = FindLaterCrossing(work, i); j != 0; j = FindLaterCrossing(work, i))
+        for (int j = FindLaterCrossing(work, i); j != 0; j = FindLaterCrossing(work, i)) {
+            const double loop = ChordArea(work, static_cast<std::size_t>(i), static_cast<std::size_t>(j - 1));
+            if (loop * turn > 0 && std::fabs(loop) > 2 * kPartArea) ++lostParts;
             work.erase(work.begin() + (i + 1), work.begin() + j);
+        }
     }
     return work.size() >= 2;
 }
+
+int OffsetPartsCutAway() { return lostParts; }
 
 void JoinLineToPrevious(ContourRecord& previous, ContourRecord& current)
 {
@@ -372,6 +396,7 @@ bool JoinOffsetElements(ContourWork& work)
 int OffsetContour(DrawingWindow& window, double distance)
 {
     (void)window;
+    lostParts = 0;
     if (std::fabs(distance) < kTol) return 0;
     ContourListRecord& list = ContourList();
     ContourWork work;

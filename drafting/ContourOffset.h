@@ -33,6 +33,12 @@ using ContourWork = std::vector<ContourRecord>;
 // "輪郭オフセットに失敗しました" (a pass lost its contour) or "輪郭構成要素超過" (too many records).
 int OffsetContour(DrawingWindow& window, double distance);
 
+// How many loops the last OffsetContour cut away that ran the contour's way round: parts of the
+// offset side apart from the one it kept (the far lobe of a dumbbell whose neck is narrower than
+// twice the distance). The inside-out loops that the offset of a concave part makes run the other
+// way and are not counted.
+int OffsetPartsCutAway();
+
 // Makes the list start and end in the middle of its first record (a line at its midpoint, an arc at
 // its middle angle; the first record is appended as a copy and both are cut there): 1; 0 with
 // "輪郭構成要素超過" when the list is full.

@@ -384,3 +384,23 @@ void EndContourWalk(DrawingWindow& w)
     k.firstStepPosted = false;
     ClearContourMarks(w);
 }
+
+bool ContourWalkEndedOnItself()
+{
+    const ContourWalkRecord& k = ContourWalk();
+    const ContourListRecord& list = ContourList();
+    const auto near = [&](double x, double y) { return Manhattan(k.walkX, k.walkY, x, y) < kCandidateReach; };
+    const auto traced = [&](EntitySlot slot) {
+        for (int i = 0; i < list.ContourCount; ++i)
+            if (list.ContourElements[static_cast<std::size_t>(i)].entity == slot) return true;
+        return false;
+    };
+    for (int i = 1; i < list.ContourCount; ++i) {
+        const WorldPoint p = RecordStart(list.ContourElements[static_cast<std::size_t>(i)]);
+        if (near(p.x, p.y)) return true;
+    }
+    // An element passed by at a branch goes on from here: the outline met itself at that branch.
+    for (const ContourCandidate& c : k.candidates)
+        if (c.kind < 0 && (near(c.x1, c.y1) || near(c.x2, c.y2)) && !traced(c.entity)) return true;
+    return false;
+}

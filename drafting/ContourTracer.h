@@ -87,6 +87,10 @@ int ChooseContourDirection(DrawingWindow& window);
 // Appends the chosen candidate when one of its ends meets the walk point: 2 the chain closed;
 // 1 go on; 0 too many elements ("輪郭構成要素が多すぎます。").
 int AppendContourElement(DrawingWindow& window);
+// After a walk that did not close: true when it stopped at a point the contour had already passed,
+// or where an element passed by at a branch goes on (an outline that touches itself, as a figure 8
+// does), rather than at a gap.
+bool ContourWalkEndedOnItself();
 
 // The first leader note in slot order on the current page (shown, not deleted, its page shown)
 // whose lead-out point lies within 0.01 of the segment; it is drawn in red. -1 when none.

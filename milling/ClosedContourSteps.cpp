@@ -3,6 +3,7 @@
 #include "engine/CommandSteps.h"
 #include "engine/DrawingWindow.h"
 #include "core/Messages.h"
+#include "drafting/ContourOffset.h"
 #include "drafting/ContourTracer.h"
 #include "cam/ApproachPoints.h"
 #include "cam/CamPrompts.h"
@@ -35,7 +36,7 @@ void RunClosedContourStep(DrawingWindow& w, int event, ApproachPick& pick, const
         if (event == EventWalkEscape) return Restart(w);
         if (event != EventWalkClick) return Beep();
         if (ContourWalk().ContourWalkResult < 2) {
-            ShowWarning(kContourBroken);
+            ShowWarning(ContourWalkEndedOnItself() ? kContourCrosses : kContourBroken);
             return steps.brokenWalk(w);
         }
         return steps.contourPath(w);

@@ -4,7 +4,8 @@
 // (step 4: a point that does not suit the element, by the milling test of IsPointOnEntity, gives
 // "アプローチ点 を 変更して下さい。" and the element prompt; a circle goes to its path at once; a line
 // or arc starts the walk round the outline), and the end of the walk (step 5: Esc at a branch starts
-// the command again; an open or failed walk gives "輪郭が切れています。").
+// the command again; an open or failed walk gives "輪郭が切れています。", or "輪郭が交差しています"
+// when it stopped at a point the outline had passed before).
 #include "model/DrawingModel.h"
 
 class DrawingWindow;

@@ -52,4 +52,6 @@ std::vector<ContourRecord> CompensatedLeadWay(const LeadArc& arc, bool straight,
 bool WayClearOf(std::span<const ContourRecord> way, std::span<const ContourRecord> outline, double r);
 
 inline constexpr const char* kToolInterferes = "工具が干渉します。";
+// The tool cannot pass a narrow part of the outline to reach what lies beyond it.
+inline constexpr const char* kToolCannotPass = "工具の通れない狭い所があります。";
 inline constexpr const char* kApproachTooClose = "アプローチ位置 が 近すぎます。";

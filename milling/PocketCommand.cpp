@@ -85,7 +85,7 @@ void TakeContour(DrawingWindow& w, int event)
     if (event == EventWalkEscape) return SelectOutline(w, false);
     if (event != EventWalkClick) return Beep();
     if (ContourWalk().ContourWalkResult < 2) {
-        ShowWarning(kPocketOpenOutline);
+        ShowWarning(ContourWalkEndedOnItself() ? kContourCrosses : kPocketOpenOutline);
         return SelectOutline(w, false);
     }
     TidyTracedOutline(true);

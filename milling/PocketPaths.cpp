@@ -46,13 +46,17 @@ struct PassState {
     double x, y;           // the current position
     int mode = -1;         // -1 none, 0 rapid, 1 line, 2 clockwise, 3 counter-clockwise
     bool feedPending = false;
+    bool atDepth = false; // plunged, and not retracted since
     double minimumMove = 0.001;
     int plungeFeed = 0;
     double toolRadius = 0;
 
     bool FarEnough(double tx, double ty) const { return PointDistance(x, y, tx, ty) > minimumMove; }
+    // The plunge to the level; none when the tool is down there already.
     void Plunge(double z)
     {
+        if (atDepth) return;
+        atDepth = true;
         sink.Line('$', "G01Z" + FormatNcNumber(w, z) + "F" + std::to_string(plungeFeed));
         feedPending = true;
         mode = 1;
@@ -289,14 +293,16 @@ KernelList* PocketCurves()
     return curves;
 }
 
-KernelList* BuildMachiningRegions(const KernelList* curves, double offset)
+KernelList* BuildMachiningRegions(const KernelList* curves, double offset, const char** refusal)
 {
     KernelList* built = NewList();
     const int status = BuildRegionsFromCurves(curves, nullptr, 0.0, kChainGap, built);
+    *refusal = kPocketRegionsFailed;
     if (status <= 0 || GetListCount(built) == 0) {
         FreeListAndItems(built, FreeRegion);
         return nullptr;
     }
+    *refusal = kPocketToolTooLarge;
     ForEachItem(built, MarkRegionEdges1);
     MergeRegionListEdges(built);
     KernelList* out = NewList();
@@ -349,6 +355,7 @@ void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, b
             const auto* p = static_cast<const MotionPoint*>(m->payload);
             if (!p->given) break;
             sink.Line('$', "G00Z" + FormatNcNumber(w, TheMillInfo().RPointZ));
+            pass.atDepth = false;
             pass.x = p->point.x;
             pass.y = p->point.y;
             pass.mode = 0;
@@ -425,10 +432,11 @@ bool ComputePocketPaths(DrawingWindow& w, double x, double y, bool parallel)
     SetKernelTolerance(1e-6);
     KernelObjects k;
     KernelList* curves = PocketCurves();
-    k.regions = BuildMachiningRegions(curves, radius + info.FinishAllowance);
+    const char* refusal = nullptr;
+    k.regions = BuildMachiningRegions(curves, radius + info.FinishAllowance, &refusal);
     FreeListAndItems(curves, FreeCurve);
     if (!k.regions) {
-        ShowWarning(kPocketRegionsFailed);
+        ShowWarning(refusal);
         return true;
     }
     const double positionX = job.CamPositionX, positionY = job.CamPositionY;

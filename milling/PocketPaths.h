@@ -18,8 +18,9 @@ struct ToolPath;
 KernelList* PocketCurves();
 
 // The curves chained and nested into regions (islands become holes), merged and offset inwards by
-// |offset|: a new list of regions, or null when nothing closed or nothing is left.
-KernelList* BuildMachiningRegions(const KernelList* curves, double offset);
+// |offset|: a new list of regions, or null with the refusal set to "輪郭の精度が低すぎます。" when
+// nothing closed or to "輪郭に対して工具径が大きすぎます。" when nothing is left.
+KernelList* BuildMachiningRegions(const KernelList* curves, double offset, const char** refusal);
 
 // The point of the path's first plunge whose point is given: true with (x, y) set to it.
 bool FirstPlungePoint(const ToolPath* path, double& x, double& y);
@@ -35,7 +36,8 @@ void WritePocketPass(DrawingWindow& window, MillNcSink& sink, const ToolPath& pa
 void WritePocketLevels(DrawingWindow& window, MillNcSink& sink, const ToolPath& path, bool parallel, double x, double y);
 
 // The pocket of the buffer from the start point (x, y), contour-parallel or zigzag: regions, path,
-// tool block. A failure is reported ("輪郭の精度が低すぎます。", "パス計算に失敗しました。",
+// tool block. A failure is reported ("輪郭の精度が低すぎます。", "輪郭に対して工具径が大きすぎます。",
+// "パス計算に失敗しました。",
 // "パス計算中にエラーが発生しました。") and writes nothing. The block reaches the temporary file
 // only when it is complete; false when writing it failed. CamPosition ends at the start point.
 bool ComputePocketPaths(DrawingWindow& window, double x, double y, bool parallel);
@@ -45,6 +47,8 @@ using PocketPathDriver = std::int32_t (*)(KernelList* regions, PathParams* param
 PocketPathDriver& PocketPathDriverOverride();
 
 inline constexpr const char* kPocketRegionsFailed = "輪郭の精度が低すぎます。";
+// The outline built, but nothing of it is left where the tool's centre may go.
+inline constexpr const char* kPocketToolTooLarge = "輪郭に対して工具径が大きすぎます。";
 inline constexpr const char* kPocketPathFailed = "パス計算に失敗しました。";
 inline constexpr const char* kPocketPathError = "パス計算中にエラーが発生しました。";
 inline constexpr const char* kPocketTooManyLevels = "ステップ回数が多すぎます";

@@ -99,7 +99,7 @@ void CutTracedContour(DrawingWindow& w)
 {
     const WireOperationValues& v = WireOperationState();
     if (ContourWalk().ContourWalkResult < 2) {
-        ShowWarning(kContourBroken);
+        ShowWarning(ContourWalkEndedOnItself() ? kContourCrosses : kContourBroken);
         Restart(w);
         return;
     }

@@ -97,7 +97,7 @@ void CutCorelessContour(DrawingWindow& w)
 {
     const WireOperationValues& v = WireOperationState();
     if (ContourWalk().ContourWalkResult < 2) {
-        ShowWarning(kContourBroken);
+        ShowWarning(ContourWalkEndedOnItself() ? kContourCrosses : kContourBroken);
         return AskElement(w);
     }
     TidyTracedOutline(true);

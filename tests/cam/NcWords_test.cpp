@@ -99,7 +99,8 @@ TEST_F(NcWordsTest, WordsAreRelativeToTheOriginAndDropRepeatedGWords)
 
 // An arc whose ends print alike: the control would cut a whole circle. Only an arc of more than half
 // a turn is kept (as centre words, which alone can give a whole circle); a shorter one is a line to
-// its end, or nothing when its length prints as zero. The origin is (10, -5).
+// its end (none after a line, which ends there already), or nothing when its length prints as zero.
+// The origin is (10, -5).
 struct ArcCase {
     const char* what;
     int digits;
@@ -120,14 +121,15 @@ constexpr NcArcMove kCorner{30.0, -3.503, 30.0000700, -3.5029993, 30.0, 0.0, 3.5
 const ArcCase kArcs[] = {
     {"flat arc as a line", 3, true, kLongFlat, false, ModalMark::None, "G01X10.0Y35.0", ModalMark::Line},
     {"flat arc with R as a line", 3, true, kLongFlat, true, ModalMark::Clockwise, "G01X10.0Y35.0", ModalMark::Line},
-    {"flat arc after a line", 3, true, kLongFlat, false, ModalMark::Line, "X10.0Y35.0", ModalMark::Line},
+    {"flat arc after a line, which already ends there", 3, true, kLongFlat, false, ModalMark::Line, "",
+     ModalMark::Line},
     {"flat arc, integer words", 3, false, kLongFlat, false, ModalMark::None, "G01X10000Y35000", ModalMark::Line},
     {"flat arc of a zero length at two digits", 2, true, kLongFlat, false, ModalMark::Clockwise, "",
      ModalMark::Clockwise},
     {"corner arc whose ends part at four digits", 4, true, kCorner, false, ModalMark::None,
      "G03X20.0001Y1.497I0.0J3.503", ModalMark::CounterClockwise},
-    {"corner arc of 0.0007 at three digits", 3, true, kCorner, false, ModalMark::Line, "X20.0Y1.497",
-     ModalMark::Line},
+    {"corner arc of 0.0007 at three digits", 3, true, kCorner, false, ModalMark::CounterClockwise,
+     "G01X20.0Y1.497", ModalMark::Line},
     {"whole circle", 3, true, {0, 5, 0, 5, 0, 0, 5, kTurn, true}, false, ModalMark::None, "G02X-10.0Y10.0I0.0J-5.0",
      ModalMark::Clockwise},
     {"whole circle with R keeps centre words", 3, true, {0, 5, 0, 5, 0, 0, 5, kTurn, false}, true, ModalMark::None,

@@ -252,7 +252,7 @@ TEST(PocketCommand, TooSmallAnOutlineStillUsesANumber)
     const std::int16_t before = CamState().OperationCount;
     const std::size_t lines = job.Temp().size();
     const std::string t = job.Run("rclick 2 2");
-    EXPECT_EQ(t, "warning: 輪郭の精度が低すぎます。\nprompt: ポケット加工要素を選択して下さい\n");
+    EXPECT_EQ(t, "warning: 輪郭に対して工具径が大きすぎます。\nprompt: ポケット加工要素を選択して下さい\n");
     EXPECT_EQ(CamState().OperationCount, before + 1);
     EXPECT_EQ(CamState().OperationActive[static_cast<std::size_t>(before)], 1);
     EXPECT_EQ(job.Temp().size(), lines);
@@ -439,7 +439,8 @@ TEST(PocketPasses, ShortMovesByDigitsAndPositions)
         ASSERT_EQ(lines.size(), 3u) << digits;
         EXPECT_EQ(lines[1], line); // the plunge has set G01
     }
-    // A position: no G word; the contour-parallel pocket plunges after it, the zigzag one not.
+    // A position: no G word; the contour-parallel pocket plunges after it, the zigzag one at the
+    // plunge that follows, which the contour-parallel one, down there already, does not repeat.
     for (bool parallel : {true, false}) {
         PassJob job;
         Point2D p0{0, 0}, p1{5, 0}, p2{20, 0};
@@ -449,11 +450,9 @@ TEST(PocketPasses, ShortMovesByDigitsAndPositions)
         PushPositionMotion(job.path, false, &p1, &p2);
         PushPlungeMotion(job.path, false, &p2);
         WritePocketPass(job.r.W(), job.sink, *job.path, parallel, false, -1, 0, 0);
-        Lines expected{"G01Z-1.0F150", "X5.0Y0.0F300", "G00Z5.0", "X20.0Y0.0"};
-        if (parallel) expected.push_back("G01Z-1.0F150");
-        expected.push_back("G01Z-1.0F150");
-        expected.push_back("G00X0.0Y0.0");
-        EXPECT_EQ(job.Texts(), expected) << parallel;
+        EXPECT_EQ(job.Texts(),
+                  (Lines{"G01Z-1.0F150", "X5.0Y0.0F300", "G00Z5.0", "X20.0Y0.0", "G01Z-1.0F150", "G00X0.0Y0.0"}))
+            << parallel;
     }
 }
 

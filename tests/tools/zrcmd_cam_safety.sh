@@ -7,7 +7,8 @@
 # run into the walls of a slot are refused with their message, and their programs, run through
 # LinuxCNC's rs274, move nowhere. Beside them: a slot wide enough for the lead arcs, cut inside its
 # walls; two blocks of one tool without a tool changer, whose datum G92 Z comes before the first
-# cut; arcs whose ends print alike (FIXTURES/cam-review-2) cut as lines, not as whole circles; and
+# cut; refusals of outlines that touch themselves, slots and necks narrower than the tool that say
+# so; arcs whose ends print alike (FIXTURES/cam-review-2) cut as lines, not as whole circles; and
 # no NC word anywhere written as a negative zero.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES}
@@ -45,6 +46,39 @@ B3_mill_cross|輪郭が交差しています
 B3_pocket_cross|輪郭が交差しています
 B3_zigzag_cross|輪郭が交差しています
 EOF
+
+# Refusals that say why (FIXTURES/cam-review-2): an outline that touches itself at a vertex, as a
+# figure 8 (the walk passed the other lobe by at the branch), a slot narrower than the tool, and a
+# contour whose offset would leave the far lobe of a dumbbell uncut.
+while IFS='|' read -r name message; do
+  run "$name" "$fixtures/cam-review-2/$name.zrc"
+  grep -qxF "warning: $message" "$work/$name/t.txt" || fail "$name: no \"$message\": $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+  ! grep -qE 'STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE' "$work/$name/canon.txt" ||
+    fail "$name: the program moves: $(grep -E 'STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE' "$work/$name/canon.txt" | head -3)"
+done <<'EOF'
+F8_pocket|輪郭が交差しています
+F8_wire|輪郭が交差しています
+S_slot_narrow|輪郭に対して工具径が大きすぎます。
+D_dumbbell|工具の通れない狭い所があります。
+EOF
+
+# The dumbbell whose neck (10) lets the tool through: the contour is milled round both lobes, every
+# cut 3.5 inside the outline, and reaches the far lobe.
+run D_dumbbell_wide "$fixtures/cam-review-2/D_dumbbell_wide.zrc"
+! grep -qE '^(warning|beep)' "$work/D_dumbbell_wide/t.txt" || fail "D_dumbbell_wide: $(grep -E '^(warning|beep)' "$work/D_dumbbell_wide/t.txt")"
+PYTHONPATH="$here" /usr/bin/python3 - "$work/D_dumbbell_wide/canon.txt" "$fixtures/cam-review-2/D_dumbbell_wide.zrc" <<'EOF' ||
+import sys
+from shapely.geometry import Point, Polygon
+from canon_cuts import read_cuts
+part = Polygon([tuple(map(float, w[2:4])) for w in (ln.split() for ln in open(sys.argv[2])) if w[:2] == ['add', 'line']])
+cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: max(4, int(abs(sweep) * radius / 0.2)))
+cuts = [g for z, g in cut[1] if z < 0]
+room = part.buffer(-3.5 + 0.01)
+bad += ['into the wall: ' + g.wkt[:120] for g in cuts if not room.contains(g)][:3]
+bad += [] if any(g.distance(Point(56.5, 10)) < 0.01 for g in cuts) else ['the far lobe is not cut']
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+  fail "D_dumbbell_wide: the cuts"
 
 # The slot 20 wide: the short approach's lead arcs fit, and every cut of the tool keeps 3 from
 # the walls (the allowance 0.5 besides).
