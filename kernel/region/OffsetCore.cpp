@@ -269,6 +269,22 @@ int AfterSide(const LinkRecord* link, OffsetSource& source, double d, const Offs
     return AtDistance(source, d, options, p);
 }
 
+// True when the side's test point cannot tell: the two pieces cross at so glancing an angle that
+// the point leaves the distance by no more than the rounding there.
+bool SideTestCannotTell(const LinkRecord* link, bool after)
+{
+    Point2D p;
+    Point2D ta;
+    Point2D tb;
+    if (link->partner == nullptr || !(after ? PointAfterLink(link, &p) : PointBeforeLink(link, &p)))
+        return false;
+    AwayFromLink(link, after, &p);
+    if (!EdgeTangentAt(link->edge, link->param, &ta) || !NormalizeVector(ta, &ta) ||
+        !EdgeTangentAt(link->partner->edge, link->partner->param, &tb) || !NormalizeVector(tb, &tb))
+        return false;
+    return Distance2D(p, link->point) * std::fabs(CrossProduct(ta, tb)) <= 10.0 * KernelEps;
+}
+
 void SetBefore(LinkRecord* link, int side)
 {
     if (side == 0)
@@ -779,9 +795,11 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
                 link->status &= ~LinkSideBits;
             int a = BeforeSide(link, source, d, options);
             int b = AfterSide(link, source, d, options);
-            if (a == 3)
+            bool givenBefore = (given & (LinkBeforeInside | LinkBeforeOutside)) != 0;
+            bool givenAfter = (given & (LinkAfterInside | LinkAfterOutside)) != 0;
+            if (a == 3 || (!source.corners.Empty() && givenBefore && SideTestCannotTell(link, false)))
                 a = (given & LinkBeforeInside) ? 0 : (given & LinkBeforeOutside) ? 1 : 3;
-            if (b == 3)
+            if (b == 3 || (!source.corners.Empty() && givenAfter && SideTestCannotTell(link, true)))
                 b = (given & LinkAfterInside) ? 0 : (given & LinkAfterOutside) ? 1 : 3;
             SetBefore(link, a);
             SetAfter(link, b);

@@ -583,6 +583,29 @@ TEST_F(Offsets, WavyOutlinesOfThousandsOfEdgesOffsetIntoOneRegion)
     }
 }
 
+TEST_F(Offsets, SharpInwardOffsetOfAThirtyThousandLineOutline)
+{
+    // Its concave joints meet at angles so glancing that a test point beside their crossing leaves
+    // the distance by less than the rounding: the crossing's own sides hold there, and every
+    // stretch is kept (the area is GEOS's mitred buffer of the same polygon).
+    const int n = 30000;
+    std::vector<Point2D> outline;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n;
+        double r = 100 + 5 * std::sin(20 * a);
+        outline.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
+    }
+    KernelList* regions = Build(PolygonContour(outline).segments);
+    ASSERT_EQ(GetListCount(regions), 1);
+    OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, 1);
+    KernelList* result = Regions();
+    OffsetRegionList(static_cast<RegionRecord*>(regions->first->item), -1.0, options, result);
+    FreeOffsetOptions(options);
+    ASSERT_EQ(GetListCount(result), 1);
+    EXPECT_NEAR(RegionListArea(result), 30694.2416036, 1e-3);
+    EXPECT_TRUE(ValidateRegions(result));
+}
+
 TEST_F(Offsets, ConvexPolygonAreaFormulas)
 {
     std::vector<Point2D> pts = {{0, 0}, {8, -1}, {12, 4}, {7, 9}, {1, 6}};
