@@ -83,10 +83,13 @@ int LineSpanRayCrossings(const LineGeometry& line, double a, double b, const Poi
             return -2; // the ray passes through an end
         if (u < a || u > b)
             return 0;
+        // The point's distance from the line across it, signed by the side the ray meets it on: a
+        // nearly horizontal line passes within the tolerance of points far from its crossing.
         double X = line.P0.x + u * (line.P1.x - line.P0.x);
-        if (X <= p.x - KernelEps)
+        double across = (X - p.x) * std::fabs(E.y - S.y) / Distance2D(S, E);
+        if (across <= -KernelEps)
             return 0;
-        if (X < p.x + KernelEps)
+        if (across < KernelEps)
             return OnCurve(onCurve);
         return 1;
     }

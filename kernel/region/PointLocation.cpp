@@ -425,12 +425,34 @@ int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode)
 
 // ---- Orientation and reversal -----------------------------------------------------------
 
+namespace {
+
+// Whether a loop of the area is thinner than the tolerance: the area over the length is a width
+// (a quarter of a thin triangle's height, half a thin strip's width). The length is summed only
+// when the edges could be long enough for it.
+bool ThinnerThanTolerance(const LoopRecord* loop, double area)
+{
+    const BoundingBox& b = loop->box;
+    double reach = 4.0 * std::hypot(b.xmax - b.xmin, b.ymax - b.ymin) * static_cast<double>(loop->edges->count);
+    if (4.0 * std::fabs(area) > KernelEps * reach)
+        return false;
+    double length = 0.0;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        const auto* edge = static_cast<EdgeRecord*>(n->item);
+        if (edge->curve != nullptr)
+            length += CurveLength(edge->curve);
+    }
+    return 4.0 * std::fabs(area) <= KernelEps * length;
+}
+
+} // namespace
+
 int LoopOrientation(const LoopRecord* loop)
 {
-    if (loop == nullptr || !loop->closed)
+    if (loop == nullptr || !loop->closed || loop->edges == nullptr)
         return LoopUnoriented;
     double a = LoopSignedArea(loop);
-    if (std::fabs(a) <= KernelEps)
+    if (std::fabs(a) <= KernelEps || ThinnerThanTolerance(loop, a))
         return LoopUnoriented;
     return a > 0.0 ? LoopCounterClockwise : LoopClockwise;
 }

@@ -22,7 +22,7 @@ enum : int {
 enum : int {
     LoopCounterClockwise = 0,
     LoopClockwise = 1,
-    LoopUnoriented = 2 // open, or of area within KernelEps
+    LoopUnoriented = 2 // open, of area within KernelEps, or thinner than KernelEps
 };
 
 // Nearest points.

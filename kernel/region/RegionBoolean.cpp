@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -19,28 +20,46 @@
 
 namespace {
 
-// Lowers the process-wide tolerances for a classification and puts back exactly what was there
-// on every way out.
-class LoweredTolerance {
+// Sets the process-wide tolerances for a step and puts back exactly what was there on every way
+// out.
+class ScopedTolerance {
 public:
-    explicit LoweredTolerance(double factor) : eps_(KernelEps), tol_(KernelTol), fine_(KernelFineTol)
+    explicit ScopedTolerance(double tolerance) : eps_(KernelEps), tol_(KernelTol), fine_(KernelFineTol)
     {
-        SetKernelTolerance(KernelTol * factor);
+        if (tolerance != KernelTol)
+            SetKernelTolerance(tolerance);
     }
-    ~LoweredTolerance()
+    ~ScopedTolerance()
     {
         KernelEps = eps_;
         KernelTol = tol_;
         KernelFineTol = fine_;
     }
-    LoweredTolerance(const LoweredTolerance&) = delete;
-    LoweredTolerance& operator=(const LoweredTolerance&) = delete;
+    ScopedTolerance(const ScopedTolerance&) = delete;
+    ScopedTolerance& operator=(const ScopedTolerance&) = delete;
 
 private:
     double eps_;
     double tol_;
     double fine_;
 };
+
+// The largest coordinate of the regions' boxes.
+double Magnitude(const RegionRecord* a, const RegionRecord* b)
+{
+    double m = 0.0;
+    for (const RegionRecord* r : {a, b})
+        if (r != nullptr && r->loops != nullptr)
+            for (KernelListNode* n = r->loops->first; n != nullptr; n = n->next) {
+                const BoundingBox& box = static_cast<LoopRecord*>(n->item)->box;
+                m = std::fmax(m, std::fmax(std::fmax(std::fabs(box.xmin), std::fabs(box.xmax)),
+                                           std::fmax(std::fabs(box.ymin), std::fabs(box.ymax))));
+            }
+    return m;
+}
+
+// How many rounding steps of the largest coordinate the tolerance of a Boolean spans at least.
+const double RoundingSteps = 16.0;
 
 struct BoolPiece {
     EdgeRecord* edge;   // the edge of the split region it came from
@@ -433,6 +452,10 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     ClassificationSet setB;
     setA.region = a;
     setB.region = b;
+    // Far from the origin a rounding step of the coordinates outgrows a small tolerance: the
+    // tolerance grows with the coordinates, so that points a few rounding steps apart are one.
+    double rounding = Magnitude(a, b) * std::numeric_limits<double>::epsilon();
+    ScopedTolerance scaled(std::fmax(KernelTol, RoundingSteps * rounding));
     RemoveTinyEdges(a);
     RemoveTinyEdges(b);
     SnapOuterLoops(a, b);
@@ -444,7 +467,7 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     SplitAgainst(setA, edgesB);
     SplitAgainst(setB, edgesA);
     {
-        LoweredTolerance lowered(0.01);
+        ScopedTolerance lowered(std::fmax(0.01 * KernelTol, rounding));
         Classify(setA, setB, edgesB);
         Classify(setB, setA, edgesA);
     }

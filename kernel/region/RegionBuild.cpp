@@ -1159,7 +1159,8 @@ KernelList* MakeNestEntries(const KernelList* loops)
         return entries;
     for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
         auto* loop = static_cast<LoopRecord*>(n->item);
-        if (!UpdateLoopClosed(loop))
+        // Open loops and loops thinner than the tolerance bound nothing.
+        if (!UpdateLoopClosed(loop) || LoopOrientation(loop) == LoopUnoriented)
             continue;
         auto* entry = static_cast<NestEntry*>(KernelAlloc(sizeof(NestEntry)));
         if (entry == nullptr)

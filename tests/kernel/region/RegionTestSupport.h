@@ -413,6 +413,8 @@ inline ::testing::AssertionResult ValidateRegion(const RegionRecord* region, dou
 {
     if (region == nullptr || region->loops == nullptr || region->loops->count == 0)
         return ::testing::AssertionFailure() << "region without loops";
+    if (!(RegionSignedArea(region) > 0.0))
+        return ::testing::AssertionFailure() << "region of area " << RegionSignedArea(region);
     int index = 0;
     for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next, ++index) {
         auto* loop = static_cast<LoopRecord*>(n->item);
@@ -423,6 +425,10 @@ inline ::testing::AssertionResult ValidateRegion(const RegionRecord* region, dou
             return valid << " (loop " << index << ")";
         if (!loop->closed)
             return ::testing::AssertionFailure() << "loop " << index << " of a region is open";
+        double sweep = 0.0;
+        const CurveRecord* only = static_cast<EdgeRecord*>(loop->edges->first->item)->curve;
+        if (loop->edges->count == 1 && !(only->kind == CurveKindArc && GetArcCurveSweep(only, &sweep) && std::fabs(sweep) >= 2.0 * M_PI - 1e-9))
+            return ::testing::AssertionFailure() << "loop " << index << " is one edge and no circle";
         int want = index == 0 ? LoopCounterClockwise : LoopClockwise;
         if (LoopOrientation(loop) != want)
             return ::testing::AssertionFailure() << "loop " << index << " runs the wrong way";
