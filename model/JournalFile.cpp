@@ -82,6 +82,7 @@ JournalOpen JournalFile::Open(const std::filesystem::path& path)
         }
     }
     fd_ = fd;
+    regular_ = S_ISREG(st.st_mode);
     return JournalOpen::Opened;
 }
 
@@ -90,6 +91,7 @@ void JournalFile::Close()
     Drop();
     if (fd_ >= 0) ::close(fd_); // releases the lock
     fd_ = -1;
+    regular_ = false;
 }
 
 bool JournalFile::Add(std::int32_t at, const UndoRecord& r)
@@ -107,12 +109,21 @@ bool JournalFile::Add(std::int32_t at, const UndoRecord& r)
 bool JournalFile::Flush()
 {
     if (buffer_.empty()) return true;
-    const bool written = WriteAll(fd_, buffer_.data(), buffer_.size(), OffsetOf(base_));
+    if (!WriteAll(fd_, buffer_.data(), buffer_.size(), OffsetOf(base_))) return false;
     Drop();
-    return written;
+    return true;
 }
 
 void JournalFile::Drop() { buffer_.clear(); }
+
+bool JournalFile::Truncate(std::int32_t records)
+{
+    if (fd_ < 0) return false;
+    if (!regular_) return true;
+    while (::ftruncate(fd_, OffsetOf(records)) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
 
 bool JournalFile::Read(std::int32_t n, UndoRecord& out) const
 {

@@ -41,12 +41,20 @@ public:
 
     // Gathers record r as record `at`: the first record gathered after a write or a Drop sets
     // where the block begins, each next one follows the one before. A full block is written at
-    // once; false when that write failed (everything gathered is then dropped).
+    // once; false when that write failed (what is gathered stays gathered until a Drop).
     bool Add(std::int32_t at, const UndoRecord& r);
-    // Writes what is gathered in one call; false when the write failed (it is then dropped).
+    // Writes what is gathered in one call; false when the write failed (it then stays gathered
+    // until a Drop).
     bool Flush();
     // Forgets what is gathered.
     void Drop();
+    // The records gathered and not written (UndoRecordSize bytes each, oldest first), and the
+    // record where they begin.
+    const std::vector<std::uint8_t>& Gathered() const { return buffer_; }
+    std::int32_t GatheredAt() const { return base_; }
+    // Cuts the file to its first `records` records, giving the disk space after them back (a
+    // device is left as it is); false when that failed.
+    bool Truncate(std::int32_t records);
 
     // Record n, gathered or written; false when it cannot be read.
     bool Read(std::int32_t n, UndoRecord& out) const;
@@ -85,6 +93,7 @@ private:
     const std::uint8_t* ReadBytes(std::int32_t n) const;
 
     int fd_ = -1;
+    bool regular_ = false;             // a plain file, which can be cut short
     std::int32_t base_ = 0;            // the record where the gathered block begins
     std::vector<std::uint8_t> buffer_; // the gathered records' bytes
     mutable std::vector<std::uint8_t> readBuffer_; // the block being walked

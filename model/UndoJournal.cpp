@@ -7,6 +7,7 @@
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 
+#include <algorithm>
 #include <climits>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr const char* kJournalWriteFailed =
     "作業ファイル（UNDO.DAT / REDO.DAT）に書き込めません。\n元に戻す記録を消去しました。";
+constexpr const char* kChangeRefused =
+    "作業ファイル（UNDO.DAT / REDO.DAT）に書き込めません。\n操作は取り消されました。";
 
 struct JournalFiles {
     JournalFile undo, redo;
@@ -21,8 +24,12 @@ struct JournalFiles {
     bool own = false; // files of this process alone (another holds the shared ones): removed at the end
     UndoJournalState s;
     std::int32_t groupStart = 0; // UndoCount when the group being recorded began
-    bool poisoned = false;       // a write of the group being recorded failed: drop the rest of it
+    bool poisoned = false;       // a write of the group being recorded failed: it is taken back at its end
     bool warned = false;         // the failure was reported; quiet until a group is written again
+    // The records of a failed group that the file does not hold (the block whose write failed and
+    // every record after it, oldest first); the file holds its records groupStart .. writtenEnd - 1.
+    std::vector<std::uint8_t> unwritten;
+    std::int32_t writtenEnd = 0;
 };
 
 JournalFiles g_journal;
@@ -45,60 +52,71 @@ void Warn()
     ShowWarning(kJournalWriteFailed);
 }
 
+// A change that was not carried out is reported every time.
+void WarnRefused()
+{
+    g_journal.warned = true;
+    ShowWarning(kChangeRefused);
+}
+
 void EmptyRedo()
 {
     g_journal.redo.Drop();
+    g_journal.redo.Truncate(0);
     g_journal.s.RedoCount = 0;
     g_journal.s.RedoGroupNo = 0;
     SetRedoButton(false);
+}
+
+void ForgetFailedGroup()
+{
+    g_journal.unwritten.clear();
+    g_journal.unwritten.shrink_to_fit();
+    g_journal.writtenEnd = 0;
+    g_journal.poisoned = false;
 }
 
 void EmptyJournal()
 {
     g_journal.undo.Drop();
     g_journal.redo.Drop();
+    g_journal.undo.Truncate(0);
+    g_journal.redo.Truncate(0);
     g_journal.s = UndoJournalState{};
     g_journal.groupStart = 0;
+    ForgetFailedGroup();
     SetUndoButton(false);
     SetRedoButton(false);
 }
 
-// The group being recorded is dropped: the journal is as it was before the group.
+// The group being recorded is dropped: the journal is as it was before the group, and the file
+// gives back the space the group took.
 void DropGroup()
 {
     g_journal.undo.Drop();
     g_journal.s.UndoCount = g_journal.groupStart;
+    g_journal.undo.Truncate(g_journal.groupStart);
     if (g_journal.s.UndoGroupNo == 0) SetUndoButton(false);
 }
 
-// A write of the group being recorded failed: the group is dropped, and so is the rest of it, so
-// that no half group remains; the user hears of it once.
-void GroupFailed()
-{
-    DropGroup();
-    g_journal.poisoned = true;
-    Warn();
-}
 
-// Writes the group being recorded and closes it when it holds records, so that undo and redo act
-// on whole groups. A write that fails drops the group (reported).
-void CommitGroup()
+// A write of the group being recorded failed: what the file does not hold of it is kept (with
+// `record` when it could not even be gathered), and every later record of the group is kept
+// beside it, so that the group's end can take the whole change back.
+void GroupFailed(const UndoRecord* record)
 {
-    if (g_journal.poisoned) {
-        g_journal.poisoned = false;
-        g_journal.groupStart = g_journal.s.UndoCount;
-        return;
+    JournalFiles& j = g_journal;
+    const std::vector<std::uint8_t>& gathered = j.undo.Gathered();
+    j.writtenEnd = gathered.empty() ? j.s.UndoCount : j.undo.GatheredAt();
+    j.unwritten.assign(gathered.begin(), gathered.end());
+    if (record) {
+        const std::size_t end = j.unwritten.size();
+        j.unwritten.resize(end + UndoRecordSize);
+        EncodeUndoRecordInto(*record, j.unwritten.data() + end);
     }
-    if (!g_journal.undo.Flush()) {
-        DropGroup();
-        Warn();
-        return;
-    }
-    if (g_journal.s.UndoCount > g_journal.groupStart) {
-        ++g_journal.s.UndoGroupNo;
-        g_journal.groupStart = g_journal.s.UndoCount;
-        g_journal.warned = false;
-    }
+    j.undo.Drop();
+    j.s.UndoCount = j.groupStart;
+    j.poisoned = true;
 }
 
 bool InStore(const DrawingModel& m, EntitySlot slot)
@@ -126,17 +144,27 @@ bool AddToGroup(std::uint8_t code, EntitySlot slot, EntityHeader header, const E
     return true;
 }
 
-// A command's record: the first one of a new group starts a new branch of history, so the
-// redo journal is emptied (redoing stale records over newer edits would destroy them).
+// A command's record, taken before or as the command changes the element. When the journal
+// cannot take it, the command goes on, but its whole group is taken back from the drawing at the
+// group's end (TakeBackFailedGroup).
 int PushCommandRecord(DrawingModel& m, int code, EntitySlot slot, EntityHeader header, const EntityBody& body,
                       bool enableButton)
 {
     if (!InStore(m, slot)) return 0;
-    if (g_journal.poisoned) return 1;
-    if (g_journal.s.UndoCount == g_journal.groupStart && (g_journal.s.RedoCount > 0 || g_journal.s.RedoGroupNo > 0))
-        EmptyRedo();
-    if (!AddToGroup(static_cast<std::uint8_t>(code), slot, header, body)) {
-        GroupFailed();
+    JournalFiles& j = g_journal;
+    const UndoRecord record{j.s.UndoGroupNo, static_cast<std::uint8_t>(code), slot, header, body};
+    if (j.poisoned) {
+        const std::size_t end = j.unwritten.size();
+        j.unwritten.resize(end + UndoRecordSize);
+        EncodeUndoRecordInto(record, j.unwritten.data() + end);
+        return 1;
+    }
+    if (j.s.UndoCount == INT32_MAX) {
+        GroupFailed(&record);
+        return 1;
+    }
+    if (!AddToGroup(record.code, slot, header, body)) {
+        GroupFailed(nullptr);
         return 1;
     }
     if (enableButton && !ScriptRunning()) SetUndoButton(true);
@@ -156,6 +184,79 @@ void SetElementDeleted(DrawingModel& m, EntitySlot s, bool deleted)
 }
 
 bool KnownCode(std::uint8_t c) { return c == 0 || c == 1 || c == 2 || c == 10 || c == 11 || c == 12; }
+
+// Takes a failed group back from drawing m, newest record first (so that a slot changed twice ends
+// in its oldest state), as an undo would; the slots it added at the end of the store go again.
+// The group is dropped, so drawing and journal are as they were before it; the page is redrawn
+// and the refusal reported.
+void TakeBackFailedGroup(DrawingModel& m)
+{
+    JournalFiles& j = g_journal;
+    std::vector<EntitySlot> added;
+    const auto revert = [&](const std::uint8_t* bytes) {
+        const UndoRecord r = DecodeUndoRecord(bytes);
+        if (!InStore(m, r.slot) || !KnownCode(r.code)) return;
+        const auto s = static_cast<std::size_t>(r.slot);
+        switch (r.code % 10) {
+        case 0:
+            SetElementDeleted(m, r.slot, true);
+            added.push_back(r.slot);
+            break;
+        case 1: SetElementDeleted(m, r.slot, false); break;
+        default:
+            m.EntityHeaders[s] = r.header;
+            m.EntityBodies[s] = r.body;
+            break;
+        }
+    };
+    for (std::size_t end = j.unwritten.size(); end >= UndoRecordSize; end -= UndoRecordSize)
+        revert(j.unwritten.data() + end - UndoRecordSize);
+    if (j.writtenEnd > j.groupStart) {
+        std::int32_t left = j.writtenEnd - j.groupStart, first = 0;
+        j.undo.WalkNewestGroup(j.writtenEnd, j.s.UndoGroupNo, [&](const std::uint8_t* bytes) {
+            if (left-- > 0) revert(bytes);
+        }, first);
+    }
+    // The slots the group added, with the rest of their chains, are taken off the end of the store.
+    if (!added.empty()) {
+        const EntitySlot floor = *std::min_element(added.begin(), added.end());
+        std::vector<bool> made(static_cast<std::size_t>(m.EntityCount - floor), false);
+        for (const EntitySlot a : added) {
+            const EntitySlot last =
+                IsChainKind(HeaderKind(m.EntityHeaders[static_cast<std::size_t>(a)])) ? ChainLast(m, a) : a;
+            for (EntitySlot t = a; t <= last && t < m.EntityCount; ++t) made[static_cast<std::size_t>(t - floor)] = true;
+        }
+        while (m.EntityCount > floor && made[static_cast<std::size_t>(m.EntityCount - 1 - floor)] &&
+               IsDeleted(m, m.EntityCount - 1))
+            --m.EntityCount;
+    }
+    ForgetFailedGroup();
+    DropGroup();
+    if (g_hooks.RedrawPage) g_hooks.RedrawPage(m);
+    WarnRefused();
+}
+
+// Writes the group being recorded and closes it when it holds records, so that undo and redo act
+// on whole groups; a group written after an undo starts a new branch of history, so the redo
+// journal is emptied (redoing stale records over newer edits would destroy them). False when the
+// group cannot be written whole: it waits to be taken back (SettleRefusedChange), with every record
+// after it.
+bool CommitGroup()
+{
+    JournalFiles& j = g_journal;
+    if (j.poisoned) return false;
+    if (!j.undo.Flush()) {
+        GroupFailed(nullptr);
+        return false;
+    }
+    if (j.s.UndoCount > j.groupStart) {
+        ++j.s.UndoGroupNo;
+        j.warned = false;
+        if (j.s.RedoCount > 0 || j.s.RedoGroupNo > 0) EmptyRedo();
+    }
+    j.groupStart = j.s.UndoCount;
+    return true;
+}
 
 // The newest complete group of the undo (redo = false) or redo journal.
 struct NewestGroup {
@@ -358,6 +459,9 @@ const std::filesystem::path& UndoJournalPath() { return g_journal.undoPath; }
 
 void CloseUndoJournal()
 {
+    // The shared files stay, empty: they give their space back as the program ends.
+    g_journal.undo.Truncate(0);
+    g_journal.redo.Truncate(0);
     g_journal.undo.Close();
     g_journal.redo.Close();
     if (g_journal.own) {
@@ -370,20 +474,32 @@ void CloseUndoJournal()
     g_journal.own = false;
     g_journal.s = UndoJournalState{};
     g_journal.groupStart = 0;
-    g_journal.poisoned = false;
+    ForgetFailedGroup();
     g_journal.warned = false;
 }
 
-void ResetUndo(DrawingModel&)
-{
-    EmptyJournal();
-    g_journal.poisoned = false;
-}
+void ResetUndo(DrawingModel&) { EmptyJournal(); }
+
+int g_commandSteps = 0; // command steps running (CommandStepScope)
+
+CommandStepScope::CommandStepScope() { ++g_commandSteps; }
+CommandStepScope::~CommandStepScope() { --g_commandSteps; }
+bool CommandStepScope::Active() { return g_commandSteps > 0; }
 
 void NextUndoGroup(DrawingModel& window)
 {
-    CommitGroup();
-    if (g_hooks.MarkModified) g_hooks.MarkModified(window);
+    if (CommitGroup()) {
+        if (g_hooks.MarkModified) g_hooks.MarkModified(window);
+    } else if (!CommandStepScope::Active()) {
+        SettleRefusedChange(window);
+    }
+}
+
+void SettleRefusedChange(DrawingModel& window)
+{
+    if (!g_journal.poisoned) return;
+    TakeBackFailedGroup(window);
+    g_journal.groupStart = g_journal.s.UndoCount;
 }
 
 int PushUndo(DrawingModel& window, int code, EntitySlot slot)
@@ -409,7 +525,11 @@ int PushRedo(DrawingModel& window, int code, EntitySlot slot)
     return 1;
 }
 
-UndoGroupWriter::UndoGroupWriter(DrawingModel& window) : window_(window) { CommitGroup(); }
+UndoGroupWriter::UndoGroupWriter(DrawingModel& window) : window_(window)
+{
+    // After a refused group nothing more of the command is recorded: this change is refused too.
+    failed_ = !CommitGroup();
+}
 
 UndoGroupWriter::~UndoGroupWriter()
 {
@@ -429,9 +549,7 @@ bool UndoGroupWriter::Commit()
     done_ = true;
     if (failed_ || !g_journal.undo.Flush()) {
         DropGroup();
-        // The command is not carried out: it is reported every time.
-        g_journal.warned = false;
-        Warn();
+        WarnRefused(); // the command is not carried out
         return false;
     }
     if (records_ == 0) return true;
@@ -447,7 +565,10 @@ bool UndoGroupWriter::Commit()
 // (or redone) and the rest stays a group of its own journal.
 void UndoGroup(DrawingModel& window)
 {
-    CommitGroup();
+    if (!CommitGroup()) {
+        SettleRefusedChange(window); // the open group is taken back: that is the undo
+        return;
+    }
     if (g_journal.s.UndoGroupNo == 0) {
         Services().Beep();
         return;
@@ -483,6 +604,10 @@ void UndoGroup(DrawingModel& window)
 
 void RedoGroup(DrawingModel& window)
 {
+    if (!CommitGroup()) {
+        SettleRefusedChange(window);
+        return;
+    }
     if (g_journal.s.RedoGroupNo == 0) {
         Services().Beep();
         return;
@@ -494,7 +619,6 @@ void RedoGroup(DrawingModel& window)
     }
     if (group.first == group.count) return;
 
-    CommitGroup();
     InverseRecords undo(g_journal.undo, g_journal.s.UndoCount, g_journal.s.UndoGroupNo);
     std::int32_t applied = group.count;
     const bool written = ApplyGroup(window, group, undo, applied);

@@ -8,10 +8,15 @@
 // The files are held under an exclusive lock: a process that finds them held by another on the same
 // data root keeps journal files of its own, named with its process id, and removes them at the end.
 // A group's records are gathered and written in blocks of about 1 MB, and read back the same way.
-// Every read and write is checked: a group whose write fails is dropped whole (the journal is as
-// it was before the group) with a warning, shown once until a group is written again; a failed
-// write of undo's or redo's inverse records empties the journal; a failed or short read abandons
-// that undo or redo and leaves the drawing untouched.
+// Every read and write is checked. A change whose records cannot all be written is refused, the
+// same way for every command: the command runs its step to the end, recording nothing more, and
+// then (SettleRefusedChange, called by the command engine after every command event) everything
+// it recorded since the last group written is taken back from the drawing record by record and
+// dropped, so drawing and journal are as they were before it, with a warning each time. A dropped group gives its disk space back (the
+// file is cut to where the group began), an emptied journal all of it, and the files are left
+// empty when the journal is closed. A failed write of undo's or redo's inverse records empties the
+// journal (warned once until a group is written again); a failed or short read abandons that undo
+// or redo and leaves the drawing untouched.
 #include "model/DrawingModel.h"
 
 #include <array>
@@ -80,23 +85,41 @@ bool OpenUndoJournal();
 // The same in a given folder, and with the two paths given (used by tests).
 bool OpenUndoJournal(const std::filesystem::path& workFolder);
 bool OpenUndoJournalFiles(const std::filesystem::path& undoPath, const std::filesystem::path& redoPath);
-// Closes the files, releasing their lock; files of this process's own are removed.
+// Empties and closes the files, releasing their lock; files of this process's own are removed.
 void CloseUndoJournal();
 // The undo file in use; empty while the journal is closed.
 const std::filesystem::path& UndoJournalPath();
 
 // Empties both journals and disables the Undo and Redo buttons.
 void ResetUndo(DrawingModel& window);
-// Closes the group being recorded (when it holds records) and marks the drawing modified.
+// Closes the group being recorded (when it holds records) and marks the drawing modified; a group
+// written after an undo empties the redo journal. A group that cannot be written whole is kept to
+// be taken back, and the drawing is not marked.
 void NextUndoGroup(DrawingModel& window);
-// Records the slot's current header and body under code; 1 when recorded, 0 for a slot outside
-// the store (-1). The first record of a new group empties the redo journal.
+// When a group could not be written: takes back from the window every change recorded since the
+// last group written (what was added at the end of the store goes again), redraws the page and
+// reports the refusal; nothing otherwise.
+void SettleRefusedChange(DrawingModel& window);
+// Held by the command engine while a command's step runs: a group that cannot be written is then
+// taken back when the step is done (a command may record, close its group and only then change
+// the element); outside any step NextUndoGroup takes it back at once.
+class CommandStepScope {
+public:
+    CommandStepScope();
+    ~CommandStepScope();
+    CommandStepScope(const CommandStepScope&) = delete;
+    CommandStepScope& operator=(const CommandStepScope&) = delete;
+    static bool Active();
+};
+// Records the slot's current header and body under code; 1 when recorded (or kept to be taken
+// back at the group's end when the journal cannot take it), 0 for a slot outside the store (-1).
 int PushUndo(DrawingModel& window, int code, EntitySlot slot);
 // As PushUndo with a header and body taken before the slot was changed; leaves UndoBtn alone.
 int PushUndoValues(DrawingModel& window, int code, EntitySlot slot, EntityHeader header, const EntityBody& body);
 // Records the slot's current state in the redo journal.
 int PushRedo(DrawingModel& window, int code, EntitySlot slot);
-// Undoes the last complete group / redoes the last undone one; each restarts the command.
+// Undoes the last complete group / redoes the last undone one; each restarts the command. A group
+// still open is closed first; when it has to be taken back, that is all they do.
 void UndoGroup(DrawingModel& window);
 void RedoGroup(DrawingModel& window);
 

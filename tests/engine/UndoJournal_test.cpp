@@ -377,18 +377,107 @@ TEST_F(UndoTest, AJournalThatCannotBeWrittenLeavesTheDrawingAsItIs)
     std::ofstream(blocker) << "x";
     EXPECT_FALSE(OpenUndoJournal(blocker / "WORK"));
 
+    AddLine(w, false, -5, 0, 5, 0); // drawn before
+    const Snapshot before(w);
     EntitySlot s = AddLine(w, false, 0, 0, 10, 0);
     AddLine(w, false, 5, 5, 10, 10);
-    const Snapshot before(w);
     EXPECT_EQ(PushUndo(w, UndoAddedMany, s), 1);
     EXPECT_EQ(PushUndo(w, UndoAddedMany, s + 1), 1);
     NextUndoGroup(w);
     ASSERT_EQ(f.user.services.messages.size(), 1u); // warned once for the whole group
     EXPECT_EQ(f.user.services.messages[0].caption, Settings().MessageCaption);
     EXPECT_FALSE(f.screen.undoEnabled);
+    EXPECT_TRUE(Snapshot(w) == before) << "the lines that could not be recorded are taken back";
     UndoGroup(w);
     EXPECT_TRUE(Snapshot(w) == before);
     EXPECT_EQ(UndoJournal().UndoCount, 0);
+}
+
+// A group whose records the undo file cannot take: a change, a deletion, an addition and the
+// changed element changed again. The group's end takes it all back (the added line goes from the
+// end of the store), reports it, and leaves both journals and the undo file as they were.
+TEST_F(UndoTest, AGroupThatCannotBeWrittenIsTakenBackWhole)
+{
+    const EntitySlot a = AddRecordedLine(0), b = AddRecordedLine(20);
+    AddRecordedLine(40);
+    UndoGroup(w); // the redo journal holds a group
+    const Snapshot before(w);
+    const UndoJournalState journal = UndoJournal();
+    auto undoBytes = FileBytes(undoFile);
+    const auto redoBytes = FileBytes(redoFile);
+    const int redraws = f.screen.redraws;
+    {
+        FileSizeLimit full(static_cast<std::size_t>(journal.UndoCount) * UndoRecordSize + 40);
+        PushUndo(w, UndoChanged, a);
+        SetBodyDouble(w.EntityBodies[static_cast<std::size_t>(a)], 0, 99);
+        PushUndo(w, UndoDeleted, b);
+        SetDeleted(w, b);
+        PushUndo(w, UndoAdded, AddLine(w, false, 1, 1, 2, 2));
+        PushUndo(w, UndoChanged, a);
+        SetBodyDouble(w.EntityBodies[static_cast<std::size_t>(a)], 0, 77);
+        NextUndoGroup(w);
+    }
+    EXPECT_TRUE(Snapshot(w) == before);
+    ASSERT_EQ(f.user.services.messages.size(), 1u);
+    EXPECT_NE(f.user.services.messages[0].text.find("操作は取り消されました。"), std::string::npos);
+    EXPECT_GT(f.screen.redraws, redraws);
+    EXPECT_EQ(UndoJournal().UndoGroupNo, journal.UndoGroupNo);
+    EXPECT_EQ(UndoJournal().UndoCount, journal.UndoCount);
+    EXPECT_EQ(UndoJournal().RedoGroupNo, journal.RedoGroupNo);
+    // The undo file is cut to the records in force (the undone group's record went with the rest).
+    undoBytes.resize(static_cast<std::size_t>(journal.UndoCount) * UndoRecordSize);
+    EXPECT_EQ(FileBytes(undoFile), undoBytes);
+    EXPECT_EQ(FileBytes(redoFile), redoBytes);
+    RedoGroup(w);
+    EXPECT_FALSE(IsDeleted(w, 2));
+}
+
+// A group of more than one block whose second block cannot be written: the first block is read
+// back from the file to take the group back, and the file is cut to where the group began.
+TEST_F(UndoTest, ALargeGroupThatFailsAfterItsFirstBlockIsTakenBackAndGivesItsSpaceBack)
+{
+    constexpr int kRecords = JournalBlockRecords + 500;
+    for (int i = 0; i < 10; ++i) AddLine(w, false, i, 0, i, 5);
+    AddRecordedLine(-10);
+    const Snapshot before(w);
+    {
+        FileSizeLimit full((1 + JournalBlockRecords) * UndoRecordSize + 40);
+        for (int i = 0; i < kRecords; ++i) {
+            // Each line changed again and again, the last ones deleted too.
+            PushUndo(w, UndoChangedMany, i % 10);
+            SetBodyDouble(w.EntityBodies[static_cast<std::size_t>(i % 10)], 0, i);
+            if (i >= kRecords - 3) {
+                PushUndo(w, UndoDeletedMany, i % 10);
+                SetDeleted(w, i % 10);
+            }
+        }
+        NextUndoGroup(w);
+    }
+    EXPECT_TRUE(Snapshot(w) == before);
+    EXPECT_EQ(f.user.services.messages.size(), 1u);
+    EXPECT_EQ(UndoJournal().UndoCount, 1);
+    EXPECT_EQ(fs::file_size(undoFile), UndoRecordSize);
+    AddRecordedLine(30); // the next group is written where the dropped one began
+    EXPECT_EQ(fs::file_size(undoFile), 2 * UndoRecordSize);
+}
+
+// The journal files are left empty when the journal closes (the program ends), and an emptied
+// journal gives the space back at once.
+TEST_F(UndoTest, TheFilesAreEmptiedWhenTheJournalClosesOrIsEmptied)
+{
+    AddRecordedLine(0);
+    AddRecordedLine(20);
+    UndoGroup(w);
+    EXPECT_EQ(fs::file_size(undoFile), 2 * UndoRecordSize);
+    EXPECT_EQ(fs::file_size(redoFile), UndoRecordSize);
+    ResetUndo(w);
+    EXPECT_EQ(fs::file_size(undoFile), 0u);
+    EXPECT_EQ(fs::file_size(redoFile), 0u);
+    AddRecordedLine(40);
+    UndoGroup(w);
+    CloseUndoJournal();
+    EXPECT_EQ(fs::file_size(undoFile), 0u);
+    EXPECT_EQ(fs::file_size(redoFile), 0u);
 }
 
 TEST_F(UndoTest, AShortReadAbandonsTheUndo)
