@@ -55,4 +55,50 @@ void BM_PreviewDxfHugeText(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewDxfHugeText)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// A DXF file of n lines, each on layer 0.
+struct ManyLinesFile {
+    bench::TempFolder folder;
+    std::string path;
+
+    explicit ManyLinesFile(long n) : path((folder.Path() / "LINES.DXF").string())
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+        for (long i = 0; i < n; ++i) {
+            const long x = i % 1000, y = i / 1000;
+            out << "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" << x << "\r\n 20\r\n" << y << "\r\n 11\r\n" << x + 0.5
+                << "\r\n 21\r\n" << y + 0.5 << "\r\n";
+        }
+        out << "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    }
+};
+
+// The open dialog's preview of a DXF file of 250,000 to 1,000,000 lines: its time beside a raw
+// read() of the file, and the peak memory it adds. Linear growth keeps ratio_to_raw and the
+// time per line alike at every size.
+void BM_PreviewDxfManyLines(benchmark::State& state)
+{
+    const long n = state.range(0);
+    const ManyLinesFile file(n);
+    double raw = 0.0, preview = 0.0, peak = 0.0;
+    for (auto _ : state) {
+        raw += bench::RawReadSeconds(file.path);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = bench::StatusKilobytes("VmRSS:");
+        const auto t0 = std::chrono::steady_clock::now();
+        CADPanel panel;
+        if (!panel.ReadDXF(file.path).empty() || panel.RecordLength() != n) state.SkipWithError("preview failed");
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(t);
+        preview += t;
+        peak = std::max(peak, 1024.0 * static_cast<double>(bench::StatusKilobytes("VmHWM:") - before));
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["raw_read_ms"] = raw * 1000.0 / iterations;
+    state.counters["ratio_to_raw"] = preview / raw;
+    state.counters["ns_per_line"] = preview * 1e9 / iterations / static_cast<double>(n);
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_PreviewDxfManyLines)->Arg(250'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
 } // namespace

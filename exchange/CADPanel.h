@@ -79,6 +79,11 @@ struct TDrawBase {
     std::uint8_t Arrow1 = 0, Arrow2 = 0; // etDimR, etDimRin, etDimCf, arrows, balloon: Arrow1
 };
 
+// What the preview holds at most, so that the open dialog's memory stays bounded (a few hundred MB
+// at the very most) whatever the file: a larger file previews its first part.
+inline constexpr std::size_t kPreviewMaxRecords = std::size_t{1} << 20; // records, lists, layers
+inline constexpr std::size_t kPreviewMaxPoints = std::size_t{1} << 22;  // points, and points of all lists
+
 // The DXF colour palette: TColor of a DXF colour number; 255 (pure red) outside 0..255.
 TColor DxfPaletteColor(int number);
 // The pen style of a DXF line-type name (searched in the upper-cased name, first match winning).
@@ -142,11 +147,13 @@ public:
     void AddBaln(double x1, double y1, double x2, double y2, double radius, int arrow, TColor color,
                  const std::string& text, const std::string& layer);
 
-    // A new record (its index), or -1 when the store cannot grow (nothing is added).
+    // A new record (its index), or -1 when the store cannot grow or holds kPreviewMaxRecords
+    // (nothing is added).
     std::int32_t AddDBase();
-    // A new point (its index), or -1 when the pool cannot grow.
+    // A new point (its index), or -1 when the pool cannot grow or holds kPreviewMaxPoints.
     std::int32_t CreatePoint(double x, double y);
-    // A new list of points[0..high] (its index), or -1 when the pool cannot grow.
+    // A new list of points[0..high] (its index), or -1 when the pool cannot grow or the lists
+    // would hold more than kPreviewMaxPoints points.
     std::int32_t CreateMultiPoint(const TArrayDPoint& points, int high);
     void GetPoint(std::int32_t index, TDPoint& point) const;
     void GetPoint(std::int32_t index, double& x, double& y) const;
@@ -293,6 +300,7 @@ private:
     std::vector<TDrawBase> FDrawBase;
     std::vector<TDPoint> FPoints;
     std::vector<TArrayDPoint> FPointLists;
+    std::size_t FListPoints = 0; // the points of all lists
     std::vector<std::string> FLayers;
     DimMetrics FDim;
     // Drawing state of one paint.

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr std::size_t kGrowth = 10000;
-
-// Appends to a pool, growing it by kGrowth entries at a time; false when it cannot grow (the
+// Appends to a pool, doubling its room when it is full (so that a file's records are added in
+// linear time) but never beyond limit entries; false when the pool is full or cannot grow (the
 // record or point is then simply not added).
-template <typename T> bool Append(std::vector<T>& pool, T value)
+template <typename T> bool Append(std::vector<T>& pool, T value, std::size_t limit)
 {
+    if (pool.size() >= limit) return false;
     try {
-        if (pool.size() == pool.capacity()) pool.reserve(pool.size() + kGrowth);
+        if (pool.size() == pool.capacity()) pool.reserve(std::min(limit, std::max<std::size_t>(1024, pool.size() * 2)));
         pool.push_back(std::move(value));
         return true;
     } catch (const std::bad_alloc&) {
@@ -49,26 +49,28 @@ CADPanel::CADPanel() { SetDimScale(1.0); }
 
 std::int32_t CADPanel::AddDBase()
 {
-    if (FDrawBase.size() >= 0x7FFFFFFF || !Append(FDrawBase, TDrawBase{})) return -1;
+    if (!Append(FDrawBase, TDrawBase{}, kPreviewMaxRecords)) return -1;
     return static_cast<std::int32_t>(FDrawBase.size() - 1);
 }
 
 std::int32_t CADPanel::CreatePoint(double x, double y)
 {
-    if (FPoints.size() >= 0x7FFFFFFF || !Append(FPoints, TDPoint{x, y})) return -1;
+    if (!Append(FPoints, TDPoint{x, y}, kPreviewMaxPoints)) return -1;
     return static_cast<std::int32_t>(FPoints.size() - 1);
 }
 
 std::int32_t CADPanel::CreateMultiPoint(const TArrayDPoint& points, int high)
 {
     TArrayDPoint list;
+    const std::size_t n = high < 0 ? 0 : std::min(points.size(), static_cast<std::size_t>(high) + 1);
+    if (n > kPreviewMaxPoints - FListPoints) return -1;
     try {
-        const std::size_t n = high < 0 ? 0 : std::min(points.size(), static_cast<std::size_t>(high) + 1);
         list.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    if (FPointLists.size() >= 0x7FFFFFFF || !Append(FPointLists, std::move(list))) return -1;
+    if (!Append(FPointLists, std::move(list), kPreviewMaxRecords)) return -1;
+    FListPoints += n;
     return static_cast<std::int32_t>(FPointLists.size() - 1);
 }
 
@@ -91,7 +93,7 @@ std::int32_t CADPanel::AddLayer(const std::string& name)
 {
     const auto it = std::find(FLayers.begin(), FLayers.end(), name);
     if (it != FLayers.end()) return static_cast<std::int32_t>(it - FLayers.begin());
-    if (!Append(FLayers, name)) return 0;
+    if (!Append(FLayers, name, kPreviewMaxRecords)) return 0;
     return static_cast<std::int32_t>(FLayers.size() - 1);
 }
 
@@ -108,6 +110,8 @@ void CADPanel::Clear()
     FPoints.clear();
     FPoints.shrink_to_fit();
     FPointLists.clear();
+    FPointLists.shrink_to_fit();
+    FListPoints = 0;
     FLayers.clear();
 }
 

@@ -10,6 +10,7 @@
 #include "view/PenSteps.h"
 #include "view/Pens.h"
 #include "view/SymbolFile.h"
+#include "view/SymbolFileCache.h"
 #include "view/TextDrawing.h"
 #include "view/Transforms.h"
 
@@ -899,7 +900,8 @@ int DrawHatchChain(DrawingView& view, EntitySlot& slot)
 int DrawSymbol(DrawingView& view, std::int32_t nameIndex, Rgb colour, double x, double y, double angle, double scale)
 {
     const std::string& name = GetString(view, nameIndex);
-    const SymbolFileContents file = ReadSymbolFile(SymbolPath(name));
+    const std::shared_ptr<const SymbolFileContents> cached = CachedSymbolFile(SymbolPath(name));
+    const SymbolFileContents& file = *cached;
     auto drawName = [&] {
         if (view.canvas) view.canvas->SetPen(colour, PenStyle::Solid, view.canvas->PenWidth());
         DrawEntityText(view, false, name, x, y, 0.0, 1.0);

@@ -358,3 +358,25 @@ TEST_F(PreviewDrawing, SymbolLineTypesOfBothVersions)
 }
 
 } // namespace
+
+// The preview holds a bounded number of records and points: past the bound nothing more is added
+// and what is held stays.
+TEST(PreviewStore, RecordsAndPointsStopAtTheirBound)
+{
+    CADPanel panel;
+    for (std::size_t i = 0; i < kPreviewMaxRecords; ++i) ASSERT_GE(panel.AddDBase(), 0);
+    EXPECT_EQ(panel.AddDBase(), -1);
+    EXPECT_EQ(static_cast<std::size_t>(panel.RecordLength()), kPreviewMaxRecords);
+    for (std::size_t i = 0; i < kPreviewMaxPoints; ++i) ASSERT_GE(panel.CreatePoint(1, 2), 0);
+    EXPECT_EQ(panel.CreatePoint(3, 4), -1);
+    double x = 0, y = 0;
+    panel.GetPoint(static_cast<std::int32_t>(kPreviewMaxPoints - 1), x, y);
+    EXPECT_EQ(x, 1);
+
+    const TArrayDPoint big(kPreviewMaxPoints / 2 + 1, TDPoint{0, 0});
+    EXPECT_GE(panel.CreateMultiPoint(big, static_cast<int>(big.size()) - 1), 0);
+    EXPECT_EQ(panel.CreateMultiPoint(big, static_cast<int>(big.size()) - 1), -1) << "the lists' points are bounded too";
+    EXPECT_GE(panel.CreateMultiPoint(big, 9), 0);
+    panel.Clear();
+    EXPECT_GE(panel.CreateMultiPoint(big, static_cast<int>(big.size()) - 1), 0);
+}

@@ -5,9 +5,12 @@
 #include "core/Settings.h"
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
+#include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 #include "tests/support/ReplayFixture.h"
+#include "tests/support/SymbolBytes.h"
 #include "tools/replay/Transcript.h"
+#include "view/SymbolFileCache.h"
 
 #include <gtest/gtest.h>
 
@@ -310,3 +313,21 @@ TEST(Replay, FailuresNameTheirLine)
 }
 
 } // namespace
+
+// A page of forty placed symbols of one file reads that file once, however often it is redrawn,
+// until the file changes.
+TEST(ReplaySymbols, ARedrawReadsEachSymbolFileOnce)
+{
+    ReplayFixture r;
+    const std::filesystem::path folder = ProgramFolder(Folder::Symbol);
+    std::filesystem::create_directories(folder);
+    Bytes file = V1Header();
+    file << Record(0x01, 0, {0, 0, 4, 0, 0});
+    StoreBytes(folder / "BOLT.ZRS", file);
+    std::string script = "view 0 0 1\n";
+    for (int i = 0; i < 40; ++i) script += "add symbol BOLT.ZRS " + std::to_string(i * 5) + " 0 0 1\n";
+    r.Run(script);
+    const long reads = SymbolFileReads();
+    r.Run("redraw\nredraw\nredraw");
+    EXPECT_LE(SymbolFileReads(), reads + 1);
+}
