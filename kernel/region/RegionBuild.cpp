@@ -1160,14 +1160,17 @@ KernelList* MakeNestEntries(const KernelList* loops)
     for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
         auto* loop = static_cast<LoopRecord*>(n->item);
         // Open loops and loops thinner than the tolerance bound nothing.
-        if (!UpdateLoopClosed(loop) || LoopOrientation(loop) == LoopUnoriented)
+        if (!UpdateLoopClosed(loop))
+            continue;
+        int orientation = LoopOrientation(loop);
+        if (orientation == LoopUnoriented)
             continue;
         auto* entry = static_cast<NestEntry*>(KernelAlloc(sizeof(NestEntry)));
         if (entry == nullptr)
             continue;
         entry->loop = loop;
         entry->x = LoopRightmostPoint(loop, &entry->position);
-        entry->ccw = LoopOrientation(loop) == LoopCounterClockwise ? 1 : 0;
+        entry->ccw = orientation == LoopCounterClockwise ? 1 : 0;
         entry->topLevel = 0;
         entry->area = LoopSignedArea(loop);
         if (AppendItem(entries, entry) == nullptr)
