@@ -316,7 +316,7 @@ public:
         for (const Entry& entry : entries_)
             ends += entry.ends ? 2 : 0;
         size_t slots = 16;
-        while (slots < 2 * ends)
+        while (slots < ends + ends / 4 + 1)
             slots *= 2;
         slots_.assign(slots, Slot{0, 0, -1});
         endEntry_.reserve(ends);
