@@ -1,6 +1,6 @@
 // Contours that touch at shared vertices: regions built from their records and Booleans of them
 // give the same areas, region counts and point locations whatever the order and direction of the
-// records.
+// records, at the initial tolerance and at the one pocket milling sets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,26 +99,29 @@ void ForEachOrder(size_t n, Visit visit)
 
 TEST_F(Touching, RegionsAreTheSameInEveryRecordOrder)
 {
-    for (const TouchCase& c : BuildCases()) {
-        SCOPED_TRACE(c.name);
-        int failures = 0;
-        ForEachOrder(c.records.size(), [&](const std::vector<int>& order, int round) {
-            if (failures > 3)
-                return;
-            KernelList* regions = Build(Ordered(c.records, order, round));
-            bool good = GetListCount(regions) == c.regions && std::fabs(RegionListArea(regions) - c.area) < 1e-9 * c.area &&
-                        ValidateRegions(regions);
-            for (const Probe& p : c.probes)
-                good = good && PointInRegionList(regions, p.point) == p.code;
-            if (!good) {
-                ++failures;
-                ADD_FAILURE() << "round " << round << ": " << GetListCount(regions) << " regions of area " << RegionListArea(regions);
-            }
-            FreeListAndItems(regions, FreeRegion);
-            regionLists.pop_back();
-            FreeListAndItems(curveLists.back(), FreeCurve);
-            curveLists.pop_back();
-        });
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        for (const TouchCase& c : BuildCases()) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(tol));
+            int failures = 0;
+            ForEachOrder(c.records.size(), [&](const std::vector<int>& order, int round) {
+                if (failures > 3)
+                    return;
+                KernelList* regions = Build(Ordered(c.records, order, round));
+                bool good = GetListCount(regions) == c.regions && std::fabs(RegionListArea(regions) - c.area) < 1e-9 * c.area &&
+                            ValidateRegions(regions);
+                for (const Probe& p : c.probes)
+                    good = good && PointInRegionList(regions, p.point) == p.code;
+                if (!good) {
+                    ++failures;
+                    ADD_FAILURE() << "round " << round << ": " << GetListCount(regions) << " regions of area " << RegionListArea(regions);
+                }
+                FreeListAndItems(regions, FreeRegion);
+                regionLists.pop_back();
+                FreeListAndItems(curveLists.back(), FreeCurve);
+                curveLists.pop_back();
+            });
+        }
     }
 }
 
@@ -152,27 +155,30 @@ std::vector<BooleanTouchCase> BooleanCases()
 
 TEST_F(Touching, BooleansAreTheSameInEveryRecordOrder)
 {
-    for (const BooleanTouchCase& c : BooleanCases()) {
-        SCOPED_TRACE(c.name);
-        int failures = 0;
-        // Every order of A's records against B's in a few orders, or random orders of both.
-        std::mt19937 random(3);
-        ForEachOrder(c.a.size(), [&](const std::vector<int>& orderA, int round) {
-            if (failures > 3 || (c.a.size() > 7 && round >= 200))
-                return;
-            std::vector<int> orderB(c.b.size());
-            std::iota(orderB.begin(), orderB.end(), 0);
-            std::shuffle(orderB.begin(), orderB.end(), random);
-            KernelList* la = Build(Ordered(c.a, orderA, round));
-            KernelList* lb = Build(Ordered(c.b, orderB, round + 1));
-            ASSERT_EQ(GetListCount(la), 1);
-            ASSERT_EQ(GetListCount(lb), 1);
-            KernelList* out = c.operation(static_cast<RegionRecord*>(la->first->item), static_cast<RegionRecord*>(lb->first->item), Regions());
-            if (GetListCount(out) != c.regions || std::fabs(RegionListArea(out) - c.area) > 1e-9 * c.area || !ValidateRegions(out)) {
-                ++failures;
-                ADD_FAILURE() << "round " << round << ": " << GetListCount(out) << " regions of area " << RegionListArea(out);
-            }
-        });
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        for (const BooleanTouchCase& c : BooleanCases()) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(tol));
+            int failures = 0;
+            // Every order of A's records against B's in a few orders, or random orders of both.
+            std::mt19937 random(3);
+            ForEachOrder(c.a.size(), [&](const std::vector<int>& orderA, int round) {
+                if (failures > 3 || (c.a.size() > 7 && round >= 200))
+                    return;
+                std::vector<int> orderB(c.b.size());
+                std::iota(orderB.begin(), orderB.end(), 0);
+                std::shuffle(orderB.begin(), orderB.end(), random);
+                KernelList* la = Build(Ordered(c.a, orderA, round));
+                KernelList* lb = Build(Ordered(c.b, orderB, round + 1));
+                ASSERT_EQ(GetListCount(la), 1);
+                ASSERT_EQ(GetListCount(lb), 1);
+                KernelList* out = c.operation(static_cast<RegionRecord*>(la->first->item), static_cast<RegionRecord*>(lb->first->item), Regions());
+                if (GetListCount(out) != c.regions || std::fabs(RegionListArea(out) - c.area) > 1e-9 * c.area || !ValidateRegions(out)) {
+                    ++failures;
+                    ADD_FAILURE() << "round " << round << ": " << GetListCount(out) << " regions of area " << RegionListArea(out);
+                }
+            });
+        }
     }
 }
 
