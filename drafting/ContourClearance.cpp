@@ -15,7 +15,6 @@ struct Point {
 };
 
 bool IsClearanceLine(const ContourRecord& r) { return r.kind == ContourLine; }
-bool IsArc(const ContourRecord& r) { return r.kind == ContourArcCw || r.kind == ContourArcCcw; }
 
 Point ArcPoint(const ContourRecord& arc, double angle)
 {
@@ -115,7 +114,7 @@ int RayCrossings(const ContourRecord& r, double px, double py)
         const double s = ClearanceCross(r.g1 - px, r.g2 - py, dx, dy) / denominator;
         return t > 0 && s >= 0 && s < 1 ? 1 : 0;
     }
-    if (!IsArc(r)) return 0;
+    if (!IsContourArc(r)) return 0;
     const double fx = px - r.g1, fy = py - r.g2;
     const double b = fx * dx + fy * dy;
     const double discriminant = b * b - (fx * fx + fy * fy - r.g3 * r.g3);
@@ -131,16 +130,16 @@ int RayCrossings(const ContourRecord& r, double px, double py)
 double RecordDistance(const ContourRecord& a, const ContourRecord& b)
 {
     if (IsClearanceLine(a) && IsClearanceLine(b)) return LineLine(a, b);
-    if (IsClearanceLine(a) && IsArc(b)) return LineArc(a, b);
-    if (IsArc(a) && IsClearanceLine(b)) return LineArc(b, a);
-    if (IsArc(a) && IsArc(b)) return ArcArc(a, b);
+    if (IsClearanceLine(a) && IsContourArc(b)) return LineArc(a, b);
+    if (IsContourArc(a) && IsClearanceLine(b)) return LineArc(b, a);
+    if (IsContourArc(a) && IsContourArc(b)) return ArcArc(a, b);
     return kFarAway;
 }
 
 double PointRecordDistance(const ContourRecord& r, double x, double y)
 {
     if (IsClearanceLine(r)) return SegmentDistance(r, {x, y});
-    if (IsArc(r)) return ArcDistance(r, {x, y});
+    if (IsContourArc(r)) return ArcDistance(r, {x, y});
     return kFarAway;
 }
 

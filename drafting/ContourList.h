@@ -36,6 +36,8 @@ struct ContourRecord {
     double g1 = 0.0, g2 = 0.0, g3 = 0.0, g4 = 0.0, g5 = 0.0;
     friend bool operator==(const ContourRecord&, const ContourRecord&) = default;
 };
+// True for an arc travelled either way.
+inline bool IsContourArc(const ContourRecord& r) { return r.kind == ContourArcCw || r.kind == ContourArcCcw; }
 
 inline constexpr int ContourCapacity = 10000;   // records of ContourElements
 inline constexpr int ContourTraceLimit = 9999;  // a trace stops here, so that one record can be appended

@@ -10,7 +10,7 @@
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
-#include "cam/OutlineChecks.h"
+#include "drafting/OutlineChecks.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 

@@ -12,7 +12,7 @@
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
 #include "cam/NcWords.h"
-#include "cam/OutlineChecks.h"
+#include "drafting/OutlineChecks.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 

@@ -15,7 +15,7 @@
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
 #include "platform/base/UserServices.h"
-#include "cam/OutlineChecks.h"
+#include "drafting/OutlineChecks.h"
 #include "cam/CamPrompts.h"
 #include "cam/TrackFile.h"
 

@@ -14,7 +14,7 @@
 #include "model/EntityStore.h"
 #include "platform/base/UserServices.h"
 #include "view/Colours.h"
-#include "cam/OutlineChecks.h"
+#include "drafting/OutlineChecks.h"
 
 #include <span>
 

@@ -9,14 +9,13 @@
 
 namespace {
 
-bool IsArc(const ContourRecord& r) { return r.kind == ContourArcCw || r.kind == ContourArcCcw; }
 
 // Lines with the same four coordinates in the same order; arcs, either way round, with the same
 // centre, radius and angles.
 bool Duplicates(const ContourRecord& a, const ContourRecord& b)
 {
     const bool lines = a.kind == ContourLine && b.kind == ContourLine;
-    if (!lines && !(IsArc(a) && IsArc(b))) return false;
+    if (!lines && !(IsContourArc(a) && IsContourArc(b))) return false;
     return a.g1 == b.g1 && a.g2 == b.g2 && a.g3 == b.g3 && a.g4 == b.g4 && (lines || a.g5 == b.g5);
 }
 

@@ -11,7 +11,7 @@
 #include "model/Geometry.h"
 #include "cam/ApproachPoints.h"
 #include "cam/CamOperations.h"
-#include "cam/OutlineChecks.h"
+#include "drafting/OutlineChecks.h"
 #include "wirecut/CircleOperations.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"

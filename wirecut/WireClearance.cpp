@@ -20,7 +20,6 @@ constexpr double kLeftInCorner = 2;
 // At most this many wire places are tried along a whole outline.
 constexpr double kMostPlaces = 200000;
 
-bool IsArc(const ContourRecord& r) { return r.kind == ContourArcCw || r.kind == ContourArcCcw; }
 
 WorldPoint Along(double x, double y, double ux, double uy, double d) { return {x + d * ux, y + d * uy}; }
 
@@ -47,7 +46,7 @@ Station StationOf(const ContourRecord& r, double t)
 BoundingBox BoxOf(const ContourRecord& r)
 {
     BoundingBox b{std::min(r.g1, r.g3), std::min(r.g2, r.g4), std::max(r.g1, r.g3), std::max(r.g2, r.g4)};
-    if (!IsArc(r)) return b;
+    if (!IsContourArc(r)) return b;
     const auto grow = [&](double x, double y) {
         b.xmin = std::min(b.xmin, x);
         b.ymin = std::min(b.ymin, y);
@@ -87,7 +86,7 @@ WorldPoint ArcPoint(const ContourRecord& arc, double angle)
 double PointRecordDistance(const ContourRecord& r, WorldPoint p)
 {
     if (r.kind == ContourLine) return PointSegmentDistance(r.g1, r.g2, r.g3, r.g4, p);
-    if (IsArc(r)) return ArcPointDistance(r.g1, r.g2, r.g3, r.g4, r.g5, p.x, p.y);
+    if (IsContourArc(r)) return ArcPointDistance(r.g1, r.g2, r.g3, r.g4, r.g5, p.x, p.y);
     return 1e300;
 }
 
@@ -105,7 +104,7 @@ double SegmentRecordDistance(WorldPoint a, WorldPoint b, const ContourRecord& r)
         if (((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0)) && ((d3 < 0 && d4 > 0) || (d3 > 0 && d4 < 0))) return 0;
         return std::min({toWay({r.g1, r.g2}), toWay({r.g3, r.g4}), PointRecordDistance(r, a), PointRecordDistance(r, b)});
     }
-    if (!IsArc(r)) return 1e300;
+    if (!IsContourArc(r)) return 1e300;
     // Where the line through a and b meets the circle, within the segment and the arc.
     const double fx = a.x - r.g1, fy = a.y - r.g2, s = ex * ex + ey * ey;
     if (s > 0) {
@@ -199,7 +198,7 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
     for (const ContourRecord& r : outline) {
         // A concave arc (its centre on the wire's side) the wire does not fit in.
         const bool concave = (r.kind == ContourArcCcw) == left;
-        if (IsArc(r) && concave && r.g3 <= offset + kSlack) return WireFault::ArcTooSmall;
+        if (IsContourArc(r) && concave && r.g3 <= offset + kSlack) return WireFault::ArcTooSmall;
         perimeter += RecordLength(r);
     }
     // Stations along the outline in travel order, each with the wire's place beside it and whether
@@ -210,7 +209,7 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
     std::vector<WorldPoint> at, place;
     std::vector<char> fits;
     for (const ContourRecord& r : outline) {
-        if (r.kind != ContourLine && !IsArc(r)) continue;
+        if (r.kind != ContourLine && !IsContourArc(r)) continue;
         const int pieces = std::max(2, static_cast<int>(std::ceil(RecordLength(r) / step)));
         for (int i = 0; i <= pieces; ++i) {
             const Station s = StationOf(r, static_cast<double>(i) / pieces);

@@ -1,4 +1,4 @@
-#include "cam/OutlineChecks.h"
+#include "drafting/OutlineChecks.h"
 
 #include "drafting/ContourClearance.h"
 #include "model/Geometry.h"
@@ -30,8 +30,7 @@ Vec Left(Vec a) { return {-a.y, a.x}; }
 Vec At(WorldPoint p) { return {p.x, p.y}; }
 
 bool IsLine(const ContourRecord& r) { return r.kind == ContourLine; }
-bool IsArc(const ContourRecord& r) { return r.kind == ContourArcCw || r.kind == ContourArcCcw; }
-bool IsCut(const ContourRecord& r) { return IsLine(r) || IsArc(r); }
+bool IsCut(const ContourRecord& r) { return IsLine(r) || IsContourArc(r); }
 
 Vec StartOf(const ContourRecord& r) { return At(RecordStart(r)); }
 Vec EndOf(const ContourRecord& r) { return At(RecordEnd(r)); }
@@ -58,7 +57,7 @@ Box BoxOf(const ContourRecord& r)
 {
     const Vec s = StartOf(r), e = EndOf(r);
     Box b{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)};
-    if (!IsArc(r)) return b;
+    if (!IsContourArc(r)) return b;
     // The arc's extremes along the axes that lie within its range.
     for (int k = 0; k < 4; ++k) {
         const double a = k * kHalfPi;

@@ -1,6 +1,6 @@
 // The checks of a traced outline before it is cut: short records folded away, outlines that touch
 // or cross themselves, and paths the cutter compensation cannot follow.
-#include "cam/OutlineChecks.h"
+#include "drafting/OutlineChecks.h"
 
 #include "drafting/ContourClearance.h"
 #include "model/Geometry.h"
