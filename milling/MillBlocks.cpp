@@ -47,16 +47,7 @@ void ThirtyDegreeTrack(DrawingWindow& w, const LeadArc& arc, double px, double p
 // arc's centre; an arc whose ends print alike as ArcMotionWord writes it, or nothing (empty).
 std::string LeadArcLine(DrawingWindow& w, const LeadArc& arc, double fx, double fy, double tx, double ty)
 {
-    NcArcMove move;
-    move.sx = fx;
-    move.sy = fy;
-    move.ex = tx;
-    move.ey = ty;
-    move.cx = arc.cx;
-    move.cy = arc.cy;
-    move.radius = arc.radius;
-    move.sweep = kPi / 6;
-    move.clockwise = !arc.counterClockwise;
+    const NcArcMove move{fx, fy, tx, ty, arc.cx, arc.cy, arc.radius, kPi / 6, !arc.counterClockwise};
     ModalMark mark = ModalMark::None;
     return ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
 }
@@ -151,16 +142,7 @@ void ElementLine(DrawingWindow& w, MillNcSink& sink, ElementCursor& c, const Con
         const double angle = r.kind == 2 ? r.g4 : r.g5;
         ex = r.g1 + r.g3 * std::cos(angle);
         ey = r.g2 + r.g3 * std::sin(angle);
-        NcArcMove move;
-        move.sx = c.x;
-        move.sy = c.y;
-        move.ex = ex;
-        move.ey = ey;
-        move.cx = r.g1;
-        move.cy = r.g2;
-        move.radius = r.g3;
-        move.sweep = std::fabs(r.g5 - r.g4);
-        move.clockwise = r.kind == 2;
+        const NcArcMove move{c.x, c.y, ex, ey, r.g1, r.g2, r.g3, std::fabs(r.g5 - r.g4), r.kind == 2};
         ModalMark mark = MarkOfKind(c.modal);
         text = ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
         // The first motion carries the feed: one left out becomes a line that can.

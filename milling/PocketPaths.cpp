@@ -96,16 +96,7 @@ struct PassState {
         const double ex = centre.x + r * std::cos(end), ey = centre.y + r * std::sin(end);
         if (!FarEnough(ex, ey)) return false;
         const bool counterClockwise = travel > 0;
-        NcArcMove move;
-        move.sx = x;
-        move.sy = y;
-        move.ex = ex;
-        move.ey = ey;
-        move.cx = centre.x;
-        move.cy = centre.y;
-        move.radius = r;
-        move.sweep = std::fabs(travel);
-        move.clockwise = !counterClockwise;
+        const NcArcMove move{x, y, ex, ey, centre.x, centre.y, r, std::fabs(travel), !counterClockwise};
         ModalMark mark = mode >= 1 && mode <= 3 ? static_cast<ModalMark>(mode) : ModalMark::None;
         std::string text = ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
         if (text.empty()) return false;

@@ -73,16 +73,7 @@ CirclePath PlanCircle(double cx, double cy, double r, double px, double py)
 std::string CircleArcWord(DrawingWindow& w, ModalMark& mark, bool clockwise, double cx, double cy, double r,
                           WorldPoint from, WorldPoint to, double sweep)
 {
-    NcArcMove arc;
-    arc.sx = from.x;
-    arc.sy = from.y;
-    arc.ex = to.x;
-    arc.ey = to.y;
-    arc.cx = cx;
-    arc.cy = cy;
-    arc.radius = r;
-    arc.sweep = sweep;
-    arc.clockwise = clockwise;
+    const NcArcMove arc{from.x, from.y, to.x, to.y, cx, cy, r, sweep, clockwise};
     return ArcMotionWord(w, mark, arc, false);
 }
 
@@ -115,16 +106,7 @@ void ArcLeadIn(DrawingWindow& w, WorldPoint p, WorldPoint e)
     if (end - start > kPi) end -= kTwoPi;
     NormalizeArcAngles(&start, &end);
     ModalMark mark = ModalMark::None;
-    NcArcMove arc;
-    arc.sx = a.x;
-    arc.sy = a.y;
-    arc.ex = e.x;
-    arc.ey = e.y;
-    arc.cx = m.x;
-    arc.cy = m.y;
-    arc.radius = h;
-    arc.sweep = std::fabs(end - start);
-    arc.clockwise = !left;
+    const NcArcMove arc{a.x, a.y, e.x, e.y, m.x, m.y, h, std::fabs(end - start), !left};
     const std::string motion = ArcMotionWord(w, mark, arc, job.RadiusOutput != 0);
     if (!motion.empty()) WriteNcTemp(NcProgram::Main, motion);
     AddTrack(w, left ? TrackCounterClockwiseArc : TrackClockwiseArc, LeadInColour(), m.x, m.y, h, start, end);
@@ -346,16 +328,7 @@ void WireSingleElementCommand(DrawingWindow& w, int event)
         main.Line((clockwise ? "G02I" : "G03I") + FormatNcNumber(w, -g3));
         TrackArc(w, !clockwise, g1, g2, g3, 0, kTwoPi);
     } else {
-        NcArcMove arc;
-        arc.sx = s.x;
-        arc.sy = s.y;
-        arc.ex = e.x;
-        arc.ey = e.y;
-        arc.cx = g1;
-        arc.cy = g2;
-        arc.radius = g3;
-        arc.sweep = std::fabs(g5 - g4);
-        arc.clockwise = clockwise;
+        const NcArcMove arc{s.x, s.y, e.x, e.y, g1, g2, g3, std::fabs(g5 - g4), clockwise};
         WriteMotion(main, ArcMotionWord(w, mark, arc, CamState().RadiusOutput != 0));
         TrackArc(w, !clockwise, g1, g2, g3, g4, g5);
     }

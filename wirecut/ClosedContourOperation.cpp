@@ -290,16 +290,7 @@ void WriteClosedContourCutOff(DrawingWindow& w, double px, double py, double fx,
         if (r.kind == ContourLine) {
             cutOff.Line(LineWord(w, mark, back.x, back.y));
         } else {
-            NcArcMove arc;
-            arc.sx = fx;
-            arc.sy = fy;
-            arc.ex = back.x;
-            arc.ey = back.y;
-            arc.cx = r.g1;
-            arc.cy = r.g2;
-            arc.radius = r.g3;
-            arc.sweep = std::fabs(r.g5 - r.g4);
-            arc.clockwise = r.kind == ContourArcCcw;
+            const NcArcMove arc{fx, fy, back.x, back.y, r.g1, r.g2, r.g3, std::fabs(r.g5 - r.g4), r.kind == ContourArcCcw};
             const std::string motion = ArcMotionWord(w, mark, arc, CamState().RadiusOutput != 0);
             if (!motion.empty()) cutOff.Line(motion);
         }

@@ -14,16 +14,7 @@ std::string RecordMotion(DrawingWindow& w, ModalMark& mark, const ContourRecord&
 {
     const WorldPoint end = RecordEnd(r);
     if (r.kind == ContourLine) return LineWord(w, mark, end.x, end.y);
-    NcArcMove arc;
-    arc.sx = from.x;
-    arc.sy = from.y;
-    arc.ex = end.x;
-    arc.ey = end.y;
-    arc.cx = r.g1;
-    arc.cy = r.g2;
-    arc.radius = r.g3;
-    arc.sweep = std::fabs(r.g5 - r.g4);
-    arc.clockwise = r.kind == ContourArcCw;
+    const NcArcMove arc{from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, std::fabs(r.g5 - r.g4), r.kind == ContourArcCw};
     return ArcMotionWord(w, mark, arc, CamState().RadiusOutput != 0);
 }
 
