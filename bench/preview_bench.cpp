@@ -32,17 +32,19 @@ struct HugeTextFile {
     }
 };
 
-void BM_PreviewDxfHugeText(benchmark::State& state)
+// Times the preview of `path` over the benchmark's iterations beside a raw read() of the file,
+// with the peak memory it adds, and sets the counters both benchmarks show; returns the seconds
+// the preview took in all.
+double TimePreview(benchmark::State& state, const std::string& path, long records)
 {
-    static HugeTextFile file;
     double raw = 0.0, preview = 0.0, peak = 0.0;
     for (auto _ : state) {
-        raw += bench::RawReadSeconds(file.path);
+        raw += bench::RawReadSeconds(path);
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak resident size starts again here
         const long before = bench::StatusKilobytes("VmRSS:");
         const auto t0 = std::chrono::steady_clock::now();
         CADPanel panel;
-        if (!panel.ReadDXF(file.path).empty() || panel.RecordLength() != 1) state.SkipWithError("preview failed");
+        if (!panel.ReadDXF(path).empty() || panel.RecordLength() != records) state.SkipWithError("preview failed");
         const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(t);
         preview += t;
@@ -52,6 +54,13 @@ void BM_PreviewDxfHugeText(benchmark::State& state)
     state.counters["raw_read_ms"] = raw * 1000.0 / n;
     state.counters["ratio_to_raw"] = preview / raw;
     state.counters["peak_MB"] = peak / 1e6;
+    return preview;
+}
+
+void BM_PreviewDxfHugeText(benchmark::State& state)
+{
+    static HugeTextFile file;
+    TimePreview(state, file.path, 1);
 }
 BENCHMARK(BM_PreviewDxfHugeText)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -80,24 +89,8 @@ void BM_PreviewDxfManyLines(benchmark::State& state)
 {
     const long n = state.range(0);
     const ManyLinesFile file(n);
-    double raw = 0.0, preview = 0.0, peak = 0.0;
-    for (auto _ : state) {
-        raw += bench::RawReadSeconds(file.path);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = bench::StatusKilobytes("VmRSS:");
-        const auto t0 = std::chrono::steady_clock::now();
-        CADPanel panel;
-        if (!panel.ReadDXF(file.path).empty() || panel.RecordLength() != n) state.SkipWithError("preview failed");
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(t);
-        preview += t;
-        peak = std::max(peak, 1024.0 * static_cast<double>(bench::StatusKilobytes("VmHWM:") - before));
-    }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["raw_read_ms"] = raw * 1000.0 / iterations;
-    state.counters["ratio_to_raw"] = preview / raw;
-    state.counters["ns_per_line"] = preview * 1e9 / iterations / static_cast<double>(n);
-    state.counters["peak_MB"] = peak / 1e6;
+    const double preview = TimePreview(state, file.path, n);
+    state.counters["ns_per_line"] = preview * 1e9 / static_cast<double>(state.iterations()) / static_cast<double>(n);
 }
 BENCHMARK(BM_PreviewDxfManyLines)->Arg(250'000)->Arg(500'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 

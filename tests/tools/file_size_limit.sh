@@ -6,14 +6,8 @@
 set -uo pipefail
 zrcmd=${1:?usage: file_size_limit.sh ZRCMD ZRDG}
 zrdg=${2:?usage: file_size_limit.sh ZRCMD ZRDG}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export ZRCAD_HOME=$work/home
-mkdir -p "$ZRCAD_HOME"
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
 
 # 20,000 points and 20,000 lines: about 1.2 MB, beyond the limit of 512 KB.
 python3 - <<'PY'
