@@ -310,6 +310,18 @@ struct EdgeBoxes {
             index = std::make_unique<BoxIndex>(boxes, &present);
         return *index;
     }
+
+    // The place of each edge in the loop (its first, should one stand twice), made on first need.
+    const std::unordered_map<const EdgeRecord*, size_t>& Places()
+    {
+        if (places.empty())
+            for (size_t i = 0; i < edges.size(); ++i)
+                places.emplace(edges[i], i);
+        return places;
+    }
+
+private:
+    std::unordered_map<const EdgeRecord*, size_t> places;
 };
 
 // The edge boxes of the loops one operation links, each loop's made once.
@@ -323,8 +335,39 @@ public:
         return *entry;
     }
 
+    // The loop's entry when one was made and the loop still holds the same edges at its ends and
+    // as many of them; else null.
+    EdgeBoxes* Current(const LoopRecord* loop)
+    {
+        auto it = loops_.find(loop);
+        if (it == loops_.end() || loop->edges == nullptr)
+            return nullptr;
+        EdgeBoxes* entry = it->second.get();
+        const KernelList* list = loop->edges;
+        if (static_cast<size_t>(list->count) != entry->edges.size())
+            return nullptr;
+        if (list->count > 0 && (list->first->item != entry->edges.front() || list->last->item != entry->edges.back()))
+            return nullptr;
+        return entry;
+    }
+
 private:
     std::unordered_map<const LoopRecord*, std::unique_ptr<EdgeBoxes>> loops_;
+};
+
+// The cache of the linking pass running now: the links it makes are put in order by the places of
+// their edges in it rather than by a walk of the loop's edges.
+thread_local EdgeBoxCache* LinkingCache = nullptr;
+
+class LinkingScope {
+public:
+    explicit LinkingScope(EdgeBoxCache& cache) : saved_(LinkingCache) { LinkingCache = &cache; }
+    ~LinkingScope() { LinkingCache = saved_; }
+    LinkingScope(const LinkingScope&) = delete;
+    LinkingScope& operator=(const LinkingScope&) = delete;
+
+private:
+    EdgeBoxCache* saved_;
 };
 
 // Pairs (i, j) of items of two lists whose boxes overlap within the margin, in the order of the
@@ -370,6 +413,7 @@ int IntersectLoopPairWith(LoopRecord* a, LoopRecord* b, int bits, bool raw, Kern
     }
     int count = 0;
     bool same = a == b;
+    LinkingScope scope(cache);
     EdgeBoxes& boxesA = cache.Of(a);
     EdgeBoxes& boxesB = cache.Of(b);
     const std::vector<EdgeRecord*>& edgesA = boxesA.edges;
@@ -497,6 +541,15 @@ int CompareLinkOrder(const LinkRecord* a, const LinkRecord* b)
     if (Near(tb, EdgeRunningEnd(eb).t, KernelEps) && Near(ta, EdgeRunningStart(ea).t, KernelEps) && NextEdge(eb) == ea)
         return 0;
     if (ea->loop != nullptr && ea->loop->edges != nullptr) {
+        EdgeBoxes* order = LinkingCache != nullptr ? LinkingCache->Current(ea->loop) : nullptr;
+        if (order != nullptr) {
+            const auto& places = order->Places();
+            auto pa = places.find(ea);
+            auto pb = places.find(eb);
+            if (pa != places.end() && (pb == places.end() || pa->second < pb->second))
+                return 1;
+            return pb != places.end() ? -1 : 1;
+        }
         for (KernelListNode* n = ea->loop->edges->first; n != nullptr; n = n->next) {
             if (n->item == ea)
                 return 1;
