@@ -2,6 +2,7 @@
 
 #include "drafting/ContourClearance.h"
 #include "model/Geometry.h"
+#include "model/Vec2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,41 +12,31 @@
 
 namespace {
 
-struct Vec {
-    double x = 0, y = 0;
-};
-
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
-double Length(Vec a) { return std::hypot(a.x, a.y); }
-Vec Unit(Vec a)
+Vec2 Unit(Vec2 a)
 {
     const double l = Length(a);
-    return l > 0 ? Vec{a.x / l, a.y / l} : Vec{};
+    return l > 0 ? Vec2{a.x / l, a.y / l} : Vec2{};
 }
-Vec Left(Vec a) { return {-a.y, a.x}; }
-Vec At(WorldPoint p) { return {p.x, p.y}; }
+Vec2 Left(Vec2 a) { return {-a.y, a.x}; }
+Vec2 At(WorldPoint p) { return {p.x, p.y}; }
 
 bool IsLine(const ContourRecord& r) { return r.kind == ContourLine; }
 bool IsCut(const ContourRecord& r) { return IsLine(r) || IsContourArc(r); }
 
-Vec StartOf(const ContourRecord& r) { return At(RecordStart(r)); }
-Vec EndOf(const ContourRecord& r) { return At(RecordEnd(r)); }
+Vec2 StartOf(const ContourRecord& r) { return At(RecordStart(r)); }
+Vec2 EndOf(const ContourRecord& r) { return At(RecordEnd(r)); }
 
 // The direction of travel at the record's start or end.
-Vec Tangent(const ContourRecord& r, bool atEnd)
+Vec2 Tangent(const ContourRecord& r, bool atEnd)
 {
-    if (IsLine(r)) return Unit(Vec{r.g3 - r.g1, r.g4 - r.g2});
+    if (IsLine(r)) return Unit(Vec2{r.g3 - r.g1, r.g4 - r.g2});
     const bool cw = r.kind == ContourArcCw;
     const double a = (cw != atEnd) ? r.g5 : r.g4; // cw runs from g5 to g4, ccw from g4 to g5
-    const Vec radial{std::cos(a), std::sin(a)};
-    return cw ? Vec{radial.y, -radial.x} : Left(radial);
+    const Vec2 radial{std::cos(a), std::sin(a)};
+    return cw ? Vec2{radial.y, -radial.x} : Left(radial);
 }
 
-double PointRecordDistance(const ContourRecord& r, Vec p) { return PointRecordDistance(r, p.x, p.y); }
+double PointRecordDistance(const ContourRecord& r, Vec2 p) { return PointRecordDistance(r, p.x, p.y); }
 
 // ---- Boxes of records, for the pairs that can come close ----
 
@@ -55,7 +46,7 @@ struct Box {
 
 Box BoxOf(const ContourRecord& r)
 {
-    const Vec s = StartOf(r), e = EndOf(r);
+    const Vec2 s = StartOf(r), e = EndOf(r);
     Box b{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)};
     if (!IsContourArc(r)) return b;
     // The arc's extremes along the axes that lie within its range.
@@ -102,10 +93,10 @@ private:
 
 // ---- Meeting points of the lines and circles the records lie on ----
 
-std::vector<Vec> LineCircle(Vec p, Vec q, Vec c, double radius)
+std::vector<Vec2> LineCircle(Vec2 p, Vec2 q, Vec2 c, double radius)
 {
-    const Vec d = Unit(q - p);
-    const Vec f = p - c;
+    const Vec2 d = Unit(q - p);
+    const Vec2 f = p - c;
     const double b = Dot(f, d), h = b * b - (Dot(f, f) - radius * radius);
     const double slack = 2 * radius * kTouchDistance; // a line that passes this close touches
     if (h < -slack) return {};
@@ -114,24 +105,24 @@ std::vector<Vec> LineCircle(Vec p, Vec q, Vec c, double radius)
     return {p + (-b - s) * d, p + (-b + s) * d};
 }
 
-std::vector<Vec> CircleCircle(Vec c1, double r1, Vec c2, double r2)
+std::vector<Vec2> CircleCircle(Vec2 c1, double r1, Vec2 c2, double r2)
 {
     const double d = Length(c2 - c1);
     if (d < 1e-12) return {};
     if (d > r1 + r2 + kTouchDistance || d < std::fabs(r1 - r2) - kTouchDistance) return {};
-    const Vec u = (1.0 / d) * (c2 - c1);
+    const Vec2 u = (1.0 / d) * (c2 - c1);
     const double a = (d * d + r1 * r1 - r2 * r2) / (2 * d);
     const double h2 = r1 * r1 - a * a;
-    const Vec m = c1 + a * u;
+    const Vec2 m = c1 + a * u;
     if (h2 <= 0) return {m};
     const double h = std::sqrt(h2);
     return {m + h * Left(u), m + (-h) * Left(u)};
 }
 
-std::vector<Vec> CarrierMeetings(const ContourRecord& a, const ContourRecord& b)
+std::vector<Vec2> CarrierMeetings(const ContourRecord& a, const ContourRecord& b)
 {
     if (IsLine(a) && IsLine(b)) {
-        const Vec p{a.g1, a.g2}, d = Vec{a.g3, a.g4} - p, q{b.g1, b.g2}, e = Vec{b.g3, b.g4} - q;
+        const Vec2 p{a.g1, a.g2}, d = Vec2{a.g3, a.g4} - p, q{b.g1, b.g2}, e = Vec2{b.g3, b.g4} - q;
         const double den = Cross(d, e);
         if (std::fabs(den) < 1e-12 * Length(d) * Length(e)) return {};
         return {p + (Cross(q - p, e) / den) * d};
@@ -145,20 +136,20 @@ std::vector<Vec> CarrierMeetings(const ContourRecord& a, const ContourRecord& b)
 
 // Neighbours a and b meet at the joints given: they touch anywhere else, or run back over each
 // other from a joint.
-bool NeighboursTouch(const ContourRecord& a, const ContourRecord& b, std::span<const Vec> joints)
+bool NeighboursTouch(const ContourRecord& a, const ContourRecord& b, std::span<const Vec2> joints)
 {
-    const auto nearJoint = [&](Vec p, double distance) {
-        return std::any_of(joints.begin(), joints.end(), [&](Vec j) { return Length(p - j) <= distance; });
+    const auto nearJoint = [&](Vec2 p, double distance) {
+        return std::any_of(joints.begin(), joints.end(), [&](Vec2 j) { return Length(p - j) <= distance; });
     };
     // Running back: an end of one that is no joint lies on the other.
     const auto endOn = [&](const ContourRecord& from, const ContourRecord& on) {
-        for (const Vec p : {StartOf(from), EndOf(from)})
+        for (const Vec2 p : {StartOf(from), EndOf(from)})
             if (!nearJoint(p, kTouchDistance) && PointRecordDistance(on, p) <= kTouchDistance) return true;
         return false;
     };
     if (endOn(a, b) || endOn(b, a)) return true;
     // Meeting again away from the joints.
-    for (const Vec p : CarrierMeetings(a, b))
+    for (const Vec2 p : CarrierMeetings(a, b))
         if (!nearJoint(p, kTinyRecordLength / 2) && PointRecordDistance(a, p) <= kTouchDistance &&
             PointRecordDistance(b, p) <= kTouchDistance)
             return true;
@@ -177,10 +168,10 @@ struct Piece {
 
 // Where p lies along the piece, as a length from its untrimmed start; an arc's positions outside
 // the piece are taken the shorter way round from its ends.
-double Along(const Piece& piece, Vec p)
+double Along(const Piece& piece, Vec2 p)
 {
     const ContourRecord& c = piece.carrier;
-    if (IsLine(c)) return Dot(p - Vec{c.g1, c.g2}, Unit(Vec{c.g3 - c.g1, c.g4 - c.g2}));
+    if (IsLine(c)) return Dot(p - Vec2{c.g1, c.g2}, Unit(Vec2{c.g3 - c.g1, c.g4 - c.g2}));
     const double span = c.g5 - c.g4;
     double a = std::atan2(p.y - c.g2, p.x - c.g1);
     // The angle counted from the travel start in the travel direction.
@@ -196,8 +187,8 @@ ContourRecord Trimmed(const Piece& piece)
 {
     ContourRecord r = piece.carrier;
     if (IsLine(r)) {
-        const Vec s{r.g1, r.g2}, d = Unit(Vec{r.g3 - r.g1, r.g4 - r.g2});
-        const Vec a = s + piece.from * d, b = s + piece.to * d;
+        const Vec2 s{r.g1, r.g2}, d = Unit(Vec2{r.g3 - r.g1, r.g4 - r.g2});
+        const Vec2 a = s + piece.from * d, b = s + piece.to * d;
         r.g1 = a.x, r.g2 = a.y, r.g3 = b.x, r.g4 = b.y;
         return r;
     }
@@ -220,10 +211,10 @@ bool OffsetRecord(const ContourRecord& record, bool toolLeft, double r, Piece& p
 {
     ContourRecord c = record;
     if (IsLine(c)) {
-        Vec n = Left(Unit(Vec{c.g3 - c.g1, c.g4 - c.g2}));
+        Vec2 n = Left(Unit(Vec2{c.g3 - c.g1, c.g4 - c.g2}));
         if (!toolLeft) n = -1.0 * n;
         c.g1 += r * n.x, c.g2 += r * n.y, c.g3 += r * n.x, c.g4 += r * n.y;
-        piece = {c, Length(Vec{c.g3 - c.g1, c.g4 - c.g2}), 0, 0};
+        piece = {c, Length(Vec2{c.g3 - c.g1, c.g4 - c.g2}), 0, 0};
     } else {
         // The centre lies left of a counter-clockwise travel.
         const bool concave = (c.kind == ContourArcCcw) == toolLeft;
@@ -241,8 +232,8 @@ constexpr double kTangentCross = 1e-9;
 
 void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
 {
-    const auto setStart = [](ContourRecord& r, Vec p) { r.g1 = p.x, r.g2 = p.y; };
-    const auto setEnd = [](ContourRecord& r, Vec p) { r.g3 = p.x, r.g4 = p.y; };
+    const auto setStart = [](ContourRecord& r, Vec2 p) { r.g1 = p.x, r.g2 = p.y; };
+    const auto setEnd = [](ContourRecord& r, Vec2 p) { r.g3 = p.x, r.g4 = p.y; };
     std::size_t k = closed ? 1 : 0;
     while (k < records.size() && records.size() > (closed ? 2u : 1u)) {
         const ContourRecord& tiny = records[k];
@@ -298,13 +289,13 @@ bool OutlineIsSimple(std::span<const ContourRecord> outline, bool closed)
             if (!IsCut(b)) return;
             const bool follows = j == i + 1, closes = closed && i == 0 && j == n - 1;
             if (follows && closes) { // two records that close on each other
-                const Vec joints[] = {EndOf(a), StartOf(a)};
+                const Vec2 joints[] = {EndOf(a), StartOf(a)};
                 touches = NeighboursTouch(a, b, joints);
             } else if (follows) {
-                const Vec joint[] = {EndOf(a)};
+                const Vec2 joint[] = {EndOf(a)};
                 touches = NeighboursTouch(a, b, joint);
             } else if (closes) {
-                const Vec joint[] = {StartOf(a)};
+                const Vec2 joint[] = {StartOf(a)};
                 touches = NeighboursTouch(b, a, joint);
             } else {
                 touches = RecordDistance(a, b) <= kTouchDistance;
@@ -334,23 +325,23 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
     const std::size_t corners = closed ? n : n - 1;
     for (std::size_t i = 0; i < corners; ++i) {
         const std::size_t j = (i + 1) % n;
-        const Vec tin = Tangent(records[i], true), tout = Tangent(records[j], false);
+        const Vec2 tin = Tangent(records[i], true), tout = Tangent(records[j], false);
         const double turn = toolLeft ? Cross(tin, tout) : -Cross(tin, tout);
         if (std::fabs(turn) <= kTangentCross && Dot(tin, tout) > 0) continue; // smooth
-        const Vec v = EndOf(records[i]);
+        const Vec2 v = EndOf(records[i]);
         if (turn <= kTangentCross) { // convex: round the corner
-            const Vec nin = toolLeft ? Left(tin) : -1.0 * Left(tin), nout = toolLeft ? Left(tout) : -1.0 * Left(tout);
-            const Vec p = v + r * nin, q = v + r * nout;
+            const Vec2 nin = toolLeft ? Left(tin) : -1.0 * Left(tin), nout = toolLeft ? Left(tout) : -1.0 * Left(tout);
+            const Vec2 p = v + r * nin, q = v + r * nout;
             path.push_back(ArcRecord(v.x, v.y, r, toolLeft ? q.x : p.x, toolLeft ? q.y : p.y, toolLeft ? p.x : q.x,
                                      toolLeft ? p.y : q.y, true));
             continue;
         }
         // Concave: the meeting of the two parts nearest the corner.
-        const Vec pin = v + r * (toolLeft ? Left(tin) : -1.0 * Left(tin));
-        const Vec pout = v + r * (toolLeft ? Left(tout) : -1.0 * Left(tout));
-        const Vec mid = 0.5 * (pin + pout);
-        std::optional<Vec> meet;
-        for (const Vec m : CarrierMeetings(pieces[i].carrier, pieces[j].carrier))
+        const Vec2 pin = v + r * (toolLeft ? Left(tin) : -1.0 * Left(tin));
+        const Vec2 pout = v + r * (toolLeft ? Left(tout) : -1.0 * Left(tout));
+        const Vec2 mid = 0.5 * (pin + pout);
+        std::optional<Vec2> meet;
+        for (const Vec2 m : CarrierMeetings(pieces[i].carrier, pieces[j].carrier))
             if (!meet || Length(m - mid) < Length(*meet - mid)) meet = m;
         if (!meet) return CompensationFault::Narrow;
         const double slack = kTouchDistance;
@@ -383,7 +374,7 @@ bool CompensationEntryReaches(const ContourRecord& entry, const ContourRecord& f
     if (!IsLine(entry) || !IsCut(first) || r <= 0) return true;
     Piece in, out;
     if (!OffsetRecord(entry, toolLeft, r, in) || !OffsetRecord(first, toolLeft, r, out)) return false;
-    const Vec tin = Tangent(entry, true), tout = Tangent(first, false);
+    const Vec2 tin = Tangent(entry, true), tout = Tangent(first, false);
     const double turn = toolLeft ? Cross(tin, tout) : -Cross(tin, tout);
     if (turn <= kTangentCross) return true;
     return !CarrierMeetings(in.carrier, out.carrier).empty();

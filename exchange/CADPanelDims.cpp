@@ -3,6 +3,7 @@
 #include "exchange/CADPanel.h"
 
 #include "model/Geometry.h"
+#include "model/Vec2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +12,11 @@
 
 namespace {
 
-struct V2 {
-    double x = 0, y = 0;
-};
-V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-V2 operator*(double k, V2 a) { return {k * a.x, k * a.y}; }
-double Dist(V2 a, V2 b) { return std::hypot(b.x - a.x, b.y - a.y); }
-V2 Dir(double angle) { return {std::cos(angle), std::sin(angle)}; }
+double Dist(Vec2 a, Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); }
+Vec2 Dir(double angle) { return {std::cos(angle), std::sin(angle)}; }
 
 // Unit vector from a to b (a zero length divides by 1e-5).
-V2 UnitOf(V2 a, V2 b)
+Vec2 UnitOf(Vec2 a, Vec2 b)
 {
     double len = Dist(a, b);
     if (len == 0) len = 1e-5;
@@ -30,7 +25,7 @@ V2 UnitOf(V2 a, V2 b)
 
 // -1 when the foot of p on the line a-b lies before a, 1 beyond b, else 0 (0 also for a segment
 // whose squared length is below 0.00005).
-int FootSide(V2 a, V2 b, V2 p)
+int FootSide(Vec2 a, Vec2 b, Vec2 p)
 {
     const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
     if (len2 < GeometryTolerance) return 0;
@@ -38,7 +33,7 @@ int FootSide(V2 a, V2 b, V2 p)
     return t < 0 ? -1 : t > 1 ? 1 : 0;
 }
 
-double DirectionOf(V2 c, V2 p)
+double DirectionOf(Vec2 c, Vec2 p)
 {
     double a = std::atan2(p.y - c.y, p.x - c.x);
     if (a < 0) a += 2 * kPi;
@@ -52,15 +47,15 @@ double CADPanel::TextWidth(const std::string& text) const { return static_cast<d
 // A head with its tip at T pointing along (ux, uy); strokeAngle is the direction of a type-10 stroke.
 void CADPanel::DrawHead(Canvas& c, double tx, double ty, double ux, double uy, int type, double strokeAngle)
 {
-    const V2 t{tx, ty}, u{ux, uy}, n{-uy, ux};
-    const V2 base = t - FDim.FArrowLength * u;
-    const V2 a = base + FDim.FArrowHalfWidth * n, b = base - FDim.FArrowHalfWidth * n;
+    const Vec2 t{tx, ty}, u{ux, uy}, n{-uy, ux};
+    const Vec2 base = t - FDim.FArrowLength * u;
+    const Vec2 a = base + FDim.FArrowHalfWidth * n, b = base - FDim.FArrowHalfWidth * n;
     switch (type) {
     case 4:
     case 7: DispCircle(c, tx, ty, 0.6 * FDim.FDimScale); break;
     case 6: {
         CanvasPoint pts[3];
-        const V2 corners[3] = {t, a, b};
+        const Vec2 corners[3] = {t, a, b};
         for (int i = 0; i < 3; ++i) {
             double X, Y;
             DispPos(corners[i].x, corners[i].y, X, Y);
@@ -78,7 +73,7 @@ void CADPanel::DrawHead(Canvas& c, double tx, double ty, double ux, double uy, i
         if (type == 11) DispLine(c, a.x, a.y, b.x, b.y);
         break;
     case 10: {
-        const V2 d = (FDim.FArrowLength / 2) * Dir(strokeAngle);
+        const Vec2 d = (FDim.FArrowLength / 2) * Dir(strokeAngle);
         DispLine(c, tx - d.x, ty - d.y, tx + d.x, ty + d.y);
         break;
     }
@@ -89,7 +84,7 @@ void CADPanel::DrawHead(Canvas& c, double tx, double ty, double ux, double uy, i
 void CADPanel::DispArrow(Canvas& c, double x1, double y1, double x2, double y2, int type)
 {
     DispLine(c, x1, y1, x2, y2);
-    V2 u{-1, 0};
+    Vec2 u{-1, 0};
     if (Dist({x1, y1}, {x2, y2}) >= GeometryTolerance) u = UnitOf({x1, y1}, {x2, y2});
     DrawHead(c, x2, y2, u.x, u.y, type, std::acos(std::clamp(u.x, -1.0, 1.0)) + kPi / 4);
 }
@@ -107,21 +102,21 @@ bool CADPanel::DimVector(double x1, double y1, double x2, double y2, double& ang
 double CADPanel::DispDblArrow(Canvas& c, double x1, double y1, double x2, double y2, double tx, double ty,
                               double gap, int arrow1, int arrow2)
 {
-    V2 p1{x1, y1}, p2{x2, y2};
-    const V2 t{tx, ty};
+    Vec2 p1{x1, y1}, p2{x2, y2};
+    const Vec2 t{tx, ty};
     if (Dist(t, p1) > Dist(t, p2)) {
         std::swap(p1, p2);
         std::swap(arrow1, arrow2);
     }
     double a = 0;
     const bool readable = DimVector(p1.x, p1.y, p2.x, p2.y, a);
-    const V2 u = UnitOf(p1, p2);
+    const Vec2 u = UnitOf(p1, p2);
     double m = FDim.FArrowLength;
     if (FootSide(p1, p2, t) == 0) {
         DispLine(c, p1.x, p1.y, p2.x, p2.y);
     } else {
         const double d = Dist(t, p1) + (readable ? 0.0 : gap);
-        const V2 from = p1 - d * u, to = p2 + FDim.FRunOut * u;
+        const Vec2 from = p1 - d * u, to = p2 + FDim.FRunOut * u;
         DispLine(c, from.x, from.y, to.x, to.y);
         m = -FDim.FArrowLength;
     }
@@ -135,12 +130,12 @@ double CADPanel::DispDblArrow(Canvas& c, double x1, double y1, double x2, double
 void CADPanel::DispArcArrow(Canvas& c, double cx, double cy, double start, double end, double tx, double ty,
                             double gap, int arrow1, int arrow2)
 {
-    const V2 C{cx, cy}, T{tx, ty};
+    const Vec2 C{cx, cy}, T{tx, ty};
     double R = Dist(T, C);
     if (R < 0.01) R = GeometryTolerance;
     DispArc(c, cx, cy, R, start, end);
-    const V2 S = C + R * Dir(start), E = C + R * Dir(end);
-    const V2 tS = Dir(start + kPi / 2), tE = Dir(end + kPi / 2); // counter-clockwise tangents
+    const Vec2 S = C + R * Dir(start), E = C + R * Dir(end);
+    const Vec2 tS = Dir(start + kPi / 2), tE = Dir(end + kPi / 2); // counter-clockwise tangents
     if (PseudoAngleInArc(cx, cy, start, end, tx, ty)) {
         DrawHead(c, S.x, S.y, -tS.x, -tS.y, arrow1, start - kPi / 4);
         DrawHead(c, E.x, E.y, tE.x, tE.y, arrow2, end - kPi / 4);
@@ -163,100 +158,100 @@ void CADPanel::DispArcArrow(Canvas& c, double cx, double cy, double start, doubl
 
 void CADPanel::DispDim(Canvas& c, const TDrawBase& r)
 {
-    const V2 p1{Pt(r.P1).X, Pt(r.P1).Y};
-    const V2 u = Dir(r.V[0]);
-    V2 q[2];
+    const Vec2 p1{Pt(r.P1).X, Pt(r.P1).Y};
+    const Vec2 u = Dir(r.V[0]);
+    Vec2 q[2];
     const std::int32_t measured[2] = {r.P2, r.P3};
     for (int i = 0; i < 2; ++i) {
-        const V2 p{Pt(measured[i]).X, Pt(measured[i]).Y};
+        const Vec2 p{Pt(measured[i]).X, Pt(measured[i]).Y};
         const double o = (p1.x - p.x) * u.x + (p1.y - p.y) * u.y;
         q[i] = p + o * u;
         if (std::fabs(o) > GeometryTolerance) {
             const double sg = o > 0 ? 1.0 : -1.0;
-            const V2 from = p + (FDim.FExtGap * sg) * u, to = p + (o + FDim.FExtOver * sg) * u;
+            const Vec2 from = p + (FDim.FExtGap * sg) * u, to = p + (o + FDim.FExtOver * sg) * u;
             DispLine(c, from.x, from.y, to.x, to.y);
         }
     }
     const double a = DispDblArrow(c, q[0].x, q[0].y, q[1].x, q[1].y, p1.x, p1.y, TextWidth(r.Text), r.Arrow1, r.Arrow2);
-    const V2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
+    const Vec2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
     DispText(c, at.x, at.y, a, 3.2 * FDim.FDimScale, r.Text);
 }
 
 void CADPanel::DispDimPie(Canvas& c, const TDrawBase& r)
 {
-    const V2 p1{Pt(r.P1).X, Pt(r.P1).Y}, p2{Pt(r.P2).X, Pt(r.P2).Y};
+    const Vec2 p1{Pt(r.P1).X, Pt(r.P1).Y}, p2{Pt(r.P2).X, Pt(r.P2).Y};
     const double rad = r.V[0];
-    V2 u{1, 0};
+    Vec2 u{1, 0};
     if (Dist(p1, p2) >= GeometryTolerance) u = UnitOf(p2, p1);
-    const V2 a1 = p2 + rad * u, a2 = p2 - rad * u;
+    const Vec2 a1 = p2 + rad * u, a2 = p2 - rad * u;
     const double a = DispDblArrow(c, a1.x, a1.y, a2.x, a2.y, p1.x, p1.y, TextWidth(r.Text), r.Arrow1, r.Arrow2);
-    const V2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
+    const Vec2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
     DispText(c, at.x, at.y, a, 3.2 * FDim.FDimScale, r.Text);
 }
 
 void CADPanel::DispDimR(Canvas& c, const TDrawBase& r)
 {
-    V2 p1{Pt(r.P1).X, Pt(r.P1).Y};
-    const V2 p2{Pt(r.P2).X, Pt(r.P2).Y};
+    Vec2 p1{Pt(r.P1).X, Pt(r.P1).Y};
+    const Vec2 p2{Pt(r.P2).X, Pt(r.P2).Y};
     if (p1.x == p2.x && p1.y == p2.y) p1.x += 1;
-    const V2 u = UnitOf(p1, p2);
-    const V2 e = p2 + r.V[0] * u;
+    const Vec2 u = UnitOf(p1, p2);
+    const Vec2 e = p2 + r.V[0] * u;
     double a = 0;
     const bool readable = DimVector(e.x, e.y, p2.x, p2.y, a);
-    const V2 from = readable ? p1 - TextWidth(r.Text) * u : p1;
+    const Vec2 from = readable ? p1 - TextWidth(r.Text) * u : p1;
     DispArrow(c, from.x, from.y, e.x, e.y, r.Arrow1);
-    const V2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
+    const Vec2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
     DispText(c, at.x, at.y, a, 3.2 * FDim.FDimScale, r.Text);
 }
 
 void CADPanel::DispDimRin(Canvas& c, const TDrawBase& r)
 {
-    V2 p1{Pt(r.P1).X, Pt(r.P1).Y};
-    const V2 p2{Pt(r.P2).X, Pt(r.P2).Y};
+    Vec2 p1{Pt(r.P1).X, Pt(r.P1).Y};
+    const Vec2 p2{Pt(r.P2).X, Pt(r.P2).Y};
     if (p1.x == p2.x && p1.y == p2.y) p1.x += 1;
-    const V2 u = UnitOf(p2, p1);
+    const Vec2 u = UnitOf(p2, p1);
     const double d = Dist(p1, p2), rad = r.V[0], w = r.V[1];
-    const V2 s = w > 0 ? p2 + w * u : p2, rp = p2 + rad * u;
+    const Vec2 s = w > 0 ? p2 + w * u : p2, rp = p2 + rad * u;
     double a = 0;
     const bool readable = DimVector(s.x, s.y, rp.x, rp.y, a);
     if (rad < d) {
         DispLine(c, s.x, s.y, rp.x, rp.y);
-        const V2 from = readable ? p1 + TextWidth(r.Text) * u : p1;
+        const Vec2 from = readable ? p1 + TextWidth(r.Text) * u : p1;
         DispArrow(c, from.x, from.y, rp.x, rp.y, r.Arrow1);
     } else {
         DispArrow(c, s.x, s.y, rp.x, rp.y, r.Arrow1);
     }
-    const V2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
+    const Vec2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
     DispText(c, at.x, at.y, a, 3.2 * FDim.FDimScale, r.Text);
 }
 
 void CADPanel::DispDimCf(Canvas& c, const TDrawBase& r)
 {
-    V2 p1{Pt(r.P1).X, Pt(r.P1).Y};
-    const V2 p2{Pt(r.P2).X, Pt(r.P2).Y}, p3{Pt(r.P3).X, Pt(r.P3).Y};
-    const V2 u = UnitOf(p2, p3), n{-u.y, u.x};
-    const V2 x = p2 + ((p1.x - p2.x) * u.x + (p1.y - p2.y) * u.y) * u; // the foot of P1 on the line
+    Vec2 p1{Pt(r.P1).X, Pt(r.P1).Y};
+    const Vec2 p2{Pt(r.P2).X, Pt(r.P2).Y}, p3{Pt(r.P3).X, Pt(r.P3).Y};
+    const Vec2 u = UnitOf(p2, p3), n{-u.y, u.x};
+    const Vec2 x = p2 + ((p1.x - p2.x) * u.x + (p1.y - p2.y) * u.y) * u; // the foot of P1 on the line
     if (Dist(p1, x) < GeometryTolerance) p1 = p1 + 0.1 * n;
     double a = 0;
     const bool readable = DimVector(x.x, x.y, p1.x, p1.y, a);
-    const V2 from = readable ? p1 + TextWidth(r.Text) * UnitOf(x, p1) : p1;
+    const Vec2 from = readable ? p1 + TextWidth(r.Text) * UnitOf(x, p1) : p1;
     DispArrow(c, from.x, from.y, x.x, x.y, r.Arrow1);
     const int side = FootSide(p2, p3, p1);
     if (side < 0) {
-        const V2 e1 = p2 - FDim.FExtGap * u, e2 = x - FDim.FExtOver * u;
+        const Vec2 e1 = p2 - FDim.FExtGap * u, e2 = x - FDim.FExtOver * u;
         DispLine(c, e1.x, e1.y, e2.x, e2.y);
     } else if (side > 0) {
-        const V2 e1 = p3 + FDim.FExtGap * u, e2 = x + FDim.FExtOver * u;
+        const Vec2 e1 = p3 + FDim.FExtGap * u, e2 = x + FDim.FExtOver * u;
         DispLine(c, e1.x, e1.y, e2.x, e2.y);
     }
-    const V2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
+    const Vec2 at = p1 + FDim.FTextLift * Dir(a + kPi / 2);
     DispText(c, at.x, at.y, a, 3.2 * FDim.FDimScale, r.Text);
 }
 
 void CADPanel::DispDimAngl(Canvas& c, const TDrawBase& r)
 {
-    V2 t{Pt(r.P1).X, Pt(r.P1).Y};
-    const V2 ctr{Pt(r.P2).X, Pt(r.P2).Y};
+    Vec2 t{Pt(r.P1).X, Pt(r.P1).Y};
+    const Vec2 ctr{Pt(r.P2).X, Pt(r.P2).Y};
     const double start = r.V[0], end = r.V[1], ds = FDim.FDimScale;
     const double h = TextWidth(r.Text) / 2;
     double R = Dist(t, ctr);
@@ -265,7 +260,7 @@ void CADPanel::DispDimAngl(Canvas& c, const TDrawBase& r)
         R = Dist(t, ctr);
     }
     const double theta = DirectionOf(ctr, t);
-    V2 at;
+    Vec2 at;
     double textAngle = 0;
     if (theta < kPi) {
         at = t + ds * Dir(theta) + h * Dir(theta + kPi / 2);
@@ -281,7 +276,7 @@ void CADPanel::DispDimAngl(Canvas& c, const TDrawBase& r)
         if (!(std::fabs(R - ext) > 0.2)) continue;
         const double from = R <= ext ? ext - ds : ext + ds;
         const double to = ext >= R ? R - FDim.FExtOver : R + FDim.FExtOver;
-        const V2 a = ctr + from * Dir(angle), b = ctr + to * Dir(angle);
+        const Vec2 a = ctr + from * Dir(angle), b = ctr + to * Dir(angle);
         DispLine(c, a.x, a.y, b.x, b.y);
     }
     DispText(c, at.x, at.y, textAngle, 3.2 * ds, r.Text);
@@ -289,7 +284,7 @@ void CADPanel::DispDimAngl(Canvas& c, const TDrawBase& r)
 
 void CADPanel::DispTxArrow(Canvas& c, const TDrawBase& r)
 {
-    const V2 p1{Pt(r.P1).X, Pt(r.P1).Y}, p2{Pt(r.P2).X, Pt(r.P2).Y};
+    const Vec2 p1{Pt(r.P1).X, Pt(r.P1).Y}, p2{Pt(r.P2).X, Pt(r.P2).Y};
     DispArrow(c, p1.x, p1.y, p2.x, p2.y, r.Arrow1);
     if (r.Text.empty()) return;
     const double tw = TextWidth(r.Text);
@@ -322,9 +317,9 @@ void CADPanel::DispSecAr(Canvas& c, const TDrawBase& r, int lines)
 
 void CADPanel::DispBaln(Canvas& c, const TDrawBase& r)
 {
-    const V2 p1{Pt(r.P1).X, Pt(r.P1).Y}, p2{Pt(r.P2).X, Pt(r.P2).Y};
+    const Vec2 p1{Pt(r.P1).X, Pt(r.P1).Y}, p2{Pt(r.P2).X, Pt(r.P2).Y};
     const double rad = r.V[0];
-    const V2 from = p1 + rad * UnitOf(p1, p2);
+    const Vec2 from = p1 + rad * UnitOf(p1, p2);
     DispArrow(c, from.x, from.y, p2.x, p2.y, r.Arrow1);
     if (!r.Text.empty()) {
         const double height = 2.8 * rad / static_cast<double>(r.Text.size());

@@ -6,6 +6,7 @@
 #include "exchange/DxfWriter.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
+#include "model/Vec2.h"
 #include "model/StringTable.h"
 #include "view/DimensionDrawers.h"
 #include "view/TextDrawing.h"
@@ -16,30 +17,24 @@
 
 namespace {
 
-struct P {
-    double x = 0, y = 0;
-};
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator*(double s, P a) { return {s * a.x, s * a.y}; }
 
-P At(const EntityBody& b, int offset) { return {BodyFloat(b, offset), BodyFloat(b, offset + 4)}; }
-P UnitDir(double angle) { return {std::cos(angle), std::sin(angle)}; }
-P Normal(double angle) { return UnitDir(angle + kHalfPi); } // n(θ)
-P UnitBetween(P a, P b)
+Vec2 At(const EntityBody& b, int offset) { return {BodyFloat(b, offset), BodyFloat(b, offset + 4)}; }
+Vec2 UnitDir(double angle) { return {std::cos(angle), std::sin(angle)}; }
+Vec2 Normal(double angle) { return UnitDir(angle + kHalfPi); } // n(θ)
+Vec2 UnitBetween(Vec2 a, Vec2 b)
 {
-    P u;
+    Vec2 u;
     UnitDirection(a.x, a.y, b.x, b.y, &u.x, &u.y);
     return u;
 }
-P Left(P u) { return {-u.y, u.x}; }
-double PointDist(P a, P b) { return PointDistance(a.x, a.y, b.x, b.y); }
+Vec2 Left(Vec2 u) { return {-u.y, u.x}; }
+double PointDist(Vec2 a, Vec2 b) { return PointDistance(a.x, a.y, b.x, b.y); }
 
 int Chars(std::string_view t) { return StrokeTextLength(t); }
 double Bytes(std::string_view t) { return static_cast<double>(t.size()); }
 
-void Seg(DxfWriter& w, P a, P b) { WriteDxfLine(w, 0, a.x, a.y, b.x, b.y); }
-void Text(DxfWriter& w, std::string_view t, P at, double angle, double height)
+void Seg(DxfWriter& w, Vec2 a, Vec2 b) { WriteDxfLine(w, 0, a.x, a.y, b.x, b.y); }
+void Text(DxfWriter& w, std::string_view t, Vec2 at, double angle, double height)
 {
     WriteDxfText(w, t, at.x, at.y, angle, height);
 }
@@ -72,7 +67,7 @@ double Width(const DxfWriter& w, const DimTexts& t)
 
 // An arrowhead at tip whose corners stand at base ± H·normal: two lines from the tip, or (on a
 // dimension line) one from the plus corner to the tip and one from the tip to the minus corner.
-void Head(DxfWriter& w, P tip, P base, P normal, bool throughTip = false)
+void Head(DxfWriter& w, Vec2 tip, Vec2 base, Vec2 normal, bool throughTip = false)
 {
     if (throughTip)
         Seg(w, base + w.H * normal, tip);
@@ -81,14 +76,14 @@ void Head(DxfWriter& w, P tip, P base, P normal, bool throughTip = false)
     Seg(w, tip, base - w.H * normal);
 }
 // An arrowhead at tip opening along t (the head points against t).
-void Head(DxfWriter& w, P tip, P t) { Head(w, tip, tip + w.L * t, Left(t)); }
+void Head(DxfWriter& w, Vec2 tip, Vec2 t) { Head(w, tip, tip + w.L * t, Left(t)); }
 
 // Value text at D + S·n(θ) and the tolerances after it, as the linear dimension writes them.
-void ValueAndTolerances(DxfWriter& w, const DimTexts& t, P d, double theta)
+void ValueAndTolerances(DxfWriter& w, const DimTexts& t, Vec2 d, double theta)
 {
     Text(w, t.value, d + w.S * Normal(theta), theta, 3.2);
     if (!t.tolerances) return;
-    const P e = d + (Chars(t.value) * w.C) * UnitDir(theta);
+    const Vec2 e = d + (Chars(t.value) * w.C) * UnitDir(theta);
     Text(w, t.lower, e + (0.7 * w.k) * Normal(theta), theta, 1.6);
     Text(w, t.upper, e + (3.1 * w.k) * Normal(theta), theta, 1.6);
 }
@@ -97,28 +92,28 @@ void ValueAndTolerances(DxfWriter& w, const DimTexts& t, P d, double theta)
 
 void WriteDxfArrowLine(DxfWriter& w, double ax, double ay, double bx, double by)
 {
-    const P a{ax, ay}, b{bx, by};
-    const P u = UnitBetween(a, b);
+    const Vec2 a{ax, ay}, b{bx, by};
+    const Vec2 u = UnitBetween(a, b);
     Head(w, b, b - w.L * u, Left(u));
     Seg(w, a, b);
 }
 
 namespace {
 
-void ArrowLine(DxfWriter& w, P a, P b) { WriteDxfArrowLine(w, a.x, a.y, b.x, b.y); }
+void ArrowLine(DxfWriter& w, Vec2 a, Vec2 b) { WriteDxfArrowLine(w, a.x, a.y, b.x, b.y); }
 
 } // namespace
 
 double WriteDxfDimensionLine(DxfWriter& w, double f1x, double f1y, double f2x, double f2y, double dx, double dy,
                              double width)
 {
-    P f1{f1x, f1y}, f2{f2x, f2y};
-    const P d{dx, dy};
+    Vec2 f1{f1x, f1y}, f2{f2x, f2y};
+    const Vec2 d{dx, dy};
     if (PointDist(f1, d) > PointDist(f2, d)) std::swap(f1, f2);
     const ReadableAngle readable = ReadableTextAngle(f1.x, f1.y, f2.x, f2.y);
-    const P u = UnitBetween(f1, f2);
+    const Vec2 u = UnitBetween(f1, f2);
     const int side = FootSideOfSegment(f1.x, f1.y, f2.x, f2.y, d.x, d.y);
-    const P n = Left(u);
+    const Vec2 n = Left(u);
     if (side == 0) { // heads inside, pointing outwards
         Seg(w, f1, f2);
         Head(w, f1, f1 + w.L * u, n, true);
@@ -137,12 +132,12 @@ double WriteDxfDimensionLine(DxfWriter& w, double f1x, double f1y, double f2x, d
 
 void WriteDxfAngleArc(DxfWriter& w, double vx, double vy, double a1, double a2, double tx, double ty, double halfWidth)
 {
-    const P v{vx, vy}, t{tx, ty};
+    const Vec2 v{vx, vy}, t{tx, ty};
     double r = PointDist(v, t);
     if (r < 0.0001) r = 0.00005;
     WriteDxfArc(w, 0, v.x, v.y, r, a1, a2);
-    const P e1 = v + r * UnitDir(a1), e2 = v + r * UnitDir(a2);
-    const P ccw1 = Left(UnitDir(a1)), ccw2 = Left(UnitDir(a2));
+    const Vec2 e1 = v + r * UnitDir(a1), e2 = v + r * UnitDir(a2);
+    const Vec2 ccw1 = Left(UnitDir(a1)), ccw2 = Left(UnitDir(a2));
     if (PseudoAngleInArc(v.x, v.y, a1, a2, t.x, t.y)) {
         Head(w, e1, ccw1);
         Head(w, e2, -1.0 * ccw2);
@@ -163,7 +158,7 @@ void WriteDxfAngleArc(DxfWriter& w, double vx, double vy, double a1, double a2, 
 
 namespace {
 
-double DimLine(DxfWriter& w, P f1, P f2, P d, double width)
+double DimLine(DxfWriter& w, Vec2 f1, Vec2 f2, Vec2 d, double width)
 {
     return WriteDxfDimensionLine(w, f1.x, f1.y, f2.x, f2.y, d.x, d.y, width);
 }
@@ -172,11 +167,11 @@ double DimLine(DxfWriter& w, P f1, P f2, P d, double width)
 
 void WriteDxfLinearDimension(DxfWriter& w, const EntityBody& b)
 {
-    const P d = At(b, 0), u = At(b, 24);
+    const Vec2 d = At(b, 0), u = At(b, 24);
     const DimTexts t = TextsAt(w, b, 40);
-    P feet[2];
+    Vec2 feet[2];
     for (int i = 0; i < 2; ++i) {
-        const P p = At(b, 8 + 8 * i);
+        const Vec2 p = At(b, 8 + 8 * i);
         // Along U from the measured point to the dimension line.
         const double s = u.x * (d.x - p.x) + u.y * (d.y - p.y);
         feet[i] = p + s * u;
@@ -193,11 +188,11 @@ void WriteDxfLinearDimension(DxfWriter& w, const EntityBody& b)
 
 void WriteDxfChamferDimension(DxfWriter& w, const EntityBody& b)
 {
-    P d = At(b, 0);
-    const P p1 = At(b, 8), p2 = At(b, 16), u = At(b, 24);
+    Vec2 d = At(b, 0);
+    const Vec2 p1 = At(b, 8), p2 = At(b, 16), u = At(b, 24);
     const std::string value = GetString(w.model, BodyInt32(b, 40));
-    const P across = Left(u);
-    P x;
+    const Vec2 across = Left(u);
+    Vec2 x;
     if (!IntersectLineLine(p1.x, p1.y, p2.x, p2.y, d.x, d.y, d.x + 100 * across.x, d.y + 100 * across.y, &x.x, &x.y)) {
         const ReadableAngle r = ReadableTextAngle(0, 0, across.x, across.y);
         Text(w, value, d + w.S * Normal(r.angle), r.angle, 3.2);
@@ -217,22 +212,22 @@ void WriteDxfChamferDimension(DxfWriter& w, const EntityBody& b)
 
 void WriteDxfRadiusDimension(DxfWriter& w, bool smallRadius, const EntityBody& b)
 {
-    P p = At(b, 0);
-    const P q = At(b, 8);
+    Vec2 p = At(b, 0);
+    const Vec2 q = At(b, 8);
     const double r = BodyFloat(b, 16), e = BodyFloat(b, 20);
     const std::string value = GetString(w.model, BodyInt32(b, 32));
     if (p.x == q.x && p.y == q.y) p.x += 1;
     double theta = 0;
     if (smallRadius) {
-        const P u = UnitBetween(p, q);
-        const P far = q + r * u;
+        const Vec2 u = UnitBetween(p, q);
+        const Vec2 far = q + r * u;
         const ReadableAngle ra = ReadableTextAngle(far.x, far.y, q.x, q.y);
         theta = ra.angle;
         ArrowLine(w, p - (ra.kept ? Bytes(value) * w.C : 0.0) * u, far);
     } else {
-        const P u = UnitBetween(q, p);
-        const P from = e != 0 ? q + e * u : q;
-        const P edge = q + r * u;
+        const Vec2 u = UnitBetween(q, p);
+        const Vec2 from = e != 0 ? q + e * u : q;
+        const Vec2 edge = q + r * u;
         const ReadableAngle ra = ReadableTextAngle(from.x, from.y, edge.x, edge.y);
         theta = ra.angle;
         if (PointDist(q, p) > r) {
@@ -247,18 +242,18 @@ void WriteDxfRadiusDimension(DxfWriter& w, bool smallRadius, const EntityBody& b
 
 void WriteDxfDiameterDimension(DxfWriter& w, const EntityBody& b)
 {
-    const P p = At(b, 0), q = At(b, 8);
+    const Vec2 p = At(b, 0), q = At(b, 8);
     const double r = BodyFloat(b, 16);
     const DimTexts t = TextsAt(w, b, 32);
-    const P u = PointDist(q, p) < GeometryTolerance ? P{1, 0} : UnitBetween(q, p);
+    const Vec2 u = PointDist(q, p) < GeometryTolerance ? Vec2{1, 0} : UnitBetween(q, p);
     const double theta = DimLine(w, q + r * u, q - r * u, p, Width(w, t));
     ValueAndTolerances(w, t, p, theta);
 }
 
 void WriteDxfAngleDimension(DxfWriter& w, const EntityBody& b)
 {
-    P t = At(b, 0);
-    const P v = At(b, 8);
+    Vec2 t = At(b, 0);
+    const Vec2 v = At(b, 8);
     const double a1 = BodyFloat(b, 16), a2 = BodyFloat(b, 20);
     const double ext[2] = {BodyFloat(b, 24), BodyFloat(b, 28)};
     const DimTexts texts = TextsAt(w, b, 40);
@@ -269,7 +264,7 @@ void WriteDxfAngleDimension(DxfWriter& w, const EntityBody& b)
     double phi = std::atan2(t.y - v.y, t.x - v.x);
     if (phi < 0) phi += kTwoPi;
     double theta;
-    P start;
+    Vec2 start;
     if (phi < kPi) {
         theta = phi - kHalfPi;
         start = t + w.k * UnitDir(phi) + h * UnitDir(phi + kHalfPi);
@@ -281,19 +276,19 @@ void WriteDxfAngleDimension(DxfWriter& w, const EntityBody& b)
     const double angles[2] = {a1, a2};
     for (int i = 0; i < 2; ++i) {
         if (std::fabs(r - ext[i]) <= 0.1) continue;
-        const P dir = UnitDir(angles[i]);
+        const Vec2 dir = UnitDir(angles[i]);
         Seg(w, v + ext[i] * dir, v + (ext[i] >= r ? r - w.O : r + w.O) * dir);
     }
     Text(w, texts.value, start, theta, 3.2);
     if (!texts.tolerances) return;
-    const P e = t + ((chars / 2) * w.C) * UnitDir(theta);
+    const Vec2 e = t + ((chars / 2) * w.C) * UnitDir(theta);
     Text(w, texts.lower, e + (0.7 * w.k) * Normal(theta), theta, 1.6);
     Text(w, texts.upper, e + (3.1 * w.k) * Normal(theta), theta, 1.6);
 }
 
 void WriteDxfCoordinateDimension(DxfWriter& w, const EntityBody& b)
 {
-    const P t = At(b, 0), p = At(b, 8);
+    const Vec2 t = At(b, 0), p = At(b, 8);
     const std::string xText = GetString(w.model, BodyInt32(b, 16)), yText = GetString(w.model, BodyInt32(b, 20));
     ArrowLine(w, t, p);
     const double width = Bytes(xText) * w.C;
@@ -307,10 +302,10 @@ void WriteDxfCoordinateDimension(DxfWriter& w, const EntityBody& b)
 void WriteDxfDimensionKind22(DxfWriter& w, int mode, const EntityBody& b)
 {
     if (mode < 0 || mode > 3) return;
-    const P p0 = At(b, 0), p1 = At(b, 8), p2 = At(b, 16);
+    const Vec2 p0 = At(b, 0), p1 = At(b, 8), p2 = At(b, 16);
     const double g = BodyFloat(b, 24) * w.k;
     const std::string text = GetString(w.model, BodyInt32(b, 36));
-    P end, from, at;
+    Vec2 end, from, at;
     double angle = 0;
     bool bent = false;
     switch (mode) {
@@ -373,7 +368,7 @@ void WriteDxfDimensionKind24(DxfWriter& w, const EntityBody& b)
 
 void WriteDxfLeaderNote(DxfWriter& w, const EntityBody& b)
 {
-    const P n = At(b, 0), m = At(b, 8);
+    const Vec2 n = At(b, 0), m = At(b, 8);
     const std::string text = GetString(w.model, BodyInt32(b, 16));
     ArrowLine(w, n, m);
     const double width = Chars(text) * w.C;
@@ -386,14 +381,14 @@ void WriteDxfArrowOneSegment(DxfWriter& w, const EntityBody& b) { ArrowLine(w, A
 
 void WriteDxfArrowTwoSegments(DxfWriter& w, const EntityBody& b)
 {
-    const P end = At(b, 0), head = At(b, 8), bend = At(b, 16);
+    const Vec2 end = At(b, 0), head = At(b, 8), bend = At(b, 16);
     ArrowLine(w, bend, head);
     Seg(w, end, bend);
 }
 
 void WriteDxfArrowThreeSegments(DxfWriter& w, const EntityBody& b)
 {
-    const P end = At(b, 0), head = At(b, 8), bend1 = At(b, 16), bend2 = At(b, 24);
+    const Vec2 end = At(b, 0), head = At(b, 8), bend1 = At(b, 16), bend2 = At(b, 24);
     ArrowLine(w, bend1, head);
     Seg(w, bend1, bend2);
     Seg(w, end, bend2);
@@ -401,7 +396,7 @@ void WriteDxfArrowThreeSegments(DxfWriter& w, const EntityBody& b)
 
 void WriteDxfBalloon(DxfWriter& w, const EntityBody& b)
 {
-    const P q = At(b, 0), m = At(b, 8);
+    const Vec2 q = At(b, 0), m = At(b, 8);
     const double r = BodyFloat(b, 16);
     const std::string text = GetString(w.model, BodyInt32(b, 20));
     ArrowLine(w, q + r * UnitBetween(q, m), m);
