@@ -1,19 +1,95 @@
 #include "kernel/curve/KernelList.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZR_POISON_NODE_LINKS(node) ASAN_POISON_MEMORY_REGION(node, 2 * sizeof(void*))
+#define ZR_UNPOISON_NODE_LINKS(node) ASAN_UNPOISON_MEMORY_REGION(node, 2 * sizeof(void*))
+#else
+#define ZR_POISON_NODE_LINKS(node)
+#define ZR_UNPOISON_NODE_LINKS(node)
+#endif
 
 #include "kernel/curve/KernelMemory.h"
 
+namespace {
+
+// Nodes come from blocks that are kept for the program's life. A free node has no list and
+// carries the next free node as its item; its links are poisoned under the address sanitizer, so
+// a node used after it was freed is still caught. Every thread keeps its own free nodes; those of
+// a thread that ends are left for the others.
+constexpr std::size_t NodesPerBlock = 1024;
+
+std::mutex SpareMutex;
+KernelListNode* SpareNodes = nullptr; // free nodes of threads that ended
+void* LastBlock = nullptr;            // the blocks, each starting with a pointer to the one before
+
+struct FreeNodes {
+    KernelListNode* first = nullptr;
+    ~FreeNodes()
+    {
+        if (first == nullptr)
+            return;
+        KernelListNode* last = first;
+        while (last->item != nullptr)
+            last = static_cast<KernelListNode*>(last->item);
+        std::lock_guard<std::mutex> hold(SpareMutex);
+        last->item = SpareNodes;
+        SpareNodes = first;
+    }
+};
+
+thread_local FreeNodes Free;
+
+void PutFree(KernelListNode* node)
+{
+    node->list = nullptr;
+    node->item = Free.first;
+    ZR_POISON_NODE_LINKS(node);
+    Free.first = node;
+}
+
+bool RefillFree()
+{
+    std::lock_guard<std::mutex> hold(SpareMutex);
+    if (SpareNodes != nullptr) {
+        Free.first = SpareNodes;
+        SpareNodes = nullptr;
+        return true;
+    }
+    auto* block = static_cast<char*>(KernelAlloc(sizeof(KernelListNode) * (NodesPerBlock + 1)));
+    if (block == nullptr)
+        return false;
+    *reinterpret_cast<void**>(block) = LastBlock;
+    LastBlock = block;
+    auto* nodes = reinterpret_cast<KernelListNode*>(block) + 1;
+    for (std::size_t i = NodesPerBlock; i > 0; --i)
+        PutFree(&nodes[i - 1]);
+    return true;
+}
+
+} // namespace
+
 static KernelListNode* NewNode(void* item)
 {
-    auto* node = static_cast<KernelListNode*>(KernelAlloc(sizeof(KernelListNode)));
-    if (node != nullptr) {
-        node->prev = nullptr;
-        node->next = nullptr;
-        node->item = item;
-    }
+    if (Free.first == nullptr && !RefillFree())
+        return nullptr;
+    KernelListNode* node = Free.first;
+    Free.first = static_cast<KernelListNode*>(node->item);
+    ZR_UNPOISON_NODE_LINKS(node);
+    node->prev = nullptr;
+    node->next = nullptr;
+    node->item = item;
+    node->list = nullptr;
     return node;
+}
+
+static void FreeNode(KernelListNode* node)
+{
+    PutFree(node);
 }
 
 // Unlinks a node without freeing it.
@@ -29,12 +105,14 @@ static void Unlink(KernelList* list, KernelListNode* node)
         list->last = node->prev;
     node->prev = nullptr;
     node->next = nullptr;
+    node->list = nullptr;
     --list->count;
 }
 
 // Links a free node before `before` (at the end when null).
 static void LinkBefore(KernelList* list, KernelListNode* before, KernelListNode* node)
 {
+    node->list = list;
     if (before == nullptr) {
         node->prev = list->last;
         node->next = nullptr;
@@ -71,7 +149,7 @@ void ClearList(KernelList* list)
     KernelListNode* node = list->first;
     while (node != nullptr) {
         KernelListNode* next = node->next;
-        KernelFree(node);
+        FreeNode(node);
         node = next;
     }
     list->first = nullptr;
@@ -198,7 +276,7 @@ void RemoveNode(KernelList* list, KernelListNode* node)
     if (list == nullptr || node == nullptr)
         return;
     Unlink(list, node);
-    KernelFree(node);
+    FreeNode(node);
 }
 
 void RemoveFirstNode(KernelList* list)
@@ -418,6 +496,8 @@ KernelList* MergeSortedLists(KernelList* list, KernelList* other, ItemOrder orde
 {
     if (other == nullptr || other->first == nullptr)
         return list;
+    for (KernelListNode* n = other->first; n != nullptr; n = n->next)
+        n->list = list;
     int32_t added = other->count;
     KernelListNode* q = other->first;
     KernelListNode* p = list->first;
@@ -529,6 +609,8 @@ KernelList* ConcatLists(KernelList* list, KernelList* other)
 {
     if (other == nullptr || other->first == nullptr || other == list)
         return list;
+    for (KernelListNode* n = other->first; n != nullptr; n = n->next)
+        n->list = list;
     other->first->prev = list->last;
     if (list->last != nullptr)
         list->last->next = other->first;

@@ -2,13 +2,20 @@
 // Doubly linked lists of untyped item pointers. A list owns its nodes, never its items; callers
 // keep node handles across operations, so nodes are never reallocated or moved between calls
 // except where an operation says so.
+//
+// A record may keep a hint of the node that holds it (NodeHolds tells whether the hint still
+// does): freed nodes are kept for reuse and never go back to the heap, so a stale hint still reads
+// a node, whose list and item then tell it is no longer the record's.
 #include <cstdint>
 #include <memory>
+
+struct KernelList;
 
 struct KernelListNode {
     KernelListNode* prev;
     KernelListNode* next;
     void* item;
+    const KernelList* list; // the list holding the node; null once the node is freed
 };
 
 struct KernelList {
@@ -117,4 +124,9 @@ void ForEachItem(const KernelList* list, void (*visitor)(T*))
 void ForEachItemWith(const KernelList* list, ItemVisitorWith visitor, void* user);
 bool AllItemsMatch(const KernelList* list, ItemPredicate predicate);
 KernelListNode* FindItemNode(const KernelList* list, const void* item);
+// True when the node (a record's hint, possibly stale, or null) holds the item in the list.
+inline bool NodeHolds(const KernelListNode* node, const KernelList* list, const void* item)
+{
+    return node != nullptr && node->list == list && list != nullptr && node->item == item;
+}
 bool FindItemPair(const KernelList* list, const void* a, const void* b, KernelListNode** nodeA, KernelListNode** nodeB);

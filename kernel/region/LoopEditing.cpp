@@ -451,7 +451,7 @@ int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
     }
     // 3. The walk.
     int result = 1;
-    KernelListNode* start = a != nullptr ? FindItemNode(loop->edges, a) : loop->edges->first;
+    KernelListNode* start = a != nullptr ? FindEdgeNodeIn(loop, a) : loop->edges->first;
     if (start == nullptr)
         return 0;
     if (a == nullptr) {
@@ -525,8 +525,8 @@ void ShortcutLoopSpan(LoopRecord* loop, EdgeRecord* a, const CurveParam& pa, Edg
 {
     if (loop == nullptr || loop->edges == nullptr || a == nullptr || b == nullptr)
         return;
-    KernelListNode* na = FindItemNode(loop->edges, a);
-    KernelListNode* nb = FindItemNode(loop->edges, b);
+    KernelListNode* na = FindEdgeNodeIn(loop, a);
+    KernelListNode* nb = FindEdgeNodeIn(loop, b);
     if (na == nullptr || nb == nullptr)
         return;
     Point2D pA;
@@ -542,7 +542,7 @@ void ShortcutLoopSpan(LoopRecord* loop, EdgeRecord* a, const CurveParam& pa, Edg
             FreeEdge(line);
     };
     auto dropIfCollapsed = [&](EdgeRecord* e) {
-        KernelListNode* node = FindItemNode(loop->edges, e);
+        KernelListNode* node = FindEdgeNodeIn(loop, e);
         if (node != nullptr && IsEdgeSpanCollapsed(e))
             RemoveEdgeNode(loop, node);
     };

@@ -269,13 +269,6 @@ int IntersectEdgePair(PairState& st, KernelList* scratch)
     return count;
 }
 
-KernelListNode* LinkNode(const LinkRecord* link)
-{
-    if (link == nullptr || link->edge == nullptr || link->edge->loop == nullptr || link->edge->loop->links == nullptr)
-        return nullptr;
-    return FindItemNode(link->edge->loop->links, link);
-}
-
 // Same place for the cleanup passes: one edge and points within eps, or points within eps and
 // s on the edge after r's.
 bool SamePlace(const LinkRecord* r, const LinkRecord* s)
@@ -475,6 +468,7 @@ LinkRecord* NewLink(EdgeRecord* edge, const CurveParam& param, const Point2D& po
     link->edge = edge;
     link->param = param;
     link->status = status;
+    link->node = nullptr;
     return link;
 }
 
@@ -573,6 +567,24 @@ bool InsertLinkSorted(LoopRecord* loop, LinkRecord* link)
         if (CompareLinkOrder(link, static_cast<LinkRecord*>(n->item)) == 1)
             return InsertItemBefore(loop->links, n, link) != nullptr;
     return AppendItem(loop->links, link) != nullptr;
+}
+
+KernelListNode* LinkNode(const LinkRecord* link)
+{
+    if (link == nullptr || link->edge == nullptr || link->edge->loop == nullptr || link->edge->loop->links == nullptr)
+        return nullptr;
+    const KernelList* links = link->edge->loop->links;
+    if (NodeHolds(link->node, links, link))
+        return link->node;
+    KernelListNode* found = nullptr;
+    for (KernelListNode* n = links->first; n != nullptr; n = n->next) {
+        if (n->item == link && found == nullptr)
+            found = n;
+        static_cast<const LinkRecord*>(n->item)->node = n;
+    }
+    if (found != nullptr)
+        link->node = found;
+    return found;
 }
 
 int IntersectLoopPair(LoopRecord* a, LoopRecord* b, int bits, bool raw, KernelList* scratch)

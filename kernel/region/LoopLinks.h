@@ -8,6 +8,7 @@
 
 struct EdgeRecord;
 struct KernelList;
+struct KernelListNode;
 struct LoopRecord;
 
 struct LinkRecord {
@@ -16,6 +17,7 @@ struct LinkRecord {
     EdgeRecord* edge;    // the loop is the edge's loop
     CurveParam param;    // on the edge's curve
     uint32_t status;     // LinkFlag bits
+    mutable KernelListNode* node; // hint of the loop's node that holds the link (see LinkNode)
 };
 
 // Status bits.
@@ -45,6 +47,9 @@ LinkRecord* NewTypedLink(EdgeRecord* a, const CurveParam& paramA, EdgeRecord* b,
 // 0 at the same place, 1 when the first lies before the other along their loop, -1 after it.
 int CompareLinkOrder(const LinkRecord* a, const LinkRecord* b);
 bool InsertLinkSorted(LoopRecord* loop, LinkRecord* link);
+// The node of the link in its loop's list (null when the list does not hold it), through the
+// link's hint; when the hint is stale, the links are walked once and every link's hint renewed.
+KernelListNode* LinkNode(const LinkRecord* link);
 
 // Adjacency bits of a loop pair: bit 0 A's last edge meets B's first, bit 1 A's first meets
 // B's last.

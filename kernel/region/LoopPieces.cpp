@@ -18,13 +18,6 @@ LinkRecord* LinkOf(const KernelListNode* n)
     return static_cast<LinkRecord*>(n->item);
 }
 
-KernelListNode* NodeOf(const LinkRecord* link)
-{
-    if (link == nullptr || link->edge == nullptr || link->edge->loop == nullptr || link->edge->loop->links == nullptr)
-        return nullptr;
-    return FindItemNode(link->edge->loop->links, link);
-}
-
 bool AtRunningStart(const EdgeRecord* e, double t, double tolerance)
 {
     return std::fabs(t - EdgeRunningStart(e).t) <= tolerance;
@@ -108,7 +101,7 @@ int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p, LoopIndex
 
 bool PointBeforeLink(const LinkRecord* link, Point2D* point)
 {
-    KernelListNode* node = NodeOf(link);
+    KernelListNode* node = LinkNode(link);
     if (node == nullptr)
         return false;
     const LoopRecord* loop = link->edge->loop;
@@ -165,7 +158,7 @@ bool PointBeforeLink(const LinkRecord* link, Point2D* point)
 
 bool PointAfterLink(const LinkRecord* link, Point2D* point)
 {
-    KernelListNode* node = NodeOf(link);
+    KernelListNode* node = LinkNode(link);
     if (node == nullptr)
         return false;
     const LoopRecord* loop = link->edge->loop;

@@ -285,7 +285,7 @@ bool PositionAtDistance(const LoopRecord* loop, const LoopPosition* a, const Loo
     bool forward = sense == 1;
     KernelListNode* n = forward ? loop->edges->first : loop->edges->last;
     if (a != nullptr && a->edge != nullptr)
-        n = FindItemNode(loop->edges, a->edge);
+        n = FindEdgeNodeIn(loop, a->edge);
     double remaining = distance;
     bool firstEdge = true;
     for (; n != nullptr; n = forward ? n->next : n->prev) {
@@ -337,7 +337,7 @@ int DivideLoopEvenly(const LoopRecord* loop, int n, const LoopPosition* a, const
     double step = LoopLengthBetween(loop, &start, &end) / (n - 1);
     int k = 1;
     double before = 0.0; // length of the loop from A to the current edge's start
-    KernelListNode* node = FindItemNode(loop->edges, start.edge);
+    KernelListNode* node = FindEdgeNodeIn(loop, start.edge);
     CurveParam from = start.param;
     while (node != nullptr && k < n - 1) {
         auto* edge = static_cast<EdgeRecord*>(node->item);

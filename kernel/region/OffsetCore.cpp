@@ -219,7 +219,7 @@ void AwayFromLink(const LinkRecord* link, bool after, Point2D* p)
         return;
     const LoopRecord* loop = link->edge->loop;
     EdgeRecord* beside = after ? NextEdge(link->edge) : PrevEdge(link->edge);
-    KernelListNode* node = loop != nullptr ? FindItemNode(loop->links, link) : nullptr;
+    KernelListNode* node = loop != nullptr ? LinkNode(link) : nullptr;
     if (beside == nullptr || node == nullptr)
         return;
     const LinkRecord* bound = nullptr;
@@ -382,7 +382,7 @@ void AddOffsetEndLinks(LoopRecord* loop, OffsetSource& source, double d, const O
     LinkRecord* first = FirstLiveLink(loop);
     bool firstAtStart = first != nullptr && first->edge == f && std::fabs(first->param.t - fs.t) <= KernelTol;
     // The neighbours in the list (an end cap), not round the start of a closed loop.
-    KernelListNode* fNode = FindItemNode(loop->edges, f);
+    KernelListNode* fNode = FindEdgeNodeIn(loop, f);
     EdgeRecord* beforeF = fNode != nullptr && fNode->prev != nullptr ? static_cast<EdgeRecord*>(fNode->prev->item) : nullptr;
     bool firstBefore = first != nullptr && beforeF != nullptr && first->edge == beforeF &&
                        std::fabs(first->param.t - EdgeRunningEnd(beforeF).t) <= KernelTol;
@@ -396,7 +396,7 @@ void AddOffsetEndLinks(LoopRecord* loop, OffsetSource& source, double d, const O
     CurveParam le = EdgeRunningEnd(l);
     LinkRecord* last = LastLiveLink(loop);
     bool lastAtEnd = last != nullptr && last->edge == l && std::fabs(last->param.t - le.t) <= KernelTol;
-    KernelListNode* lNode = FindItemNode(loop->edges, l);
+    KernelListNode* lNode = FindEdgeNodeIn(loop, l);
     EdgeRecord* afterL = lNode != nullptr && lNode->next != nullptr ? static_cast<EdgeRecord*>(lNode->next->item) : nullptr;
     bool lastAfter = last != nullptr && afterL != nullptr && last->edge == afterL &&
                      std::fabs(last->param.t - EdgeRunningStart(afterL).t) <= KernelTol;

@@ -260,8 +260,8 @@ bool NearestPointOnLoopSpan(const LoopRecord* loop, const LoopPosition& a, const
 {
     if (loop == nullptr || loop->edges == nullptr || a.edge == nullptr || b.edge == nullptr)
         return false;
-    KernelListNode* na = FindItemNode(loop->edges, a.edge);
-    KernelListNode* nb = FindItemNode(loop->edges, b.edge);
+    KernelListNode* na = FindEdgeNodeIn(loop, a.edge);
+    KernelListNode* nb = FindEdgeNodeIn(loop, b.edge);
     if (na == nullptr || nb == nullptr)
         return false;
     NearestBest best;
@@ -532,7 +532,7 @@ int RotateClosedLoopStart(LoopRecord* loop, const LoopPosition* position)
     if (position == nullptr || position->edge == nullptr)
         return 1;
     EdgeRecord* e = position->edge;
-    KernelListNode* node = FindItemNode(loop->edges, e);
+    KernelListNode* node = FindEdgeNodeIn(loop, e);
     if (node == nullptr || e->curve == nullptr)
         return 0;
     double u = position->param.t;
@@ -582,7 +582,7 @@ bool RotateLoopStartToEdge(LoopRecord* loop, EdgeRecord* edge)
 {
     if (loop == nullptr || loop->edges == nullptr)
         return false;
-    KernelListNode* node = FindItemNode(loop->edges, edge);
+    KernelListNode* node = FindEdgeNodeIn(loop, edge);
     if (node == nullptr)
         return false;
     RotateListToNode(loop->edges, node);
@@ -636,7 +636,7 @@ EdgeRecord* SplitEdgeAtPosition(LoopRecord* loop, const LoopPosition& position)
     double u = position.param.t;
     if (std::fabs(u - e->curve->start.t) <= KernelTol || std::fabs(u - e->curve->end.t) <= KernelTol)
         return nullptr;
-    KernelListNode* node = FindItemNode(loop->edges, e);
+    KernelListNode* node = FindEdgeNodeIn(loop, e);
     if (node == nullptr)
         return nullptr;
     EdgeRecord* copy = CopyEdge(e);

@@ -73,13 +73,6 @@ int CrossingsOver(const KernelList* edges, const Point2D& p, bool onCurve, bool 
     return sum;
 }
 
-KernelListNode* LinkNodeOf(const LinkRecord* link)
-{
-    if (link == nullptr || link->edge == nullptr || link->edge->loop == nullptr || link->edge->loop->links == nullptr)
-        return nullptr;
-    return FindItemNode(link->edge->loop->links, link);
-}
-
 // Edge order within the loop: the index of the edge in its loop's list (-1 when absent).
 int EdgeIndex(const EdgeRecord* edge)
 {
@@ -474,12 +467,12 @@ void RemoveLinkPair(LinkRecord* link)
     if (link == nullptr)
         return;
     LinkRecord* partner = link->partner;
-    KernelListNode* node = LinkNodeOf(link);
+    KernelListNode* node = LinkNode(link);
     if (node != nullptr)
         RemoveNode(link->edge->loop->links, node);
     if (partner != nullptr) {
         partner->partner = nullptr;
-        KernelListNode* pn = LinkNodeOf(partner);
+        KernelListNode* pn = LinkNode(partner);
         if (pn != nullptr)
             RemoveNode(partner->edge->loop->links, pn);
         FreeLink(partner);
@@ -489,7 +482,7 @@ void RemoveLinkPair(LinkRecord* link)
 
 LinkRecord* NextLinkOnLoop(const LinkRecord* link)
 {
-    KernelListNode* node = LinkNodeOf(link);
+    KernelListNode* node = LinkNode(link);
     if (node == nullptr)
         return nullptr;
     if (node->next != nullptr)
@@ -501,7 +494,7 @@ LinkRecord* NextLinkOnLoop(const LinkRecord* link)
 
 LinkRecord* PrevLinkOnLoop(const LinkRecord* link)
 {
-    KernelListNode* node = LinkNodeOf(link);
+    KernelListNode* node = LinkNode(link);
     if (node == nullptr)
         return nullptr;
     if (node->prev != nullptr)

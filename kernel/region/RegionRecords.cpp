@@ -95,6 +95,7 @@ EdgeRecord* NewEdge(LoopRecord* loop, CurveRecord* curve, int32_t direction)
     edge->excursion = Point2D{0.0, 0.0};
     edge->serial = NextSerial();
     edge->sourceSerial = 0;
+    edge->node = nullptr;
     return edge;
 }
 
@@ -322,7 +323,7 @@ int TrimLoopEnds(LoopRecord* loop, EdgeRecord* first, const CurveParam* from, Ed
         FreeEdge(a);
     }
     // 3. B ends at its parameter; everything after it goes.
-    KernelListNode* nb = FindItemNode(edges, b);
+    KernelListNode* nb = FindEdgeNodeIn(loop, b);
     if (nb != nullptr) {
         SetEdgeSpan(b, nullptr, to);
         while (nb->next != nullptr) {
@@ -730,7 +731,27 @@ KernelListNode* FindEdgeNode(const EdgeRecord* edge)
 {
     if (edge == nullptr || edge->loop == nullptr || edge->loop->edges == nullptr)
         return nullptr;
-    return FindItemNode(edge->loop->edges, edge);
+    const KernelList* edges = edge->loop->edges;
+    if (NodeHolds(edge->node, edges, edge))
+        return edge->node;
+    KernelListNode* found = nullptr;
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
+        if (n->item == edge && found == nullptr)
+            found = n;
+        static_cast<const EdgeRecord*>(n->item)->node = n;
+    }
+    if (found != nullptr)
+        edge->node = found;
+    return found;
+}
+
+KernelListNode* FindEdgeNodeIn(const LoopRecord* loop, const EdgeRecord* edge)
+{
+    if (loop == nullptr || loop->edges == nullptr)
+        return nullptr;
+    if (edge != nullptr && edge->loop == loop)
+        return FindEdgeNode(edge);
+    return FindItemNode(loop->edges, edge);
 }
 
 EdgeRecord* PrevEdge(const EdgeRecord* edge)

@@ -17,6 +17,7 @@
 #include "kernel/curve/ObjectPool.h"
 
 struct KernelList;
+struct KernelListNode;
 struct LevelNode;
 struct LoopRecord;
 struct RegionRecord;
@@ -35,6 +36,7 @@ struct EdgeRecord {
     Point2D excursion;          // corner excursion point of a pocket level (cornerClass 4)
     RecordSerial serial;
     RecordSerial sourceSerial;  // serial of source, 0 when there is none
+    mutable KernelListNode* node; // hint of the loop's node that holds the edge (see FindEdgeNode)
 };
 
 struct LoopRecord {
@@ -166,5 +168,8 @@ EdgeRecord* PrevEdge(const EdgeRecord* edge);
 EdgeRecord* NextEdge(const EdgeRecord* edge);
 void RefreshLoopBox(LoopRecord* loop);
 bool LoopSamplePoint(const LoopRecord* loop, Point2D* point, LoopPosition* position);
-// The loop's node of the edge (null when the edge is not in its loop's list).
-struct KernelListNode* FindEdgeNode(const EdgeRecord* edge);
+// The loop's node of the edge (null when the edge is not in its loop's list), through the edge's
+// hint; when the hint is stale, the loop's edges are walked once and every edge's hint renewed.
+KernelListNode* FindEdgeNode(const EdgeRecord* edge);
+// The node of the edge in the loop's list (null when the loop does not hold it).
+KernelListNode* FindEdgeNodeIn(const LoopRecord* loop, const EdgeRecord* edge);

@@ -181,7 +181,7 @@ double WallLength(const LoopPosition& a, const LoopPosition& b, double limit)
     if (a.edge == b.edge && ahead)
         return spanLength(a.edge, &a.param, &b.param);
     const LoopRecord* loop = a.edge->loop;
-    KernelListNode* node = loop != nullptr ? FindItemNode(loop->edges, a.edge) : nullptr;
+    KernelListNode* node = loop != nullptr ? FindEdgeNodeIn(loop, a.edge) : nullptr;
     if (node == nullptr)
         return HUGE_VAL;
     double total = spanLength(a.edge, &a.param, nullptr);
