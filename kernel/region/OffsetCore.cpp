@@ -83,6 +83,67 @@ LoopRecord* NewChain(const LoopRecord* source)
     return chain;
 }
 
+// A right turn between two lines offset by d > 0 to the right: where their offsets cross, on the
+// bisector P + d (n1 + n2) / (1 + n1.n2) from the joint P (n1, n2 their unit normals to the right),
+// and how far that lies back from the end of the first one's offset and on from the start of the
+// second one's, d tan(turn / 2). Both forms keep their digits at glancing turns. False for other
+// joints, and for turns so near a reversal that the crossing runs away.
+bool ConcaveLineJoint(const EdgeRecord* p, const EdgeRecord* e, double d, Point2D* x, double* trim)
+{
+    if (p->curve == nullptr || e->curve == nullptr || p->curve->kind != CurveKindLine || e->curve->kind != CurveKindLine)
+        return false;
+    Point2D a;
+    Point2D v;
+    Point2D w;
+    Point2D b;
+    if (!EdgeStartPoint(p, &a) || !EdgeEndPoint(p, &v) || !EdgeStartPoint(e, &w) || !EdgeEndPoint(e, &b))
+        return false;
+    Point2D t1;
+    Point2D t2;
+    if (!NormalizeVector(Point2D{v.x - a.x, v.y - a.y}, &t1) || !NormalizeVector(Point2D{b.x - w.x, b.y - w.y}, &t2))
+        return false;
+    double c = CrossProduct(t1, t2);
+    double k = 1.0 + DotProduct(t1, t2);
+    if (!(c < -KernelTol) || !(k > 1e-3))
+        return false;
+    *x = Point2D{v.x + d * (t1.y + t2.y) / k, v.y - d * (t1.x + t2.x) / k};
+    *trim = -d * c / k;
+    return true;
+}
+
+// The joints (the one after list[i] at i) where the two lines' offsets are cut back to their
+// crossing instead of starting a new chain: a right turn between lines whose offsets keep a
+// length of more than the margin between the cuts at their two ends (counting the neighbouring
+// joints' cuts whether or not they are made). The closing joint of a closed loop is left out.
+std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d)
+{
+    size_t n = list.size();
+    std::vector<bool> trimmed(n, false);
+    if (n < 2)
+        return trimmed;
+    std::vector<double> cut(n, 0.0);
+    std::vector<bool> candidate(n, false);
+    std::vector<double> length(n, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        Point2D a;
+        Point2D b;
+        if (EdgeStartPoint(list[i], &a) && EdgeEndPoint(list[i], &b))
+            length[i] = Distance2D(a, b);
+        Point2D x;
+        if (i + 1 < n)
+            candidate[i] = ConcaveLineJoint(list[i], list[i + 1], d, &x, &cut[i]);
+        if (!candidate[i])
+            cut[i] = 0.0;
+    }
+    // Well above the rounding of the crossing and of the edges' ends.
+    double margin = 10.0 * ChainGap();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        double before = i > 0 ? cut[i - 1] : 0.0;
+        trimmed[i] = candidate[i] && cut[i] + before < length[i] - margin && cut[i] + cut[i + 1] < length[i + 1] - margin;
+    }
+    return trimmed;
+}
+
 double DistanceOf(const KernelList* working, const void* key, double d)
 {
     double v = d;
@@ -587,8 +648,12 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
     if (FindOffsetOverride(workingIn, list[0], d, nullptr) != nullptr && workingOut != nullptr)
         AddOffsetOverride(chain, nullptr, DistanceOf(workingIn, list[0], d), workingOut);
     addTo(chain, list[0]);
+    // Where every edge is offset by the one distance, a concave joint whose offsets cross near it
+    // keeps its edges in one chain: the pieces beyond the crossing lie within the distance of the
+    // other edge, and the offsets are cut there once they are made (OffsetChainEdges).
+    std::vector<bool> trimmed = workingIn == nullptr ? TrimmedJoints(list, std::fabs(d)) : std::vector<bool>(list.size(), false);
     // One joint: between p and e (e null for the closing joint of a closed source).
-    auto joint = [&](EdgeRecord* p, EdgeRecord* e, EdgeRecord* next) {
+    auto joint = [&](EdgeRecord* p, EdgeRecord* e, EdgeRecord* next, bool trim) {
         double dp = DistanceOf(workingIn, p, d);
         double de = DistanceOf(workingIn, next, d);
         Point2D t1;
@@ -614,7 +679,9 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
             }
             return;
         }
-        if (cls == 3 || std::fabs(dp - de) > KernelEps) {
+        if (cls == 3 && trim) {
+            p->flags |= EdgeTrimmedJoint;
+        } else if (cls == 3 || std::fabs(dp - de) > KernelEps) {
             FreeEdge(corner);
             startChain(de);
         } else if (cls == 1 && corner != nullptr) {
@@ -624,9 +691,9 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
         addTo(chain, e);
     };
     for (size_t i = 1; i < list.size() && !failed; ++i)
-        joint(list[i - 1], list[i], list[i]);
+        joint(list[i - 1], list[i], list[i], trimmed[i - 1]);
     if (!failed && source->closed && !list.empty())
-        joint(list.back(), nullptr, list.front());
+        joint(list.back(), nullptr, list.front(), false);
     if (failed) {
         FreeListAndItems(chains, FreeLoop);
         return nullptr;
@@ -654,8 +721,28 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
             continue;
         }
         bool ok = true;
-        for (KernelListNode* n = chain->edges->first; n != nullptr; n = n->next)
-            ok = OffsetOneEdge(static_cast<EdgeRecord*>(n->item), delta, options, made.get()) && ok;
+        // A joint marked for it: the offsets of its two lines end and start at their crossing.
+        bool cutPending = false;
+        Point2D cut{0, 0};
+        for (KernelListNode* n = chain->edges->first; n != nullptr; n = n->next) {
+            auto* e = static_cast<EdgeRecord*>(n->item);
+            Point2D x;
+            double trim = 0.0;
+            bool trimEnd = (e->flags & EdgeTrimmedJoint) && n->next != nullptr &&
+                           ConcaveLineJoint(e, static_cast<EdgeRecord*>(n->next->item), delta, &x, &trim);
+            e->flags &= ~EdgeTrimmedJoint;
+            KernelListNode* before = made->last;
+            ok = OffsetOneEdge(e, delta, options, made.get()) && ok;
+            KernelListNode* first = before != nullptr ? before->next : made->first;
+            bool one = first != nullptr && first == made->last;
+            if (cutPending && one)
+                MoveEdgeStart(static_cast<EdgeRecord*>(first->item), cut);
+            cutPending = trimEnd && one;
+            if (cutPending) {
+                MoveEdgeEnd(static_cast<EdgeRecord*>(first->item), x);
+                cut = x;
+            }
+        }
         // The old edges go; the chain takes the offsets.
         FreeListAndItems(chain->edges, FreeEdge);
         chain->edges = NewList();

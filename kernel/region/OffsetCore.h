@@ -1,8 +1,9 @@
 #pragma once
 // The offset core: the loops that run at a distance to the right of one loop. Each step takes
 // the previous step's result: copy the edges (end caps for an open loop), cut the copy into
-// chains at concave corners and where the distance changes (corner edges at the convex ones),
-// offset every edge, link and classify the self-intersections, and keep the stretches that lie
+// chains at concave corners and where the distance changes (corner edges at the convex ones;
+// a concave corner of two lines whose offsets cross near it stays within its chain, the offsets
+// cut back to that crossing), offset every edge, link and classify the self-intersections, and keep the stretches that lie
 // at the offset distance from the source.
 #include <cstdint>
 
@@ -13,6 +14,9 @@ struct OffsetOptions;
 
 // Edge flag: an end cap of an open loop (and its offset).
 constexpr uint32_t EdgeEndCap = 0x400;
+// Edge flag of a raw chain: the offsets of the edge and the next one are cut back to their
+// crossing at the joint between them.
+constexpr uint32_t EdgeTrimmedJoint = 0x4000;
 
 KernelList* CopyLoopForOffset(const LoopRecord* loop, double d, const KernelList* overrides, KernelList* working);
 // 1 left turn, 3 right turn, 2 smooth or a corner curve; stored in a's cornerClass.

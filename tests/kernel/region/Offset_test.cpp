@@ -583,6 +583,76 @@ TEST_F(Offsets, WavyOutlinesOfThousandsOfEdgesOffsetIntoOneRegion)
     }
 }
 
+// The exact area of the offset of a counter-clockwise polygon by d (inwards for d < 0), corners
+// round (style 0) or sharp (1), where no edge vanishes and only neighbouring edges' offsets meet:
+// the strips along the edges, and at each corner the sector where the polygon opens away from the
+// offset (round) or else the mitre or the strips' overlap, d * d * tan(turn / 2).
+double PolygonOffsetArea(const std::vector<Point2D>& p, double d, int style)
+{
+    double area = 0;
+    double perimeter = 0;
+    double corners = 0;
+    size_t n = p.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Point2D& a = p[(i + n - 1) % n];
+        const Point2D& v = p[i];
+        const Point2D& b = p[(i + 1) % n];
+        area += (v.x * b.y - b.x * v.y) / 2;
+        perimeter += std::hypot(b.x - v.x, b.y - v.y);
+        double turn = std::atan2((v.x - a.x) * (b.y - v.y) - (v.y - a.y) * (b.x - v.x), (v.x - a.x) * (b.x - v.x) + (v.y - a.y) * (b.y - v.y));
+        bool opens = d > 0 ? turn > 0 : turn < 0;
+        corners += style == 0 && opens ? turn / 2 : std::tan(turn / 2);
+    }
+    return area + perimeter * d + d * d * corners;
+}
+
+TEST_F(Offsets, ConcaveJointsOfLinesGiveTheExactArea)
+{
+    // Where the offsets of two lines cross beside their joint, each is cut there: the wavy outline,
+    // coarse (turns of a few degrees) and fine (glancing turns), shrunk and grown, and a square
+    // whose side bends by 4e-8, give the exact areas. The chamfer of a square is shorter than the
+    // cuts at its two ends would take: its offset goes, the square of the shifted sides is left.
+    auto wavy = [](int n) {
+        std::vector<Point2D> outline;
+        for (int i = 0; i < n; ++i) {
+            double a = 2 * M_PI * i / n;
+            double r = 100 + 5 * std::sin(20 * a);
+            outline.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
+        }
+        return outline;
+    };
+    std::vector<Point2D> coarse = wavy(300);
+    std::vector<Point2D> fine = wavy(20000);
+    std::vector<Point2D> bentIn = {{0, 0}, {5, 2e-7}, {10, 0}, {10, 10}, {0, 10}};
+    std::vector<Point2D> bentOut = {{0, 0}, {5, -2e-7}, {10, 0}, {10, 10}, {0, 10}};
+    std::vector<Point2D> chamfered = {{0, 0}, {10, 0}, {10, 9.9}, {9.9, 10}, {0, 10}};
+    struct Case {
+        const char* what;
+        const std::vector<Point2D>& outline;
+        double d;
+        double area; // 0: PolygonOffsetArea
+    } cases[] = {
+        {"coarse wavy", coarse, -1.5, 0},  {"coarse wavy", coarse, 1.5, 0}, {"fine wavy", fine, -1, 0},
+        {"fine wavy", fine, 1, 0},         {"bent in", bentIn, 1, 0},       {"bent in", bentIn, -1, 0},
+        {"bent out", bentOut, 1, 0},       {"bent out", bentOut, -1, 0},    {"chamfered square", chamfered, -1, 64},
+    };
+    for (const Case& c : cases) {
+        KernelList* regions = Build(PolygonContour(c.outline).segments);
+        ASSERT_EQ(GetListCount(regions), 1);
+        for (int style : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + " by " + std::to_string(c.d) + " style " + std::to_string(style));
+            OffsetOptions* options = style != 0 ? NewOffsetOptionsWithStyle(nullptr, static_cast<uint8_t>(style)) : nullptr;
+            KernelList* result = Regions();
+            OffsetRegionList(static_cast<RegionRecord*>(regions->first->item), c.d, options, result);
+            FreeOffsetOptions(options);
+            double expected = c.area != 0 ? c.area : PolygonOffsetArea(c.outline, c.d, style);
+            EXPECT_EQ(GetListCount(result), 1);
+            EXPECT_NEAR(RegionListArea(result), expected, 1e-9 * expected);
+            EXPECT_TRUE(ValidateRegions(result));
+        }
+    }
+}
+
 TEST_F(Offsets, SharpInwardOffsetOfAThirtyThousandLineOutline)
 {
     // Its concave joints meet at angles so glancing that a test point beside their crossing leaves
