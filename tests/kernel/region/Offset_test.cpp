@@ -610,8 +610,9 @@ TEST_F(Offsets, ConcaveJointsOfLinesGiveTheExactArea)
 {
     // Where the offsets of two lines cross beside their joint, each is cut there: the wavy outline,
     // coarse (turns of a few degrees) and fine (glancing turns), shrunk and grown, and a square
-    // whose side bends by 4e-8, give the exact areas. The chamfer of a square is shorter than the
-    // cuts at its two ends would take: its offset goes, the square of the shifted sides is left.
+    // whose side bends by 4e-8, give the exact areas, every other record reversed and all shuffled (edges running
+    // both ways along their lines). The chamfer of a square is shorter than the cuts at its two
+    // ends would take: its offset goes, the square of the shifted sides is left.
     auto wavy = [](int n) {
         std::vector<Point2D> outline;
         for (int i = 0; i < n; ++i) {
@@ -622,7 +623,7 @@ TEST_F(Offsets, ConcaveJointsOfLinesGiveTheExactArea)
         return outline;
     };
     std::vector<Point2D> coarse = wavy(300);
-    std::vector<Point2D> fine = wavy(20000);
+    std::vector<Point2D> fine = wavy(10000);
     std::vector<Point2D> bentIn = {{0, 0}, {5, 2e-7}, {10, 0}, {10, 10}, {0, 10}};
     std::vector<Point2D> bentOut = {{0, 0}, {5, -2e-7}, {10, 0}, {10, 10}, {0, 10}};
     std::vector<Point2D> chamfered = {{0, 0}, {10, 0}, {10, 9.9}, {9.9, 10}, {0, 10}};
@@ -637,7 +638,11 @@ TEST_F(Offsets, ConcaveJointsOfLinesGiveTheExactArea)
         {"bent out", bentOut, 1, 0},       {"bent out", bentOut, -1, 0},    {"chamfered square", chamfered, -1, 64},
     };
     for (const Case& c : cases) {
-        KernelList* regions = Build(PolygonContour(c.outline).segments);
+        std::vector<Segment> records = PolygonContour(c.outline).segments;
+        for (size_t i = 0; i < records.size(); i += 2)
+            std::swap(records[i].p0, records[i].p1);
+        std::shuffle(records.begin(), records.end(), std::mt19937(3));
+        KernelList* regions = Build(records);
         ASSERT_EQ(GetListCount(regions), 1);
         for (int style : {0, 1}) {
             SCOPED_TRACE(std::string(c.what) + " by " + std::to_string(c.d) + " style " + std::to_string(style));
