@@ -1,95 +1,29 @@
 #include "kernel/curve/KernelList.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ZR_POISON_NODE_LINKS(node) ASAN_POISON_MEMORY_REGION(node, 2 * sizeof(void*))
-#define ZR_UNPOISON_NODE_LINKS(node) ASAN_UNPOISON_MEMORY_REGION(node, 2 * sizeof(void*))
-#else
-#define ZR_POISON_NODE_LINKS(node)
-#define ZR_UNPOISON_NODE_LINKS(node)
-#endif
 
 #include "kernel/curve/KernelMemory.h"
 
-namespace {
-
-// Nodes come from blocks that are kept for the program's life. A free node has no list and
-// carries the next free node as its item; its links are poisoned under the address sanitizer, so
-// a node used after it was freed is still caught. Every thread keeps its own free nodes; those of
-// a thread that ends are left for the others.
-constexpr std::size_t NodesPerBlock = 1024;
-
-std::mutex SpareMutex;
-KernelListNode* SpareNodes = nullptr; // free nodes of threads that ended
-void* LastBlock = nullptr;            // the blocks, each starting with a pointer to the one before
-
-struct FreeNodes {
-    KernelListNode* first = nullptr;
-    ~FreeNodes()
-    {
-        if (first == nullptr)
-            return;
-        KernelListNode* last = first;
-        while (last->item != nullptr)
-            last = static_cast<KernelListNode*>(last->item);
-        std::lock_guard<std::mutex> hold(SpareMutex);
-        last->item = SpareNodes;
-        SpareNodes = first;
-    }
-};
-
-thread_local FreeNodes Free;
-
-void PutFree(KernelListNode* node)
-{
-    node->list = nullptr;
-    node->item = Free.first;
-    ZR_POISON_NODE_LINKS(node);
-    Free.first = node;
-}
-
-bool RefillFree()
-{
-    std::lock_guard<std::mutex> hold(SpareMutex);
-    if (SpareNodes != nullptr) {
-        Free.first = SpareNodes;
-        SpareNodes = nullptr;
-        return true;
-    }
-    auto* block = static_cast<char*>(KernelAlloc(sizeof(KernelListNode) * (NodesPerBlock + 1)));
-    if (block == nullptr)
-        return false;
-    *reinterpret_cast<void**>(block) = LastBlock;
-    LastBlock = block;
-    auto* nodes = reinterpret_cast<KernelListNode*>(block) + 1;
-    for (std::size_t i = NodesPerBlock; i > 0; --i)
-        PutFree(&nodes[i - 1]);
-    return true;
-}
-
-} // namespace
-
+// Nodes live on a shelf of their own and are never handed back to the heap, so a hint to a freed
+// node still reads a node: one with no list. Its links stay poisoned under the address sanitizer
+// until it is taken again, so a node used after it was freed is still caught.
 static KernelListNode* NewNode(void* item)
 {
-    if (Free.first == nullptr && !RefillFree())
-        return nullptr;
-    KernelListNode* node = Free.first;
-    Free.first = static_cast<KernelListNode*>(node->item);
-    ZR_UNPOISON_NODE_LINKS(node);
-    node->prev = nullptr;
-    node->next = nullptr;
-    node->item = item;
-    node->list = nullptr;
+    auto* node = static_cast<KernelListNode*>(TakeKeptBlock(sizeof(KernelListNode), KeptShelf::ListNodes));
+    if (node != nullptr) {
+        node->prev = nullptr;
+        node->next = nullptr;
+        node->item = item;
+        node->list = nullptr;
+    }
     return node;
 }
 
 static void FreeNode(KernelListNode* node)
 {
-    PutFree(node);
+    node->list = nullptr;
+    GiveKeptBlock(node, sizeof(KernelListNode), KeptShelf::ListNodes, 2 * sizeof(KernelListNode*));
 }
 
 // Unlinks a node without freeing it.

@@ -12,7 +12,7 @@ static void ReleaseCache(ObjectPool* pool)
             continue;
         if (pool->destroy != nullptr)
             pool->destroy(parked);
-        KernelFree(parked);
+        GiveKeptBlock(parked, pool->blockSize);
     }
     KernelFree(pool->cache);
     pool->cache = nullptr;
@@ -44,7 +44,7 @@ void* PoolAlloc(ObjectPool* pool)
         }
     }
     if (block == nullptr)
-        block = KernelAlloc(pool->blockSize);
+        block = TakeKeptBlock(pool->blockSize);
     if (block == nullptr) {
         // A failed take is not counted; a cache made for it alone goes again.
         if (madeCache)
@@ -69,13 +69,13 @@ void PoolFree(ObjectPool* pool, void* block)
                 return;
             }
         }
-        KernelFree(block);
+        GiveKeptBlock(block, pool->blockSize);
         return;
     }
     if (pool->live < 0)
         pool->live = 0;
     ReleaseCache(pool);
-    KernelFree(block);
+    GiveKeptBlock(block, pool->blockSize);
 }
 
 void SetPoolCapacity(ObjectPool* pool, int32_t capacity)
