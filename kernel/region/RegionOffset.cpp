@@ -199,9 +199,42 @@ KernelList* MoveOpenLoopsToRegions(KernelList* loops, KernelList* regions)
     return regions;
 }
 
+namespace {
+
+// The loops of the offset of a region without holes, when they are one closed counter-clockwise
+// loop: nothing can cross it, so it is taken whole, in a new record as the loops that resolving
+// overlaps would give; null otherwise.
+KernelList* TakeLoneOffsetLoop(KernelList* loops, KernelList* second)
+{
+    if (loops == nullptr || loops->count != 1 || (second != nullptr && second->count > 0))
+        return nullptr;
+    auto* loop = static_cast<LoopRecord*>(loops->first->item);
+    if (!loop->closed || (loop->links != nullptr && loop->links->count > 0) || loop->edges == nullptr ||
+        loop->edges->count == 0 || LoopOrientation(loop) == LoopClockwise || std::fabs(LoopSignedArea(loop)) <= KernelEps)
+        return nullptr;
+    KernelList* taken = NewList();
+    if (taken == nullptr)
+        return nullptr;
+    LoopRecord* whole = NewLoop(nullptr, loop->edges);
+    if (whole == nullptr || AppendItem(taken, whole) == nullptr) {
+        if (whole != nullptr)
+            whole->edges = nullptr;
+        FreeLoop(whole);
+        FreeList(taken);
+        return nullptr;
+    }
+    whole->closed = 1;
+    loop->edges = nullptr;
+    return taken;
+}
+
+} // namespace
+
 KernelList* AssembleOffsetRegions(KernelList* loops, bool closed, KernelList* out, KernelList* second)
 {
-    KernelList* resolved = ResolveLoopOverlaps(loops, nullptr);
+    KernelList* resolved = TakeLoneOffsetLoop(loops, second);
+    if (resolved == nullptr)
+        resolved = ResolveLoopOverlaps(loops, nullptr);
     if (closed)
         DropOpenLoops(resolved);
     if (loops != nullptr)
