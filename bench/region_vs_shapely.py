@@ -7,8 +7,8 @@ Runs BUILD_DIR/bench/region_scale_bench, which writes its shapes out (--write-in
 shapely on the polygons read back from those files and the kernel on its own copies, and prints
 for every operation and size both times and their ratio, and each side's growth from 10,000 to
 50,000 edges beside that of N log N. Times are in milliseconds, the best of N repetitions on each
-side (the benchmark's CPU time per iteration, shapely's wall time per run); both sides run on one
-core (--cpu, default 2). An operation that takes longer than a second is run once; a kernel
+side (the benchmark's CPU time per iteration, shapely's wall time per run), both after a first run
+that is not timed; both sides run on one core (--cpu, default 2). An operation that takes longer than a second is run once; a kernel
 benchmark still running after --timeout seconds (default 300) is stopped and shown as '>'.
 --only runs the rows whose benchmark name matches the expression.
 
@@ -32,6 +32,10 @@ from shapely.ops import polygonize  # noqa: E402
 SIZES = (1000, 10000, 50000)
 GROWTH = (10000, 50000)
 MITRE = dict(join_style=2, mitre_limit=100.0)  # sharp corners: mitred as far as the kernel's
+# The kernel runs each operation this many seconds before it is timed, as shapely's side is timed in
+# a process that has already run it: the first operation of a fresh process pays for having the pages
+# of its heap mapped, which on this kind of machine takes several times the operation itself.
+WARMUP = 0.3
 
 
 class Row:
@@ -171,7 +175,8 @@ def kernel_time(program, cpu, name, case, repetitions, timeout):
     did not end within the timeout, or failed."""
     def run(count):
         command = ['taskset', '-c', str(cpu), program, '--benchmark_format=json',
-                   '--benchmark_filter=^%s/%d/%d$' % ((name,) + case), '--benchmark_repetitions=%d' % count]
+                   '--benchmark_filter=^%s/%d/%d$' % ((name,) + case), '--benchmark_repetitions=%d' % count,
+                   '--benchmark_min_warmup_time=%g' % WARMUP]
         try:
             out = subprocess.run(command, check=True, capture_output=True, text=True, timeout=timeout).stdout
         except (subprocess.TimeoutExpired, subprocess.CalledProcessError):
