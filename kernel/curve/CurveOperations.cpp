@@ -495,15 +495,12 @@ int GetArcControlPolygon(const CurveRecord* curve, int wanted, Point2D points[4]
     return ArcControlPolygon(OperationArcOf(curve)->arc, wanted, points);
 }
 
-int IntersectCurvesWithOverlap(const CurveRecord* a, const CurveRecord* b, bool, bool noOverlap, KernelList* list)
+int IntersectSpansWithOverlap(const CurveRecord* a, const CurveRecord* b, bool noOverlap, CurveParam pa[4], CurveParam pb[4],
+                              Point2D points[4], int32_t types[4])
 {
-    if (a == b)
-        return IntersectCurveWithItself(a, list);
     if (!BoxesOverlap(a->box, b->box))
         return 0;
     double ta[4], tb[4];
-    Point2D points[4];
-    int32_t types[4];
     int n = 0;
     if (IsLine(a) && IsLine(b)) {
         n = IntersectLineSpansWithOverlap(*OperationLineOf(a), a->start.t, a->end.t, *OperationLineOf(b), b->start.t, b->end.t, noOverlap, ta, tb,
@@ -515,12 +512,28 @@ int IntersectCurvesWithOverlap(const CurveRecord* a, const CurveRecord* b, bool,
     } else if (IsArc(a) && IsArc(b)) {
         n = IntersectArcSpans(*OperationArcOf(a), a->start.t, a->end.t, *OperationArcOf(b), b->start.t, b->end.t, noOverlap, ta, tb, points, types);
     } else {
-        return IntersectCurves(a, b, list);
+        return -1;
     }
+    for (int i = 0; i < n; ++i) {
+        pa[i] = CurveParam{ta[i], OperationSegOf(a, ta[i])};
+        pb[i] = CurveParam{tb[i], OperationSegOf(b, tb[i])};
+    }
+    return n;
+}
+
+int IntersectCurvesWithOverlap(const CurveRecord* a, const CurveRecord* b, bool, bool noOverlap, KernelList* list)
+{
+    if (a == b)
+        return IntersectCurveWithItself(a, list);
+    CurveParam pa[4], pb[4];
+    Point2D points[4];
+    int32_t types[4];
+    int n = IntersectSpansWithOverlap(a, b, noOverlap, pa, pb, points, types);
+    if (n < 0)
+        return IntersectCurves(a, b, list);
     int added = 0;
     for (int i = 0; i < n; ++i)
-        added += AddIntersection(list, CurveParam{ta[i], OperationSegOf(a, ta[i])}, CurveParam{tb[i], OperationSegOf(b, tb[i])}, points[i], 0.0,
-                                 types[i], 0);
+        added += AddIntersection(list, pa[i], pb[i], points[i], 0.0, types[i], 0);
     return added;
 }
 

@@ -52,6 +52,11 @@ int GetArcControlPolygon(const CurveRecord* curve, int wanted, Point2D points[4]
 // number of records added. forceTransversal is accepted for the callers and has no effect.
 int IntersectCurvesWithOverlap(const CurveRecord* a, const CurveRecord* b, bool forceTransversal, bool noOverlap,
                                KernelList* list);
+// The records that IntersectCurvesWithOverlap adds for two different curves, before they are
+// added (up to four, in its order, not yet merged where they lie within the tolerance of each
+// other); -1 when the curves are not both lines or arcs.
+int IntersectSpansWithOverlap(const CurveRecord* a, const CurveRecord* b, bool noOverlap, CurveParam pa[4], CurveParam pb[4],
+                              Point2D points[4], int32_t types[4]);
 
 // The outline of a slot of half-width d around the curve: the two offsets (a collapsed side is
 // replaced by a copy of the curve) and the two half-circle caps. False (all null) when both

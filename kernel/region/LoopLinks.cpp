@@ -77,6 +77,66 @@ bool PointAtEdgeEnd(const EdgeRecord* edge, const Point2D& p)
     return EdgeEndPoint(edge, &q) && PointsEqual(p, q);
 }
 
+// The edges of a loop in order with their curves' boxes (an edge without a curve has none), and
+// an index over them made on first need.
+struct EdgeBoxes {
+    std::vector<EdgeRecord*> edges;
+    std::vector<BoundingBox> boxes;
+    std::vector<bool> present;
+    std::unique_ptr<BoxIndex> index;
+
+    explicit EdgeBoxes(const LoopRecord* loop) : edges(ItemsOf<EdgeRecord>(loop->edges))
+    {
+        boxes.assign(edges.size(), BoundingBox{0, 0, 0, 0});
+        present.assign(edges.size(), false);
+        for (size_t i = 0; i < edges.size(); ++i)
+            if (edges[i]->curve != nullptr) {
+                boxes[i] = edges[i]->curve->box;
+                present[i] = true;
+            }
+    }
+
+    const BoxIndex& Index()
+    {
+        if (index == nullptr)
+            index = std::make_unique<BoxIndex>(boxes, &present);
+        return *index;
+    }
+
+    // Notes the place of an edge known to stand there (edges[place] == edge), so that a link on
+    // it is put in order without a map of the whole loop.
+    void Note(const EdgeRecord* edge, size_t place)
+    {
+        if (places.empty())
+            noted.emplace(edge, place);
+    }
+
+    // The place of the edge in the loop: a noted one, else its entry in a map of all the edges
+    // made on first need (the first place should one stand twice; an edge stands once in the
+    // loop that holds it, so a noted place is that entry). False when the loop has no such edge.
+    bool PlaceOf(const EdgeRecord* edge, size_t* place)
+    {
+        if (places.empty()) {
+            auto it = noted.find(edge);
+            if (it != noted.end()) {
+                *place = it->second;
+                return true;
+            }
+            for (size_t i = 0; i < edges.size(); ++i)
+                places.emplace(edges[i], i);
+        }
+        auto it = places.find(edge);
+        if (it == places.end())
+            return false;
+        *place = it->second;
+        return true;
+    }
+
+private:
+    std::unordered_map<const EdgeRecord*, size_t> places;
+    std::unordered_map<const EdgeRecord*, size_t> noted;
+};
+
 // State of one edge pair while its records become links.
 struct PairState {
     EdgeRecord* a;
@@ -94,7 +154,19 @@ struct PairState {
     const std::vector<EdgeRecord*>* order;
     size_t ia;
     size_t ib;
+    // The edge boxes of the loops of a and b when a and b stand at places ia and ib there (else
+    // null): the places are noted there for the links about to be made.
+    EdgeBoxes* boxesA;
+    EdgeBoxes* boxesB;
 };
+
+void NotePlaces(const PairState& st)
+{
+    if (st.boxesA != nullptr)
+        st.boxesA->Note(st.a, st.ia);
+    if (st.boxesB != nullptr)
+        st.boxesB->Note(st.b, st.ib);
+}
 
 // NextEdge(a) == b and PrevEdge(a) == b, read off the loop's order where it is known; only the
 // step round the start of the loop asks the loop itself.
@@ -117,20 +189,27 @@ bool UnitRunningTangent(const EdgeRecord* edge, const CurveParam& param, Point2D
     return EdgeTangentAt(edge, param, t) && NormalizeVector(*t, t);
 }
 
+// A record at the joint of two consecutive edges of one loop (A's running end at B's running
+// start, or the other way round): the loop running on, not a crossing.
+bool RecordAtJoint(const PairState& st, double t1, double t2)
+{
+    if (!st.sameLoop)
+        return false;
+    const EdgeRecord* a = st.a;
+    const EdgeRecord* b = st.b;
+    bool endToStart = Near(t1, EdgeRunningEnd(a).t, KernelTol) && Near(t2, EdgeRunningStart(b).t, KernelTol) && BFollowsA(st);
+    bool startToEnd = Near(t1, EdgeRunningStart(a).t, KernelTol) && Near(t2, EdgeRunningEnd(b).t, KernelTol) && BPrecedesA(st);
+    return endToStart || startToEnd;
+}
+
 // Step 4: one intersection record becomes a link pair; false when the record is dropped.
 bool LinkRecordOf(PairState& st, const IntersectionRecord& r)
 {
     EdgeRecord* a = st.a;
     EdgeRecord* b = st.b;
-    double t1 = r.param1.t;
-    double t2 = r.param2.t;
-    if (st.sameLoop) {
-        bool endToStart = Near(t1, EdgeRunningEnd(a).t, KernelTol) && Near(t2, EdgeRunningStart(b).t, KernelTol) && BFollowsA(st);
-        bool startToEnd = Near(t1, EdgeRunningStart(a).t, KernelTol) && Near(t2, EdgeRunningEnd(b).t, KernelTol) && BPrecedesA(st);
-        if (endToStart || startToEnd)
-            return false;
-    }
-    if (!st.raw && t2 < -b->curve->start.t - KernelTol)
+    if (RecordAtJoint(st, r.param1.t, r.param2.t))
+        return false;
+    if (!st.raw && r.param2.t < -b->curve->start.t - KernelTol)
         return false;
     int type = 1;
     const Point2D& p = r.pt;
@@ -183,6 +262,7 @@ bool LinkRecordOf(PairState& st, const IntersectionRecord& r)
         }
         st.s = 0;
     }
+    NotePlaces(st);
     NewTypedLink(a, r.param1, b, &r.param2, type, &p);
     return true;
 }
@@ -217,6 +297,7 @@ bool LinkCommonRun(PairState& st, const IntersectionRecord& first, const Interse
     bool sameWay = UnitRunningTangent(st.a, first.param1, &ta) && UnitRunningTangent(st.b, first.param2, &tb) && DotProduct(ta, tb) > 0.0;
     int startType = sameWay ? 32 : 128;
     int endType = sameWay ? 64 : 256;
+    NotePlaces(st);
     NewTypedLink(st.a, first.param1, st.b, &first.param2, firstIsA ? startType : endType, &first.pt);
     NewTypedLink(st.a, second.param1, st.b, &second.param2, firstIsA ? endType : startType, &second.pt);
     return true;
@@ -239,12 +320,30 @@ int IntersectEdgePair(PairState& st, KernelList* scratch)
         concave = concave || st.b->cornerClass == 3;
     }
     ClearList(scratch);
+    // An edge paired with itself: only a polyline crosses itself; both intersection calls give a
+    // line or an arc no record.
+    if (ca == cb && !(ca->geometry != nullptr && ca->kind == CurveKindPolyline))
+        return 0;
     int n;
     if (st.raw) {
         n = IntersectCurvesRaw(ca, cb, scratch);
     } else {
         if (!BoxesOverlapWithin(ca->box, cb->box, ChainGap()))
             return 0;
+        if (ca != cb) {
+            // Most pairs are neighbours that meet only at their joint. The records are first had
+            // as IntersectCurvesWithOverlap would add them: none, or a single one (added to the
+            // empty list as it is) that the first test of LinkRecordOf drops, makes no link and
+            // leaves the list empty, so the pair ends here; any other outcome is computed again
+            // through the list (the same inputs give the same records).
+            CurveParam pa[4];
+            CurveParam pb[4];
+            Point2D points[4];
+            int32_t types[4];
+            int m = IntersectSpansWithOverlap(ca, cb, concave, pa, pb, points, types);
+            if (m == 0 || (m == 1 && RecordAtJoint(st, pa[0].t, pb[0].t)))
+                return 0;
+        }
         n = IntersectCurvesWithOverlap(ca, cb, adjacent, concave, scratch);
     }
     int count = 0;
@@ -277,45 +376,6 @@ bool SamePlace(const LinkRecord* r, const LinkRecord* s)
         return false;
     return r->edge == s->edge || NextEdge(r->edge) == s->edge;
 }
-
-// The edges of a loop in order with their curves' boxes (an edge without a curve has none), and
-// an index over them made on first need.
-struct EdgeBoxes {
-    std::vector<EdgeRecord*> edges;
-    std::vector<BoundingBox> boxes;
-    std::vector<bool> present;
-    std::unique_ptr<BoxIndex> index;
-
-    explicit EdgeBoxes(const LoopRecord* loop) : edges(ItemsOf<EdgeRecord>(loop->edges))
-    {
-        boxes.assign(edges.size(), BoundingBox{0, 0, 0, 0});
-        present.assign(edges.size(), false);
-        for (size_t i = 0; i < edges.size(); ++i)
-            if (edges[i]->curve != nullptr) {
-                boxes[i] = edges[i]->curve->box;
-                present[i] = true;
-            }
-    }
-
-    const BoxIndex& Index()
-    {
-        if (index == nullptr)
-            index = std::make_unique<BoxIndex>(boxes, &present);
-        return *index;
-    }
-
-    // The place of each edge in the loop (its first, should one stand twice), made on first need.
-    const std::unordered_map<const EdgeRecord*, size_t>& Places()
-    {
-        if (places.empty())
-            for (size_t i = 0; i < edges.size(); ++i)
-                places.emplace(edges[i], i);
-        return places;
-    }
-
-private:
-    std::unordered_map<const EdgeRecord*, size_t> places;
-};
 
 // The edge boxes of the loops one operation links, each loop's made once.
 class EdgeBoxCache {
@@ -363,29 +423,37 @@ private:
     EdgeBoxCache* saved_;
 };
 
-// Pairs (i, j) of items of two lists whose boxes overlap within the margin, in the order of the
-// double loop over them (i ascending, then j; with one list, j from i on). The index of the
-// larger list answers the boxes of the smaller one.
-void NearPairs(EdgeBoxes& a, EdgeBoxes& b, bool same, double margin, std::vector<std::pair<int, int>>& pairs)
+// Visits the pairs (i, j) of items of two lists whose boxes overlap within the margin, in the order
+// of the double loop over them (i ascending, then j; with one list, j from i on). The index of the
+// larger list answers the boxes of the smaller one. When A asks, its items come in ascending
+// order and the index answers each in ascending order, so the pairs are visited as they are found;
+// else they are gathered and sorted first.
+template <typename Visit>
+void VisitNearPairs(EdgeBoxes& a, EdgeBoxes& b, bool same, double margin, Visit visit)
 {
-    pairs.clear();
     bool indexA = !same && a.boxes.size() > b.boxes.size();
     EdgeBoxes& indexed = indexA ? a : b;
     const EdgeBoxes& asking = indexA ? b : a;
     const BoxIndex& index = indexed.Index();
     std::vector<int> found;
+    std::vector<std::pair<int, int>> pairs;
     for (size_t k = 0; k < asking.boxes.size(); ++k) {
         if (!asking.present[k])
             continue;
         index.Overlapping(asking.boxes[k], margin, found);
+        int ik = static_cast<int>(k);
         for (int m : found) {
-            int i = indexA ? m : static_cast<int>(k);
-            int j = indexA ? static_cast<int>(k) : m;
-            if (!same || j >= i)
-                pairs.emplace_back(i, j);
+            if (indexA)
+                pairs.emplace_back(m, ik);
+            else if (!same || m >= ik)
+                visit(static_cast<size_t>(ik), static_cast<size_t>(m));
         }
     }
+    if (!indexA)
+        return;
     std::sort(pairs.begin(), pairs.end());
+    for (const auto& [i, j] : pairs)
+        visit(static_cast<size_t>(i), static_cast<size_t>(j));
 }
 
 // Below this many edge pairs the double loop itself is quicker than an index.
@@ -429,15 +497,14 @@ int IntersectLoopPairWith(LoopRecord* a, LoopRecord* b, int bits, bool raw, Kern
         st.order = same && st.a->loop == a ? &edgesA : nullptr;
         st.ia = i;
         st.ib = j;
+        st.boxesA = st.a->loop == a ? &boxesA : nullptr;
+        st.boxesB = st.b->loop == b ? &boxesB : nullptr;
         count += IntersectEdgePair(st, scratch);
     };
     // Without the raw switch, edges whose boxes stay farther apart than the gap give nothing: only
     // the pairs an index finds are intersected, in the order of the full double loop.
     if (!raw && edgesA.size() * edgesB.size() > IndexedPairs) {
-        std::vector<std::pair<int, int>> pairs;
-        NearPairs(boxesA, boxesB, same, ChainGap() + KernelEps, pairs);
-        for (const auto& [i, j] : pairs)
-            pair(static_cast<size_t>(i), static_cast<size_t>(j));
+        VisitNearPairs(boxesA, boxesB, same, ChainGap() + KernelEps, pair);
         return count;
     }
     for (size_t i = 0; i < edgesA.size(); ++i)
@@ -537,12 +604,13 @@ int CompareLinkOrder(const LinkRecord* a, const LinkRecord* b)
     if (ea->loop != nullptr && ea->loop->edges != nullptr) {
         EdgeBoxes* order = LinkingCache != nullptr ? LinkingCache->Current(ea->loop) : nullptr;
         if (order != nullptr) {
-            const auto& places = order->Places();
-            auto pa = places.find(ea);
-            auto pb = places.find(eb);
-            if (pa != places.end() && (pb == places.end() || pa->second < pb->second))
+            size_t pa = 0;
+            size_t pb = 0;
+            bool hasA = order->PlaceOf(ea, &pa);
+            bool hasB = order->PlaceOf(eb, &pb);
+            if (hasA && (!hasB || pa < pb))
                 return 1;
-            return pb != places.end() ? -1 : 1;
+            return hasB ? -1 : 1;
         }
         for (KernelListNode* n = ea->loop->edges->first; n != nullptr; n = n->next) {
             if (n->item == ea)
