@@ -510,6 +510,55 @@ int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
     return result;
 }
 
+int TakeLoopSpan(LoopRecord* loop, const CurveParam* pa, const CurveParam* pb, KernelList* out)
+{
+    if (loop == nullptr || loop->edges == nullptr || loop->edges->count < 2 || out == nullptr)
+        return 0;
+    // The walk of CopyLoopSpan from the first edge to the last: neither an empty span nor one
+    // wrapping onto its start (the two ends are different edges), and no marks to stop at.
+    KernelListNode* first = loop->edges->first;
+    KernelListNode* last = loop->edges->last;
+    KernelListNode* n = first;
+    while (n != nullptr) {
+        KernelListNode* next = n->next;
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        EdgeRecord* copy = nullptr;
+        if (edge->curve != nullptr && edge->curve->geometry == nullptr)
+            return 1; // a copy would fail here
+        if (edge->source != nullptr) {
+            RemoveNode(loop->edges, n);
+            RenewEdgeAsCopy(edge);
+            copy = edge;
+        } else {
+            copy = CopyEdge(edge);
+            if (copy == nullptr)
+                return 1;
+        }
+        bool keep = true;
+        if (n == first && pa != nullptr) {
+            SetRunningStart(copy, *pa);
+            keep = !IsEdgeSpanCollapsed(copy);
+        }
+        if (keep && n == last && pb != nullptr) {
+            SetRunningEnd(copy, *pb);
+            keep = !IsEdgeSpanCollapsed(copy);
+        }
+        if (!keep) {
+            FreeEdge(copy);
+        } else {
+            copy->loop = nullptr;
+            if (AppendItem(out, copy) == nullptr) {
+                FreeEdge(copy);
+                return 1;
+            }
+        }
+        if (n == last)
+            break;
+        n = next;
+    }
+    return 1;
+}
+
 int TrimClosedLoopToRange(LoopRecord* loop, EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb)
 {
     if (loop == nullptr)

@@ -31,6 +31,10 @@ KernelList* SplitLoopByMarks(const LoopRecord* loop);
 
 // Copying, trimming and reordering.
 int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, uint32_t bits, KernelList* out);
+// CopyLoopSpan(first edge, pa, last edge, pb, 0, out) of a loop of two or more edges that is freed
+// right after and read no more: the edges themselves go to out (RenewEdgeAsCopy), an edge without
+// a source as a copy. Null pa or pb leave those ends as they are.
+int TakeLoopSpan(LoopRecord* loop, const CurveParam* pa, const CurveParam* pb, KernelList* out);
 int TrimClosedLoopToRange(LoopRecord* loop, EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb);
 void ShortcutLoopSpan(LoopRecord* loop, EdgeRecord* a, const CurveParam& pa, EdgeRecord* b, const CurveParam& pb);
 void TrimEdgeStartAtLoop(EdgeRecord* edge, const LoopRecord* loop);

@@ -76,6 +76,19 @@ int SideSearch(KernelListNode* node, bool backwards, LoopIndexCache& index)
     return 3;
 }
 
+// The loop of a piece that is all there is of it: the loop has two or more edges and two links
+// (so no other piece was collected from it), and the piece runs from its first edge to its last.
+LoopRecord* WholeLoopOf(const LoopPiece* piece)
+{
+    LoopRecord* loop = piece->endEdge->loop;
+    if (loop == nullptr || piece->startEdge->loop != loop || loop->edges == nullptr || loop->edges->count < 2 ||
+        loop->links == nullptr || loop->links->count != 2)
+        return nullptr;
+    if (piece->startEdge != loop->edges->first->item || piece->endEdge != loop->edges->last->item)
+        return nullptr;
+    return loop;
+}
+
 } // namespace
 
 int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p)
@@ -294,7 +307,7 @@ void FreeLoopPiece(LoopPiece* piece)
     KernelFree(piece);
 }
 
-LoopRecord* ChainLoopPieces(KernelList* pieces)
+LoopRecord* ChainLoopPieces(KernelList* pieces, bool takeWhole)
 {
     if (pieces == nullptr || pieces->count == 0)
         return nullptr;
@@ -305,7 +318,11 @@ LoopRecord* ChainLoopPieces(KernelList* pieces)
         return nullptr;
     auto take = [&](KernelListNode* n, Point2D* end) {
         auto* piece = static_cast<LoopPiece*>(n->item);
-        CopyLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, 0, edges);
+        LoopRecord* whole = takeWhole ? WholeLoopOf(piece) : nullptr;
+        if (whole != nullptr)
+            TakeLoopSpan(whole, &piece->startParam, &piece->endParam, edges);
+        else
+            CopyLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, 0, edges);
         *end = piece->endPoint;
         RemoveNode(pieces, n);
         FreeLoopPiece(piece);
@@ -350,14 +367,14 @@ LoopRecord* ChainLoopPieces(KernelList* pieces)
     return loop;
 }
 
-KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops)
+KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool takeWhole)
 {
     if (loops == nullptr)
         loops = NewList();
     if (loops == nullptr || pieces == nullptr)
         return loops;
     while (pieces->count > 0) {
-        LoopRecord* loop = ChainLoopPieces(pieces);
+        LoopRecord* loop = ChainLoopPieces(pieces, takeWhole);
         if (loop == nullptr)
             break;
         if (!loop->closed || std::fabs(LoopSignedArea(loop)) > KernelEps) {

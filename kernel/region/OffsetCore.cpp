@@ -152,33 +152,14 @@ double DistanceOf(const KernelList* working, const void* key, double d)
 }
 
 // The offsets of one edge as new edges appended to out; true when the edge gave exactly one
-// curve (or a corner became lines).
+// curve (or a corner became lines). A line, arc or corner gives at most one curve, made straight
+// into its edge; only a polyline goes through a list of pieces.
 bool OffsetOneEdge(const EdgeRecord* e, double delta, const OffsetOptions* options, KernelList* out)
 {
-    OwnedList curves(NewList());
-    if (curves == nullptr)
-        return false;
-    int n = OffsetCurveToList(e->curve, e->direction == -1 ? -delta : delta, curves.get());
-    bool ok = n == 1;
-    if (n == 1 && IsCornerEdge(e) && options != nullptr && options->cornerStyle != 0) {
-        auto* arc = static_cast<CurveRecord*>(curves->first->item);
-        Point2D pts[4];
-        int count = GetArcControlPolygon(arc, options->cornerStyle == 1 ? 3 : 4, pts);
-        RemoveFirstNode(curves.get());
-        FreeCurve(arc);
-        for (int i = 0; i + 1 < count; ++i) {
-            if (PointsEqual(pts[i], pts[i + 1]))
-                continue;
-            CurveRecord* line = NewLineCurve(pts[i], pts[i + 1]);
-            if (line == nullptr || AppendItem(curves.get(), line) == nullptr) {
-                FreeCurve(line);
-                ok = false;
-            }
-        }
-    }
+    bool ok = true;
     EdgeRecord* last = nullptr;
-    for (KernelListNode* c = curves->first; c != nullptr; c = c->next) {
-        auto* curve = static_cast<CurveRecord*>(c->item);
+    // One offset curve as an edge of e's direction, marks and source (the curve is freed on failure).
+    auto add = [&](CurveRecord* curve) {
         EdgeRecord* edge = NewEdge(nullptr, curve, e->direction);
         if (edge == nullptr || AppendItem(out, edge) == nullptr) {
             if (edge != nullptr)
@@ -186,12 +167,43 @@ bool OffsetOneEdge(const EdgeRecord* e, double delta, const OffsetOptions* optio
             FreeEdge(edge);
             FreeCurve(curve);
             ok = false;
-            continue;
+            return;
         }
         edge->flags = e->flags;
         edge->source = e->source != nullptr ? e->source : const_cast<EdgeRecord*>(e);
         edge->sourceSerial = e->source != nullptr ? e->sourceSerial : e->serial;
         last = edge;
+    };
+    double signedDelta = e->direction == -1 ? -delta : delta;
+    if (e->curve->kind == CurveKindPolyline) {
+        OwnedList curves(NewList());
+        if (curves == nullptr)
+            return false;
+        ok = OffsetCurveToList(e->curve, signedDelta, curves.get()) == 1;
+        while (curves->count > 0) {
+            auto* curve = static_cast<CurveRecord*>(curves->first->item);
+            RemoveFirstNode(curves.get());
+            add(curve);
+        }
+    } else {
+        CurveRecord* offset = OffsetCurve(e->curve, signedDelta);
+        ok = offset != nullptr;
+        if (offset != nullptr && IsCornerEdge(e) && options != nullptr && options->cornerStyle != 0) {
+            Point2D pts[4];
+            int count = GetArcControlPolygon(offset, options->cornerStyle == 1 ? 3 : 4, pts);
+            FreeCurve(offset);
+            for (int i = 0; i + 1 < count; ++i) {
+                if (PointsEqual(pts[i], pts[i + 1]))
+                    continue;
+                CurveRecord* line = NewLineCurve(pts[i], pts[i + 1]);
+                if (line == nullptr)
+                    ok = false;
+                else
+                    add(line);
+            }
+        } else if (offset != nullptr) {
+            add(offset);
+        }
     }
     if (last != nullptr)
         last->cornerClass = e->cornerClass;
@@ -200,13 +212,14 @@ bool OffsetOneEdge(const EdgeRecord* e, double delta, const OffsetOptions* optio
     return ok;
 }
 
-// Moves the edges of a list into the chain.
+// Moves the edges of a list into the chain (its box grown by each in turn); whether the chain
+// closes is asked once, of its final ends.
 void FillChain(LoopRecord* chain, KernelList* edges)
 {
     while (edges->count > 0) {
         auto* edge = static_cast<EdgeRecord*>(edges->first->item);
         RemoveFirstNode(edges);
-        PushEdge(chain, edge, false);
+        AppendEdgeLeavingClosed(chain, edge);
     }
     UpdateLoopClosed(chain);
 }
@@ -912,7 +925,7 @@ KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out)
     for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
         CollectLoopPieces(static_cast<LoopRecord*>(n->item), KeepAtDistance, pieces.get());
     KernelListNode* before = out->last;
-    AssembleLoopPieces(pieces.get(), out);
+    AssembleLoopPieces(pieces.get(), out, true);
     FreeListAndItems(pieces.release(), FreeLoopPiece);
     // Open stretches that continue each other smoothly become one.
     double b = 10.0 * ChainGap();

@@ -28,5 +28,7 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
 KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* options, const KernelList* working);
 void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const OffsetOptions* options, KernelList* loops);
 int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, const Point2D& p);
+// The kept pieces of the loops chained into loops appended to out; the loops are read no more and
+// must be freed next (a loop that is one kept piece gives up its edges).
 KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out);
 KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out);

@@ -213,6 +213,15 @@ KernelListNode* PushEdge(LoopRecord* loop, EdgeRecord* edge, bool atFront)
     return node;
 }
 
+KernelListNode* AppendEdgeLeavingClosed(LoopRecord* loop, EdgeRecord* edge)
+{
+    if (loop == nullptr || edge == nullptr || !EnsureEdgeList(loop))
+        return nullptr;
+    GrowLoopBox(loop, edge->curve);
+    edge->loop = loop;
+    return AppendItem(loop->edges, edge);
+}
+
 KernelListNode* InsertEdgeAt(LoopRecord* loop, KernelListNode* node, EdgeRecord* edge, bool before)
 {
     if (loop == nullptr || edge == nullptr || !EnsureEdgeList(loop))

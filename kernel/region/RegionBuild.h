@@ -30,6 +30,9 @@ EdgeRecord* AttachCurve(LoopRecord* loop, CurveRecord* curve, Point2D* head, Poi
 EdgeRecord* AttachCurveToLoop(LoopRecord* loop, CurveRecord* curve, double gap);
 EdgeRecord* AddCurveAsEdge(LoopRecord* loop, CurveRecord* curve, int32_t direction, uint8_t cornerClass, bool atEnd);
 KernelListNode* PushEdge(LoopRecord* loop, EdgeRecord* edge, bool atFront);
+// PushEdge at the end without asking whether the loop now closes: for a run of edges whose caller
+// asks that once, of the final ends (UpdateLoopClosed).
+KernelListNode* AppendEdgeLeavingClosed(LoopRecord* loop, EdgeRecord* edge);
 KernelListNode* InsertEdgeAt(LoopRecord* loop, KernelListNode* node, EdgeRecord* edge, bool before);
 LoopRecord* BuildLoopFromPolyline(RegionRecord* region, const CurveRecord* polyline);
 void DissolveLoop(LoopRecord* loop, KernelList* curves);

@@ -128,6 +128,19 @@ EdgeRecord* CopyEdge(const EdgeRecord* edge)
     return copy;
 }
 
+bool RenewEdgeAsCopy(EdgeRecord* edge)
+{
+    if (edge == nullptr || edge->source == nullptr)
+        return false;
+    // The fields CopyEdge takes over (curve, direction, flags, corner class, joint parameter,
+    // excursion, source and its serial) stay; those NewEdge gives afresh are given here.
+    edge->loop = nullptr;
+    edge->partner = nullptr;
+    edge->serial = NextSerial();
+    edge->node = nullptr;
+    return true;
+}
+
 bool IsEdgeSpanCollapsed(const EdgeRecord* edge)
 {
     return edge->curve == nullptr || std::fabs(edge->curve->end.t - edge->curve->start.t) <= KernelTol;

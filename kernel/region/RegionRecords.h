@@ -91,6 +91,10 @@ void SetEdgePoolSize(int32_t n);
 EdgeRecord* AllocEdge();
 EdgeRecord* NewEdge(LoopRecord* loop, CurveRecord* curve, int32_t direction);
 EdgeRecord* CopyEdge(const EdgeRecord* edge);
+// An edge taken out of its loop's list, made what CopyEdge would have made of it, for a caller
+// that hands on the edge in place of a copy and frees the loop: a new serial, no loop, partner or
+// node hint. Only an edge with a source (a copy's source would be the edge itself); false otherwise.
+bool RenewEdgeAsCopy(EdgeRecord* edge);
 // Null (nothing left) when the copied span collapses within KernelTol.
 EdgeRecord* CopyEdgeSpan(const EdgeRecord* edge, const CurveParam* from, const CurveParam* to);
 // A span across the seam of a circle: the piece from `from` to the seam comes back as a new edge
