@@ -126,13 +126,11 @@ bool SpanEnd(const CurveRecord* curve, bool atStart, Point2D* point, Point2D* un
     return NormalizeVector(tangent, unitTangent);
 }
 
-// The corner of a line (joined at lineJoinedAtStart) and an arc (joined at arcJoinedAtStart).
-Point2D LineArcCorner(const CurveRecord* line, bool lineJoinedAtStart, const CurveRecord* arc, bool arcJoinedAtStart)
+// The corner of a line (joined at lineJoinedAtStart, at r) and an arc (joined at arcJoinedAtStart).
+Point2D LineArcCorner(const CurveRecord* line, bool lineJoinedAtStart, const Point2D& r, const CurveRecord* arc, bool arcJoinedAtStart)
 {
     Point2D q;
-    Point2D r;
     CurvePointAt(line, lineJoinedAtStart ? line->end : line->start, &q);
-    CurvePointAt(line, lineJoinedAtStart ? line->start : line->end, &r);
     Point2D u{r.x - q.x, r.y - q.y};
     if (!NormalizeVector(u, &u))
         return r;
@@ -435,15 +433,22 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
 {
     if (!(IsLine(a) || IsRealArc(a)) || !(IsLine(b) || IsRealArc(b)))
         return false;
+    Point2D endA;
+    Point2D endB;
+    CurvePointAt(a, flagA == -1 ? a->start : a->end, &endA);
+    CurvePointAt(b, flagB == 1 ? b->start : b->end, &endB);
+    return JoinCurvesAtCorner(a, flagA, b, flagB, endA, endB);
+}
+
+bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, const Point2D& endA, const Point2D& endB)
+{
+    if (!(IsLine(a) || IsRealArc(a)) || !(IsLine(b) || IsRealArc(b)))
+        return false;
     bool aAtStart = flagA == -1; // A's joined end is its start
     bool bAtStart = flagB == 1;  // B's joined end is its start
     // The corner a rule finds is taken only when it lies about as near the two joined ends as they
     // lie to each other; otherwise (lines or arcs so nearly parallel or reversed that the corner
     // runs off) the ends meet halfway, so that a thin spike or a slight bend keeps its place.
-    Point2D endA;
-    Point2D endB;
-    CurvePointAt(a, aAtStart ? a->start : a->end, &endA);
-    CurvePointAt(b, bAtStart ? b->start : b->end, &endB);
     const double reach = 2.0 * Distance2D(endA, endB) + KernelEps;
     auto near = [&](const Point2D& corner) {
         if (Distance2D(corner, endA) <= reach && Distance2D(corner, endB) <= reach)
@@ -453,15 +458,12 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
         return mid;
     };
     if (IsLine(a) && IsLine(b)) {
+        // The fixed ends; the joined ones are endA and endB.
         Point2D s1;
-        Point2D e1;
-        Point2D s2;
         Point2D e2;
         CurvePointAt(a, aAtStart ? a->end : a->start, &s1);
-        CurvePointAt(a, aAtStart ? a->start : a->end, &e1);
-        CurvePointAt(b, bAtStart ? b->start : b->end, &s2);
         CurvePointAt(b, bAtStart ? b->end : b->start, &e2);
-        Point2D corner = near(LineLineCorner(s1, e1, s2, e2));
+        Point2D corner = near(LineLineCorner(s1, endA, endB, e2));
         MoveLineEnd(a, aAtStart, corner);
         MoveLineEnd(b, bAtStart, corner);
     } else if (IsLine(a) || IsLine(b)) {
@@ -469,7 +471,7 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
         CurveRecord* arc = IsLine(a) ? b : a;
         bool lineAtStart = IsLine(a) ? aAtStart : bAtStart;
         bool arcAtStart = IsLine(a) ? bAtStart : aAtStart;
-        Point2D corner = near(LineArcCorner(line, lineAtStart, arc, arcAtStart));
+        Point2D corner = near(LineArcCorner(line, lineAtStart, IsLine(a) ? endA : endB, arc, arcAtStart));
         MoveLineEnd(line, lineAtStart, corner);
         MoveArcEnd(arc, arcAtStart, corner);
     } else {

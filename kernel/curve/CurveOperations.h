@@ -43,6 +43,9 @@ bool IsHorizontalLine(const CurveRecord* curve);
 // -1 its end) to one corner point; arcs keep the tangent at their other end and end with the
 // span 0..1. False for zero-radius arcs and kinds other than lines and arcs.
 bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB);
+// The same with the two chosen ends as CurvePointAt gives them (endA of A, endB of B), for a caller
+// that has them already.
+bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, const Point2D& endA, const Point2D& endB);
 
 // The rational control polygon of an arc (3 points, or 4 when asked for or near a half circle);
 // the number written, 0 for other kinds.

@@ -629,7 +629,7 @@ double JoinEdgeEnds(EdgeRecord* a, EdgeRecord* b)
     if (!EdgeEndPoint(a, &end) || !EdgeStartPoint(b, &start))
         return 0.0;
     double distance = Distance2D(end, start);
-    JoinCurvesAtCorner(a->curve, a->direction == -1 ? -1 : 1, b->curve, b->direction == -1 ? -1 : 1);
+    JoinCurvesAtCorner(a->curve, a->direction == -1 ? -1 : 1, b->curve, b->direction == -1 ? -1 : 1, end, start);
     return distance;
 }
 
