@@ -54,6 +54,23 @@ uint64_t ZOrder(uint32_t x, uint32_t y)
     return spread(x) | (spread(y) << 1);
 }
 
+// Ascending, each number once; the few numbers of a small search are sorted in place.
+void SortUnique(std::vector<int>& v)
+{
+    if (v.size() <= 32) {
+        for (size_t i = 1; i < v.size(); ++i) {
+            int x = v[i];
+            size_t j = i;
+            for (; j > 0 && v[j - 1] > x; --j)
+                v[j] = v[j - 1];
+            v[j] = x;
+        }
+    } else {
+        std::sort(v.begin(), v.end());
+    }
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
 } // namespace
 
 // The packed R-tree (a type of its own beside the index, which holds one).
@@ -93,6 +110,23 @@ struct BoxIndex::Tree {
     std::vector<int> cellStarts;
     std::vector<int> cellItems;
     std::vector<int> big; // the items too big for the grid
+    // A sparse grid (for items spread thinly over their box, as along an outline) keeps only the
+    // cells that hold items: the cell numbered key = j * nx + i holds cellItems[slotStart[s] ..
+    // slotEnd[s]) where slotKeys[s] == key, s found by open addressing from the key's hash.
+    bool sparse = false;
+    std::vector<long> slotKeys; // -1 for a free slot
+    std::vector<int> slotStart;
+    std::vector<int> slotEnd;
+    int slotShift = 64;
+    size_t Slot(long key) const
+    {
+        size_t mask = slotKeys.size() - 1;
+        size_t s = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> slotShift) & mask;
+        while (slotKeys[s] != key && slotKeys[s] != -1)
+            s = (s + 1) & mask;
+        return s;
+    }
+    bool MakeSparseGrid();
 
     const BoxPackedTree& Packed() const
     {
@@ -180,6 +214,10 @@ void BoxIndex::Tree::MakeGrid()
     cell = Max(2.0 * sizes[sizes.size() / 2], Max(width, height) / 4096.0);
     double cells = (width / cell + 1.0) * (height / cell + 1.0);
     double most = 4.0 * static_cast<double>(given.size());
+    // Too many cells to hold them all: the occupied ones are kept where that is possible, else
+    // the cells are made larger.
+    if (cells > most && cell > 0.0 && std::isfinite(cell) && MakeSparseGrid())
+        return;
     if (cells > most)
         cell *= std::sqrt(cells / most);
     if (!(cell > 0.0) || !std::isfinite(cell)) {
@@ -230,6 +268,106 @@ void BoxIndex::Tree::MakeGrid()
     }
 }
 
+bool BoxIndex::Tree::MakeSparseGrid()
+{
+    perCell = 1.0 / cell;
+    nx = CellX(all.xmax) + 1;
+    ny = CellY(all.ymax) + 1;
+    // Two passes over the items in ascending order: the first counts the items of each occupied
+    // cell, the second puts them in their cells (ascending within a cell). Neighbouring items
+    // mostly share cells, so the last cell's slot is kept at hand.
+    std::vector<int> slotCount;
+    size_t slots = 16;
+    slotShift = 60;
+    slotKeys.assign(slots, -1);
+    slotCount.assign(slots, 0);
+    size_t occupied = 0;
+    long lastKey = -1;
+    size_t lastSlot = 0;
+    auto slotOf = [&](long key) {
+        if (key == lastKey)
+            return lastSlot;
+        lastKey = key;
+        lastSlot = Slot(key);
+        return lastSlot;
+    };
+    auto grow = [&]() {
+        std::vector<long> keys;
+        std::vector<int> counts;
+        keys.swap(slotKeys);
+        counts.swap(slotCount);
+        slots *= 2;
+        --slotShift;
+        slotKeys.assign(slots, -1);
+        slotCount.assign(slots, 0);
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (keys[k] != -1) {
+                size_t s = Slot(keys[k]);
+                slotKeys[s] = keys[k];
+                slotCount[s] = counts[k];
+            }
+        lastKey = -1;
+    };
+    auto range = [&](const BoundingBox& b, long* x0, long* y0, long* x1, long* y1) {
+        *x0 = CellX(b.xmin);
+        *y0 = CellY(b.ymin);
+        *x1 = CellX(b.xmax);
+        *y1 = CellY(b.ymax);
+        return (*x1 - *x0 + 1) * (*y1 - *y0 + 1);
+    };
+    long x0, y0, x1, y1;
+    size_t entries = 0;
+    for (int i : given) {
+        if (range(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1) > GridCellsPerBox) {
+            big.push_back(i);
+            if (big.size() > GridBigItems) {
+                big.clear();
+                slotKeys.clear();
+                return false;
+            }
+            continue;
+        }
+        for (long y = y0; y <= y1; ++y)
+            for (long x = x0; x <= x1; ++x) {
+                long key = y * nx + x;
+                size_t s = slotOf(key);
+                if (slotKeys[s] == -1) {
+                    if (2 * (occupied + 1) > slots) {
+                        grow();
+                        s = slotOf(key);
+                    }
+                    slotKeys[s] = key;
+                    ++occupied;
+                }
+                ++slotCount[s];
+                ++entries;
+            }
+    }
+    slotStart.assign(slots, 0);
+    slotEnd.assign(slots, 0);
+    int at = 0;
+    for (size_t k = 0; k < slots; ++k) {
+        slotStart[k] = at;
+        slotEnd[k] = at;
+        at += slotCount[k];
+    }
+    cellItems.assign(entries, 0);
+    size_t next = 0;
+    lastKey = -1;
+    for (int i : given) {
+        if (next < big.size() && big[next] == i) {
+            ++next;
+            continue;
+        }
+        range(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1);
+        for (long y = y0; y <= y1; ++y)
+            for (long x = x0; x <= x1; ++x)
+                cellItems[static_cast<size_t>(slotEnd[slotOf(y * nx + x)]++)] = i;
+    }
+    sparse = true;
+    return true;
+}
+
 BoxIndex::BoxIndex(const std::vector<BoundingBox>& boxes, const std::vector<bool>* present)
 {
     size_ = static_cast<int>(boxes.size());
@@ -271,18 +409,26 @@ void BoxIndex::Overlapping(const BoundingBox& box, double margin, std::vector<in
                 if (!(b.xmin > q.xmax || q.xmin > b.xmax || b.ymin > q.ymax || q.ymin > b.ymax))
                     out.push_back(i);
             };
-            if (!outside)
+            if (!outside && t.sparse) {
+                for (long y = y0; y <= y1; ++y)
+                    for (long x = x0; x <= x1; ++x) {
+                        size_t slot = t.Slot(y * t.nx + x);
+                        if (t.slotKeys[slot] == -1)
+                            continue;
+                        for (int k = t.slotStart[slot]; k < t.slotEnd[slot]; ++k)
+                            take(t.cellItems[static_cast<size_t>(k)]);
+                    }
+            } else if (!outside) {
                 for (long y = y0; y <= y1; ++y)
                     for (long x = x0; x <= x1; ++x)
                         for (int k = t.cellStarts[static_cast<size_t>(y * t.nx + x)]; k < t.cellStarts[static_cast<size_t>(y * t.nx + x) + 1]; ++k)
                             take(t.cellItems[static_cast<size_t>(k)]);
+            }
             for (int i : t.big)
                 take(i);
             // One cell holds its items once each and in order.
-            if (outside || x0 != x1 || y0 != y1 || !t.big.empty()) {
-                std::sort(out.begin(), out.end());
-                out.erase(std::unique(out.begin(), out.end()), out.end());
-            }
+            if (outside || x0 != x1 || y0 != y1 || !t.big.empty())
+                SortUnique(out);
             return;
         }
     }

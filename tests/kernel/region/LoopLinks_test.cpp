@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/region/LoopLinks.h"
@@ -207,6 +211,44 @@ TEST_F(Links, PurgeWithPartnersEmptiesBothLoops)
     ClearLoopLinks(a);
     EXPECT_EQ(a->links, nullptr);
     EXPECT_EQ(LinksOf(b)[0]->partner, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A star of many points crossing itself: the linking pass over the loop's index finds every
+// crossing once and puts the links in order along the loop (by edge, then along the edge).
+TEST_F(Links, LinksOfAManyPointedStarComeInLoopOrder)
+{
+    for (int points : {101, 333}) {
+        std::vector<Point2D> vertices;
+        for (int i = 0; i < points; ++i) {
+            double a = 2 * M_PI * (2 * i % points) / points;
+            vertices.push_back(Point2D{100 * std::cos(a), 100 * std::sin(a)});
+        }
+        LoopRecord* star = Keep(Polygon(vertices));
+        EXPECT_EQ(IntersectLoopPair(star, star, 0, false, nullptr), points);
+        std::vector<EdgeRecord*> edges = EdgesOf(star);
+        std::vector<LinkRecord*> links = LinksOf(star);
+        ASSERT_EQ(links.size(), 2u * points);
+        size_t lastPlace = 0;
+        double lastT = -HUGE_VAL;
+        for (LinkRecord* link : links) {
+            size_t place = static_cast<size_t>(std::find(edges.begin(), edges.end(), link->edge) - edges.begin());
+            ASSERT_LT(place, edges.size());
+            ASSERT_GE(place, lastPlace);
+            double t = link->edge->direction == -1 ? -link->param.t : link->param.t;
+            if (place == lastPlace) {
+                EXPECT_GT(t, lastT) << points << " " << place;
+            }
+            lastPlace = place;
+            lastT = t;
+            ASSERT_NE(link->partner, nullptr);
+            EXPECT_NE(link->partner->edge, link->edge);
+        }
+        EXPECT_TRUE(ValidateLoop(star));
+    }
 }
 
 } // namespace
