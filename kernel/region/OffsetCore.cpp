@@ -229,7 +229,7 @@ void FillChain(LoopRecord* chain, KernelList* edges)
 struct OffsetSource {
     const LoopRecord* loop;
     LoopIndexCache index;
-    OffsetCorners corners;
+    OffsetCorners& corners;
 };
 
 // The test of a round offset: p lies at the distance from the source's nearest point, found (or
@@ -258,7 +258,7 @@ int AtRoundDistance(bool found, const LoopPosition& at, const Point2D& n, double
 // outside it as PointInLoop tells); either kind of point is on the offset unless a corner polygon covers it.
 template <class Locate>
 int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double d, const OffsetOptions* options,
-                   const OffsetCorners& corners, const Point2D& p, Locate locate)
+                   OffsetCorners& corners, const Point2D& p, Locate locate)
 {
     int round = AtRoundDistance(found, at, n, d, options, p);
     if (corners.Empty() || !found)
@@ -813,21 +813,22 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
     return result;
 }
 
-int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, const Point2D& p)
+int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p)
 {
     LoopPosition at;
     Point2D n;
     bool found = NearestPointOnLoop(source, p, true, &at, &n);
-    return AtDistanceFrom(found, at, n, d, options, OffsetCorners(source, d, options), p, [&]() {
+    return AtDistanceFrom(found, at, n, d, options, corners, p, [&]() {
         return source->closed ? PointInLoop(source, p) : PointOutside;
     });
 }
 
-void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const OffsetOptions* options, KernelList* loops)
+void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const OffsetOptions* options, OffsetCorners& corners,
+                                   KernelList* loops)
 {
     if (loops == nullptr)
         return;
-    OffsetSource source{sourceLoop, {}, OffsetCorners(sourceLoop, d, options)};
+    OffsetSource source{sourceLoop, {}, corners};
     IntersectLoopsAmong(loops, true, sourceLoop->closed != 0);
     double near = 10.0 * KernelTol;
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {

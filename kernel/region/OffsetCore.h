@@ -9,6 +9,7 @@
 
 #include "kernel/region/RegionRecords.h"
 
+class OffsetCorners;
 struct KernelList;
 struct OffsetOptions;
 
@@ -26,8 +27,12 @@ int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1, Point2D
 KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, double d, const KernelList* workingIn,
                                  KernelList* workingOut);
 KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* options, const KernelList* working);
-void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const OffsetOptions* options, KernelList* loops);
-int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, const Point2D& p);
+// The corners are those of the source by d (OffsetCorners), drawn when a side test needs them.
+void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners,
+                                   KernelList* loops);
+// 1 when p lies on the offset of the source by d: at the distance from the source's nearest point
+// and, with corners drawn sharp or chamfered, inside none of the corners (those of the source by d).
+int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p);
 // The kept pieces of the loops chained into loops appended to out; the loops are read no more and
 // must be freed next (a loop that is one kept piece gives up its edges).
 KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out);

@@ -4,6 +4,9 @@
 // instead (OffsetOptions' corner style), and so adds to the round offset's area the polygon of the
 // vertex and those lines. A stretch of the raw offset belongs to the sharp offset's outline when
 // no part of the source lies nearer to it than the distance and it lies inside no such polygon.
+//
+// The polygons are drawn when first asked for (or by Draw), from the loop as it runs then; one
+// offset draws them once and asks them for every test of its result.
 #include <vector>
 
 #include "kernel/region/BoxIndex.h"
@@ -14,16 +17,34 @@ struct OffsetOptions;
 class OffsetCorners {
 public:
     // The corners of the offset of the loop by d (to the right of its running direction; to the
-    // left for d < 0) with the options' corner style; none for round corners.
+    // left for d < 0) with the options' corner style; none for round corners. The loop and the
+    // options must outlive the corners, and the loop must not change before they are drawn.
     OffsetCorners(const LoopRecord* loop, double d, const OffsetOptions* options);
 
-    bool Empty() const { return polygons_.empty(); }
+    // Draws the polygons now when not yet drawn.
+    void Draw();
+    bool Empty()
+    {
+        Draw();
+        return polygons_.empty();
+    }
     // True when p lies inside a corner polygon by more than a few KernelEps.
-    bool StrictlyInside(const Point2D& p) const;
+    bool StrictlyInside(const Point2D& p);
 
 private:
-    void Collect(const LoopRecord* loop, double d, const OffsetOptions* options);
+    // Convex: the vertex, then the two to four points of the lines.
+    struct Polygon {
+        Point2D points[5];
+        int count;
+    };
 
-    std::vector<std::vector<Point2D>> polygons_; // each convex: the vertex, then the lines' points
+    void Collect(const LoopRecord* loop, double d, bool turned);
+
+    const LoopRecord* loop_;
+    double d_;
+    const OffsetOptions* options_;
+    bool drawn_ = false;
+    std::vector<Polygon> polygons_;
     BoxIndex index_;
+    std::vector<int> near_; // the candidates of the last StrictlyInside
 };

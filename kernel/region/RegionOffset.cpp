@@ -7,6 +7,7 @@
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/OffsetCore.h"
+#include "kernel/region/OffsetCorners.h"
 #include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionBoolean.h"
@@ -57,14 +58,14 @@ bool AddBridgeArc(LoopRecord* loop, CurveRecord* arc, const OffsetOptions* optio
 
 } // namespace
 
-bool KeepOffsetLoop(const LoopRecord* source, const LoopRecord* result, double d, const OffsetOptions* options)
+bool KeepOffsetLoop(const LoopRecord* source, const LoopRecord* result, double d, const OffsetOptions* options, OffsetCorners& corners)
 {
     if (source->closed && !result->closed)
         return false;
     Point2D s;
     if (!LoopStartPoint(result, &s))
         return false;
-    return IsAtOffsetDistance(source, d, options, s) != 0;
+    return IsAtOffsetDistance(source, d, options, corners, s) != 0;
 }
 
 KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options, KernelList* out)
@@ -122,17 +123,32 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
     if (workOut != nullptr && c > 0.0)
         JoinOffsetPieces(loops, loop->closed != 0, d, options, workOut);
     cleanup();
-    RemoveOffsetSelfIntersections(loop, std::fabs(d), options, loops);
+    OffsetCorners corners(loop, std::fabs(d), options); // of the loop as it runs now, drawn when first needed
+    RemoveOffsetSelfIntersections(loop, std::fabs(d), options, corners, loops);
     KernelListNode* before = out->last;
     AssembleOffsetLoops(loops, out);
     FreeListAndItems(loops, FreeLoop);
+    // The results are tested against the corners of the loop by d as it runs after turning back.
+    // Those are the polygons of the loop by |d| as it runs now, unless the options give single
+    // edges other distances and d is not positive (the corners of a loop turned round for the
+    // test take no edge's own distance): then they are drawn apart, else these are drawn now,
+    // before the loop turns back, and serve both.
+    bool sameCorners = options == nullptr || options->overrides == nullptr || options->overrides->count == 0 || d > KernelEps;
+    if (sameCorners)
+        for (KernelListNode* n = before != nullptr ? before->next : out->first; n != nullptr; n = n->next)
+            if (!loop->closed || static_cast<LoopRecord*>(n->item)->closed) {
+                corners.Draw();
+                break;
+            }
     if (reversed)
         ReverseLoop(loop);
+    OffsetCorners ownCorners(loop, d, options);
+    OffsetCorners& resultCorners = sameCorners ? corners : ownCorners;
     KernelListNode* n = before != nullptr ? before->next : out->first;
     while (n != nullptr) {
         KernelListNode* next = n->next;
         auto* result = static_cast<LoopRecord*>(n->item);
-        if (KeepOffsetLoop(loop, result, d, options)) {
+        if (KeepOffsetLoop(loop, result, d, options, resultCorners)) {
             CloseLoopGaps(result, gap);
             result->source = loop->source != nullptr ? loop->source : loop;
             result->sourceSerial = loop->source != nullptr ? loop->sourceSerial : loop->serial;

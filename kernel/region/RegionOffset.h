@@ -4,6 +4,7 @@
 // per-edge and per-loop overrides, and the results nested back into regions.
 #include "kernel/region/RegionRecords.h"
 
+class OffsetCorners;
 struct KernelList;
 struct OffsetOptions;
 
@@ -23,7 +24,9 @@ int OffsetLoopLevels(LoopRecord* loop, double d, int n, const OffsetOptions* opt
 LoopRecord* PickParallelOffsetPiece(KernelList* loops, const LoopRecord* source, double d);
 LoopRecord* NewSlotLoop(const Point2D& p, const Point2D& q, double d);
 
-bool KeepOffsetLoop(const LoopRecord* source, const LoopRecord* result, double d, const OffsetOptions* options);
+// A result of the offset of the source by d is kept when it starts on that offset; the corners are
+// those of the source by d (OffsetCorners).
+bool KeepOffsetLoop(const LoopRecord* source, const LoopRecord* result, double d, const OffsetOptions* options, OffsetCorners& corners);
 void DropOpenLoops(KernelList* loops);
 KernelList* MoveOpenLoopsToRegions(KernelList* loops, KernelList* regions);
 // The offset loops (freed) resolved and nested into regions appended to out; the loops of the
