@@ -129,4 +129,22 @@ inline bool NodeHolds(const KernelListNode* node, const KernelList* list, const 
 {
     return node != nullptr && node->list == list && list != nullptr && node->item == item;
 }
+// The node of the item in the list (null when the list does not hold it), through the hint the
+// item keeps in its member `node`; when the hint is stale, the list is walked once and the hint of
+// every item of the list (all of type T) renewed.
+template <class T>
+KernelListNode* FindNodeByHint(const KernelList* list, const T* item)
+{
+    if (NodeHolds(item->node, list, item))
+        return item->node;
+    KernelListNode* found = nullptr;
+    for (KernelListNode* n = list->first; n != nullptr; n = n->next) {
+        if (n->item == item && found == nullptr)
+            found = n;
+        static_cast<const T*>(n->item)->node = n;
+    }
+    if (found != nullptr)
+        item->node = found;
+    return found;
+}
 bool FindItemPair(const KernelList* list, const void* a, const void* b, KernelListNode** nodeA, KernelListNode** nodeB);

@@ -641,18 +641,7 @@ KernelListNode* LinkNode(const LinkRecord* link)
 {
     if (link == nullptr || link->edge == nullptr || link->edge->loop == nullptr || link->edge->loop->links == nullptr)
         return nullptr;
-    const KernelList* links = link->edge->loop->links;
-    if (NodeHolds(link->node, links, link))
-        return link->node;
-    KernelListNode* found = nullptr;
-    for (KernelListNode* n = links->first; n != nullptr; n = n->next) {
-        if (n->item == link && found == nullptr)
-            found = n;
-        static_cast<const LinkRecord*>(n->item)->node = n;
-    }
-    if (found != nullptr)
-        link->node = found;
-    return found;
+    return FindNodeByHint(link->edge->loop->links, link);
 }
 
 int IntersectLoopPair(LoopRecord* a, LoopRecord* b, int bits, bool raw, KernelList* scratch)

@@ -744,18 +744,7 @@ KernelListNode* FindEdgeNode(const EdgeRecord* edge)
 {
     if (edge == nullptr || edge->loop == nullptr || edge->loop->edges == nullptr)
         return nullptr;
-    const KernelList* edges = edge->loop->edges;
-    if (NodeHolds(edge->node, edges, edge))
-        return edge->node;
-    KernelListNode* found = nullptr;
-    for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
-        if (n->item == edge && found == nullptr)
-            found = n;
-        static_cast<const EdgeRecord*>(n->item)->node = n;
-    }
-    if (found != nullptr)
-        edge->node = found;
-    return found;
+    return FindNodeByHint(edge->loop->edges, edge);
 }
 
 KernelListNode* FindEdgeNodeIn(const LoopRecord* loop, const EdgeRecord* edge)

@@ -521,10 +521,11 @@ TEST_F(Offsets, ReviewShapesOffsetToTheirAreas)
     }
 }
 
-// The round inward offset of a counter-clockwise polygon by s where no edge vanishes: the area
-// loses the strips along the edges and the sectors at the reflex corners, and gets back the kites
-// where the strips of a convex corner overlap.
-double InwardRoundOffsetArea(const std::vector<Point2D>& p, double s)
+// The exact area of the offset of a counter-clockwise polygon by d (inwards for d < 0), corners
+// round (style 0) or sharp (1), where no edge vanishes and only neighbouring edges' offsets meet:
+// the strips along the edges, and at each corner the sector where the polygon opens away from the
+// offset (round) or else the mitre or the strips' overlap, d * d * tan(turn / 2).
+double PolygonOffsetArea(const std::vector<Point2D>& p, double d, int style)
 {
     double area = 0;
     double perimeter = 0;
@@ -537,9 +538,10 @@ double InwardRoundOffsetArea(const std::vector<Point2D>& p, double s)
         area += (v.x * b.y - b.x * v.y) / 2;
         perimeter += std::hypot(b.x - v.x, b.y - v.y);
         double turn = std::atan2((v.x - a.x) * (b.y - v.y) - (v.y - a.y) * (b.x - v.x), (v.x - a.x) * (b.x - v.x) + (v.y - a.y) * (b.y - v.y));
-        corners += turn > 0 ? std::tan(turn / 2) : turn / 2;
+        bool opens = d > 0 ? turn > 0 : turn < 0;
+        corners += style == 0 && opens ? turn / 2 : std::tan(turn / 2);
     }
-    return area - perimeter * s + s * s * corners;
+    return area + perimeter * d + d * d * corners;
 }
 
 TEST_F(Offsets, WavyOutlinesOfThousandsOfEdgesOffsetIntoOneRegion)
@@ -569,7 +571,7 @@ TEST_F(Offsets, WavyOutlinesOfThousandsOfEdgesOffsetIntoOneRegion)
         OffsetRegionList(region, -1.0, nullptr, result);
         ASSERT_EQ(GetListCount(result), 1);
         EXPECT_TRUE(ValidateRegions(result));
-        EXPECT_NEAR(RegionListArea(result), InwardRoundOffsetArea(outline, 1.0), 1e-3);
+        EXPECT_NEAR(RegionListArea(result), PolygonOffsetArea(outline, -1.0, 0), 1e-3);
         auto* loop = GetRegionOuterLoop(static_cast<RegionRecord*>(result->first->item));
         const LoopRecord* source = GetRegionOuterLoop(region);
         int k = 0;
@@ -583,28 +585,6 @@ TEST_F(Offsets, WavyOutlinesOfThousandsOfEdgesOffsetIntoOneRegion)
     }
 }
 
-// The exact area of the offset of a counter-clockwise polygon by d (inwards for d < 0), corners
-// round (style 0) or sharp (1), where no edge vanishes and only neighbouring edges' offsets meet:
-// the strips along the edges, and at each corner the sector where the polygon opens away from the
-// offset (round) or else the mitre or the strips' overlap, d * d * tan(turn / 2).
-double PolygonOffsetArea(const std::vector<Point2D>& p, double d, int style)
-{
-    double area = 0;
-    double perimeter = 0;
-    double corners = 0;
-    size_t n = p.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Point2D& a = p[(i + n - 1) % n];
-        const Point2D& v = p[i];
-        const Point2D& b = p[(i + 1) % n];
-        area += (v.x * b.y - b.x * v.y) / 2;
-        perimeter += std::hypot(b.x - v.x, b.y - v.y);
-        double turn = std::atan2((v.x - a.x) * (b.y - v.y) - (v.y - a.y) * (b.x - v.x), (v.x - a.x) * (b.x - v.x) + (v.y - a.y) * (b.y - v.y));
-        bool opens = d > 0 ? turn > 0 : turn < 0;
-        corners += style == 0 && opens ? turn / 2 : std::tan(turn / 2);
-    }
-    return area + perimeter * d + d * d * corners;
-}
 
 TEST_F(Offsets, ConcaveJointsOfLinesGiveTheExactArea)
 {
