@@ -437,10 +437,11 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
     Point2D endB;
     CurvePointAt(a, flagA == -1 ? a->start : a->end, &endA);
     CurvePointAt(b, flagB == 1 ? b->start : b->end, &endB);
-    return JoinCurvesAtCorner(a, flagA, b, flagB, endA, endB);
+    return JoinCurvesAtCorner(a, flagA, b, flagB, endA, endB, true);
 }
 
-bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, const Point2D& endA, const Point2D& endB)
+bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, const Point2D& endA, const Point2D& endB,
+                        bool refreshBoxes)
 {
     if (!(IsLine(a) || IsRealArc(a)) || !(IsLine(b) || IsRealArc(b)))
         return false;
@@ -485,7 +486,8 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, co
             c->end = CurveParam{1.0, 0};
             StraightenFlatArc(c);
         }
-        RefreshCurveBox(c);
+        if (refreshBoxes)
+            RefreshCurveBox(c);
     }
     return true;
 }

@@ -44,8 +44,10 @@ bool IsHorizontalLine(const CurveRecord* curve);
 // span 0..1. False for zero-radius arcs and kinds other than lines and arcs.
 bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB);
 // The same with the two chosen ends as CurvePointAt gives them (endA of A, endB of B), for a caller
-// that has them already.
-bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, const Point2D& endA, const Point2D& endB);
+// that has them already; without refreshBoxes the two boxes are left as they were, for a caller
+// that joins a curve at both ends and refreshes its box (RefreshCurveBox) after the last join.
+bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, const Point2D& endA, const Point2D& endB,
+                        bool refreshBoxes);
 
 // The rational control polygon of an arc (3 points, or 4 when asked for or near a half circle);
 // the number written, 0 for other kinds.

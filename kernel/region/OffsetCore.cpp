@@ -641,8 +641,9 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
         return nullptr;
     }
     bool failed = false;
+    // Whether a chain closes is asked once it is whole (below).
     auto addTo = [&](LoopRecord* c, EdgeRecord* e) {
-        if (PushEdge(c, e, false) == nullptr) {
+        if (AppendEdgeLeavingClosed(c, e) == nullptr) {
             FreeEdge(e);
             failed = true;
         }
@@ -711,6 +712,8 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
         FreeListAndItems(chains, FreeLoop);
         return nullptr;
     }
+    for (KernelListNode* n = chains->first; n != nullptr; n = n->next)
+        UpdateLoopClosed(static_cast<LoopRecord*>(n->item));
     return chains;
 }
 

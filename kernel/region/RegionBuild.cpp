@@ -1033,16 +1033,31 @@ double CloseEdgeListGaps(KernelList* edges, double gap)
         return 0.0;
     RemoveShortEdges(edges, KernelEps);
     double largest = 0.0;
-    for (KernelListNode* n = edges->first; n != nullptr && n->next != nullptr; n = n->next)
-        largest = std::fmax(largest, JoinEdgeEnds(static_cast<EdgeRecord*>(n->item), static_cast<EdgeRecord*>(n->next->item)));
+    // Most curves are joined at both ends: their boxes (which no join reads) are made once, after
+    // the last join that moved them.
+    std::vector<uint8_t> stale(static_cast<size_t>(edges->count), 0);
+    size_t i = 0;
+    for (KernelListNode* n = edges->first; n != nullptr && n->next != nullptr; n = n->next, ++i) {
+        bool moved = false;
+        largest = std::fmax(largest, JoinEdgeEnds(static_cast<EdgeRecord*>(n->item), static_cast<EdgeRecord*>(n->next->item), &moved));
+        if (moved)
+            stale[i] = stale[i + 1] = 1;
+    }
     if (edges->first != nullptr && edges->first != edges->last) {
         auto* first = static_cast<EdgeRecord*>(edges->first->item);
         auto* last = static_cast<EdgeRecord*>(edges->last->item);
         Point2D e;
         Point2D s;
+        bool moved = false;
         if (EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) && Distance2D(e, s) <= gap)
-            largest = std::fmax(largest, JoinEdgeEnds(last, first));
+            largest = std::fmax(largest, JoinEdgeEnds(last, first, &moved));
+        if (moved)
+            stale.front() = stale.back() = 1;
     }
+    i = 0;
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next, ++i)
+        if (stale[i] != 0)
+            RefreshCurveBox(static_cast<EdgeRecord*>(n->item)->curve);
     return largest;
 }
 

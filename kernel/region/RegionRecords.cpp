@@ -622,14 +622,19 @@ void FixEdgeParamSegment(const EdgeRecord* edge, CurveParam* param)
         FixParamSegment(edge->curve, param);
 }
 
-double JoinEdgeEnds(EdgeRecord* a, EdgeRecord* b)
+double JoinEdgeEnds(EdgeRecord* a, EdgeRecord* b, bool* boxesLeft)
 {
+    if (boxesLeft != nullptr)
+        *boxesLeft = false;
     Point2D end;
     Point2D start;
     if (!EdgeEndPoint(a, &end) || !EdgeStartPoint(b, &start))
         return 0.0;
     double distance = Distance2D(end, start);
-    JoinCurvesAtCorner(a->curve, a->direction == -1 ? -1 : 1, b->curve, b->direction == -1 ? -1 : 1, end, start);
+    bool moved = JoinCurvesAtCorner(a->curve, a->direction == -1 ? -1 : 1, b->curve, b->direction == -1 ? -1 : 1, end, start,
+                                    boxesLeft == nullptr);
+    if (boxesLeft != nullptr)
+        *boxesLeft = moved;
     return distance;
 }
 

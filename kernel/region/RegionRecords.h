@@ -151,7 +151,10 @@ bool EdgeMidParam(const EdgeRecord* edge, CurveParam* param);
 bool EdgeChordVector(const EdgeRecord* edge, Point2D* vector);
 bool IsEdgeCurveClosed(const EdgeRecord* edge);
 void FixEdgeParamSegment(const EdgeRecord* edge, CurveParam* param);
-double JoinEdgeEnds(EdgeRecord* a, EdgeRecord* b);
+// Joins A's running end and B's running start at a corner (JoinCurvesAtCorner); the distance the
+// ends lay apart. Given boxesLeft, the curves' boxes are left as they were and *boxesLeft tells
+// whether the curves were moved (their boxes then to be refreshed by the caller).
+double JoinEdgeEnds(EdgeRecord* a, EdgeRecord* b, bool* boxesLeft = nullptr);
 void SetEdgeSpan(EdgeRecord* edge, const CurveParam* from, const CurveParam* to);
 bool SetEdgeSpanChecked(EdgeRecord* edge, const CurveParam* from, const CurveParam* to);
 void MoveEdgeStart(EdgeRecord* edge, const Point2D& point);
