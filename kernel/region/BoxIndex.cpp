@@ -127,6 +127,33 @@ struct BoxIndex::Tree {
         return s;
     }
     bool MakeSparseGrid();
+    // The cells the box covers (x0..x1 by y0..y1) and their number.
+    long CellRange(const BoundingBox& b, long* x0, long* y0, long* x1, long* y1) const
+    {
+        *x0 = CellX(b.xmin);
+        *y0 = CellY(b.ymin);
+        *x1 = CellX(b.xmax);
+        *y1 = CellY(b.ymax);
+        return (*x1 - *x0 + 1) * (*y1 - *y0 + 1);
+    }
+    // put(cell key, item) for every cell of every item not too big for the grid, the items in
+    // ascending order.
+    template <class Put>
+    void PutGridItems(Put put) const
+    {
+        long x0, y0, x1, y1;
+        size_t next = 0;
+        for (int i : given) {
+            if (next < big.size() && big[next] == i) {
+                ++next;
+                continue;
+            }
+            CellRange(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1);
+            for (long y = y0; y <= y1; ++y)
+                for (long x = x0; x <= x1; ++x)
+                    put(y * nx + x, i);
+        }
+    }
 
     const BoxPackedTree& Packed() const
     {
@@ -228,16 +255,9 @@ void BoxIndex::Tree::MakeGrid()
     nx = CellX(all.xmax) + 1;
     ny = CellY(all.ymax) + 1;
     std::vector<int> counts(static_cast<size_t>(nx * ny) + 1, 0);
-    auto range = [&](const BoundingBox& b, long* x0, long* y0, long* x1, long* y1) {
-        *x0 = CellX(b.xmin);
-        *y0 = CellY(b.ymin);
-        *x1 = CellX(b.xmax);
-        *y1 = CellY(b.ymax);
-        return (*x1 - *x0 + 1) * (*y1 - *y0 + 1);
-    };
     long x0, y0, x1, y1;
     for (int i : given) {
-        if (range(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1) > GridCellsPerBox) {
+        if (CellRange(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1) > GridCellsPerBox) {
             big.push_back(i);
             continue;
         }
@@ -255,17 +275,7 @@ void BoxIndex::Tree::MakeGrid()
         cellStarts[c] = cellStarts[c - 1] + counts[c];
     cellItems.assign(static_cast<size_t>(cellStarts.back()), 0);
     std::vector<int> fill(cellStarts.begin(), cellStarts.end() - 1);
-    size_t next = 0;
-    for (int i : given) {
-        if (next < big.size() && big[next] == i) {
-            ++next;
-            continue;
-        }
-        range(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1);
-        for (long y = y0; y <= y1; ++y)
-            for (long x = x0; x <= x1; ++x)
-                cellItems[static_cast<size_t>(fill[static_cast<size_t>(y * nx + x)]++)] = i;
-    }
+    PutGridItems([&](long key, int i) { cellItems[static_cast<size_t>(fill[static_cast<size_t>(key)]++)] = i; });
 }
 
 bool BoxIndex::Tree::MakeSparseGrid()
@@ -308,17 +318,10 @@ bool BoxIndex::Tree::MakeSparseGrid()
             }
         lastKey = -1;
     };
-    auto range = [&](const BoundingBox& b, long* x0, long* y0, long* x1, long* y1) {
-        *x0 = CellX(b.xmin);
-        *y0 = CellY(b.ymin);
-        *x1 = CellX(b.xmax);
-        *y1 = CellY(b.ymax);
-        return (*x1 - *x0 + 1) * (*y1 - *y0 + 1);
-    };
     long x0, y0, x1, y1;
     size_t entries = 0;
     for (int i : given) {
-        if (range(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1) > GridCellsPerBox) {
+        if (CellRange(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1) > GridCellsPerBox) {
             big.push_back(i);
             if (big.size() > GridBigItems) {
                 big.clear();
@@ -352,18 +355,8 @@ bool BoxIndex::Tree::MakeSparseGrid()
         at += slotCount[k];
     }
     cellItems.assign(entries, 0);
-    size_t next = 0;
     lastKey = -1;
-    for (int i : given) {
-        if (next < big.size() && big[next] == i) {
-            ++next;
-            continue;
-        }
-        range(boxes[static_cast<size_t>(i)], &x0, &y0, &x1, &y1);
-        for (long y = y0; y <= y1; ++y)
-            for (long x = x0; x <= x1; ++x)
-                cellItems[static_cast<size_t>(slotEnd[slotOf(y * nx + x)]++)] = i;
-    }
+    PutGridItems([&](long key, int i) { cellItems[static_cast<size_t>(slotEnd[slotOf(key)]++)] = i; });
     sparse = true;
     return true;
 }

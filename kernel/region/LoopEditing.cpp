@@ -423,6 +423,23 @@ KernelList* SplitLoopByMarks(const LoopRecord* loop)
 
 // ---- Copying, trimming and reordering ---------------------------------------------------
 
+// Starts the copy of a span's edge at `from` and ends it at `to` (either null: as it is); false when
+// nothing of it is left.
+static bool TrimSpanEnds(EdgeRecord* copy, const CurveParam* from, const CurveParam* to)
+{
+    if (from != nullptr) {
+        SetRunningStart(copy, *from);
+        if (IsEdgeSpanCollapsed(copy))
+            return false;
+    }
+    if (to != nullptr) {
+        SetRunningEnd(copy, *to);
+        if (IsEdgeSpanCollapsed(copy))
+            return false;
+    }
+    return true;
+}
+
 int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, uint32_t bits, KernelList* out)
 {
     LoopRecord* loop = b != nullptr ? b->loop : (a != nullptr ? a->loop : nullptr);
@@ -474,16 +491,7 @@ int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
             EdgeRecord* copy = CopyEdge(edge);
             if (copy == nullptr)
                 return result;
-            bool keep = true;
-            if (onA && pa != nullptr) {
-                SetRunningStart(copy, *pa);
-                keep = !IsEdgeSpanCollapsed(copy);
-            }
-            if (keep && onB && pb != nullptr) {
-                SetRunningEnd(copy, *pb);
-                keep = !IsEdgeSpanCollapsed(copy);
-            }
-            if (!keep) {
+            if (!TrimSpanEnds(copy, onA ? pa : nullptr, onB ? pb : nullptr)) {
                 FreeEdge(copy);
             } else {
                 copy->loop = nullptr;
@@ -534,16 +542,7 @@ int TakeLoopSpan(LoopRecord* loop, const CurveParam* pa, const CurveParam* pb, K
             if (copy == nullptr)
                 return 1;
         }
-        bool keep = true;
-        if (n == first && pa != nullptr) {
-            SetRunningStart(copy, *pa);
-            keep = !IsEdgeSpanCollapsed(copy);
-        }
-        if (keep && n == last && pb != nullptr) {
-            SetRunningEnd(copy, *pb);
-            keep = !IsEdgeSpanCollapsed(copy);
-        }
-        if (!keep) {
+        if (!TrimSpanEnds(copy, n == first ? pa : nullptr, n == last ? pb : nullptr)) {
             FreeEdge(copy);
         } else {
             copy->loop = nullptr;
