@@ -451,7 +451,13 @@ int LoopOrientation(const LoopRecord* loop)
 {
     if (loop == nullptr || !loop->closed || loop->edges == nullptr)
         return LoopUnoriented;
-    double a = LoopSignedArea(loop);
+    return LoopOrientationOfArea(loop, LoopSignedArea(loop));
+}
+
+int LoopOrientationOfArea(const LoopRecord* loop, double a)
+{
+    if (loop == nullptr || !loop->closed || loop->edges == nullptr)
+        return LoopUnoriented;
     if (std::fabs(a) <= KernelEps || ThinnerThanTolerance(loop, a))
         return LoopUnoriented;
     return a > 0.0 ? LoopCounterClockwise : LoopClockwise;

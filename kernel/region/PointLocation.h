@@ -67,6 +67,8 @@ int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode);
 
 // Orientation and reversal.
 int LoopOrientation(const LoopRecord* loop);
+// The same for a loop whose LoopSignedArea is known to be a (its edges and box unchanged since).
+int LoopOrientationOfArea(const LoopRecord* loop, double a);
 void SetLoopOrientation(LoopRecord* loop, bool counterClockwise);
 void ReverseLoop(LoopRecord* loop);
 void ReverseEdgeList(KernelList* edges);

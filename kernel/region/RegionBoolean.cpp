@@ -685,6 +685,10 @@ KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out)
             FreeList(members);
             break;
         }
+        // The members' signed areas summed in their order, as LoopListSignedArea would: the
+        // entries' areas are those of the loops, which nothing here changes.
+        double area = 0.0;
+        area += static_cast<NestEntry*>(outerNode->item)->area;
         LoopIndexCache outerIndex;
         KernelListNode* n = outerNode->next;
         while (n != nullptr) {
@@ -694,6 +698,7 @@ KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out)
             if (LoopSamplePoint(loop, &p, nullptr)) {
                 int code = outerIndex.Locate(outer, p);
                 if ((code == PointInside || code == PointOnBoundary) && AppendItem(members, loop) != nullptr) {
+                    area += static_cast<NestEntry*>(n->item)->area;
                     RemoveItem(loops, loop);
                     dropEntry(n, false);
                 }
@@ -702,7 +707,7 @@ KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out)
         }
         RemoveItem(loops, outer);
         dropEntry(outerNode, false);
-        if (LoopListSignedArea(members) > KernelEps) {
+        if (area > KernelEps) {
             RegionRecord* region = NewRegion(members);
             if (region == nullptr) {
                 FreeListAndItems(members, FreeLoop);

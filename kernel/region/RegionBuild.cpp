@@ -1186,7 +1186,8 @@ KernelList* MakeNestEntries(const KernelList* loops)
         // Open loops and loops thinner than the tolerance bound nothing.
         if (!UpdateLoopClosed(loop))
             continue;
-        int orientation = LoopOrientation(loop);
+        double area = LoopSignedArea(loop);
+        int orientation = LoopOrientationOfArea(loop, area);
         if (orientation == LoopUnoriented)
             continue;
         auto* entry = static_cast<NestEntry*>(KernelAlloc(sizeof(NestEntry)));
@@ -1196,7 +1197,7 @@ KernelList* MakeNestEntries(const KernelList* loops)
         entry->x = LoopRightmostPoint(loop, &entry->position);
         entry->ccw = orientation == LoopCounterClockwise ? 1 : 0;
         entry->topLevel = 0;
-        entry->area = LoopSignedArea(loop);
+        entry->area = area;
         if (AppendItem(entries, entry) == nullptr)
             KernelFree(entry);
     }

@@ -217,16 +217,18 @@ KernelList* MoveOpenLoopsToRegions(KernelList* loops, KernelList* regions)
 
 namespace {
 
-// The loops of the offset of a region without holes, when they are one closed counter-clockwise
-// loop: nothing can cross it, so it is taken whole, in a new record as the loops that resolving
-// overlaps would give; null otherwise.
-KernelList* TakeLoneOffsetLoop(KernelList* loops, KernelList* second)
+// The loops of the offset of a region without holes, when they are one closed loop that is not
+// clockwise and bounds some area: nothing can cross it, so it is taken whole, in a new record as the
+// loops that resolving overlaps would give; null otherwise. *area is the new record's signed area.
+KernelList* TakeLoneOffsetLoop(KernelList* loops, KernelList* second, double* area)
 {
     if (loops == nullptr || loops->count != 1 || (second != nullptr && second->count > 0))
         return nullptr;
     auto* loop = static_cast<LoopRecord*>(loops->first->item);
-    if (!loop->closed || (loop->links != nullptr && loop->links->count > 0) || loop->edges == nullptr ||
-        loop->edges->count == 0 || LoopOrientation(loop) == LoopClockwise || std::fabs(LoopSignedArea(loop)) <= KernelEps)
+    if (!loop->closed || (loop->links != nullptr && loop->links->count > 0) || loop->edges == nullptr || loop->edges->count == 0)
+        return nullptr;
+    double a = LoopSignedArea(loop);
+    if (LoopOrientationOfArea(loop, a) == LoopClockwise || std::fabs(a) <= KernelEps)
         return nullptr;
     KernelList* taken = NewList();
     if (taken == nullptr)
@@ -241,15 +243,43 @@ KernelList* TakeLoneOffsetLoop(KernelList* loops, KernelList* second)
     }
     whole->closed = 1;
     loop->edges = nullptr;
+    // The area is summed about the centre of the box, which the new record draws afresh.
+    const BoundingBox& b = whole->box;
+    const BoundingBox& c = loop->box;
+    bool sameBox = b.xmin == c.xmin && b.ymin == c.ymin && b.xmax == c.xmax && b.ymax == c.ymax;
+    *area = sameBox ? a : LoopSignedArea(whole);
     return taken;
+}
+
+// What NestLoopsIntoRegions makes of the one loop of the list, whose signed area is given, without
+// a search: a region of it when it closes and runs counter-clockwise; else it stays in the list.
+void NestLoneLoop(KernelList* loops, double area, KernelList* out)
+{
+    auto* loop = static_cast<LoopRecord*>(loops->first->item);
+    if (!UpdateLoopClosed(loop) || LoopOrientationOfArea(loop, area) != LoopCounterClockwise)
+        return;
+    KernelList* members = NewList();
+    if (members == nullptr || AppendItem(members, loop) == nullptr) {
+        FreeList(members);
+        return;
+    }
+    RemoveFirstNode(loops);
+    // Counter-clockwise: the area is above KernelEps.
+    RegionRecord* region = NewRegion(members);
+    if (region == nullptr)
+        FreeListAndItems(members, FreeLoop);
+    else if (AppendItem(out, region) == nullptr)
+        FreeRegion(region);
 }
 
 } // namespace
 
 KernelList* AssembleOffsetRegions(KernelList* loops, bool closed, KernelList* out, KernelList* second)
 {
-    KernelList* resolved = TakeLoneOffsetLoop(loops, second);
-    if (resolved == nullptr)
+    double area = 0.0;
+    KernelList* resolved = TakeLoneOffsetLoop(loops, second, &area);
+    bool lone = resolved != nullptr;
+    if (!lone)
         resolved = ResolveLoopOverlaps(loops, nullptr);
     if (closed)
         DropOpenLoops(resolved);
@@ -262,7 +292,10 @@ KernelList* AssembleOffsetRegions(KernelList* loops, bool closed, KernelList* ou
     out = MoveOpenLoopsToRegions(resolved, out);
     if (out == nullptr)
         out = NewList();
-    NestLoopsIntoRegions(resolved, out);
+    if (lone && out != nullptr)
+        NestLoneLoop(resolved, area, out);
+    else
+        NestLoopsIntoRegions(resolved, out);
     if (second != nullptr)
         NestLoopsIntoRegions(second, out);
     // Loops that no region took are not kept.

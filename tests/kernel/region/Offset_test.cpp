@@ -8,10 +8,12 @@
 
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
+#include "kernel/curve/Tolerance.h"
 #include "kernel/region/LoopQueries.h"
 #include "kernel/region/OffsetCore.h"
 #include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionBoolean.h"
 #include "kernel/region/RegionBuild.h"
 #include "kernel/region/RegionOffset.h"
 #include "tests/kernel/region/RegionTestSupport.h"
@@ -254,6 +256,50 @@ TEST_F(Offsets, RegionsOffsetAndNest)
         OffsetRegionOuter(frame, 1.0, nullptr, outerOnly);
         ASSERT_EQ(GetListCount(outerOnly), 1);
         EXPECT_NEAR(RegionListArea(outerOnly), 140 + M_PI - 36.0, 1e-9);
+    }
+}
+
+TEST_F(Offsets, OneLoopNestsAsTheGeneralNestingDoes)
+{
+    // One loop of an offset goes into a region without a search; the general nesting of the same
+    // loop gives the same: a region of a counter-clockwise loop, nothing of one thinner than the
+    // tolerance, of a clockwise one or of one whose ends do not meet.
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        double w = 0.4 * KernelEps;
+        struct Case {
+            std::vector<Point2D> points;
+            bool open;
+            int regions;
+        };
+        const std::vector<Case> cases = {
+            {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false, 1},
+            {{{0, 0}, {1000, 0}, {1000, w}}, false, 0},
+            {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, false, 0},
+            {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 1}}, true, 0},
+        };
+        for (size_t c = 0; c < cases.size(); ++c) {
+            std::vector<KernelList*> made;
+            for (bool lone : {true, false}) {
+                LoopRecord* loop = cases[c].open ? Chain(cases[c].points) : Polygon(cases[c].points);
+                loop->closed = 1;
+                KernelList* loops = NewList();
+                AppendItem(loops, loop);
+                KernelList* out = Regions();
+                if (lone)
+                    AssembleOffsetRegions(loops, true, out, nullptr);
+                else
+                    NestLoopsIntoRegions(loops, out);
+                FreeListAndItems(loops, FreeLoop);
+                made.push_back(out);
+            }
+            ASSERT_EQ(GetListCount(made[0]), cases[c].regions) << tol << " case " << c;
+            ASSERT_EQ(GetListCount(made[1]), cases[c].regions) << tol << " case " << c;
+            if (cases[c].regions == 1) {
+                EXPECT_EQ(RegionListArea(made[0]), RegionListArea(made[1]));
+                EXPECT_TRUE(ValidateRegions(made[0]));
+            }
+        }
     }
 }
 
