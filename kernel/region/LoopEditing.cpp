@@ -518,22 +518,23 @@ int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
     return result;
 }
 
-int TakeLoopSpan(LoopRecord* loop, const CurveParam* pa, const CurveParam* pb, KernelList* out)
+int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, KernelList* out)
 {
-    if (loop == nullptr || loop->edges == nullptr || loop->edges->count < 2 || out == nullptr)
+    LoopRecord* loop = b != nullptr ? b->loop : nullptr;
+    if (loop == nullptr || a == b || a->loop != loop || loop->edges == nullptr || out == nullptr)
         return 0;
-    // The walk of CopyLoopSpan from the first edge to the last: neither an empty span nor one
-    // wrapping onto its start (the two ends are different edges), and no marks to stop at.
-    KernelListNode* first = loop->edges->first;
-    KernelListNode* last = loop->edges->last;
-    KernelListNode* n = first;
+    // The walk of CopyLoopSpan from A forwards to B: neither an empty span nor one wrapping onto
+    // its start (the two ends are different edges, B after A), and no marks to stop at.
+    KernelListNode* n = FindEdgeNodeIn(loop, a);
     while (n != nullptr) {
         KernelListNode* next = n->next;
         auto* edge = static_cast<EdgeRecord*>(n->item);
+        bool onA = edge == a;
+        bool onB = edge == b;
         EdgeRecord* copy = nullptr;
         if (edge->curve != nullptr && edge->curve->geometry == nullptr)
             return 1; // a copy would fail here
-        if (edge->source != nullptr) {
+        if (edge->source != nullptr && (onA ? takeA : onB ? takeB : true)) {
             RemoveNode(loop->edges, n);
             RenewEdgeAsCopy(edge);
             copy = edge;
@@ -542,7 +543,7 @@ int TakeLoopSpan(LoopRecord* loop, const CurveParam* pa, const CurveParam* pb, K
             if (copy == nullptr)
                 return 1;
         }
-        if (!TrimSpanEnds(copy, n == first ? pa : nullptr, n == last ? pb : nullptr)) {
+        if (!TrimSpanEnds(copy, onA ? pa : nullptr, onB ? pb : nullptr)) {
             FreeEdge(copy);
         } else {
             copy->loop = nullptr;
@@ -551,7 +552,7 @@ int TakeLoopSpan(LoopRecord* loop, const CurveParam* pa, const CurveParam* pb, K
                 return 1;
             }
         }
-        if (n == last)
+        if (onB)
             break;
         n = next;
     }

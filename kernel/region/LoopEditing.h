@@ -31,10 +31,12 @@ KernelList* SplitLoopByMarks(const LoopRecord* loop);
 
 // Copying, trimming and reordering.
 int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, uint32_t bits, KernelList* out);
-// CopyLoopSpan(first edge, pa, last edge, pb, 0, out) of a loop of two or more edges that is freed
-// right after and read no more: the edges themselves go to out (RenewEdgeAsCopy), an edge without
-// a source as a copy. Null pa or pb leave those ends as they are.
-int TakeLoopSpan(LoopRecord* loop, const CurveParam* pa, const CurveParam* pb, KernelList* out);
+// CopyLoopSpan(a, pa, b, pb, 0, out) of a span from A to an edge B after it in its loop's list (no
+// wrapping round the list's end), for a caller that frees the loop right after and reads no more
+// of the span: the edges between A and B, and A (B) when takeA (takeB), go to out themselves
+// (RenewEdgeAsCopy) instead of copies; an edge without a source still goes as a copy. Null pa or pb
+// leave those ends as they are.
+int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, KernelList* out);
 int TrimClosedLoopToRange(LoopRecord* loop, EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb);
 void ShortcutLoopSpan(LoopRecord* loop, EdgeRecord* a, const CurveParam& pa, EdgeRecord* b, const CurveParam& pb);
 void TrimEdgeStartAtLoop(EdgeRecord* edge, const LoopRecord* loop);

@@ -1,6 +1,8 @@
 #include "kernel/region/LoopPieces.h"
 
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kernel/curve/KernelList.h"
@@ -76,16 +78,139 @@ int SideSearch(KernelListNode* node, bool backwards, LoopIndexCache& index)
     return 3;
 }
 
-// The loop of a piece that is all there is of it: the loop has two or more edges and two links
-// (so no other piece was collected from it), and the piece runs from its first edge to its last.
-LoopRecord* WholeLoopOf(const LoopPiece* piece)
+// Which of a piece's edges it may take instead of copying, when its loop is freed right after.
+constexpr uint8_t TakeInner = 1; // the edges between its first and its last
+constexpr uint8_t TakeFirst = 2;
+constexpr uint8_t TakeLast = 4;
+using TakePlan = std::unordered_map<const LoopPiece*, uint8_t>;
+
+// The pieces of one loop, in the list's order, when they run forwards along the loop one after the
+// other, each from an edge to a later one (or within one edge, forwards): then each edge between a
+// piece's first and last belongs to that piece alone, and its first (last) edge too unless the
+// piece before (after) it ends (starts) on that edge. Such pieces take their own edges; the
+// pieces within one edge, and all pieces of a loop that do not run so, are copied.
+void PlanLoopTakes(const std::vector<const LoopPiece*>& run, TakePlan& plan)
 {
-    LoopRecord* loop = piece->endEdge->loop;
-    if (loop == nullptr || piece->startEdge->loop != loop || loop->edges == nullptr || loop->edges->count < 2 ||
-        loop->links == nullptr || loop->links->count != 2)
+    const LoopRecord* loop = run.front()->startEdge->loop;
+    if (loop == nullptr || loop->edges == nullptr)
+        return;
+    KernelListNode* n = loop->edges->first;
+    for (const LoopPiece* piece : run) {
+        if (piece->startEdge->loop != loop || piece->endEdge->loop != loop)
+            return;
+        while (n != nullptr && n->item != piece->startEdge)
+            n = n->next;
+        if (n == nullptr)
+            return;
+        if (piece->startEdge == piece->endEdge) {
+            const EdgeRecord* e = piece->startEdge;
+            double a = piece->startParam.t;
+            double b = piece->endParam.t;
+            if (e->direction == -1 ? a < b : a > b)
+                return; // the span runs round the whole loop
+            continue;
+        }
+        while (n != nullptr && n->item != piece->endEdge)
+            n = n->next;
+        if (n == nullptr)
+            return;
+    }
+    for (size_t i = 0; i < run.size(); ++i) {
+        const LoopPiece* piece = run[i];
+        if (piece->startEdge == piece->endEdge)
+            continue;
+        uint8_t takes = TakeInner;
+        if (i == 0 || run[i - 1]->endEdge != piece->startEdge)
+            takes |= TakeFirst;
+        if (i + 1 == run.size() || run[i + 1]->startEdge != piece->endEdge)
+            takes |= TakeLast;
+        plan[piece] = takes;
+    }
+}
+
+// The takes of pieces from loops that are freed right after: the pieces of each loop must come
+// one after the other in the list (as CollectLoopPieces appends them); else nothing is taken.
+TakePlan PlanTakes(const KernelList* pieces)
+{
+    TakePlan plan;
+    std::unordered_set<const LoopRecord*> seen;
+    std::vector<const LoopPiece*> run;
+    for (KernelListNode* n = pieces->first; n != nullptr; n = n->next) {
+        const auto* piece = static_cast<const LoopPiece*>(n->item);
+        const LoopRecord* loop = piece->startEdge->loop;
+        if (!run.empty() && run.front()->startEdge->loop != loop) {
+            PlanLoopTakes(run, plan);
+            run.clear();
+        }
+        if (run.empty() && !seen.insert(loop).second)
+            return TakePlan();
+        run.push_back(piece);
+    }
+    if (!run.empty())
+        PlanLoopTakes(run, plan);
+    return plan;
+}
+
+// Chains pieces (freed as they are used) into a loop; pieces in the plan take the edges it gives
+// them.
+LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan)
+{
+    if (pieces == nullptr || pieces->count == 0)
         return nullptr;
-    if (piece->startEdge != loop->edges->first->item || piece->endEdge != loop->edges->last->item)
+    double gap = ChainGap();
+    double snap = 0.1 * KernelEps;
+    KernelList* edges = NewList();
+    if (edges == nullptr)
         return nullptr;
+    auto take = [&](KernelListNode* n, Point2D* end) {
+        auto* piece = static_cast<LoopPiece*>(n->item);
+        auto found = plan != nullptr ? plan->find(piece) : TakePlan::const_iterator();
+        if (plan != nullptr && found != plan->end())
+            TakeLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, (found->second & TakeFirst) != 0,
+                         (found->second & TakeLast) != 0, edges);
+        else
+            CopyLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, 0, edges);
+        *end = piece->endPoint;
+        RemoveNode(pieces, n);
+        FreeLoopPiece(piece);
+    };
+    Point2D start = static_cast<LoopPiece*>(pieces->first->item)->startPoint;
+    Point2D end;
+    take(pieces->first, &end);
+    bool closed = false;
+    while (true) {
+        if (edges->count > 0 && Distance2D(start, end) <= gap) {
+            closed = true;
+            break;
+        }
+        KernelListNode* best = nullptr;
+        double bestDistance = 0.0;
+        for (KernelListNode* n = pieces->first; n != nullptr; n = n->next) {
+            double d = Distance2D(static_cast<LoopPiece*>(n->item)->startPoint, end);
+            if (d < snap) {
+                best = n;
+                break;
+            }
+            if (best == nullptr || d < bestDistance) {
+                best = n;
+                bestDistance = d;
+            }
+        }
+        if (best == nullptr || Distance2D(static_cast<LoopPiece*>(best->item)->startPoint, end) > gap)
+            break;
+        take(best, &end);
+    }
+    if (edges->count == 0) {
+        FreeList(edges);
+        return nullptr;
+    }
+    LoopRecord* loop = NewLoop(nullptr, edges);
+    if (loop == nullptr) {
+        FreeListAndItems(edges, FreeEdge);
+        return nullptr;
+    }
+    if (closed)
+        loop->closed = 1;
     return loop;
 }
 
@@ -307,74 +432,22 @@ void FreeLoopPiece(LoopPiece* piece)
     KernelFree(piece);
 }
 
-LoopRecord* ChainLoopPieces(KernelList* pieces, bool takeWhole)
+LoopRecord* ChainLoopPieces(KernelList* pieces)
 {
-    if (pieces == nullptr || pieces->count == 0)
-        return nullptr;
-    double gap = ChainGap();
-    double snap = 0.1 * KernelEps;
-    KernelList* edges = NewList();
-    if (edges == nullptr)
-        return nullptr;
-    auto take = [&](KernelListNode* n, Point2D* end) {
-        auto* piece = static_cast<LoopPiece*>(n->item);
-        LoopRecord* whole = takeWhole ? WholeLoopOf(piece) : nullptr;
-        if (whole != nullptr)
-            TakeLoopSpan(whole, &piece->startParam, &piece->endParam, edges);
-        else
-            CopyLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, 0, edges);
-        *end = piece->endPoint;
-        RemoveNode(pieces, n);
-        FreeLoopPiece(piece);
-    };
-    Point2D start = static_cast<LoopPiece*>(pieces->first->item)->startPoint;
-    Point2D end;
-    take(pieces->first, &end);
-    bool closed = false;
-    while (true) {
-        if (edges->count > 0 && Distance2D(start, end) <= gap) {
-            closed = true;
-            break;
-        }
-        KernelListNode* best = nullptr;
-        double bestDistance = 0.0;
-        for (KernelListNode* n = pieces->first; n != nullptr; n = n->next) {
-            double d = Distance2D(static_cast<LoopPiece*>(n->item)->startPoint, end);
-            if (d < snap) {
-                best = n;
-                break;
-            }
-            if (best == nullptr || d < bestDistance) {
-                best = n;
-                bestDistance = d;
-            }
-        }
-        if (best == nullptr || Distance2D(static_cast<LoopPiece*>(best->item)->startPoint, end) > gap)
-            break;
-        take(best, &end);
-    }
-    if (edges->count == 0) {
-        FreeList(edges);
-        return nullptr;
-    }
-    LoopRecord* loop = NewLoop(nullptr, edges);
-    if (loop == nullptr) {
-        FreeListAndItems(edges, FreeEdge);
-        return nullptr;
-    }
-    if (closed)
-        loop->closed = 1;
-    return loop;
+    return ChainPieces(pieces, nullptr);
 }
 
-KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool takeWhole)
+KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromFreedLoops)
 {
     if (loops == nullptr)
         loops = NewList();
     if (loops == nullptr || pieces == nullptr)
         return loops;
+    TakePlan plan;
+    if (fromFreedLoops)
+        plan = PlanTakes(pieces);
     while (pieces->count > 0) {
-        LoopRecord* loop = ChainLoopPieces(pieces, takeWhole);
+        LoopRecord* loop = ChainPieces(pieces, fromFreedLoops ? &plan : nullptr);
         if (loop == nullptr)
             break;
         if (!loop->closed || std::fabs(LoopSignedArea(loop)) > KernelEps) {

@@ -39,11 +39,12 @@ using PiecePredicate = bool (*)(const LinkRecord* r, const LinkRecord* s);
 // the predicate accepts.
 void CollectLoopPieces(LoopRecord* loop, PiecePredicate accept, KernelList* pieces);
 // Chains the pieces (freed as they are used) into loops appended to the result (new when null).
-// With takeWhole, the pieces' loops are freed right after and read no more: a piece that is the one
-// piece of its loop (two links) and runs from its first edge to its last takes the loop's edges
-// (TakeLoopSpan) instead of copying them.
-KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool takeWhole = false);
-LoopRecord* ChainLoopPieces(KernelList* pieces, bool takeWhole = false);
+// With fromFreedLoops, the pieces' loops are freed right after and read no more: where the pieces
+// of a loop run forwards along it one after the other, each takes the loop's edges that no other
+// piece needs instead of copying them (TakeLoopSpan).
+KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromFreedLoops = false);
+// One loop chained from the first piece on (copies of the pieces' edges).
+LoopRecord* ChainLoopPieces(KernelList* pieces);
 void FreeLoopPiece(LoopPiece* piece);
 bool PieceMidpoint(const LoopPiece* piece, Point2D* point);
 // True when the piece's midpoint lies in the area of no clockwise loop of the list other than

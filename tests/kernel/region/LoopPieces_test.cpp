@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "kernel/curve/CurveBuild.h"
@@ -180,6 +182,82 @@ TEST_F(Pieces, TouchingLoopsMergeOnePairAtATime)
     ExpectPointNear(e, 2, 0);
     EXPECT_TRUE(ValidateLoop(merged));
     FreeListAndItems(loops, FreeLoop);
+}
+
+// Pieces of loops that are freed right after take the loops' edges where no other piece needs
+// them; what they make is what copies make, edge for edge, serials drawn in the same order.
+TEST_F(Pieces, PiecesOfFreedLoopsMakeWhatCopiesMake)
+{
+    // A piece from edge a at fraction fa of its span to edge b at fraction fb.
+    struct Span {
+        int a;
+        double fa;
+        int b;
+        double fb;
+    };
+    const std::vector<std::vector<Span>> cases = {
+        {{0, 0.0, 7, 1.0}},                                                     // the whole loop
+        {{0, 0.5, 3, 0.5}, {3, 0.5, 5, 0.25}, {6, 0.2, 6, 0.8}, {6, 0.9, 7, 1.0}}, // shared ends, one edge
+        {{1, 0.0, 2, 1.0}, {4, 0.3, 5, 0.7}},                                   // apart
+        {{2, 0.5, 4, 0.5}, {5, 0.6, 5, 0.4}},                                   // the last runs round the loop
+        {{4, 0.2, 5, 0.5}, {1, 0.0, 2, 1.0}},                                   // not in the loop's order
+    };
+    auto at = [](EdgeRecord* e, double f) {
+        double t = EdgeRunningStart(e).t + f * (EdgeRunningEnd(e).t - EdgeRunningStart(e).t);
+        CurveParam u{t, static_cast<int32_t>(std::trunc(t))};
+        FixEdgeParamSegment(e, &u);
+        return u;
+    };
+    LoopRecord* outline = Keep(Polygon({{0, 0}, {4, -1}, {8, 0}, {9, 4}, {8, 8}, {4, 9}, {0, 8}, {-1, 4}}));
+    for (size_t c = 0; c < cases.size(); ++c) {
+        std::vector<KernelList*> made;
+        for (bool fromFreed : {false, true}) {
+            LoopRecord* loop = CopyLoopRange(outline, nullptr, nullptr);
+            ASSERT_NE(loop, nullptr);
+            loop->closed = 1;
+            KernelList* pieces = NewList();
+            for (const Span& span : cases[c]) {
+                auto* piece = static_cast<LoopPiece*>(KernelAlloc(sizeof(LoopPiece)));
+                EdgeRecord* a = EdgeAt(loop, span.a);
+                EdgeRecord* b = EdgeAt(loop, span.b);
+                *piece = LoopPiece{a, at(a, span.fa), b, at(b, span.fb), {}, {}};
+                EdgePointAt(a, piece->startParam, &piece->startPoint);
+                EdgePointAt(b, piece->endParam, &piece->endPoint);
+                AppendItem(pieces, piece);
+            }
+            made.push_back(AssembleLoopPieces(pieces, nullptr, fromFreed));
+            FreeList(pieces);
+            FreeLoop(loop);
+        }
+        ASSERT_EQ(GetListCount(made[0]), GetListCount(made[1])) << c;
+        for (KernelListNode *m = made[0]->first, *n = made[1]->first; m != nullptr; m = m->next, n = n->next) {
+            auto* copied = static_cast<LoopRecord*>(m->item);
+            auto* taken = static_cast<LoopRecord*>(n->item);
+            ASSERT_EQ(GetLoopEdgeCount(copied), GetLoopEdgeCount(taken)) << c;
+            EXPECT_EQ(copied->closed, taken->closed) << c;
+            RecordSerial firstCopied = GetLoopFirstEdge(copied)->serial;
+            RecordSerial firstTaken = GetLoopFirstEdge(taken)->serial;
+            for (int i = 0; i < GetLoopEdgeCount(copied); ++i) {
+                EdgeRecord* x = EdgeAt(copied, i);
+                EdgeRecord* y = EdgeAt(taken, i);
+                Point2D xs, xe, ys, ye;
+                EdgeStartPoint(x, &xs);
+                EdgeEndPoint(x, &xe);
+                EdgeStartPoint(y, &ys);
+                EdgeEndPoint(y, &ye);
+                EXPECT_TRUE(xs.x == ys.x && xs.y == ys.y && xe.x == ye.x && xe.y == ye.y) << c << " edge " << i;
+                EXPECT_EQ(x->direction, y->direction);
+                EXPECT_EQ(x->flags, y->flags);
+                EXPECT_EQ(x->source, y->source);
+                EXPECT_EQ(x->sourceSerial, y->sourceSerial);
+                EXPECT_EQ(y->loop, taken);
+                EXPECT_EQ(y->partner, nullptr);
+                EXPECT_EQ(x->serial - firstCopied, y->serial - firstTaken) << c << " edge " << i;
+            }
+        }
+        for (KernelList* list : made)
+            FreeListAndItems(list, FreeLoop);
+    }
 }
 
 } // namespace
