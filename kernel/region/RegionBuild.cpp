@@ -1027,7 +1027,17 @@ void RemoveShortEdges(KernelList* edges, double length)
     }
 }
 
-double CloseEdgeListGaps(KernelList* edges, double gap)
+namespace {
+
+// Whether A's running end and B's running start are the very same point.
+bool EdgesMeetExactly(const EdgeRecord* a, const EdgeRecord* b)
+{
+    Point2D end;
+    Point2D start;
+    return EdgeEndPoint(a, &end) && EdgeStartPoint(b, &start) && end.x == start.x && end.y == start.y;
+}
+
+double CloseGaps(KernelList* edges, double gap, bool keepMeetingEnds)
 {
     if (edges == nullptr)
         return 0.0;
@@ -1038,8 +1048,12 @@ double CloseEdgeListGaps(KernelList* edges, double gap)
     std::vector<uint8_t> stale(static_cast<size_t>(edges->count), 0);
     size_t i = 0;
     for (KernelListNode* n = edges->first; n != nullptr && n->next != nullptr; n = n->next, ++i) {
+        auto* a = static_cast<EdgeRecord*>(n->item);
+        auto* b = static_cast<EdgeRecord*>(n->next->item);
+        if (keepMeetingEnds && EdgesMeetExactly(a, b))
+            continue;
         bool moved = false;
-        largest = std::fmax(largest, JoinEdgeEnds(static_cast<EdgeRecord*>(n->item), static_cast<EdgeRecord*>(n->next->item), &moved));
+        largest = std::fmax(largest, JoinEdgeEnds(a, b, &moved));
         if (moved)
             stale[i] = stale[i + 1] = 1;
     }
@@ -1049,7 +1063,8 @@ double CloseEdgeListGaps(KernelList* edges, double gap)
         Point2D e;
         Point2D s;
         bool moved = false;
-        if (EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) && Distance2D(e, s) <= gap)
+        if (EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) && !(keepMeetingEnds && e.x == s.x && e.y == s.y) &&
+            Distance2D(e, s) <= gap)
             largest = std::fmax(largest, JoinEdgeEnds(last, first, &moved));
         if (moved)
             stale.front() = stale.back() = 1;
@@ -1061,14 +1076,31 @@ double CloseEdgeListGaps(KernelList* edges, double gap)
     return largest;
 }
 
-double CloseLoopGaps(LoopRecord* loop, double gap)
+double CloseGapsOfLoop(LoopRecord* loop, double gap, bool keepMeetingEnds)
 {
     if (loop == nullptr || (loop->flags & LoopGapsClosed) != 0)
         return 0.0;
-    double largest = CloseEdgeListGaps(loop->edges, gap);
+    double largest = CloseGaps(loop->edges, gap, keepMeetingEnds);
     loop->flags |= LoopGapsClosed;
     RefreshLoopBox(loop);
     return largest;
+}
+
+} // namespace
+
+double CloseEdgeListGaps(KernelList* edges, double gap)
+{
+    return CloseGaps(edges, gap, false);
+}
+
+double CloseLoopGaps(LoopRecord* loop, double gap)
+{
+    return CloseGapsOfLoop(loop, gap, false);
+}
+
+double CloseOffsetLoopGaps(LoopRecord* loop, double gap)
+{
+    return CloseGapsOfLoop(loop, gap, true);
 }
 
 double CloseRegionGaps(RegionRecord* region, double gap)

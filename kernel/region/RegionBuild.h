@@ -42,6 +42,10 @@ KernelList* ChainCurvesGreedy(KernelList* curves, double gap);
 
 // Gaps.
 double CloseLoopGaps(LoopRecord* loop, double gap);
+// CloseLoopGaps for a loop this kernel has made of offset curves, whose neighbours mostly meet
+// exactly by construction: ends that meet exactly are left as they are, so that no curve is moved
+// by the rounding of a corner found again (which remade a tiny arc with a visibly wrong radius).
+double CloseOffsetLoopGaps(LoopRecord* loop, double gap);
 double CloseEdgeListGaps(KernelList* edges, double gap);
 double CloseRegionGaps(RegionRecord* region, double gap);
 void RemoveShortEdges(KernelList* edges, double length);

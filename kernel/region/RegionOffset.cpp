@@ -149,7 +149,7 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
         KernelListNode* next = n->next;
         auto* result = static_cast<LoopRecord*>(n->item);
         if (KeepOffsetLoop(loop, result, d, options, resultCorners)) {
-            CloseLoopGaps(result, gap);
+            CloseOffsetLoopGaps(result, gap);
             result->source = loop->source != nullptr ? loop->source : loop;
             result->sourceSerial = loop->source != nullptr ? loop->sourceSerial : loop->serial;
             result->flags |= loop->flags;

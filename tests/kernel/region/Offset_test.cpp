@@ -567,6 +567,31 @@ TEST_F(Offsets, ReviewShapesOffsetToTheirAreas)
     }
 }
 
+TEST_F(Offsets, RoundCornersKeepTheRadiusOfTheDistance)
+{
+    // The square with a slit 3.8e-8 wide, grown: the two tiny arcs over the slit's far corners are
+    // made meeting the lines beside them exactly and stay as made (or, too flat to tell, become
+    // lines). Joining them again moved an end by rounding and remade such an arc from its other end
+    // and tangent, which gave one of radius d / 2 in their place.
+    for (double d : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(d);
+        KernelList* regions = Build(ReviewFixture("slit38.txt"));
+        ASSERT_EQ(GetListCount(regions), 1);
+        KernelList* result = Regions();
+        OffsetRegionList(static_cast<RegionRecord*>(regions->first->item), d, nullptr, result);
+        ASSERT_EQ(GetListCount(result), 1);
+        EXPECT_TRUE(ValidateRegions(result));
+        const LoopRecord* loop = GetRegionOuterLoop(static_cast<RegionRecord*>(result->first->item));
+        for (KernelListNode* e = loop->edges->first; e != nullptr; e = e->next) {
+            CurveRecord* curve = static_cast<EdgeRecord*>(e->item)->curve;
+            double radius = 0;
+            if (curve->kind == CurveKindArc && GetArcCurveRadius(curve, &radius)) {
+                EXPECT_NEAR(radius, d, 1e-6 * d);
+            }
+        }
+    }
+}
+
 // The exact area of the offset of a counter-clockwise polygon by d (inwards for d < 0), corners
 // round (style 0) or sharp (1), where no edge vanishes and only neighbouring edges' offsets meet:
 // the strips along the edges, and at each corner the sector where the polygon opens away from the
