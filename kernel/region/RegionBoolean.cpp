@@ -104,28 +104,30 @@ std::vector<EdgeRecord*> Edges(const LoopRecord* l)
 }
 
 // Rebuilds the edge's curve so that its running start (or end) lies at the point: a line between
-// the new ends, an arc through them and the old middle point. The edge then runs forward.
-void MoveEdgeEndpoint(EdgeRecord* e, bool atStart, const Point2D& point)
+// the new ends, an arc through them and the old middle point. The edge then runs forward. Whether
+// the curve was rebuilt.
+bool MoveEdgeEndpoint(EdgeRecord* e, bool atStart, const Point2D& point)
 {
     if (e->curve == nullptr || IsCurveClosed(e->curve))
-        return;
+        return false;
     Point2D s;
     Point2D t;
     Point2D m;
     if (!EdgeStartPoint(e, &s) || !EdgeEndPoint(e, &t) || !EdgeMidPoint(e, &m))
-        return;
+        return false;
     if (atStart)
         s = point;
     else
         t = point;
     if (PointsEqual(s, t))
-        return;
+        return false;
     CurveRecord* curve = e->curve->kind == CurveKindLine ? NewLineCurve(s, t) : NewArcCurveThroughPoints(s, m, t);
     if (curve == nullptr)
-        return;
+        return false;
     FreeCurve(e->curve);
     e->curve = curve;
     e->direction = 1;
+    return true;
 }
 
 // 2. Edges shorter than 100·tol go; their neighbours meet at a corner.
@@ -152,57 +154,39 @@ void RemoveTinyEdges(RegionRecord* region)
     }
 }
 
-// The edges of one side of a snap with an index of their curves' boxes: a candidate search visits,
-// in the edges' order, every edge whose curve (and so whose start point) can lie within the snap
-// tolerance of a point.
+// The edges of A's outer loop (the first of its edges) as the targets of a snap: a candidate
+// search visits, in the edges' order, every such edge whose curve (and so whose start point) can
+// lie within the snap tolerance of a point.
 class SnapTargets {
 public:
-    explicit SnapTargets(std::vector<EdgeRecord*> edges) : edges_(std::move(edges))
-    {
-        std::vector<BoundingBox> boxes(edges_.size(), BoundingBox{0, 0, 0, 0});
-        std::vector<bool> hasCurve(edges_.size(), false);
-        for (size_t i = 0; i < edges_.size(); ++i)
-            if (edges_[i]->curve != nullptr) {
-                boxes[i] = edges_[i]->curve->box;
-                hasCurve[i] = true;
-            }
-        curves_ = BoxIndex(boxes, &hasCurve);
-    }
+    SnapTargets(const IndexedEdges& edges, int count) : edges_(edges), count_(count) {}
 
     // The edges whose curves can lie within the distance of p, after the edge numbered `from`.
     void Near(const Point2D& p, double distance, int from, std::vector<int>& out) const
     {
-        curves_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, distance, out);
+        edges_.Near(BoundingBox{p.x, p.y, p.x, p.y}, distance, out);
+        out.erase(std::lower_bound(out.begin(), out.end(), count_), out.end());
         out.erase(out.begin(), std::upper_bound(out.begin(), out.end(), from));
     }
 
-    EdgeRecord* Edge(int i) const { return edges_[static_cast<size_t>(i)]; }
+    EdgeRecord* Edge(int i) const { return edges_.Edge(i); }
 
 private:
-    std::vector<EdgeRecord*> edges_;
-    BoxIndex curves_;
+    const IndexedEdges& edges_;
+    int count_;
 };
-
-// Every edge of the region, loop after loop.
-std::vector<EdgeRecord*> RegionEdges(const RegionRecord* r)
-{
-    std::vector<EdgeRecord*> out;
-    for (LoopRecord* l : Loops(r))
-        for (EdgeRecord* e : Edges(l))
-            out.push_back(e);
-    return out;
-}
 
 // 3. B's outer loop is snapped onto A's outer loop's vertices and edges. A moved end is compared
 // further from where it now lies.
-void SnapOuterLoops(RegionRecord* a, RegionRecord* b)
+void SnapOuterLoops(const IndexedEdges& edgesA, RegionRecord* a, RegionRecord* b)
 {
     double tolerance = 100.0 * KernelTol;
     LoopRecord* outerA = GetRegionOuterLoop(a);
     LoopRecord* outerB = GetRegionOuterLoop(b);
     if (outerA == nullptr || outerB == nullptr)
         return;
-    SnapTargets targets(Edges(outerA));
+    // The outer loop's edges come first in the region's index.
+    SnapTargets targets(edgesA, GetLoopEdgeCount(outerA));
     std::vector<int> near;
     for (EdgeRecord* e : Edges(outerB)) {
         for (int end = 0; end < 2; ++end) {
@@ -248,24 +232,13 @@ void SnapOuterLoops(RegionRecord* a, RegionRecord* b)
     RefreshLoopBox(outerB);
 }
 
-// The edges of the other region that can lie within the distance of a joint, in edge order.
-void EdgesNearJoint(const SnapTargets& targets, const Point2D& joint, double distance, std::vector<int>& out)
-{
-    targets.Near(joint, distance, -1, out);
-}
-
-void EdgesNearJoint(const IndexedEdges& targets, const Point2D& joint, double distance, std::vector<int>& out)
-{
-    targets.Near(BoundingBox{joint.x, joint.y, joint.x, joint.y}, distance, out);
-}
-
 // 4. The joints of one region are snapped onto the other's vertices and edges (every edge of the
 // other region, loop after loop, with an index); every comparison uses the joint's place before
-// the step.
-template <class Targets>
-void SnapJoints(RegionRecord* a, const Targets& targets)
+// the step. Whether an edge moved.
+bool SnapJoints(RegionRecord* a, const IndexedEdges& targets)
 {
     double tolerance = 10.0 * KernelTol;
+    bool moved = false;
     std::vector<int> near;
     for (LoopRecord* loop : Loops(a)) {
         std::vector<EdgeRecord*> edges = Edges(loop);
@@ -281,11 +254,11 @@ void SnapJoints(RegionRecord* a, const Targets& targets)
                 continue;
             auto snap = [&](const Point2D& target) {
                 if (Distance2D(joint, target) < tolerance && !PointsEqual(joint, target)) {
-                    MoveEdgeEndpoint(before, false, target);
-                    MoveEdgeEndpoint(after, true, target);
+                    moved = MoveEdgeEndpoint(before, false, target) || moved;
+                    moved = MoveEdgeEndpoint(after, true, target) || moved;
                 }
             };
-            EdgesNearJoint(targets, joint, tolerance, near);
+            targets.Near(BoundingBox{joint.x, joint.y, joint.x, joint.y}, tolerance, near);
             for (int k : near) {
                 Point2D v;
                 if (EdgeStartPoint(targets.Edge(k), &v))
@@ -300,6 +273,7 @@ void SnapJoints(RegionRecord* a, const Targets& targets)
         }
         RefreshLoopBox(loop);
     }
+    return moved;
 }
 
 // 5. Every edge of one region cut where it meets the other region (curves whose boxes do not
@@ -458,12 +432,15 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     ScopedTolerance scaled(std::fmax(KernelTol, RoundingSteps * rounding));
     RemoveTinyEdges(a);
     RemoveTinyEdges(b);
-    SnapOuterLoops(a, b);
-    SnapJoints(a, SnapTargets(RegionEdges(b)));
-    // From here on A stays as it is; B after its joints are snapped onto A.
+    // Each region's index is made again only when a snap has moved some of its edges.
     IndexedEdges edgesA(a);
-    SnapJoints(b, edgesA);
+    SnapOuterLoops(edgesA, a, b);
     IndexedEdges edgesB(b);
+    if (SnapJoints(a, edgesB))
+        edgesA = IndexedEdges(a);
+    // From here on A stays as it is; B after its joints are snapped onto A.
+    if (SnapJoints(b, edgesA))
+        edgesB = IndexedEdges(b);
     SplitAgainst(setA, edgesB);
     SplitAgainst(setB, edgesA);
     {

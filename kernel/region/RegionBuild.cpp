@@ -183,7 +183,10 @@ KernelListNode* FindNearestCurveEnd(const KernelList* curves, const Point2D& hea
     return best;
 }
 
-EdgeRecord* AddCurveAsEdge(LoopRecord* loop, CurveRecord* curve, int32_t direction, uint8_t cornerClass, bool atEnd)
+namespace {
+
+// AddCurveAsEdge for a caller that sets whether the loop closes itself.
+EdgeRecord* AddEdgeLeavingClosed(LoopRecord* loop, CurveRecord* curve, int32_t direction, uint8_t cornerClass, bool atEnd)
 {
     if (loop == nullptr || !EnsureEdgeList(loop))
         return nullptr;
@@ -197,7 +200,16 @@ EdgeRecord* AddCurveAsEdge(LoopRecord* loop, CurveRecord* curve, int32_t directi
         FreeEdge(edge);
         return nullptr;
     }
-    UpdateLoopClosed(loop);
+    return edge;
+}
+
+} // namespace
+
+EdgeRecord* AddCurveAsEdge(LoopRecord* loop, CurveRecord* curve, int32_t direction, uint8_t cornerClass, bool atEnd)
+{
+    EdgeRecord* edge = AddEdgeLeavingClosed(loop, curve, direction, cornerClass, atEnd);
+    if (edge != nullptr)
+        UpdateLoopClosed(loop);
     return edge;
 }
 
@@ -255,28 +267,29 @@ EdgeRecord* AttachCurve(LoopRecord* loop, CurveRecord* curve, Point2D* head, Poi
         return nullptr;
     EdgeRecord* edge = nullptr;
     if (loop->edges == nullptr || loop->edges->count == 0) {
-        edge = AddCurveAsEdge(loop, curve, 1, 0, true);
+        edge = AddEdgeLeavingClosed(loop, curve, 1, 0, true);
         if (edge != nullptr) {
             *head = s;
             *tail = e;
         }
     } else if (code == CurveStartAtTail || (code == CurveEndDecide && Distance2D(*tail, s) <= gap)) {
-        edge = AddCurveAsEdge(loop, curve, 1, 0, true);
+        edge = AddEdgeLeavingClosed(loop, curve, 1, 0, true);
         if (edge != nullptr)
             *tail = e;
     } else if (code == CurveEndAtTail || (code == CurveEndDecide && Distance2D(*tail, e) <= gap)) {
-        edge = AddCurveAsEdge(loop, curve, -1, 0, true);
+        edge = AddEdgeLeavingClosed(loop, curve, -1, 0, true);
         if (edge != nullptr)
             *tail = s;
     } else if (code == CurveStartAtHead || (code == CurveEndDecide && Distance2D(*head, s) <= gap)) {
-        edge = AddCurveAsEdge(loop, curve, -1, 0, false);
+        edge = AddEdgeLeavingClosed(loop, curve, -1, 0, false);
         if (edge != nullptr)
             *head = e;
     } else if (code == CurveEndAtHead || (code == CurveEndDecide && Distance2D(*head, e) <= gap)) {
-        edge = AddCurveAsEdge(loop, curve, 1, 0, false);
+        edge = AddEdgeLeavingClosed(loop, curve, 1, 0, false);
         if (edge != nullptr)
             *head = s;
     }
+    // Whether the loop closes is the distance of the chain's ends alone.
     if (edge != nullptr)
         loop->closed = Distance2D(*head, *tail) <= gap ? 1 : 0;
     return edge;
@@ -311,6 +324,8 @@ public:
             const auto* curve = static_cast<CurveRecord*>(n->item);
             Entry entry{n, curve, {0, 0}, {0, 0}, false, false};
             entry.ends = CurveStartPoint(curve, &entry.s) && CurveEndPoint(curve, &entry.e);
+            if (entry.ends && !(std::isfinite(entry.s.x) && std::isfinite(entry.s.y) && std::isfinite(entry.e.x) && std::isfinite(entry.e.y)))
+                finite_ = false;
             if (entry.ends)
                 reach = std::fmax(reach, std::fmax(std::fmax(std::fabs(entry.s.x), std::fabs(entry.s.y)),
                                                    std::fmax(std::fabs(entry.e.x), std::fabs(entry.e.y))));
@@ -319,7 +334,10 @@ public:
         // A little wider than the gap (never below a size the grid's cell numbers can hold), so
         // that rounding never puts a point within the gap outside the cells searched.
         near_ = std::fmax(std::fmax(gap, KernelEps), 1e-12 * reach) * 1.001;
-        cell_ = 4.0 * near_;
+        // Cells much wider than the neighbourhood, so that a point's neighbourhood mostly lies in
+        // its own cell alone (ends are sparse at this scale: a cell holds little more than the
+        // ends of one vertex).
+        cell_ = 16.0 * near_;
         // Every end in the chain of its cell; the cells in a hash table.
         size_t ends = 0;
         for (const Entry& entry : entries_)
@@ -330,11 +348,6 @@ public:
         slots_.assign(slots, Slot{0, 0, -1});
         endEntry_.reserve(ends);
         nextEnd_.reserve(ends);
-        for (size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].ends) {
-                AddEnd(Key(entries_[i].s.x, entries_[i].s.y), static_cast<int>(i));
-                AddEnd(Key(entries_[i].e.x, entries_[i].e.y), static_cast<int>(i));
-            }
         PairCrowdedEnds();
     }
 
@@ -389,8 +402,19 @@ public:
                             double* distance, int* code)
     {
         candidates_.clear();
-        Gather(head);
-        Gather(tail);
+        if (vertexEnds_.empty() && finite_ && headEnd >= 0 && tailEnd >= 0) {
+            // No vertex is crowded: an end has at most one other end within the gap, its mate,
+            // and the head and tail lie exactly at their ends. A curve that can win (one with an
+            // end within the gap of the head or the tail) is a mate of one of them.
+            for (int chainEnd : {tailEnd, headEnd}) {
+                int mate = mate_[static_cast<size_t>(chainEnd)];
+                if (mate >= 0 && !entries_[static_cast<size_t>(mate / 2)].gone)
+                    candidates_.push_back(mate / 2);
+            }
+        } else {
+            Gather(head);
+            Gather(tail);
+        }
         std::sort(candidates_.begin(), candidates_.end());
         int best = -1;
         double bestDistance = 0.0;
@@ -518,20 +542,34 @@ private:
         };
         bool joinedAny = false;
         std::vector<int> degree(ends, 1);
+        mate_.assign(ends, -1);
+        // Every end goes into the grid after it has met the ends before it there: each pair
+        // within the gap meets once, when its later end comes. A curve's end and the next
+        // curve's start mostly lie at the same point: the second finds what the first found, and
+        // the first.
+        const Point2D* last = nullptr;
         for (size_t i = 0; i < entries_.size(); ++i) {
             if (!entries_[i].ends)
                 continue;
             for (int side = 0; side < 2; ++side) {
                 const Point2D& p = side == 0 ? entries_[i].s : entries_[i].e;
                 int id = static_cast<int>(2 * i) + side;
-                candidates_.clear();
-                Gather(p);
+                if (last != nullptr && p.x == last->x && p.y == last->y) {
+                    candidates_.push_back(endEntry_.back());
+                } else {
+                    candidates_.clear();
+                    Gather(p);
+                }
+                last = &p;
+                AddEnd(Key(p.x, p.y), static_cast<int>(i));
                 for (int k : candidates_) {
                     const Entry& c = entries_[static_cast<size_t>(k)];
                     for (int other = 0; other < 2; ++other) {
                         int oid = 2 * k + other;
-                        if (oid <= id || Distance2D(p, other == 0 ? c.s : c.e) > gap_)
+                        if (oid >= id || Distance2D(p, other == 0 ? c.s : c.e) > gap_)
                             continue;
+                        mate_[static_cast<size_t>(id)] = oid;
+                        mate_[static_cast<size_t>(oid)] = id;
                         int a = find(id);
                         int b = find(oid);
                         if (a != b) {
@@ -646,7 +684,9 @@ private:
     std::vector<int> partner_;     // of every end at a crowded vertex, -1 elsewhere (empty: none crowded)
     std::vector<int> vertex_;      // the crowded vertex of every end, -1 elsewhere
     std::vector<int> vertexEnds_;  // the number of ends of each crowded vertex
+    std::vector<int> mate_;        // of every end, another end within the gap (-1: none)
     std::unordered_map<const CurveRecord*, int> entryOfCurve_; // made when a vertex is crowded
+    bool finite_ = true;    // every end point is finite
     int found_ = -1;        // the entry the last search found
     size_t firstLeft_ = 0;  // no entry before it is left in the list
 };
@@ -667,12 +707,10 @@ int ChainCurvesWith(LoopRecord* loop, KernelList* curves, CurveRecord* first, do
             return 0;
         if (AttachCurve(loop, start, &head, &tail, nullptr, nullptr, CurveEndDecide, gap) == nullptr)
             return 0;
-        if (ends.Crowded()) {
-            int entry = ends.EntryOf(start);
-            if (entry >= 0) {
-                headEnd = 2 * entry;
-                tailEnd = 2 * entry + 1;
-            }
+        int entry = ends.EntryOf(start);
+        if (entry >= 0) {
+            headEnd = 2 * entry;
+            tailEnd = 2 * entry + 1;
         }
         RemoveItem(curves, start);
         ends.Remove(start);
