@@ -65,6 +65,9 @@ struct BoolPiece {
     EdgeRecord* edge;   // the edge of the split region it came from
     CurveRecord* curve; // owned until handed to a result
     uint32_t code;
+    // The pieces that are whole edges with no edge of the other region near them, one stretch of
+    // consecutive edges of a loop after another, share a number (-1: not such a piece).
+    int clearRun;
 };
 
 struct ClassificationSet {
@@ -283,12 +286,17 @@ void SplitAgainst(ClassificationSet& set, const IndexedEdges& otherEdges)
     OwnedList records(NewList());
     std::vector<int> near;
     std::vector<double> cuts;
+    int runs = 0;
     for (LoopRecord* loop : Loops(set.region)) {
+        bool inRun = false; // the last edge was a clear piece of the current run
         for (EdgeRecord* e : Edges(loop)) {
+            bool follows = inRun;
+            inRun = false;
             if (e->curve == nullptr || records == nullptr)
                 continue;
             cuts.clear();
             otherEdges.Near(e->curve->box, KernelEps, near);
+            bool clear = near.empty();
             for (int k : near) {
                 EdgeRecord* f = otherEdges.Edge(k);
                 IntersectCurves(e->curve, f->curve, records.get());
@@ -315,7 +323,12 @@ void SplitAgainst(ClassificationSet& set, const IndexedEdges& otherEdges)
                     FreeCurve(span);
                     continue;
                 }
-                set.pieces.push_back(BoolPiece{e, span, 0});
+                int run = -1;
+                if (clear) {
+                    run = follows ? runs : ++runs;
+                    inRun = true;
+                }
+                set.pieces.push_back(BoolPiece{e, span, 0, run});
             }
         }
     }
@@ -344,17 +357,31 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
     std::vector<int> near;
     std::vector<BoolPiece> pending;
     pending.swap(set.pieces);
+    // The side of the other region on which the last clear stretch lies. A clear stretch keeps
+    // farther than the point tolerance from every edge of the other region (no edge box came
+    // within it when the pieces were cut, and the tolerance is lower here), so it never meets
+    // the other region's boundary: all of it lies on the side its first piece lies on.
+    int runCode = PointUndecided;
+    int lastRun = -1;
     for (BoolPiece& piece : pending) {
         double s = piece.curve->start.t;
         double e = piece.curve->end.t;
-        CurveParam test{s + 0.3275471 * (e - s), 0};
-        FixParamSegment(piece.curve, &test);
-        Point2D p;
-        if (!CurvePointAt(piece.curve, test, &p)) {
-            set.pieces.push_back(piece);
-            continue;
+        int code = PointUndecided;
+        if (piece.clearRun >= 0 && piece.clearRun == lastRun) {
+            code = runCode;
+        } else {
+            CurveParam test{s + 0.3275471 * (e - s), 0};
+            FixParamSegment(piece.curve, &test);
+            Point2D p;
+            if (!CurvePointAt(piece.curve, test, &p)) {
+                lastRun = -1;
+                set.pieces.push_back(piece);
+                continue;
+            }
+            code = otherRegion.Locate(p);
         }
-        int code = otherRegion.Locate(p);
+        lastRun = code == PointInside || code == PointOutside ? piece.clearRun : -1;
+        runCode = code;
         if (code == PointInside) {
             set.inside.push_back(piece);
         } else if (code == PointOutside) {
