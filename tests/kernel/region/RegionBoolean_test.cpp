@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
@@ -212,6 +214,63 @@ TEST_F(Booleans, AreasAddUp)
             EXPECT_NEAR(d.area + n.area, areaA, 1e-7 * areaA);
             EXPECT_GE(u.count, 1);
         }
+    }
+}
+
+// Long stretches of edges far from the other region take the side of their first piece: wavy
+// outlines of many edges, one moved across the other, with and without rows of round islands (a
+// whole island is one such stretch, inside or outside the other region).
+TEST_F(Booleans, WavyOutlinesWithIslands)
+{
+    auto shape = [](Point2D shift, Point2D islandShift, bool islands) {
+        KernelList* loops = NewList();
+        std::vector<Point2D> outline;
+        for (int i = 0; i < 600; ++i) {
+            double a = 2 * M_PI * i / 600;
+            double r = 100 + 5 * std::sin(20 * a);
+            outline.push_back(Point2D{shift.x + r * std::cos(a), shift.y + r * std::sin(a)});
+        }
+        AppendItem(loops, NewPolygonLoop(outline.data(), static_cast<int>(outline.size())));
+        if (islands)
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    Point2D ring[16];
+                    for (int k = 0; k < 16; ++k) {
+                        double a = -2 * M_PI * k / 16;
+                        ring[k] = Point2D{islandShift.x - 18 + 12 * i + 3 * std::cos(a), islandShift.y - 18 + 12 * j + 3 * std::sin(a)};
+                    }
+                    AppendItem(loops, NewPolygonLoop(ring, 16));
+                }
+        KernelList* regions = NestLoopsIntoRegions(loops, NewList());
+        EXPECT_EQ(GetListCount(regions), 1);
+        auto* region = static_cast<RegionRecord*>(regions->first->item);
+        RemoveFirstNode(regions);
+        FreeList(regions);
+        FreeList(loops);
+        return region;
+    };
+    struct Case {
+        bool islands;
+        Point2D shiftB;
+        Point2D islandsB;
+        int differences; // crescents of the outline, and of every island pair or island of B
+    };
+    // B's islands cross A's, or lie apart from them (whole islands in the other's material).
+    for (const Case& c : {Case{false, {1.3, 0.65}, {0, 0}, 9}, Case{true, {1.3, 0.65}, {1.3, 0.65}, 9 + 16},
+                          Case{true, {-1.3, -0.65}, {6, 6}, 9 + 16}}) {
+        SCOPED_TRACE(::testing::Message() << c.islands << " " << c.shiftB.x << " " << c.islandsB.x);
+        RegionRecord* a = Keep(shape(Point2D{0, 0}, Point2D{0, 0}, c.islands));
+        RegionRecord* b = Keep(shape(c.shiftB, c.islandsB, c.islands));
+        double areaA = RegionSignedArea(a);
+        double areaB = RegionSignedArea(b);
+        Outcome u = Apply(RegionUnion, Keep(CopyRegion(a)), Keep(CopyRegion(b)));
+        Outcome n = Apply(RegionIntersection, Keep(CopyRegion(a)), Keep(CopyRegion(b)));
+        Outcome d = Apply(RegionDifference, Keep(CopyRegion(a)), Keep(CopyRegion(b)));
+        EXPECT_EQ(u.count, 1);
+        EXPECT_EQ(n.count, 1);
+        EXPECT_EQ(d.count, c.differences);
+        EXPECT_NEAR(u.area + n.area, areaA + areaB, 1e-9 * areaA);
+        EXPECT_NEAR(d.area + n.area, areaA, 1e-9 * areaA);
     }
 }
 
