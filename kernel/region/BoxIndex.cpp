@@ -38,6 +38,18 @@ double NearDistanceSquared(double xmin, double ymin, double xmax, double ymax, c
     return dx * dx + dy * dy;
 }
 
+// The square of BoxFarDistance, by the same arithmetic (its root is that distance to the bit).
+double FarDistanceSquared(const BoundingBox& b, const Point2D& p)
+{
+    double a = p.x - b.xmin;
+    double c = b.xmax - p.x;
+    double dx = a > c ? a : c;
+    a = p.y - b.ymin;
+    c = b.ymax - p.y;
+    double dy = a > c ? a : c;
+    return dx * dx + dy * dy;
+}
+
 // The place of a cell (x, y) of a 2^16 x 2^16 grid along the Z-order curve (the bits of x and y
 // interleaved): boxes near each other along the curve lie near each other in the plane, so runs
 // of them make tight nodes.
@@ -71,6 +83,27 @@ void SortUnique(std::vector<int>& v)
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
+// Ascending, each number once: many numbers of few are ordered through a bit each.
+void SortItems(std::vector<int>& v)
+{
+    if (v.size() <= 32) {
+        SortUnique(v);
+        return;
+    }
+    size_t n = static_cast<size_t>(*std::max_element(v.begin(), v.end())) + 1;
+    if (v.size() * 16 < n / 64) {
+        SortUnique(v);
+        return;
+    }
+    std::vector<uint64_t> bits((n + 63) / 64, 0);
+    for (int i : v)
+        bits[static_cast<size_t>(i) / 64] |= uint64_t{1} << (static_cast<unsigned>(i) % 64);
+    v.clear();
+    for (size_t w = 0; w < bits.size(); ++w)
+        for (uint64_t b = bits[w]; b != 0; b &= b - 1)
+            v.push_back(static_cast<int>(w * 64 + static_cast<size_t>(__builtin_ctzll(b))));
+}
+
 } // namespace
 
 // The packed R-tree (a type of its own beside the index, which holds one).
@@ -91,16 +124,27 @@ struct BoxPackedTree {
     };
     std::vector<Level> levels; // levels[0] the items, the last level one root
     std::vector<int> ids;      // the items' numbers in level 0's order
+    // What bounds the farthest corners of a node's items from below (made on first need), by the
+    // levels above 0: of the node's items the least right side (loXmax) and the greatest left
+    // side (hiXmin), likewise in y, and somewhat under half the least width and height.
+    struct FarLevel {
+        std::vector<double> loXmax, hiXmin, loYmax, hiYmin, halfWidth, halfHeight;
+    };
+    mutable std::vector<FarLevel> farLevels;
+    void MakeFarLevels() const;
+    double FarLowerBoundSquared(int level, size_t c, const Point2D& p) const;
 
     BoxPackedTree(const std::vector<BoundingBox>& boxes, const std::vector<int>& given, const BoundingBox& all);
     void Overlapping(const BoundingBox& q, std::vector<int>& out) const;
     int NearestBox(const Point2D& p) const;
+    bool NearFarCandidates(const Point2D& p, double margin, std::vector<int>& out, double* bound) const;
 };
 
 struct BoxIndex::Tree {
     std::vector<BoundingBox> boxes; // by item number
     std::vector<int> given;         // the numbers of the items given a box, ascending
     BoundingBox all{0, 0, 0, 0};    // the box of them all
+    bool finite = true;             // every given box has finite sides
     mutable std::unique_ptr<BoxPackedTree> packed;
     // The grid (none when cells == 0): cell (i, j) holds cellItems[cellStarts[j * nx + i] ..
     // cellStarts[j * nx + i + 1]).
@@ -374,6 +418,7 @@ BoxIndex::BoxIndex(const std::vector<BoundingBox>& boxes, const std::vector<bool
         t.given.push_back(static_cast<int>(i));
         const BoundingBox& b = boxes[i];
         t.all = BoundingBox{Min(t.all.xmin, b.xmin), Min(t.all.ymin, b.ymin), Max(t.all.xmax, b.xmax), Max(t.all.ymax, b.ymax)};
+        t.finite = t.finite && std::isfinite(b.xmin) && std::isfinite(b.ymin) && std::isfinite(b.xmax) && std::isfinite(b.ymax);
     }
     t.MakeGrid();
 }
@@ -509,4 +554,158 @@ int BoxPackedTree::NearestBox(const Point2D& p) const
             open.push(Open{NearDistanceSquared(below.xmin[c], below.ymin[c], below.xmax[c], below.ymax[c], p), o.level - 1, static_cast<int>(c)});
     }
     return -1;
+}
+
+bool BoxIndex::NearFarCandidates(const Point2D& p, double margin, std::vector<int>& out, double* bound) const
+{
+    out.clear();
+    // Boxes with sides not finite are left to the caller's own search.
+    if (tree_ == nullptr || tree_->given.empty() || !tree_->finite || !std::isfinite(p.x) || !std::isfinite(p.y))
+        return false;
+    return tree_->Packed().NearFarCandidates(p, margin, out, bound);
+}
+
+void BoxPackedTree::MakeFarLevels() const
+{
+    farLevels.assign(levels.size(), FarLevel{});
+    for (size_t l = 1; l < levels.size(); ++l) {
+        FarLevel& f = farLevels[l];
+        size_t n = levels[l].Size();
+        for (auto* v : {&f.loXmax, &f.hiXmin, &f.loYmax, &f.hiYmin, &f.halfWidth, &f.halfHeight})
+            v->resize(n);
+        const Level& below = levels[l - 1];
+        const FarLevel& fb = farLevels[l - 1];
+        for (size_t c = 0; c < n; ++c) {
+            size_t first = c * Fanout;
+            size_t last = std::min(below.Size(), first + Fanout);
+            double loXmax = HUGE_VAL, hiXmin = -HUGE_VAL, loYmax = HUGE_VAL, hiYmin = -HUGE_VAL;
+            double halfWidth = HUGE_VAL, halfHeight = HUGE_VAL;
+            for (size_t k = first; k < last; ++k) {
+                if (l == 1) {
+                    // Under half the box's width by more than the roundings of the width and of
+                    // the distances to its sides, so that it stays under the larger of those.
+                    loXmax = Min(loXmax, below.xmax[k]);
+                    hiXmin = Max(hiXmin, below.xmin[k]);
+                    loYmax = Min(loYmax, below.ymax[k]);
+                    hiYmin = Max(hiYmin, below.ymin[k]);
+                    halfWidth = Min(halfWidth, (below.xmax[k] - below.xmin[k]) * (0.5 - 1e-12));
+                    halfHeight = Min(halfHeight, (below.ymax[k] - below.ymin[k]) * (0.5 - 1e-12));
+                } else {
+                    loXmax = Min(loXmax, fb.loXmax[k]);
+                    hiXmin = Max(hiXmin, fb.hiXmin[k]);
+                    loYmax = Min(loYmax, fb.loYmax[k]);
+                    hiYmin = Max(hiYmin, fb.hiYmin[k]);
+                    halfWidth = Min(halfWidth, fb.halfWidth[k]);
+                    halfHeight = Min(halfHeight, fb.halfHeight[k]);
+                }
+            }
+            f.loXmax[c] = loXmax;
+            f.hiXmin[c] = hiXmin;
+            f.loYmax[c] = loYmax;
+            f.hiYmin[c] = hiYmin;
+            f.halfWidth[c] = Max(halfWidth, 0.0);
+            f.halfHeight[c] = Max(halfHeight, 0.0);
+        }
+    }
+}
+
+// No more than FarDistanceSquared of any item of node c of the level (above 0): an item's
+// distance to its farther side in x is at least its distance to its left side, so at least
+// p.x - hiXmin, likewise at least loXmax - p.x, and at least half its width (the two distances
+// add up to the width); each by the same rounded subtraction on larger or equal numbers.
+double BoxPackedTree::FarLowerBoundSquared(int level, size_t c, const Point2D& p) const
+{
+    const FarLevel& f = farLevels[static_cast<size_t>(level)];
+    double dx = Max(Max(p.x - f.hiXmin[c], f.loXmax[c] - p.x), f.halfWidth[c]);
+    double dy = Max(Max(p.y - f.hiYmin[c], f.loYmax[c] - p.y), f.halfHeight[c]);
+    return dx * dx + dy * dy;
+}
+
+bool BoxPackedTree::NearFarCandidates(const Point2D& p, double margin, std::vector<int>& out, double* bound) const
+{
+    // First the least farthest corner, best first by what bounds the farthest corners of a
+    // node's items from below: the search ends at the first node whose bound is not below the
+    // best item so far.
+    if (farLevels.size() != levels.size())
+        MakeFarLevels();
+    struct Open {
+        double distance;
+        int level;
+        int index;
+        bool operator>(const Open& o) const { return distance > o.distance; }
+    };
+    std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open;
+    double best = HUGE_VAL;
+    auto far = [&](size_t c) {
+        const Level& items = levels[0];
+        double f = FarDistanceSquared(BoundingBox{items.xmin[c], items.ymin[c], items.xmax[c], items.ymax[c]}, p);
+        if (f < best)
+            best = f;
+    };
+    int top = static_cast<int>(levels.size()) - 1;
+    if (top == 0)
+        far(0);
+    else
+        open.push(Open{FarLowerBoundSquared(top, 0, p), top, 0});
+    while (!open.empty()) {
+        Open o = open.top();
+        open.pop();
+        if (!(o.distance < best))
+            break;
+        size_t first = static_cast<size_t>(o.index) * Fanout;
+        size_t last = std::min(levels[static_cast<size_t>(o.level - 1)].Size(), first + Fanout);
+        for (size_t c = first; c < last; ++c) {
+            if (o.level == 1)
+                far(c);
+            else
+                open.push(Open{FarLowerBoundSquared(o.level - 1, c, p), o.level - 1, static_cast<int>(c)});
+        }
+    }
+    if (!std::isfinite(best))
+        return false;
+    *bound = std::sqrt(best);
+    // Then the items within bound + margin: sqrt(near) <= reach, the root taken only where the
+    // squares lie too close to tell (away from reach^2 by more than a few roundings the squares
+    // compare alike). A node no nearer than reach holds no such item (a box within it lies no
+    // nearer, by the same arithmetic on larger differences).
+    double reach = *bound + margin;
+    double reachSquared = reach * reach;
+    auto within = [&](double near) {
+        if (std::isnormal(reachSquared)) {
+            if (near < reachSquared * (1.0 - 1e-14))
+                return true;
+            if (near > reachSquared * (1.0 + 1e-14))
+                return false;
+        }
+        return std::sqrt(near) <= reach;
+    };
+    struct Node {
+        int level;
+        int node;
+    };
+    Node stack[Fanout * MaxLevels];
+    int depth = 0;
+    const Level& root = levels[static_cast<size_t>(top)];
+    if (within(NearDistanceSquared(root.xmin[0], root.ymin[0], root.xmax[0], root.ymax[0], p)))
+        stack[depth++] = Node{top, 0};
+    while (depth > 0) {
+        Node o = stack[--depth];
+        if (o.level == 0) {
+            out.push_back(ids[static_cast<size_t>(o.node)]);
+            continue;
+        }
+        const Level& below = levels[static_cast<size_t>(o.level - 1)];
+        size_t first = static_cast<size_t>(o.node) * Fanout;
+        size_t last = std::min(below.Size(), first + Fanout);
+        for (size_t c = first; c < last; ++c) {
+            if (!within(NearDistanceSquared(below.xmin[c], below.ymin[c], below.xmax[c], below.ymax[c], p)))
+                continue;
+            if (o.level == 1)
+                out.push_back(ids[c]);
+            else
+                stack[depth++] = Node{o.level - 1, static_cast<int>(c)};
+        }
+    }
+    SortItems(out);
+    return true;
 }

@@ -29,6 +29,11 @@ public:
     void RightOf(const Point2D& p, double margin, std::vector<int>& out) const;
     // The item whose box lies nearest to the point (any of the nearest); -1 for an empty index.
     int NearestBox(const Point2D& p) const;
+    // The candidates of a nearest point that any box's farthest corner bounds: `bound` the least
+    // distance from the point to a box's farthest corner, `out` (ascending) the items whose boxes
+    // lie no farther than bound + margin from it (as BoxFarDistance and BoxNearDistance measure,
+    // to the bit). False, with nothing found, for an empty index or when no such distance is finite.
+    bool NearFarCandidates(const Point2D& p, double margin, std::vector<int>& out, double* bound) const;
     int Size() const { return size_; }
 
 private:

@@ -177,17 +177,22 @@ bool IndexedEdges::Nearest(const Point2D& p, bool withEnds, LoopPosition* positi
 {
     if (!withEnds || loop_ == nullptr)
         return NearestPointOnLoop(loop_, p, withEnds, position, point);
-    int first = index_.NearestBox(p);
-    if (first < 0)
-        return NearestPointOnLoop(loop_, p, withEnds, position, point);
-    // Any edge's farthest corner bounds the search; the bound itself is the smallest such
-    // distance, reached among the edges no farther than the first one's.
-    double limit = BoxFarDistance(edges_[static_cast<size_t>(first)]->curve->box, p);
+    // Any edge's farthest corner bounds the search (an end of the edge lies no farther); the scan
+    // takes the smallest such distance and passes over every edge whose box lies farther than it
+    // (by eps). So the edges within that of the point, in their order, are all it needs.
+    double bound = HUGE_VAL;
     std::vector<int> near;
-    index_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, limit + KernelEps, near);
-    double bound = limit;
-    for (int i : near)
-        bound = std::fmin(bound, BoxFarDistance(edges_[static_cast<size_t>(i)]->curve->box, p));
+    if (!index_.NearFarCandidates(p, KernelEps, near, &bound)) {
+        // Boxes or a point not finite: the bound is had from the first nearest box's candidates.
+        int first = index_.NearestBox(p);
+        if (first < 0)
+            return NearestPointOnLoop(loop_, p, withEnds, position, point);
+        double limit = BoxFarDistance(edges_[static_cast<size_t>(first)]->curve->box, p);
+        index_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, limit + KernelEps, near);
+        bound = limit;
+        for (int i : near)
+            bound = std::fmin(bound, BoxFarDistance(edges_[static_cast<size_t>(i)]->curve->box, p));
+    }
     std::vector<EdgeRecord*> edges;
     edges.reserve(near.size());
     for (int i : near)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -132,10 +134,142 @@ struct EdgeBoxes {
         return true;
     }
 
+    // Puts the link into the loop's list where InsertLinkSorted's walk would put it (see there),
+    // through the blocks of the list kept here; false when the link's edge has no place here or a
+    // node cannot be had, and the list is then as it was.
+    bool InsertLink(KernelList* list, LinkRecord* link);
+
 private:
     std::unordered_map<const EdgeRecord*, size_t> places;
     std::unordered_map<const EdgeRecord*, size_t> noted;
+
+    // A link's place along the loop: its edge's place (past every edge for an edge the loop does
+    // not hold) and its parameter as the edge runs (NaN read as -inf: such a link is after none).
+    struct LinkKey {
+        size_t place;
+        double along;
+    };
+    struct LinkSlot {
+        KernelListNode* node;
+        LinkKey key;
+    };
+    struct LinkBlock {
+        std::vector<LinkSlot> slots;
+        LinkKey last; // the latest key of the block's links
+    };
+    // The loop's links in list order, cut into blocks, while the list is known to be that one.
+    std::vector<LinkBlock> linkBlocks;
+    const KernelList* linkList = nullptr;
+    int32_t linkCount = 0;
+
+    static bool After(const LinkKey& k, const LinkKey& x) { return k.place > x.place || (k.place == x.place && k.along > x.along); }
+    LinkKey KeyOf(const LinkRecord* link);
+    bool LinkBlocksCurrent(const KernelList* list) const;
+    void MakeLinkBlocks(const KernelList* list);
+    void AddSlot(size_t block, size_t at, const LinkSlot& slot);
 };
+
+EdgeBoxes::LinkKey EdgeBoxes::KeyOf(const LinkRecord* link)
+{
+    LinkKey key{SIZE_MAX, link->param.t};
+    if (link->edge != nullptr) {
+        if (!PlaceOf(link->edge, &key.place))
+            key.place = SIZE_MAX;
+        if (link->edge->direction == -1)
+            key.along = -key.along;
+    }
+    if (std::isnan(key.along))
+        key.along = -HUGE_VAL;
+    return key;
+}
+
+// The blocks hold the list when they were made from it and every change since went through them:
+// the same count, first and last node.
+bool EdgeBoxes::LinkBlocksCurrent(const KernelList* list) const
+{
+    if (list != linkList || list->count != linkCount)
+        return false;
+    if (list->count == 0)
+        return true;
+    return linkBlocks.front().slots.front().node == list->first && linkBlocks.back().slots.back().node == list->last;
+}
+
+constexpr size_t LinkBlockSize = 128;
+
+void EdgeBoxes::MakeLinkBlocks(const KernelList* list)
+{
+    linkBlocks.clear();
+    linkList = list;
+    linkCount = list->count;
+    for (KernelListNode* n = list->first; n != nullptr; n = n->next) {
+        if (linkBlocks.empty() || linkBlocks.back().slots.size() >= LinkBlockSize)
+            linkBlocks.push_back(LinkBlock{{}, LinkKey{0, -HUGE_VAL}});
+        LinkBlock& block = linkBlocks.back();
+        LinkSlot slot{n, KeyOf(static_cast<const LinkRecord*>(n->item))};
+        block.slots.push_back(slot);
+        if (After(slot.key, block.last))
+            block.last = slot.key;
+    }
+}
+
+void EdgeBoxes::AddSlot(size_t b, size_t at, const LinkSlot& slot)
+{
+    if (linkBlocks.empty())
+        linkBlocks.push_back(LinkBlock{{}, LinkKey{0, -HUGE_VAL}});
+    LinkBlock& block = linkBlocks[b];
+    block.slots.insert(block.slots.begin() + static_cast<std::ptrdiff_t>(at), slot);
+    if (After(slot.key, block.last))
+        block.last = slot.key;
+    ++linkCount;
+    if (block.slots.size() < 2 * LinkBlockSize)
+        return;
+    LinkBlock second{{block.slots.begin() + LinkBlockSize, block.slots.end()}, LinkKey{0, -HUGE_VAL}};
+    block.slots.resize(LinkBlockSize);
+    for (LinkBlock* half : {&block, &second}) {
+        half->last = LinkKey{0, -HUGE_VAL};
+        for (const LinkSlot& s : half->slots)
+            if (After(s.key, half->last))
+                half->last = s.key;
+    }
+    linkBlocks.insert(linkBlocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(second));
+}
+
+bool EdgeBoxes::InsertLink(KernelList* list, LinkRecord* link)
+{
+    size_t place = 0;
+    if (link->edge == nullptr || !PlaceOf(link->edge, &place))
+        return false;
+    if (!LinkBlocksCurrent(list))
+        MakeLinkBlocks(list);
+    LinkKey key = KeyOf(link);
+    // CompareLinkOrder(link, other) is 1 only when the other's key is after the link's: on one
+    // edge when the other runs later by more than the tolerance, else when the other's edge
+    // stands later in the loop (or nowhere in it). So the walk of the list can pass over every
+    // link whose key is not after the new one's, and over whole blocks whose latest key is not,
+    // and stops where the walk over all of them would.
+    for (size_t b = 0; b < linkBlocks.size(); ++b) {
+        if (!After(linkBlocks[b].last, key))
+            continue;
+        std::vector<LinkSlot>& slots = linkBlocks[b].slots;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!After(slots[i].key, key) || CompareLinkOrder(link, static_cast<LinkRecord*>(slots[i].node->item)) != 1)
+                continue;
+            KernelListNode* node = InsertItemBefore(list, slots[i].node, link);
+            if (node == nullptr)
+                return false;
+            link->node = node;
+            AddSlot(b, i, LinkSlot{node, key});
+            return true;
+        }
+    }
+    KernelListNode* node = AppendItem(list, link);
+    if (node == nullptr)
+        return false;
+    link->node = node;
+    size_t last = linkBlocks.empty() ? 0 : linkBlocks.size() - 1;
+    AddSlot(last, linkBlocks.empty() ? 0 : linkBlocks.back().slots.size(), LinkSlot{node, key});
+    return true;
+}
 
 // State of one edge pair while its records become links.
 struct PairState {
@@ -630,6 +764,13 @@ bool InsertLinkSorted(LoopRecord* loop, LinkRecord* link)
         loop->links = NewList();
         if (loop->links == nullptr)
             return false;
+    }
+    // Within a linking pass a loop's long list of links is kept in blocks that let the walk below
+    // pass over most of it.
+    if (LinkingCache != nullptr && static_cast<size_t>(loop->links->count) >= LinkBlockSize && link->edge != nullptr && link->edge->loop == loop) {
+        EdgeBoxes* order = LinkingCache->Current(loop);
+        if (order != nullptr && order->InsertLink(loop->links, link))
+            return true;
     }
     for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next)
         if (CompareLinkOrder(link, static_cast<LinkRecord*>(n->item)) == 1)

@@ -6,6 +6,7 @@
 
 #include "kernel/curve/BoundingBox.h"
 #include "kernel/region/BoxIndex.h"
+#include "kernel/region/PointLocation.h"
 
 namespace {
 
@@ -101,7 +102,40 @@ TEST(BoxIndex, SearchesGiveExactlyTheMeetingBoxesInOrder)
         check(Around(1000, 1000, 1, 1), 0.0);     // far outside
         check(Around(0, 0, 1000, 1000), 0.0);     // everything
         check(Around(0, 100, 1e-3, 1e-3), 10.0);  // a point with a wide margin
+        // The candidates of a nearest point: the least farthest corner to the bit, and the boxes
+        // within it and the margin, as a scan over all of them measures.
+        auto near = [&](const Point2D& p, double margin) {
+            double bound = HUGE_VAL;
+            for (size_t i = 0; i < c.boxes.size(); ++i)
+                if (present[i])
+                    bound = std::fmin(bound, BoxFarDistance(c.boxes[i], p));
+            std::vector<int> want;
+            for (size_t i = 0; i < c.boxes.size(); ++i)
+                if (present[i] && !(BoxNearDistance(c.boxes[i], p) > bound + margin))
+                    want.push_back(static_cast<int>(i));
+            double got = 0.0;
+            ASSERT_TRUE(index.NearFarCandidates(p, margin, found, &got)) << c.name;
+            ASSERT_EQ(got, bound) << c.name << " " << p.x << " " << p.y;
+            ASSERT_EQ(found, want) << c.name << " " << p.x << " " << p.y;
+        };
+        for (size_t i = 0; i < c.boxes.size(); i += 11)
+            near(Point2D{c.boxes[i].xmin, c.boxes[i].ymax}, 1e-11);
+        for (int k = 0; k < 300; ++k)
+            near(Point2D{-120 + 240 * unit(random), -120 + 240 * unit(random)}, k % 2 == 0 ? 1e-11 : 3.0);
+        near(Point2D{1000, -1000}, 1e-11);
     }
+}
+
+TEST(BoxIndex, NearestCandidatesAskNothingOfAnEmptyOrUnboundedIndex)
+{
+    std::vector<int> found{1};
+    double bound = 0.0;
+    EXPECT_FALSE(BoxIndex().NearFarCandidates(Point2D{0, 0}, 0.0, found, &bound));
+    EXPECT_TRUE(found.empty());
+    BoxIndex unbounded({Around(0, 0, 1, 1), BoundingBox{0, 0, HUGE_VAL, 1}});
+    EXPECT_FALSE(unbounded.NearFarCandidates(Point2D{0, 0}, 0.0, found, &bound));
+    BoxIndex finite({Around(0, 0, 1, 1)});
+    EXPECT_FALSE(finite.NearFarCandidates(Point2D{NAN, 0}, 0.0, found, &bound));
 }
 
 } // namespace

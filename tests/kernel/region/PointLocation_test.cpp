@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
+#include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RayQueries.h"
@@ -124,6 +128,47 @@ TEST_F(Location, NearestPointPrefersThePerpendicularOffset)
         // Without ends the first edge offers nothing at all.
         ASSERT_TRUE(NearestPointOnLoop(loop, {0, 3}, false, &at, &q));
         EXPECT_EQ(at.edge, GetLoopLastEdge(loop));
+    }
+}
+
+TEST_F(Location, IndexedNearestPointIsTheScansToTheBit)
+{
+    // Outlines whose edges' farthest corners lie far off (long spikes, where many edges are
+    // candidates) and one where many edges lie equally near (ties kept by the edges' order).
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Point2D> spikes;
+    for (int i = 0; i < 900; ++i) {
+        double a = 2 * M_PI * i / 900;
+        double r = 3 + 7 * unit(random);
+        spikes.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    std::vector<Point2D> regular;
+    for (int i = 0; i < 400; ++i)
+        regular.push_back({5 * std::cos(2 * M_PI * i / 400), 5 * std::sin(2 * M_PI * i / 400)});
+    for (const auto& points : {spikes, regular}) {
+        LoopRecord* loop = Keep(Polygon(points));
+        IndexedEdges index(loop);
+        auto check = [&](const Point2D& p) {
+            LoopPosition want{nullptr, {0, 0}};
+            LoopPosition got{nullptr, {0, 0}};
+            Point2D q{0, 0};
+            Point2D r{0, 0};
+            ASSERT_EQ(index.Nearest(p, true, &got, &r), NearestPointOnLoop(loop, p, true, &want, &q));
+            ASSERT_EQ(got.edge, want.edge) << p.x << " " << p.y;
+            ASSERT_EQ(got.param.t, want.param.t) << p.x << " " << p.y;
+            ASSERT_EQ(got.param.seg, want.param.seg);
+            ASSERT_EQ(r.x, q.x);
+            ASSERT_EQ(r.y, q.y);
+        };
+        for (const Point2D& v : points) {
+            check(v);
+            check({v.x * 0.99, v.y * 0.99});
+        }
+        for (int k = 0; k < 2000; ++k)
+            check({-12 + 24 * unit(random), -12 + 24 * unit(random)});
+        check({0, 0});
+        check({100, 0});
     }
 }
 
