@@ -22,12 +22,15 @@ struct CurveParam {
     int32_t seg;
 };
 
+// What evaluating a curve reads (kind, geometry and span) comes first, in the record's first 48
+// bytes, so that a walk over a loop's curves that only evaluates or sums them touches one cache
+// line of a record more often than two; the box follows.
 struct CurveRecord {
     uint8_t kind;       // CurveKind; always the first member
     void* geometry;     // LineGeometry, ArcGeometry, BulgePolyline or CornerGeometry (owned)
-    BoundingBox box;    // box of the span
     CurveParam start;
     CurveParam end;
+    BoundingBox box;    // box of the span
 };
 
 extern ObjectPool CurvePool;

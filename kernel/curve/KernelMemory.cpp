@@ -146,7 +146,12 @@ void* TakeKeptBlock(std::size_t size, KeptShelf shelf)
         return nullptr;
     void* block = Free.first[k];
     ZR_UNPOISON(block, bytes);
-    Free.first[k] = *static_cast<void**>(block);
+    void* next = *static_cast<void**>(block);
+    Free.first[k] = next;
+    // Blocks given back long ago have left the cache, and the next take of this size starts by
+    // reading that block's first word: ask for it now, while the caller fills this one. (A
+    // prefetch never faults, not even on null.)
+    __builtin_prefetch(next);
     return block;
 }
 

@@ -24,13 +24,15 @@ struct RegionRecord;
 
 using RecordSerial = uint64_t;
 
+// The curve and the direction, which every walk along a loop reads, lie side by side near the
+// record's start, in one cache line of it more often than not.
 struct EdgeRecord {
     LoopRecord* loop;           // the loop holding the edge; null when free-standing (not owned)
     CurveRecord* curve;         // owned
-    EdgeRecord* source;         // head of the chain of copies (not owned, may dangle)
-    EdgeRecord* partner;        // matching edge of a cut (not owned)
     int32_t direction;          // 1 along the curve, -1 against it
     uint32_t flags;             // bits 0 and 1: the edge marks; further bits belong to their users
+    EdgeRecord* source;         // head of the chain of copies (not owned, may dangle)
+    EdgeRecord* partner;        // matching edge of a cut (not owned)
     uint8_t cornerClass;        // joint at the running end: 0 none, 1 and 3 turns, 2 smooth (4 path code)
     CurveParam jointParam;      // travels with the joint at the running end
     Point2D excursion;          // corner excursion point of a pocket level (cornerClass 4)
