@@ -1020,7 +1020,8 @@ KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
         }
         n = next;
     }
-    AssembleLoopPieces(pieces.get(), out);
+    // The loops' edges are read no more: the pieces may take them.
+    AssembleLoopPieces(pieces.get(), out, true);
     FreeListAndItems(pieces.release(), FreeLoopPiece);
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
         ClearLoopLinks(static_cast<LoopRecord*>(ln->item));

@@ -34,6 +34,8 @@ void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const Off
 // and, with corners drawn sharp or chamfered, inside none of the corners (those of the source by d).
 int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p);
 // The kept pieces of the loops chained into loops appended to out; the loops are read no more and
-// must be freed next (a loop that is one kept piece gives up its edges).
+// must be freed next (their pieces take the edges no other piece needs).
 KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out);
+// Where the loops overlap, the pieces kept chained into loops appended to out; the loops are read
+// no more and must be freed next, as above.
 KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out);
