@@ -83,25 +83,36 @@ LoopRecord* NewChain(const LoopRecord* source)
     return chain;
 }
 
+// An edge's running ends and, for a line, its unit direction (as the joint tests below use them).
+struct EdgeEnds {
+    Point2D start{0, 0};
+    Point2D end{0, 0};
+    Point2D unit{0, 0};
+    bool ends = false; // start and end found
+    bool line = false; // a line with a direction
+};
+
+EdgeEnds EndsOf(const EdgeRecord* e)
+{
+    EdgeEnds r;
+    r.ends = EdgeStartPoint(e, &r.start) && EdgeEndPoint(e, &r.end);
+    r.line = r.ends && e->curve->kind == CurveKindLine &&
+             NormalizeVector(Point2D{r.end.x - r.start.x, r.end.y - r.start.y}, &r.unit);
+    return r;
+}
+
 // A right turn between two lines offset by d > 0 to the right: where their offsets cross, on the
 // bisector P + d (n1 + n2) / (1 + n1.n2) from the joint P (n1, n2 their unit normals to the right),
 // and how far that lies back from the end of the first one's offset and on from the start of the
 // second one's, d tan(turn / 2). Both forms keep their digits at glancing turns. False for other
 // joints, and for turns so near a reversal that the crossing runs away.
-bool ConcaveLineJoint(const EdgeRecord* p, const EdgeRecord* e, double d, Point2D* x, double* trim)
+bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, double* trim)
 {
-    if (p->curve == nullptr || e->curve == nullptr || p->curve->kind != CurveKindLine || e->curve->kind != CurveKindLine)
+    if (!p.line || !e.line)
         return false;
-    Point2D a;
-    Point2D v;
-    Point2D w;
-    Point2D b;
-    if (!EdgeStartPoint(p, &a) || !EdgeEndPoint(p, &v) || !EdgeStartPoint(e, &w) || !EdgeEndPoint(e, &b))
-        return false;
-    Point2D t1;
-    Point2D t2;
-    if (!NormalizeVector(Point2D{v.x - a.x, v.y - a.y}, &t1) || !NormalizeVector(Point2D{b.x - w.x, b.y - w.y}, &t2))
-        return false;
+    const Point2D& v = p.end;
+    const Point2D& t1 = p.unit;
+    const Point2D& t2 = e.unit;
     double c = CrossProduct(t1, t2);
     double k = 1.0 + DotProduct(t1, t2);
     if (!(c < -KernelTol) || !(k > 1e-3))
@@ -124,14 +135,17 @@ std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d)
     std::vector<double> cut(n, 0.0);
     std::vector<bool> candidate(n, false);
     std::vector<double> length(n, 0.0);
+    // Each edge's ends serve its length and both of its joints.
+    EdgeEnds next = EndsOf(list[0]);
     for (size_t i = 0; i < n; ++i) {
-        Point2D a;
-        Point2D b;
-        if (EdgeStartPoint(list[i], &a) && EdgeEndPoint(list[i], &b))
-            length[i] = Distance2D(a, b);
+        EdgeEnds here = next;
+        if (here.ends)
+            length[i] = Distance2D(here.start, here.end);
         Point2D x;
-        if (i + 1 < n)
-            candidate[i] = ConcaveLineJoint(list[i], list[i + 1], d, &x, &cut[i]);
+        if (i + 1 < n) {
+            next = EndsOf(list[i + 1]);
+            candidate[i] = ConcaveJoint(here, next, d, &x, &cut[i]);
+        }
         if (!candidate[i])
             cut[i] = 0.0;
     }
@@ -740,12 +754,22 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
         // A joint marked for it: the offsets of its two lines end and start at their crossing.
         bool cutPending = false;
         Point2D cut{0, 0};
+        // The ends of the edge after a marked joint, kept for that edge's own joint (the edges
+        // are only read here; their offsets are new curves).
+        const EdgeRecord* endsOwner = nullptr;
+        EdgeEnds ends;
         for (KernelListNode* n = chain->edges->first; n != nullptr; n = n->next) {
             auto* e = static_cast<EdgeRecord*>(n->item);
             Point2D x;
             double trim = 0.0;
-            bool trimEnd = (e->flags & EdgeTrimmedJoint) && n->next != nullptr &&
-                           ConcaveLineJoint(e, static_cast<EdgeRecord*>(n->next->item), delta, &x, &trim);
+            bool trimEnd = false;
+            if ((e->flags & EdgeTrimmedJoint) && n->next != nullptr) {
+                auto* next = static_cast<EdgeRecord*>(n->next->item);
+                EdgeEnds here = endsOwner == e ? ends : EndsOf(e);
+                ends = EndsOf(next);
+                endsOwner = next;
+                trimEnd = ConcaveJoint(here, ends, delta, &x, &trim);
+            }
             e->flags &= ~EdgeTrimmedJoint;
             KernelListNode* before = made->last;
             ok = OffsetOneEdge(e, delta, options, made.get()) && ok;
