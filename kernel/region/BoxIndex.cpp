@@ -466,12 +466,12 @@ void BoxIndex::Overlapping(const BoundingBox& box, double margin, std::vector<in
                 take(i);
             // One cell holds its items once each and in order.
             if (outside || x0 != x1 || y0 != y1 || !t.big.empty())
-                SortUnique(out);
+                SortItems(out);
             return;
         }
     }
     t.Packed().Overlapping(q, out);
-    std::sort(out.begin(), out.end());
+    SortItems(out);
 }
 
 void BoxPackedTree::Overlapping(const BoundingBox& q, std::vector<int>& out) const

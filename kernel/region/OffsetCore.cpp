@@ -1,6 +1,9 @@
 #include "kernel/region/OffsetCore.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/curve/CurveBuild.h"
@@ -240,10 +243,26 @@ void FillChain(LoopRecord* chain, KernelList* edges)
 
 // The source loop of one offset as its side tests see it: its nearest points come through an
 // index of its edges once it has been asked often; the corners of a sharp or chamfered offset.
+// The bits of a point, for answers kept by the very point asked.
+struct PointBits {
+    uint64_t x;
+    uint64_t y;
+    bool operator==(const PointBits& o) const { return x == o.x && y == o.y; }
+};
+
+struct PointBitsHash {
+    size_t operator()(const PointBits& p) const { return static_cast<size_t>((p.x * 0x9E3779B97F4A7C15ull) ^ (p.y + (p.x >> 29))); }
+};
+
 struct OffsetSource {
     const LoopRecord* loop;
     LoopIndexCache index;
     OffsetCorners& corners;
+    // AtDistance's answers so far: one source is asked with one distance and one set of options,
+    // and the loop, its index and its corners stay as they are, so a point asked again (the
+    // stretch between two links is tested after the one and before the other, at its middle)
+    // gets the same answer.
+    std::unordered_map<PointBits, int, PointBitsHash> answers;
 };
 
 // The test of a round offset: p lies at the distance from the source's nearest point, found (or
@@ -290,12 +309,20 @@ int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double 
 
 int AtDistance(OffsetSource& source, double d, const OffsetOptions* options, const Point2D& p)
 {
+    PointBits key{0, 0};
+    std::memcpy(&key.x, &p.x, sizeof key.x);
+    std::memcpy(&key.y, &p.y, sizeof key.y);
+    auto known = source.answers.find(key);
+    if (known != source.answers.end())
+        return known->second;
     LoopPosition at;
     Point2D n;
     bool found = source.index.Nearest(source.loop, p, true, &at, &n);
-    return AtDistanceFrom(found, at, n, d, options, source.corners, p, [&]() {
+    int answer = AtDistanceFrom(found, at, n, d, options, source.corners, p, [&]() {
         return source.loop->closed ? source.index.Locate(source.loop, p) : PointOutside;
     });
+    source.answers.emplace(key, answer);
+    return answer;
 }
 
 // A test point within a gap of its link can tell nothing of a crossing at a small angle (the
@@ -855,7 +882,7 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
 {
     if (loops == nullptr)
         return;
-    OffsetSource source{sourceLoop, {}, corners};
+    OffsetSource source{sourceLoop, {}, corners, {}};
     IntersectLoopsAmong(loops, true, sourceLoop->closed != 0);
     double near = 10.0 * KernelTol;
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
