@@ -38,17 +38,6 @@ double NearDistanceSquared(double xmin, double ymin, double xmax, double ymax, c
     return dx * dx + dy * dy;
 }
 
-// The square of BoxFarDistance, by the same arithmetic (its root is that distance to the bit).
-double FarDistanceSquared(const BoundingBox& b, const Point2D& p)
-{
-    double a = p.x - b.xmin;
-    double c = b.xmax - p.x;
-    double dx = a > c ? a : c;
-    a = p.y - b.ymin;
-    c = b.ymax - p.y;
-    double dy = a > c ? a : c;
-    return dx * dx + dy * dy;
-}
 
 // The place of a cell (x, y) of a 2^16 x 2^16 grid along the Z-order curve (the bits of x and y
 // interleaved): boxes near each other along the curve lie near each other in the plane, so runs
@@ -104,7 +93,31 @@ void SortItems(std::vector<int>& v)
             v.push_back(static_cast<int>(w * 64 + static_cast<size_t>(__builtin_ctzll(b))));
 }
 
+// A node or item of a best-first search (level 0: an item), ordered by its distance.
+struct OpenNode {
+    double distance;
+    int level;
+    int index;
+    bool operator>(const OpenNode& o) const { return distance > o.distance; }
+};
+
 } // namespace
+
+double BoxNearDistanceSquared(const BoundingBox& b, const Point2D& p)
+{
+    return NearDistanceSquared(b.xmin, b.ymin, b.xmax, b.ymax, p);
+}
+
+double BoxFarDistanceSquared(const BoundingBox& b, const Point2D& p)
+{
+    double a = p.x - b.xmin;
+    double c = b.xmax - p.x;
+    double dx = a > c ? a : c;
+    a = p.y - b.ymin;
+    c = b.ymax - p.y;
+    double dy = a > c ? a : c;
+    return dx * dx + dy * dy;
+}
 
 // The packed R-tree (a type of its own beside the index, which holds one).
 struct BoxPackedTree {
@@ -532,18 +545,12 @@ int BoxIndex::NearestBox(const Point2D& p) const
 int BoxPackedTree::NearestBox(const Point2D& p) const
 {
     // Best first: the nearest of the nodes and items met so far is opened next (level 0: an item).
-    struct Open {
-        double distance;
-        int level;
-        int index;
-        bool operator>(const Open& o) const { return distance > o.distance; }
-    };
-    std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open;
+    std::priority_queue<OpenNode, std::vector<OpenNode>, std::greater<OpenNode>> open;
     int top = static_cast<int>(levels.size()) - 1;
     const Level& root = levels[static_cast<size_t>(top)];
-    open.push(Open{NearDistanceSquared(root.xmin[0], root.ymin[0], root.xmax[0], root.ymax[0], p), top, 0});
+    open.push(OpenNode{NearDistanceSquared(root.xmin[0], root.ymin[0], root.xmax[0], root.ymax[0], p), top, 0});
     while (!open.empty()) {
-        Open o = open.top();
+        OpenNode o = open.top();
         open.pop();
         if (o.level == 0)
             return ids[static_cast<size_t>(o.index)];
@@ -551,7 +558,7 @@ int BoxPackedTree::NearestBox(const Point2D& p) const
         size_t first = static_cast<size_t>(o.index) * Fanout;
         size_t last = std::min(below.Size(), first + Fanout);
         for (size_t c = first; c < last; ++c)
-            open.push(Open{NearDistanceSquared(below.xmin[c], below.ymin[c], below.xmax[c], below.ymax[c], p), o.level - 1, static_cast<int>(c)});
+            open.push(OpenNode{NearDistanceSquared(below.xmin[c], below.ymin[c], below.xmax[c], below.ymax[c], p), o.level - 1, static_cast<int>(c)});
     }
     return -1;
 }
@@ -628,17 +635,11 @@ bool BoxPackedTree::NearFarCandidates(const Point2D& p, double margin, std::vect
     // best item so far.
     if (farLevels.size() != levels.size())
         MakeFarLevels();
-    struct Open {
-        double distance;
-        int level;
-        int index;
-        bool operator>(const Open& o) const { return distance > o.distance; }
-    };
-    std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open;
+    std::priority_queue<OpenNode, std::vector<OpenNode>, std::greater<OpenNode>> open;
     double best = HUGE_VAL;
     auto far = [&](size_t c) {
         const Level& items = levels[0];
-        double f = FarDistanceSquared(BoundingBox{items.xmin[c], items.ymin[c], items.xmax[c], items.ymax[c]}, p);
+        double f = BoxFarDistanceSquared(BoundingBox{items.xmin[c], items.ymin[c], items.xmax[c], items.ymax[c]}, p);
         if (f < best)
             best = f;
     };
@@ -646,9 +647,9 @@ bool BoxPackedTree::NearFarCandidates(const Point2D& p, double margin, std::vect
     if (top == 0)
         far(0);
     else
-        open.push(Open{FarLowerBoundSquared(top, 0, p), top, 0});
+        open.push(OpenNode{FarLowerBoundSquared(top, 0, p), top, 0});
     while (!open.empty()) {
-        Open o = open.top();
+        OpenNode o = open.top();
         open.pop();
         if (!(o.distance < best))
             break;
@@ -658,7 +659,7 @@ bool BoxPackedTree::NearFarCandidates(const Point2D& p, double margin, std::vect
             if (o.level == 1)
                 far(c);
             else
-                open.push(Open{FarLowerBoundSquared(o.level - 1, c, p), o.level - 1, static_cast<int>(c)});
+                open.push(OpenNode{FarLowerBoundSquared(o.level - 1, c, p), o.level - 1, static_cast<int>(c)});
         }
     }
     if (!std::isfinite(best))

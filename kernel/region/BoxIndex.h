@@ -11,6 +11,10 @@
 
 struct Point2D;
 
+// The square of the distance from p to the nearest and to the farthest point of a box.
+double BoxNearDistanceSquared(const BoundingBox& b, const Point2D& p);
+double BoxFarDistanceSquared(const BoundingBox& b, const Point2D& p);
+
 class BoxIndex {
 public:
     BoxIndex();

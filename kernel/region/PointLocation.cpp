@@ -8,6 +8,7 @@
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/BoxIndex.h"
 #include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/RayQueries.h"
@@ -150,20 +151,12 @@ bool EdgeCurvatureAt(const EdgeRecord* edge, const CurveParam& param, double* cu
 
 double BoxNearDistance(const BoundingBox& b, const Point2D& p)
 {
-    double dx = p.x < b.xmin ? b.xmin - p.x : p.x > b.xmax ? p.x - b.xmax : 0.0;
-    double dy = p.y < b.ymin ? b.ymin - p.y : p.y > b.ymax ? p.y - b.ymax : 0.0;
-    return std::sqrt(dx * dx + dy * dy);
+    return std::sqrt(BoxNearDistanceSquared(b, p));
 }
 
 double BoxFarDistance(const BoundingBox& b, const Point2D& p)
 {
-    double a = p.x - b.xmin;
-    double c = b.xmax - p.x;
-    double dx = a > c ? a : c;
-    a = p.y - b.ymin;
-    c = b.ymax - p.y;
-    double dy = a > c ? a : c;
-    return std::sqrt(dx * dx + dy * dy);
+    return std::sqrt(BoxFarDistanceSquared(b, p));
 }
 
 bool NearestPointOnLoop(const LoopRecord* loop, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point)
