@@ -276,6 +276,12 @@ KernelList* MoveNodeRange(KernelList* list, KernelListNode* from, KernelListNode
     return destination;
 }
 
+void MoveNodeToEndOf(KernelList* list, KernelListNode* node, KernelList* destination)
+{
+    Unlink(list, node);
+    LinkBefore(destination, nullptr, node);
+}
+
 void MoveNodeToFront(KernelList* list, KernelListNode* node)
 {
     if (list == nullptr || node == nullptr || list->first == node)

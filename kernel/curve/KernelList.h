@@ -87,6 +87,9 @@ bool RemoveItemWith(KernelList* list, void* item, ItemVisitor function);
 void RemoveNodeRange(KernelList* list, KernelListNode* from, KernelListNode* to);
 void RemoveNodeRangeWith(KernelList* list, KernelListNode* from, KernelListNode* to, ItemVisitor function);
 KernelList* MoveNodeRange(KernelList* list, KernelListNode* from, KernelListNode* to, KernelList* destination);
+// Moves the node itself from its list to the end of the destination: the handle stays valid and
+// now belongs to the destination (nothing is freed or allocated, so this cannot fail).
+void MoveNodeToEndOf(KernelList* list, KernelListNode* node, KernelList* destination);
 
 // Reordering.
 void MoveNodeToFront(KernelList* list, KernelListNode* node);

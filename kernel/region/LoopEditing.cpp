@@ -9,6 +9,7 @@
 #include "kernel/curve/CurveIntersect.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/LoopQueries.h"
 #include "kernel/region/LoopTransforms.h"
 #include "kernel/region/PointLocation.h"
@@ -524,32 +525,41 @@ int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
     if (loop == nullptr || a == b || a->loop != loop || loop->edges == nullptr || out == nullptr)
         return 0;
     // The walk of CopyLoopSpan from A forwards to B: neither an empty span nor one wrapping onto
-    // its start (the two ends are different edges, B after A), and no marks to stop at.
+    // its start (the two ends are different edges, B after A), and no marks to stop at. A taken
+    // edge moves with its node; the nodes ahead stay as they are, which the read-ahead needs.
     KernelListNode* n = FindEdgeNodeIn(loop, a);
+    EdgeReadAhead ahead(n, false);
     while (n != nullptr) {
         KernelListNode* next = n->next;
+        ahead.Step();
         auto* edge = static_cast<EdgeRecord*>(n->item);
         bool onA = edge == a;
         bool onB = edge == b;
-        EdgeRecord* copy = nullptr;
         if (edge->curve != nullptr && edge->curve->geometry == nullptr)
             return 1; // a copy would fail here
+        if (edge->curve != nullptr)
+            __builtin_prefetch(edge->curve->geometry); // the new loop's area is summed next
         if (edge->source != nullptr && (onA ? takeA : onB ? takeB : true)) {
-            RemoveNode(loop->edges, n);
             RenewEdgeAsCopy(edge);
-            copy = edge;
+            if (TrimSpanEnds(edge, onA ? pa : nullptr, onB ? pb : nullptr)) {
+                MoveNodeToEndOf(loop->edges, n, out);
+                edge->node = n;
+            } else {
+                RemoveNode(loop->edges, n);
+                FreeEdge(edge);
+            }
         } else {
-            copy = CopyEdge(edge);
+            EdgeRecord* copy = CopyEdge(edge);
             if (copy == nullptr)
                 return 1;
-        }
-        if (!TrimSpanEnds(copy, onA ? pa : nullptr, onB ? pb : nullptr)) {
-            FreeEdge(copy);
-        } else {
-            copy->loop = nullptr;
-            if (AppendItem(out, copy) == nullptr) {
+            if (!TrimSpanEnds(copy, onA ? pa : nullptr, onB ? pb : nullptr)) {
                 FreeEdge(copy);
-                return 1;
+            } else {
+                copy->loop = nullptr;
+                if (AppendItem(out, copy) == nullptr) {
+                    FreeEdge(copy);
+                    return 1;
+                }
             }
         }
         if (onB)

@@ -491,8 +491,13 @@ bool PieceOutsideHoles(const LoopPiece* piece, const std::vector<const LoopRecor
     if (!PieceMidpoint(piece, &mid))
         return true;
     const LoopRecord* own = piece->startEdge->loop;
+    // A point off a closed loop's box (the loops' boxes cover their edges, which the search for
+    // crossings relies on as well) crosses it an even number of times and lies off it: a clockwise
+    // loop, as every hole is, answers inside for it, so only the holes whose boxes hold the point
+    // are asked.
+    double margin = ChainGap();
     for (const LoopRecord* hole : holes)
-        if (hole != own && index.Locate(hole, mid) == PointOutside)
+        if (hole != own && IsPointInBox(hole->box, mid, margin) && index.Locate(hole, mid) == PointOutside)
             return false;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/BoxIndex.h"
+#include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/RayQueries.h"
@@ -301,8 +302,11 @@ double LoopSignedArea(const LoopRecord* loop)
     Point2D centre;
     GetBoxCentre(loop->box, &centre);
     double sum = 0.0;
-    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+    EdgeReadAhead ahead(loop->edges->first, true);
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        ahead.Step();
         sum += EdgeSignedArea(static_cast<EdgeRecord*>(n->item), &centre);
+    }
     return sum;
 }
 

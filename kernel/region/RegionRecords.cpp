@@ -5,6 +5,7 @@
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/LoopLinks.h"
 
 double GapFactor = 100.0;
@@ -220,7 +221,9 @@ LoopRecord* NewLoop(RegionRecord* region, KernelList* edges)
         Point2D start;
         if (EdgeStartPoint(static_cast<EdgeRecord*>(edges->first->item), &start))
             SetBoxToPoint(&loop->box, start);
+        EdgeReadAhead ahead(edges->first, false);
         for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
+            ahead.Step();
             auto* edge = static_cast<EdgeRecord*>(n->item);
             edge->loop = loop;
             GrowBoxByEdge(loop, edge, false);

@@ -252,11 +252,46 @@ TEST_F(Pieces, PiecesOfFreedLoopsMakeWhatCopiesMake)
                 EXPECT_EQ(x->sourceSerial, y->sourceSerial);
                 EXPECT_EQ(y->loop, taken);
                 EXPECT_EQ(y->partner, nullptr);
+                KernelListNode* node = FindEdgeNode(y);
+                EXPECT_TRUE(node != nullptr && node->item == y && node->list == taken->edges) << c << " edge " << i;
                 EXPECT_EQ(x->serial - firstCopied, y->serial - firstTaken) << c << " edge " << i;
             }
         }
         for (KernelList* list : made)
             FreeListAndItems(list, FreeLoop);
+    }
+}
+
+// A piece is kept unless its midpoint lies within a hole (a clockwise loop) other than its own
+// loop; points off a hole's box and points in the box but outside the hole alike are kept.
+TEST_F(Pieces, PiecesWithinHolesAreDropped)
+{
+    struct Case {
+        Point2D mid;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {{2, 2}, false},   // within the hole
+        {{3.5, 8}, false}, // within its upright arm
+        {{7, 7}, true},    // in the hole's box, in its notch
+        {{10, 2}, true},   // on the hole's edge
+        {{10.5, 2}, true}, // just off its box
+        {{20, 20}, true},  // far off
+        {{-3, 5}, true},   // off its box where a ray along +x crosses the hole twice
+    };
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        KernelList* loops = NewList();
+        // An L-shaped hole, clockwise.
+        AppendItem(loops, Keep(Polygon({{0, 0}, {0, 10}, {4, 10}, {4, 4}, {10, 4}, {10, 0}})));
+        AppendItem(loops, Keep(Polygon({{-5, -5}, {15, -5}, {15, 15}, {-5, 15}})));
+        for (const Case& c : cases) {
+            LoopRecord* own = Keep(Chain({{c.mid.x - 0.25, c.mid.y}, {c.mid.x + 0.25, c.mid.y}}));
+            EdgeRecord* e = GetLoopFirstEdge(own);
+            LoopPiece piece{e, EdgeRunningStart(e), e, EdgeRunningEnd(e), {}, {}};
+            EXPECT_EQ(PieceOutsideHoles(&piece, loops), c.kept) << tol << " at " << c.mid.x << ", " << c.mid.y;
+        }
+        FreeList(loops);
     }
 }
 
