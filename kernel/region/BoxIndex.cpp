@@ -710,3 +710,170 @@ bool BoxPackedTree::NearFarCandidates(const Point2D& p, double margin, std::vect
     SortItems(out);
     return true;
 }
+
+namespace {
+
+int SignOf(double d)
+{
+    return d > 0.0 ? 1 : d < 0.0 ? -1 : 0;
+}
+
+// The way a pair of sides steps from one box to the next (0 for neither), or 2 when they part.
+int StepWay(double lowFrom, double lowTo, double highFrom, double highTo)
+{
+    int low = SignOf(lowTo - lowFrom);
+    int high = SignOf(highTo - highFrom);
+    if (low != 0 && high != 0 && low != high)
+        return 2;
+    return low != 0 ? low : high;
+}
+
+// Keeps a run going the way of a step: false when the step goes against it.
+bool Follow(int step, int* way)
+{
+    if (step == 2 || (step != 0 && *way != 0 && step != *way))
+        return false;
+    if (step != 0)
+        *way = step;
+    return true;
+}
+
+bool Meet(const BoundingBox& b, const BoundingBox& q)
+{
+    return !(b.xmin > q.xmax || q.xmin > b.xmax || b.ymin > q.ymax || q.ymin > b.ymax);
+}
+
+// Runs pay for themselves when they are this long on average.
+constexpr size_t RunItems = 8;
+// Below this many pairs of runs they are tested one by one, else through an index of the runs.
+constexpr size_t IndexedRunPairs = 4096;
+
+} // namespace
+
+BoxRuns::BoxRuns(const std::vector<BoundingBox>& boxes, const std::vector<bool>* present) : boxes_(boxes)
+{
+    size_t given = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (present != nullptr && !(*present)[i])
+            continue;
+        const BoundingBox& b = boxes[i];
+        if (!std::isfinite(b.xmin) || !std::isfinite(b.ymin) || !std::isfinite(b.xmax) || !std::isfinite(b.ymax)) {
+            runs_.clear();
+            return;
+        }
+        ++given;
+        if (!runs_.empty() && runs_.back().end == i) {
+            Run& run = runs_.back();
+            const BoundingBox& p = boxes[i - 1];
+            int sx = run.sx;
+            int sy = run.sy;
+            if (Follow(StepWay(p.xmin, b.xmin, p.xmax, b.xmax), &sx) && Follow(StepWay(p.ymin, b.ymin, p.ymax, b.ymax), &sy)) {
+                run.sx = sx;
+                run.sy = sy;
+                run.end = i + 1;
+                run.box = BoundingBox{Min(run.box.xmin, b.xmin), Min(run.box.ymin, b.ymin), Max(run.box.xmax, b.xmax), Max(run.box.ymax, b.ymax)};
+                continue;
+            }
+        }
+        runs_.push_back(Run{i, i + 1, 0, 0, b});
+    }
+    // A run whose sides never moved either way may be read as rising.
+    for (Run& run : runs_) {
+        run.sx = run.sx == 0 ? 1 : run.sx;
+        run.sy = run.sy == 0 ? 1 : run.sy;
+    }
+    pays_ = given > 0 && runs_.size() * RunItems <= given;
+}
+
+// Calls take(k) in ascending order for the items of the run from `from` on whose boxes meet q.
+// Each side test holds on a head or on a tail of the run: with rising x the right sides reach q's
+// left side from some item on (a tail) and the left sides stay left of q's right side up to some
+// item (a head); with falling x the other way round; likewise in y. The items that pass all four
+// tests are those from the first that passes both tail tests up to the first
+// that fails a head test.
+template <typename Take>
+void BoxRuns::RunItemsMeeting(const Run& run, size_t from, const BoundingBox& q, Take take) const
+{
+    auto tail = [&](size_t k) {
+        const BoundingBox& b = boxes_[k];
+        bool x = run.sx > 0 ? !(q.xmin > b.xmax) : !(b.xmin > q.xmax);
+        bool y = run.sy > 0 ? !(q.ymin > b.ymax) : !(b.ymin > q.ymax);
+        return x && y;
+    };
+    auto head = [&](size_t k) {
+        const BoundingBox& b = boxes_[k];
+        bool x = run.sx > 0 ? !(b.xmin > q.xmax) : !(q.xmin > b.xmax);
+        bool y = run.sy > 0 ? !(b.ymin > q.ymax) : !(q.ymin > b.ymax);
+        return x && y;
+    };
+    // The first item that passes both tail tests: mostly at or near the start (the item itself
+    // in its own run, the first few of the run after it), so it is galloped to and then halved.
+    size_t lo = std::max(from, run.first);
+    size_t hi = run.end;
+    for (size_t step = 1; lo < hi; step *= 2) {
+        if (tail(lo)) {
+            hi = lo;
+            break;
+        }
+        size_t probe = lo + step;
+        if (probe >= hi || tail(probe)) {
+            hi = std::min(probe, hi);
+            ++lo;
+            break;
+        }
+        lo = probe + 1;
+    }
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (tail(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    for (size_t k = lo; k < run.end && head(k); ++k)
+        take(k);
+}
+
+void BoxRuns::NearPairs(const BoxRuns& other, bool same, double margin, std::vector<std::pair<int, int>>& out) const
+{
+    out.clear();
+    if (!pays_ || !other.pays_)
+        return;
+    const std::vector<Run>& theirs = other.runs_;
+    // The runs of the other that meet each run (with one sequence, from the run itself on),
+    // ascending: the others' items then come in ascending order for each item.
+    std::vector<std::vector<int>> partners(runs_.size());
+    if (runs_.size() * theirs.size() <= IndexedRunPairs) {
+        for (size_t r = 0; r < runs_.size(); ++r) {
+            BoundingBox q = SearchBox(runs_[r].box, margin);
+            for (size_t p = same ? r : 0; p < theirs.size(); ++p)
+                if (Meet(theirs[p].box, q))
+                    partners[r].push_back(static_cast<int>(p));
+        }
+    } else {
+        std::vector<BoundingBox> boxes;
+        boxes.reserve(theirs.size());
+        for (const Run& run : theirs)
+            boxes.push_back(run.box);
+        BoxIndex index(boxes);
+        for (size_t r = 0; r < runs_.size(); ++r) {
+            index.Overlapping(runs_[r].box, margin, partners[r]);
+            if (same)
+                partners[r].erase(partners[r].begin(), std::lower_bound(partners[r].begin(), partners[r].end(), static_cast<int>(r)));
+        }
+    }
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        const Run& run = runs_[r];
+        for (size_t i = run.first; i < run.end; ++i) {
+            // The grown box of item i lies within its run's grown box (grown as much or more, the
+            // growth rising with the box's reach), so a run that misses the latter misses it too.
+            BoundingBox q = SearchBox(boxes_[i], margin);
+            int ii = static_cast<int>(i);
+            for (int p : partners[r]) {
+                const Run& their = theirs[static_cast<size_t>(p)];
+                if (Meet(their.box, q))
+                    other.RunItemsMeeting(their, same ? i : 0, q, [&](size_t j) { out.emplace_back(ii, static_cast<int>(j)); });
+            }
+        }
+    }
+}

@@ -5,6 +5,7 @@
 // a scan over all items would, and reaches the same result with the same ties. A box that is not
 // given (an item without a curve) is never found.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kernel/curve/BoundingBox.h"
@@ -49,3 +50,34 @@ private:
 // The box grown by the margin and by the rounding of the coordinates, so that a candidate search
 // never misses an item that an exact test with that margin would take.
 BoundingBox SearchBox(const BoundingBox& box, double margin);
+
+// The boxes of a sequence of items (the edges of a loop, in order) cut into runs of consecutive
+// items along which the boxes never turn back: their left and right sides both go one way in x,
+// their lower and upper sides both one way in y. The boxes of a run that meet a given box are then
+// one stretch of it, found by a search and a walk, so two sequences that fall into long runs give
+// their meeting pairs without an index of every item.
+class BoxRuns {
+public:
+    // The runs keep the boxes by reference: they must stay as they are while the runs are used.
+    BoxRuns(const std::vector<BoundingBox>& boxes, const std::vector<bool>* present = nullptr);
+    // The runs are long enough on average to pay, and every given box is finite.
+    bool Pays() const { return pays_; }
+    // The pairs (i, j), i of these items and j of the other's, whose boxes overlap within the
+    // margin, and a little more (the superset that BoxIndex::Overlapping finds), in ascending
+    // order of i and then j; with `same` (other is this), j from i on. Both must pay.
+    void NearPairs(const BoxRuns& other, bool same, double margin, std::vector<std::pair<int, int>>& out) const;
+
+private:
+    struct Run {
+        size_t first;
+        size_t end;
+        int sx; // +1 the sides rise along the run, -1 they fall
+        int sy;
+        BoundingBox box;
+    };
+    template <typename Take>
+    void RunItemsMeeting(const Run& run, size_t from, const BoundingBox& q, Take take) const;
+    const std::vector<BoundingBox>& boxes_;
+    std::vector<Run> runs_;
+    bool pays_ = false;
+};

@@ -91,11 +91,17 @@ struct EdgeBoxes {
     {
         boxes.assign(edges.size(), BoundingBox{0, 0, 0, 0});
         present.assign(edges.size(), false);
-        for (size_t i = 0; i < edges.size(); ++i)
+        for (size_t i = 0; i < edges.size(); ++i) {
+            // The records lie wherever their pools put them: each is asked for a few edges ahead.
+            if (i + 8 < edges.size())
+                __builtin_prefetch(edges[i + 8]);
+            if (i + 4 < edges.size())
+                __builtin_prefetch(edges[i + 4]->curve);
             if (edges[i]->curve != nullptr) {
                 boxes[i] = edges[i]->curve->box;
                 present[i] = true;
             }
+        }
     }
 
     const BoxIndex& Index()
@@ -104,6 +110,14 @@ struct EdgeBoxes {
             index = std::make_unique<BoxIndex>(boxes, &present);
         return *index;
     }
+
+    const BoxRuns& Runs()
+    {
+        if (runs == nullptr)
+            runs = std::make_unique<BoxRuns>(boxes, &present);
+        return *runs;
+    }
+    std::unique_ptr<BoxRuns> runs;
 
     // Notes the place of an edge known to stand there (edges[place] == edge), so that a link on
     // it is put in order without a map of the whole loop.
@@ -590,6 +604,15 @@ void VisitNearPairs(EdgeBoxes& a, EdgeBoxes& b, bool same, double margin, Visit 
         visit(static_cast<size_t>(i), static_cast<size_t>(j));
 }
 
+// Asks the memory for the curve of an edge (step 1) or, once that has come, for the curve's
+// geometry (step 2).
+void PrefetchCurve(const EdgeRecord* e, int step)
+{
+    const CurveRecord* c = e->curve;
+    if (c != nullptr)
+        __builtin_prefetch(step == 1 ? static_cast<const void*>(c) : c->geometry);
+}
+
 // Below this many edge pairs the double loop itself is quicker than an index.
 constexpr size_t IndexedPairs = 1024;
 
@@ -618,6 +641,12 @@ int IntersectLoopPairWith(LoopRecord* a, LoopRecord* b, int bits, bool raw, Kern
     EdgeRecord* bFirstEdge = GetLoopFirstEdge(b);
     EdgeRecord* bLastEdge = GetLoopLastEdge(b);
     auto pair = [&](size_t i, size_t j) {
+        // An edge paired with itself gives records only on a polyline (see IntersectEdgePair).
+        if (same && i == j) {
+            const CurveRecord* c = edgesA[i]->curve;
+            if (c == nullptr || c->geometry == nullptr || c->kind != CurveKindPolyline)
+                return;
+        }
         PairState st{};
         st.a = edgesA[i];
         st.b = edgesB[j];
@@ -638,6 +667,27 @@ int IntersectLoopPairWith(LoopRecord* a, LoopRecord* b, int bits, bool raw, Kern
     // Without the raw switch, edges whose boxes stay farther apart than the gap give nothing: only
     // the pairs an index finds are intersected, in the order of the full double loop.
     if (!raw && edgesA.size() * edgesB.size() > IndexedPairs) {
+        // Loops whose edges fall into long runs (smooth stretches) give their pairs through the
+        // runs, in the same order.
+        const BoxRuns& runsA = boxesA.Runs();
+        const BoxRuns& runsB = same ? runsA : boxesB.Runs();
+        if (runsA.Pays() && runsB.Pays()) {
+            std::vector<std::pair<int, int>> pairs;
+            runsA.NearPairs(runsB, same, ChainGap() + KernelEps, pairs);
+            for (size_t k = 0; k < pairs.size(); ++k) {
+                // The curves and geometry of the pairs a few ahead are asked for, one step of
+                // pointers at a time (the edges' records were read for their boxes).
+                for (int step = 1; step <= 2; ++step) {
+                    size_t ahead = k + static_cast<size_t>(12 - 4 * step);
+                    if (ahead < pairs.size()) {
+                        PrefetchCurve(edgesA[static_cast<size_t>(pairs[ahead].first)], step);
+                        PrefetchCurve(edgesB[static_cast<size_t>(pairs[ahead].second)], step);
+                    }
+                }
+                pair(static_cast<size_t>(pairs[k].first), static_cast<size_t>(pairs[k].second));
+            }
+            return count;
+        }
         VisitNearPairs(boxesA, boxesB, same, ChainGap() + KernelEps, pair);
         return count;
     }

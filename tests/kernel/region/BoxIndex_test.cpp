@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "kernel/curve/BoundingBox.h"
@@ -139,3 +140,154 @@ TEST(BoxIndex, NearestCandidatesAskNothingOfAnEmptyOrUnboundedIndex)
 }
 
 } // namespace
+
+namespace {
+
+// The boxes of the edges of a polyline through the points.
+std::vector<BoundingBox> EdgeBoxesOf(const std::vector<std::pair<double, double>>& points)
+{
+    std::vector<BoundingBox> boxes;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        auto [x0, y0] = points[i];
+        auto [x1, y1] = points[i + 1];
+        boxes.push_back(BoundingBox{std::fmin(x0, x1), std::fmin(y0, y1), std::fmax(x0, x1), std::fmax(y0, y1)});
+    }
+    return boxes;
+}
+
+// A wavy closed outline round the origin: radius r + a sin(waves t), n edges.
+std::vector<BoundingBox> Wavy(int n, double r, double a, int waves, double turn = 0.0)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i <= n; ++i) {
+        double t = 2 * M_PI * i / n + turn;
+        double rho = r + a * std::sin(waves * t);
+        points.emplace_back(rho * std::cos(t), rho * std::sin(t));
+    }
+    return EdgeBoxesOf(points);
+}
+
+// Every pair (i, j) whose boxes the grown box of i meets (with one sequence j from i on), in
+// ascending order, as an index of b finds them: what the runs must give.
+std::vector<std::pair<int, int>> MeetingPairs(const std::vector<BoundingBox>& a, const std::vector<bool>& presentA,
+                                              const std::vector<BoundingBox>& b, const std::vector<bool>& presentB, bool same,
+                                              double margin)
+{
+    BoxIndex index(b, &presentB);
+    std::vector<std::pair<int, int>> out;
+    std::vector<int> found;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!presentA[i])
+            continue;
+        index.Overlapping(a[i], margin, found);
+        for (int j : found)
+            if (!same || static_cast<size_t>(j) >= i)
+                out.emplace_back(static_cast<int>(i), j);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(BoxIndex, RunsGiveExactlyTheMeetingPairsInOrder)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    struct Case {
+        const char* name;
+        std::vector<BoundingBox> a;
+        std::vector<BoundingBox> b; // empty: a with itself
+        double margin;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"ring", Ring(4000, 100), {}, 1e-6});
+    cases.push_back({"ring, wide margin", Ring(4000, 100), {}, 0.5});
+    cases.push_back({"wavy outline", Wavy(10000, 100, 5, 20), {}, 1e-6});
+    // Short runs, many of them: the runs are found through an index of their boxes.
+    cases.push_back({"many waves", Wavy(20000, 100, 0.5, 200), {}, 1e-3});
+    cases.push_back({"wavy and ring crossing", Wavy(6000, 100, 5, 20), Ring(3000, 101), 1e-6});
+    cases.push_back({"ring inside ring", Ring(3000, 50), Ring(5000, 100), 1e-6});
+    {
+        // A spiral of two turns crossing itself nowhere, but running beside itself.
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i <= 6000; ++i) {
+            double t = 4 * M_PI * i / 6000;
+            points.emplace_back((10 + t) * std::cos(t), (10 + t) * std::sin(t));
+        }
+        cases.push_back({"spiral", EdgeBoxesOf(points), {}, 0.5});
+    }
+    {
+        // Straight stretches cut into equal steps, a step back at every corner of a star, and
+        // edges of no length: boxes that repeat and boxes that stand still.
+        std::vector<std::pair<double, double>> points;
+        for (int k = 0; k < 5; ++k) {
+            double a0 = 2 * M_PI * (2 * k) / 5;
+            double a1 = 2 * M_PI * (2 * k + 2) / 5;
+            for (int s = 0; s < 200; ++s) {
+                double f = s / 200.0;
+                double x = 50 * ((1 - f) * std::cos(a0) + f * std::cos(a1));
+                double y = 50 * ((1 - f) * std::sin(a0) + f * std::sin(a1));
+                points.emplace_back(x, y);
+                if (s % 50 == 0)
+                    points.emplace_back(x, y);
+            }
+        }
+        points.push_back(points.front());
+        cases.push_back({"subdivided star", EdgeBoxesOf(points), {}, 1e-6});
+    }
+    {
+        // Random noise on a ring: runs broken at random places.
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i <= 5000; ++i) {
+            double t = 2 * M_PI * i / 5000;
+            double rho = 100 + (unit(random) < 0.05 ? unit(random) : 0.0);
+            points.emplace_back(rho * std::cos(t), rho * std::sin(t));
+        }
+        cases.push_back({"noisy ring", EdgeBoxesOf(points), {}, 1e-3});
+    }
+    for (Case& c : cases) {
+        bool same = c.b.empty();
+        const std::vector<BoundingBox>& b = same ? c.a : c.b;
+        for (bool gaps : {false, true}) {
+            // Items without a box belong to no run and are never paired.
+            std::vector<bool> presentA(c.a.size(), true);
+            std::vector<bool> presentB(b.size(), true);
+            if (gaps) {
+                for (size_t i = 0; i < presentA.size(); i += 97)
+                    presentA[i] = false;
+                if (!same)
+                    for (size_t i = 3; i < presentB.size(); i += 89)
+                        presentB[i] = false;
+            }
+            const std::vector<bool>& pb = same ? presentA : presentB;
+            BoxRuns runsA(c.a, &presentA);
+            BoxRuns runsB(b, &pb);
+            ASSERT_TRUE(runsA.Pays()) << c.name;
+            ASSERT_TRUE(runsB.Pays()) << c.name;
+            std::vector<std::pair<int, int>> pairs;
+            runsA.NearPairs(same ? runsA : runsB, same, c.margin, pairs);
+            EXPECT_EQ(pairs, MeetingPairs(c.a, presentA, b, pb, same, c.margin)) << c.name << (gaps ? " with gaps" : "");
+        }
+    }
+}
+
+TEST(BoxIndex, RunsDoNotPayForJaggedOrUnboundedBoxes)
+{
+    // Boxes strewn at random turn back at almost every step.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<BoundingBox> strewn;
+    for (int i = 0; i < 1000; ++i)
+        strewn.push_back(Around(100 * unit(random), 100 * unit(random), unit(random), unit(random)));
+    std::vector<BoundingBox> withInfinity = Ring(100, 10);
+    withInfinity[40].xmax = HUGE_VAL;
+    std::vector<BoundingBox> withNaN = Ring(100, 10);
+    withNaN[60].ymin = NAN;
+    for (const std::vector<BoundingBox>& boxes : {strewn, withInfinity, withNaN, std::vector<BoundingBox>{}}) {
+        BoxRuns runs(boxes);
+        EXPECT_FALSE(runs.Pays());
+        std::vector<std::pair<int, int>> pairs{{1, 2}};
+        runs.NearPairs(runs, true, 1e-6, pairs);
+        EXPECT_TRUE(pairs.empty());
+    }
+}
