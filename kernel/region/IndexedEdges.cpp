@@ -14,7 +14,7 @@ IndexedEdges::IndexedEdges(const LoopRecord* loop) : loop_(loop)
         for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
             edges_.push_back(static_cast<EdgeRecord*>(n->item));
     inside_ = LoopOrientation(loop) == LoopCounterClockwise ? 1 : 0;
-    Index();
+    Collect();
 }
 
 IndexedEdges::IndexedEdges(const RegionRecord* region) : region_(region)
@@ -26,24 +26,42 @@ IndexedEdges::IndexedEdges(const RegionRecord* region) : region_(region)
                 for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
                     edges_.push_back(static_cast<EdgeRecord*>(n->item));
         }
-    Index();
+    Collect();
 }
 
-void IndexedEdges::Index()
+void IndexedEdges::Collect()
 {
     boxes_.assign(edges_.size(), BoundingBox{0, 0, 0, 0});
-    std::vector<bool> present(edges_.size(), false);
+    present_.assign(edges_.size(), false);
     BoundingBox all{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     int count = 0;
     for (size_t i = 0; i < edges_.size(); ++i)
         if (edges_[i]->curve != nullptr) {
             const BoundingBox& b = edges_[i]->curve->box;
             boxes_[i] = b;
-            present[i] = true;
+            present_[i] = true;
             all = BoundingBox{std::fmin(all.xmin, b.xmin), std::fmin(all.ymin, b.ymin), std::fmax(all.xmax, b.xmax), std::fmax(all.ymax, b.ymax)};
             ++count;
         }
-    index_ = BoxIndex(boxes_, &present);
+    all_ = all;
+    presentCount_ = count;
+}
+
+void IndexedEdges::MakeIndex() const
+{
+    if (indexed_)
+        return;
+    indexed_ = true;
+    index_ = BoxIndex(boxes_, &present_);
+}
+
+void IndexedEdges::MakeBands() const
+{
+    if (banded_)
+        return;
+    banded_ = true;
+    int count = presentCount_;
+    const BoundingBox& all = all_;
     if (count == 0)
         return;
     // Bands about four edges high on average; an edge is entered with one band of room above and
@@ -60,7 +78,7 @@ void IndexedEdges::Index()
     std::vector<bool> tall(edges_.size(), false);
     std::vector<BoundingBox> tallBoxes;
     for (size_t i = 0; i < edges_.size(); ++i) {
-        if (!present[i])
+        if (!present_[i])
             continue;
         long lo = bandOf(boxes_[i].ymin) - 1;
         long hi = bandOf(boxes_[i].ymax) + 1;
@@ -79,7 +97,7 @@ void IndexedEdges::Index()
     bandEdges_.assign(static_cast<size_t>(bandStarts_[bands]), 0);
     std::vector<int> fill(bandStarts_.begin(), bandStarts_.end() - 1);
     for (size_t i = 0; i < edges_.size(); ++i) {
-        if (!present[i] || tall[i])
+        if (!present_[i] || tall[i])
             continue;
         long lo = bandOf(boxes_[i].ymin) - 1;
         long hi = bandOf(boxes_[i].ymax) + 1;
@@ -114,6 +132,7 @@ long IndexedEdges::RayBand(const Point2D& p, double margin) const
 void IndexedEdges::RayCandidates(const Point2D& p, double margin, std::vector<int>& out) const
 {
     if (bandStarts_.empty() || !(margin < bandHeight_)) {
+        MakeIndex();
         index_.RightOf(p, margin, out);
         return;
     }
@@ -164,6 +183,7 @@ int IndexedEdges::StraightRayCrossings(const Point2D& p) const
 
 int IndexedEdges::Locate(const Point2D& p) const
 {
+    MakeBands();
     int n = StraightRayCrossings(p);
     if (n == -1)
         return PointOnBoundary;
@@ -177,6 +197,7 @@ bool IndexedEdges::Nearest(const Point2D& p, bool withEnds, LoopPosition* positi
 {
     if (!withEnds || loop_ == nullptr)
         return NearestPointOnLoop(loop_, p, withEnds, position, point);
+    MakeIndex();
     // Any edge's farthest corner bounds the search (an end of the edge lies no farther); the scan
     // takes the smallest such distance and passes over every edge whose box lies farther than it
     // (by eps). So the edges within that of the point, in their order, are all it needs.
@@ -202,6 +223,7 @@ bool IndexedEdges::Nearest(const Point2D& p, bool withEnds, LoopPosition* positi
 
 void IndexedEdges::Near(const BoundingBox& box, double margin, std::vector<int>& out) const
 {
+    MakeIndex();
     index_.Overlapping(box, margin, out);
 }
 

@@ -3,7 +3,8 @@
 // boxes. Point location, ray crossings and nearest points asked of it answer exactly as the
 // scans over every edge do (PointInLoop, PointInRegion, LoopRayCrossings, NearestPointOnLoop),
 // but look only at the edges whose boxes can matter. The loop or region must not change while
-// its index is in use.
+// its index is in use. The box index and the bands of the rays are made when a question first
+// needs them, so an index asked only for its edges and boxes costs a pass over the edges.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -27,9 +28,14 @@ public:
     void Near(const BoundingBox& box, double margin, std::vector<int>& out) const;
     EdgeRecord* Edge(int i) const { return edges_[static_cast<size_t>(i)]; }
     int Count() const { return static_cast<int>(edges_.size()); }
+    // The box of edge i's curve as the index holds it; whether the edge has a curve.
+    const BoundingBox& Box(int i) const { return boxes_[static_cast<size_t>(i)]; }
+    bool Present(int i) const { return present_[static_cast<size_t>(i)]; }
 
 private:
-    void Index();
+    void Collect();
+    void MakeIndex() const;
+    void MakeBands() const;
     int StraightRayCrossings(const Point2D& p) const;
     long RayBand(const Point2D& p, double margin) const;
     void RayCandidates(const Point2D& p, double margin, std::vector<int>& out) const;
@@ -39,15 +45,21 @@ private:
     int inside_ = 1; // the parity that means inside
     std::vector<EdgeRecord*> edges_;
     std::vector<BoundingBox> boxes_; // of the edges' curves (unused for an edge without one)
-    BoxIndex index_;
+    std::vector<bool> present_;      // the edge has a curve
+    BoundingBox all_{0, 0, 0, 0};    // of every present box
+    int presentCount_ = 0;
+    // Made on first need (a question does not change what the index answers, only how fast).
+    mutable bool indexed_ = false;
+    mutable BoxIndex index_;
+    mutable bool banded_ = false;
     // The edges by the horizontal bands their boxes reach (each band's edges one run of
     // bandEdges_), for the rays along +x; edges of many bands are in tallIndex_ instead.
-    double bandBottom_ = 0.0;
-    double bandHeight_ = 0.0;
-    std::vector<int> bandStarts_; // band b's edges are bandEdges_[bandStarts_[b] .. bandStarts_[b + 1])
-    std::vector<int> bandEdges_;
-    std::vector<int> tallEdges_; // the numbers of the edges of tallIndex_, in its own numbering
-    BoxIndex tallIndex_;
+    mutable double bandBottom_ = 0.0;
+    mutable double bandHeight_ = 0.0;
+    mutable std::vector<int> bandStarts_; // band b's edges are bandEdges_[bandStarts_[b] .. bandStarts_[b + 1])
+    mutable std::vector<int> bandEdges_;
+    mutable std::vector<int> tallEdges_; // the numbers of the edges of tallIndex_, in its own numbering
+    mutable BoxIndex tallIndex_;
 };
 
 // Indexes of the loops an operation asks about again and again, each made once a loop has been

@@ -157,41 +157,330 @@ void RemoveTinyEdges(RegionRecord* region)
     }
 }
 
-// The edges of A's outer loop (the first of its edges) as the targets of a snap: a candidate
-// search visits, in the edges' order, every such edge whose curve (and so whose start point) can
-// lie within the snap tolerance of a point.
-class SnapTargets {
-public:
-    SnapTargets(const IndexedEdges& edges, int count) : edges_(edges), count_(count) {}
+// Whether box b overlaps q (the box index's own test of a candidate).
+bool BoxesMeet(const BoundingBox& b, const BoundingBox& q)
+{
+    return !(b.xmin > q.xmax || q.xmin > b.xmax || b.ymin > q.ymax || q.ymin > b.ymax);
+}
 
-    // The edges whose curves can lie within the distance of p, after the edge numbered `from`.
-    void Near(const Point2D& p, double distance, int from, std::vector<int>& out) const
+bool BoxHoldsBox(const BoundingBox& outer, const BoundingBox& inner)
+{
+    return inner.xmin >= outer.xmin && inner.xmax <= outer.xmax && inner.ymin >= outer.ymin && inner.ymax <= outer.ymax;
+}
+
+BoundingBox GrownBox(const BoundingBox& b, double margin)
+{
+    return BoundingBox{b.xmin - margin, b.ymin - margin, b.xmax + margin, b.ymax + margin};
+}
+
+// Boxes in cells of several sizes, each box in the cells of the finest size at least as wide as
+// the box (so in one to four of them): cells of level k are 4^k times the finest. The cells are
+// kept in a hash table, each with the chain of its boxes (the last put in first).
+class LevelGrid {
+public:
+    static constexpr int Levels = 16;
+
+    // Boxes that are not present are left out; `all` holds every box that is.
+    LevelGrid(const std::vector<BoundingBox>& boxes, const std::vector<char>& present, const BoundingBox& all, double cell)
+        : all_(all)
     {
-        edges_.Near(BoundingBox{p.x, p.y, p.x, p.y}, distance, out);
-        out.erase(std::lower_bound(out.begin(), out.end(), count_), out.end());
-        out.erase(out.begin(), std::upper_bound(out.begin(), out.end(), from));
+        double size = cell;
+        for (int k = 0; k < Levels; ++k, size *= 4.0)
+            cells_[k] = size;
+        level_.assign(boxes.size(), -1);
+        size_t inserts = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (present[i] == 0)
+                continue;
+            const BoundingBox& b = boxes[i];
+            int k = LevelOf(b);
+            level_[i] = k;
+            used_ |= 1u << k;
+            inserts += static_cast<size_t>((CellOf(b.xmax, all_.xmin, k) - CellOf(b.xmin, all_.xmin, k) + 1) *
+                                           (CellOf(b.ymax, all_.ymin, k) - CellOf(b.ymin, all_.ymin, k) + 1));
+        }
+        size_t slots = 16;
+        while (slots < 2 * inserts)
+            slots *= 2;
+        table_.assign(slots, Slot{0, -1});
+        mask_ = slots - 1;
+        item_.reserve(inserts);
+        next_.reserve(inserts);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            int k = level_[i];
+            if (k < 0)
+                continue;
+            const BoundingBox& b = boxes[i];
+            int64_t x0 = CellOf(b.xmin, all_.xmin, k);
+            int64_t x1 = CellOf(b.xmax, all_.xmin, k);
+            int64_t y0 = CellOf(b.ymin, all_.ymin, k);
+            int64_t y1 = CellOf(b.ymax, all_.ymin, k);
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x) {
+                    Slot& slot = table_[SlotOf(Key(k, x, y))];
+                    slot.key = Key(k, x, y);
+                    item_.push_back(static_cast<int>(i));
+                    next_.push_back(slot.first);
+                    slot.first = static_cast<int>(item_.size()) - 1;
+                }
+        }
     }
 
-    EdgeRecord* Edge(int i) const { return edges_.Edge(i); }
+    // The level of box i (-1: not present).
+    int Level(size_t i) const { return level_[i]; }
+
+    // Every box of a level from `lowest` on that lies in a cell the query box reaches (a box may
+    // come more than once).
+    template <class Take>
+    void Visit(const BoundingBox& q, int lowest, const Take& take) const
+    {
+        for (int k = std::max(lowest, 0); k < Levels; ++k) {
+            if ((used_ & (1u << k)) == 0)
+                continue;
+            int64_t x0 = CellOf(q.xmin, all_.xmin, k);
+            int64_t x1 = CellOf(q.xmax, all_.xmin, k);
+            int64_t y0 = CellOf(q.ymin, all_.ymin, k);
+            int64_t y1 = CellOf(q.ymax, all_.ymin, k);
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x)
+                    for (int e = table_[SlotOf(Key(k, x, y))].first; e >= 0; e = next_[static_cast<size_t>(e)])
+                        take(item_[static_cast<size_t>(e)]);
+        }
+    }
 
 private:
-    const IndexedEdges& edges_;
-    int count_;
+    struct Slot {
+        int64_t key;
+        int first;
+    };
+
+    // The level of a box: the coarsest when no cell is as wide (the cells are at least the
+    // extent over 2^28, so the box then still lies in a few cells of it).
+    int LevelOf(const BoundingBox& b) const
+    {
+        double extent = std::max(b.xmax - b.xmin, b.ymax - b.ymin);
+        int k = 0;
+        while (k + 1 < Levels && extent > cells_[k])
+            ++k;
+        return k;
+    }
+    // Cells are numbered from the corner of `all`; a coordinate beyond it takes the nearest cell
+    // (which finds no fewer boxes).
+    int64_t CellOf(double v, double origin, int k) const
+    {
+        double c = std::floor((v - origin) / cells_[k]);
+        return static_cast<int64_t>(std::min(std::max(c, 0.0), MostCell));
+    }
+    static int64_t Key(int k, int64_t x, int64_t y) { return (static_cast<int64_t>(k) << 56) | (y << 28) | x; }
+    size_t SlotOf(int64_t key) const
+    {
+        uint64_t h = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+        size_t s = static_cast<size_t>(h ^ (h >> 29)) & mask_;
+        while (table_[s].first >= 0 && table_[s].key != key)
+            s = (s + 1) & mask_;
+        return s;
+    }
+
+    static constexpr double MostCell = 268435455.0; // 2^28 - 1
+    BoundingBox all_;
+    double cells_[Levels];
+    std::vector<int> level_;
+    std::vector<Slot> table_;
+    size_t mask_ = 0;
+    std::vector<int> item_;
+    std::vector<int> next_;
+    unsigned used_ = 0; // the levels that hold boxes
 };
 
+// For every edge of A and of B, the edges of the other region whose boxes come within a margin
+// of its box. The margin exceeds every search box (SearchBox) that the snaps and cuts below grow
+// around a point or a box by their tolerances, so the edges the other region's index would find
+// for a point or box lying within an edge's box are among that edge's few; each question tests
+// them as the index tests its candidates, so the answers are the index's, in the same ascending
+// order. The pairs are found through chunks of consecutive edges (a loop's edges lie side by
+// side, so a chunk's box is hardly larger than its edges'): chunks whose boxes come within the
+// margin of each other, found through a grid of each region's chunks, then their edges pair by
+// pair. The lists belong to the two indexes they were made from: they are made again whenever
+// either is.
+class NearEdges {
+public:
+    NearEdges(const IndexedEdges& a, const IndexedEdges& b) : a_(a), b_(b) { Make(); }
+    NearEdges(const NearEdges&) = delete;
+    NearEdges& operator=(const NearEdges&) = delete;
+
+    void Remake() { Make(); }
+
+    // The edges of the other side's index whose boxes overlap the query box grown by the margin,
+    // ascending, as that index's Near answers; `edge` is the edge of the side (0: A, 1: B) the
+    // query lies on, numbered as in that side's index (-1: none, the index is asked).
+    void Near(int side, int edge, const BoundingBox& query, double margin, std::vector<int>& out) const
+    {
+        const IndexedEdges& self = side == 0 ? a_ : b_;
+        const IndexedEdges& targets = side == 0 ? b_ : a_;
+        if (!made_ || edge < 0 || edge >= self.Count() || !self.Present(edge) || !BoxHoldsBox(self.Box(edge), query)) {
+            targets.Near(query, margin, out);
+            return;
+        }
+        out.clear();
+        if (!paired_[side][static_cast<size_t>(edge)])
+            return;
+        BoundingBox q = SearchBox(query, margin);
+        const std::vector<std::pair<int, int>>& pairs = pairs_[side];
+        auto k = std::lower_bound(pairs.begin(), pairs.end(), std::pair<int, int>{edge, -1});
+        for (; k != pairs.end() && k->first == edge; ++k)
+            if (BoxesMeet(targets.Box(k->second), q))
+                out.push_back(k->second);
+    }
+
+private:
+    void Make();
+
+    static constexpr int ChunkEdges = 8;
+    const IndexedEdges& a_;
+    const IndexedEdges& b_;
+    bool made_ = false;
+    // Of each side: (its edge, the other side's edge) for every pair, ascending; whether an edge
+    // has a pair.
+    std::vector<std::pair<int, int>> pairs_[2];
+    std::vector<bool> paired_[2];
+};
+
+void NearEdges::Make()
+{
+    made_ = false;
+    const IndexedEdges* sides[2] = {&a_, &b_};
+    std::vector<BoundingBox> chunks[2];
+    std::vector<char> present[2];
+    // The chunks' boxes, their extent and mean size; a sum of every coordinate is not finite
+    // when one is not (or when they are too large to grid).
+    BoundingBox all{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    double sum = 0.0;
+    double widths = 0.0;
+    int count = 0;
+    for (int side = 0; side < 2; ++side) {
+        const IndexedEdges& edges = *sides[side];
+        pairs_[side].clear();
+        paired_[side].assign(static_cast<size_t>(edges.Count()), false);
+        size_t n = (static_cast<size_t>(edges.Count()) + ChunkEdges - 1) / ChunkEdges;
+        chunks[side].assign(n, BoundingBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
+        present[side].assign(n, 0);
+        for (int i = 0; i < edges.Count(); ++i) {
+            if (!edges.Present(i))
+                continue;
+            const BoundingBox& b = edges.Box(i);
+            BoundingBox& c = chunks[side][static_cast<size_t>(i / ChunkEdges)];
+            c = BoundingBox{std::min(c.xmin, b.xmin), std::min(c.ymin, b.ymin), std::max(c.xmax, b.xmax), std::max(c.ymax, b.ymax)};
+            present[side][static_cast<size_t>(i / ChunkEdges)] = 1;
+            sum += b.xmin + b.xmax + b.ymin + b.ymax;
+        }
+        for (size_t c = 0; c < n; ++c) {
+            if (present[side][c] == 0)
+                continue;
+            const BoundingBox& b = chunks[side][c];
+            all = BoundingBox{std::min(all.xmin, b.xmin), std::min(all.ymin, b.ymin), std::max(all.xmax, b.xmax), std::max(all.ymax, b.ymax)};
+            widths += std::max(b.xmax - b.xmin, b.ymax - b.ymin);
+            ++count;
+        }
+    }
+    if (!std::isfinite(sum))
+        return;
+    made_ = true;
+    if (count == 0)
+        return;
+    double reach = std::max(std::max(std::fabs(all.xmin), std::fabs(all.xmax)), std::max(std::fabs(all.ymin), std::fabs(all.ymax)));
+    // Twice the widest growth of a search box of the largest tolerance asked below (the snap of
+    // the outer loops) about any point or box of either region: the pairs then hold every
+    // candidate of either side's questions, whatever the rounding of the grown boxes.
+    double tolerance = std::max(100.0 * std::fabs(KernelTol), std::fabs(KernelEps));
+    double grow = 2.0 * (tolerance + 1e-9 * (reach + tolerance)) + 1e-300;
+    // The finest cells twice as wide as a chunk of the mean size, and no finer than a 2^28th of
+    // the extent.
+    BoundingBox grid = GrownBox(all, grow);
+    double extent = std::max(grid.xmax - grid.xmin, grid.ymax - grid.ymin);
+    double cell = std::max(2.0 * widths / count, extent / 1e8);
+    if (!(cell > 0.0))
+        cell = 1.0;
+    LevelGrid gridA(chunks[0], present[0], grid, cell);
+    LevelGrid gridB(chunks[1], present[1], grid, cell);
+    // Each chunk grown by the margin against the other region's chunks of its own level or
+    // coarser: a pair of levels ka < kb is met when A's chunk asks level kb, ka > kb when B's
+    // asks level ka, ka == kb when B's asks; once each. A chunk met in several cells is taken
+    // once. Then the edges of the two chunks, pair by pair.
+    auto pairEdges = [&](size_t ca, size_t cb) {
+        int a0 = static_cast<int>(ca) * ChunkEdges;
+        int a1 = std::min(a0 + ChunkEdges, a_.Count());
+        int b0 = static_cast<int>(cb) * ChunkEdges;
+        int b1 = std::min(b0 + ChunkEdges, b_.Count());
+        for (int j = b0; j < b1; ++j) {
+            if (!b_.Present(j))
+                continue;
+            BoundingBox q = GrownBox(b_.Box(j), grow);
+            for (int i = a0; i < a1; ++i)
+                if (a_.Present(i) && BoxesMeet(a_.Box(i), q)) {
+                    pairs_[0].emplace_back(i, j);
+                    pairs_[1].emplace_back(j, i);
+                }
+        }
+    };
+    std::vector<int> seenA(chunks[0].size(), -1);
+    std::vector<int> seenB(chunks[1].size(), -1);
+    for (size_t cb = 0; cb < chunks[1].size(); ++cb) {
+        int level = gridB.Level(cb);
+        if (level < 0)
+            continue;
+        BoundingBox q = GrownBox(chunks[1][cb], grow);
+        gridA.Visit(q, level, [&](int ca) {
+            if (seenA[static_cast<size_t>(ca)] == static_cast<int>(cb))
+                return;
+            seenA[static_cast<size_t>(ca)] = static_cast<int>(cb);
+            if (BoxesMeet(chunks[0][static_cast<size_t>(ca)], q))
+                pairEdges(static_cast<size_t>(ca), cb);
+        });
+    }
+    for (size_t ca = 0; ca < chunks[0].size(); ++ca) {
+        int level = gridA.Level(ca);
+        if (level < 0)
+            continue;
+        BoundingBox q = GrownBox(chunks[0][ca], grow);
+        gridB.Visit(q, level + 1, [&](int cb) {
+            if (seenB[static_cast<size_t>(cb)] == static_cast<int>(ca))
+                return;
+            seenB[static_cast<size_t>(cb)] = static_cast<int>(ca);
+            if (BoxesMeet(chunks[1][static_cast<size_t>(cb)], q))
+                pairEdges(ca, static_cast<size_t>(cb));
+        });
+    }
+    for (int side = 0; side < 2; ++side) {
+        std::sort(pairs_[side].begin(), pairs_[side].end());
+        for (const auto& p : pairs_[side])
+            paired_[side][static_cast<size_t>(p.first)] = true;
+    }
+}
+
 // 3. B's outer loop is snapped onto A's outer loop's vertices and edges. A moved end is compared
-// further from where it now lies.
-void SnapOuterLoops(const IndexedEdges& edgesA, RegionRecord* a, RegionRecord* b)
+// further from where it now lies. Whether an edge moved.
+bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const IndexedEdges& edgesB, RegionRecord* a, RegionRecord* b)
 {
     double tolerance = 100.0 * KernelTol;
     LoopRecord* outerA = GetRegionOuterLoop(a);
     LoopRecord* outerB = GetRegionOuterLoop(b);
     if (outerA == nullptr || outerB == nullptr)
-        return;
-    // The outer loop's edges come first in the region's index.
-    SnapTargets targets(edgesA, GetLoopEdgeCount(outerA));
-    std::vector<int> near;
+        return false;
+    // The outer loops' edges come first in the regions' indexes: the targets are A's edges
+    // numbered below its outer loop's count, after the edge numbered `from`.
+    int count = GetLoopEdgeCount(outerA);
+    auto near = [&](int edge, const Point2D& p, int from, std::vector<int>& out) {
+        pairs.Near(1, edge, BoundingBox{p.x, p.y, p.x, p.y}, tolerance, out);
+        out.erase(std::lower_bound(out.begin(), out.end(), count), out.end());
+        out.erase(out.begin(), std::upper_bound(out.begin(), out.end(), from));
+    };
+    bool movedAny = false;
+    std::vector<int> candidates;
+    int number = 0;
     for (EdgeRecord* e : Edges(outerB)) {
+        // The edge's number in B's index (-1 if it is not there: the index is asked instead).
+        int edge = number < edgesB.Count() && edgesB.Edge(number) == e ? number : -1;
+        ++number;
         for (int end = 0; end < 2; ++end) {
             bool atStart = end == 0;
             auto endPoint = [&](Point2D* p) { return atStart ? EdgeStartPoint(e, p) : EdgeEndPoint(e, p); };
@@ -205,24 +494,24 @@ void SnapOuterLoops(const IndexedEdges& edgesA, RegionRecord* a, RegionRecord* b
                     continue;
                 if (!fresh || here.x != p.x || here.y != p.y) {
                     p = here;
-                    targets.Near(p, tolerance, -1, near);
+                    near(edge, p, -1, candidates);
                     fresh = true;
                 }
                 bool again = true;
                 while (again) {
                     again = false;
-                    for (int i : near) {
-                        EdgeRecord* f = targets.Edge(i);
+                    for (int i : candidates) {
+                        EdgeRecord* f = edgesA.Edge(i);
                         Point2D target;
                         CurveParam u;
                         bool found = pass == 0 ? EdgeStartPoint(f, &target) : EdgeProjectPoint(f, p, &u, &target);
                         if (!found || !(Distance2D(p, target) < tolerance) || PointsEqual(p, target))
                             continue;
-                        MoveEdgeEndpoint(e, atStart, target);
+                        movedAny = MoveEdgeEndpoint(e, atStart, target) || movedAny;
                         Point2D moved;
                         if (endPoint(&moved) && (moved.x != p.x || moved.y != p.y)) {
                             p = moved;
-                            targets.Near(p, tolerance, i, near);
+                            near(edge, p, i, candidates);
                             fresh = false; // the rest of this pass only
                             again = true;
                             break;
@@ -233,16 +522,18 @@ void SnapOuterLoops(const IndexedEdges& edgesA, RegionRecord* a, RegionRecord* b
         }
     }
     RefreshLoopBox(outerB);
+    return movedAny;
 }
 
-// 4. The joints of one region are snapped onto the other's vertices and edges (every edge of the
-// other region, loop after loop, with an index); every comparison uses the joint's place before
-// the step. Whether an edge moved.
-bool SnapJoints(RegionRecord* a, const IndexedEdges& targets)
+// 4. The joints of one region (side 0: A, 1: B) are snapped onto the other's vertices and edges
+// (every edge of the other region, loop after loop, with an index); every comparison uses the
+// joint's place before the step. Whether an edge moved.
+bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const IndexedEdges& self, const IndexedEdges& targets)
 {
     double tolerance = 10.0 * KernelTol;
     bool moved = false;
     std::vector<int> near;
+    int number = 0; // the number of the loop's first edge in the region's index
     for (LoopRecord* loop : Loops(a)) {
         std::vector<EdgeRecord*> edges = Edges(loop);
         size_t n = edges.size();
@@ -261,7 +552,10 @@ bool SnapJoints(RegionRecord* a, const IndexedEdges& targets)
                     moved = MoveEdgeEndpoint(after, true, target) || moved;
                 }
             };
-            targets.Near(BoundingBox{joint.x, joint.y, joint.x, joint.y}, tolerance, near);
+            int edge = number + static_cast<int>(i);
+            if (edge >= self.Count() || self.Edge(edge) != before)
+                edge = -1;
+            pairs.Near(side, edge, BoundingBox{joint.x, joint.y, joint.x, joint.y}, tolerance, near);
             for (int k : near) {
                 Point2D v;
                 if (EdgeStartPoint(targets.Edge(k), &v))
@@ -274,28 +568,32 @@ bool SnapJoints(RegionRecord* a, const IndexedEdges& targets)
                     snap(foot);
             }
         }
+        number += static_cast<int>(n);
         RefreshLoopBox(loop);
     }
     return moved;
 }
 
-// 5. Every edge of one region cut where it meets the other region (curves whose boxes do not
-// overlap do not meet).
-void SplitAgainst(ClassificationSet& set, const IndexedEdges& otherEdges)
+// 5. Every edge of one region (side 0: A, 1: B) cut where it meets the other region (curves
+// whose boxes do not overlap do not meet).
+void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, const IndexedEdges& self, const IndexedEdges& otherEdges)
 {
     OwnedList records(NewList());
     std::vector<int> near;
     std::vector<double> cuts;
     int runs = 0;
+    int number = 0; // the edge's number in the region's index
     for (LoopRecord* loop : Loops(set.region)) {
         bool inRun = false; // the last edge was a clear piece of the current run
         for (EdgeRecord* e : Edges(loop)) {
+            int edge = number < self.Count() && self.Edge(number) == e ? number : -1;
+            ++number;
             bool follows = inRun;
             inRun = false;
             if (e->curve == nullptr || records == nullptr)
                 continue;
             cuts.clear();
-            otherEdges.Near(e->curve->box, KernelEps, near);
+            pairs.Near(side, edge, e->curve->box, KernelEps, near);
             bool clear = near.empty();
             for (int k : near) {
                 EdgeRecord* f = otherEdges.Edge(k);
@@ -459,17 +757,26 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     ScopedTolerance scaled(std::fmax(KernelTol, RoundingSteps * rounding));
     RemoveTinyEdges(a);
     RemoveTinyEdges(b);
-    // Each region's index is made again only when a snap has moved some of its edges.
+    // Each region's index, and the lists of the edges near each other, are made again only when
+    // a snap has moved some of its edges.
     IndexedEdges edgesA(a);
-    SnapOuterLoops(edgesA, a, b);
     IndexedEdges edgesB(b);
-    if (SnapJoints(a, edgesB))
-        edgesA = IndexedEdges(a);
-    // From here on A stays as it is; B after its joints are snapped onto A.
-    if (SnapJoints(b, edgesA))
+    NearEdges pairs(edgesA, edgesB);
+    if (SnapOuterLoops(pairs, edgesA, edgesB, a, b)) {
         edgesB = IndexedEdges(b);
-    SplitAgainst(setA, edgesB);
-    SplitAgainst(setB, edgesA);
+        pairs.Remake();
+    }
+    if (SnapJoints(a, 0, pairs, edgesA, edgesB)) {
+        edgesA = IndexedEdges(a);
+        pairs.Remake();
+    }
+    // From here on A stays as it is; B after its joints are snapped onto A.
+    if (SnapJoints(b, 1, pairs, edgesB, edgesA)) {
+        edgesB = IndexedEdges(b);
+        pairs.Remake();
+    }
+    SplitAgainst(setA, 0, pairs, edgesA, edgesB);
+    SplitAgainst(setB, 1, pairs, edgesB, edgesA);
     {
         ScopedTolerance lowered(std::fmax(0.01 * KernelTol, rounding));
         Classify(setA, setB, edgesB);

@@ -114,23 +114,68 @@ bool LoopLiesInside(const LoopRecord* inner, const LoopRecord* outer, bool outer
     return onMeansInside;
 }
 
+// The distance of two points: Distance2D's, to the bit, without its work for the same point.
+double EndDistance(const Point2D& p, const Point2D& q)
+{
+    return p.x == q.x && p.y == q.y ? 0.0 : Distance2D(p, q);
+}
+
+// How Distance2D(p, q) compares with a limit (1 farther, -1 nearer), where the squares of the
+// distance and of the limit lie further apart than their rounding could carry them (a relative
+// millionth, against a few rounding steps of the squares, for a limit whose square neither
+// overflows nor underflows); 0 where only Distance2D can tell, or for points not finite.
+int CompareDistance(const Point2D& p, const Point2D& q, double limit)
+{
+    if (!(limit >= 1e-100 && limit <= 1e100))
+        return 0;
+    double dx = p.x - q.x;
+    double dy = p.y - q.y;
+    double squared = dx * dx + dy * dy;
+    double limitSquared = limit * limit;
+    if (squared > limitSquared * (1.0 + 1e-6))
+        return 1;
+    if (squared < limitSquared * (1.0 - 1e-6))
+        return -1;
+    return 0;
+}
+
+// Distance2D(p, q) > limit and Distance2D(p, q) <= limit, to the bit.
+bool FartherThan(const Point2D& p, const Point2D& q, double limit)
+{
+    int c = CompareDistance(p, q, limit);
+    return c != 0 ? c > 0 : Distance2D(p, q) > limit;
+}
+
+bool WithinDistance(const Point2D& p, const Point2D& q, double limit)
+{
+    int c = CompareDistance(p, q, limit);
+    return c != 0 ? c < 0 : Distance2D(p, q) <= limit;
+}
+
 // The nearest of the four ways a curve from s to e can meet a chain running from head to tail,
-// by the distance dist gives: its distance, and in *code which ends meet.
+// by the distance dist gives: its distance, and in *code which ends meet. A way at distance 0 is
+// the nearest (no later one is nearer), so the rest are not measured.
 template <class Distance>
 double NearestEndPairing(const Point2D& tail, const Point2D& head, const Point2D& s, const Point2D& e,
                          const Distance& dist, int* code)
 {
     double d = dist(tail, s);
     *code = CurveStartAtTail;
+    if (d == 0.0)
+        return d;
     double x = dist(tail, e);
     if (x < d) {
         d = x;
         *code = CurveEndAtTail;
+        if (d == 0.0)
+            return d;
     }
     x = dist(head, s);
     if (x < d) {
         d = x;
         *code = CurveStartAtHead;
+        if (d == 0.0)
+            return d;
     }
     x = dist(head, e);
     if (x < d) {
@@ -166,7 +211,7 @@ KernelListNode* FindNearestCurveEnd(const KernelList* curves, const Point2D& hea
         if (!CurveStartPoint(curve, &s) || !CurveEndPoint(curve, &e))
             continue;
         int c = 0;
-        const double d = NearestEndPairing(tail, head, s, e, Distance2D, &c);
+        const double d = NearestEndPairing(tail, head, s, e, EndDistance, &c);
         if (best == nullptr || d < bestDistance) {
             best = n;
             bestDistance = d;
@@ -291,7 +336,7 @@ EdgeRecord* AttachCurve(LoopRecord* loop, CurveRecord* curve, Point2D* head, Poi
     }
     // Whether the loop closes is the distance of the chain's ends alone.
     if (edge != nullptr)
-        loop->closed = Distance2D(*head, *tail) <= gap ? 1 : 0;
+        loop->closed = WithinDistance(*head, *tail, gap) ? 1 : 0;
     return edge;
 }
 
@@ -426,7 +471,7 @@ public:
             int cc = 0;
             double d = 0.0;
             if (vertexEnds_.empty() && !oriented_) {
-                d = NearestEndPairing(tail, head, c.s, c.e, Distance2D, &cc);
+                d = NearestEndPairing(tail, head, c.s, c.e, EndDistance, &cc);
             } else {
                 int first = 2 * candidates_[k];
                 d = HUGE_VAL;
@@ -437,7 +482,7 @@ public:
                     int curveEnd = first + (atStart ? 0 : 1);
                     if ((oriented_ && (i == 1 || i == 2)) || !MayMeet(pairings[i].second, curveEnd))
                         continue;
-                    double x = Distance2D(i < 2 ? tail : head, atStart ? c.s : c.e);
+                    double x = EndDistance(i < 2 ? tail : head, atStart ? c.s : c.e);
                     if (x < d) {
                         d = x;
                         cc = pairings[i].first;
@@ -566,7 +611,7 @@ private:
                     const Entry& c = entries_[static_cast<size_t>(k)];
                     for (int other = 0; other < 2; ++other) {
                         int oid = 2 * k + other;
-                        if (oid >= id || Distance2D(p, other == 0 ? c.s : c.e) > gap_)
+                        if (oid >= id || FartherThan(p, other == 0 ? c.s : c.e, gap_))
                             continue;
                         mate_[static_cast<size_t>(id)] = oid;
                         mate_[static_cast<size_t>(oid)] = id;
@@ -722,7 +767,7 @@ int ChainCurvesWith(LoopRecord* loop, KernelList* curves, CurveRecord* first, do
             ends.Remove(first);
         }
     }
-    while (Distance2D(head, tail) > gap && curves->count > 0) {
+    while (FartherThan(head, tail, gap) && curves->count > 0) {
         Point2D s;
         Point2D e;
         double d = 0.0;
