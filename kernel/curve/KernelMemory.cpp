@@ -1,5 +1,6 @@
 #include "kernel/curve/KernelMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -34,10 +35,19 @@ bool KeepFreedHeap()
 
 [[maybe_unused]] const bool HeapKept = KeepFreedHeap();
 
-// Kept blocks: one free list per shelf, size class (multiples of 16 bytes up to KeptLimit) and
-// thread, each free block holding the next one in its first word. The pieces they are cut from are
-// chained from LastPiece for the program's life. The free blocks of a thread that ends are left
-// in Spare for the others.
+// Kept blocks: for every shelf, size class (multiples of 16 bytes up to KeptLimit) and thread, two
+// arrays of free blocks. Records are taken from `ready`, which is in address order, and given back
+// to `given`. When `ready` runs out, `given` is sorted by address and becomes `ready`; only when
+// both are empty is a new piece cut. So the records an operation takes one after another lie one
+// after another in memory, however the records freed before it were scattered, and a walk along
+// what it built reads memory in order. List nodes are taken from `given` last first (their frees
+// and takes keep step with each other, so the last one given back is next to the one taken
+// before), then from `ready`. A block is never written while it is free, except on the intrusive
+// lists below.
+//
+// Blocks given back when `given` cannot grow go on `spill`, a list through each block's first
+// word; the free blocks of a thread that ends are left on such a list in Spare for the others.
+// The pieces blocks are cut from are chained from LastPiece for the program's life.
 constexpr std::size_t KeptStep = 16;
 constexpr std::size_t KeptLimit = 512;
 constexpr std::size_t KeptClasses = KeptLimit / KeptStep;
@@ -63,20 +73,134 @@ void SetNext(void* block, void* next)
     ZR_POISON(block, sizeof(void*));
 }
 
+// A growable array of blocks.
+struct BlockArray {
+    void** blocks = nullptr;
+    std::size_t count = 0;
+    std::size_t capacity = 0;
+
+    bool Reserve(std::size_t wanted)
+    {
+        if (wanted <= capacity)
+            return true;
+        std::size_t grown = capacity < 1024 ? 1024 : capacity;
+        while (grown < wanted)
+            grown *= 2;
+        auto* more = static_cast<void**>(KernelRealloc(blocks, grown * sizeof(void*)));
+        if (more == nullptr)
+            return false;
+        blocks = more;
+        capacity = grown;
+        return true;
+    }
+};
+
+void Swap(BlockArray& a, BlockArray& b)
+{
+    BlockArray t = a;
+    a = b;
+    b = t;
+}
+
+uintptr_t Address(const void* block)
+{
+    return reinterpret_cast<uintptr_t>(block);
+}
+
+// Sorts the blocks by address, through scratch room for as many. The sorted blocks end in `blocks`
+// or in `scratch`: the one returned.
+void** SortByAddress(void** blocks, std::size_t count, void** scratch)
+{
+    if (count < 512) {
+        std::sort(blocks, blocks + count, [](const void* a, const void* b) { return Address(a) < Address(b); });
+        return blocks;
+    }
+    // Least significant digit first, in as few passes of at most 12 bits as cover the bits in
+    // which the addresses differ (blocks are 16-byte aligned, so the lowest four never do).
+    uintptr_t low = Address(blocks[0]);
+    uintptr_t high = low;
+    for (std::size_t i = 1; i < count; ++i) {
+        low = std::min(low, Address(blocks[i]));
+        high = std::max(high, Address(blocks[i]));
+    }
+    int bits = 0;
+    while (((high - low) >> (4 + bits)) != 0)
+        ++bits;
+    constexpr int MostDigitBits = 12;
+    int passes = (bits + MostDigitBits - 1) / MostDigitBits;
+    if (passes == 0)
+        return blocks;
+    int digitBits = (bits + passes - 1) / passes;
+    std::size_t digits = std::size_t{1} << digitBits;
+    std::size_t start[std::size_t{1} << MostDigitBits];
+    for (int shift = 4; shift < 4 + bits; shift += digitBits) {
+        std::fill(start, start + digits, std::size_t{0});
+        for (std::size_t i = 0; i < count; ++i)
+            ++start[((Address(blocks[i]) - low) >> shift) & (digits - 1)];
+        std::size_t sum = 0;
+        for (std::size_t d = 0; d < digits; ++d) {
+            std::size_t n = start[d];
+            start[d] = sum;
+            sum += n;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            scratch[start[((Address(blocks[i]) - low) >> shift) & (digits - 1)]++] = blocks[i];
+        std::swap(blocks, scratch);
+    }
+    return blocks;
+}
+
+struct KeptList {
+    BlockArray ready;     // blocks[taken .. count) are free, in address order
+    std::size_t taken = 0;
+    BlockArray given;     // in the order given back
+    void* spill = nullptr;
+
+    // Makes the given blocks the ready ones, in address order. False when there were none.
+    bool SortGiven()
+    {
+        if (given.count == 0)
+            return false;
+        ready.count = 0;
+        taken = 0;
+        if (!ready.Reserve(given.count)) {
+            // No scratch room: sort in place.
+            std::sort(given.blocks, given.blocks + given.count, [](const void* a, const void* b) { return Address(a) < Address(b); });
+        } else if (SortByAddress(given.blocks, given.count, ready.blocks) == ready.blocks) {
+            ready.count = given.count;
+            given.count = 0;
+            return true;
+        }
+        Swap(ready, given);
+        given.count = 0;
+        return true;
+    }
+};
+
 struct FreeBlocks {
-    void* first[KeptLists] = {};
+    KeptList lists[KeptLists];
     ~FreeBlocks()
     {
         std::lock_guard<std::mutex> hold(SpareMutex);
         for (std::size_t k = 0; k < KeptLists; ++k) {
-            if (first[k] == nullptr)
-                continue;
-            void* last = first[k];
-            for (void* next = NextOf(last); next != nullptr; next = NextOf(last))
-                last = next;
-            SetNext(last, Spare[k]);
-            Spare[k] = first[k];
-            first[k] = nullptr;
+            KeptList& list = lists[k];
+            for (std::size_t i = list.taken; i < list.ready.count; ++i) {
+                SetNext(list.ready.blocks[i], Spare[k]);
+                Spare[k] = list.ready.blocks[i];
+            }
+            for (std::size_t i = 0; i < list.given.count; ++i) {
+                SetNext(list.given.blocks[i], Spare[k]);
+                Spare[k] = list.given.blocks[i];
+            }
+            while (list.spill != nullptr) {
+                void* block = list.spill;
+                list.spill = NextOf(block);
+                SetNext(block, Spare[k]);
+                Spare[k] = block;
+            }
+            KernelFree(list.ready.blocks);
+            KernelFree(list.given.blocks);
+            list = KeptList();
         }
     }
 };
@@ -93,29 +217,30 @@ std::size_t ClassBytes(std::size_t size)
     return ((size - 1) / KeptStep + 1) * KeptStep;
 }
 
-void PutFree(std::size_t k, void* block, std::size_t poisoned)
-{
-    *static_cast<void**>(block) = Free.first[k];
-    Free.first[k] = block;
-    ZR_POISON(block, poisoned);
-}
-
-bool Refill(std::size_t k, std::size_t bytes)
+// Refills a list with nothing free: the blocks other threads left, else a new piece. False when
+// memory is exhausted.
+bool Refill(KeptList& list, std::size_t k, std::size_t bytes)
 {
     std::lock_guard<std::mutex> hold(SpareMutex);
     if (Spare[k] != nullptr) {
-        Free.first[k] = Spare[k];
+        list.spill = Spare[k];
         Spare[k] = nullptr;
         return true;
     }
+    std::size_t count = (PieceBytes - KeptStep) / bytes;
+    if (!list.ready.Reserve(count))
+        return false;
     auto* piece = static_cast<char*>(KernelAlloc(PieceBytes));
     if (piece == nullptr)
         return false;
     *reinterpret_cast<void**>(piece) = LastPiece;
     LastPiece = piece;
-    std::size_t count = (PieceBytes - KeptStep) / bytes;
-    for (std::size_t i = count; i > 0; --i)
-        PutFree(k, piece + KeptStep + (i - 1) * bytes, bytes);
+    list.taken = 0;
+    list.ready.count = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        list.ready.blocks[i] = piece + KeptStep + i * bytes;
+        ZR_POISON(list.ready.blocks[i], bytes);
+    }
     return true;
 }
 
@@ -140,18 +265,27 @@ void* TakeKeptBlock(std::size_t size, KeptShelf shelf)
 {
     if (size == 0 || size > KeptLimit)
         return KernelAlloc(size);
-    std::size_t k = ListOf(size, shelf);
+    KeptList& list = Free.lists[ListOf(size, shelf)];
     std::size_t bytes = ClassBytes(size);
-    if (Free.first[k] == nullptr && !Refill(k, bytes))
+    if (shelf == KeptShelf::ListNodes && list.given.count > 0) {
+        void* block = list.given.blocks[--list.given.count];
+        ZR_UNPOISON(block, bytes);
+        return block;
+    }
+    if (list.taken == list.ready.count && !list.SortGiven() && list.spill == nullptr && !Refill(list, ListOf(size, shelf), bytes))
         return nullptr;
-    void* block = Free.first[k];
+    void* block;
+    if (list.taken < list.ready.count) {
+        block = list.ready.blocks[list.taken++];
+        // The caller fills this block and most likely takes the next one soon after: ask for it
+        // now.
+        if (list.taken < list.ready.count)
+            __builtin_prefetch(list.ready.blocks[list.taken], 1);
+    } else {
+        block = list.spill;
+        list.spill = NextOf(block);
+    }
     ZR_UNPOISON(block, bytes);
-    void* next = *static_cast<void**>(block);
-    Free.first[k] = next;
-    // Blocks given back long ago have left the cache, and the next take of this size starts by
-    // reading that block's first word: ask for it now, while the caller fills this one. (A
-    // prefetch never faults, not even on null.)
-    __builtin_prefetch(next);
     return block;
 }
 
@@ -164,5 +298,12 @@ void GiveKeptBlock(void* block, std::size_t size, KeptShelf shelf, std::size_t p
         return;
     }
     std::size_t bytes = ClassBytes(size);
-    PutFree(ListOf(size, shelf), block, poisoned == 0 || poisoned > bytes ? bytes : poisoned);
+    ZR_POISON(block, poisoned == 0 || poisoned > bytes ? bytes : poisoned);
+    KeptList& list = Free.lists[ListOf(size, shelf)];
+    if (list.given.Reserve(list.given.count + 1)) {
+        list.given.blocks[list.given.count++] = block;
+        return;
+    }
+    SetNext(block, list.spill);
+    list.spill = block;
 }

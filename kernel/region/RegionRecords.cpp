@@ -361,7 +361,15 @@ void FreeLoop(LoopRecord* loop)
 {
     if (loop == nullptr)
         return;
-    FreeListAndItems(loop->edges, FreeEdge);
+    if (loop->edges != nullptr) {
+        // Freeing an edge reads its record and its curve's (the nodes go after the walk).
+        EdgeReadAhead ahead(loop->edges->first, false);
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+            ahead.Step();
+            FreeEdge(static_cast<EdgeRecord*>(n->item));
+        }
+        FreeList(loop->edges);
+    }
     FreeLinkList(loop->links);
     PoolFree(&LoopPool, loop);
 }
