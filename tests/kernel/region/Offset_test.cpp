@@ -592,6 +592,56 @@ TEST_F(Offsets, RoundCornersKeepTheRadiusOfTheDistance)
     }
 }
 
+// Every edge's kind, running ends and box, bit for bit.
+std::vector<double> EdgeBits(const KernelList* regions)
+{
+    std::vector<double> bits;
+    for (KernelListNode* r = regions->first; r != nullptr; r = r->next)
+        for (KernelListNode* l = static_cast<RegionRecord*>(r->item)->loops->first; l != nullptr; l = l->next)
+            for (KernelListNode* e = static_cast<LoopRecord*>(l->item)->edges->first; e != nullptr; e = e->next) {
+                auto* edge = static_cast<EdgeRecord*>(e->item);
+                Point2D s;
+                Point2D t;
+                EdgeStartPoint(edge, &s);
+                EdgeEndPoint(edge, &t);
+                const BoundingBox& b = edge->curve->box;
+                bits.insert(bits.end(), {double(edge->curve->kind), s.x, s.y, t.x, t.y, b.xmin, b.ymin, b.xmax, b.ymax});
+            }
+    return bits;
+}
+
+TEST_F(Offsets, OffsetsLeaveTheirSourceAsItWasAndComeOutAlikeEachTime)
+{
+    // Lines and arcs, with convex and concave joints, offset both ways in every corner
+    // style: the source's edges stay as they were, and offsetting again (on records freed and
+    // taken again in another order) gives the same edges bit for bit.
+    std::vector<Shape> shapes = {Shape{"rounded rectangle", {RoundedRectangle(0, 0, 14, 8, 2)}}, Star(7, 6.0, 2.5),
+                                 Shape{"concave arcs",
+                                       {Contour{{Line({0, 0}, {10, 0}), Arc({10, 0}, {10, 8}, 0.4), Arc({10, 8}, {0, 8}, -0.3),
+                                                 Line({0, 8}, {0, 0})}}}}};
+    for (const Shape& shape : shapes) {
+        KernelList* regions = Build(shape.Records());
+        ASSERT_EQ(GetListCount(regions), 1) << shape.name;
+        auto* region = static_cast<RegionRecord*>(regions->first->item);
+        std::vector<double> source = EdgeBits(regions);
+        for (double d : {1.5, -0.4}) {
+            for (uint8_t style : {0, 1, 2}) {
+                SCOPED_TRACE(shape.name + " " + std::to_string(d) + " " + std::to_string(style));
+                OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, style);
+                KernelList* first = Regions();
+                OffsetRegionList(region, d, options, first);
+                KernelList* second = Regions();
+                OffsetRegionList(region, d, options, second);
+                EXPECT_GE(GetListCount(first), 1);
+                EXPECT_TRUE(ValidateRegions(first));
+                EXPECT_EQ(EdgeBits(first), EdgeBits(second));
+                EXPECT_EQ(EdgeBits(regions), source);
+                FreeOffsetOptions(options);
+            }
+        }
+    }
+}
+
 // The exact area of the offset of a counter-clockwise polygon by d (inwards for d < 0), corners
 // round (style 0) or sharp (1), where no edge vanishes and only neighbouring edges' offsets meet:
 // the strips along the edges, and at each corner the sector where the polygon opens away from the
