@@ -188,48 +188,6 @@ bool OffsetCurveInto(const CurveRecord* curve, double d, CurveRecord* destinatio
     }
 }
 
-bool OffsetCurveInPlace(CurveRecord* curve, double d)
-{
-    if (curve->geometry == nullptr)
-        return false;
-    switch (curve->kind) {
-    case CurveKindLine:
-        // The geometry functions read the whole source before they write the destination, so
-        // the body may be both.
-        OffsetLineGeometry(*LineOf(curve), d, LineOf(curve));
-        RefreshCurveBox(curve);
-        return true;
-    case CurveKindArc:
-        if (OffsetArcGeometry(*ArcOf(curve), d, ArcOf(curve)) == 0)
-            return false;
-        RefreshCurveBox(curve);
-        return !IsZeroRadiusArc(*ArcOf(curve));
-    case CurveKindCorner: {
-        ArcGeometry* body = AllocArcGeometry();
-        if (body == nullptr)
-            return false;
-        auto* corner = static_cast<CornerGeometry*>(curve->geometry);
-        const Point2D vertex = corner->vertex;
-        bool made = OffsetCornerGeometry(*corner, d, body);
-        FreeCornerGeometry(corner);
-        curve->kind = CurveKindArc;
-        curve->geometry = body;
-        curve->start = CurveParam{0.0, 0};
-        curve->end = CurveParam{1.0, 0};
-        if (!made) {
-            body->arc = BulgeArc{vertex, 0.0, vertex};
-            body->zeroRadius = 1;
-            SetBoxToPoint(&curve->box, vertex);
-            return false;
-        }
-        RefreshCurveBox(curve);
-        return !IsZeroRadiusArc(*body);
-    }
-    default:
-        return false;
-    }
-}
-
 CurveRecord* OffsetCurve(const CurveRecord* curve, double d)
 {
     if (curve->kind == CurveKindPolyline) {

@@ -28,10 +28,6 @@ CurveRecord* TransformCurve(CurveRecord* curve, const AffineTransform2D& t);
 bool OffsetCurveInto(const CurveRecord* curve, double d, CurveRecord* destination);
 CurveRecord* OffsetCurve(const CurveRecord* curve, double d);
 int OffsetCurveToList(const CurveRecord* curve, double d, KernelList* list);
-// The offset of a line, arc or corner made in the curve itself (a corner becomes its arc), the
-// same curve OffsetCurve would make of it. False where OffsetCurve gives none (the curve is then
-// left fit only to be freed) and for other kinds (the curve is then unchanged).
-bool OffsetCurveInPlace(CurveRecord* curve, double d);
 
 // The signed area swept by the segment from the origin (0, 0 when null) to a point running over
 // the span: ½∫ cross(P - O, P'). Summed over a closed loop it is the loop's area, positive

@@ -104,30 +104,6 @@ EdgeEnds EndsOf(const EdgeRecord* e)
     return r;
 }
 
-// An edge's unit tangents at its running start and end, as CornerClassOf finds them (left as
-// they are where they cannot be made unit); none for a corner, whose joints are smooth.
-struct EdgeTangents {
-    Point2D start{0, 0};
-    Point2D end{0, 0};
-};
-
-EdgeTangents TangentsOf(const EdgeRecord* e)
-{
-    EdgeTangents r;
-    if (IsCornerEdge(e))
-        return r;
-    EdgeEndTangent(e, &r.end);
-    NormalizeVector(r.end, &r.end);
-    if (e->curve->kind == CurveKindLine) {
-        // A line's tangent is its body's P1 - P0 at every parameter.
-        r.start = r.end;
-    } else {
-        EdgeStartTangent(e, &r.start);
-        NormalizeVector(r.start, &r.start);
-    }
-    return r;
-}
-
 // A right turn between two lines offset by d > 0 to the right: where their offsets cross, on the
 // bisector P + d (n1 + n2) / (1 + n1.n2) from the joint P (n1, n2 their unit normals to the right),
 // and how far that lies back from the end of the first one's offset and on from the start of the
@@ -153,21 +129,26 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
 // crossing instead of starting a new chain: a right turn between lines whose offsets keep a
 // length of more than the margin between the cuts at their two ends (counting the neighbouring
 // joints' cuts whether or not they are made). The closing joint of a closed loop is left out.
-std::vector<bool> TrimmedJoints(const std::vector<EdgeEnds>& ends, double d)
+std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d)
 {
-    size_t n = ends.size();
+    size_t n = list.size();
     std::vector<bool> trimmed(n, false);
     if (n < 2)
         return trimmed;
     std::vector<double> cut(n, 0.0);
     std::vector<bool> candidate(n, false);
     std::vector<double> length(n, 0.0);
+    // Each edge's ends serve its length and both of its joints.
+    EdgeEnds next = EndsOf(list[0]);
     for (size_t i = 0; i < n; ++i) {
-        if (ends[i].ends)
-            length[i] = Distance2D(ends[i].start, ends[i].end);
+        EdgeEnds here = next;
+        if (here.ends)
+            length[i] = Distance2D(here.start, here.end);
         Point2D x;
-        if (i + 1 < n)
-            candidate[i] = ConcaveJoint(ends[i], ends[i + 1], d, &x, &cut[i]);
+        if (i + 1 < n) {
+            next = EndsOf(list[i + 1]);
+            candidate[i] = ConcaveJoint(here, next, d, &x, &cut[i]);
+        }
         if (!candidate[i])
             cut[i] = 0.0;
     }
@@ -246,38 +227,6 @@ bool OffsetOneEdge(const EdgeRecord* e, double delta, const OffsetOptions* optio
     if (!ok && out->last != nullptr)
         static_cast<EdgeRecord*>(out->last->item)->cornerClass = 0;
     return ok;
-}
-
-// Whether OffsetEdgeInPlace takes the edge: a line, an arc, or a corner drawn round.
-bool OffsetsInPlace(const EdgeRecord* e, const OffsetOptions* options)
-{
-    uint8_t kind = e->curve->kind;
-    return kind == CurveKindLine || kind == CurveKindArc ||
-           (kind == CurveKindCorner && (options == nullptr || options->cornerStyle == 0));
-}
-
-// OffsetOneEdge made in the edge itself, for an edge OffsetsInPlace takes (the edge is the
-// chain's own, no longer in its list): its curve is offset where it lies, and the edge is renewed
-// as the copy OffsetOneEdge would make of it, its source kept (an edge without one, a corner,
-// becomes the source of its offset). An edge that gives no offset is freed.
-bool OffsetEdgeInPlace(EdgeRecord* e, double delta, KernelList* out)
-{
-    double signedDelta = e->direction == -1 ? -delta : delta;
-    if (OffsetCurveInPlace(e->curve, signedDelta)) {
-        if (e->source == nullptr) {
-            e->source = e;
-            e->sourceSerial = e->serial;
-        }
-        RenewEdgeAsCopy(e);
-        e->jointParam = CurveParam{0.0, 0};
-        e->excursion = Point2D{0.0, 0.0};
-        if (AppendItem(out, e) != nullptr)
-            return true;
-    }
-    FreeEdge(e);
-    if (out->last != nullptr)
-        static_cast<EdgeRecord*>(out->last->item)->cornerClass = 0;
-    return false;
 }
 
 // Moves the edges of a list into the chain (its box grown by each in turn); whether the chain
@@ -611,38 +560,6 @@ bool UnitStartTangent(const LoopRecord* loop, Point2D* t)
     return LoopStartPointAndTangent(loop, &p, t) && NormalizeVector(*t, t);
 }
 
-// The class of the joint from a's running end to b's start (neither a corner), given the unit
-// tangents there as CornerClassOf finds them.
-int CornerClassWith(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1, const Point2D& t2, Point2D* t1Out, Point2D* t2Out)
-{
-    int cls = 2;
-    double c = CrossProduct(t1, t2);
-    if (c > KernelTol) {
-        cls = 1;
-    } else if (std::fabs(c) >= KernelTol || DotProduct(t1, t2) >= 0.0) {
-        cls = c < -KernelTol ? 3 : 2;
-    } else {
-        // The path reverses on itself: the curvatures decide.
-        double k1 = RunningCurvature(a, EdgeRunningEnd(a));
-        double k2 = RunningCurvature(b, EdgeRunningStart(b));
-        int s1 = Sign(k1);
-        int s2 = Sign(k2);
-        if (s1 >= 0 && s2 >= 0)
-            cls = 3;
-        else if (s1 >= 0 && s2 < 0)
-            cls = std::fabs(k2) >= std::fabs(k1) ? 1 : 3;
-        else if (s1 < 0 && s2 <= 0)
-            cls = 1;
-        else
-            cls = std::fabs(k2) <= std::fabs(k1) ? 1 : 3;
-    }
-    if (t1Out != nullptr)
-        *t1Out = t1;
-    if (t2Out != nullptr)
-        *t2Out = t2;
-    return cls;
-}
-
 } // namespace
 
 KernelList* CopyLoopForOffset(const LoopRecord* loop, double d, const KernelList* overrides, KernelList* working)
@@ -708,6 +625,7 @@ int ClassifyCorner(EdgeRecord* a, EdgeRecord* b, Point2D* t1Out, Point2D* t2Out)
 
 int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1Out, Point2D* t2Out)
 {
+    int cls = 2;
     if (IsCornerEdge(a) || IsCornerEdge(b))
         return 2;
     Point2D t1{0, 0};
@@ -716,9 +634,32 @@ int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1Out, Poin
     EdgeStartTangent(b, &t2);
     NormalizeVector(t1, &t1);
     NormalizeVector(t2, &t2);
-    return CornerClassWith(a, b, t1, t2, t1Out, t2Out);
+    double c = CrossProduct(t1, t2);
+    if (c > KernelTol) {
+        cls = 1;
+    } else if (std::fabs(c) >= KernelTol || DotProduct(t1, t2) >= 0.0) {
+        cls = c < -KernelTol ? 3 : 2;
+    } else {
+        // The path reverses on itself: the curvatures decide.
+        double k1 = RunningCurvature(a, EdgeRunningEnd(a));
+        double k2 = RunningCurvature(b, EdgeRunningStart(b));
+        int s1 = Sign(k1);
+        int s2 = Sign(k2);
+        if (s1 >= 0 && s2 >= 0)
+            cls = 3;
+        else if (s1 >= 0 && s2 < 0)
+            cls = std::fabs(k2) >= std::fabs(k1) ? 1 : 3;
+        else if (s1 < 0 && s2 <= 0)
+            cls = 1;
+        else
+            cls = std::fabs(k2) <= std::fabs(k1) ? 1 : 3;
+    }
+    if (t1Out != nullptr)
+        *t1Out = t1;
+    if (t2Out != nullptr)
+        *t2Out = t2;
+    return cls;
 }
-
 
 KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, double d, const KernelList* workingIn,
                                  KernelList* workingOut)
@@ -727,19 +668,9 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
         FreeListAndItems(edges, FreeEdge);
         return nullptr;
     }
-    // Each edge's ends and tangents, found in one walk, serve both of its joints.
     std::vector<EdgeRecord*> list;
-    std::vector<EdgeEnds> ends;
-    std::vector<EdgeTangents> tangents;
-    list.reserve(static_cast<size_t>(edges->count));
-    ends.reserve(static_cast<size_t>(edges->count));
-    tangents.reserve(static_cast<size_t>(edges->count));
-    for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
-        auto* e = static_cast<EdgeRecord*>(n->item);
-        list.push_back(e);
-        ends.push_back(EndsOf(e));
-        tangents.push_back(TangentsOf(e));
-    }
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next)
+        list.push_back(static_cast<EdgeRecord*>(n->item));
     FreeList(edges);
     KernelList* chains = NewList();
     LoopRecord* chain = NewChain(source);
@@ -775,26 +706,20 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
     // Where every edge is offset by the one distance, a concave joint whose offsets cross near it
     // keeps its edges in one chain: the pieces beyond the crossing lie within the distance of the
     // other edge, and the offsets are cut there once they are made (OffsetChainEdges).
-    std::vector<bool> trimmed = workingIn == nullptr ? TrimmedJoints(ends, std::fabs(d)) : std::vector<bool>(list.size(), false);
-    // One joint: between p and e (e null for the closing joint of a closed source); pi and ni the
-    // places of p and next in the list.
-    auto joint = [&](EdgeRecord* p, EdgeRecord* e, EdgeRecord* next, bool trim, size_t pi, size_t ni) {
-        const EdgeTangents& tp = tangents[pi];
-        const EdgeTangents& tn = tangents[ni];
+    std::vector<bool> trimmed = workingIn == nullptr ? TrimmedJoints(list, std::fabs(d)) : std::vector<bool>(list.size(), false);
+    // One joint: between p and e (e null for the closing joint of a closed source).
+    auto joint = [&](EdgeRecord* p, EdgeRecord* e, EdgeRecord* next, bool trim) {
         double dp = DistanceOf(workingIn, p, d);
         double de = DistanceOf(workingIn, next, d);
         Point2D t1;
         Point2D t2;
-        int cls = IsCornerEdge(p) || IsCornerEdge(next) ? 2 : CornerClassWith(p, next, tp.end, tn.start, &t1, &t2);
-        p->cornerClass = static_cast<uint8_t>(cls);
+        int cls = ClassifyCorner(p, next, &t1, &t2);
         EdgeRecord* corner = nullptr;
         if (cls == 1 && std::fabs(dp - de) <= KernelEps) {
-            Point2D pe = ends[pi].end;
-            Point2D es = ends[ni].start;
-            if (!ends[pi].ends)
-                EdgeEndPoint(p, &pe);
-            if (!ends[ni].ends)
-                EdgeStartPoint(next, &es);
+            Point2D pe;
+            Point2D es;
+            EdgeEndPoint(p, &pe);
+            EdgeStartPoint(next, &es);
             Point2D mid;
             MidPoint(pe, es, &mid);
             corner = NewCornerEdge(mid, t1, t2, CornerMarks(p, next));
@@ -821,9 +746,9 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
         addTo(chain, e);
     };
     for (size_t i = 1; i < list.size() && !failed; ++i)
-        joint(list[i - 1], list[i], list[i], trimmed[i - 1], i - 1, i);
+        joint(list[i - 1], list[i], list[i], trimmed[i - 1]);
     if (!failed && source->closed && !list.empty())
-        joint(list.back(), nullptr, list.front(), false, list.size() - 1, 0);
+        joint(list.back(), nullptr, list.front(), false);
     if (failed) {
         FreeListAndItems(chains, FreeLoop);
         return nullptr;
@@ -856,17 +781,11 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
         // A joint marked for it: the offsets of its two lines end and start at their crossing.
         bool cutPending = false;
         Point2D cut{0, 0};
-        // The ends of the edge after a marked joint, kept for that edge's own joint (read before
-        // the edge is offset: the chain's edges are taken in turn, each offset or replaced by its
-        // offsets only after the joint before it was cut).
+        // The ends of the edge after a marked joint, kept for that edge's own joint (the edges
+        // are only read here; their offsets are new curves).
         const EdgeRecord* endsOwner = nullptr;
         EdgeEnds ends;
-        // The box of the offsets, grown by each in turn as FillChain grows it, once it is final:
-        // an offset's ends are moved by the cuts of its own two joints, both when it is made.
-        BoundingBox box{0.0, 0.0, 0.0, 0.0};
-        bool boxed = false;
-        while (chain->edges->count > 0) {
-            KernelListNode* n = chain->edges->first;
+        for (KernelListNode* n = chain->edges->first; n != nullptr; n = n->next) {
             auto* e = static_cast<EdgeRecord*>(n->item);
             Point2D x;
             double trim = 0.0;
@@ -880,13 +799,7 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
             }
             e->flags &= ~EdgeTrimmedJoint;
             KernelListNode* before = made->last;
-            RemoveFirstNode(chain->edges);
-            if (OffsetsInPlace(e, options)) {
-                ok = OffsetEdgeInPlace(e, delta, made.get()) && ok;
-            } else {
-                ok = OffsetOneEdge(e, delta, options, made.get()) && ok;
-                FreeEdge(e);
-            }
+            ok = OffsetOneEdge(e, delta, options, made.get()) && ok;
             KernelListNode* first = before != nullptr ? before->next : made->first;
             bool one = first != nullptr && first == made->last;
             if (cutPending && one)
@@ -896,33 +809,22 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
                 MoveEdgeEnd(static_cast<EdgeRecord*>(first->item), x);
                 cut = x;
             }
-            for (KernelListNode* m = first; m != nullptr; m = m->next) {
-                auto* offset = static_cast<EdgeRecord*>(m->item);
-                offset->loop = chain;
-                if (offset->curve == nullptr)
-                    continue;
-                if (boxed)
-                    GrowBoxByBox(&box, offset->curve->box);
-                else
-                    CopyBox(offset->curve->box, &box);
-                boxed = true;
-            }
         }
-        // The chain, emptied, takes the offsets: their list becomes its own.
+        // The old edges go; the chain takes the offsets.
+        FreeListAndItems(chain->edges, FreeEdge);
+        chain->edges = NewList();
+        if (chain->edges == nullptr) {
+            FreeListAndItems(made.release(), FreeEdge);
+            FreeLoop(chain);
+            continue;
+        }
         if (ok && !anyFailed) {
-            KernelList* emptied = chain->edges;
-            chain->edges = made.release();
-            FreeList(emptied);
-            if (boxed)
-                chain->box = box;
-            UpdateLoopClosed(chain);
+            FillChain(chain, made.get());
             if (AppendItem(result, chain) == nullptr)
                 FreeLoop(chain);
             continue;
         }
         anyFailed = true;
-        for (KernelListNode* m = made->first; m != nullptr; m = m->next)
-            static_cast<EdgeRecord*>(m->item)->loop = nullptr;
         // The offsets fall apart: every run joined end to end is a loop of its own, the last
         // one stays in the chain.
         std::vector<LoopRecord*> runs;

@@ -10,10 +10,8 @@
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveIntersect.h"
 #include "kernel/curve/CurveOperations.h"
-#include "kernel/curve/CurveSpanWorkers.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/KernelMemory.h"
-#include "kernel/curve/LineGeometry.h"
 #include "kernel/curve/PolylineCurve.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/BoxIndex.h"
@@ -1096,35 +1094,6 @@ KernelList* ChainCurvesGreedy(KernelList* curves, double gap)
 
 // ---- Gaps -------------------------------------------------------------------------------
 
-namespace {
-
-// IsCurveShorterThan, with a line whose ends lie farther apart than the length in x or in y
-// answered from the two ends alone: their distance is never less than either difference.
-bool IsShortCurve(CurveRecord* curve, double length)
-{
-    if (curve->kind == CurveKindLine && curve->geometry != nullptr) {
-        const auto& line = *static_cast<const LineGeometry*>(curve->geometry);
-        Point2D a = LineSpanPoint(line, curve->start.t);
-        Point2D b = LineSpanPoint(line, curve->end.t);
-        if (std::fabs(b.x - a.x) > length || std::fabs(b.y - a.y) > length)
-            return false;
-    }
-    return IsCurveShorterThan(curve, length);
-}
-
-// Whether the edge is taken out as short while more than one edge is left (freed then).
-bool DropShortEdge(KernelList* edges, KernelListNode* n)
-{
-    auto* edge = static_cast<EdgeRecord*>(n->item);
-    if (edges->count <= 1 || edge->curve == nullptr || !IsShortCurve(edge->curve, KernelEps))
-        return false;
-    RemoveNode(edges, n);
-    FreeEdge(edge);
-    return true;
-}
-
-} // namespace
-
 void RemoveShortEdges(KernelList* edges, double length)
 {
     if (edges == nullptr)
@@ -1133,7 +1102,7 @@ void RemoveShortEdges(KernelList* edges, double length)
     while (n != nullptr && edges->count > 1) {
         KernelListNode* next = n->next;
         auto* edge = static_cast<EdgeRecord*>(n->item);
-        if (edge->curve != nullptr && IsShortCurve(edge->curve, length)) {
+        if (edge->curve != nullptr && IsCurveShorterThan(edge->curve, length)) {
             RemoveNode(edges, n);
             FreeEdge(edge);
         }
@@ -1151,37 +1120,25 @@ bool EdgesMeetExactly(const EdgeRecord* a, const EdgeRecord* b)
     return EdgeEndPoint(a, &end) && EdgeStartPoint(b, &start) && end.x == start.x && end.y == start.y;
 }
 
-// Short edges go first (RemoveShortEdges), then each joint is closed in turn. Both are done in one
-// walk: an edge is tested when the walk comes to it, before the joint to it is closed, and no
-// join moves an edge other than the two of its joint, so every edge is tested as it was before
-// any join, and every joint is closed between the same two edges in the same order.
 double CloseGaps(KernelList* edges, double gap, bool keepMeetingEnds)
 {
     if (edges == nullptr)
         return 0.0;
+    RemoveShortEdges(edges, KernelEps);
     double largest = 0.0;
     // Most curves are joined at both ends: their boxes (which no join reads) are made once, after
     // the last join that moved them.
-    std::vector<uint8_t> stale;
-    stale.reserve(static_cast<size_t>(edges->count));
-    KernelListNode* before = nullptr;
-    KernelListNode* n = edges->first;
-    while (n != nullptr) {
-        KernelListNode* next = n->next;
-        if (!DropShortEdge(edges, n)) {
-            stale.push_back(0);
-            if (before != nullptr) {
-                auto* a = static_cast<EdgeRecord*>(before->item);
-                auto* b = static_cast<EdgeRecord*>(n->item);
-                bool moved = false;
-                if (!(keepMeetingEnds && EdgesMeetExactly(a, b)))
-                    largest = std::fmax(largest, JoinEdgeEnds(a, b, &moved));
-                if (moved)
-                    stale[stale.size() - 2] = stale.back() = 1;
-            }
-            before = n;
-        }
-        n = next;
+    std::vector<uint8_t> stale(static_cast<size_t>(edges->count), 0);
+    size_t i = 0;
+    for (KernelListNode* n = edges->first; n != nullptr && n->next != nullptr; n = n->next, ++i) {
+        auto* a = static_cast<EdgeRecord*>(n->item);
+        auto* b = static_cast<EdgeRecord*>(n->next->item);
+        if (keepMeetingEnds && EdgesMeetExactly(a, b))
+            continue;
+        bool moved = false;
+        largest = std::fmax(largest, JoinEdgeEnds(a, b, &moved));
+        if (moved)
+            stale[i] = stale[i + 1] = 1;
     }
     if (edges->first != nullptr && edges->first != edges->last) {
         auto* first = static_cast<EdgeRecord*>(edges->first->item);
@@ -1195,10 +1152,10 @@ double CloseGaps(KernelList* edges, double gap, bool keepMeetingEnds)
         if (moved)
             stale.front() = stale.back() = 1;
     }
-    size_t i = 0;
-    for (KernelListNode* m = edges->first; m != nullptr; m = m->next, ++i)
+    i = 0;
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next, ++i)
         if (stale[i] != 0)
-            RefreshCurveBox(static_cast<EdgeRecord*>(m->item)->curve);
+            RefreshCurveBox(static_cast<EdgeRecord*>(n->item)->curve);
     return largest;
 }
 
