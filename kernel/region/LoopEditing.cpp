@@ -519,11 +519,26 @@ int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
     return result;
 }
 
-int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, KernelList* out)
+void AdoptAppendedEdge(LoopRecord* loop, EdgeRecord* edge)
+{
+    // NewLoop's box: from the first edge's start point, grown by each curve's box in turn.
+    edge->loop = loop;
+    if (loop->edges->first->item == edge) {
+        loop->box = BoundingBox{0.0, 0.0, 0.0, 0.0};
+        Point2D start;
+        if (EdgeStartPoint(edge, &start))
+            SetBoxToPoint(&loop->box, start);
+    }
+    if (edge->curve != nullptr)
+        GrowBoxByBox(&loop->box, edge->curve->box);
+}
+
+int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, LoopRecord* into)
 {
     LoopRecord* loop = b != nullptr ? b->loop : nullptr;
-    if (loop == nullptr || a == b || a->loop != loop || loop->edges == nullptr || out == nullptr)
+    if (loop == nullptr || a == b || a->loop != loop || loop->edges == nullptr || into == nullptr || into->edges == nullptr)
         return 0;
+    KernelList* out = into->edges;
     // The walk of CopyLoopSpan from A forwards to B: neither an empty span nor one wrapping onto
     // its start (the two ends are different edges, B after A), and no marks to stop at. A taken
     // edge moves with its node; the nodes ahead stay as they are, which the read-ahead needs.
@@ -544,6 +559,7 @@ int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
             if (TrimSpanEnds(edge, onA ? pa : nullptr, onB ? pb : nullptr)) {
                 MoveNodeToEndOf(loop->edges, n, out);
                 edge->node = n;
+                AdoptAppendedEdge(into, edge);
             } else {
                 RemoveNode(loop->edges, n);
                 FreeEdge(edge);
@@ -560,6 +576,7 @@ int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
                     FreeEdge(copy);
                     return 1;
                 }
+                AdoptAppendedEdge(into, copy);
             }
         }
         if (onB)

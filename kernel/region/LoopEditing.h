@@ -31,12 +31,16 @@ KernelList* SplitLoopByMarks(const LoopRecord* loop);
 
 // Copying, trimming and reordering.
 int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, uint32_t bits, KernelList* out);
-// CopyLoopSpan(a, pa, b, pb, 0, out) of a span from A to an edge B after it in its loop's list (no
-// wrapping round the list's end), for a caller that frees the loop right after and reads no more
-// of the span: the edges between A and B, and A (B) when takeA (takeB), go to out themselves
-// (RenewEdgeAsCopy) instead of copies; an edge without a source still goes as a copy. Null pa or pb
-// leave those ends as they are.
-int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, KernelList* out);
+// CopyLoopSpan(a, pa, b, pb, 0, into->edges) of a span from A to an edge B after it in its loop's
+// list (no wrapping round the list's end), for a caller that frees the loop right after and reads
+// no more of the span: the edges between A and B, and A (B) when takeA (takeB), go to the list
+// themselves (RenewEdgeAsCopy) instead of copies; an edge without a source still goes as a copy.
+// Every edge added becomes the loop's (AdoptAppendedEdge). Null pa or pb leave those ends as they are.
+int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, LoopRecord* into);
+// An edge appended to the loop's list becomes the loop's: its loop is set and the loop's box grown
+// by it, so that a loop whose edges were all adopted in the list's order is what NewLoop makes of
+// its list (less its closed flag: UpdateLoopClosed).
+void AdoptAppendedEdge(LoopRecord* loop, EdgeRecord* edge);
 int TrimClosedLoopToRange(LoopRecord* loop, EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb);
 void ShortcutLoopSpan(LoopRecord* loop, EdgeRecord* a, const CurveParam& pa, EdgeRecord* b, const CurveParam& pb);
 void TrimEdgeStartAtLoop(EdgeRecord* edge, const LoopRecord* loop);

@@ -152,24 +152,34 @@ TakePlan PlanTakes(const KernelList* pieces)
 }
 
 // Chains pieces (freed as they are used) into a loop; pieces in the plan take the edges it gives
-// them.
+// them. The loop is made first, so that each edge becomes its own as it comes (AdoptAppendedEdge)
+// instead of in a walk of its own at the end.
 LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan)
 {
     if (pieces == nullptr || pieces->count == 0)
         return nullptr;
     double gap = ChainGap();
     double snap = 0.1 * KernelEps;
-    KernelList* edges = NewList();
-    if (edges == nullptr)
+    LoopRecord* loop = NewLoop(nullptr, NewList());
+    if (loop == nullptr)
         return nullptr;
+    KernelList* edges = loop->edges;
+    if (edges == nullptr) {
+        FreeLoop(loop);
+        return nullptr;
+    }
     auto take = [&](KernelListNode* n, Point2D* end) {
         auto* piece = static_cast<LoopPiece*>(n->item);
         auto found = plan != nullptr ? plan->find(piece) : TakePlan::const_iterator();
-        if (plan != nullptr && found != plan->end())
+        if (plan != nullptr && found != plan->end()) {
             TakeLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, (found->second & TakeFirst) != 0,
-                         (found->second & TakeLast) != 0, edges);
-        else
+                         (found->second & TakeLast) != 0, loop);
+        } else {
+            KernelListNode* before = edges->last;
             CopyLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, 0, edges);
+            for (KernelListNode* e = before != nullptr ? before->next : edges->first; e != nullptr; e = e->next)
+                AdoptAppendedEdge(loop, static_cast<EdgeRecord*>(e->item));
+        }
         *end = piece->endPoint;
         RemoveNode(pieces, n);
         FreeLoopPiece(piece);
@@ -201,14 +211,10 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan)
         take(best, &end);
     }
     if (edges->count == 0) {
-        FreeList(edges);
+        FreeLoop(loop);
         return nullptr;
     }
-    LoopRecord* loop = NewLoop(nullptr, edges);
-    if (loop == nullptr) {
-        FreeListAndItems(edges, FreeEdge);
-        return nullptr;
-    }
+    UpdateLoopClosed(loop);
     if (closed)
         loop->closed = 1;
     return loop;

@@ -235,6 +235,16 @@ TEST_F(Pieces, PiecesOfFreedLoopsMakeWhatCopiesMake)
             auto* taken = static_cast<LoopRecord*>(n->item);
             ASSERT_EQ(GetLoopEdgeCount(copied), GetLoopEdgeCount(taken)) << c;
             EXPECT_EQ(copied->closed, taken->closed) << c;
+            // Both loops are what NewLoop makes of their edges.
+            for (LoopRecord* made : {copied, taken}) {
+                LoopRecord* fresh = NewLoop(nullptr, CopyList(made->edges));
+                const BoundingBox& f = fresh->box;
+                const BoundingBox& m = made->box;
+                EXPECT_TRUE(f.xmin == m.xmin && f.ymin == m.ymin && f.xmax == m.xmax && f.ymax == m.ymax) << c;
+                EXPECT_EQ(fresh->closed, made->closed) << c;
+                ForEachItemWith(made->edges, [](void* e, void* loop) { static_cast<EdgeRecord*>(e)->loop = static_cast<LoopRecord*>(loop); }, made);
+                FreeLoopShell(fresh);
+            }
             RecordSerial firstCopied = GetLoopFirstEdge(copied)->serial;
             RecordSerial firstTaken = GetLoopFirstEdge(taken)->serial;
             for (int i = 0; i < GetLoopEdgeCount(copied); ++i) {
