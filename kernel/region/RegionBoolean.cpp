@@ -173,125 +173,6 @@ BoundingBox GrownBox(const BoundingBox& b, double margin)
     return BoundingBox{b.xmin - margin, b.ymin - margin, b.xmax + margin, b.ymax + margin};
 }
 
-// Boxes in cells of several sizes, each box in the cells of the finest size at least as wide as
-// the box (so in one to four of them): cells of level k are 4^k times the finest. The cells are
-// kept in a hash table, each with the chain of its boxes (the last put in first).
-class LevelGrid {
-public:
-    static constexpr int Levels = 16;
-
-    // Boxes that are not present are left out; `all` holds every box that is.
-    LevelGrid(const std::vector<BoundingBox>& boxes, const std::vector<char>& present, const BoundingBox& all, double cell)
-        : all_(all)
-    {
-        double size = cell;
-        for (int k = 0; k < Levels; ++k, size *= 4.0)
-            cells_[k] = size;
-        level_.assign(boxes.size(), -1);
-        size_t inserts = 0;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            if (present[i] == 0)
-                continue;
-            const BoundingBox& b = boxes[i];
-            int k = LevelOf(b);
-            level_[i] = k;
-            used_ |= 1u << k;
-            inserts += static_cast<size_t>((CellOf(b.xmax, all_.xmin, k) - CellOf(b.xmin, all_.xmin, k) + 1) *
-                                           (CellOf(b.ymax, all_.ymin, k) - CellOf(b.ymin, all_.ymin, k) + 1));
-        }
-        size_t slots = 16;
-        while (slots < 2 * inserts)
-            slots *= 2;
-        table_.assign(slots, Slot{0, -1});
-        mask_ = slots - 1;
-        item_.reserve(inserts);
-        next_.reserve(inserts);
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            int k = level_[i];
-            if (k < 0)
-                continue;
-            const BoundingBox& b = boxes[i];
-            int64_t x0 = CellOf(b.xmin, all_.xmin, k);
-            int64_t x1 = CellOf(b.xmax, all_.xmin, k);
-            int64_t y0 = CellOf(b.ymin, all_.ymin, k);
-            int64_t y1 = CellOf(b.ymax, all_.ymin, k);
-            for (int64_t y = y0; y <= y1; ++y)
-                for (int64_t x = x0; x <= x1; ++x) {
-                    Slot& slot = table_[SlotOf(Key(k, x, y))];
-                    slot.key = Key(k, x, y);
-                    item_.push_back(static_cast<int>(i));
-                    next_.push_back(slot.first);
-                    slot.first = static_cast<int>(item_.size()) - 1;
-                }
-        }
-    }
-
-    // The level of box i (-1: not present).
-    int Level(size_t i) const { return level_[i]; }
-
-    // Every box of a level from `lowest` on that lies in a cell the query box reaches (a box may
-    // come more than once).
-    template <class Take>
-    void Visit(const BoundingBox& q, int lowest, const Take& take) const
-    {
-        for (int k = std::max(lowest, 0); k < Levels; ++k) {
-            if ((used_ & (1u << k)) == 0)
-                continue;
-            int64_t x0 = CellOf(q.xmin, all_.xmin, k);
-            int64_t x1 = CellOf(q.xmax, all_.xmin, k);
-            int64_t y0 = CellOf(q.ymin, all_.ymin, k);
-            int64_t y1 = CellOf(q.ymax, all_.ymin, k);
-            for (int64_t y = y0; y <= y1; ++y)
-                for (int64_t x = x0; x <= x1; ++x)
-                    for (int e = table_[SlotOf(Key(k, x, y))].first; e >= 0; e = next_[static_cast<size_t>(e)])
-                        take(item_[static_cast<size_t>(e)]);
-        }
-    }
-
-private:
-    struct Slot {
-        int64_t key;
-        int first;
-    };
-
-    // The level of a box: the coarsest when no cell is as wide (the cells are at least the
-    // extent over 2^28, so the box then still lies in a few cells of it).
-    int LevelOf(const BoundingBox& b) const
-    {
-        double extent = std::max(b.xmax - b.xmin, b.ymax - b.ymin);
-        int k = 0;
-        while (k + 1 < Levels && extent > cells_[k])
-            ++k;
-        return k;
-    }
-    // Cells are numbered from the corner of `all`; a coordinate beyond it takes the nearest cell
-    // (which finds no fewer boxes).
-    int64_t CellOf(double v, double origin, int k) const
-    {
-        double c = std::floor((v - origin) / cells_[k]);
-        return static_cast<int64_t>(std::min(std::max(c, 0.0), MostCell));
-    }
-    static int64_t Key(int k, int64_t x, int64_t y) { return (static_cast<int64_t>(k) << 56) | (y << 28) | x; }
-    size_t SlotOf(int64_t key) const
-    {
-        uint64_t h = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
-        size_t s = static_cast<size_t>(h ^ (h >> 29)) & mask_;
-        while (table_[s].first >= 0 && table_[s].key != key)
-            s = (s + 1) & mask_;
-        return s;
-    }
-
-    static constexpr double MostCell = 268435455.0; // 2^28 - 1
-    BoundingBox all_;
-    double cells_[Levels];
-    std::vector<int> level_;
-    std::vector<Slot> table_;
-    size_t mask_ = 0;
-    std::vector<int> item_;
-    std::vector<int> next_;
-    unsigned used_ = 0; // the levels that hold boxes
-};
-
 // For every edge of A and of B, the edges of the other region whose boxes come within a margin
 // of its box. The margin exceeds every search box (SearchBox) that the snaps and cuts below grow
 // around a point or a box by their tolerances, so the edges the other region's index would find
@@ -299,8 +180,7 @@ private:
 // them as the index tests its candidates, so the answers are the index's, in the same ascending
 // order. The pairs are found through chunks of consecutive edges (a loop's edges lie side by
 // side, so a chunk's box is hardly larger than its edges'): chunks whose boxes come within the
-// margin of each other, found through a grid of each region's chunks, then their edges pair by
-// pair. The lists belong to the two indexes they were made from: they are made again whenever
+// margin of each other, found through a box index of A's chunks, then their edges pair by pair. The lists belong to the two indexes they were made from: they are made again whenever
 // either is.
 class NearEdges {
 public:
@@ -350,12 +230,11 @@ void NearEdges::Make()
     made_ = false;
     const IndexedEdges* sides[2] = {&a_, &b_};
     std::vector<BoundingBox> chunks[2];
-    std::vector<char> present[2];
-    // The chunks' boxes, their extent and mean size; a sum of every coordinate is not finite
+    std::vector<bool> present[2];
+    // The chunks' boxes and their extent; a sum of every coordinate is not finite
     // when one is not (or when they are too large to grid).
     BoundingBox all{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     double sum = 0.0;
-    double widths = 0.0;
     int count = 0;
     for (int side = 0; side < 2; ++side) {
         const IndexedEdges& edges = *sides[side];
@@ -363,22 +242,21 @@ void NearEdges::Make()
         paired_[side].assign(static_cast<size_t>(edges.Count()), false);
         size_t n = (static_cast<size_t>(edges.Count()) + ChunkEdges - 1) / ChunkEdges;
         chunks[side].assign(n, BoundingBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
-        present[side].assign(n, 0);
+        present[side].assign(n, false);
         for (int i = 0; i < edges.Count(); ++i) {
             if (!edges.Present(i))
                 continue;
             const BoundingBox& b = edges.Box(i);
             BoundingBox& c = chunks[side][static_cast<size_t>(i / ChunkEdges)];
             c = BoundingBox{std::min(c.xmin, b.xmin), std::min(c.ymin, b.ymin), std::max(c.xmax, b.xmax), std::max(c.ymax, b.ymax)};
-            present[side][static_cast<size_t>(i / ChunkEdges)] = 1;
+            present[side][static_cast<size_t>(i / ChunkEdges)] = true;
             sum += b.xmin + b.xmax + b.ymin + b.ymax;
         }
         for (size_t c = 0; c < n; ++c) {
-            if (present[side][c] == 0)
+            if (!present[side][c])
                 continue;
             const BoundingBox& b = chunks[side][c];
             all = BoundingBox{std::min(all.xmin, b.xmin), std::min(all.ymin, b.ymin), std::max(all.xmax, b.xmax), std::max(all.ymax, b.ymax)};
-            widths += std::max(b.xmax - b.xmin, b.ymax - b.ymin);
             ++count;
         }
     }
@@ -393,19 +271,9 @@ void NearEdges::Make()
     // candidate of either side's questions, whatever the rounding of the grown boxes.
     double tolerance = std::max(100.0 * std::fabs(KernelTol), std::fabs(KernelEps));
     double grow = 2.0 * (tolerance + 1e-9 * (reach + tolerance)) + 1e-300;
-    // The finest cells twice as wide as a chunk of the mean size, and no finer than a 2^28th of
-    // the extent.
-    BoundingBox grid = GrownBox(all, grow);
-    double extent = std::max(grid.xmax - grid.xmin, grid.ymax - grid.ymin);
-    double cell = std::max(2.0 * widths / count, extent / 1e8);
-    if (!(cell > 0.0))
-        cell = 1.0;
-    LevelGrid gridA(chunks[0], present[0], grid, cell);
-    LevelGrid gridB(chunks[1], present[1], grid, cell);
-    // Each chunk grown by the margin against the other region's chunks of its own level or
-    // coarser: a pair of levels ka < kb is met when A's chunk asks level kb, ka > kb when B's
-    // asks level ka, ka == kb when B's asks; once each. A chunk met in several cells is taken
-    // once. Then the edges of the two chunks, pair by pair.
+    BoxIndex indexA(chunks[0], &present[0]);
+    // Each chunk of B grown by the margin against A's chunks, then the edges of the two chunks,
+    // pair by pair (the index may give a few chunks more: the edges' own test decides).
     auto pairEdges = [&](size_t ca, size_t cb) {
         int a0 = static_cast<int>(ca) * ChunkEdges;
         int a1 = std::min(a0 + ChunkEdges, a_.Count());
@@ -422,33 +290,13 @@ void NearEdges::Make()
                 }
         }
     };
-    std::vector<int> seenA(chunks[0].size(), -1);
-    std::vector<int> seenB(chunks[1].size(), -1);
+    std::vector<int> found;
     for (size_t cb = 0; cb < chunks[1].size(); ++cb) {
-        int level = gridB.Level(cb);
-        if (level < 0)
+        if (!present[1][cb])
             continue;
-        BoundingBox q = GrownBox(chunks[1][cb], grow);
-        gridA.Visit(q, level, [&](int ca) {
-            if (seenA[static_cast<size_t>(ca)] == static_cast<int>(cb))
-                return;
-            seenA[static_cast<size_t>(ca)] = static_cast<int>(cb);
-            if (BoxesMeet(chunks[0][static_cast<size_t>(ca)], q))
-                pairEdges(static_cast<size_t>(ca), cb);
-        });
-    }
-    for (size_t ca = 0; ca < chunks[0].size(); ++ca) {
-        int level = gridA.Level(ca);
-        if (level < 0)
-            continue;
-        BoundingBox q = GrownBox(chunks[0][ca], grow);
-        gridB.Visit(q, level + 1, [&](int cb) {
-            if (seenB[static_cast<size_t>(cb)] == static_cast<int>(ca))
-                return;
-            seenB[static_cast<size_t>(cb)] = static_cast<int>(ca);
-            if (BoxesMeet(chunks[1][static_cast<size_t>(cb)], q))
-                pairEdges(ca, static_cast<size_t>(cb));
-        });
+        indexA.Overlapping(chunks[1][cb], grow, found);
+        for (int ca : found)
+            pairEdges(static_cast<size_t>(ca), cb);
     }
     for (int side = 0; side < 2; ++side) {
         std::sort(pairs_[side].begin(), pairs_[side].end());
