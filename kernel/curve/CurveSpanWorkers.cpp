@@ -47,6 +47,22 @@ int OnCurve(bool onCurve)
     return onCurve ? -1 : 0;
 }
 
+// True when |d| > |u| * KernelEps and |d| > |v| * KernelEps, told from |x| + |y| >= hypot(x, y)
+// alone; false when that bound leaves it open. Where the sums are normal numbers, hypot (within
+// far less than the 1/1000 allowed here of its exact value) times eps rounds to no more than the
+// sum times 1.001 eps rounds to, as rounding keeps order: a d beyond the latter is beyond the
+// former, and the answer is the one the lengths give.
+bool ClearlyAcross(double d, const Point2D& u, const Point2D& v)
+{
+    double su = std::fabs(u.x) + std::fabs(u.y);
+    double sv = std::fabs(v.x) + std::fabs(v.y);
+    if (!(su > 1e-300) || !(sv > 1e-300))
+        return false;
+    double eps = 1.001 * KernelEps;
+    double ad = std::fabs(d);
+    return ad > su * eps && ad > sv * eps;
+}
+
 // A line count from a double, kept inside the int range.
 int ClampCount(double n)
 {
@@ -438,10 +454,17 @@ int IntersectLineSpansWithOverlap(const LineGeometry& first, double a, double b,
     Point2D v{second.P1.x - second.P0.x, second.P1.y - second.P0.y};
     Point2D w{second.P0.x - first.P0.x, second.P0.y - first.P0.y};
     double D = CrossProduct(u, v);
-    double lu = VectorLength(u);
-    double lv = VectorLength(v);
-    bool crossing = std::fabs(D) > lu * KernelEps && std::fabs(D) > lv * KernelEps;
-    if (noOverlap || crossing) {
+    // The lines cross where D clears both lengths times eps; the lengths are taken only when the
+    // sums of their sides (which they never exceed) do not settle that already.
+    double lu = 0.0;
+    double lv = 0.0;
+    bool crossing = noOverlap || ClearlyAcross(D, u, v);
+    if (!crossing) {
+        lu = VectorLength(u);
+        lv = VectorLength(v);
+        crossing = std::fabs(D) > lu * KernelEps && std::fabs(D) > lv * KernelEps;
+    }
+    if (crossing) {
         if (D == 0.0)
             return 0;
         double s = CrossProduct(w, v) / D;
@@ -457,7 +480,7 @@ int IntersectLineSpansWithOverlap(const LineGeometry& first, double a, double b,
     // Parallel: apart, or on one line.
     bool alongU = std::fabs(D) <= lu * KernelEps;
     const Point2D& dir = alongU ? u : v;
-    if (std::fabs(CrossProduct(w, dir)) > VectorLength(dir) * KernelEps)
+    if (std::fabs(CrossProduct(w, dir)) > (alongU ? lu : lv) * KernelEps)
         return 0;
     bool useX = std::fabs(u.x) > std::fabs(u.y);
     bool sameWay = ((useX ? u.x : u.y) > 0.0) == ((useX ? v.x : v.y) > 0.0);

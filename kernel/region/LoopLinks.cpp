@@ -89,18 +89,17 @@ struct EdgeBoxes {
 
     explicit EdgeBoxes(const LoopRecord* loop) : edges(ItemsOf<EdgeRecord>(loop->edges))
     {
-        boxes.assign(edges.size(), BoundingBox{0, 0, 0, 0});
-        present.assign(edges.size(), false);
+        boxes.reserve(edges.size());
+        present.reserve(edges.size());
         for (size_t i = 0; i < edges.size(); ++i) {
             // The records lie wherever their pools put them: each is asked for a few edges ahead.
             if (i + 8 < edges.size())
                 __builtin_prefetch(edges[i + 8]);
             if (i + 4 < edges.size())
                 __builtin_prefetch(edges[i + 4]->curve);
-            if (edges[i]->curve != nullptr) {
-                boxes[i] = edges[i]->curve->box;
-                present[i] = true;
-            }
+            const CurveRecord* curve = edges[i]->curve;
+            boxes.push_back(curve != nullptr ? curve->box : BoundingBox{0, 0, 0, 0});
+            present.push_back(curve != nullptr);
         }
     }
 

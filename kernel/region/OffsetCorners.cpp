@@ -39,6 +39,41 @@ EdgeRecord Turned(const EdgeRecord* edge)
     return turned;
 }
 
+// CornerClassOf(p, e, t1, t2) == 1, with its unit tangents. Most joints turn clearly one way: the
+// cross product of the raw tangents against the product of their sums of sides (which bounds the
+// product of their lengths) tells the sign and size of the unit tangents' cross product well
+// beyond any rounding, so that a joint turning right by more than a millionth is no convex one
+// and one turning left by as much is (both past KernelTol), and only the others are classed in
+// full. The unit tangents are normalized as CornerClassOf normalizes them, to the bit.
+bool ConvexJoint(const EdgeRecord* p, const EdgeRecord* e, Point2D* t1, Point2D* t2)
+{
+    // A corner curve on either side is no joint of two edges (class 2).
+    for (const EdgeRecord* edge : {p, e})
+        if (edge->curve != nullptr && edge->curve->kind == CurveKindCorner)
+            return false;
+    Point2D r1{0, 0};
+    Point2D r2{0, 0};
+    EdgeEndTangent(p, &r1);
+    EdgeStartTangent(e, &r2);
+    double s1 = std::fabs(r1.x) + std::fabs(r1.y);
+    double s2 = std::fabs(r2.x) + std::fabs(r2.y);
+    double bound = 1e-6 * s1 * s2;
+    bool settled = s1 > KernelTol && s2 > KernelTol && KernelTol < 1e-8 && bound > 1e-290 && std::isfinite(bound);
+    if (settled) {
+        double c = CrossProduct(r1, r2);
+        if (c < -bound)
+            return false;
+        if (c > bound) {
+            *t1 = r1;
+            *t2 = r2;
+            NormalizeVector(*t1, t1);
+            NormalizeVector(*t2, t2);
+            return true;
+        }
+    }
+    return CornerClassOf(p, e, t1, t2) == 1;
+}
+
 } // namespace
 
 OffsetCorners::OffsetCorners(const LoopRecord* loop, double d, const OffsetOptions* options) : loop_(loop), d_(d), options_(options)
@@ -55,15 +90,13 @@ void OffsetCorners::Draw()
         return;
     // To the left: the corners of the loop turned round, offset to the right.
     Collect(loop, std::fabs(d_), d_ < 0.0);
-    std::vector<BoundingBox> boxes;
-    boxes.reserve(polygons_.size());
+    boxes_.reserve(polygons_.size());
     for (const Polygon& polygon : polygons_) {
         BoundingBox box{polygon.points[0].x, polygon.points[0].y, polygon.points[0].x, polygon.points[0].y};
         for (int i = 0; i < polygon.count; ++i)
             GrowBoxByPoint(&box, polygon.points[i]);
-        boxes.push_back(box);
+        boxes_.push_back(box);
     }
-    index_ = BoxIndex(boxes);
 }
 
 // The corners the offset core puts at the loop's convex joints (a left turn between edges at one
@@ -102,7 +135,7 @@ void OffsetCorners::Collect(const LoopRecord* loop, double d, bool turned)
         }
         Point2D t1;
         Point2D t2;
-        if (CornerClassOf(p, e, &t1, &t2) != 1 || std::fabs(dp - de) > KernelEps)
+        if (!ConvexJoint(p, e, &t1, &t2) || std::fabs(dp - de) > KernelEps)
             continue;
         Point2D pe;
         Point2D es;
@@ -129,11 +162,28 @@ bool OffsetCorners::StrictlyInside(const Point2D& p)
     Draw();
     if (polygons_.empty())
         return false;
+    const double margin = 10.0 * KernelEps;
+    // An offset asks few points as a rule: the first ones are answered by a walk of the boxes, and
+    // the index is made only for an offset that asks more. The walk passes over the boxes that do
+    // not reach the point within the margin: a point farther than that outside a polygon lies
+    // beyond one of its sides by more than the margin (less rounding), and InsideConvex rejects it.
+    if (++asked_ <= ScannedQuestions) {
+        for (size_t i = 0; i < boxes_.size(); ++i) {
+            const BoundingBox& box = boxes_[i];
+            if (p.x < box.xmin - margin || p.x > box.xmax + margin || p.y < box.ymin - margin || p.y > box.ymax + margin)
+                continue;
+            if (InsideConvex(polygons_[i].points, polygons_[i].count, p, margin))
+                return true;
+        }
+        return false;
+    }
+    if (index_.Size() == 0)
+        index_ = BoxIndex(boxes_);
     near_.clear();
     index_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, 0.0, near_);
     for (int i : near_) {
         const Polygon& polygon = polygons_[static_cast<size_t>(i)];
-        if (InsideConvex(polygon.points, polygon.count, p, 10.0 * KernelEps))
+        if (InsideConvex(polygon.points, polygon.count, p, margin))
             return true;
     }
     return false;

@@ -45,6 +45,10 @@ private:
     const OffsetOptions* options_;
     bool drawn_ = false;
     std::vector<Polygon> polygons_;
-    BoxIndex index_;
+    std::vector<BoundingBox> boxes_; // of the polygons, in their order
+    // The questions answered by a walk of the boxes before the index of them is made.
+    static constexpr int ScannedQuestions = 16;
+    int asked_ = 0;
+    BoxIndex index_; // made on the first question past those
     std::vector<int> near_; // the candidates of the last StrictlyInside
 };

@@ -438,6 +438,39 @@ TEST_F(Operations, IntersectionsWithCommonRuns)
     FreeListAndItems(list, FreeIntersection);
 }
 
+TEST_F(Operations, LinesBarelyApartInDirectionCrossOnlyPastTheirLengthsTimesEps)
+{
+    // Two lines from one point, the second twice as long and turned by phi off the first: they
+    // cross when the first's length times sin(phi) exceeds eps (the second's twice that), and
+    // otherwise run together. The turn is taken a little under and over that, and far over it,
+    // at several lengths and with both lines turned to where the sums of their sides exceed their
+    // lengths.
+    for (double length : {1e-3, 1.0, 100.0}) {
+        for (double alpha : {0.0, 0.5235987755982988, 0.7853981633974483, 2.0}) {
+            for (double k : {0.5, 0.99, 1.01, 1.2, 2.0, 1e3}) {
+                double phi = std::asin(k * KernelEps / length);
+                Point2D dirA{std::cos(alpha), std::sin(alpha)};
+                Point2D dirB{std::cos(alpha + phi), std::sin(alpha + phi)};
+                Point2D origin{3, -2};
+                CurveRecord* a = Line(origin, {origin.x + length * dirA.x, origin.y + length * dirA.y});
+                CurveRecord* b = Line(origin, {origin.x + 2 * length * dirB.x, origin.y + 2 * length * dirB.y});
+                KernelList* list = NewList();
+                int n = IntersectCurvesWithOverlap(a, b, false, false, list);
+                auto* first = static_cast<IntersectionRecord*>(GetFirstItem(list));
+                ASSERT_NE(first, nullptr);
+                if (k > 1.0) {
+                    EXPECT_EQ(n, 1) << length << " " << alpha << " " << k;
+                    EXPECT_EQ(first->type, IntersectTransversal) << length << " " << alpha << " " << k;
+                } else {
+                    EXPECT_EQ(n, 2) << length << " " << alpha << " " << k;
+                    EXPECT_EQ(first->type, IntersectRunEnd) << length << " " << alpha << " " << k;
+                }
+                FreeListAndItems(list, FreeIntersection);
+            }
+        }
+    }
+}
+
 TEST_F(Operations, ScanLineHits)
 {
     KernelList* buckets[4];

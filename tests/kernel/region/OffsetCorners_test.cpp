@@ -3,6 +3,7 @@
 // distances without a corner, and polygons that stay as drawn when the loop turns round later.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "kernel/region/OffsetCorners.h"
@@ -91,6 +92,37 @@ TEST_F(OffsetCornerPolygons, StayAsDrawnWhenTheLoopTurnsRoundAfterwards)
     EXPECT_TRUE(drawn.Empty());
     EXPECT_FALSE(drawn.StrictlyInside({10.5, -0.5}));
     FreeOffsetOptions(options);
+}
+
+TEST_F(OffsetCornerPolygons, JointsTurningByAHairAndManyQuestionsAnswerAlike)
+{
+    // A chain of lines 10 long turning at each joint by the angles below: a left turn (to the
+    // right of the offset by 1) has a corner, whose polygon holds the point half the distance out
+    // along the joint's bisector, however slight the turn; a right turn has none. The answers
+    // must stay the same once the corners have been asked so often that an index answers.
+    const std::vector<double> turns = {2e-6, -2e-6, 5e-7, -5e-7, 1e-9, -1e-9, 0.3, -0.3, 1.0, -1.0, 2.5, -2.5};
+    std::vector<Point2D> points{{0, 0}};
+    std::vector<CornerProbe> probes;
+    double heading = 0.0;
+    for (double turn : turns) {
+        Point2D vertex{points.back().x + 10 * std::cos(heading), points.back().y + 10 * std::sin(heading)};
+        points.push_back(vertex);
+        double mid = heading + turn / 2; // the bisector: the right normal of the mean heading
+        probes.push_back({{vertex.x + 0.5 * std::sin(mid), vertex.y - 0.5 * std::cos(mid)}, turn > 0});
+        heading += turn;
+    }
+    points.push_back({points.back().x + 10 * std::cos(heading), points.back().y + 10 * std::sin(heading)});
+    LoopRecord* chain = Keep(Chain(points));
+    for (uint8_t style : {uint8_t{1}, uint8_t{2}}) {
+        OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, style);
+        OffsetCorners corners(chain, 1.0, options);
+        EXPECT_FALSE(corners.Empty());
+        ExpectCornerProbes(corners, probes, "first asked");
+        for (int i = 0; i < 40; ++i)
+            EXPECT_FALSE(corners.StrictlyInside({-100.0 - i, 50.0}));
+        ExpectCornerProbes(corners, probes, "asked again");
+        FreeOffsetOptions(options);
+    }
 }
 
 } // namespace
