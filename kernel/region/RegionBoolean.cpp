@@ -12,6 +12,7 @@
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/KernelMemory.h"
+#include "kernel/curve/LineGeometry.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/BoxIndex.h"
 #include "kernel/region/IndexedEdges.h"
@@ -133,6 +134,17 @@ bool MoveEdgeEndpoint(EdgeRecord* e, bool atStart, const Point2D& point)
     return true;
 }
 
+// How CurveLength(curve) compares with a limit (1 longer, -1 shorter), told without its square
+// root for a line whose span is 1 long, mostly the whole of its body (its length is then its
+// ends' distance, times 1); 0 where only CurveLength can tell.
+int CompareCurveLength(const CurveRecord* curve, double limit)
+{
+    if (curve->kind != CurveKindLine || curve->geometry == nullptr || curve->end.t - curve->start.t != 1.0)
+        return 0;
+    const auto* line = static_cast<const LineGeometry*>(curve->geometry);
+    return CompareDistance(line->P0, line->P1, limit);
+}
+
 // 2. Edges shorter than 100·tol go; their neighbours meet at a corner.
 void RemoveTinyEdges(RegionRecord* region)
 {
@@ -142,7 +154,8 @@ void RemoveTinyEdges(RegionRecord* region)
         while (n != nullptr && loop->edges->count > 2) {
             auto* e = static_cast<EdgeRecord*>(n->item);
             KernelListNode* next = n->next;
-            if (e->curve != nullptr && CurveLength(e->curve) < limit) {
+            int longer = e->curve != nullptr ? CompareCurveLength(e->curve, limit) : 1;
+            if (e->curve != nullptr && (longer != 0 ? longer < 0 : CurveLength(e->curve) < limit)) {
                 KernelListNode* before = n->prev != nullptr ? n->prev : (loop->closed ? loop->edges->last : nullptr);
                 KernelListNode* after = next != nullptr ? next : (loop->closed ? loop->edges->first : nullptr);
                 RemoveNode(loop->edges, n);
@@ -431,6 +444,7 @@ void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, cons
     std::vector<double> cuts;
     int runs = 0;
     int number = 0; // the edge's number in the region's index
+    set.pieces.reserve(static_cast<size_t>(self.Count()));
     for (LoopRecord* loop : Loops(set.region)) {
         bool inRun = false; // the last edge was a clear piece of the current run
         for (EdgeRecord* e : Edges(loop)) {
@@ -465,7 +479,8 @@ void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, cons
                 from = to;
                 if (span == nullptr)
                     continue;
-                if (CurveLength(span) <= KernelTol) {
+                int longer = CompareCurveLength(span, KernelTol);
+                if (longer != 0 ? longer < 0 : CurveLength(span) <= KernelTol) {
                     FreeCurve(span);
                     continue;
                 }
@@ -503,6 +518,8 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
     std::vector<int> near;
     std::vector<BoolPiece> pending;
     pending.swap(set.pieces);
+    set.inside.reserve(pending.size());
+    set.outside.reserve(pending.size());
     // The side of the other region on which the last clear stretch lies. A clear stretch keeps
     // farther than the point tolerance from every edge of the other region (no edge box came
     // within it when the pieces were cut, and the tolerance is lower here), so it never meets

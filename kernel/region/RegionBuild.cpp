@@ -120,10 +120,8 @@ double EndDistance(const Point2D& p, const Point2D& q)
     return p.x == q.x && p.y == q.y ? 0.0 : Distance2D(p, q);
 }
 
-// How Distance2D(p, q) compares with a limit (1 farther, -1 nearer), where the squares of the
-// distance and of the limit lie further apart than their rounding could carry them (a relative
-// millionth, against a few rounding steps of the squares, for a limit whose square neither
-// overflows nor underflows); 0 where only Distance2D can tell, or for points not finite.
+} // namespace
+
 int CompareDistance(const Point2D& p, const Point2D& q, double limit)
 {
     if (!(limit >= 1e-100 && limit <= 1e100))
@@ -138,6 +136,8 @@ int CompareDistance(const Point2D& p, const Point2D& q, double limit)
         return -1;
     return 0;
 }
+
+namespace {
 
 // Distance2D(p, q) > limit and Distance2D(p, q) <= limit, to the bit.
 bool FartherThan(const Point2D& p, const Point2D& q, double limit)
@@ -183,6 +183,29 @@ double NearestEndPairing(const Point2D& tail, const Point2D& head, const Point2D
         *code = CurveEndAtHead;
     }
     return d;
+}
+
+// The first of NearestEndPairing's four ways whose two ends are the very same point, in *code;
+// whether there is one.
+bool ExactEndPairing(const Point2D& tail, const Point2D& head, const Point2D& s, const Point2D& e, int* code)
+{
+    auto same = [](const Point2D& p, const Point2D& q) { return p.x == q.x && p.y == q.y; };
+    if (same(tail, s))
+        *code = CurveStartAtTail;
+    else if (same(tail, e))
+        *code = CurveEndAtTail;
+    else if (same(head, s))
+        *code = CurveStartAtHead;
+    else if (same(head, e))
+        *code = CurveEndAtHead;
+    else
+        return false;
+    return true;
+}
+
+bool IsFinitePoint(const Point2D& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
 } // namespace
@@ -390,8 +413,8 @@ public:
         size_t slots = 16;
         while (slots < ends + ends / 4 + 1)
             slots *= 2;
-        slots_.assign(slots, Slot{0, 0, -1});
-        endEntry_.reserve(ends);
+        slots_.assign(slots, Slot{0, -1});
+        endId_.reserve(ends);
         nextEnd_.reserve(ends);
         PairCrowdedEnds();
     }
@@ -464,7 +487,20 @@ public:
         int best = -1;
         double bestDistance = 0.0;
         int bestCode = CurveEndDecide;
-        for (size_t k = 0; k < candidates_.size(); ++k) {
+        // Where every point is finite, only the same point lies at distance 0: the first curve with
+        // an end exactly at the head or the tail wins, met in the first such way of the four, and
+        // the distances of the others need not be measured.
+        bool exact = false;
+        if (vertexEnds_.empty() && !oriented_ && finite_ && IsFinitePoint(head) && IsFinitePoint(tail))
+            for (size_t k = 0; k < candidates_.size() && !exact; ++k) {
+                const Entry& c = entries_[static_cast<size_t>(candidates_[k])];
+                exact = ExactEndPairing(tail, head, c.s, c.e, &bestCode);
+                if (exact) {
+                    best = candidates_[k];
+                    bestDistance = 0.0;
+                }
+            }
+        for (size_t k = 0; k < candidates_.size() && !exact; ++k) {
             if (k > 0 && candidates_[k] == candidates_[k - 1])
                 continue;
             const Entry& c = entries_[static_cast<size_t>(candidates_[k])];
@@ -522,10 +558,11 @@ private:
         int64_t x;
         int64_t y;
     };
-    // A cell of the table: its key and its first end (-1: an empty slot).
+    // A cell of the table: the high half of its key's hash and its first end (-1: an empty
+    // slot). The key itself is had from the point of that end: slots small enough for the table
+    // to stay near the caches.
     struct Slot {
-        int64_t x;
-        int64_t y;
+        uint32_t tag;
         int first;
     };
 
@@ -534,27 +571,52 @@ private:
         return CellKey{static_cast<int64_t>(std::floor(x / cell_)), static_cast<int64_t>(std::floor(y / cell_))};
     }
 
+    static uint64_t Hash(const CellKey& k)
+    {
+        return static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full;
+    }
+
+    // Where the search for the cell's slot starts.
+    size_t HomeSlot(const CellKey& k) const
+    {
+        uint64_t h = Hash(k);
+        return static_cast<size_t>(h ^ (h >> 29)) & (slots_.size() - 1);
+    }
+
+    // The cell of an end in the table (2 * entry, + 1 for a curve's end).
+    CellKey KeyOfEnd(int id) const
+    {
+        const Entry& entry = entries_[static_cast<size_t>(id / 2)];
+        const Point2D& p = id % 2 == 0 ? entry.s : entry.e;
+        return Key(p.x, p.y);
+    }
+
     // The slot of the cell, or the empty slot where it would go.
     size_t SlotOf(const CellKey& k) const
     {
-        uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full;
         size_t mask = slots_.size() - 1;
-        size_t i = static_cast<size_t>(h ^ (h >> 29)) & mask;
-        while (slots_[i].first >= 0 && (slots_[i].x != k.x || slots_[i].y != k.y))
+        uint32_t tag = static_cast<uint32_t>(Hash(k) >> 32);
+        size_t i = HomeSlot(k);
+        while (slots_[i].first >= 0) {
+            const Slot& slot = slots_[i];
+            if (slot.tag == tag) {
+                CellKey held = KeyOfEnd(endId_[static_cast<size_t>(slot.first)]);
+                if (held.x == k.x && held.y == k.y)
+                    break;
+            }
             i = (i + 1) & mask;
+        }
         return i;
     }
 
-    void AddEnd(const CellKey& k, int entry)
+    void AddEnd(const CellKey& k, int id)
     {
         Slot& slot = slots_[SlotOf(k)];
-        if (slot.first < 0) {
-            slot.x = k.x;
-            slot.y = k.y;
-        }
-        endEntry_.push_back(entry);
+        if (slot.first < 0)
+            slot.tag = static_cast<uint32_t>(Hash(k) >> 32);
+        endId_.push_back(id);
         nextEnd_.push_back(slot.first);
-        slot.first = static_cast<int>(endEntry_.size()) - 1;
+        slot.first = static_cast<int>(endId_.size()) - 1;
     }
 
     // Whether the chain end may go on with the curve end.
@@ -593,20 +655,28 @@ private:
         // curve's start mostly lie at the same point: the second finds what the first found, and
         // the first.
         const Point2D* last = nullptr;
+        // The table is far larger than the caches and a new vertex's cell lies anywhere in it: the
+        // home slot of the end of a curve a few ahead is fetched while this one is met (its start
+        // mostly lies where the curve before it ends).
+        constexpr size_t Ahead = 8;
         for (size_t i = 0; i < entries_.size(); ++i) {
+            if (i + Ahead < entries_.size() && entries_[i + Ahead].ends) {
+                const Point2D& ahead = entries_[i + Ahead].e;
+                __builtin_prefetch(&slots_[HomeSlot(Key(ahead.x, ahead.y))]);
+            }
             if (!entries_[i].ends)
                 continue;
             for (int side = 0; side < 2; ++side) {
                 const Point2D& p = side == 0 ? entries_[i].s : entries_[i].e;
                 int id = static_cast<int>(2 * i) + side;
                 if (last != nullptr && p.x == last->x && p.y == last->y) {
-                    candidates_.push_back(endEntry_.back());
+                    candidates_.push_back(endId_.back() / 2);
                 } else {
                     candidates_.clear();
                     Gather(p);
                 }
                 last = &p;
-                AddEnd(Key(p.x, p.y), static_cast<int>(i));
+                AddEnd(Key(p.x, p.y), id);
                 for (int k : candidates_) {
                     const Entry& c = entries_[static_cast<size_t>(k)];
                     for (int other = 0; other < 2; ++other) {
@@ -711,7 +781,7 @@ private:
         for (int64_t x = low.x; x <= high.x; ++x)
             for (int64_t y = low.y; y <= high.y; ++y)
                 for (int end = slots_[SlotOf(CellKey{x, y})].first; end >= 0; end = nextEnd_[static_cast<size_t>(end)]) {
-                    int entry = endEntry_[static_cast<size_t>(end)];
+                    int entry = endId_[static_cast<size_t>(end)] / 2;
                     if (!entries_[static_cast<size_t>(entry)].gone)
                         candidates_.push_back(entry);
                 }
@@ -723,7 +793,7 @@ private:
     double cell_ = 4.0;
     std::vector<Entry> entries_; // in list order
     std::vector<Slot> slots_;    // a power of two of them, at most half in use
-    std::vector<int> endEntry_;  // the entry of each end
+    std::vector<int> endId_;     // each end in the table (2 * entry, + 1 for a curve's end)
     std::vector<int> nextEnd_;   // the next end of the same cell, -1 after the last
     std::vector<int> candidates_;
     std::vector<int> partner_;     // of every end at a crowded vertex, -1 elsewhere (empty: none crowded)

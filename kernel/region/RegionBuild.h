@@ -19,6 +19,12 @@ enum : int {
     CurveEndAtHead = 1
 };
 
+// How Distance2D(p, q) compares with a limit (1 farther, -1 nearer), where the squares of the
+// distance and of the limit lie further apart than their rounding could carry them (a relative
+// millionth, against a few rounding steps of the squares, for a limit whose square neither
+// overflows nor underflows); 0 where only Distance2D can tell, or for points not finite.
+int CompareDistance(const Point2D& p, const Point2D& q, double limit);
+
 // Chaining and loops. Chained curves leave the curve list and become the edges' curves.
 KernelList* ChainCurvesIntoLoops(RegionRecord* region, KernelList* curves, CurveRecord* first, int openMode, double gap);
 LoopRecord* BuildLoopFromCurves(RegionRecord* region, KernelList* curves, CurveRecord* first, double gap);
