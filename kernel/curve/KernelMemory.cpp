@@ -107,33 +107,71 @@ uintptr_t Address(const void* block)
     return reinterpret_cast<uintptr_t>(block);
 }
 
-// Sorts the blocks by address, through scratch room for as many. The sorted blocks end in `blocks`
-// or in `scratch`: the one returned.
-void** SortByAddress(void** blocks, std::size_t count, void** scratch)
+// A bitmap with a bit for every 16-byte slot of a stretch of memory, all zero between sorts.
+struct SlotBits {
+    uint64_t* words = nullptr;
+    std::size_t capacity = 0;
+
+    // Room for `wanted` words, all zero. False when memory is exhausted.
+    bool Reserve(std::size_t wanted)
+    {
+        if (wanted <= capacity)
+            return true;
+        auto* more = static_cast<uint64_t*>(KernelRealloc(words, wanted * sizeof(uint64_t)));
+        if (more == nullptr)
+            return false;
+        std::fill(more + capacity, more + wanted, uint64_t{0});
+        words = more;
+        capacity = wanted;
+        return true;
+    }
+};
+
+// Sorts the blocks, which lie between `low` and `high` (both included), by address, through
+// scratch room for as many. The sorted blocks end in `blocks` or in `scratch`: the one returned.
+void** SortByAddress(void** blocks, std::size_t count, void** scratch, SlotBits& bits, uintptr_t low, uintptr_t high)
 {
     if (count < 512) {
         std::sort(blocks, blocks + count, [](const void* a, const void* b) { return Address(a) < Address(b); });
         return blocks;
     }
-    // Least significant digit first, in as few passes of at most 12 bits as cover the bits in
-    // which the addresses differ (blocks are 16-byte aligned, so the lowest four never do).
-    uintptr_t low = Address(blocks[0]);
-    uintptr_t high = low;
-    for (std::size_t i = 1; i < count; ++i) {
-        low = std::min(low, Address(blocks[i]));
-        high = std::max(high, Address(blocks[i]));
+    // Blocks are 16-byte aligned, so the lowest four bits of their addresses are all zero. Where
+    // they lie close together (on average within 1 KB of each other, as the records of one walk
+    // do), each sets its slot's bit and the bits are read out in order, clearing them again: one
+    // pass over the blocks and one over the bits.
+    std::size_t wordCount = ((high - low) >> 10) + 1;
+    if (wordCount <= count && bits.Reserve(wordCount)) {
+        uint64_t* words = bits.words;
+        for (std::size_t i = 0; i < count; ++i) {
+            uintptr_t offset = Address(blocks[i]) - low;
+            words[offset >> 10] |= uint64_t{1} << ((offset >> 4) & 63);
+        }
+        std::size_t sorted = 0;
+        for (std::size_t w = 0; w < wordCount; ++w) {
+            uint64_t word = words[w];
+            if (word == 0)
+                continue;
+            words[w] = 0;
+            do {
+                blocks[sorted++] = reinterpret_cast<void*>(low + ((w * 64 + static_cast<uintptr_t>(__builtin_ctzll(word))) << 4));
+                word &= word - 1;
+            } while (word != 0);
+        }
+        return blocks;
     }
-    int bits = 0;
-    while (((high - low) >> (4 + bits)) != 0)
-        ++bits;
+    // Spread thin: least significant digit first, in as few passes of at most 12 bits as cover the
+    // bits in which the addresses differ.
+    int bitCount = 0;
+    while (((high - low) >> (4 + bitCount)) != 0)
+        ++bitCount;
     constexpr int MostDigitBits = 12;
-    int passes = (bits + MostDigitBits - 1) / MostDigitBits;
+    int passes = (bitCount + MostDigitBits - 1) / MostDigitBits;
     if (passes == 0)
         return blocks;
-    int digitBits = (bits + passes - 1) / passes;
+    int digitBits = (bitCount + passes - 1) / passes;
     std::size_t digits = std::size_t{1} << digitBits;
     std::size_t start[std::size_t{1} << MostDigitBits];
-    for (int shift = 4; shift < 4 + bits; shift += digitBits) {
+    for (int shift = 4; shift < 4 + bitCount; shift += digitBits) {
         std::fill(start, start + digits, std::size_t{0});
         for (std::size_t i = 0; i < count; ++i)
             ++start[((Address(blocks[i]) - low) >> shift) & (digits - 1)];
@@ -154,19 +192,33 @@ struct KeptList {
     BlockArray ready;     // blocks[taken .. count) are free, in address order
     std::size_t taken = 0;
     BlockArray given;     // in the order given back
+    uintptr_t lowest = UINTPTR_MAX; // bounds of the given blocks' addresses
+    uintptr_t highest = 0;
     void* spill = nullptr;
 
+    void Give(void* block)
+    {
+        uintptr_t at = Address(block);
+        lowest = std::min(lowest, at);
+        highest = std::max(highest, at);
+        given.blocks[given.count++] = block;
+    }
+
     // Makes the given blocks the ready ones, in address order. False when there were none.
-    bool SortGiven()
+    bool SortGiven(SlotBits& bits)
     {
         if (given.count == 0)
             return false;
         ready.count = 0;
         taken = 0;
+        uintptr_t low = lowest;
+        uintptr_t high = highest;
+        lowest = UINTPTR_MAX;
+        highest = 0;
         if (!ready.Reserve(given.count)) {
             // No scratch room: sort in place.
             std::sort(given.blocks, given.blocks + given.count, [](const void* a, const void* b) { return Address(a) < Address(b); });
-        } else if (SortByAddress(given.blocks, given.count, ready.blocks) == ready.blocks) {
+        } else if (SortByAddress(given.blocks, given.count, ready.blocks, bits, low, high) == ready.blocks) {
             ready.count = given.count;
             given.count = 0;
             return true;
@@ -179,6 +231,7 @@ struct KeptList {
 
 struct FreeBlocks {
     KeptList lists[KeptLists];
+    SlotBits bits;
     ~FreeBlocks()
     {
         std::lock_guard<std::mutex> hold(SpareMutex);
@@ -202,6 +255,8 @@ struct FreeBlocks {
             KernelFree(list.given.blocks);
             list = KeptList();
         }
+        KernelFree(bits.words);
+        bits = SlotBits();
     }
 };
 
@@ -272,7 +327,7 @@ void* TakeKeptBlock(std::size_t size, KeptShelf shelf)
         ZR_UNPOISON(block, bytes);
         return block;
     }
-    if (list.taken == list.ready.count && !list.SortGiven() && list.spill == nullptr && !Refill(list, ListOf(size, shelf), bytes))
+    if (list.taken == list.ready.count && !list.SortGiven(Free.bits) && list.spill == nullptr && !Refill(list, ListOf(size, shelf), bytes))
         return nullptr;
     void* block;
     if (list.taken < list.ready.count) {
@@ -301,7 +356,7 @@ void GiveKeptBlock(void* block, std::size_t size, KeptShelf shelf, std::size_t p
     ZR_POISON(block, poisoned == 0 || poisoned > bytes ? bytes : poisoned);
     KeptList& list = Free.lists[ListOf(size, shelf)];
     if (list.given.Reserve(list.given.count + 1)) {
-        list.given.blocks[list.given.count++] = block;
+        list.Give(block);
         return;
     }
     SetNext(block, list.spill);

@@ -15,7 +15,8 @@ namespace {
 // own.
 struct KeptCase {
     std::size_t size;
-    int blocks; // over 512 sorts by digits, fewer in one go
+    int blocks; // given back: over 512 sorts by slot bits or digits, fewer in one go
+    int stride; // every stride-th block taken is given back: over 2 they lie too far apart for the bits
 };
 
 std::uintptr_t At(const void* block)
@@ -44,9 +45,13 @@ void Give(const std::vector<void*>& blocks, std::size_t size, KeptShelf shelf = 
 // address order.
 TEST(KeptBlocks, BlocksGivenBackInAnyOrderAreTakenAgainInAddressOrder)
 {
-    for (KeptCase c : {KeptCase{496, 131}, KeptCase{480, 700}, KeptCase{464, 3000}}) {
+    for (KeptCase c : {KeptCase{496, 131, 1}, KeptCase{480, 700, 1}, KeptCase{464, 3000, 1}, KeptCase{416, 600, 8}}) {
         SCOPED_TRACE(c.size);
-        std::vector<void*> first = Take(c.size, c.blocks);
+        std::vector<void*> taken = Take(c.size, c.blocks * c.stride);
+        std::vector<void*> first;
+        std::vector<void*> kept;
+        for (std::size_t i = 0; i < taken.size(); ++i)
+            (i % c.stride == 0 ? first : kept).push_back(taken[i]);
         std::shuffle(first.begin(), first.end(), std::mt19937(c.blocks));
         Give(first, c.size);
         std::set<void*> wanted(first.begin(), first.end());
@@ -62,6 +67,7 @@ TEST(KeptBlocks, BlocksGivenBackInAnyOrderAreTakenAgainInAddressOrder)
         EXPECT_TRUE(std::is_sorted(again.begin(), again.end(), [](void* a, void* b) { return At(a) < At(b); }));
         Give(again, c.size);
         Give(other, c.size);
+        Give(kept, c.size);
     }
 }
 
