@@ -10,11 +10,14 @@
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveIntersect.h"
 #include "kernel/curve/CurveOperations.h"
+#include "kernel/curve/CurveSpanWorkers.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/KernelMemory.h"
+#include "kernel/curve/LineGeometry.h"
 #include "kernel/curve/PolylineCurve.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/BoxIndex.h"
+#include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopEditing.h"
 #include "kernel/region/PointLocation.h"
@@ -1164,6 +1167,27 @@ KernelList* ChainCurvesGreedy(KernelList* curves, double gap)
 
 // ---- Gaps -------------------------------------------------------------------------------
 
+namespace {
+
+// IsCurveShorterThan, with a line whose ends lie apart by more than the limit in x or in y
+// answered from its ends alone: LineSpanExtent is the hypot of the same two differences, never
+// less than the larger of them but for hypot's rounding, which the margin covers (a line on the
+// knife edge takes the exact test).
+bool IsShortCurve(CurveRecord* curve, double length)
+{
+    if (curve->kind == CurveKindLine && curve->geometry != nullptr && length >= 0.0) {
+        const auto& line = *static_cast<const LineGeometry*>(curve->geometry);
+        Point2D a = LineSpanPoint(line, curve->start.t);
+        Point2D b = LineSpanPoint(line, curve->end.t);
+        double reach = std::fmax(std::fabs(a.x - b.x), std::fabs(a.y - b.y));
+        if (reach > length * (1.0 + 0x1p-40))
+            return false;
+    }
+    return IsCurveShorterThan(curve, length);
+}
+
+} // namespace
+
 void RemoveShortEdges(KernelList* edges, double length)
 {
     if (edges == nullptr)
@@ -1172,7 +1196,7 @@ void RemoveShortEdges(KernelList* edges, double length)
     while (n != nullptr && edges->count > 1) {
         KernelListNode* next = n->next;
         auto* edge = static_cast<EdgeRecord*>(n->item);
-        if (edge->curve != nullptr && IsCurveShorterThan(edge->curve, length)) {
+        if (edge->curve != nullptr && IsShortCurve(edge->curve, length)) {
             RemoveNode(edges, n);
             FreeEdge(edge);
         }
@@ -1190,42 +1214,102 @@ bool EdgesMeetExactly(const EdgeRecord* a, const EdgeRecord* b)
     return EdgeEndPoint(a, &end) && EdgeStartPoint(b, &start) && end.x == start.x && end.y == start.y;
 }
 
-double CloseGaps(KernelList* edges, double gap, bool keepMeetingEnds)
+// The box RefreshLoopBox draws (the first curve's box grown by each later one in turn), gathered
+// during a walk in which the first and the last edge may still move: the edges between them are
+// grown into a box of their own that starts empty, and the three are put together at the end.
+// Growing keeps on each side the first of the smallest (largest) values met, so the grouping
+// gives the same bits, signed zeros included; a NaN never replaces a side, nor does any value
+// replace an empty side wrongly, since the empty side is infinite and only the first edge's box
+// is copied.
+struct WalkBox {
+    BoundingBox middle{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+
+    void GrowMiddle(const EdgeRecord* edge)
+    {
+        if (edge->curve != nullptr)
+            GrowBoxByBox(&middle, edge->curve->box);
+    }
+
+    // False when the first edge has no curve (RefreshLoopBox then starts at a later one).
+    bool Make(const EdgeRecord* first, const EdgeRecord* last, BoundingBox* box) const
+    {
+        if (first->curve == nullptr)
+            return false;
+        CopyBox(first->curve->box, box);
+        GrowBoxByBox(box, middle);
+        if (last != first && last->curve != nullptr)
+            GrowBoxByBox(box, last->curve->box);
+        return true;
+    }
+};
+
+// Takes out the short edges as RemoveShortEdges does and closes each joint in turn, in one walk.
+// An edge is tested when the walk comes to it, before the joint to it is closed, and a join moves
+// only the two edges of its joint, so every edge is tested as it was before any join and every
+// joint is closed between the same two edges, in the same order, as when all short edges go
+// first. A curve a join moved gets its box afresh (no join reads boxes) once no later join can
+// move it: an edge between the first and the last after its joint with the next one, those two
+// after the closing joint. With box given, the box RefreshLoopBox would draw of the edges left
+// is made as well; *boxMade tells whether it was.
+double CloseGaps(KernelList* edges, double gap, bool keepMeetingEnds, BoundingBox* box, bool* boxMade)
 {
+    if (boxMade != nullptr)
+        *boxMade = false;
     if (edges == nullptr)
         return 0.0;
-    RemoveShortEdges(edges, KernelEps);
     double largest = 0.0;
-    // Most curves are joined at both ends: their boxes (which no join reads) are made once, after
-    // the last join that moved them.
-    std::vector<uint8_t> stale(static_cast<size_t>(edges->count), 0);
-    size_t i = 0;
-    for (KernelListNode* n = edges->first; n != nullptr && n->next != nullptr; n = n->next, ++i) {
-        auto* a = static_cast<EdgeRecord*>(n->item);
-        auto* b = static_cast<EdgeRecord*>(n->next->item);
-        if (keepMeetingEnds && EdgesMeetExactly(a, b))
+    WalkBox walkBox;
+    KernelListNode* before = nullptr; // the last edge kept so far
+    bool beforeMoved = false;         // whether its joint with the one before it moved it
+    bool firstMoved = false;
+    EdgeReadAhead ahead(edges->first, true);
+    KernelListNode* n = edges->first;
+    while (n != nullptr) {
+        ahead.Step();
+        KernelListNode* next = n->next;
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        if (edges->count > 1 && edge->curve != nullptr && IsShortCurve(edge->curve, KernelEps)) {
+            RemoveNode(edges, n);
+            FreeEdge(edge);
+            n = next;
             continue;
+        }
         bool moved = false;
-        largest = std::fmax(largest, JoinEdgeEnds(a, b, &moved));
-        if (moved)
-            stale[i] = stale[i + 1] = 1;
+        if (before != nullptr) {
+            auto* a = static_cast<EdgeRecord*>(before->item);
+            if (!(keepMeetingEnds && EdgesMeetExactly(a, edge)))
+                largest = std::fmax(largest, JoinEdgeEnds(a, edge, &moved));
+            if (before == edges->first) {
+                firstMoved = firstMoved || moved;
+            } else {
+                if (beforeMoved || moved)
+                    RefreshCurveBox(a->curve);
+                walkBox.GrowMiddle(a);
+            }
+        }
+        before = n;
+        beforeMoved = moved;
+        n = next;
     }
-    if (edges->first != nullptr && edges->first != edges->last) {
-        auto* first = static_cast<EdgeRecord*>(edges->first->item);
-        auto* last = static_cast<EdgeRecord*>(edges->last->item);
+    if (edges->first == nullptr)
+        return largest;
+    auto* first = static_cast<EdgeRecord*>(edges->first->item);
+    auto* last = static_cast<EdgeRecord*>(edges->last->item);
+    if (first != last) {
         Point2D e;
         Point2D s;
         bool moved = false;
         if (EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) && !(keepMeetingEnds && e.x == s.x && e.y == s.y) &&
             Distance2D(e, s) <= gap)
             largest = std::fmax(largest, JoinEdgeEnds(last, first, &moved));
-        if (moved)
-            stale.front() = stale.back() = 1;
+        firstMoved = firstMoved || moved;
+        if (beforeMoved || moved)
+            RefreshCurveBox(last->curve);
     }
-    i = 0;
-    for (KernelListNode* n = edges->first; n != nullptr; n = n->next, ++i)
-        if (stale[i] != 0)
-            RefreshCurveBox(static_cast<EdgeRecord*>(n->item)->curve);
+    if (firstMoved)
+        RefreshCurveBox(first->curve);
+    if (box != nullptr && walkBox.Make(first, last, box) && boxMade != nullptr)
+        *boxMade = true;
     return largest;
 }
 
@@ -1233,9 +1317,14 @@ double CloseGapsOfLoop(LoopRecord* loop, double gap, bool keepMeetingEnds)
 {
     if (loop == nullptr || (loop->flags & LoopGapsClosed) != 0)
         return 0.0;
-    double largest = CloseGaps(loop->edges, gap, keepMeetingEnds);
+    BoundingBox box;
+    bool boxMade = false;
+    double largest = CloseGaps(loop->edges, gap, keepMeetingEnds, &box, &boxMade);
     loop->flags |= LoopGapsClosed;
-    RefreshLoopBox(loop);
+    if (boxMade)
+        loop->box = box;
+    else
+        RefreshLoopBox(loop);
     return largest;
 }
 
@@ -1243,7 +1332,7 @@ double CloseGapsOfLoop(LoopRecord* loop, double gap, bool keepMeetingEnds)
 
 double CloseEdgeListGaps(KernelList* edges, double gap)
 {
-    return CloseGaps(edges, gap, false);
+    return CloseGaps(edges, gap, false, nullptr, nullptr);
 }
 
 double CloseLoopGaps(LoopRecord* loop, double gap)

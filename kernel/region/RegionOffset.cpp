@@ -6,6 +6,7 @@
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/OffsetCore.h"
 #include "kernel/region/OffsetCorners.h"
 #include "kernel/region/OffsetOptions.h"
@@ -217,6 +218,33 @@ KernelList* MoveOpenLoopsToRegions(KernelList* loops, KernelList* regions)
 
 namespace {
 
+// NewLoop(nullptr, edges) that also sums the edges' signed areas about the given centre in the
+// same walk, in the order LoopSignedArea sums them. The box is drawn as NewLoop draws it: from
+// the first edge's start, grown by every curve's box in turn.
+LoopRecord* NewLoopSummingArea(KernelList* edges, const Point2D& centre, double* area)
+{
+    LoopRecord* loop = NewLoop(nullptr, nullptr);
+    if (loop == nullptr)
+        return nullptr;
+    loop->edges = edges;
+    double sum = 0.0;
+    Point2D start;
+    if (EdgeStartPoint(static_cast<EdgeRecord*>(edges->first->item), &start))
+        SetBoxToPoint(&loop->box, start);
+    EdgeReadAhead ahead(edges->first, true);
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
+        ahead.Step();
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        edge->loop = loop;
+        if (edge->curve != nullptr)
+            GrowBoxByBox(&loop->box, edge->curve->box);
+        sum += EdgeSignedArea(edge, &centre);
+    }
+    UpdateLoopClosed(loop);
+    *area = sum;
+    return loop;
+}
+
 // The loops of the offset of a region without holes, when they are one closed loop that is not
 // clockwise and bounds some area: nothing can cross it, so it is taken whole, in a new record as the
 // loops that resolving overlaps would give; null otherwise. *area is the new record's signed area.
@@ -227,16 +255,23 @@ KernelList* TakeLoneOffsetLoop(KernelList* loops, KernelList* second, double* ar
     auto* loop = static_cast<LoopRecord*>(loops->first->item);
     if (!loop->closed || (loop->links != nullptr && loop->links->count > 0) || loop->edges == nullptr || loop->edges->count == 0)
         return nullptr;
-    double a = LoopSignedArea(loop);
-    if (LoopOrientationOfArea(loop, a) == LoopClockwise || std::fabs(a) <= KernelEps)
-        return nullptr;
+    // The new record is made first, so that one walk gives the edges to it and sums the area
+    // (about the centre of the loop's box, as LoopSignedArea does); when the loop is not taken,
+    // the edges go back to it and the record is freed.
     KernelList* taken = NewList();
     if (taken == nullptr)
         return nullptr;
-    LoopRecord* whole = NewLoop(nullptr, loop->edges);
-    if (whole == nullptr || AppendItem(taken, whole) == nullptr) {
-        if (whole != nullptr)
+    Point2D centre;
+    GetBoxCentre(loop->box, &centre);
+    double a = 0.0;
+    LoopRecord* whole = NewLoopSummingArea(loop->edges, centre, &a);
+    bool keep = whole != nullptr && LoopOrientationOfArea(loop, a) != LoopClockwise && std::fabs(a) > KernelEps;
+    if (!keep || AppendItem(taken, whole) == nullptr) {
+        if (whole != nullptr) {
+            for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+                static_cast<EdgeRecord*>(n->item)->loop = loop;
             whole->edges = nullptr;
+        }
         FreeLoop(whole);
         FreeList(taken);
         return nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <string>
 
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
@@ -84,6 +86,71 @@ TEST_F(Building, GapsWithinTheToleranceCloseOthersDoNot)
     EXPECT_LE(Distance2D(e, s), 1e-12);
     LoopEndPoint(loop, &e);
     EXPECT_GT(Distance2D(e, Point2D{0, 0}), 1.0);
+}
+
+// Closing a loop's gaps takes out its short edges wherever they lie (first, last, several in a
+// row, beside gaps), closes every joint, and leaves each curve's box and the loop's box bit for
+// bit as drawing them afresh gives, also where the first or last edge moves at the closing joint
+// and where the box's sides meet +0 and -0 (the first met is kept).
+TEST_F(Building, ClosingGapsDropsShortEdgesAnywhereAndLeavesEveryBoxAsDrawnAfresh)
+{
+    const double tiny = 0.1 * KernelEps;
+    const double g = 0.5 * ChainGap();
+    const double z = -0.0;
+    struct Case {
+        const char* name;
+        std::vector<Segment> segments;
+        int edgesLeft;
+    };
+    const std::vector<Case> cases = {
+        {"short first", {Line({0, 0}, {tiny, 0}), Line({tiny, 0}, {10, 0}), Line({10, 0}, {10, 10}), Line({10, 10}, {0, 0})}, 3},
+        {"short last", {Line({0, 0}, {10, 0}), Line({10, 0}, {10, 10}), Line({10, 10}, {0, 0}), Line({0, 0}, {0, tiny})}, 3},
+        {"short in a row at the end, gap at the close",
+         {Line({0, 0}, {10, 0}), Line({10, 0}, {10, 10}), Line({10, 10}, {g, g}), Line({g, g}, {g, g + tiny}),
+          Line({g, g + tiny}, {g + tiny, g + tiny})},
+         3},
+        {"gaps at every joint",
+         {Line({0, 0}, {10, 0}), Line({10 + g, 0}, {10, 10}), Line({10, 10 + g}, {0, 10}), Line({0, 10 - g}, {0, g})}, 4},
+        {"arcs with gaps and a short edge",
+         {Arc({0, 0}, {10, 0}, -0.3), Line({10, g}, {10, 10}), Line({10, 10}, {10, 10 + tiny}), Arc({10, 10 + tiny}, {0, 10}, 0.2),
+          Line({0, 10}, {z, g})},
+         4},
+        {"signed zeros, first edge moved at the close",
+         {Line({0.0, 0.0}, {10, 0}), Line({10, 0}, {10, 10}), Line({10, 10}, {z, 10}), Line({z, 10}, {z, g})}, 4},
+        {"signed zeros, last edge moved in the middle",
+         {Line({z, z}, {10, z}), Line({10, g}, {10, 10}), Line({10, 10}, {0.0, 10}), Line({0.0, 10}, {z, z})}, 4},
+        {"nothing left but one", {Line({0, 0}, {tiny, 0}), Line({tiny, 0}, {tiny, tiny}), Line({tiny, tiny}, {0, 0})}, 1},
+    };
+    auto sameBits = [](const BoundingBox& a, const BoundingBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (bool offsetLoop : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (offsetLoop ? " (offset)" : ""));
+            KernelList* edges = NewList();
+            for (const Segment& s : c.segments)
+                AppendItem(edges, NewEdge(nullptr, CurveOf(s), 1));
+            LoopRecord* loop = Keep(NewLoop(nullptr, edges));
+            if (offsetLoop)
+                CloseOffsetLoopGaps(loop, ChainGap());
+            else
+                CloseLoopGaps(loop, ChainGap());
+            ASSERT_EQ(GetLoopEdgeCount(loop), c.edgesLeft);
+            for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+                CurveRecord* curve = static_cast<EdgeRecord*>(n->item)->curve;
+                BoundingBox kept = curve->box;
+                RefreshCurveBox(curve);
+                EXPECT_TRUE(sameBits(kept, curve->box));
+                if (c.edgesLeft == 1)
+                    continue;
+                Point2D e;
+                Point2D s;
+                EdgeEndPoint(static_cast<EdgeRecord*>(n->item), &e);
+                EdgeStartPoint(static_cast<EdgeRecord*>((n->next != nullptr ? n->next : loop->edges->first)->item), &s);
+                EXPECT_LE(Distance2D(e, s), 1e-12);
+            }
+            BoundingBox kept = loop->box;
+            RefreshLoopBox(loop);
+            EXPECT_TRUE(sameBits(kept, loop->box));
+        }
 }
 
 TEST_F(Building, RegionFromCurvesHandsBackWhatLiesOutside)
