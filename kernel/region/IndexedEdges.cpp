@@ -19,6 +19,14 @@ IndexedEdges::IndexedEdges(const LoopRecord* loop) : loop_(loop)
 
 IndexedEdges::IndexedEdges(const RegionRecord* region) : region_(region)
 {
+    if (region != nullptr && region->loops != nullptr) {
+        size_t count = 0;
+        for (KernelListNode* l = region->loops->first; l != nullptr; l = l->next) {
+            const auto* loop = static_cast<LoopRecord*>(l->item);
+            count += loop->edges != nullptr ? static_cast<size_t>(loop->edges->count) : 0;
+        }
+        edges_.reserve(count);
+    }
     if (region != nullptr && region->loops != nullptr)
         for (KernelListNode* l = region->loops->first; l != nullptr; l = l->next) {
             const auto* loop = static_cast<LoopRecord*>(l->item);
@@ -31,18 +39,22 @@ IndexedEdges::IndexedEdges(const RegionRecord* region) : region_(region)
 
 void IndexedEdges::Collect()
 {
-    boxes_.assign(edges_.size(), BoundingBox{0, 0, 0, 0});
+    boxes_.clear();
+    boxes_.reserve(edges_.size());
     present_.assign(edges_.size(), false);
     BoundingBox all{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     int count = 0;
-    for (size_t i = 0; i < edges_.size(); ++i)
-        if (edges_[i]->curve != nullptr) {
+    for (size_t i = 0; i < edges_.size(); ++i) {
+        if (edges_[i]->curve == nullptr) {
+            boxes_.push_back(BoundingBox{0, 0, 0, 0});
+        } else {
             const BoundingBox& b = edges_[i]->curve->box;
-            boxes_[i] = b;
+            boxes_.push_back(b);
             present_[i] = true;
             all = BoundingBox{std::fmin(all.xmin, b.xmin), std::fmin(all.ymin, b.ymin), std::fmax(all.xmax, b.xmax), std::fmax(all.ymax, b.ymax)};
             ++count;
         }
+    }
     all_ = all;
     presentCount_ = count;
 }

@@ -145,17 +145,53 @@ int CompareCurveLength(const CurveRecord* curve, double limit)
     return CompareDistance(line->P0, line->P1, limit);
 }
 
+// A loop's box as RefreshLoopBox makes it, grown from its edges' curves in the loop's order by a
+// walk that reads them anyway: good for the loop when the walk has taken every edge, each after
+// the last change to its curve.
+class LoopBoxWalk {
+public:
+    void Take(const EdgeRecord* e)
+    {
+        ++taken_;
+        if (e->curve == nullptr)
+            return;
+        if (!any_)
+            CopyBox(e->curve->box, &box_);
+        else
+            GrowBoxByBox(&box_, e->curve->box);
+        any_ = true;
+    }
+    // The box goes to the loop if every edge was taken; otherwise the loop's edges are walked again.
+    void Finish(LoopRecord* loop) const
+    {
+        if (loop->edges == nullptr || taken_ != loop->edges->count)
+            RefreshLoopBox(loop);
+        else if (any_)
+            CopyBox(box_, &loop->box);
+    }
+
+private:
+    BoundingBox box_{0, 0, 0, 0};
+    bool any_ = false;
+    int taken_ = 0;
+};
+
 // 2. Edges shorter than 100·tol go; their neighbours meet at a corner.
 void RemoveTinyEdges(RegionRecord* region)
 {
     double limit = 100.0 * KernelTol;
     for (LoopRecord* loop : Loops(region)) {
+        // A removal changes the curves of edges already taken: the loop's box is then made anew.
+        LoopBoxWalk box;
+        bool removed = false;
         KernelListNode* n = loop->edges != nullptr ? loop->edges->first : nullptr;
         while (n != nullptr && loop->edges->count > 2) {
             auto* e = static_cast<EdgeRecord*>(n->item);
             KernelListNode* next = n->next;
+            box.Take(e);
             int longer = e->curve != nullptr ? CompareCurveLength(e->curve, limit) : 1;
             if (e->curve != nullptr && (longer != 0 ? longer < 0 : CurveLength(e->curve) < limit)) {
+                removed = true;
                 KernelListNode* before = n->prev != nullptr ? n->prev : (loop->closed ? loop->edges->last : nullptr);
                 KernelListNode* after = next != nullptr ? next : (loop->closed ? loop->edges->first : nullptr);
                 RemoveNode(loop->edges, n);
@@ -166,7 +202,10 @@ void RemoveTinyEdges(RegionRecord* region)
             }
             n = next;
         }
-        RefreshLoopBox(loop);
+        if (removed)
+            RefreshLoopBox(loop);
+        else
+            box.Finish(loop);
     }
 }
 
@@ -338,6 +377,9 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
     bool movedAny = false;
     std::vector<int> candidates;
     int number = 0;
+    // Each edge is taken into the loop's box once its ends are done: a move changes the moving
+    // edge alone.
+    LoopBoxWalk box;
     for (EdgeRecord* e : Edges(outerB)) {
         // The edge's number in B's index (-1 if it is not there: the index is asked instead).
         int edge = number < edgesB.Count() && edgesB.Edge(number) == e ? number : -1;
@@ -381,8 +423,9 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
                 }
             }
         }
+        box.Take(e);
     }
-    RefreshLoopBox(outerB);
+    box.Finish(outerB);
     return movedAny;
 }
 
@@ -399,9 +442,13 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
         std::vector<EdgeRecord*> edges = Edges(loop);
         size_t n = edges.size();
         size_t joints = loop->closed ? n : (n > 0 ? n - 1 : 0);
+        // The loop's box, good if no edge of it moves (a move changes an edge taken before).
+        LoopBoxWalk box;
+        bool movedHere = false;
         for (size_t i = 0; i < joints; ++i) {
             EdgeRecord* before = edges[i];
             EdgeRecord* after = edges[(i + 1) % n];
+            box.Take(before);
             if (before == after)
                 continue;
             Point2D joint;
@@ -409,8 +456,8 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
                 continue;
             auto snap = [&](const Point2D& target) {
                 if (Distance2D(joint, target) < tolerance && !PointsEqual(joint, target)) {
-                    moved = MoveEdgeEndpoint(before, false, target) || moved;
-                    moved = MoveEdgeEndpoint(after, true, target) || moved;
+                    movedHere = MoveEdgeEndpoint(before, false, target) || movedHere;
+                    movedHere = MoveEdgeEndpoint(after, true, target) || movedHere;
                 }
             };
             int edge = number + static_cast<int>(i);
@@ -430,7 +477,13 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
             }
         }
         number += static_cast<int>(n);
-        RefreshLoopBox(loop);
+        if (joints < n)
+            box.Take(edges[n - 1]);
+        if (movedHere)
+            RefreshLoopBox(loop);
+        else
+            box.Finish(loop);
+        moved = moved || movedHere;
     }
     return moved;
 }
@@ -598,6 +651,7 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
     }
     // The matched pieces leave the other set's unclassified ones, the rest keep their order.
     std::vector<BoolPiece> rest;
+    rest.reserve(other.pieces.size());
     for (size_t i = 0; i < other.pieces.size(); ++i)
         if (!taken[i])
             rest.push_back(other.pieces[i]);
