@@ -6,9 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/curve/ArcGeometry.h"
+#include "kernel/curve/CornerGeometry.h"
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveEdit.h"
 #include "kernel/curve/CurveOperations.h"
+#include "kernel/curve/CurveSpanWorkers.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/IndexedEdges.h"
@@ -168,62 +171,97 @@ double DistanceOf(const KernelList* working, const void* key, double d)
     return v;
 }
 
-// The offsets of one edge as new edges appended to out; true when the edge gave exactly one
-// curve (or a corner became lines). A line, arc or corner gives at most one curve, made straight
-// into its edge; only a polyline goes through a list of pieces.
-bool OffsetOneEdge(const EdgeRecord* e, double delta, const OffsetOptions* options, KernelList* out)
+// Where the offsets of one curve come from: their edges' direction, marks and source. A null
+// source stands for a corner that has no record of its own: the first edge made from it is then
+// the source of them all (a record and a serial number that no other copy names).
+struct OffsetOrigin {
+    int32_t direction;
+    uint32_t flags;
+    EdgeRecord* source;
+    RecordSerial sourceSerial;
+};
+
+// The offsets of one curve by the signed distance as new edges appended to made; true when the
+// curve gave exactly one curve (or a corner its lines). A line, arc or corner gives at most one
+// curve, made straight into its edge; only a polyline goes through a list of pieces. A corner
+// becomes its arc, or the lines of the arc's control polygon when corners are drawn sharp
+// (style 1) or chamfered (other styles but 0).
+bool AppendOffsetEdges(const CurveRecord* curve, double signedDelta, int cornerStyle, OffsetOrigin origin,
+                       std::vector<EdgeRecord*>& made)
 {
     bool ok = true;
-    EdgeRecord* last = nullptr;
-    // One offset curve as an edge of e's direction, marks and source (the curve is freed on failure).
-    auto add = [&](CurveRecord* curve) {
-        EdgeRecord* edge = NewEdge(nullptr, curve, e->direction);
-        if (edge == nullptr || AppendItem(out, edge) == nullptr) {
-            if (edge != nullptr)
-                edge->curve = nullptr;
-            FreeEdge(edge);
-            FreeCurve(curve);
+    // One offset curve as an edge of the origin's (the curve is freed on failure).
+    auto add = [&](CurveRecord* offset) {
+        EdgeRecord* edge = NewEdge(nullptr, offset, origin.direction);
+        if (edge == nullptr) {
+            FreeCurve(offset);
             ok = false;
             return;
         }
-        edge->flags = e->flags;
-        edge->source = e->source != nullptr ? e->source : const_cast<EdgeRecord*>(e);
-        edge->sourceSerial = e->source != nullptr ? e->sourceSerial : e->serial;
-        last = edge;
+        edge->flags = origin.flags;
+        if (origin.source == nullptr) {
+            origin.source = edge;
+            origin.sourceSerial = edge->serial;
+        }
+        edge->source = origin.source;
+        edge->sourceSerial = origin.sourceSerial;
+        made.push_back(edge);
     };
-    double signedDelta = e->direction == -1 ? -delta : delta;
-    if (e->curve->kind == CurveKindPolyline) {
+    if (curve->kind == CurveKindPolyline) {
         OwnedList curves(NewList());
         if (curves == nullptr)
             return false;
-        ok = OffsetCurveToList(e->curve, signedDelta, curves.get()) == 1;
+        ok = OffsetCurveToList(curve, signedDelta, curves.get()) == 1;
         while (curves->count > 0) {
-            auto* curve = static_cast<CurveRecord*>(curves->first->item);
+            auto* offset = static_cast<CurveRecord*>(curves->first->item);
             RemoveFirstNode(curves.get());
-            add(curve);
-        }
-    } else {
-        CurveRecord* offset = OffsetCurve(e->curve, signedDelta);
-        ok = offset != nullptr;
-        if (offset != nullptr && IsCornerEdge(e) && options != nullptr && options->cornerStyle != 0) {
-            Point2D pts[4];
-            int count = GetArcControlPolygon(offset, options->cornerStyle == 1 ? 3 : 4, pts);
-            FreeCurve(offset);
-            for (int i = 0; i + 1 < count; ++i) {
-                if (PointsEqual(pts[i], pts[i + 1]))
-                    continue;
-                CurveRecord* line = NewLineCurve(pts[i], pts[i + 1]);
-                if (line == nullptr)
-                    ok = false;
-                else
-                    add(line);
-            }
-        } else if (offset != nullptr) {
             add(offset);
         }
+    } else if (curve->kind == CurveKindCorner && cornerStyle != 0) {
+        // The arc OffsetCurve would make, kept on the stack for its control polygon.
+        ArcGeometry arc;
+        if (curve->geometry == nullptr ||
+            !OffsetCornerGeometry(*static_cast<const CornerGeometry*>(curve->geometry), signedDelta, &arc) ||
+            IsZeroRadiusArc(arc))
+            return false;
+        Point2D pts[4];
+        int count = ArcControlPolygon(arc.arc, cornerStyle == 1 ? 3 : 4, pts);
+        for (int i = 0; i + 1 < count; ++i) {
+            if (PointsEqual(pts[i], pts[i + 1]))
+                continue;
+            CurveRecord* line = NewLineCurve(pts[i], pts[i + 1]);
+            if (line == nullptr)
+                ok = false;
+            else
+                add(line);
+        }
+    } else {
+        CurveRecord* offset = OffsetCurve(curve, signedDelta);
+        ok = offset != nullptr;
+        if (offset != nullptr)
+            add(offset);
     }
-    if (last != nullptr)
-        last->cornerClass = e->cornerClass;
+    return ok;
+}
+
+// The offsets of one edge as new edges appended to out, as AppendOffsetEdges makes them, the last
+// one taking the edge's corner class (0 on failure); true when the edge gave exactly one curve (or
+// a corner its lines).
+bool OffsetOneEdge(const EdgeRecord* e, double delta, const OffsetOptions* options, KernelList* out)
+{
+    std::vector<EdgeRecord*> made;
+    OffsetOrigin origin{e->direction, e->flags, e->source != nullptr ? e->source : const_cast<EdgeRecord*>(e),
+                        e->source != nullptr ? e->sourceSerial : e->serial};
+    int style = options != nullptr ? options->cornerStyle : 0;
+    bool ok = AppendOffsetEdges(e->curve, e->direction == -1 ? -delta : delta, style, origin, made);
+    for (EdgeRecord* edge : made) {
+        if (AppendItem(out, edge) == nullptr) {
+            FreeEdge(edge);
+            ok = false;
+        }
+    }
+    if (!made.empty() && out->last != nullptr && out->last->item == made.back())
+        made.back()->cornerClass = e->cornerClass;
     if (!ok && out->last != nullptr)
         static_cast<EdgeRecord*>(out->last->item)->cornerClass = 0;
     return ok;
@@ -239,6 +277,48 @@ void FillChain(LoopRecord* chain, KernelList* edges)
         AppendEdgeLeavingClosed(chain, edge);
     }
     UpdateLoopClosed(chain);
+}
+
+// A chain (its list of edges empty) whose offsets, made, fall apart: every run of them joined end
+// to end is a loop of its own appended to the result, the last one stays in the chain (appended
+// after them, or freed when nothing is left of it).
+void HandOnFallenApart(LoopRecord* chain, KernelList* made, KernelList* result)
+{
+    std::vector<LoopRecord*> runs;
+    while (made->count > 0) {
+        OwnedList run(NewList());
+        if (run == nullptr)
+            break;
+        ChainEdgesGreedy(made, KernelEps, run.get());
+        LoopRecord* loop = NewLoop(nullptr, nullptr);
+        if (loop == nullptr) {
+            FreeListAndItems(run.release(), FreeEdge);
+            continue;
+        }
+        loop->edges = NewList();
+        FillChain(loop, run.get());
+        loop->source = chain;
+        loop->sourceSerial = chain->serial;
+        runs.push_back(loop);
+    }
+    if (!runs.empty()) {
+        LoopRecord* lastRun = runs.back();
+        runs.pop_back();
+        FillChain(chain, lastRun->edges);
+        FreeLoop(lastRun);
+    }
+    for (LoopRecord* loop : runs) {
+        CloseLoopAtCrossing(loop, 10.0 * KernelEps);
+        if (AppendItem(result, loop) == nullptr)
+            FreeLoop(loop);
+    }
+    if (chain->edges->count == 0) {
+        FreeLoop(chain);
+        return;
+    }
+    CloseLoopAtCrossing(chain, 10.0 * KernelEps);
+    if (AppendItem(result, chain) == nullptr)
+        FreeLoop(chain);
 }
 
 // The source loop of one offset as its side tests see it: its nearest points come through an
@@ -825,45 +905,191 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
             continue;
         }
         anyFailed = true;
-        // The offsets fall apart: every run joined end to end is a loop of its own, the last
-        // one stays in the chain.
-        std::vector<LoopRecord*> runs;
-        while (made->count > 0) {
-            OwnedList run(NewList());
-            if (run == nullptr)
-                break;
-            ChainEdgesGreedy(made.get(), KernelEps, run.get());
-            LoopRecord* loop = NewLoop(nullptr, nullptr);
-            if (loop == nullptr) {
-                FreeListAndItems(run.release(), FreeEdge);
-                continue;
-            }
-            loop->edges = NewList();
-            FillChain(loop, run.get());
-            loop->source = chain;
-            loop->sourceSerial = chain->serial;
-            runs.push_back(loop);
-        }
-        if (!runs.empty()) {
-            LoopRecord* lastRun = runs.back();
-            runs.pop_back();
-            FillChain(chain, lastRun->edges);
-            FreeLoop(lastRun);
-        }
-        for (LoopRecord* loop : runs) {
-            CloseLoopAtCrossing(loop, 10.0 * KernelEps);
-            if (AppendItem(result, loop) == nullptr)
-                FreeLoop(loop);
-        }
-        if (chain->edges->count == 0) {
-            FreeLoop(chain);
-            continue;
-        }
-        CloseLoopAtCrossing(chain, 10.0 * KernelEps);
-        if (AppendItem(result, chain) == nullptr)
-            FreeLoop(chain);
+        HandOnFallenApart(chain, made.get(), result);
     }
     FreeList(chains);
+    return result;
+}
+
+namespace {
+
+// One edge of the source in the walk below, and the joint at its running end.
+struct WalkedEdge {
+    const EdgeRecord* edge = nullptr;
+    EdgeEnds ends;
+    double length = -1.0; // the distance of its ends, found once a joint needs it
+    int cls = 2;          // the joint's class (CornerClassOf) and unit tangents
+    Point2D t1{0, 0};
+    Point2D t2{0, 0};
+    bool candidate = false; // a right turn of two lines: their offsets cross at x, cut back by cut
+    double cut = 0.0;
+    Point2D x{0, 0};
+};
+
+double LengthOf(WalkedEdge& w)
+{
+    if (w.length < 0.0)
+        w.length = w.ends.ends ? Distance2D(w.ends.start, w.ends.end) : 0.0;
+    return w.length;
+}
+
+} // namespace
+
+KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const OffsetOptions* options)
+{
+    if (source == nullptr || source->edges == nullptr || source->edges->count == 0)
+        return nullptr;
+    KernelList* result = NewList();
+    if (result == nullptr)
+        return nullptr;
+    const double delta = std::fabs(d);
+    const int style = options != nullptr ? options->cornerStyle : 0;
+    const int32_t n = source->edges->count;
+    // The margin of the cuts at a joint's two edges, as TrimmedJoints keeps it.
+    const double margin = 10.0 * ChainGap();
+    // Every edge has the one distance; a corner is drawn at a left turn only where the distances of
+    // its two edges agree, which a distance that is not a number never does.
+    const bool sameDistance = std::fabs(d - d) <= KernelEps;
+    LoopRecord* chain = NewChain(source);
+    bool failed = chain == nullptr;
+    bool chainOk = true;  // every offset of the chain so far came out right
+    bool anyFailed = false; // a chain before fell apart: every chain after it does too
+    std::vector<EdgeRecord*> made;
+    // The offsets made, into the chain (the last one's corner class given).
+    auto append = [&](bool ok, uint8_t cornerClass) {
+        if (!made.empty())
+            made.back()->cornerClass = cornerClass;
+        for (EdgeRecord* edge : made) {
+            if (!failed && AppendEdgeLeavingClosed(chain, edge) != nullptr)
+                continue;
+            FreeEdge(edge);
+            failed = true;
+        }
+        made.clear();
+        if (!ok) {
+            chainOk = false;
+            if (chain != nullptr && chain->edges->last != nullptr)
+                static_cast<EdgeRecord*>(chain->edges->last->item)->cornerClass = 0;
+        }
+    };
+    // A chain whose offsets are all made goes to the result, whole while every offset so far
+    // came out right.
+    auto handOn = [&]() {
+        LoopRecord* whole = chain;
+        chain = nullptr;
+        if (chainOk && !anyFailed) {
+            UpdateLoopClosed(whole);
+            if (AppendItem(result, whole) == nullptr) {
+                FreeLoop(whole);
+                failed = true;
+            }
+            return;
+        }
+        anyFailed = true;
+        KernelList* edges = whole->edges;
+        whole->edges = NewList();
+        if (whole->edges == nullptr) {
+            whole->edges = edges;
+            FreeLoop(whole);
+            failed = true;
+            return;
+        }
+        HandOnFallenApart(whole, edges, result);
+        FreeListAndItems(edges, FreeEdge);
+    };
+    // The last three edges walked (the one whose offsets are made, and the two after it that
+    // tell whether its joint is cut back), and the first edge for the closing joint.
+    WalkedEdge ring[3];
+    auto at = [&](int32_t i) -> WalkedEdge& { return ring[i % 3]; };
+    const EdgeRecord* firstEdge = static_cast<const EdgeRecord*>(source->edges->first->item);
+    EdgeEnds firstEnds;
+    double previousCut = 0.0; // the cut at the joint before the edge being offset
+    bool cutPending = false;  // the edge being offset starts at the crossing `cutPoint`
+    Point2D cutPoint{0, 0};
+    // Classifies the joint after edge i (next the edge after it).
+    auto classify = [&](int32_t i, const EdgeRecord* next, const EdgeEnds& nextEnds) {
+        WalkedEdge& w = at(i);
+        w.cls = CornerClassOf(w.edge, next, &w.t1, &w.t2);
+        w.candidate = i + 1 < n && ConcaveJoint(w.ends, nextEnds, delta, &w.x, &w.cut);
+        if (!w.candidate)
+            w.cut = 0.0;
+    };
+    // Makes the offsets of edge i and of the corner at its joint; a right turn that is not cut
+    // back ends the chain.
+    auto offsetEdge = [&](int32_t i) {
+        WalkedEdge& w = at(i);
+        bool closing = i + 1 == n;
+        const EdgeRecord* next = closing ? firstEdge : at(i + 1).edge;
+        const EdgeEnds& nextEnds = closing ? firstEnds : at(i + 1).ends;
+        bool trimmed = !closing && w.candidate && w.cut + previousCut < LengthOf(w) - margin &&
+                       w.cut + at(i + 1).cut < LengthOf(at(i + 1)) - margin;
+        previousCut = w.cut;
+        bool cutEnd = w.cls == 3 && trimmed;
+        const EdgeRecord* e = w.edge;
+        OffsetOrigin origin{e->direction, e->flags & ~EdgeTrimmedJoint, e->source != nullptr ? e->source : const_cast<EdgeRecord*>(e),
+                            e->source != nullptr ? e->sourceSerial : e->serial};
+        bool ok = AppendOffsetEdges(e->curve, e->direction == -1 ? -delta : delta, style, origin, made);
+        bool one = made.size() == 1;
+        if (cutPending && one)
+            MoveEdgeStart(made.front(), cutPoint);
+        cutPending = cutEnd && one;
+        if (cutPending) {
+            MoveEdgeEnd(made.front(), w.x);
+            cutPoint = w.x;
+        }
+        if (w.cls != 1 || !sameDistance) {
+            append(ok, static_cast<uint8_t>(w.cls));
+            if (w.cls == 3 && !trimmed && !closing && !failed) {
+                handOn();
+                if (!failed)
+                    chain = NewChain(source);
+                failed = failed || chain == nullptr;
+                chainOk = true;
+            }
+            return;
+        }
+        append(ok, 2);
+        // The corner at the joint, at the middle of the two ends, drawn from its offsets alone.
+        Point2D pe = w.ends.end;
+        Point2D es = nextEnds.start;
+        if (!w.ends.ends)
+            EdgeEndPoint(e, &pe);
+        if (!nextEnds.ends)
+            EdgeStartPoint(next, &es);
+        CornerGeometry corner{{0, 0}, w.t1, w.t2};
+        MidPoint(pe, es, &corner.vertex);
+        CurveRecord cornerCurve{CurveKindCorner, &corner, CurveParam{0.0, 0}, CurveParam{1.0, 0}, BoundingBox{}};
+        OffsetOrigin cornerOrigin{1, CornerMarks(e, next), nullptr, 0};
+        ok = AppendOffsetEdges(&cornerCurve, delta, style, cornerOrigin, made);
+        append(ok, 2);
+    };
+    int32_t i = 0;
+    for (KernelListNode* node = source->edges->first; node != nullptr && !failed; node = node->next, ++i) {
+        WalkedEdge& w = at(i);
+        w = WalkedEdge{};
+        w.edge = static_cast<const EdgeRecord*>(node->item);
+        w.ends = EndsOf(w.edge);
+        if (i == 0)
+            firstEnds = w.ends;
+        if (i >= 1)
+            classify(i - 1, w.edge, w.ends);
+        if (i >= 2)
+            offsetEdge(i - 2);
+    }
+    if (!failed) {
+        classify(n - 1, firstEdge, firstEnds);
+        for (int32_t k = n >= 2 ? n - 2 : 0; k < n && !failed; ++k)
+            offsetEdge(k);
+    }
+    if (!failed)
+        handOn();
+    if (failed) {
+        for (EdgeRecord* edge : made)
+            FreeEdge(edge);
+        FreeLoop(chain);
+        FreeListAndItems(result, FreeLoop);
+        return nullptr;
+    }
     return result;
 }
 

@@ -27,6 +27,11 @@ int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1, Point2D
 KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, double d, const KernelList* workingIn,
                                  KernelList* workingOut);
 KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* options, const KernelList* working);
+// The offsets by |d| of a closed loop whose edges all take the one distance, in the chains that
+// the three steps above make of it, in one walk over its edges: each joint classified once, and
+// each edge's and corner's offsets made straight into their chain in walk order. The loop's
+// edges are only read (no copies, no corner records); null when memory runs out.
+KernelList* OffsetClosedLoopChains(const LoopRecord* loop, double d, const OffsetOptions* options);
 // The corners are those of the source by d (OffsetCorners), drawn when a side test needs them.
 void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners,
                                    KernelList* loops);

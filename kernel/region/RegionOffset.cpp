@@ -98,23 +98,16 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
         workIn = nullptr;
         workOut = nullptr;
     };
-    KernelList* edges = CopyLoopForOffset(loop, d, withOverrides ? options->overrides : nullptr, workIn);
-    if (edges == nullptr) {
-        if (reversed)
-            ReverseLoop(loop);
-        cleanup();
-        return nullptr;
+    KernelList* loops = nullptr;
+    if (!withOverrides && loop->closed) {
+        loops = OffsetClosedLoopChains(loop, d, options);
+    } else {
+        KernelList* edges = CopyLoopForOffset(loop, d, withOverrides ? options->overrides : nullptr, workIn);
+        KernelList* chains = edges != nullptr ? BuildRawOffsetChains(loop, edges, d, workIn, workOut) : nullptr;
+        FreeOffsetOverrideList(workIn);
+        workIn = nullptr;
+        loops = chains != nullptr ? OffsetChainEdges(chains, std::fabs(d), options, workOut) : nullptr;
     }
-    KernelList* chains = BuildRawOffsetChains(loop, edges, d, workIn, workOut);
-    FreeOffsetOverrideList(workIn);
-    workIn = nullptr;
-    if (chains == nullptr) {
-        if (reversed)
-            ReverseLoop(loop);
-        cleanup();
-        return nullptr;
-    }
-    KernelList* loops = OffsetChainEdges(chains, std::fabs(d), options, workOut);
     if (loops == nullptr) {
         if (reversed)
             ReverseLoop(loop);
