@@ -98,12 +98,25 @@ struct EdgeEnds {
     bool line = false; // a line with a direction
 };
 
-EdgeEnds EndsOf(const EdgeRecord* e)
+// The ends alone (no direction yet).
+EdgeEnds EndPointsOf(const EdgeRecord* e)
 {
     EdgeEnds r;
     r.ends = EdgeStartPoint(e, &r.start) && EdgeEndPoint(e, &r.end);
-    r.line = r.ends && e->curve->kind == CurveKindLine &&
-             NormalizeVector(Point2D{r.end.x - r.start.x, r.end.y - r.start.y}, &r.unit);
+    return r;
+}
+
+// The direction of a line, from its ends.
+void FindLineDirection(const EdgeRecord* e, EdgeEnds* r)
+{
+    r->line = r->ends && e->curve->kind == CurveKindLine &&
+              NormalizeVector(Point2D{r->end.x - r->start.x, r->end.y - r->start.y}, &r->unit);
+}
+
+EdgeEnds EndsOf(const EdgeRecord* e)
+{
+    EdgeEnds r = EndPointsOf(e);
+    FindLineDirection(e, &r);
     return r;
 }
 
@@ -705,15 +718,32 @@ int ClassifyCorner(EdgeRecord* a, EdgeRecord* b, Point2D* t1Out, Point2D* t2Out)
 
 int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1Out, Point2D* t2Out)
 {
-    int cls = 2;
     if (IsCornerEdge(a) || IsCornerEdge(b))
         return 2;
-    Point2D t1{0, 0};
-    Point2D t2{0, 0};
-    EdgeEndTangent(a, &t1);
-    EdgeStartTangent(b, &t2);
-    NormalizeVector(t1, &t1);
-    NormalizeVector(t2, &t2);
+    Point2D t1 = JointTangent(a, false);
+    Point2D t2 = JointTangent(b, true);
+    int cls = CornerClassWith(a, b, t1, t2);
+    if (t1Out != nullptr)
+        *t1Out = t1;
+    if (t2Out != nullptr)
+        *t2Out = t2;
+    return cls;
+}
+
+Point2D JointTangent(const EdgeRecord* e, bool atStart)
+{
+    Point2D t{0, 0};
+    if (atStart)
+        EdgeStartTangent(e, &t);
+    else
+        EdgeEndTangent(e, &t);
+    NormalizeVector(t, &t);
+    return t;
+}
+
+int CornerClassWith(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1, const Point2D& t2)
+{
+    int cls = 2;
     double c = CrossProduct(t1, t2);
     if (c > KernelTol) {
         cls = 1;
@@ -734,10 +764,6 @@ int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1Out, Poin
         else
             cls = std::fabs(k2) <= std::fabs(k1) ? 1 : 3;
     }
-    if (t1Out != nullptr)
-        *t1Out = t1;
-    if (t2Out != nullptr)
-        *t2Out = t2;
     return cls;
 }
 
@@ -913,16 +939,20 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
 
 namespace {
 
-// One edge of the source in the walk below, and the joint at its running end.
+// One edge of the source in the walk below, and the joint at its running end. What only a right
+// turn needs (a line's direction, its length, where the offsets cross) is found when asked.
 struct WalkedEdge {
     const EdgeRecord* edge = nullptr;
-    EdgeEnds ends;
-    double length = -1.0; // the distance of its ends, found once a joint needs it
-    int cls = 2;          // the joint's class (CornerClassOf) and unit tangents
+    EdgeEnds ends;          // the ends; the direction once `directed`
+    bool directed = false;
+    double length = -1.0;   // the distance of its ends, once asked (< 0 before)
+    Point2D startTangent{0, 0}; // the unit tangent at its start, as the joint before it found it
+    bool startKnown = false;
+    int cls = 2;            // the joint's class (CornerClassOf) and unit tangents
     Point2D t1{0, 0};
     Point2D t2{0, 0};
-    bool candidate = false; // a right turn of two lines: their offsets cross at x, cut back by cut
-    double cut = 0.0;
+    int crossing = -1;      // 1 a right turn of two lines whose offsets cross at x, cut back by
+    double cut = 0.0;       // cut from the joint (0 elsewhere); -1 not yet asked
     Point2D x{0, 0};
 };
 
@@ -931,6 +961,14 @@ double LengthOf(WalkedEdge& w)
     if (w.length < 0.0)
         w.length = w.ends.ends ? Distance2D(w.ends.start, w.ends.end) : 0.0;
     return w.length;
+}
+
+const EdgeEnds& DirectedEndsOf(WalkedEdge& w)
+{
+    if (!w.directed)
+        FindLineDirection(w.edge, &w.ends);
+    w.directed = true;
+    return w.ends;
 }
 
 } // namespace
@@ -997,22 +1035,39 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         HandOnFallenApart(whole, edges, result);
         FreeListAndItems(edges, FreeEdge);
     };
-    // The last three edges walked (the one whose offsets are made, and the two after it that
-    // tell whether its joint is cut back), and the first edge for the closing joint.
-    WalkedEdge ring[3];
-    auto at = [&](int32_t i) -> WalkedEdge& { return ring[i % 3]; };
+    // The last four edges walked: the one whose offsets are made, the one before it and the two
+    // after it (their joints tell whether its joint is cut back); the first edge for the closing
+    // joint.
+    WalkedEdge ring[4];
+    auto at = [&](int32_t i) -> WalkedEdge& { return ring[i & 3]; };
     const EdgeRecord* firstEdge = static_cast<const EdgeRecord*>(source->edges->first->item);
     EdgeEnds firstEnds;
-    double previousCut = 0.0; // the cut at the joint before the edge being offset
+    Point2D firstStartTangent{0, 0};
     bool cutPending = false;  // the edge being offset starts at the crossing `cutPoint`
     Point2D cutPoint{0, 0};
-    // Classifies the joint after edge i (next the edge after it).
-    auto classify = [&](int32_t i, const EdgeRecord* next, const EdgeEnds& nextEnds) {
+    // Classifies the joint after edge i as CornerClassOf does; next is the edge after it, whose
+    // tangent found here (false where there is none to find) serves its own joint if it is a line.
+    auto classify = [&](int32_t i, const EdgeRecord* next, Point2D* nextStartTangent) {
         WalkedEdge& w = at(i);
-        w.cls = CornerClassOf(w.edge, next, &w.t1, &w.t2);
-        w.candidate = i + 1 < n && ConcaveJoint(w.ends, nextEnds, delta, &w.x, &w.cut);
-        if (!w.candidate)
-            w.cut = 0.0;
+        if (IsCornerEdge(w.edge) || IsCornerEdge(next)) {
+            w.cls = 2;
+            return false;
+        }
+        w.t1 = w.startKnown && w.edge->curve->kind == CurveKindLine ? w.startTangent : JointTangent(w.edge, false);
+        w.t2 = JointTangent(next, true);
+        w.cls = CornerClassWith(w.edge, next, w.t1, w.t2);
+        *nextStartTangent = w.t2;
+        return true;
+    };
+    // The cut at the joint after edge i, as TrimmedJoints finds it (0 for the closing joint).
+    auto cutAt = [&](int32_t i) -> WalkedEdge& {
+        WalkedEdge& w = at(i);
+        if (w.crossing < 0) {
+            w.crossing = i + 1 < n && ConcaveJoint(DirectedEndsOf(w), DirectedEndsOf(at(i + 1)), delta, &w.x, &w.cut) ? 1 : 0;
+            if (w.crossing == 0)
+                w.cut = 0.0;
+        }
+        return w;
     };
     // Makes the offsets of edge i and of the corner at its joint; a right turn that is not cut
     // back ends the chain.
@@ -1021,10 +1076,14 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         bool closing = i + 1 == n;
         const EdgeRecord* next = closing ? firstEdge : at(i + 1).edge;
         const EdgeEnds& nextEnds = closing ? firstEnds : at(i + 1).ends;
-        bool trimmed = !closing && w.candidate && w.cut + previousCut < LengthOf(w) - margin &&
-                       w.cut + at(i + 1).cut < LengthOf(at(i + 1)) - margin;
-        previousCut = w.cut;
-        bool cutEnd = w.cls == 3 && trimmed;
+        // Whether the joint is cut back decides only at a right turn; there it takes the cuts of
+        // the joints on both sides.
+        bool trimmed = false;
+        if (w.cls == 3 && !closing && cutAt(i).crossing == 1) {
+            double before = i > 0 ? cutAt(i - 1).cut : 0.0;
+            trimmed = w.cut + before < LengthOf(w) - margin && w.cut + cutAt(i + 1).cut < LengthOf(at(i + 1)) - margin;
+        }
+        bool cutEnd = trimmed;
         const EdgeRecord* e = w.edge;
         OffsetOrigin origin{e->direction, e->flags & ~EdgeTrimmedJoint, e->source != nullptr ? e->source : const_cast<EdgeRecord*>(e),
                             e->source != nullptr ? e->sourceSerial : e->serial};
@@ -1068,16 +1127,16 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         WalkedEdge& w = at(i);
         w = WalkedEdge{};
         w.edge = static_cast<const EdgeRecord*>(node->item);
-        w.ends = EndsOf(w.edge);
+        w.ends = EndPointsOf(w.edge);
         if (i == 0)
             firstEnds = w.ends;
         if (i >= 1)
-            classify(i - 1, w.edge, w.ends);
+            w.startKnown = classify(i - 1, w.edge, &w.startTangent);
         if (i >= 2)
             offsetEdge(i - 2);
     }
     if (!failed) {
-        classify(n - 1, firstEdge, firstEnds);
+        classify(n - 1, firstEdge, &firstStartTangent);
         for (int32_t k = n >= 2 ? n - 2 : 0; k < n && !failed; ++k)
             offsetEdge(k);
     }

@@ -24,6 +24,12 @@ KernelList* CopyLoopForOffset(const LoopRecord* loop, double d, const KernelList
 int ClassifyCorner(EdgeRecord* a, EdgeRecord* b, Point2D* t1, Point2D* t2);
 // The same class without storing it.
 int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1, Point2D* t2);
+// The unit tangent of an edge at its running start or end as CornerClassOf takes it ((0, 0), or the
+// tangent as it is, where there is none or it is too short to scale). A line's is the same at both
+// ends (its derivative does not depend on the parameter).
+Point2D JointTangent(const EdgeRecord* e, bool atStart);
+// The class of the joint from a to b (neither a corner curve) with their unit tangents there.
+int CornerClassWith(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1, const Point2D& t2);
 KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, double d, const KernelList* workingIn,
                                  KernelList* workingOut);
 KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* options, const KernelList* working);
