@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/region/LoopTransforms.h"
 #include "kernel/region/PointLocation.h"
@@ -100,6 +101,40 @@ TEST_F(Booleans, NearVerticesSnapAndTinyEdgesGo)
         Apply(RegionUnion, c, far);
         EXPECT_EQ(GetLoopEdgeCount(GetRegionOuterLoop(c)), 4);
         EXPECT_TRUE(ValidateRegion(c));
+    }
+}
+
+// An edge goes when its length is below 100·tol, to the last bit: lengths far from the limit and
+// lengths within rounding steps of it on either side (the shape's own build moves the tiny edge's
+// end by a few, so the length each shape holds is what decides).
+TEST_F(Booleans, TinyEdgesGoBelowTheLimitOnly)
+{
+    std::vector<double> factors{0.5, 1.0, 2.0};
+    for (double step = 1e-3; step > 1e-16; step /= 10) {
+        factors.push_back(1.0 - step);
+        factors.push_back(1.0 + step);
+    }
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        double limit = 100.0 * KernelTol;
+        int kept = 0;
+        int gone = 0;
+        for (double factor : factors) {
+            Point2D p[5] = {{0, 0}, {1, 0}, {1, 1}, {limit * factor, 1}, {0, 1}};
+            RegionRecord* shape = Keep(NewPolygonRegion(p, 5));
+            LoopRecord* outer = GetRegionOuterLoop(shape);
+            ASSERT_EQ(GetLoopEdgeCount(outer), 5);
+            double shortest = HUGE_VAL;
+            for (KernelListNode* n = outer->edges->first; n != nullptr; n = n->next)
+                shortest = std::fmin(shortest, CurveLength(static_cast<EdgeRecord*>(n->item)->curve));
+            bool goes = shortest < limit;
+            (goes ? gone : kept) += 1;
+            RegionRecord* far = Keep(Box(5, 5, 6, 6));
+            Apply(RegionUnion, shape, far);
+            EXPECT_EQ(GetLoopEdgeCount(GetRegionOuterLoop(shape)), goes ? 4 : 5) << tol << " " << factor << " " << shortest;
+        }
+        EXPECT_GT(kept, 1) << tol;
+        EXPECT_GT(gone, 1) << tol;
     }
 }
 
