@@ -1253,6 +1253,63 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
         PurgeDeadLinks(static_cast<LoopRecord*>(ln->item), false);
 }
 
+bool TakeRawOffsetChain(const LoopRecord* sourceLoop, double d, const OffsetOptions* options, OffsetCorners& corners, KernelList* loops,
+                        KernelList* out)
+{
+    if (loops == nullptr || out == nullptr || loops->count != 1)
+        return false;
+    auto* chain = static_cast<LoopRecord*>(loops->first->item);
+    if (!chain->closed || chain->links != nullptr || chain->edges == nullptr || chain->edges->count == 0)
+        return false;
+    EdgeRecord* f = GetLoopFirstEdge(chain);
+    EdgeRecord* l = GetLoopLastEdge(chain);
+    if (IsEndCap(f) || IsEndCap(l) || IsEdgeSpanCollapsed(f) || IsEdgeSpanCollapsed(l))
+        return false;
+    // The general path: the self-linking finds the chain touching itself at most at its joints,
+    // where the joint pass drops it, so the only links are the two end links, and the one piece
+    // between them, kept when both ends lie at the distance, becomes the loop.
+    OffsetSource source{sourceLoop, {}, corners, {}};
+    CurveParam fs = EdgeRunningStart(f);
+    CurveParam le = EdgeRunningEnd(l);
+    Point2D start;
+    Point2D end;
+    if (!EdgePointAt(f, fs, &start) || !EdgePointAt(l, le, &end))
+        return false;
+    if (!AtDistance(source, d, options, start) || !AtDistance(source, d, options, end))
+        return true;
+    // The piece takes the chain's edges, its two ends set to the links' parameters (the curves'
+    // boxes drawn again), and makes a loop whose box starts at its start point.
+    BoundingBox fBox = f->curve->box;
+    BoundingBox lBox = l->curve->box;
+    SetEdgeSpan(f, &fs, nullptr);
+    SetEdgeSpan(l, nullptr, &le);
+    auto same = [](const BoundingBox& a, const BoundingBox& b) {
+        return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
+    };
+    Point2D first;
+    if (same(fBox, f->curve->box) && same(lBox, l->curve->box)) {
+        if (EdgeStartPoint(f, &first))
+            GrowBoxByPoint(&chain->box, first);
+    } else {
+        chain->box = BoundingBox{0.0, 0.0, 0.0, 0.0};
+        if (EdgeStartPoint(f, &first))
+            SetBoxToPoint(&chain->box, first);
+        for (KernelListNode* n = chain->edges->first; n != nullptr; n = n->next)
+            GrowBoxByBox(&chain->box, static_cast<EdgeRecord*>(n->item)->curve->box);
+    }
+    UpdateLoopClosed(chain);
+    if (Distance2D(start, end) <= ChainGap())
+        chain->closed = 1;
+    // A closed loop of no area is dropped. The chain bounds the convex source swept by the
+    // distance, which holds a disc of radius d: from d = 0.001 on its area is far above KernelEps.
+    if (chain->closed && d < 1e-3 && std::fabs(LoopSignedArea(chain)) <= KernelEps)
+        return true;
+    RemoveFirstNode(loops);
+    if (AppendItem(out, chain) == nullptr)
+        FreeLoop(chain);
+    return true;
+}
+
 KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out)
 {
     if (out == nullptr)

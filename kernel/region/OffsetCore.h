@@ -44,6 +44,12 @@ void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const Off
 // 1 when p lies on the offset of the source by d: at the distance from the source's nearest point
 // and, with corners drawn sharp or chamfered, inside none of the corners (those of the source by d).
 int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p);
+// What RemoveOffsetSelfIntersections and AssembleOffsetLoops make of a raw offset that is one
+// closed chain meeting itself only at its joints (the offset of a loop OffsetIsRawChain accepts):
+// the chain itself moved to out when both of its ends lie at the distance, nothing otherwise.
+// False, with nothing done, when the loops are not such a chain.
+bool TakeRawOffsetChain(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, KernelList* loops,
+                        KernelList* out);
 // The kept pieces of the loops chained into loops appended to out; the loops are read no more and
 // must be freed next (their pieces take the edges no other piece needs).
 KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out);

@@ -6,6 +6,7 @@
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/ConvexOffset.h"
 #include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/OffsetCore.h"
 #include "kernel/region/OffsetCorners.h"
@@ -98,6 +99,8 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
         workIn = nullptr;
         workOut = nullptr;
     };
+    // Decided on the loop as it runs now, before anything is made of it.
+    bool rawIsResult = !withOverrides && OffsetIsRawChain(loop, std::fabs(d), options);
     KernelList* loops = nullptr;
     if (!withOverrides && loop->closed) {
         loops = OffsetClosedLoopChains(loop, d, options);
@@ -118,9 +121,11 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
         JoinOffsetPieces(loops, loop->closed != 0, d, options, workOut);
     cleanup();
     OffsetCorners corners(loop, std::fabs(d), options); // of the loop as it runs now, drawn when first needed
-    RemoveOffsetSelfIntersections(loop, std::fabs(d), options, corners, loops);
     KernelListNode* before = out->last;
-    AssembleOffsetLoops(loops, out);
+    if (!rawIsResult || !TakeRawOffsetChain(loop, std::fabs(d), options, corners, loops, out)) {
+        RemoveOffsetSelfIntersections(loop, std::fabs(d), options, corners, loops);
+        AssembleOffsetLoops(loops, out);
+    }
     FreeListAndItems(loops, FreeLoop);
     // The results are tested against the corners of the loop by d as it runs after turning back.
     // Those are the polygons of the loop by |d| as it runs now, unless the options give single

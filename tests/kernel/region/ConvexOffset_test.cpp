@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernel/curve/ArcGeometry.h"
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/LineGeometry.h"
+#include "kernel/region/ConvexOffset.h"
+#include "kernel/region/OffsetOptions.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionOffset.h"
+#include "tests/kernel/region/RegionTestSupport.h"
+#include "tests/kernel/region/TestShapes.h"
+
+namespace {
+
+using ConvexOffsets = RegionFixture;
+
+// A loop of the contour's records, in their order.
+LoopRecord* LoopOf(const Contour& contour)
+{
+    KernelList* edges = NewList();
+    for (const Segment& s : contour.segments)
+        AppendItem(edges, NewEdge(nullptr, CurveOf(s), 1));
+    LoopRecord* loop = NewLoop(nullptr, edges);
+    UpdateLoopClosed(loop);
+    return loop;
+}
+
+void AddBits(std::vector<uint64_t>& bits, double v)
+{
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    bits.push_back(b);
+}
+
+void AddBits(std::vector<uint64_t>& bits, const BoundingBox& b)
+{
+    for (double v : {b.xmin, b.ymin, b.xmax, b.ymax})
+        AddBits(bits, v);
+}
+
+// Everything an offset's loops hand on, bit for bit: each loop's closing, box and source, and
+// each edge's direction, flags, curve span, box and geometry. (The offset of a corner names as its
+// source a record made and freed within the offset, whose serial differs from run to run.)
+std::vector<uint64_t> LoopBits(const KernelList* loops)
+{
+    std::vector<uint64_t> bits;
+    for (KernelListNode* l = loops->first; l != nullptr; l = l->next) {
+        auto* loop = static_cast<LoopRecord*>(l->item);
+        bits.insert(bits.end(), {loop->closed, loop->flags, loop->sourceSerial, uint64_t(loop->edges->count)});
+        AddBits(bits, loop->box);
+        for (KernelListNode* e = loop->edges->first; e != nullptr; e = e->next) {
+            auto* edge = static_cast<EdgeRecord*>(e->item);
+            const CurveRecord* c = edge->curve;
+            bits.insert(bits.end(), {uint64_t(edge->direction + 1), edge->flags, edge->cornerClass, c->kind});
+            AddBits(bits, c->start.t);
+            AddBits(bits, c->end.t);
+            AddBits(bits, c->box);
+            if (c->kind == CurveKindLine) {
+                const auto* g = static_cast<const LineGeometry*>(c->geometry);
+                for (double v : {g->P0.x, g->P0.y, g->P1.x, g->P1.y})
+                    AddBits(bits, v);
+            } else if (c->kind == CurveKindArc) {
+                const auto* g = static_cast<const ArcGeometry*>(c->geometry);
+                Point2D centre;
+                GetArcCentre(*g, &centre);
+                for (double v : {centre.x, centre.y, GetArcRadius(*g), GetArcBulge(*g)})
+                    AddBits(bits, v);
+            }
+        }
+    }
+    return bits;
+}
+
+std::vector<Point2D> EllipsePoints(int n, Point2D centre, double a, double b, double turn, std::mt19937* random)
+{
+    std::vector<double> angles;
+    std::uniform_real_distribution<double> unit(0.0, 2.0 * M_PI);
+    for (int i = 0; i < n; ++i)
+        angles.push_back(random != nullptr ? unit(*random) : 2.0 * M_PI * i / n);
+    std::sort(angles.begin(), angles.end());
+    angles.erase(std::unique(angles.begin(), angles.end()), angles.end());
+    std::vector<Point2D> points;
+    for (double t : angles) {
+        double x = a * std::cos(t);
+        double y = b * std::sin(t);
+        points.push_back(Point2D{centre.x + x * std::cos(turn) - y * std::sin(turn), centre.y + x * std::sin(turn) + y * std::cos(turn)});
+    }
+    return points;
+}
+
+// A rectangle whose sides are cut at random points: joints straight but for the rounding.
+std::vector<Point2D> CutRectangle(double x0, double y0, double x1, double y1, int cuts, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Point2D corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    std::vector<Point2D> points;
+    for (int side = 0; side < 4; ++side) {
+        const Point2D& p = corners[side];
+        const Point2D& q = corners[(side + 1) % 4];
+        std::vector<double> at;
+        for (int i = 0; i < cuts; ++i)
+            at.push_back(unit(random));
+        std::sort(at.begin(), at.end());
+        points.push_back(p);
+        for (double t : at)
+            points.push_back(Point2D{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+    }
+    return points;
+}
+
+// A star polygon that winds twice round its centre, turning left at every point.
+std::vector<Point2D> Pentagram(Point2D centre, double r)
+{
+    std::vector<Point2D> points;
+    for (int i = 0; i < 5; ++i) {
+        double a = 4.0 * M_PI * i / 5.0 + 0.1;
+        points.push_back(Point2D{centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    return points;
+}
+
+struct Case {
+    std::string name;
+    Contour contour;
+    bool convex; // the shortcut is expected to take its outward offsets
+};
+
+std::vector<Case> ConvexCases()
+{
+    std::mt19937 random(20261214);
+    double b = std::tan(M_PI / 8);
+    std::vector<Case> cases;
+    for (int n : {3, 4, 7, 50, 1000, 50000})
+        cases.push_back({"regular " + std::to_string(n), PolygonContour(EllipsePoints(n, {1.5, -2.0}, 10.0, 10.0, 0.3, nullptr)), true});
+    for (int n : {5, 60, 5000})
+        cases.push_back({"random ellipse " + std::to_string(n), PolygonContour(EllipsePoints(n, {-40.0, 25.0}, 30.0, 4.0, 0.7, &random)), true});
+    cases.push_back({"far ellipse", PolygonContour(EllipsePoints(400, {700.0, -900.0}, 50.0, 20.0, 1.1, &random)), true});
+    cases.push_back({"cut rectangle", PolygonContour(CutRectangle(0.3, 0.1, 17.9, 6.7, 40, random)), true});
+    cases.push_back({"rounded rectangle", RoundedRectangle(0, 0, 14, 8, 2), true});
+    cases.push_back({"slot", Contour{{Line({0, 0}, {10, 0}), Arc({10, 0}, {10, 4}, 1), Line({10, 4}, {0, 4}), Arc({0, 4}, {0, 0}, 1)}}, true});
+    cases.push_back({"lens", Contour{{Arc({0, 0}, {8, 1}, 0.3), Arc({8, 1}, {0, 0}, 0.45)}}, true});
+    cases.push_back({"arcs and lines", Contour{{Line({0, 0}, {6, 0}), Arc({6, 0}, {9, 3}, b), Line({9, 3}, {8, 6}), Arc({8, 6}, {1, 5}, 0.2),
+                                                Line({1, 5}, {0, 0})}},
+                     true});
+    cases.push_back({"half disc", Contour{{Line({-5, 0}, {5, 0}), Arc({5, 0}, {-5, 0}, 1)}}, true});
+    cases.push_back({"three-quarter arc", Contour{{Arc({0, 0}, {0.5, 0}, 2.0), Line({0.5, 0}, {0, 0})}}, true});
+    cases.push_back({"whole circle", Contour{{Circle({3, 4}, 5)}}, true});
+    // Not convex: these take the general path, and must come out the same.
+    // Convex too, but an arc this near a whole circle is followed too coarsely to tell how far
+    // its tangent turns.
+    cases.push_back({"nearly whole arc", Contour{{Arc({0, 0}, {0.5, 0}, 20.0), Line({0.5, 0}, {0, 0})}}, false});
+    cases.push_back({"pentagram", PolygonContour(Pentagram({0, 0}, 10)), false});
+    cases.push_back({"star", Star(7, 6.0, 2.5).contours[0], false});
+    cases.push_back({"reversing", PolygonContour({{0, 0}, {10, 0}, {10, 5}, {10, 2}, {0, 5}}), false});
+    cases.push_back({"concave arc", Contour{{Line({0, 0}, {10, 0}), Arc({10, 0}, {10, 8}, 0.4), Arc({10, 8}, {0, 8}, -0.3), Line({0, 8}, {0, 0})}},
+                     false});
+    return cases;
+}
+
+TEST_F(ConvexOffsets, ConvexLoopsComeOutAlikeWithAndWithoutTheShortcut)
+{
+    // Each shape offset away from its inside (outwards, and as a hole of a region shrinking by
+    // the distance: turned round, then offset into its own inside), in every corner style and at
+    // distances from 1e-6 to far beyond its size: the loops handed on are the same, bit for bit,
+    // whether the raw chain is taken whole or goes through the self-linking and its pieces.
+    for (const Case& c : ConvexCases()) {
+        for (bool hole : {false, true}) {
+            int shortcuts = 0;
+            for (double d : {1e-6, 1e-3, 0.5, 1.0, 3.0, 100.0, 5000.0}) {
+                if (c.contour.segments.size() > 10000 && d != 1.0 && d != 1e-6)
+                    continue;
+                for (uint8_t style : {0, 1, 2}) {
+                    SCOPED_TRACE(c.name + (hole ? " as a hole" : "") + " by " + std::to_string(d) + " style " + std::to_string(style));
+                    LoopRecord* loop = Keep(LoopOf(c.contour));
+                    ASSERT_TRUE(loop->closed);
+                    if (hole)
+                        ReverseLoop(loop);
+                    double signedD = hole ? -d : d;
+                    OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, style);
+                    SetRawChainShortcut(false);
+                    KernelList* general = OffsetLoop(loop, signedD, options, nullptr);
+                    SetRawChainShortcut(true);
+                    if (hole)
+                        ReverseLoop(loop);
+                    shortcuts += OffsetIsRawChain(loop, d, options) ? 1 : 0;
+                    if (hole)
+                        ReverseLoop(loop);
+                    KernelList* fast = OffsetLoop(loop, signedD, options, nullptr);
+                    ASSERT_NE(general, nullptr);
+                    ASSERT_NE(fast, nullptr);
+                    EXPECT_EQ(LoopBits(fast), LoopBits(general));
+                    FreeListAndItems(general, FreeLoop);
+                    FreeListAndItems(fast, FreeLoop);
+                    FreeOffsetOptions(options);
+                }
+            }
+            if (c.convex) {
+                EXPECT_GT(shortcuts, 0) << c.name;
+            } else {
+                EXPECT_EQ(shortcuts, 0) << c.name;
+            }
+        }
+    }
+}
+
+} // namespace
