@@ -32,17 +32,17 @@ LoopRecord* LoopOf(const Contour& contour)
     return loop;
 }
 
-void AddBits(std::vector<uint64_t>& bits, double v)
+void AppendBits(std::vector<uint64_t>& bits, double v)
 {
     uint64_t b = 0;
     std::memcpy(&b, &v, sizeof b);
     bits.push_back(b);
 }
 
-void AddBits(std::vector<uint64_t>& bits, const BoundingBox& b)
+void AppendBits(std::vector<uint64_t>& bits, const BoundingBox& b)
 {
     for (double v : {b.xmin, b.ymin, b.xmax, b.ymax})
-        AddBits(bits, v);
+        AppendBits(bits, v);
 }
 
 // Everything an offset's loops hand on, bit for bit: each loop's closing, box and source, and
@@ -54,24 +54,24 @@ std::vector<uint64_t> LoopBits(const KernelList* loops)
     for (KernelListNode* l = loops->first; l != nullptr; l = l->next) {
         auto* loop = static_cast<LoopRecord*>(l->item);
         bits.insert(bits.end(), {loop->closed, loop->flags, loop->sourceSerial, uint64_t(loop->edges->count)});
-        AddBits(bits, loop->box);
+        AppendBits(bits, loop->box);
         for (KernelListNode* e = loop->edges->first; e != nullptr; e = e->next) {
             auto* edge = static_cast<EdgeRecord*>(e->item);
             const CurveRecord* c = edge->curve;
             bits.insert(bits.end(), {uint64_t(edge->direction + 1), edge->flags, edge->cornerClass, c->kind});
-            AddBits(bits, c->start.t);
-            AddBits(bits, c->end.t);
-            AddBits(bits, c->box);
+            AppendBits(bits, c->start.t);
+            AppendBits(bits, c->end.t);
+            AppendBits(bits, c->box);
             if (c->kind == CurveKindLine) {
                 const auto* g = static_cast<const LineGeometry*>(c->geometry);
                 for (double v : {g->P0.x, g->P0.y, g->P1.x, g->P1.y})
-                    AddBits(bits, v);
+                    AppendBits(bits, v);
             } else if (c->kind == CurveKindArc) {
                 const auto* g = static_cast<const ArcGeometry*>(c->geometry);
                 Point2D centre;
                 GetArcCentre(*g, &centre);
                 for (double v : {centre.x, centre.y, GetArcRadius(*g), GetArcBulge(*g)})
-                    AddBits(bits, v);
+                    AppendBits(bits, v);
             }
         }
     }
@@ -126,17 +126,17 @@ std::vector<Point2D> Pentagram(Point2D centre, double r)
     return points;
 }
 
-struct Case {
+struct ConvexCase {
     std::string name;
     Contour contour;
     bool convex; // the shortcut is expected to take its outward offsets
 };
 
-std::vector<Case> ConvexCases()
+std::vector<ConvexCase> ConvexCases()
 {
     std::mt19937 random(20261214);
     double b = std::tan(M_PI / 8);
-    std::vector<Case> cases;
+    std::vector<ConvexCase> cases;
     for (int n : {3, 4, 7, 50, 1000, 50000})
         cases.push_back({"regular " + std::to_string(n), PolygonContour(EllipsePoints(n, {1.5, -2.0}, 10.0, 10.0, 0.3, nullptr)), true});
     for (int n : {5, 60, 5000})
@@ -170,7 +170,7 @@ TEST_F(ConvexOffsets, ConvexLoopsComeOutAlikeWithAndWithoutTheShortcut)
     // the distance: turned round, then offset into its own inside), in every corner style and at
     // distances from 1e-6 to far beyond its size: the loops handed on are the same, bit for bit,
     // whether the raw chain is taken whole or goes through the self-linking and its pieces.
-    for (const Case& c : ConvexCases()) {
+    for (const ConvexCase& c : ConvexCases()) {
         for (bool hole : {false, true}) {
             int shortcuts = 0;
             for (double d : {1e-6, 1e-3, 0.5, 1.0, 3.0, 100.0, 5000.0}) {
