@@ -95,9 +95,7 @@ void FreeCurveGeometry(CurveRecord* curve)
 
 void FreeCurve(CurveRecord* curve)
 {
-    if (curve == nullptr)
-        return;
-    FreeCurveGeometry(curve);
+    // The pool frees the geometry (DestroyCurveBlock).
     PoolFree(&CurvePool, curve);
 }
 

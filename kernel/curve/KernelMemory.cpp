@@ -229,14 +229,24 @@ struct KeptList {
     }
 };
 
+// A thread's free blocks. Constant-initialised and trivially destroyed, so that reaching them
+// costs no check of whether they are made yet: what has to happen when the thread ends is done by
+// FreeBlocksKeeper.
 struct FreeBlocks {
     KeptList lists[KeptLists];
     SlotBits bits;
-    ~FreeBlocks()
+};
+
+thread_local FreeBlocks Free;
+
+// Leaves the free blocks of a thread that ends to the others and frees its arrays.
+struct FreeBlocksKeeper {
+    bool armed = false;
+    ~FreeBlocksKeeper()
     {
         std::lock_guard<std::mutex> hold(SpareMutex);
         for (std::size_t k = 0; k < KeptLists; ++k) {
-            KeptList& list = lists[k];
+            KeptList& list = Free.lists[k];
             for (std::size_t i = list.taken; i < list.ready.count; ++i) {
                 SetNext(list.ready.blocks[i], Spare[k]);
                 Spare[k] = list.ready.blocks[i];
@@ -255,12 +265,21 @@ struct FreeBlocks {
             KernelFree(list.given.blocks);
             list = KeptList();
         }
-        KernelFree(bits.words);
-        bits = SlotBits();
+        KernelFree(Free.bits.words);
+        Free.bits = SlotBits();
     }
 };
 
-thread_local FreeBlocks Free;
+thread_local FreeBlocksKeeper Keeper;
+
+// Makes sure the keeper of this thread's blocks is made, so that it runs when the thread ends.
+// Blocks reach a thread's lists only through a new piece or another thread's blocks (Refill) or
+// through an array of given blocks that has to grow from nothing first (GiveGrowing): both call
+// this.
+void ArmKeeper()
+{
+    Keeper.armed = true;
+}
 
 std::size_t ListOf(std::size_t size, KeptShelf shelf)
 {
@@ -276,6 +295,7 @@ std::size_t ClassBytes(std::size_t size)
 // memory is exhausted.
 bool Refill(KeptList& list, std::size_t k, std::size_t bytes)
 {
+    ArmKeeper();
     std::lock_guard<std::mutex> hold(SpareMutex);
     if (Spare[k] != nullptr) {
         list.spill = Spare[k];
@@ -299,6 +319,47 @@ bool Refill(KeptList& list, std::size_t k, std::size_t bytes)
     return true;
 }
 
+// The next ready block. The caller fills it and most likely takes the next one soon after: that
+// one is asked for now.
+void* TakeReady(KeptList& list)
+{
+    void* block = list.ready.blocks[list.taken++];
+    if (list.taken < list.ready.count)
+        __builtin_prefetch(list.ready.blocks[list.taken], 1);
+    return block;
+}
+
+// Takes a block of list k when its ready ones have run out: the given ones sorted, else a spilled
+// one, else the blocks other threads left or a new piece. Out of line, so that the taking of a
+// ready block saves no registers for it.
+[[gnu::noinline]] void* TakeAfterReady(KeptList& list, std::size_t k, std::size_t bytes)
+{
+    if (!list.SortGiven(Free.bits) && list.spill == nullptr && !Refill(list, k, bytes))
+        return nullptr;
+    void* block;
+    if (list.taken < list.ready.count) {
+        block = TakeReady(list);
+    } else {
+        block = list.spill;
+        list.spill = NextOf(block);
+    }
+    ZR_UNPOISON(block, bytes);
+    return block;
+}
+
+// Gives a block back to a list whose array of given blocks is full: the array grows, or the block
+// is spilled when it cannot.
+[[gnu::noinline]] void GiveGrowing(KeptList& list, void* block)
+{
+    ArmKeeper();
+    if (list.given.Reserve(list.given.count + 1)) {
+        list.Give(block);
+        return;
+    }
+    SetNext(block, list.spill);
+    list.spill = block;
+}
+
 } // namespace
 
 void* KernelAlloc(std::size_t size)
@@ -320,26 +381,17 @@ void* TakeKeptBlock(std::size_t size, KeptShelf shelf)
 {
     if (size == 0 || size > KeptLimit)
         return KernelAlloc(size);
-    KeptList& list = Free.lists[ListOf(size, shelf)];
+    std::size_t k = ListOf(size, shelf);
+    KeptList& list = Free.lists[k];
     std::size_t bytes = ClassBytes(size);
     if (shelf == KeptShelf::ListNodes && list.given.count > 0) {
         void* block = list.given.blocks[--list.given.count];
         ZR_UNPOISON(block, bytes);
         return block;
     }
-    if (list.taken == list.ready.count && !list.SortGiven(Free.bits) && list.spill == nullptr && !Refill(list, ListOf(size, shelf), bytes))
-        return nullptr;
-    void* block;
-    if (list.taken < list.ready.count) {
-        block = list.ready.blocks[list.taken++];
-        // The caller fills this block and most likely takes the next one soon after: ask for it
-        // now.
-        if (list.taken < list.ready.count)
-            __builtin_prefetch(list.ready.blocks[list.taken], 1);
-    } else {
-        block = list.spill;
-        list.spill = NextOf(block);
-    }
+    if (list.taken == list.ready.count)
+        return TakeAfterReady(list, k, bytes);
+    void* block = TakeReady(list);
     ZR_UNPOISON(block, bytes);
     return block;
 }
@@ -355,10 +407,8 @@ void GiveKeptBlock(void* block, std::size_t size, KeptShelf shelf, std::size_t p
     std::size_t bytes = ClassBytes(size);
     ZR_POISON(block, poisoned == 0 || poisoned > bytes ? bytes : poisoned);
     KeptList& list = Free.lists[ListOf(size, shelf)];
-    if (list.given.Reserve(list.given.count + 1)) {
+    if (list.given.count < list.given.capacity)
         list.Give(block);
-        return;
-    }
-    SetNext(block, list.spill);
-    list.spill = block;
+    else
+        GiveGrowing(list, block);
 }

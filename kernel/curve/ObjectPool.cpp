@@ -21,6 +21,14 @@ static void ReleaseCache(ObjectPool* pool)
 
 void* PoolAlloc(ObjectPool* pool)
 {
+    if (pool->capacity == 0 && pool->cache == nullptr) {
+        // A pool that keeps nothing of its own (every pool of the system): straight from the
+        // kept blocks.
+        void* block = TakeKeptBlock(pool->blockSize);
+        if (block != nullptr)
+            ++pool->live;
+        return block;
+    }
     bool madeCache = false;
     if (pool->live == 0) {
         ReleaseCache(pool);
@@ -62,6 +70,12 @@ void PoolFree(ObjectPool* pool, void* block)
     if (pool->destroy != nullptr)
         pool->destroy(block);
     --pool->live;
+    if (pool->cache == nullptr) {
+        if (pool->live < 0)
+            pool->live = 0;
+        GiveKeptBlock(block, pool->blockSize);
+        return;
+    }
     if (pool->live > 0) {
         for (int32_t i = 0; i < pool->cacheSize && pool->cache != nullptr; ++i) {
             if (pool->cache[i] == nullptr) {
