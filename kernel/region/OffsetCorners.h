@@ -21,13 +21,9 @@ public:
     // options must outlive the corners, and the loop must not change before they are drawn.
     OffsetCorners(const LoopRecord* loop, double d, const OffsetOptions* options);
 
-    // Draws the polygons now when not yet drawn.
+    // Draws the polygons now when not yet drawn (takes from the loop all they are drawn from).
     void Draw();
-    bool Empty()
-    {
-        Draw();
-        return polygons_.empty();
-    }
+    bool Empty();
     // True when p lies inside a corner polygon by more than a few KernelEps.
     bool StrictlyInside(const Point2D& p);
 
@@ -37,18 +33,32 @@ private:
         Point2D points[5];
         int count;
     };
+    // A corner not yet drawn: its vertex and the raw tangents of its joint, which turns left.
+    struct Sketch {
+        Point2D vertex;
+        Point2D r1;
+        Point2D r2;
+    };
 
     void Collect(const LoopRecord* loop, double d, bool turned);
+    static BoundingBox BoxOf(const Polygon& polygon);
+    bool DrawCorner(const Point2D& vertex, const Point2D& t1, const Point2D& t2, Polygon* polygon) const;
+    bool DrawSketched(const Sketch& joint, Polygon* polygon) const;
+    void DrawSketchedAndIndex();
 
     const LoopRecord* loop_;
     double d_;
     const OffsetOptions* options_;
+    double distance_ = 0.0; // of the corners as drawn: |d|
     bool drawn_ = false;
+    int empty_ = -1; // Empty's answer once known
     std::vector<Polygon> polygons_;
     std::vector<BoundingBox> boxes_; // of the polygons, in their order
-    // The questions answered by a walk of the boxes before the index of them is made.
+    std::vector<Sketch> joints_;
+    // The questions answered by a walk of the boxes and sketches before all is drawn and indexed.
     static constexpr int ScannedQuestions = 16;
     int asked_ = 0;
-    BoxIndex index_; // made on the first question past those
+    bool indexed_ = false;
+    BoxIndex index_;
     std::vector<int> near_; // the candidates of the last StrictlyInside
 };

@@ -100,15 +100,22 @@ TEST_F(OffsetCornerPolygons, JointsTurningByAHairAndManyQuestionsAnswerAlike)
     // right of the offset by 1) has a corner, whose polygon holds the point half the distance out
     // along the joint's bisector, however slight the turn; a right turn has none. The answers
     // must stay the same once the corners have been asked so often that an index answers.
-    const std::vector<double> turns = {2e-6, -2e-6, 5e-7, -5e-7, 1e-9, -1e-9, 0.3, -0.3, 1.0, -1.0, 2.5, -2.5};
+    // Near the tip of a left turn's mitre (at 0.97 of its length), only the sharp polygon reaches.
+    // (The turn of 1.3 between two of -0.65 has its bisector straight down.)
+    const std::vector<double> turns = {2e-6, -2e-6, 5e-7, -5e-7, 1e-9, -1e-9, 0.3, -0.3, 1.0, -1.0, -0.65, 1.3, -0.65, 1.9, -1.9, 2.5, -2.5};
     std::vector<Point2D> points{{0, 0}};
     std::vector<CornerProbe> probes;
+    std::vector<CornerProbe> tips;
     double heading = 0.0;
     for (double turn : turns) {
         Point2D vertex{points.back().x + 10 * std::cos(heading), points.back().y + 10 * std::sin(heading)};
         points.push_back(vertex);
         double mid = heading + turn / 2; // the bisector: the right normal of the mean heading
         probes.push_back({{vertex.x + 0.5 * std::sin(mid), vertex.y - 0.5 * std::cos(mid)}, turn > 0});
+        if (turn > 0.5) {
+            double tip = 0.97 / std::cos(turn / 2);
+            tips.push_back({{vertex.x + tip * std::sin(mid), vertex.y - tip * std::cos(mid)}, true});
+        }
         heading += turn;
     }
     points.push_back({points.back().x + 10 * std::cos(heading), points.back().y + 10 * std::sin(heading)});
@@ -116,11 +123,15 @@ TEST_F(OffsetCornerPolygons, JointsTurningByAHairAndManyQuestionsAnswerAlike)
     for (uint8_t style : {uint8_t{1}, uint8_t{2}}) {
         OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, style);
         OffsetCorners corners(chain, 1.0, options);
+        for (CornerProbe& tip : tips)
+            tip.inside = style == 1;
         EXPECT_FALSE(corners.Empty());
+        ExpectCornerProbes(corners, tips, "mitre tips first asked");
         ExpectCornerProbes(corners, probes, "first asked");
         for (int i = 0; i < 40; ++i)
             EXPECT_FALSE(corners.StrictlyInside({-100.0 - i, 50.0}));
         ExpectCornerProbes(corners, probes, "asked again");
+        ExpectCornerProbes(corners, tips, "mitre tips asked again");
         FreeOffsetOptions(options);
     }
 }
