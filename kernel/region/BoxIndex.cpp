@@ -255,7 +255,19 @@ BoxPackedTree::BoxPackedTree(const std::vector<BoundingBox>& boxes, const std::v
         uint32_t y = cell((0.5 * (b.ymin + b.ymax) - all.ymin) * sy);
         order.emplace_back(ZOrder(x, y), i);
     }
-    std::sort(order.begin(), order.end());
+    // By key, ties in the order given (ascending): four stable passes of a byte each, as the keys
+    // of two 16-bit cells take 32 bits.
+    std::vector<std::pair<uint64_t, int>> sorted(order.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t start[257] = {};
+        for (const auto& entry : order)
+            ++start[((entry.first >> shift) & 0xff) + 1];
+        for (size_t d = 1; d <= 256; ++d)
+            start[d] += start[d - 1];
+        for (const auto& entry : order)
+            sorted[start[(entry.first >> shift) & 0xff]++] = entry;
+        order.swap(sorted);
+    }
     levels.emplace_back();
     for (const auto& [key, i] : order) {
         levels[0].Add(boxes[static_cast<size_t>(i)]);
