@@ -79,6 +79,9 @@ bool PointAtEdgeEnd(const EdgeRecord* edge, const Point2D& p)
     return EdgeEndPoint(edge, &q) && PointsEqual(p, q);
 }
 
+// The number of consecutive edges of a loop that one box of its blocks holds.
+constexpr size_t BlockEdges = 64;
+
 // The edges of a loop in order with their curves' boxes (an edge without a curve has none), and
 // an index over them made on first need.
 struct EdgeBoxes {
@@ -118,6 +121,34 @@ struct EdgeBoxes {
     }
     std::unique_ptr<BoxRuns> runs;
 
+    // The edges cut into blocks of BlockEdges consecutive ones, each block with the box that holds
+    // its edges' boxes, and an index over those: a long loop asked for the few boxes of a short one
+    // answers through them without an index of every edge. False when an edge's box is not finite
+    // (such a box is not held by its block's box).
+    bool HasBlocks()
+    {
+        if (blocks == nullptr)
+            blocks = std::make_unique<EdgeBlocks>(boxes, present);
+        return blocks->finite;
+    }
+
+    // The edges whose boxes overlap the box grown by the margin, and a little more, in ascending
+    // order: like BoxIndex::Overlapping, a superset of those BoxesOverlapMargin accepts (such an
+    // edge's box lies within its block's, so the block is found, and the edge then passes the
+    // index's own test). HasBlocks() first.
+    void OverlappingInBlocks(const BoundingBox& box, double margin, std::vector<int>& out, std::vector<int>& found) const;
+
+private:
+    struct EdgeBlocks {
+        std::vector<BoundingBox> boxes;
+        std::vector<bool> present; // the block holds an edge with a box
+        BoxIndex index;
+        bool finite = true;
+        EdgeBlocks(const std::vector<BoundingBox>& edgeBoxes, const std::vector<bool>& edgePresent);
+    };
+    std::unique_ptr<EdgeBlocks> blocks;
+
+public:
     // Notes the place of an edge known to stand there (edges[place] == edge), so that a link on
     // it is put in order without a map of the whole loop.
     void Note(const EdgeRecord* edge, size_t place)
@@ -181,6 +212,47 @@ private:
     void MakeLinkBlocks(const KernelList* list);
     void AddSlot(size_t block, size_t at, const LinkSlot& slot);
 };
+
+EdgeBoxes::EdgeBlocks::EdgeBlocks(const std::vector<BoundingBox>& edgeBoxes, const std::vector<bool>& edgePresent)
+{
+    size_t count = (edgeBoxes.size() + BlockEdges - 1) / BlockEdges;
+    boxes.assign(count, BoundingBox{0, 0, 0, 0});
+    present.assign(count, false);
+    for (size_t i = 0; i < edgeBoxes.size(); ++i) {
+        if (!edgePresent[i])
+            continue;
+        const BoundingBox& b = edgeBoxes[i];
+        if (!std::isfinite(b.xmin) || !std::isfinite(b.ymin) || !std::isfinite(b.xmax) || !std::isfinite(b.ymax)) {
+            finite = false;
+            return;
+        }
+        size_t k = i / BlockEdges;
+        BoundingBox& all = boxes[k];
+        if (!present[k]) {
+            all = b;
+            present[k] = true;
+        } else {
+            all = BoundingBox{std::min(all.xmin, b.xmin), std::min(all.ymin, b.ymin), std::max(all.xmax, b.xmax), std::max(all.ymax, b.ymax)};
+        }
+    }
+    index = BoxIndex(boxes, &present);
+}
+
+void EdgeBoxes::OverlappingInBlocks(const BoundingBox& box, double margin, std::vector<int>& out, std::vector<int>& found) const
+{
+    out.clear();
+    blocks->index.Overlapping(box, margin, found);
+    BoundingBox q = SearchBox(box, margin);
+    for (int k : found) {
+        size_t first = static_cast<size_t>(k) * BlockEdges;
+        size_t end = std::min(first + BlockEdges, boxes.size());
+        for (size_t i = first; i < end; ++i) {
+            const BoundingBox& b = boxes[i];
+            if (present[i] && !(b.xmin > q.xmax || q.xmin > b.xmax || b.ymin > q.ymax || q.ymin > b.ymax))
+                out.push_back(static_cast<int>(i));
+        }
+    }
+}
 
 EdgeBoxes::LinkKey EdgeBoxes::KeyOf(const LinkRecord* link)
 {
@@ -570,6 +642,13 @@ private:
     EdgeBoxCache* saved_;
 };
 
+// The asking loop has so few edges beside the indexed one that scanning the blocks its boxes meet
+// costs less than an index of every edge of the other.
+bool AsksFew(const EdgeBoxes& indexed, const EdgeBoxes& asking)
+{
+    return asking.boxes.size() * BlockEdges <= indexed.boxes.size();
+}
+
 // Visits the pairs (i, j) of items of two lists whose boxes overlap within the margin, in the order
 // of the double loop over them (i ascending, then j; with one list, j from i on). The index of the
 // larger list answers the boxes of the smaller one. When A asks, its items come in ascending
@@ -581,13 +660,18 @@ void VisitNearPairs(EdgeBoxes& a, EdgeBoxes& b, bool same, double margin, Visit 
     bool indexA = !same && a.boxes.size() > b.boxes.size();
     EdgeBoxes& indexed = indexA ? a : b;
     const EdgeBoxes& asking = indexA ? b : a;
-    const BoxIndex& index = indexed.Index();
+    bool blocks = !same && AsksFew(indexed, asking) && indexed.HasBlocks();
+    const BoxIndex* index = blocks ? nullptr : &indexed.Index();
     std::vector<int> found;
+    std::vector<int> foundBlocks;
     std::vector<std::pair<int, int>> pairs;
     for (size_t k = 0; k < asking.boxes.size(); ++k) {
         if (!asking.present[k])
             continue;
-        index.Overlapping(asking.boxes[k], margin, found);
+        if (blocks)
+            indexed.OverlappingInBlocks(asking.boxes[k], margin, found, foundBlocks);
+        else
+            index->Overlapping(asking.boxes[k], margin, found);
         int ik = static_cast<int>(k);
         for (int m : found) {
             if (indexA)
@@ -666,6 +750,14 @@ int IntersectLoopPairWith(LoopRecord* a, LoopRecord* b, int bits, bool raw, Kern
     // Without the raw switch, edges whose boxes stay farther apart than the gap give nothing: only
     // the pairs an index finds are intersected, in the order of the full double loop.
     if (!raw && edgesA.size() * edgesB.size() > IndexedPairs) {
+        // A short loop beside a long one asks the long one's blocks (the pairs found are a
+        // superset of the index's, visited in the same order; a pair whose boxes stay apart gives
+        // nothing, so the links are the same).
+        if (!same && (boxesA.edges.size() > boxesB.edges.size() ? AsksFew(boxesA, boxesB) && boxesA.HasBlocks()
+                                                                 : AsksFew(boxesB, boxesA) && boxesB.HasBlocks())) {
+            VisitNearPairs(boxesA, boxesB, same, ChainGap() + KernelEps, pair);
+            return count;
+        }
         // Loops whose edges fall into long runs (smooth stretches) give their pairs through the
         // runs, in the same order.
         const BoxRuns& runsA = boxesA.Runs();

@@ -252,3 +252,68 @@ TEST_F(Links, LinksOfAManyPointedStarComeInLoopOrder)
 }
 
 } // namespace
+
+namespace {
+
+// A square of side 2 about a point, as 4 edges or with every side cut into `per` edges.
+std::vector<Point2D> SquareAbout(const Point2D& c, int per)
+{
+    std::vector<Point2D> corners = {{c.x - 1, c.y - 1}, {c.x + 1, c.y - 1}, {c.x + 1, c.y + 1}, {c.x - 1, c.y + 1}};
+    std::vector<Point2D> points;
+    for (int side = 0; side < 4; ++side) {
+        const Point2D& a = corners[static_cast<size_t>(side)];
+        const Point2D& b = corners[static_cast<size_t>((side + 1) % 4)];
+        for (int k = 0; k < per; ++k) {
+            double t = static_cast<double>(k) / per;
+            points.push_back(Point2D{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        }
+    }
+    return points;
+}
+
+// A short loop beside a long one is linked through the long one's blocks of edges; a finely cut
+// copy of the short loop, too long for that, goes through the index of every edge. Both find the
+// same crossings on the long loop, in its order, wherever the short loop lies: at the loop's
+// start, across a block's end, within a block, well inside, and with a corner inside the boxes of
+// the long loop's edges but not reaching them.
+TEST_F(Links, AShortLoopBesideALongOneFindsTheCrossingsOfItsEdgeIndex)
+{
+    const int n = 4096;
+    std::vector<Point2D> circle;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n;
+        circle.push_back(Point2D{100 * std::cos(a), 100 * std::sin(a)});
+    }
+    struct Case {
+        double vertex; // where along the circle, in vertices from its start
+        double radius; // the square's centre's distance from the circle's centre
+        size_t crossings;
+    };
+    std::vector<Case> cases = {{0, 100, 2}, {64, 100, 2}, {127.5, 100, 2}, {3000, 90, 0}, {512, 99.99 - M_SQRT2, 0}};
+    // Across the ends of many blocks.
+    for (double v = 5.3; v < n; v += 61.7)
+        cases.push_back(Case{v, 100, 2});
+    LoopRecord* longLoop = Keep(Polygon(circle));
+    for (const Case& c : cases) {
+        double a = 2 * M_PI * c.vertex / n;
+        Point2D centre{c.radius * std::cos(a), c.radius * std::sin(a)};
+        std::vector<std::vector<Point2D>> found;
+        for (int per : {1, 40}) {
+            LoopRecord* square = Keep(Polygon(SquareAbout(centre, per)));
+            IntersectLoopPair(longLoop, square, 0, false, nullptr);
+            std::vector<Point2D> points;
+            for (LinkRecord* link : LinksOf(longLoop))
+                points.push_back(link->point);
+            EXPECT_EQ(points.size(), c.crossings) << c.vertex << " " << per;
+            EXPECT_EQ(LinksOf(square).size(), c.crossings) << c.vertex << " " << per;
+            found.push_back(points);
+            ClearLoopLinks(longLoop);
+            ClearLoopLinks(square);
+        }
+        ASSERT_EQ(found[0].size(), found[1].size()) << c.vertex;
+        for (size_t k = 0; k < found[0].size(); ++k)
+            ExpectPointNear(found[0][k], found[1][k].x, found[1][k].y);
+    }
+}
+
+} // namespace
