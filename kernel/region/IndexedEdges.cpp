@@ -13,7 +13,7 @@ IndexedEdges::IndexedEdges(const LoopRecord* loop) : loop_(loop)
     if (loop != nullptr && loop->edges != nullptr)
         for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
             edges_.push_back(static_cast<EdgeRecord*>(n->item));
-    inside_ = LoopOrientation(loop) == LoopCounterClockwise ? 1 : 0;
+    oriented_ = false;
     Collect();
 }
 
@@ -195,6 +195,10 @@ int IndexedEdges::StraightRayCrossings(const Point2D& p) const
 
 int IndexedEdges::Locate(const Point2D& p) const
 {
+    if (!oriented_) {
+        oriented_ = true;
+        inside_ = LoopOrientation(loop_) == LoopCounterClockwise ? 1 : 0;
+    }
     MakeBands();
     int n = StraightRayCrossings(p);
     if (n == -1)
@@ -239,25 +243,30 @@ void IndexedEdges::Near(const BoundingBox& box, double margin, std::vector<int>&
     index_.Overlapping(box, margin, out);
 }
 
-const IndexedEdges* LoopIndexCache::Of(const LoopRecord* loop)
+LoopIndexCache::Entry* LoopIndexCache::Of(const LoopRecord* loop)
 {
     if (loop == nullptr || loop->edges == nullptr || loop->edges->count < IndexedEdgesThreshold)
         return nullptr;
-    Entry& entry = entries_[loop];
-    // The first few questions are answered by a scan: an index pays only for many.
-    if (entry.index == nullptr && ++entry.asked > IndexedEdgesScans)
-        entry.index = std::make_unique<IndexedEdges>(loop);
-    return entry.index.get();
+    return &entries_[loop];
 }
 
 int LoopIndexCache::Locate(const LoopRecord* loop, const Point2D& p)
 {
-    const IndexedEdges* index = Of(loop);
-    return index != nullptr ? index->Locate(p) : PointInLoop(loop, p);
+    Entry* entry = Of(loop);
+    if (entry == nullptr || (entry->index == nullptr && ++entry->located <= IndexedEdgesScans))
+        return PointInLoop(loop, p);
+    if (entry->index == nullptr)
+        entry->index = std::make_unique<IndexedEdges>(loop);
+    return entry->index->Locate(p);
 }
 
 bool LoopIndexCache::Nearest(const LoopRecord* loop, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point)
 {
-    const IndexedEdges* index = Of(loop);
-    return index != nullptr ? index->Nearest(p, withEnds, position, point) : NearestPointOnLoop(loop, p, withEnds, position, point);
+    // An index made for the other kind of question has not yet built what this kind needs.
+    Entry* entry = Of(loop);
+    if (entry == nullptr || ++entry->nearest <= IndexedEdgesNearestScans)
+        return NearestPointOnLoop(loop, p, withEnds, position, point);
+    if (entry->index == nullptr)
+        entry->index = std::make_unique<IndexedEdges>(loop);
+    return entry->index->Nearest(p, withEnds, position, point);
 }

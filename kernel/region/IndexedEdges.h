@@ -42,7 +42,10 @@ private:
 
     const LoopRecord* loop_ = nullptr;
     const RegionRecord* region_ = nullptr;
-    int inside_ = 1; // the parity that means inside
+    // The parity that means inside; for a loop, taken of its orientation when first asked (a
+    // nearest-point index has no need of it).
+    mutable int inside_ = 1;
+    mutable bool oriented_ = true;
     std::vector<EdgeRecord*> edges_;
     std::vector<BoundingBox> boxes_; // of the edges' curves (unused for an edge without one)
     std::vector<bool> present_;      // the edge has a curve
@@ -63,8 +66,9 @@ private:
 };
 
 // Indexes of the loops an operation asks about again and again, each made once a loop has been
-// asked about a few times; a loop of few edges is always scanned. The loops must not change while
-// the cache lives.
+// asked about often enough for the index to pay: a scan for a point's place and the index's rays
+// cost about alike, while the index of nearest points costs as much as some fourteen scans. A loop
+// of few edges is always scanned. The loops must not change while the cache lives.
 class LoopIndexCache {
 public:
     int Locate(const LoopRecord* loop, const Point2D& p);
@@ -74,14 +78,16 @@ public:
 
 private:
     struct Entry {
-        int asked = 0;
+        int located = 0; // questions of each kind answered so far
+        int nearest = 0;
         std::unique_ptr<IndexedEdges> index;
     };
-    const IndexedEdges* Of(const LoopRecord* loop);
+    Entry* Of(const LoopRecord* loop);
     std::unordered_map<const LoopRecord*, Entry> entries_;
 };
 
 // Below this many edges a scan is as quick as an index; a loop is scanned for its first few
-// questions before it is indexed.
+// questions of each kind before it is indexed for that kind.
 constexpr int IndexedEdgesThreshold = 48;
 constexpr int IndexedEdgesScans = 4;
+constexpr int IndexedEdgesNearestScans = 14;

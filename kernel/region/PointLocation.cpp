@@ -1,5 +1,6 @@
 #include "kernel/region/PointLocation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -344,6 +345,34 @@ double LoopRightmostPoint(const LoopRecord* loop, LoopPosition* position)
     return x;
 }
 
+double LoopSignedAreaAndRightmost(const LoopRecord* loop, double* rightmost, LoopPosition* position)
+{
+    *rightmost = -HUGE_VAL;
+    if (loop == nullptr || loop->edges == nullptr)
+        return 0.0;
+    EdgeRecord* first = GetLoopFirstEdge(loop);
+    Point2D s;
+    bool extremes = first != nullptr && EdgeStartPoint(first, &s);
+    double x = extremes ? s.x : -HUGE_VAL;
+    LoopPosition best{first, extremes ? EdgeRunningStart(first) : CurveParam{0.0, 0}};
+    Point2D centre;
+    GetBoxCentre(loop->box, &centre);
+    double sum = 0.0;
+    EdgeReadAhead ahead(loop->edges->first, true);
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        ahead.Step();
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        sum += EdgeSignedArea(edge, &centre);
+        CurveParam u;
+        if (extremes && edge->curve != nullptr && UpdateCurveRightmost(edge->curve, &x, &u))
+            best = LoopPosition{edge, u};
+    }
+    *rightmost = x;
+    if (extremes && position != nullptr)
+        *position = best;
+    return sum;
+}
+
 // ---- Point location ---------------------------------------------------------------------
 
 int PointInRegion(const RegionRecord* region, const Point2D& p)
@@ -371,6 +400,63 @@ int PointInLoop(const LoopRecord* loop, const Point2D& p)
     return LocateByRays(
         p, k, [&](const Point2D& q) { return LoopRayCrossings(loop, q, true); },
         [&](const Point2D& q, double c, double s) { return LoopRayCrossingsAtAngle(loop, q, c, s, true); });
+}
+
+void PointsInLoop(const LoopRecord* loop, int orientation, const std::vector<Point2D>& points, std::vector<int>& codes)
+{
+    codes.assign(points.size(), PointOutside);
+    // The points by height (a point not finite is asked alone), so that each edge finds the few
+    // whose rays its box can reach.
+    std::vector<double> heights;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (std::isfinite(points[i].x) && std::isfinite(points[i].y))
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return points[a].y < points[b].y; });
+    heights.reserve(order.size());
+    for (size_t i : order)
+        heights.push_back(points[i].y);
+    // Each point's crossings summed in edge order as LoopRayCrossings sums them: a negative count
+    // ends the sum and is its answer.
+    std::vector<int> sums(points.size(), 0);
+    if (!order.empty() && loop != nullptr && loop->edges != nullptr) {
+        // CountRayCrossings passes over a curve whose box lies farther than KernelEps above or
+        // below the point; the search reaches twice as far, so it misses none that it counts.
+        double margin = 2.0 * KernelEps;
+        EdgeReadAhead ahead(loop->edges->first, false);
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+            ahead.Step();
+            const CurveRecord* curve = static_cast<EdgeRecord*>(n->item)->curve;
+            if (curve == nullptr)
+                continue;
+            const BoundingBox& b = curve->box;
+            size_t from = 0;
+            size_t to = heights.size();
+            if (!std::isnan(b.ymin) && !std::isnan(b.ymax)) {
+                from = static_cast<size_t>(std::lower_bound(heights.begin(), heights.end(), b.ymin - margin) - heights.begin());
+                to = static_cast<size_t>(std::upper_bound(heights.begin(), heights.end(), b.ymax + margin) - heights.begin());
+            }
+            for (size_t j = from; j < to; ++j) {
+                size_t i = order[j];
+                if (sums[i] < 0)
+                    continue;
+                int k = CountRayCrossings(curve, points[i], true);
+                sums[i] = k < 0 ? k : sums[i] + k;
+            }
+        }
+    }
+    int k = orientation == LoopCounterClockwise ? 1 : 0;
+    for (size_t i : order) {
+        if (sums[i] == -1)
+            codes[i] = PointOnBoundary;
+        else if (sums[i] >= 0)
+            codes[i] = ParityAnswer(sums[i], k);
+        else
+            codes[i] = PointInLoop(loop, points[i]); // a degenerate ray: the turned rays decide
+    }
+    for (size_t i = 0; i < points.size(); ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            codes[i] = PointInLoop(loop, points[i]);
 }
 
 LoopRecord* InnerOfTwoLoops(LoopRecord* a, LoopRecord* b)

@@ -53,11 +53,16 @@ double LoopSignedArea(const LoopRecord* loop);
 double LoopListSignedArea(const KernelList* loops);
 double RegionSignedArea(const RegionRecord* region);
 double LoopRightmostPoint(const LoopRecord* loop, LoopPosition* position);
+// LoopSignedArea, with LoopRightmostPoint's answer taken in the same walk over the edges.
+double LoopSignedAreaAndRightmost(const LoopRecord* loop, double* rightmost, LoopPosition* position);
 
 // Point location.
 int PointInRegion(const RegionRecord* region, const Point2D& p);
 int PointInRegionList(const KernelList* regions, const Point2D& p);
 int PointInLoop(const LoopRecord* loop, const Point2D& p);
+// PointInLoop of each point, in one walk over the edges, for a loop whose LoopOrientation is
+// known; the codes in the points' order.
+void PointsInLoop(const LoopRecord* loop, int orientation, const std::vector<Point2D>& points, std::vector<int>& codes);
 LoopRecord* InnerOfTwoLoops(LoopRecord* a, LoopRecord* b);
 // The loop's nearest point to p and the cross product of (p - nearest) with the loop's running
 // tangent there: positive when p lies right of the travel. False when there is no nearest point.

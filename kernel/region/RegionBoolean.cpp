@@ -885,21 +885,31 @@ KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out)
         RemoveNode(entries, n);
         KernelFree(entry);
     };
-    // Holes with no outer boundary round them go, with everything inside them.
-    while (entries->count > 0 && !static_cast<NestEntry*>(entries->first->item)->ccw) {
-        LoopRecord* hole = entryLoop(entries->first);
-        LoopIndexCache holeIndex;
-        KernelListNode* n = entries->first->next;
-        while (n != nullptr) {
-            KernelListNode* next = n->next;
+    // Where the sample points of the entries after one lie against its loop (entries without one
+    // are not asked), all answered in one walk over the loop's edges. The entry's orientation is
+    // the loop's own: both come of its signed area, and nothing here changes its edges.
+    std::vector<KernelListNode*> asked;
+    std::vector<Point2D> points;
+    std::vector<int> codes;
+    auto locateAfter = [&](KernelListNode* node) {
+        asked.clear();
+        points.clear();
+        for (KernelListNode* n = node->next; n != nullptr; n = n->next) {
             Point2D p;
             if (LoopSamplePoint(entryLoop(n), &p, nullptr)) {
-                int code = holeIndex.Locate(hole, p);
-                if (code == PointOutside || code == PointOnBoundary)
-                    dropEntry(n, true);
+                asked.push_back(n);
+                points.push_back(p);
             }
-            n = next;
         }
+        int orientation = static_cast<NestEntry*>(node->item)->ccw ? LoopCounterClockwise : LoopClockwise;
+        PointsInLoop(entryLoop(node), orientation, points, codes);
+    };
+    // Holes with no outer boundary round them go, with everything inside them.
+    while (entries->count > 0 && !static_cast<NestEntry*>(entries->first->item)->ccw) {
+        locateAfter(entries->first);
+        for (size_t i = 0; i < asked.size(); ++i)
+            if (codes[i] == PointOutside || codes[i] == PointOnBoundary)
+                dropEntry(asked[i], true);
         dropEntry(entries->first, true);
     }
     while (true) {
@@ -919,21 +929,15 @@ KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out)
         // entries' areas are those of the loops, which nothing here changes.
         double area = 0.0;
         area += static_cast<NestEntry*>(outerNode->item)->area;
-        LoopIndexCache outerIndex;
-        KernelListNode* n = outerNode->next;
-        while (n != nullptr) {
-            KernelListNode* next = n->next;
+        locateAfter(outerNode);
+        for (size_t i = 0; i < asked.size(); ++i) {
+            KernelListNode* n = asked[i];
             LoopRecord* loop = entryLoop(n);
-            Point2D p;
-            if (LoopSamplePoint(loop, &p, nullptr)) {
-                int code = outerIndex.Locate(outer, p);
-                if ((code == PointInside || code == PointOnBoundary) && AppendItem(members, loop) != nullptr) {
-                    area += static_cast<NestEntry*>(n->item)->area;
-                    RemoveItem(loops, loop);
-                    dropEntry(n, false);
-                }
+            if ((codes[i] == PointInside || codes[i] == PointOnBoundary) && AppendItem(members, loop) != nullptr) {
+                area += static_cast<NestEntry*>(n->item)->area;
+                RemoveItem(loops, loop);
+                dropEntry(n, false);
             }
-            n = next;
         }
         RemoveItem(loops, outer);
         dropEntry(outerNode, false);

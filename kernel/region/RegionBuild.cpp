@@ -1460,7 +1460,10 @@ KernelList* MakeNestEntries(const KernelList* loops)
         // Open loops and loops thinner than the tolerance bound nothing.
         if (!UpdateLoopClosed(loop))
             continue;
-        double area = LoopSignedArea(loop);
+        // One walk for both: a long loop's edges are read once.
+        double x = -HUGE_VAL;
+        LoopPosition position{nullptr, CurveParam{0.0, 0}};
+        double area = LoopSignedAreaAndRightmost(loop, &x, &position);
         int orientation = LoopOrientationOfArea(loop, area);
         if (orientation == LoopUnoriented)
             continue;
@@ -1468,7 +1471,8 @@ KernelList* MakeNestEntries(const KernelList* loops)
         if (entry == nullptr)
             continue;
         entry->loop = loop;
-        entry->x = LoopRightmostPoint(loop, &entry->position);
+        entry->x = x;
+        entry->position = position;
         entry->ccw = orientation == LoopCounterClockwise ? 1 : 0;
         entry->topLevel = 0;
         entry->area = area;

@@ -172,6 +172,59 @@ TEST_F(Location, IndexedNearestPointIsTheScansToTheBit)
     }
 }
 
+TEST_F(Location, ManyPointsInOneWalkAnswerAsEachAlone)
+{
+    // Loops of lines and arcs, both ways round, with horizontal edges and vertices at the points'
+    // heights (rays along an edge or through a joint: the turned rays decide).
+    std::vector<Point2D> wave;
+    for (int i = 0; i < 300; ++i) {
+        double a = 2 * M_PI * i / 300;
+        double r = 10 + (i % 7 == 0 ? 0 : std::sin(9 * a));
+        wave.push_back({std::round(4 * r * std::cos(a)) / 4, std::round(4 * r * std::sin(a)) / 4});
+    }
+    Contour rounded{{Line({0, 0}, {8, 0}), Arc({8, 0}, {8, 4}, 1.0), Line({8, 4}, {4, 4}), Arc({4, 4}, {0, 4}, -0.5), Line({0, 4}, {0, 0})}};
+    KernelList* built = Build(Shape{"rounded", {rounded, RectContour(2, 1, 3, 2)}}.Records());
+    ASSERT_EQ(GetListCount(built), 1);
+    std::vector<LoopRecord*> subjects{Keep(Polygon(wave))};
+    for (KernelListNode* n = static_cast<RegionRecord*>(built->first->item)->loops->first; n != nullptr; n = n->next)
+        subjects.push_back(static_cast<LoopRecord*>(n->item));
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (LoopRecord* loop : subjects) {
+        const BoundingBox& b = loop->box;
+        std::vector<Point2D> points{{NAN, 0}, {0, INFINITY}, {b.xmax + 1, b.ymin}, {b.xmin - 1, b.ymax}, {b.xmax, b.ymax + 1e-12}};
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+            auto* edge = static_cast<EdgeRecord*>(n->item);
+            Point2D s;
+            Point2D m;
+            EdgeStartPoint(edge, &s);
+            EdgeMidPoint(edge, &m);
+            points.insert(points.end(), {s, m, {b.xmin - 1, s.y}, {s.x - 0.1, s.y}, {m.x + 1e-13, m.y}});
+        }
+        for (int k = 0; k < 500; ++k)
+            points.push_back({(b.xmin + b.xmax) / 2 + unit(random) * (b.xmax - b.xmin), (b.ymin + b.ymax) / 2 + unit(random) * (b.ymax - b.ymin)});
+        std::vector<int> codes;
+        PointsInLoop(loop, LoopOrientation(loop), points, codes);
+        ASSERT_EQ(codes.size(), points.size());
+        int kinds[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < points.size(); ++i) {
+            ASSERT_EQ(codes[i], PointInLoop(loop, points[i])) << points[i].x << " " << points[i].y;
+            ++kinds[codes[i]];
+        }
+        EXPECT_GT(kinds[PointInside], 0);
+        EXPECT_GT(kinds[PointOutside], 0);
+        EXPECT_GT(kinds[PointOnBoundary], 0);
+        // The area and the rightmost place, taken in one walk, are those taken apart.
+        LoopPosition want{nullptr, {0, 0}};
+        LoopPosition got{nullptr, {0, 0}};
+        double x = 0.0;
+        EXPECT_EQ(LoopSignedAreaAndRightmost(loop, &x, &got), LoopSignedArea(loop));
+        EXPECT_EQ(x, LoopRightmostPoint(loop, &want));
+        EXPECT_EQ(got.edge, want.edge);
+        EXPECT_EQ(got.param.t, want.param.t);
+    }
+}
+
 TEST_F(Location, NearestPointOnASpanOfTheLoop)
 {
     LoopRecord* square = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
