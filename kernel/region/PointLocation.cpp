@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "kernel/curve/CurveEdit.h"
@@ -165,23 +167,42 @@ bool NearestPointOnLoop(const LoopRecord* loop, const Point2D& p, bool withEnds,
 {
     if (loop == nullptr || loop->edges == nullptr)
         return false;
+    if (!withEnds) {
+        NearestBest best;
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+            OfferEdge(best, static_cast<EdgeRecord*>(n->item), p, false);
+        return Report(best, position, point);
+    }
     // With the ends offered, the nearest point lies no farther than the farthest corner of any
-    // edge's box: edges whose boxes lie beyond that bound are passed over.
+    // edge's box (the bound): edges whose boxes lie beyond it are passed over. One walk draws the
+    // bound and keeps, in the loop's order, each edge whose box does not lie beyond the bound as
+    // drawn so far; the bound only shrinks, so every edge within the final bound is kept, and
+    // those are offered in the loop's order as a walk with the final bound offers them.
     double bound = HUGE_VAL;
-    if (withEnds)
-        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
-            const CurveRecord* c = static_cast<EdgeRecord*>(n->item)->curve;
-            if (c == nullptr)
-                continue;
-            double far = BoxFarDistance(c->box, p);
-            if (far < bound)
-                bound = far;
+    std::vector<std::pair<EdgeRecord*, double>> near;
+    EdgeReadAhead ahead(loop->edges->first, false);
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        ahead.Step();
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        const CurveRecord* c = edge->curve;
+        if (c == nullptr) {
+            near.emplace_back(edge, 0.0);
+            continue;
         }
-    std::vector<EdgeRecord*> edges;
-    edges.reserve(static_cast<size_t>(loop->edges->count));
-    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
-        edges.push_back(static_cast<EdgeRecord*>(n->item));
-    return NearestPointOnEdges(edges, p, withEnds, bound, position, point);
+        double far = BoxFarDistance(c->box, p);
+        if (far < bound)
+            bound = far;
+        double distance = BoxNearDistance(c->box, p);
+        if (!(distance > bound + KernelEps))
+            near.emplace_back(edge, distance);
+    }
+    NearestBest best;
+    for (const auto& [edge, distance] : near) {
+        if (edge->curve != nullptr && distance > bound + KernelEps)
+            continue;
+        OfferEdge(best, edge, p, true);
+    }
+    return Report(best, position, point);
 }
 
 bool NearestPointOnEdges(const std::vector<EdgeRecord*>& edges, const Point2D& p, bool withEnds, double bound, LoopPosition* position,
@@ -554,31 +575,56 @@ void SetLoopOrientation(LoopRecord* loop, bool counterClockwise)
         ReverseLoop(loop);
 }
 
+// One walk in the list's present order turns each node round and each edge with it. An edge's
+// joint (corner class, joint parameter, excursion) lies at its running end, which after the turn
+// is the joint of the edge that ran before it: each edge takes over the joint of the one before
+// (the first that of the last), with the turn's sides swapped. The joint handed on is read before
+// the walk overwrites it.
+static_assert(offsetof(EdgeRecord, excursion) + sizeof(Point2D) - offsetof(EdgeRecord, direction) <= 64,
+              "the fields an edge's turn touches span at most two cache lines");
+
 void ReverseEdgeList(KernelList* edges)
 {
     if (edges == nullptr || edges->count == 0)
         return;
-    ReverseList(edges);
-    auto* first = static_cast<EdgeRecord*>(edges->first->item);
-    uint8_t savedClass = first->cornerClass;
-    CurveParam savedParam = first->jointParam;
-    Point2D savedExcursion = first->excursion;
-    for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
-        auto* edge = static_cast<EdgeRecord*>(n->item);
-        edge->direction = -edge->direction;
-        uint8_t cls = savedClass;
-        CurveParam param = savedParam;
-        Point2D excursion = savedExcursion;
-        if (n->next != nullptr) {
-            auto* next = static_cast<EdgeRecord*>(n->next->item);
-            cls = next->cornerClass;
-            param = next->jointParam;
-            excursion = next->excursion;
+    auto* last = static_cast<EdgeRecord*>(edges->last->item);
+    uint8_t cls = last->cornerClass;
+    CurveParam param = last->jointParam;
+    Point2D excursion = last->excursion;
+    // The edge records some nodes ahead are asked for early: met for the first time in a long
+    // loop they are rarely in the cache. Only the list's links ahead are followed, never changed.
+    constexpr int ReadAhead = 12;
+    KernelListNode* ahead = edges->first;
+    for (int i = 0; i < ReadAhead && ahead != nullptr; ++i)
+        ahead = ahead->next;
+    for (KernelListNode* n = edges->first; n != nullptr;) {
+        if (ahead != nullptr) {
+            // The fields the walk reads and writes (direction to excursion) lie in one stretch of
+            // the record no longer than a cache line: on the lines of its first and last byte.
+            const auto* record = static_cast<const EdgeRecord*>(ahead->item);
+            __builtin_prefetch(&record->direction, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(&record->excursion + 1) - 1, 1);
+            ahead = ahead->next;
         }
+        KernelListNode* next = n->next;
+        n->next = n->prev;
+        n->prev = next;
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        uint8_t ownClass = edge->cornerClass;
+        CurveParam ownParam = edge->jointParam;
+        Point2D ownExcursion = edge->excursion;
+        edge->direction = -edge->direction;
         edge->cornerClass = cls == 1 ? 3 : cls == 3 ? 1 : cls;
         edge->jointParam = param;
         edge->excursion = excursion;
+        cls = ownClass;
+        param = ownParam;
+        excursion = ownExcursion;
+        n = next;
     }
+    KernelListNode* first = edges->first;
+    edges->first = edges->last;
+    edges->last = first;
 }
 
 void ReverseLoop(LoopRecord* loop)

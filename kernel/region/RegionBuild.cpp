@@ -1243,6 +1243,76 @@ struct WalkBox {
     }
 };
 
+// Turns a list's edges round as ReverseEdgeList does, one at a time as a walk in the list's order
+// is done with them, the first edge last: an edge takes the joint (corner class with its sides
+// swapped, joint parameter, excursion) of the edge finished before it, the first edge that of the
+// last, and its node's links are swapped. An edge's joint is read before it is overwritten, and
+// the first edge's is left for the second to take until the first is turned at the end. Swapping
+// a finished node's links is safe: the walk changes only the nodes from its own on.
+class WalkTurn {
+public:
+    // The edge of a node the walk has finished with; the list's first edge comes through Finish.
+    void Turn(const KernelList* edges, KernelListNode* node)
+    {
+        auto* edge = static_cast<EdgeRecord*>(node->item);
+        if (!carried_)
+            Carry(static_cast<const EdgeRecord*>(edges->first->item));
+        Joint own = JointOf(edge);
+        Give(edge, joint_);
+        joint_ = own;
+        SwapLinks(node);
+    }
+    // After the walk: the last edge (when it is not the first), then the first, and the list.
+    void Finish(KernelList* edges)
+    {
+        if (edges->first == nullptr)
+            return;
+        KernelListNode* first = edges->first;
+        KernelListNode* last = edges->last;
+        if (last != first)
+            Turn(edges, last);
+        else
+            Carry(static_cast<const EdgeRecord*>(first->item));
+        Give(static_cast<EdgeRecord*>(first->item), joint_);
+        SwapLinks(first);
+        edges->first = last;
+        edges->last = first;
+    }
+
+private:
+    struct Joint {
+        uint8_t cornerClass;
+        CurveParam param;
+        Point2D excursion;
+    };
+
+    static Joint JointOf(const EdgeRecord* edge) { return Joint{edge->cornerClass, edge->jointParam, edge->excursion}; }
+
+    static void Give(EdgeRecord* edge, const Joint& joint)
+    {
+        edge->direction = -edge->direction;
+        edge->cornerClass = joint.cornerClass == 1 ? 3 : joint.cornerClass == 3 ? 1 : joint.cornerClass;
+        edge->jointParam = joint.param;
+        edge->excursion = joint.excursion;
+    }
+
+    static void SwapLinks(KernelListNode* node)
+    {
+        KernelListNode* next = node->next;
+        node->next = node->prev;
+        node->prev = next;
+    }
+
+    void Carry(const EdgeRecord* edge)
+    {
+        joint_ = JointOf(edge);
+        carried_ = true;
+    }
+
+    Joint joint_{};
+    bool carried_ = false;
+};
+
 // Takes out the short edges as RemoveShortEdges does and closes each joint in turn, in one walk.
 // An edge is tested when the walk comes to it, before the joint to it is closed, and a join moves
 // only the two edges of its joint, so every edge is tested as it was before any join and every
@@ -1250,8 +1320,10 @@ struct WalkBox {
 // first. A curve a join moved gets its box afresh (no join reads boxes) once no later join can
 // move it: an edge between the first and the last after its joint with the next one, those two
 // after the closing joint. With box given, the box RefreshLoopBox would draw of the edges left
-// is made as well; *boxMade tells whether it was.
-double CloseGaps(KernelList* edges, double gap, bool keepMeetingEnds, BoundingBox* box, bool* boxMade)
+// is made as well; *boxMade tells whether it was. Given turn, the edges are turned round as well,
+// each once no later join reads it (joins read directions, never joints), the first and the last
+// after the closing joint.
+double CloseGaps(KernelList* edges, double gap, bool keepMeetingEnds, BoundingBox* box, bool* boxMade, WalkTurn* turn)
 {
     if (boxMade != nullptr)
         *boxMade = false;
@@ -1285,6 +1357,8 @@ double CloseGaps(KernelList* edges, double gap, bool keepMeetingEnds, BoundingBo
                 if (beforeMoved || moved)
                     RefreshCurveBox(a->curve);
                 walkBox.GrowMiddle(a);
+                if (turn != nullptr)
+                    turn->Turn(edges, before);
             }
         }
         before = n;
@@ -1310,16 +1384,27 @@ double CloseGaps(KernelList* edges, double gap, bool keepMeetingEnds, BoundingBo
         RefreshCurveBox(first->curve);
     if (box != nullptr && walkBox.Make(first, last, box) && boxMade != nullptr)
         *boxMade = true;
+    if (turn != nullptr)
+        turn->Finish(edges);
     return largest;
 }
 
-double CloseGapsOfLoop(LoopRecord* loop, double gap, bool keepMeetingEnds)
+// CloseGaps of a loop's edges and, when reverse is set, ReverseLoop after it.
+double CloseGapsOfLoop(LoopRecord* loop, double gap, bool keepMeetingEnds, bool reverse)
 {
-    if (loop == nullptr || (loop->flags & LoopGapsClosed) != 0)
+    if (loop == nullptr)
         return 0.0;
+    if ((loop->flags & LoopGapsClosed) != 0) {
+        if (reverse)
+            ReverseLoop(loop);
+        return 0.0;
+    }
     BoundingBox box;
     bool boxMade = false;
-    double largest = CloseGaps(loop->edges, gap, keepMeetingEnds, &box, &boxMade);
+    WalkTurn turn;
+    double largest = CloseGaps(loop->edges, gap, keepMeetingEnds, &box, &boxMade, reverse ? &turn : nullptr);
+    if (reverse)
+        ReverseList(loop->links);
     loop->flags |= LoopGapsClosed;
     if (boxMade)
         loop->box = box;
@@ -1332,17 +1417,22 @@ double CloseGapsOfLoop(LoopRecord* loop, double gap, bool keepMeetingEnds)
 
 double CloseEdgeListGaps(KernelList* edges, double gap)
 {
-    return CloseGaps(edges, gap, false, nullptr, nullptr);
+    return CloseGaps(edges, gap, false, nullptr, nullptr, nullptr);
 }
 
 double CloseLoopGaps(LoopRecord* loop, double gap)
 {
-    return CloseGapsOfLoop(loop, gap, false);
+    return CloseGapsOfLoop(loop, gap, false, false);
 }
 
 double CloseOffsetLoopGaps(LoopRecord* loop, double gap)
 {
-    return CloseGapsOfLoop(loop, gap, true);
+    return CloseGapsOfLoop(loop, gap, true, false);
+}
+
+double CloseOffsetLoopGapsAndReverse(LoopRecord* loop, double gap)
+{
+    return CloseGapsOfLoop(loop, gap, true, true);
 }
 
 double CloseRegionGaps(RegionRecord* region, double gap)

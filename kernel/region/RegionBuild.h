@@ -52,6 +52,8 @@ double CloseLoopGaps(LoopRecord* loop, double gap);
 // exactly by construction: ends that meet exactly are left as they are, so that no curve is moved
 // by the rounding of a corner found again (which remade a tiny arc with a visibly wrong radius).
 double CloseOffsetLoopGaps(LoopRecord* loop, double gap);
+// CloseOffsetLoopGaps and then ReverseLoop, the edges turned in the walk that closes the gaps.
+double CloseOffsetLoopGapsAndReverse(LoopRecord* loop, double gap);
 double CloseEdgeListGaps(KernelList* edges, double gap);
 double CloseRegionGaps(RegionRecord* region, double gap);
 void RemoveShortEdges(KernelList* edges, double length);

@@ -148,12 +148,13 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
         KernelListNode* next = n->next;
         auto* result = static_cast<LoopRecord*>(n->item);
         if (KeepOffsetLoop(loop, result, d, options, resultCorners)) {
-            CloseOffsetLoopGaps(result, gap);
+            if (reversed)
+                CloseOffsetLoopGapsAndReverse(result, gap);
+            else
+                CloseOffsetLoopGaps(result, gap);
             result->source = loop->source != nullptr ? loop->source : loop;
             result->sourceSerial = loop->source != nullptr ? loop->sourceSerial : loop->serial;
             result->flags |= loop->flags;
-            if (reversed)
-                ReverseLoop(result);
         } else {
             RemoveNode(out, n);
             FreeLoop(result);

@@ -88,21 +88,20 @@ TEST_F(Building, GapsWithinTheToleranceCloseOthersDoNot)
     EXPECT_GT(Distance2D(e, Point2D{0, 0}), 1.0);
 }
 
-// Closing a loop's gaps takes out its short edges wherever they lie (first, last, several in a
-// row, beside gaps), closes every joint, and leaves each curve's box and the loop's box bit for
-// bit as drawing them afresh gives, also where the first or last edge moves at the closing joint
-// and where the box's sides meet +0 and -0 (the first met is kept).
-TEST_F(Building, ClosingGapsDropsShortEdgesAnywhereAndLeavesEveryBoxAsDrawnAfresh)
+struct GapCase {
+    const char* name;
+    std::vector<Segment> segments;
+    int edgesLeft;
+};
+
+// Loops with short edges first, last, several in a row and beside gaps, gaps at every joint, arcs,
+// and box sides meeting +0 and -0.
+std::vector<GapCase> GapCases()
 {
     const double tiny = 0.1 * KernelEps;
     const double g = 0.5 * ChainGap();
     const double z = -0.0;
-    struct Case {
-        const char* name;
-        std::vector<Segment> segments;
-        int edgesLeft;
-    };
-    const std::vector<Case> cases = {
+    return {
         {"short first", {Line({0, 0}, {tiny, 0}), Line({tiny, 0}, {10, 0}), Line({10, 0}, {10, 10}), Line({10, 10}, {0, 0})}, 3},
         {"short last", {Line({0, 0}, {10, 0}), Line({10, 0}, {10, 10}), Line({10, 10}, {0, 0}), Line({0, 0}, {0, tiny})}, 3},
         {"short in a row at the end, gap at the close",
@@ -119,11 +118,24 @@ TEST_F(Building, ClosingGapsDropsShortEdgesAnywhereAndLeavesEveryBoxAsDrawnAfres
          {Line({0.0, 0.0}, {10, 0}), Line({10, 0}, {10, 10}), Line({10, 10}, {z, 10}), Line({z, 10}, {z, g})}, 4},
         {"signed zeros, last edge moved in the middle",
          {Line({z, z}, {10, z}), Line({10, g}, {10, 10}), Line({10, 10}, {0.0, 10}), Line({0.0, 10}, {z, z})}, 4},
+        {"two edges, gap at the close", {Line({0, 0}, {10, 0}), Arc({10, 0}, {g, g}, 0.5)}, 2},
         {"nothing left but one", {Line({0, 0}, {tiny, 0}), Line({tiny, 0}, {tiny, tiny}), Line({tiny, tiny}, {0, 0})}, 1},
     };
-    auto sameBits = [](const BoundingBox& a, const BoundingBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+}
+
+bool SameBits(const BoundingBox& a, const BoundingBox& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Closing a loop's gaps takes out its short edges wherever they lie, closes every joint, and
+// leaves each curve's box and the loop's box bit for bit as drawing them afresh gives, also where
+// the first or last edge moves at the closing joint and where the box's sides meet +0 and -0 (the
+// first met is kept).
+TEST_F(Building, ClosingGapsDropsShortEdgesAnywhereAndLeavesEveryBoxAsDrawnAfresh)
+{
     for (bool offsetLoop : {false, true})
-        for (const Case& c : cases) {
+        for (const GapCase& c : GapCases()) {
             SCOPED_TRACE(std::string(c.name) + (offsetLoop ? " (offset)" : ""));
             KernelList* edges = NewList();
             for (const Segment& s : c.segments)
@@ -138,7 +150,7 @@ TEST_F(Building, ClosingGapsDropsShortEdgesAnywhereAndLeavesEveryBoxAsDrawnAfres
                 CurveRecord* curve = static_cast<EdgeRecord*>(n->item)->curve;
                 BoundingBox kept = curve->box;
                 RefreshCurveBox(curve);
-                EXPECT_TRUE(sameBits(kept, curve->box));
+                EXPECT_TRUE(SameBits(kept, curve->box));
                 if (c.edgesLeft == 1)
                     continue;
                 Point2D e;
@@ -149,7 +161,68 @@ TEST_F(Building, ClosingGapsDropsShortEdgesAnywhereAndLeavesEveryBoxAsDrawnAfres
             }
             BoundingBox kept = loop->box;
             RefreshLoopBox(loop);
-            EXPECT_TRUE(sameBits(kept, loop->box));
+            EXPECT_TRUE(SameBits(kept, loop->box));
+        }
+}
+
+// Turning the loop round in the walk that closes its gaps leaves every edge, its joint, its curve
+// and the lists as closing the gaps and then turning the loop round does, bit for bit; a loop
+// whose gaps were closed before is turned all the same.
+TEST_F(Building, ClosingGapsWhileTurningRoundEqualsClosingThenTurning)
+{
+    auto makeLoop = [this](const GapCase& c) {
+        KernelList* edges = NewList();
+        int i = 0;
+        for (const Segment& s : c.segments) {
+            EdgeRecord* edge = NewEdge(nullptr, CurveOf(s), 1);
+            edge->cornerClass = static_cast<uint8_t>(i % 5);
+            edge->jointParam = CurveParam{0.25 * i, i};
+            edge->excursion = Point2D{1.0 + i, -2.0 * i};
+            AppendItem(edges, edge);
+            ++i;
+        }
+        return Keep(NewLoop(nullptr, edges));
+    };
+    for (bool closedBefore : {false, true})
+        for (const GapCase& c : GapCases()) {
+            SCOPED_TRACE(std::string(c.name) + (closedBefore ? " (gaps closed before)" : ""));
+            LoopRecord* a = makeLoop(c);
+            LoopRecord* b = makeLoop(c);
+            if (closedBefore) {
+                CloseOffsetLoopGaps(a, ChainGap());
+                CloseOffsetLoopGaps(b, ChainGap());
+            }
+            double gapA = CloseOffsetLoopGaps(a, ChainGap());
+            ReverseLoop(a);
+            double gapB = CloseOffsetLoopGapsAndReverse(b, ChainGap());
+            EXPECT_EQ(gapA, gapB);
+            ASSERT_EQ(GetLoopEdgeCount(a), GetLoopEdgeCount(b));
+            EXPECT_TRUE(SameBits(a->box, b->box));
+            EXPECT_EQ(a->flags, b->flags);
+            KernelListNode* na = a->edges->first;
+            KernelListNode* nb = b->edges->first;
+            KernelListNode* prevB = nullptr;
+            for (; na != nullptr && nb != nullptr; na = na->next, nb = nb->next) {
+                auto* ea = static_cast<EdgeRecord*>(na->item);
+                auto* eb = static_cast<EdgeRecord*>(nb->item);
+                EXPECT_EQ(nb->prev, prevB);
+                prevB = nb;
+                EXPECT_EQ(ea->direction, eb->direction);
+                EXPECT_EQ(ea->cornerClass, eb->cornerClass);
+                EXPECT_EQ(std::memcmp(&ea->jointParam, &eb->jointParam, sizeof ea->jointParam), 0);
+                EXPECT_EQ(std::memcmp(&ea->excursion, &eb->excursion, sizeof ea->excursion), 0);
+                EXPECT_TRUE(SameBits(ea->curve->box, eb->curve->box));
+                Point2D pa[2];
+                Point2D pb[2];
+                EdgeStartPoint(ea, &pa[0]);
+                EdgeEndPoint(ea, &pa[1]);
+                EdgeStartPoint(eb, &pb[0]);
+                EdgeEndPoint(eb, &pb[1]);
+                EXPECT_EQ(std::memcmp(pa, pb, sizeof pa), 0);
+            }
+            EXPECT_EQ(b->edges->last, prevB);
+            UpdateLoopClosed(b);
+            EXPECT_TRUE(ValidateLoop(b));
         }
 }
 
