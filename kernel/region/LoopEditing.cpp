@@ -533,7 +533,8 @@ void AdoptAppendedEdge(LoopRecord* loop, EdgeRecord* edge)
         GrowBoxByBox(&loop->box, edge->curve->box);
 }
 
-int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, LoopRecord* into)
+int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, LoopRecord* into,
+                 RunningArea* area)
 {
     LoopRecord* loop = b != nullptr ? b->loop : nullptr;
     if (loop == nullptr || a == b || a->loop != loop || loop->edges == nullptr || into == nullptr || into->edges == nullptr)
@@ -560,6 +561,8 @@ int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
                 MoveNodeToEndOf(loop->edges, n, out);
                 edge->node = n;
                 AdoptAppendedEdge(into, edge);
+                if (area != nullptr)
+                    area->sum += EdgeSignedArea(edge, &area->centre);
             } else {
                 RemoveNode(loop->edges, n);
                 FreeEdge(edge);
@@ -577,6 +580,8 @@ int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
                     return 1;
                 }
                 AdoptAppendedEdge(into, copy);
+                if (area != nullptr)
+                    area->sum += EdgeSignedArea(copy, &area->centre);
             }
         }
         if (onB)

@@ -36,7 +36,13 @@ int CopyLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const Curve
 // no more of the span: the edges between A and B, and A (B) when takeA (takeB), go to the list
 // themselves (RenewEdgeAsCopy) instead of copies; an edge without a source still goes as a copy.
 // Every edge added becomes the loop's (AdoptAppendedEdge). Null pa or pb leave those ends as they are.
-int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, LoopRecord* into);
+// Given area, each edge added adds its signed area about area->centre to area->sum.
+struct RunningArea {
+    Point2D centre;
+    double sum;
+};
+int TakeLoopSpan(EdgeRecord* a, const CurveParam* pa, EdgeRecord* b, const CurveParam* pb, bool takeA, bool takeB, LoopRecord* into,
+                 RunningArea* area = nullptr);
 // An edge appended to the loop's list becomes the loop's: its loop is set and the loop's box grown
 // by it, so that a loop whose edges were all adopted in the list's order is what NewLoop makes of
 // its list (less its closed flag: UpdateLoopClosed).

@@ -1,6 +1,7 @@
 #include "kernel/region/LoopPieces.h"
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -153,8 +154,10 @@ TakePlan PlanTakes(const KernelList* pieces)
 
 // Chains pieces (freed as they are used) into a loop; pieces in the plan take the edges it gives
 // them. The loop is made first, so that each edge becomes its own as it comes (AdoptAppendedEdge)
-// instead of in a walk of its own at the end.
-LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan)
+// instead of in a walk of its own at the end. Given area, area->sum gathers the edges' signed
+// areas about area->centre in the loop's order, each as it comes, while it is in the cache:
+// LoopSignedArea's very sum when the loop's box has that centre.
+LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* area = nullptr)
 {
     if (pieces == nullptr || pieces->count == 0)
         return nullptr;
@@ -170,15 +173,18 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan)
     }
     auto take = [&](KernelListNode* n, Point2D* end) {
         auto* piece = static_cast<LoopPiece*>(n->item);
+        KernelListNode* before = edges->last;
         auto found = plan != nullptr ? plan->find(piece) : TakePlan::const_iterator();
         if (plan != nullptr && found != plan->end()) {
             TakeLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, (found->second & TakeFirst) != 0,
-                         (found->second & TakeLast) != 0, loop);
+                         (found->second & TakeLast) != 0, loop, area);
         } else {
-            KernelListNode* before = edges->last;
             CopyLoopSpan(piece->startEdge, &piece->startParam, piece->endEdge, &piece->endParam, 0, edges);
-            for (KernelListNode* e = before != nullptr ? before->next : edges->first; e != nullptr; e = e->next)
+            for (KernelListNode* e = before != nullptr ? before->next : edges->first; e != nullptr; e = e->next) {
                 AdoptAppendedEdge(loop, static_cast<EdgeRecord*>(e->item));
+                if (area != nullptr)
+                    area->sum += EdgeSignedArea(static_cast<EdgeRecord*>(e->item), &area->centre);
+            }
         }
         *end = piece->endPoint;
         RemoveNode(pieces, n);
@@ -218,6 +224,11 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan)
     if (closed)
         loop->closed = 1;
     return loop;
+}
+
+bool SamePointBits(const Point2D& a, const Point2D& b)
+{
+    return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
 }
 
 } // namespace
@@ -453,10 +464,24 @@ KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromF
     if (fromFreedLoops)
         plan = PlanTakes(pieces);
     while (pieces->count > 0) {
-        LoopRecord* loop = ChainPieces(pieces, fromFreedLoops ? &plan : nullptr);
+        // The loop's area is summed as it is chained, about the centre of the box of the loop the
+        // first piece comes from: a loop made of pieces of one loop mostly spans the same box
+        // (what is cut away lies within it). Only when the new loop's box has another centre is
+        // its area summed again.
+        RunningArea area{{0.0, 0.0}, 0.0};
+        const LoopRecord* from = static_cast<LoopPiece*>(pieces->first->item)->startEdge->loop;
+        if (from != nullptr)
+            GetBoxCentre(from->box, &area.centre);
+        LoopRecord* loop = ChainPieces(pieces, fromFreedLoops ? &plan : nullptr, from != nullptr ? &area : nullptr);
         if (loop == nullptr)
             break;
-        if (!loop->closed || std::fabs(LoopSignedArea(loop)) > KernelEps) {
+        if (loop->closed) {
+            Point2D centre;
+            GetBoxCentre(loop->box, &centre);
+            if (from == nullptr || !SamePointBits(centre, area.centre))
+                area.sum = LoopSignedArea(loop);
+        }
+        if (!loop->closed || std::fabs(area.sum) > KernelEps) {
             if (AppendItem(loops, loop) == nullptr)
                 FreeLoop(loop);
         } else {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,64 @@ TEST_F(Pieces, PiecesChainIntoLoops)
         EXPECT_EQ(GetListCount(loops), 0);
         FreeList(loops);
     }
+}
+
+// A closed loop chained of pieces is kept when its area is more than eps, whether its area is
+// gathered as the pieces come (about the centre of the first piece's loop's box, when the new
+// loop's box has the same centre) or taken again afterwards (when it has not), and whether the
+// pieces take their loops' edges or copy them.
+TEST_F(Pieces, ChainedLoopsWithoutAreaAreDroppedWhateverBoxTheirFirstPieceCameFrom)
+{
+    // A piece runs over edges first to last of loop `from` (0: the thin triangle's base and
+    // beyond, 1: its other two sides).
+    struct Span {
+        int from;
+        int first;
+        int last;
+    };
+    struct Case {
+        const char* name;
+        double height; // of the triangle (0, 0) (10, 0) (5, h): its area is 5h
+        std::vector<Span> spans;
+        int kept;
+    };
+    const double eps = KernelEps;
+    const std::vector<Case> cases = {
+        {"base first, its loop reaches farther", 0.1 * eps, {{0, 0, 0}, {1, 0, 1}}, 0},
+        {"base first, its loop reaches farther, area above eps", 4.0 * eps, {{0, 0, 0}, {1, 0, 1}}, 1},
+        {"sides first, their loop's box is the triangle's", 0.1 * eps, {{1, 0, 1}, {0, 0, 0}}, 0},
+        {"sides first, area above eps", 4.0 * eps, {{1, 0, 1}, {0, 0, 0}}, 1},
+        {"there and back", 0.0, {{1, 0, 1}, {0, 0, 0}}, 0},
+    };
+    for (const Case& c : cases)
+        for (bool fromFreed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromFreed ? " (taken)" : " (copied)"));
+            double h = c.height;
+            LoopRecord* loops[2] = {Chain({{0, 0}, {10, 0}, {20, 0}}), Chain({{10, 0}, {5, h}, {0, 0}})};
+            KernelList* pieces = NewList();
+            for (const Span& span : c.spans) {
+                auto* piece = static_cast<LoopPiece*>(KernelAlloc(sizeof(LoopPiece)));
+                EdgeRecord* a = EdgeAt(loops[span.from], span.first);
+                EdgeRecord* b = EdgeAt(loops[span.from], span.last);
+                *piece = LoopPiece{a, EdgeRunningStart(a), b, EdgeRunningEnd(b), {}, {}};
+                EdgeStartPoint(a, &piece->startPoint);
+                EdgeEndPoint(b, &piece->endPoint);
+                AppendItem(pieces, piece);
+            }
+            KernelList* made = AssembleLoopPieces(pieces, nullptr, fromFreed);
+            EXPECT_EQ(GetListCount(pieces), 0);
+            FreeList(pieces);
+            ASSERT_EQ(GetListCount(made), c.kept);
+            for (KernelListNode* n = made->first; n != nullptr; n = n->next) {
+                auto* loop = static_cast<LoopRecord*>(n->item);
+                EXPECT_EQ(loop->closed, 1);
+                EXPECT_EQ(GetLoopEdgeCount(loop), 3);
+                EXPECT_NEAR(LoopSignedArea(loop), 5.0 * h, 1e-3 * h);
+            }
+            FreeListAndItems(made, FreeLoop);
+            FreeLoop(loops[0]);
+            FreeLoop(loops[1]);
+        }
 }
 
 TEST_F(Pieces, ClippingAgainstRegions)
