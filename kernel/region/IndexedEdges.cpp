@@ -17,6 +17,12 @@ IndexedEdges::IndexedEdges(const LoopRecord* loop) : loop_(loop)
     Collect();
 }
 
+IndexedEdges::IndexedEdges(const LoopRecord* loop, int orientation) : IndexedEdges(loop)
+{
+    oriented_ = true;
+    inside_ = orientation == LoopCounterClockwise ? 1 : 0;
+}
+
 IndexedEdges::IndexedEdges(const RegionRecord* region) : region_(region)
 {
     if (region != nullptr && region->loops != nullptr) {
@@ -206,7 +212,7 @@ int IndexedEdges::Locate(const Point2D& p) const
     if (n >= 0)
         return (n % 2) == inside_ ? PointInside : PointOutside;
     // A degenerate ray: the turned rays of the plain search decide.
-    return loop_ != nullptr ? PointInLoop(loop_, p) : PointInRegion(region_, p);
+    return loop_ != nullptr ? PointInLoopOfOrientation(loop_, inside_ == 1 ? LoopCounterClockwise : LoopClockwise, p) : PointInRegion(region_, p);
 }
 
 bool IndexedEdges::Nearest(const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point) const
@@ -250,13 +256,22 @@ LoopIndexCache::Entry* LoopIndexCache::Of(const LoopRecord* loop)
     return &entries_[loop];
 }
 
+void LoopIndexCache::Orient(const LoopRecord* loop, int orientation)
+{
+    Entry* entry = Of(loop);
+    if (entry != nullptr && entry->index == nullptr)
+        entry->orientation = orientation;
+}
+
 int LoopIndexCache::Locate(const LoopRecord* loop, const Point2D& p)
 {
     Entry* entry = Of(loop);
-    if (entry == nullptr || (entry->index == nullptr && ++entry->located <= IndexedEdgesScans))
+    if (entry == nullptr)
         return PointInLoop(loop, p);
+    if (entry->index == nullptr && ++entry->located <= IndexedEdgesScans)
+        return entry->orientation >= 0 ? PointInLoopOfOrientation(loop, entry->orientation, p) : PointInLoop(loop, p);
     if (entry->index == nullptr)
-        entry->index = std::make_unique<IndexedEdges>(loop);
+        entry->index = entry->orientation >= 0 ? std::make_unique<IndexedEdges>(loop, entry->orientation) : std::make_unique<IndexedEdges>(loop);
     return entry->index->Locate(p);
 }
 

@@ -17,6 +17,8 @@ struct LoopPosition;
 class IndexedEdges {
 public:
     explicit IndexedEdges(const LoopRecord* loop);
+    // For a loop whose LoopOrientation is known.
+    IndexedEdges(const LoopRecord* loop, int orientation);
     explicit IndexedEdges(const RegionRecord* region);
 
     // As PointInLoop (for a loop) or PointInRegion (for a region).
@@ -73,6 +75,9 @@ class LoopIndexCache {
 public:
     int Locate(const LoopRecord* loop, const Point2D& p);
     bool Nearest(const LoopRecord* loop, const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point);
+    // Tells the cache a loop's LoopOrientation, known to the caller, so that its questions do not
+    // take it again.
+    void Orient(const LoopRecord* loop, int orientation);
     // Drops what the cache knows of a loop that is about to change.
     void Forget(const LoopRecord* loop) { entries_.erase(loop); }
 
@@ -80,6 +85,7 @@ private:
     struct Entry {
         int located = 0; // questions of each kind answered so far
         int nearest = 0;
+        int orientation = -1; // LoopOrientation's code when told, else -1
         std::unique_ptr<IndexedEdges> index;
     };
     Entry* Of(const LoopRecord* loop);

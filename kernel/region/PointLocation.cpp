@@ -417,7 +417,12 @@ int PointInRegionList(const KernelList* regions, const Point2D& p)
 
 int PointInLoop(const LoopRecord* loop, const Point2D& p)
 {
-    int k = LoopOrientation(loop) == LoopCounterClockwise ? 1 : 0;
+    return PointInLoopOfOrientation(loop, LoopOrientation(loop), p);
+}
+
+int PointInLoopOfOrientation(const LoopRecord* loop, int orientation, const Point2D& p)
+{
+    int k = orientation == LoopCounterClockwise ? 1 : 0;
     return LocateByRays(
         p, k, [&](const Point2D& q) { return LoopRayCrossings(loop, q, true); },
         [&](const Point2D& q, double c, double s) { return LoopRayCrossingsAtAngle(loop, q, c, s, true); });
@@ -473,11 +478,11 @@ void PointsInLoop(const LoopRecord* loop, int orientation, const std::vector<Poi
         else if (sums[i] >= 0)
             codes[i] = ParityAnswer(sums[i], k);
         else
-            codes[i] = PointInLoop(loop, points[i]); // a degenerate ray: the turned rays decide
+            codes[i] = PointInLoopOfOrientation(loop, orientation, points[i]); // a degenerate ray: the turned rays decide
     }
     for (size_t i = 0; i < points.size(); ++i)
         if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
-            codes[i] = PointInLoop(loop, points[i]);
+            codes[i] = PointInLoopOfOrientation(loop, orientation, points[i]);
 }
 
 LoopRecord* InnerOfTwoLoops(LoopRecord* a, LoopRecord* b)

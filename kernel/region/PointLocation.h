@@ -60,6 +60,8 @@ double LoopSignedAreaAndRightmost(const LoopRecord* loop, double* rightmost, Loo
 int PointInRegion(const RegionRecord* region, const Point2D& p);
 int PointInRegionList(const KernelList* regions, const Point2D& p);
 int PointInLoop(const LoopRecord* loop, const Point2D& p);
+// The same for a loop whose LoopOrientation is known.
+int PointInLoopOfOrientation(const LoopRecord* loop, int orientation, const Point2D& p);
 // PointInLoop of each point, in one walk over the edges, for a loop whose LoopOrientation is
 // known; the codes in the points' order.
 void PointsInLoop(const LoopRecord* loop, int orientation, const std::vector<Point2D>& points, std::vector<int>& codes);

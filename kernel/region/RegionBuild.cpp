@@ -1592,7 +1592,11 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
     for (const NestEntry* e : order)
         boxes.push_back(e->loop->box);
     BoxIndex index(boxes);
+    // The entries' orientations are the loops' own (nothing changes a loop before they are all
+    // placed), so the questions need not take them again.
     LoopIndexCache located;
+    for (const NestEntry* e : order)
+        located.Orient(e->loop, e->ccw ? LoopCounterClockwise : LoopClockwise);
     std::vector<int> depth(order.size(), 0);
     std::vector<std::vector<int>> holders(order.size());
     std::vector<int> near;
