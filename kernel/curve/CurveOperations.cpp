@@ -450,9 +450,13 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, co
     // The corner a rule finds is taken only when it lies about as near the two joined ends as they
     // lie to each other; otherwise (lines or arcs so nearly parallel or reversed that the corner
     // runs off) the ends meet halfway, so that a thin spike or a slight bend keeps its place.
-    const double reach = 2.0 * Distance2D(endA, endB) + KernelEps;
+    // Ends that meet already (mostly so) are 0 apart, and the corner lies as far from the one as
+    // from the other: their distances are taken once.
+    const bool meet = endA.x == endB.x && endA.y == endB.y && std::isfinite(endA.x) && std::isfinite(endA.y);
+    const double reach = (meet ? 0.0 : 2.0 * Distance2D(endA, endB)) + KernelEps;
     auto near = [&](const Point2D& corner) {
-        if (Distance2D(corner, endA) <= reach && Distance2D(corner, endB) <= reach)
+        double fromA = Distance2D(corner, endA);
+        if (fromA <= reach && (meet ? fromA : Distance2D(corner, endB)) <= reach)
             return corner;
         Point2D mid;
         MidPoint(endA, endB, &mid);

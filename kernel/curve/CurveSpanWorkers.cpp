@@ -328,13 +328,13 @@ int ArcControlPolygon(const BulgeArc& arc, int wanted, Point2D points[4])
 
 Point2D LineLineCorner(const Point2D& s1, const Point2D& e1, const Point2D& s2, const Point2D& e2)
 {
-    Point2D u{e1.x - s1.x, e1.y - s1.y};
-    Point2D v{e2.x - s2.x, e2.y - s2.y};
-    double L1 = VectorLength(u);
-    double L2 = VectorLength(v);
+    const Point2D d1{e1.x - s1.x, e1.y - s1.y};
+    const Point2D d2{e2.x - s2.x, e2.y - s2.y};
     Point2D mid;
     MidPoint(e1, s2, &mid);
-    if (!NormalizeVector(u, &u) || !NormalizeVector(v, &v))
+    Point2D u;
+    Point2D v;
+    if (!NormalizeVector(d1, &u) || !NormalizeVector(d2, &v))
         return mid;
     double c = CrossProduct(u, v);
     if (std::fabs(c) > KernelTol || DotProduct(u, v) >= 0.0) {
@@ -343,6 +343,8 @@ Point2D LineLineCorner(const Point2D& s1, const Point2D& e1, const Point2D& s2, 
             return Point2D{s1.x + lambda * u.x, s1.y + lambda * u.y};
         }
         // Nearly parallel: share the corner in proportion to the two lengths.
+        double L1 = VectorLength(d1);
+        double L2 = VectorLength(d2);
         if (L1 + L2 <= 0.0)
             return mid;
         double k = L1 / (L1 + L2);

@@ -15,6 +15,7 @@
 #include "kernel/curve/LineGeometry.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/BoxIndex.h"
+#include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/IndexedEdges.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionBuild.h"
@@ -176,6 +177,22 @@ private:
     int taken_ = 0;
 };
 
+// Asks for the records a walk over a loop's edges (in a vector) reads some places before it comes
+// to them, as EdgeReadAhead does along the list: the edge far ahead, the curve of a nearer one
+// (its edge was asked for some steps before), the geometry of a nearer one still.
+void ReadEdgesAhead(const std::vector<EdgeRecord*>& edges, size_t i)
+{
+    constexpr size_t Far = 16;
+    constexpr size_t Curve = 10;
+    constexpr size_t Geometry = 5;
+    if (i + Far < edges.size())
+        __builtin_prefetch(edges[i + Far]);
+    if (i + Curve < edges.size())
+        __builtin_prefetch(edges[i + Curve]->curve);
+    if (i + Geometry < edges.size() && edges[i + Geometry]->curve != nullptr)
+        __builtin_prefetch(edges[i + Geometry]->curve->geometry);
+}
+
 // 2. Edges shorter than 100·tol go; their neighbours meet at a corner.
 void RemoveTinyEdges(RegionRecord* region)
 {
@@ -185,7 +202,11 @@ void RemoveTinyEdges(RegionRecord* region)
         LoopBoxWalk box;
         bool removed = false;
         KernelListNode* n = loop->edges != nullptr ? loop->edges->first : nullptr;
+        // The first walk over the region's records since it was made: they are asked for ahead.
+        // A removal frees the walk's own node and changes the curve of the next one only.
+        EdgeReadAhead ahead(n, true);
         while (n != nullptr && loop->edges->count > 2) {
+            ahead.Step();
             auto* e = static_cast<EdgeRecord*>(n->item);
             KernelListNode* next = n->next;
             box.Take(e);
@@ -199,6 +220,7 @@ void RemoveTinyEdges(RegionRecord* region)
                 if (before != nullptr && after != nullptr && before != after)
                     JoinEdgeEnds(static_cast<EdgeRecord*>(before->item), static_cast<EdgeRecord*>(after->item));
                 next = next != nullptr ? next->next : nullptr; // the edge after is not tested again
+                ahead.Step();
             }
             n = next;
         }
@@ -446,6 +468,7 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
         LoopBoxWalk box;
         bool movedHere = false;
         for (size_t i = 0; i < joints; ++i) {
+            ReadEdgesAhead(edges, i);
             EdgeRecord* before = edges[i];
             EdgeRecord* after = edges[(i + 1) % n];
             box.Take(before);
@@ -500,7 +523,10 @@ void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, cons
     set.pieces.reserve(static_cast<size_t>(self.Count()));
     for (LoopRecord* loop : Loops(set.region)) {
         bool inRun = false; // the last edge was a clear piece of the current run
-        for (EdgeRecord* e : Edges(loop)) {
+        std::vector<EdgeRecord*> edges = Edges(loop);
+        for (size_t i = 0; i < edges.size(); ++i) {
+            ReadEdgesAhead(edges, i);
+            EdgeRecord* e = edges[i];
             int edge = number < self.Count() && self.Edge(number) == e ? number : -1;
             ++number;
             bool follows = inRun;

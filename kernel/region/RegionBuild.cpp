@@ -407,8 +407,8 @@ public:
         near_ = std::fmax(std::fmax(gap, KernelEps), 1e-12 * reach) * 1.001;
         // Cells much wider than the neighbourhood, so that a point's neighbourhood mostly lies in
         // its own cell alone (ends are sparse at this scale: a cell holds little more than the
-        // ends of one vertex).
-        cell_ = 16.0 * near_;
+        // ends of one vertex): 16 times as wide.
+        perCell_ = 1.0 / (16.0 * near_);
         // Every end in the chain of its cell; the cells in a hash table.
         size_t ends = 0;
         for (const Entry& entry : entries_)
@@ -569,9 +569,20 @@ private:
         int first;
     };
 
-    CellKey Key(double x, double y) const
+    // The cell of a point. Every end is put in and looked for through this one mapping, which only
+    // has to keep the order of the coordinates (a point within the neighbourhood of another then
+    // lies in a cell between those of the neighbourhood's corners): a product with the cells'
+    // inverse width serves as well as a quotient, and costs less.
+    CellKey Key(double x, double y) const { return CellKey{FloorCell(x * perCell_), FloorCell(y * perCell_)}; }
+
+    // std::floor(v) as an integer; by the truncation where that is exact, which needs no call.
+    static int64_t FloorCell(double v)
     {
-        return CellKey{static_cast<int64_t>(std::floor(x / cell_)), static_cast<int64_t>(std::floor(y / cell_))};
+        if (v > -4.0e15 && v < 4.0e15) {
+            auto t = static_cast<int64_t>(v);
+            return static_cast<double>(t) > v ? t - 1 : t;
+        }
+        return static_cast<int64_t>(std::floor(v));
     }
 
     static uint64_t Hash(const CellKey& k)
@@ -793,7 +804,7 @@ private:
     double gap_;
     bool oriented_;
     double near_ = 1.0; // the gap and a little more
-    double cell_ = 4.0;
+    double perCell_ = 0.25; // 1 / the cells' width
     std::vector<Entry> entries_; // in list order
     std::vector<Slot> slots_;    // a power of two of them, at most half in use
     std::vector<int> endId_;     // each end in the table (2 * entry, + 1 for a curve's end)
@@ -1540,12 +1551,25 @@ RegionRecord* BuildRegionFromCurves(KernelList* curves, CurveRecord* first, doub
     return region;
 }
 
-KernelList* MakeNestEntries(const KernelList* loops)
+namespace {
+
+// A loop's signed area and rightmost place as LoopSignedAreaAndRightmost gives them; known when
+// they were taken after the last change to the loop.
+struct LoopMeasures {
+    bool known = false;
+    double area = 0.0;
+    double x = -HUGE_VAL;
+    LoopPosition position{nullptr, CurveParam{0.0, 0}};
+};
+
+// MakeNestEntries, with the measures of the loops in the list's order where a caller has them.
+KernelList* MakeNestEntriesOf(const KernelList* loops, const std::vector<LoopMeasures>* measures)
 {
     KernelList* entries = NewList();
     if (entries == nullptr || loops == nullptr)
         return entries;
-    for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
+    size_t index = 0;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next, ++index) {
         auto* loop = static_cast<LoopRecord*>(n->item);
         // Open loops and loops thinner than the tolerance bound nothing.
         if (!UpdateLoopClosed(loop))
@@ -1553,7 +1577,15 @@ KernelList* MakeNestEntries(const KernelList* loops)
         // One walk for both: a long loop's edges are read once.
         double x = -HUGE_VAL;
         LoopPosition position{nullptr, CurveParam{0.0, 0}};
-        double area = LoopSignedAreaAndRightmost(loop, &x, &position);
+        double area = 0.0;
+        if (measures != nullptr && index < measures->size() && (*measures)[index].known) {
+            const LoopMeasures& m = (*measures)[index];
+            area = m.area;
+            x = m.x;
+            position = m.position;
+        } else {
+            area = LoopSignedAreaAndRightmost(loop, &x, &position);
+        }
         int orientation = LoopOrientationOfArea(loop, area);
         if (orientation == LoopUnoriented)
             continue;
@@ -1573,13 +1605,13 @@ KernelList* MakeNestEntries(const KernelList* loops)
     return entries;
 }
 
-KernelList* NestLoops(KernelList* loops, KernelList* regions)
+KernelList* NestLoopsOf(KernelList* loops, KernelList* regions, const std::vector<LoopMeasures>* measures)
 {
     if (regions == nullptr)
         regions = NewList();
     if (regions == nullptr || loops == nullptr)
         return regions;
-    KernelList* entries = MakeNestEntries(loops);
+    KernelList* entries = MakeNestEntriesOf(loops, measures);
     if (entries == nullptr)
         return regions;
     std::vector<NestEntry*> order;
@@ -1624,7 +1656,10 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
             members[i] = nullptr;
             continue;
         }
-        SetLoopOrientation(order[i]->loop, true);
+        // The entry's orientation is the loop's (SetLoopOrientation's): nothing has changed the
+        // loop since its entry was made.
+        if (order[i]->ccw == 0)
+            ReverseLoop(order[i]->loop);
         taken[order[i]->loop] = true;
     }
     for (size_t i = 0; i < order.size(); ++i) {
@@ -1637,7 +1672,8 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
         KernelList* region = parent >= 0 ? members[static_cast<size_t>(parent)] : nullptr;
         if (region == nullptr)
             continue;
-        SetLoopOrientation(order[i]->loop, false);
+        if (order[i]->ccw != 0)
+            ReverseLoop(order[i]->loop);
         if (AppendItem(region, order[i]->loop) != nullptr)
             taken[order[i]->loop] = true;
     }
@@ -1662,22 +1698,48 @@ KernelList* NestLoops(KernelList* loops, KernelList* regions)
     return regions;
 }
 
+} // namespace
+
+KernelList* MakeNestEntries(const KernelList* loops)
+{
+    return MakeNestEntriesOf(loops, nullptr);
+}
+
+KernelList* NestLoops(KernelList* loops, KernelList* regions)
+{
+    return NestLoopsOf(loops, regions, nullptr);
+}
+
 KernelList* NestCurvesIntoRegions(KernelList* curves, CurveRecord* first, double gap, KernelList* regions)
 {
     bool crowded = false;
     KernelList* loops = ChainLoops(nullptr, curves, first, 0, gap, false, &crowded);
     if (loops == nullptr)
         return nullptr;
-    for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
-        SetLoopOrientation(static_cast<LoopRecord*>(n->item), true);
+    // Every closed loop turned to run counter-clockwise (as SetLoopOrientation does); the walk
+    // that tells its orientation takes its rightmost place too, and a loop left as it was keeps
+    // both for its nest entry.
+    std::vector<LoopMeasures> measures(static_cast<size_t>(loops->count));
+    size_t index = 0;
+    for (KernelListNode* n = loops->first; n != nullptr; n = n->next, ++index) {
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        if (!loop->closed)
+            continue;
+        LoopMeasures& m = measures[index];
+        m.area = LoopSignedAreaAndRightmost(loop, &m.x, &m.position);
+        if (LoopOrientationOfArea(loop, m.area) == LoopCounterClockwise)
+            m.known = true;
+        else
+            ReverseLoop(loop);
+    }
     KernelList* result = nullptr;
     if (!crowded) {
-        result = NestLoops(loops, regions);
+        result = NestLoopsOf(loops, regions, &measures);
     } else {
         // Where curves meet more than two at a vertex, the nesting tells on which side of each
         // curve the material lies; chained again along it, every loop bounds one connected piece
         // (loops that touch a vertex twice come apart there) and the pieces nest anew.
-        OwnedList nested(NestLoops(loops, nullptr));
+        OwnedList nested(NestLoopsOf(loops, nullptr, &measures));
         OwnedList oriented(NewList());
         if (nested == nullptr || oriented == nullptr)
             return nullptr;

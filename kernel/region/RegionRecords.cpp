@@ -641,7 +641,9 @@ double JoinEdgeEnds(EdgeRecord* a, EdgeRecord* b, bool* boxesLeft)
     Point2D start;
     if (!EdgeEndPoint(a, &end) || !EdgeStartPoint(b, &start))
         return 0.0;
-    double distance = Distance2D(end, start);
+    // Ends that meet already (mostly so) are 0 apart.
+    bool meet = end.x == start.x && end.y == start.y && std::isfinite(end.x) && std::isfinite(end.y);
+    double distance = meet ? 0.0 : Distance2D(end, start);
     bool moved = JoinCurvesAtCorner(a->curve, a->direction == -1 ? -1 : 1, b->curve, b->direction == -1 ? -1 : 1, end, start,
                                     boxesLeft == nullptr);
     if (boxesLeft != nullptr)
