@@ -257,6 +257,77 @@ TEST_F(Building, NestingThreeSquaresGivesTwoRegions)
     EXPECT_TRUE(ValidateRegions(regions));
 }
 
+// The regions nested straight from curves (whose loops keep the area and rightmost place taken
+// while they were turned counter-clockwise) are those of the loops chained, turned and nested
+// step by step, to the bit: loops that had to be turned and loops that did not, holes, nested
+// islands, arcs, and a chain left open.
+TEST_F(Building, NestingCurvesGivesTheRegionsOfTheLoopsTurnedAndNestedStepByStep)
+{
+    auto square = [](double x0, double y0, double x1, double y1, bool ccw) {
+        std::vector<Segment> s{Line({x0, y0}, {x1, y0}), Line({x1, y0}, {x1, y1}), Line({x1, y1}, {x0, y1}), Line({x0, y1}, {x0, y0})};
+        if (!ccw)
+            for (Segment& g : s)
+                std::swap(g.p0, g.p1);
+        return s;
+    };
+    auto join = [](std::vector<std::vector<Segment>> parts) {
+        std::vector<Segment> all;
+        for (auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Segment> records;
+    } cases[] = {
+        {"counter-clockwise outline, clockwise hole", join({square(0, 0, 10, 10, true), square(2, 2, 4, 4, false)})},
+        {"clockwise outline, counter-clockwise hole", join({square(0, 0, 10, 10, false), square(2, 2, 4, 4, true)})},
+        {"hole first, then its outline", join({square(2, 2, 4, 4, true), square(0, 0, 10, 10, false)})},
+        {"an island in a hole", join({square(0, 0, 10, 10, true), square(1, 1, 9, 9, true), square(3, 3, 5, 5, false)})},
+        {"two apart, one of each way", join({square(0, 0, 1, 1, false), square(5, 0, 7, 3, true)})},
+        {"arcs round a square hole",
+         join({{Arc({0, 0}, {10, 0}, -0.5), Line({10, 0}, {0, 0})}, square(3, -2, 7, -1, false)})},
+        {"a chain left open beside a square", join({square(0, 0, 1, 1, false), {Line({5, 5}, {6, 5}), Line({6, 5}, {6, 7})}})},
+    };
+    for (const Case& c : cases) {
+        KernelList* straight = NestCurvesIntoRegions(Curves(c.records), nullptr, ChainGap(), Regions());
+        KernelList* rest = Curves(c.records);
+        KernelList* loops = ChainCurvesIntoLoops(nullptr, rest, nullptr, 0, ChainGap());
+        ASSERT_NE(loops, nullptr) << c.what;
+        for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+            SetLoopOrientation(static_cast<LoopRecord*>(n->item), true);
+        KernelList* stepwise = NestLoops(loops, Regions());
+        for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+            DissolveLoop(static_cast<LoopRecord*>(n->item), rest);
+        FreeList(loops);
+        ASSERT_NE(straight, nullptr) << c.what;
+        ASSERT_EQ(GetListCount(straight), GetListCount(stepwise)) << c.what;
+        EXPECT_GT(GetListCount(straight), 0) << c.what;
+        for (KernelListNode* r = straight->first, *q = stepwise->first; r != nullptr; r = r->next, q = q->next) {
+            auto* a = static_cast<RegionRecord*>(r->item);
+            auto* b = static_cast<RegionRecord*>(q->item);
+            ASSERT_EQ(GetListCount(a->loops), GetListCount(b->loops)) << c.what;
+            for (KernelListNode* m = a->loops->first, *k = b->loops->first; m != nullptr; m = m->next, k = k->next) {
+                auto* la = static_cast<LoopRecord*>(m->item);
+                auto* lb = static_cast<LoopRecord*>(k->item);
+                ASSERT_EQ(GetLoopEdgeCount(la), GetLoopEdgeCount(lb)) << c.what;
+                EXPECT_EQ(std::memcmp(&la->box, &lb->box, sizeof(BoundingBox)), 0) << c.what;
+                for (int i = 0; i < GetLoopEdgeCount(la); ++i) {
+                    EdgeRecord* ea = EdgeAt(la, i);
+                    EdgeRecord* eb = EdgeAt(lb, i);
+                    Point2D sa, sb, ta, tb;
+                    ASSERT_TRUE(EdgeStartPoint(ea, &sa) && EdgeStartPoint(eb, &sb) && EdgeEndPoint(ea, &ta) && EdgeEndPoint(eb, &tb));
+                    EXPECT_EQ(ea->direction, eb->direction) << c.what;
+                    EXPECT_EQ(std::memcmp(&sa, &sb, sizeof(Point2D)), 0) << c.what << " edge " << i;
+                    EXPECT_EQ(std::memcmp(&ta, &tb, sizeof(Point2D)), 0) << c.what << " edge " << i;
+                }
+            }
+        }
+        EXPECT_EQ(GetListCount(curveLists[curveLists.size() - 2]), GetListCount(rest)) << c.what;
+        EXPECT_TRUE(ValidateRegions(straight)) << c.what;
+    }
+}
+
 TEST_F(Building, NestOrder)
 {
     struct Case {
