@@ -14,6 +14,7 @@
 #include "kernel/curve/CurveSpanWorkers.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/LoopPieces.h"
@@ -21,6 +22,7 @@
 #include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RayQueries.h"
+#include "kernel/region/RecordLists.h"
 #include "kernel/region/RegionBuild.h"
 
 namespace {
@@ -1310,6 +1312,33 @@ bool TakeRawOffsetChain(const LoopRecord* sourceLoop, double d, const OffsetOpti
     return true;
 }
 
+// NewLoop(nullptr, edges) that also sums the edges' signed areas about the given centre in the
+// same walk, in the order LoopSignedArea sums them. The box is drawn as NewLoop draws it: from
+// the first edge's start, grown by every curve's box in turn.
+LoopRecord* NewLoopSummingArea(KernelList* edges, const Point2D& centre, double* area)
+{
+    LoopRecord* loop = NewLoop(nullptr, nullptr);
+    if (loop == nullptr)
+        return nullptr;
+    loop->edges = edges;
+    double sum = 0.0;
+    Point2D start;
+    if (EdgeStartPoint(static_cast<EdgeRecord*>(edges->first->item), &start))
+        SetBoxToPoint(&loop->box, start);
+    EdgeReadAhead ahead(edges->first, true);
+    for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
+        ahead.Step();
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        edge->loop = loop;
+        if (edge->curve != nullptr)
+            GrowBoxByBox(&loop->box, edge->curve->box);
+        sum += EdgeSignedArea(edge, &centre);
+    }
+    UpdateLoopClosed(loop);
+    *area = sum;
+    return loop;
+}
+
 KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out)
 {
     if (out == nullptr)
@@ -1346,6 +1375,88 @@ KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out)
     return out;
 }
 
+namespace {
+
+bool SameBox(const BoundingBox& b, const BoundingBox& c)
+{
+    return b.xmin == c.xmin && b.ymin == c.ymin && b.xmax == c.xmax && b.ymax == c.ymax;
+}
+
+// What resolving the overlaps makes of loops of which none meets another (no loop has links): each
+// loop gets one piece, from its first edge's running start to its last edge's running end; the
+// pieces in no hole are kept, and each chains alone (its ends meet) into a new record that takes
+// the loop's edges, as NewLoopSummingArea draws it, kept when it bounds some area. The new records
+// are made first, their areas summed in the same walk; the holes are then asked through them,
+// which answer as the loops would: the same edges, closed, and the same box (so the same area
+// about its centre). False, with nothing done, when some loop has links, is open, has a single
+// edge (whose piece is copied, not taken), has ends that do not meet, or whose new record's box
+// differs from its own.
+bool TakeApartLoops(KernelList* loops, KernelList* out)
+{
+    std::vector<LoopRecord*> list = ItemsOf<LoopRecord>(loops);
+    std::vector<LoopPiece> pieces(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        LoopRecord* loop = list[i];
+        if ((loop->links != nullptr && loop->links->count > 0) || !loop->closed || loop->edges == nullptr || loop->edges->count < 2)
+            return false;
+        LoopPiece& piece = pieces[i];
+        piece.startEdge = GetLoopFirstEdge(loop);
+        piece.endEdge = GetLoopLastEdge(loop);
+        if (piece.startEdge == piece.endEdge)
+            return false;
+        piece.startParam = EdgeRunningStart(piece.startEdge);
+        piece.endParam = EdgeRunningEnd(piece.endEdge);
+        if (!EdgePointAt(piece.startEdge, piece.startParam, &piece.startPoint) || !EdgePointAt(piece.endEdge, piece.endParam, &piece.endPoint) ||
+            Distance2D(piece.startPoint, piece.endPoint) > ChainGap())
+            return false;
+    }
+    std::vector<LoopRecord*> wholes;
+    std::vector<double> areas;
+    auto giveBack = [&](size_t i) {
+        for (KernelListNode* n = list[i]->edges->first; n != nullptr; n = n->next)
+            static_cast<EdgeRecord*>(n->item)->loop = list[i];
+        wholes[i]->edges = nullptr;
+        FreeLoop(wholes[i]);
+        wholes[i] = nullptr;
+    };
+    for (LoopRecord* loop : list) {
+        Point2D centre;
+        GetBoxCentre(loop->box, &centre);
+        double a = 0.0;
+        LoopRecord* whole = NewLoopSummingArea(loop->edges, centre, &a);
+        if (whole != nullptr) {
+            wholes.push_back(whole);
+            areas.push_back(a);
+        }
+        if (whole == nullptr || !SameBox(whole->box, loop->box)) {
+            for (size_t i = 0; i < wholes.size(); ++i)
+                giveBack(i);
+            return false;
+        }
+        whole->closed = 1;
+    }
+    std::vector<const LoopRecord*> holes;
+    for (size_t i = 0; i < wholes.size(); ++i)
+        if (LoopOrientationOfArea(wholes[i], areas[i]) == LoopClockwise)
+            holes.push_back(wholes[i]);
+    LoopIndexCache index;
+    std::vector<bool> kept(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        kept[i] = PieceOutsideHoles(&pieces[i], holes, index);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!kept[i]) {
+            giveBack(i);
+            continue;
+        }
+        list[i]->edges = nullptr;
+        if (std::fabs(areas[i]) <= KernelEps || AppendItem(out, wholes[i]) == nullptr)
+            FreeLoop(wholes[i]);
+    }
+    return true;
+}
+
+} // namespace
+
 KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
 {
     if (out == nullptr)
@@ -1357,6 +1468,8 @@ KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
         auto* loop = static_cast<LoopRecord*>(ln->item);
         CleanLoopLinks(loop);
     }
+    if (TakeApartLoops(loops, out))
+        return out;
     LoopIndexCache index; // the loops' edges stay as they are from here on
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
         ClassifyLoopLinks(static_cast<LoopRecord*>(ln->item), index);

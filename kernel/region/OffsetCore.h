@@ -50,6 +50,10 @@ int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* 
 // False, with nothing done, when the loops are not such a chain.
 bool TakeRawOffsetChain(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, KernelList* loops,
                         KernelList* out);
+// NewLoop(nullptr, edges) that also sums the edges' signed areas about the given centre in the
+// same walk, in the order LoopSignedArea sums them. The box is drawn as NewLoop draws it: from
+// the first edge's start, grown by every curve's box in turn.
+LoopRecord* NewLoopSummingArea(KernelList* edges, const Point2D& centre, double* area);
 // The kept pieces of the loops chained into loops appended to out; the loops are read no more and
 // must be freed next (their pieces take the edges no other piece needs).
 KernelList* AssembleOffsetLoops(KernelList* loops, KernelList* out);

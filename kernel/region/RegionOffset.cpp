@@ -217,33 +217,6 @@ KernelList* MoveOpenLoopsToRegions(KernelList* loops, KernelList* regions)
 
 namespace {
 
-// NewLoop(nullptr, edges) that also sums the edges' signed areas about the given centre in the
-// same walk, in the order LoopSignedArea sums them. The box is drawn as NewLoop draws it: from
-// the first edge's start, grown by every curve's box in turn.
-LoopRecord* NewLoopSummingArea(KernelList* edges, const Point2D& centre, double* area)
-{
-    LoopRecord* loop = NewLoop(nullptr, nullptr);
-    if (loop == nullptr)
-        return nullptr;
-    loop->edges = edges;
-    double sum = 0.0;
-    Point2D start;
-    if (EdgeStartPoint(static_cast<EdgeRecord*>(edges->first->item), &start))
-        SetBoxToPoint(&loop->box, start);
-    EdgeReadAhead ahead(edges->first, true);
-    for (KernelListNode* n = edges->first; n != nullptr; n = n->next) {
-        ahead.Step();
-        auto* edge = static_cast<EdgeRecord*>(n->item);
-        edge->loop = loop;
-        if (edge->curve != nullptr)
-            GrowBoxByBox(&loop->box, edge->curve->box);
-        sum += EdgeSignedArea(edge, &centre);
-    }
-    UpdateLoopClosed(loop);
-    *area = sum;
-    return loop;
-}
-
 // The loops of the offset of a region without holes, when they are one closed loop that is not
 // clockwise and bounds some area: nothing can cross it, so it is taken whole, in a new record as the
 // loops that resolving overlaps would give; null otherwise. *area is the new record's signed area.

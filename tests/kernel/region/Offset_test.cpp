@@ -303,6 +303,61 @@ TEST_F(Offsets, OneLoopNestsAsTheGeneralNestingDoes)
     }
 }
 
+TEST_F(Offsets, LoopsThatMeetNoOtherResolveAsTheGeneralPathDoes)
+{
+    // Loops of which none meets another are kept or dropped whole without links and pieces; two
+    // crossing squares far off send the same loops down the general path, which must keep the
+    // same of them, in the same order, to the bit. Kept: an outline with its holes; dropped: a
+    // hole within a hole, a loop within a hole, a loop of next to no area.
+    auto square = [](double x0, double y0, double s, bool clockwise) {
+        std::vector<Point2D> p = {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}};
+        if (clockwise)
+            std::reverse(p.begin(), p.end());
+        return p;
+    };
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        double w = 0.4 * KernelEps;
+        struct Case {
+            std::vector<std::vector<Point2D>> loops;
+            int kept;
+        };
+        const std::vector<Case> cases = {
+            {{square(0, 0, 100, false), square(10, 10, 20, true), square(50, 50, 20, true)}, 3},
+            {{square(0, 0, 100, false), square(10, 10, 40, true), square(20, 20, 10, true)}, 2},
+            {{square(10, 10, 40, true), square(20, 20, 10, false), square(0, 0, 100, false)}, 2},
+            {{square(0, 0, 100, false), {{200, 0}, {201, 0}, {201, w}}}, 1},
+        };
+        for (size_t c = 0; c < cases.size(); ++c) {
+            std::vector<std::vector<LoopRecord*>> made;
+            for (bool crossing : {false, true}) {
+                KernelList* loops = NewList();
+                for (const std::vector<Point2D>& points : cases[c].loops)
+                    AppendItem(loops, Polygon(points));
+                if (crossing) {
+                    AppendItem(loops, Polygon(square(1000, 1000, 10, false)));
+                    AppendItem(loops, Polygon(square(1005, 1005, 10, false)));
+                }
+                KernelList* out = ResolveLoopOverlaps(loops, nullptr);
+                FreeListAndItems(loops, FreeLoop);
+                std::vector<LoopRecord*> kept;
+                for (KernelListNode* n = out->first; n != nullptr; n = n->next)
+                    kept.push_back(Keep(static_cast<LoopRecord*>(n->item)));
+                FreeList(out);
+                made.push_back(kept);
+            }
+            ASSERT_EQ(made[0].size(), static_cast<size_t>(cases[c].kept)) << tol << " case " << c;
+            ASSERT_GT(made[1].size(), made[0].size()) << tol << " case " << c;
+            for (size_t k = 0; k < made[0].size(); ++k) {
+                EXPECT_EQ(LoopSignedArea(made[0][k]), LoopSignedArea(made[1][k])) << tol << " case " << c << " loop " << k;
+                EXPECT_EQ(GetLoopEdgeCount(made[0][k]), GetLoopEdgeCount(made[1][k]));
+                EXPECT_EQ(made[0][k]->closed, 1);
+                EXPECT_TRUE(ValidateLoop(made[0][k]));
+            }
+        }
+    }
+}
+
 TEST_F(Offsets, RepeatedOffsetsAndSlots)
 {
     LoopRecord* square = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
