@@ -6,15 +6,15 @@
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/PointLocation.h"
 
-IndexedEdges::IndexedEdges(const LoopRecord* loop) : loop_(loop)
+IndexedEdges::IndexedEdges(const LoopRecord* loop) : loop_(loop), oriented_(false)
 {
-    if (loop != nullptr && loop->edges != nullptr)
-        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
-            edges_.push_back(static_cast<EdgeRecord*>(n->item));
-    oriented_ = false;
-    Collect();
+    if (loop != nullptr && loop->edges != nullptr) {
+        Reserve(static_cast<size_t>(loop->edges->count));
+        Add(loop->edges->first);
+    }
 }
 
 IndexedEdges::IndexedEdges(const LoopRecord* loop, int orientation) : IndexedEdges(loop)
@@ -31,38 +31,41 @@ IndexedEdges::IndexedEdges(const RegionRecord* region) : region_(region)
             const auto* loop = static_cast<LoopRecord*>(l->item);
             count += loop->edges != nullptr ? static_cast<size_t>(loop->edges->count) : 0;
         }
-        edges_.reserve(count);
-    }
-    if (region != nullptr && region->loops != nullptr)
+        Reserve(count);
         for (KernelListNode* l = region->loops->first; l != nullptr; l = l->next) {
             const auto* loop = static_cast<LoopRecord*>(l->item);
             if (loop->edges != nullptr)
-                for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
-                    edges_.push_back(static_cast<EdgeRecord*>(n->item));
-        }
-    Collect();
-}
-
-void IndexedEdges::Collect()
-{
-    boxes_.clear();
-    boxes_.reserve(edges_.size());
-    present_.assign(edges_.size(), false);
-    BoundingBox all{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    int count = 0;
-    for (size_t i = 0; i < edges_.size(); ++i) {
-        if (edges_[i]->curve == nullptr) {
-            boxes_.push_back(BoundingBox{0, 0, 0, 0});
-        } else {
-            const BoundingBox& b = edges_[i]->curve->box;
-            boxes_.push_back(b);
-            present_[i] = true;
-            all = BoundingBox{std::fmin(all.xmin, b.xmin), std::fmin(all.ymin, b.ymin), std::fmax(all.xmax, b.xmax), std::fmax(all.ymax, b.ymax)};
-            ++count;
+                Add(loop->edges->first);
         }
     }
-    all_ = all;
-    presentCount_ = count;
+}
+
+void IndexedEdges::Reserve(size_t count)
+{
+    edges_.reserve(count);
+    boxes_.reserve(count);
+    present_.reserve(count);
+}
+
+// The edges of a list from the node on, with their curves' boxes.
+void IndexedEdges::Add(const KernelListNode* first)
+{
+    EdgeReadAhead ahead(first, false);
+    for (const KernelListNode* n = first; n != nullptr; n = n->next) {
+        ahead.Step();
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        edges_.push_back(edge);
+        if (edge->curve == nullptr) {
+            boxes_.push_back(BoundingBox{0, 0, 0, 0});
+            present_.push_back(false);
+        } else {
+            const BoundingBox& b = edge->curve->box;
+            boxes_.push_back(b);
+            present_.push_back(true);
+            all_ = BoundingBox{std::fmin(all_.xmin, b.xmin), std::fmin(all_.ymin, b.ymin), std::fmax(all_.xmax, b.xmax), std::fmax(all_.ymax, b.ymax)};
+            ++presentCount_;
+        }
+    }
 }
 
 void IndexedEdges::MakeIndex() const
@@ -91,9 +94,16 @@ void IndexedEdges::MakeBands() const
         return; // flat: the rays ask the index
     size_t bands = static_cast<size_t>((all.ymax - bandBottom_) / bandHeight_) + 3;
     constexpr int MostBands = 32;
-    auto bandOf = [&](double y) { return static_cast<long>(std::floor((y - bandBottom_) / bandHeight_)); };
+    // floor, without its call for the boxes' heights (none lies below the bands' bottom).
+    auto bandOf = [&](double y) {
+        double v = (y - bandBottom_) / bandHeight_;
+        return v >= 0.0 ? static_cast<long>(v) : static_cast<long>(std::floor(v));
+    };
+    // Each edge's bands, first to last (none for an edge without a curve or a tall one), taken in
+    // the pass that counts them.
     std::vector<int> counts(bands + 1, 0);
-    std::vector<bool> tall(edges_.size(), false);
+    std::vector<int> firstBand(edges_.size(), 0);
+    std::vector<int> lastBand(edges_.size(), -1);
     std::vector<BoundingBox> tallBoxes;
     for (size_t i = 0; i < edges_.size(); ++i) {
         if (!present_[i])
@@ -101,12 +111,17 @@ void IndexedEdges::MakeBands() const
         long lo = bandOf(boxes_[i].ymin) - 1;
         long hi = bandOf(boxes_[i].ymax) + 1;
         if (hi - lo + 1 > MostBands) {
-            tall[i] = true;
             tallEdges_.push_back(static_cast<int>(i));
             tallBoxes.push_back(boxes_[i]);
             continue;
         }
-        for (long b = std::max(lo, 0L); b <= hi && b < static_cast<long>(bands); ++b)
+        lo = std::max(lo, 0L);
+        hi = std::min(hi, static_cast<long>(bands) - 1);
+        if (lo > hi)
+            continue; // a box not finite reaches no band
+        firstBand[i] = static_cast<int>(lo);
+        lastBand[i] = static_cast<int>(hi);
+        for (long b = lo; b <= hi; ++b)
             ++counts[static_cast<size_t>(b) + 1];
     }
     bandStarts_.assign(bands + 1, 0);
@@ -114,14 +129,9 @@ void IndexedEdges::MakeBands() const
         bandStarts_[b + 1] = bandStarts_[b] + counts[b + 1];
     bandEdges_.assign(static_cast<size_t>(bandStarts_[bands]), 0);
     std::vector<int> fill(bandStarts_.begin(), bandStarts_.end() - 1);
-    for (size_t i = 0; i < edges_.size(); ++i) {
-        if (!present_[i] || tall[i])
-            continue;
-        long lo = bandOf(boxes_[i].ymin) - 1;
-        long hi = bandOf(boxes_[i].ymax) + 1;
-        for (long b = std::max(lo, 0L); b <= hi && b < static_cast<long>(bands); ++b)
+    for (size_t i = 0; i < edges_.size(); ++i)
+        for (int b = firstBand[i]; b <= lastBand[i]; ++b)
             bandEdges_[static_cast<size_t>(fill[static_cast<size_t>(b)]++)] = static_cast<int>(i);
-    }
     tallIndex_ = BoxIndex(tallBoxes);
 }
 
@@ -205,6 +215,12 @@ int IndexedEdges::Locate(const Point2D& p) const
         oriented_ = true;
         inside_ = LoopOrientation(loop_) == LoopCounterClockwise ? 1 : 0;
     }
+    auto scan = [&]() {
+        return loop_ != nullptr ? PointInLoopOfOrientation(loop_, inside_ == 1 ? LoopCounterClockwise : LoopClockwise, p) : PointInRegion(region_, p);
+    };
+    // A point not finite has no band, and the boxes cannot tell which edges its ray meets.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        return scan();
     MakeBands();
     int n = StraightRayCrossings(p);
     if (n == -1)
@@ -212,7 +228,7 @@ int IndexedEdges::Locate(const Point2D& p) const
     if (n >= 0)
         return (n % 2) == inside_ ? PointInside : PointOutside;
     // A degenerate ray: the turned rays of the plain search decide.
-    return loop_ != nullptr ? PointInLoopOfOrientation(loop_, inside_ == 1 ? LoopCounterClockwise : LoopClockwise, p) : PointInRegion(region_, p);
+    return scan();
 }
 
 bool IndexedEdges::Nearest(const Point2D& p, bool withEnds, LoopPosition* position, Point2D* point) const

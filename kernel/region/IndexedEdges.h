@@ -5,6 +5,7 @@
 // but look only at the edges whose boxes can matter. The loop or region must not change while
 // its index is in use. The box index and the bands of the rays are made when a question first
 // needs them, so an index asked only for its edges and boxes costs a pass over the edges.
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +36,8 @@ public:
     bool Present(int i) const { return present_[static_cast<size_t>(i)]; }
 
 private:
-    void Collect();
+    void Reserve(size_t count);
+    void Add(const KernelListNode* first);
     void MakeIndex() const;
     void MakeBands() const;
     int StraightRayCrossings(const Point2D& p) const;
@@ -51,7 +53,7 @@ private:
     std::vector<EdgeRecord*> edges_;
     std::vector<BoundingBox> boxes_; // of the edges' curves (unused for an edge without one)
     std::vector<bool> present_;      // the edge has a curve
-    BoundingBox all_{0, 0, 0, 0};    // of every present box
+    BoundingBox all_{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}; // of every present box
     int presentCount_ = 0;
     // Made on first need (a question does not change what the index answers, only how fast).
     mutable bool indexed_ = false;

@@ -446,9 +446,16 @@ void PointsInLoop(const LoopRecord* loop, int orientation, const std::vector<Poi
     // ends the sum and is its answer.
     std::vector<int> sums(points.size(), 0);
     if (!order.empty() && loop != nullptr && loop->edges != nullptr) {
-        // CountRayCrossings passes over a curve whose box lies farther than KernelEps above or
-        // below the point; the search reaches twice as far, so it misses none that it counts.
-        double margin = 2.0 * KernelEps;
+        // CountRayCrossings passes over a curve whose box lies more than KernelEps above, below
+        // or left of the point, by those very sums; they grow with the point's coordinates, so
+        // the points it does not pass over by height are one run of the sorted heights, and a box
+        // that every point passes over is known by the lowest, the highest and the leftmost.
+        double eps = KernelEps;
+        double lowest = heights.front();
+        double highest = heights.back();
+        double leftmost = HUGE_VAL;
+        for (size_t i : order)
+            leftmost = std::fmin(leftmost, points[i].x);
         EdgeReadAhead ahead(loop->edges->first, false);
         for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
             ahead.Step();
@@ -456,14 +463,12 @@ void PointsInLoop(const LoopRecord* loop, int orientation, const std::vector<Poi
             if (curve == nullptr)
                 continue;
             const BoundingBox& b = curve->box;
-            size_t from = 0;
-            size_t to = heights.size();
-            if (!std::isnan(b.ymin) && !std::isnan(b.ymax)) {
-                from = static_cast<size_t>(std::lower_bound(heights.begin(), heights.end(), b.ymin - margin) - heights.begin());
-                to = static_cast<size_t>(std::upper_bound(heights.begin(), heights.end(), b.ymax + margin) - heights.begin());
-            }
-            for (size_t j = from; j < to; ++j) {
-                size_t i = order[j];
+            if (leftmost - eps > b.xmax || lowest - eps > b.ymax || highest + eps < b.ymin)
+                continue;
+            auto from = std::partition_point(heights.begin(), heights.end(), [&](double y) { return y + eps < b.ymin; });
+            auto to = std::partition_point(from, heights.end(), [&](double y) { return !(y - eps > b.ymax); });
+            for (auto j = from; j != to; ++j) {
+                size_t i = order[static_cast<size_t>(j - heights.begin())];
                 if (sums[i] < 0)
                     continue;
                 int k = CountRayCrossings(curve, points[i], true);

@@ -172,10 +172,11 @@ TEST_F(Location, IndexedNearestPointIsTheScansToTheBit)
     }
 }
 
-TEST_F(Location, ManyPointsInOneWalkAnswerAsEachAlone)
+TEST_F(Location, ManyPointsInOneWalkOrByTheIndexAnswerAsEachAlone)
 {
     // Loops of lines and arcs, both ways round, with horizontal edges and vertices at the points'
-    // heights (rays along an edge or through a joint: the turned rays decide).
+    // heights (rays along an edge or through a joint: the turned rays decide), and a spike of edges
+    // taller than the index's bands.
     std::vector<Point2D> wave;
     for (int i = 0; i < 300; ++i) {
         double a = 2 * M_PI * i / 300;
@@ -185,7 +186,10 @@ TEST_F(Location, ManyPointsInOneWalkAnswerAsEachAlone)
     Contour rounded{{Line({0, 0}, {8, 0}), Arc({8, 0}, {8, 4}, 1.0), Line({8, 4}, {4, 4}), Arc({4, 4}, {0, 4}, -0.5), Line({0, 4}, {0, 0})}};
     KernelList* built = Build(Shape{"rounded", {rounded, RectContour(2, 1, 3, 2)}}.Records());
     ASSERT_EQ(GetListCount(built), 1);
-    std::vector<LoopRecord*> subjects{Keep(Polygon(wave))};
+    std::vector<Point2D> spike = wave;
+    spike.insert(spike.begin() + 75, Point2D{0, 40});
+    std::vector<Point2D> backwards(spike.rbegin(), spike.rend());
+    std::vector<LoopRecord*> subjects{Keep(Polygon(wave)), Keep(Polygon(spike)), Keep(Polygon(backwards))};
     for (KernelListNode* n = static_cast<RegionRecord*>(built->first->item)->loops->first; n != nullptr; n = n->next)
         subjects.push_back(static_cast<LoopRecord*>(n->item));
     std::mt19937 random(11);
@@ -203,12 +207,21 @@ TEST_F(Location, ManyPointsInOneWalkAnswerAsEachAlone)
         }
         for (int k = 0; k < 500; ++k)
             points.push_back({(b.xmin + b.xmax) / 2 + unit(random) * (b.xmax - b.xmin), (b.ymin + b.ymax) / 2 + unit(random) * (b.ymax - b.ymin)});
+        int orientation = LoopOrientation(loop);
         std::vector<int> codes;
-        PointsInLoop(loop, LoopOrientation(loop), points, codes);
+        PointsInLoop(loop, orientation, points, codes);
         ASSERT_EQ(codes.size(), points.size());
+        IndexedEdges index(loop);
+        IndexedEdges oriented(loop, orientation);
+        LoopIndexCache cache;
+        cache.Orient(loop, orientation);
         int kinds[4] = {0, 0, 0, 0};
         for (size_t i = 0; i < points.size(); ++i) {
-            ASSERT_EQ(codes[i], PointInLoop(loop, points[i])) << points[i].x << " " << points[i].y;
+            int want = PointInLoop(loop, points[i]);
+            ASSERT_EQ(codes[i], want) << points[i].x << " " << points[i].y;
+            ASSERT_EQ(index.Locate(points[i]), want) << points[i].x << " " << points[i].y;
+            ASSERT_EQ(oriented.Locate(points[i]), want);
+            ASSERT_EQ(cache.Locate(loop, points[i]), want);
             ++kinds[codes[i]];
         }
         EXPECT_GT(kinds[PointInside], 0);
