@@ -14,6 +14,7 @@
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/BoxIndex.h"
+#include "kernel/region/EdgeReadAhead.h"
 #include "kernel/region/RecordLists.h"
 #include "kernel/region/RegionRecords.h"
 
@@ -90,17 +91,22 @@ struct EdgeBoxes {
     std::vector<bool> present;
     std::unique_ptr<BoxIndex> index;
 
-    explicit EdgeBoxes(const LoopRecord* loop) : edges(ItemsOf<EdgeRecord>(loop->edges))
+    explicit EdgeBoxes(const LoopRecord* loop)
     {
-        boxes.reserve(edges.size());
-        present.reserve(edges.size());
-        for (size_t i = 0; i < edges.size(); ++i) {
-            // The records lie wherever their pools put them: each is asked for a few edges ahead.
-            if (i + 8 < edges.size())
-                __builtin_prefetch(edges[i + 8]);
-            if (i + 4 < edges.size())
-                __builtin_prefetch(edges[i + 4]->curve);
-            const CurveRecord* curve = edges[i]->curve;
+        if (loop->edges == nullptr)
+            return;
+        size_t count = static_cast<size_t>(std::max(loop->edges->count, 0));
+        edges.reserve(count);
+        boxes.reserve(count);
+        present.reserve(count);
+        // One walk over the list; the records lie wherever their pools put them, so those of the
+        // nodes ahead are asked for as it goes.
+        EdgeReadAhead ahead(loop->edges->first, false);
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+            ahead.Step();
+            auto* edge = static_cast<EdgeRecord*>(n->item);
+            const CurveRecord* curve = edge->curve;
+            edges.push_back(edge);
             boxes.push_back(curve != nullptr ? curve->box : BoundingBox{0, 0, 0, 0});
             present.push_back(curve != nullptr);
         }
@@ -218,21 +224,30 @@ EdgeBoxes::EdgeBlocks::EdgeBlocks(const std::vector<BoundingBox>& edgeBoxes, con
     size_t count = (edgeBoxes.size() + BlockEdges - 1) / BlockEdges;
     boxes.assign(count, BoundingBox{0, 0, 0, 0});
     present.assign(count, false);
-    for (size_t i = 0; i < edgeBoxes.size(); ++i) {
-        if (!edgePresent[i])
-            continue;
-        const BoundingBox& b = edgeBoxes[i];
-        if (!std::isfinite(b.xmin) || !std::isfinite(b.ymin) || !std::isfinite(b.xmax) || !std::isfinite(b.ymax)) {
-            finite = false;
-            return;
+    for (size_t k = 0; k < count; ++k) {
+        size_t end = std::min((k + 1) * BlockEdges, edgeBoxes.size());
+        double xmin = HUGE_VAL;
+        double ymin = HUGE_VAL;
+        double xmax = -HUGE_VAL;
+        double ymax = -HUGE_VAL;
+        bool any = false;
+        for (size_t i = k * BlockEdges; i < end; ++i) {
+            if (!edgePresent[i])
+                continue;
+            const BoundingBox& b = edgeBoxes[i];
+            if (!std::isfinite(b.xmin) || !std::isfinite(b.ymin) || !std::isfinite(b.xmax) || !std::isfinite(b.ymax)) {
+                finite = false;
+                return;
+            }
+            xmin = std::min(xmin, b.xmin);
+            ymin = std::min(ymin, b.ymin);
+            xmax = std::max(xmax, b.xmax);
+            ymax = std::max(ymax, b.ymax);
+            any = true;
         }
-        size_t k = i / BlockEdges;
-        BoundingBox& all = boxes[k];
-        if (!present[k]) {
-            all = b;
+        if (any) {
+            boxes[k] = BoundingBox{xmin, ymin, xmax, ymax};
             present[k] = true;
-        } else {
-            all = BoundingBox{std::min(all.xmin, b.xmin), std::min(all.ymin, b.ymin), std::max(all.xmax, b.xmax), std::max(all.ymax, b.ymax)};
         }
     }
     index = BoxIndex(boxes, &present);
