@@ -1164,6 +1164,17 @@ int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* 
     });
 }
 
+int IsAtOffsetDistanceTurningSourceBack(LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners,
+                                        const Point2D& p)
+{
+    LoopPosition at;
+    Point2D n;
+    bool found = ReverseLoopFindingNearest(source, p, &at, &n);
+    return AtDistanceFrom(found, at, n, d, options, corners, p, [&]() {
+        return source->closed ? PointInLoop(source, p) : PointOutside;
+    });
+}
+
 void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const OffsetOptions* options, OffsetCorners& corners,
                                    KernelList* loops)
 {

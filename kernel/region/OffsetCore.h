@@ -44,6 +44,10 @@ void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const Off
 // 1 when p lies on the offset of the source by d: at the distance from the source's nearest point
 // and, with corners drawn sharp or chamfered, inside none of the corners (those of the source by d).
 int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p);
+// ReverseLoop(source) and then IsAtOffsetDistance, the loop turned in the walk that draws its
+// nearest point's bound.
+int IsAtOffsetDistanceTurningSourceBack(LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners,
+                                        const Point2D& p);
 // What RemoveOffsetSelfIntersections and AssembleOffsetLoops make of a raw offset that is one
 // closed chain meeting itself only at its joints (the offset of a loop OffsetIsRawChain accepts):
 // the chain itself moved to out when both of its ends lie at the distance, nothing otherwise.

@@ -593,33 +593,18 @@ void SetLoopOrientation(LoopRecord* loop, bool counterClockwise)
 static_assert(offsetof(EdgeRecord, excursion) + sizeof(Point2D) - offsetof(EdgeRecord, direction) <= 64,
               "the fields an edge's turn touches span at most two cache lines");
 
-void ReverseEdgeList(KernelList* edges)
-{
-    if (edges == nullptr || edges->count == 0)
-        return;
-    auto* last = static_cast<EdgeRecord*>(edges->last->item);
-    uint8_t cls = last->cornerClass;
-    CurveParam param = last->jointParam;
-    Point2D excursion = last->excursion;
-    // The edge records some nodes ahead are asked for early: met for the first time in a long
-    // loop they are rarely in the cache. Only the list's links ahead are followed, never changed.
-    constexpr int ReadAhead = 12;
-    KernelListNode* ahead = edges->first;
-    for (int i = 0; i < ReadAhead && ahead != nullptr; ++i)
-        ahead = ahead->next;
-    for (KernelListNode* n = edges->first; n != nullptr;) {
-        if (ahead != nullptr) {
-            // The fields the walk reads and writes (direction to excursion) lie in one stretch of
-            // the record no longer than a cache line: on the lines of its first and last byte.
-            const auto* record = static_cast<const EdgeRecord*>(ahead->item);
-            __builtin_prefetch(&record->direction, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(&record->excursion + 1) - 1, 1);
-            ahead = ahead->next;
-        }
-        KernelListNode* next = n->next;
-        n->next = n->prev;
-        n->prev = next;
-        auto* edge = static_cast<EdgeRecord*>(n->item);
+namespace {
+
+// The joint an edge hands on to the next one the walk turns, starting with the last edge's.
+struct JointCarry {
+    uint8_t cls;
+    CurveParam param;
+    Point2D excursion;
+
+    explicit JointCarry(const EdgeRecord* last) : cls(last->cornerClass), param(last->jointParam), excursion(last->excursion) {}
+    // Turns the edge round, gives it the joint carried and takes its own joint on.
+    void Turn(EdgeRecord* edge)
+    {
         uint8_t ownClass = edge->cornerClass;
         CurveParam ownParam = edge->jointParam;
         Point2D ownExcursion = edge->excursion;
@@ -630,11 +615,112 @@ void ReverseEdgeList(KernelList* edges)
         cls = ownClass;
         param = ownParam;
         excursion = ownExcursion;
+    }
+};
+
+// The edge records some nodes ahead are asked for early: met for the first time in a long loop
+// they are rarely in the cache. Only the list's links ahead are followed, never changed.
+constexpr int TurnReadAhead = 12;
+
+// The fields a turn reads and writes (direction to excursion) lie in one stretch of the record no
+// longer than a cache line: on the lines of its first and last byte.
+void PrefetchTurnFields(const KernelListNode* ahead)
+{
+    const auto* record = static_cast<const EdgeRecord*>(ahead->item);
+    __builtin_prefetch(&record->direction, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&record->excursion + 1) - 1, 1);
+}
+
+void SwapEnds(KernelList* list)
+{
+    KernelListNode* first = list->first;
+    list->first = list->last;
+    list->last = first;
+}
+
+} // namespace
+
+void ReverseEdgeList(KernelList* edges)
+{
+    if (edges == nullptr || edges->count == 0)
+        return;
+    JointCarry carry(static_cast<const EdgeRecord*>(edges->last->item));
+    KernelListNode* ahead = edges->first;
+    for (int i = 0; i < TurnReadAhead && ahead != nullptr; ++i)
+        ahead = ahead->next;
+    for (KernelListNode* n = edges->first; n != nullptr;) {
+        if (ahead != nullptr) {
+            PrefetchTurnFields(ahead);
+            ahead = ahead->next;
+        }
+        KernelListNode* next = n->next;
+        n->next = n->prev;
+        n->prev = next;
+        carry.Turn(static_cast<EdgeRecord*>(n->item));
         n = next;
     }
-    KernelListNode* first = edges->first;
-    edges->first = edges->last;
-    edges->last = first;
+    SwapEnds(edges);
+}
+
+// The walk that turns the edges also reads each curve's box for the nearest point's bound: the
+// bound is the least far distance of all boxes, whatever order they come in, and an edge within
+// the final bound is within every bound drawn before it, so the edges kept in the turning walk's
+// order, read backwards and filtered by the final bound, are offered in the turned loop's order
+// exactly as NearestPointOnLoop offers them. They are offered only once every edge is turned.
+bool ReverseLoopFindingNearest(LoopRecord* loop, const Point2D& p, LoopPosition* position, Point2D* point)
+{
+    if (loop == nullptr || loop->edges == nullptr || loop->edges->count == 0) {
+        ReverseLoop(loop);
+        return NearestPointOnLoop(loop, p, true, position, point);
+    }
+    KernelList* edges = loop->edges;
+    JointCarry carry(static_cast<const EdgeRecord*>(edges->last->item));
+    // The curves are asked for nearer than the edges, whose records were asked for some steps before.
+    constexpr int CurveAhead = TurnReadAhead / 2;
+    KernelListNode* ahead = edges->first;
+    for (int i = 0; i < TurnReadAhead && ahead != nullptr; ++i)
+        ahead = ahead->next;
+    KernelListNode* curveAhead = edges->first;
+    for (int i = 0; i < CurveAhead && curveAhead != nullptr; ++i)
+        curveAhead = curveAhead->next;
+    double bound = HUGE_VAL;
+    std::vector<std::pair<EdgeRecord*, double>> near;
+    for (KernelListNode* n = edges->first; n != nullptr;) {
+        if (ahead != nullptr) {
+            PrefetchTurnFields(ahead);
+            ahead = ahead->next;
+        }
+        if (curveAhead != nullptr) {
+            __builtin_prefetch(static_cast<const EdgeRecord*>(curveAhead->item)->curve);
+            curveAhead = curveAhead->next;
+        }
+        KernelListNode* next = n->next;
+        n->next = n->prev;
+        n->prev = next;
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        carry.Turn(edge);
+        n = next;
+        const CurveRecord* c = edge->curve;
+        if (c == nullptr) {
+            near.emplace_back(edge, 0.0);
+            continue;
+        }
+        double far = BoxFarDistance(c->box, p);
+        if (far < bound)
+            bound = far;
+        double distance = BoxNearDistance(c->box, p);
+        if (!(distance > bound + KernelEps))
+            near.emplace_back(edge, distance);
+    }
+    SwapEnds(edges);
+    ReverseList(loop->links);
+    NearestBest best;
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        if (it->first->curve != nullptr && it->second > bound + KernelEps)
+            continue;
+        OfferEdge(best, it->first, p, true);
+    }
+    return Report(best, position, point);
 }
 
 void ReverseLoop(LoopRecord* loop)

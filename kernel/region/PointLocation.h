@@ -79,6 +79,9 @@ int LoopOrientationOfArea(const LoopRecord* loop, double a);
 void SetLoopOrientation(LoopRecord* loop, bool counterClockwise);
 void ReverseLoop(LoopRecord* loop);
 void ReverseEdgeList(KernelList* edges);
+// ReverseLoop and then NearestPointOnLoop(loop, p, true, position, point), the same answer to the
+// bit, with the nearest point's bound drawn in the walk that turns the edges.
+bool ReverseLoopFindingNearest(LoopRecord* loop, const Point2D& p, LoopPosition* position, Point2D* point);
 void ReverseRegionLoops(RegionRecord* region);
 bool OrientOpenLoopFrom(LoopRecord* loop, const Point2D& p);
 

@@ -70,6 +70,22 @@ bool KeepOffsetLoop(const LoopRecord* source, const LoopRecord* result, double d
     return IsAtOffsetDistance(source, d, options, corners, s) != 0;
 }
 
+namespace {
+
+// ReverseLoop(source) and then KeepOffsetLoop, the source turned in the walk of its side test.
+bool KeepOffsetLoopTurningSourceBack(LoopRecord* source, const LoopRecord* result, double d, const OffsetOptions* options,
+                                     OffsetCorners& corners)
+{
+    Point2D s;
+    if ((source->closed && !result->closed) || !LoopStartPoint(result, &s)) {
+        ReverseLoop(source);
+        return false;
+    }
+    return IsAtOffsetDistanceTurningSourceBack(source, d, options, corners, s) != 0;
+}
+
+} // namespace
+
 KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options, KernelList* out)
 {
     if (out == nullptr)
@@ -139,15 +155,23 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
                 corners.Draw();
                 break;
             }
-    if (reversed)
-        ReverseLoop(loop);
+    // The loop turns back in the walk of the first result's side test when there is one, else
+    // on its own before anything else reads it.
+    bool turnBack = reversed;
     OffsetCorners ownCorners(loop, d, options);
     OffsetCorners& resultCorners = sameCorners ? corners : ownCorners;
     KernelListNode* n = before != nullptr ? before->next : out->first;
     while (n != nullptr) {
         KernelListNode* next = n->next;
         auto* result = static_cast<LoopRecord*>(n->item);
-        if (KeepOffsetLoop(loop, result, d, options, resultCorners)) {
+        bool keep;
+        if (turnBack) {
+            keep = KeepOffsetLoopTurningSourceBack(loop, result, d, options, resultCorners);
+            turnBack = false;
+        } else {
+            keep = KeepOffsetLoop(loop, result, d, options, resultCorners);
+        }
+        if (keep) {
             if (reversed)
                 CloseOffsetLoopGapsAndReverse(result, gap);
             else
@@ -161,6 +185,8 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
         }
         n = next;
     }
+    if (turnBack)
+        ReverseLoop(loop);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "kernel/curve/CurveBuild.h"
@@ -169,6 +170,93 @@ TEST_F(Location, IndexedNearestPointIsTheScansToTheBit)
             check({-12 + 24 * unit(random), -12 + 24 * unit(random)});
         check({0, 0});
         check({100, 0});
+    }
+}
+
+TEST_F(Location, TurningALoopWhileFindingItsNearestPointIsTurningThenFinding)
+{
+    // Outlines with far-reaching edges (spikes), with many edges equally near its centre (ties
+    // kept by the edges' order, which the turn reverses), with arcs, and of a single edge.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Point2D> spikes;
+    for (int i = 0; i < 300; ++i) {
+        double a = 2 * M_PI * i / 300;
+        double r = 3 + 7 * unit(random);
+        spikes.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    std::vector<Point2D> regular;
+    for (int i = 0; i < 120; ++i)
+        regular.push_back({5 * std::cos(2 * M_PI * i / 120), 5 * std::sin(2 * M_PI * i / 120)});
+    std::vector<std::function<LoopRecord*()>> shapes = {
+        [&]() { return Polygon(spikes); },
+        [&]() { return Polygon(regular); },
+        [&]() {
+            // A slot: two half circles and two lines.
+            KernelList* edges = NewList();
+            for (const Segment& g : {Line({-4, -2}, {4, -2}), Arc({4, -2}, {4, 2}, 1.0), Line({4, 2}, {-4, 2}), Arc({-4, 2}, {-4, -2}, 1.0)})
+                AppendItem(edges, NewEdge(nullptr, CurveOf(g), 1));
+            return NewLoop(nullptr, edges);
+        },
+        [&]() { return Edges({{{-3, 1}, {6, 2}}}); },
+    };
+    for (const auto& make : shapes) {
+        LoopRecord* a = Keep(make());
+        LoopRecord* b = Keep(make());
+        ASSERT_EQ(GetListCount(a->edges), GetListCount(b->edges));
+        // Every joint its own class, parameter and excursion, so that a joint handed to the wrong
+        // edge shows.
+        int k = 0;
+        for (LoopRecord* loop : {a, b}) {
+            k = 0;
+            for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next, ++k) {
+                auto* e = static_cast<EdgeRecord*>(n->item);
+                e->cornerClass = static_cast<uint8_t>(k % 5);
+                e->jointParam = CurveParam{0.25 * k, k % 3};
+                e->excursion = {1.0 * k, -2.0 * k};
+            }
+        }
+        auto indexOf = [](const LoopRecord* loop, const EdgeRecord* edge) {
+            int i = 0;
+            for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next, ++i)
+                if (n->item == edge)
+                    return i;
+            return -1;
+        };
+        std::vector<Point2D> asked = {{0, 0}, {100, 0}, {0, 1.5}, {-4, 2}};
+        for (int i = 0; i < 40; ++i)
+            asked.push_back({-12 + 24 * unit(random), -12 + 24 * unit(random)});
+        for (const Point2D& p : asked) {
+            LoopPosition want{nullptr, {0, 0}};
+            LoopPosition got{nullptr, {0, 0}};
+            Point2D q{0, 0};
+            Point2D r{0, 0};
+            ReverseLoop(a);
+            bool found = NearestPointOnLoop(a, p, true, &want, &q);
+            ASSERT_EQ(ReverseLoopFindingNearest(b, p, &got, &r), found);
+            ASSERT_EQ(indexOf(b, got.edge), indexOf(a, want.edge)) << p.x << " " << p.y;
+            ASSERT_EQ(got.param.seg, want.param.seg);
+            ASSERT_EQ(got.param.t, want.param.t);
+            ASSERT_EQ(r.x, q.x);
+            ASSERT_EQ(r.y, q.y);
+            KernelListNode* m = b->edges->first;
+            KernelListNode* before = nullptr;
+            for (KernelListNode* n = a->edges->first; n != nullptr; n = n->next, m = m->next) {
+                ASSERT_NE(m, nullptr);
+                ASSERT_EQ(m->prev, before);
+                before = m;
+                auto* e = static_cast<EdgeRecord*>(n->item);
+                auto* f = static_cast<EdgeRecord*>(m->item);
+                ASSERT_EQ(f->direction, e->direction);
+                ASSERT_EQ(f->cornerClass, e->cornerClass);
+                ASSERT_EQ(f->jointParam.seg, e->jointParam.seg);
+                ASSERT_EQ(f->jointParam.t, e->jointParam.t);
+                ASSERT_EQ(f->excursion.x, e->excursion.x);
+                ASSERT_EQ(f->excursion.y, e->excursion.y);
+            }
+            ASSERT_EQ(m, nullptr);
+            ASSERT_EQ(b->edges->last, before);
+        }
     }
 }
 
