@@ -209,7 +209,8 @@ TEST_F(Building, ClosingGapsWhileTurningRoundEqualsClosingThenTurning)
                 prevB = nb;
                 EXPECT_EQ(ea->direction, eb->direction);
                 EXPECT_EQ(ea->cornerClass, eb->cornerClass);
-                EXPECT_EQ(std::memcmp(&ea->jointParam, &eb->jointParam, sizeof ea->jointParam), 0);
+                EXPECT_EQ(std::memcmp(&ea->jointParam.t, &eb->jointParam.t, sizeof ea->jointParam.t), 0);
+                EXPECT_EQ(ea->jointParam.seg, eb->jointParam.seg);
                 EXPECT_EQ(std::memcmp(&ea->excursion, &eb->excursion, sizeof ea->excursion), 0);
                 EXPECT_TRUE(SameBits(ea->curve->box, eb->curve->box));
                 Point2D pa[2];
