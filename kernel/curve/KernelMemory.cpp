@@ -40,10 +40,10 @@ bool KeepFreedHeap()
 // to `given`. When `ready` runs out, `given` is sorted by address and becomes `ready`; only when
 // both are empty is a new piece cut. So the records an operation takes one after another lie one
 // after another in memory, however the records freed before it were scattered, and a walk along
-// what it built reads memory in order. List nodes are taken from `given` last first (their frees
-// and takes keep step with each other, so the last one given back is next to the one taken
-// before), then from `ready`. A block is never written while it is free, except on the intrusive
-// lists below.
+// what it built reads memory in order. List nodes are handed out the same way, except for the few
+// given back last (see NodesTakenLastFirst): a long list built after a large free then has its nodes
+// in address order too, so a walk along it does not wait on each link in turn. A block is never
+// written while it is free, except on the intrusive lists below.
 //
 // Blocks given back when `given` cannot grow go on `spill`, a list through each block's first
 // word; the free blocks of a thread that ends are left on such a list in Spare for the others.
@@ -53,6 +53,11 @@ constexpr std::size_t KeptLimit = 512;
 constexpr std::size_t KeptClasses = KeptLimit / KeptStep;
 constexpr std::size_t KeptLists = 2 * KeptClasses;
 constexpr std::size_t PieceBytes = 64 * 1024;
+// List nodes given back are taken again last first while no more than this many wait: a node moved
+// from one list to another is freed and taken again at once, and the one just freed is still in the
+// cache. More given back than that (a list freed whole) wait until `ready` runs out and are then
+// handed out in address order like the records.
+constexpr std::size_t NodesTakenLastFirst = 64;
 
 std::mutex SpareMutex;
 void* Spare[KeptLists] = {};
@@ -384,7 +389,7 @@ void* TakeKeptBlock(std::size_t size, KeptShelf shelf)
     std::size_t k = ListOf(size, shelf);
     KeptList& list = Free.lists[k];
     std::size_t bytes = ClassBytes(size);
-    if (shelf == KeptShelf::ListNodes && list.given.count > 0) {
+    if (shelf == KeptShelf::ListNodes && list.given.count > 0 && list.given.count <= NodesTakenLastFirst) {
         void* block = list.given.blocks[--list.given.count];
         ZR_UNPOISON(block, bytes);
         return block;

@@ -17,6 +17,7 @@ struct KeptCase {
     std::size_t size;
     int blocks; // given back: over 512 sorts by slot bits or digits, fewer in one go
     int stride; // every stride-th block taken is given back: over 2 they lie too far apart for the bits
+    KeptShelf shelf = KeptShelf::Records;
 };
 
 std::uintptr_t At(const void* block)
@@ -42,32 +43,34 @@ void Give(const std::vector<void*>& blocks, std::size_t size, KeptShelf shelf = 
 }
 
 // Blocks still free before the ones given back may come first; the given ones then follow in
-// address order.
+// address order, on the list nodes' shelf as on the records'.
 TEST(KeptBlocks, BlocksGivenBackInAnyOrderAreTakenAgainInAddressOrder)
 {
-    for (KeptCase c : {KeptCase{496, 131, 1}, KeptCase{480, 700, 1}, KeptCase{464, 3000, 1}, KeptCase{416, 600, 8}}) {
+    for (KeptCase c : {KeptCase{496, 131, 1}, KeptCase{480, 700, 1}, KeptCase{464, 3000, 1}, KeptCase{416, 600, 8},
+                       KeptCase{496, 131, 1, KeptShelf::ListNodes}, KeptCase{464, 3000, 1, KeptShelf::ListNodes}}) {
         SCOPED_TRACE(c.size);
-        std::vector<void*> taken = Take(c.size, c.blocks * c.stride);
+        SCOPED_TRACE(c.shelf == KeptShelf::ListNodes ? "list nodes" : "records");
+        std::vector<void*> taken = Take(c.size, c.blocks * c.stride, c.shelf);
         std::vector<void*> first;
         std::vector<void*> kept;
         for (std::size_t i = 0; i < taken.size(); ++i)
             (i % c.stride == 0 ? first : kept).push_back(taken[i]);
         std::shuffle(first.begin(), first.end(), std::mt19937(c.blocks));
-        Give(first, c.size);
+        Give(first, c.size, c.shelf);
         std::set<void*> wanted(first.begin(), first.end());
         std::vector<void*> again;
         std::vector<void*> other;
         while (again.size() < first.size() && other.size() < 1000) {
-            void* block = TakeKeptBlock(c.size);
+            void* block = TakeKeptBlock(c.size, c.shelf);
             ASSERT_NE(block, nullptr);
             (wanted.count(block) != 0 ? again : other).push_back(block);
             ASSERT_TRUE(again.empty() || wanted.count(block) != 0) << "a block not given back came between given ones";
         }
         EXPECT_EQ(again.size(), first.size());
         EXPECT_TRUE(std::is_sorted(again.begin(), again.end(), [](void* a, void* b) { return At(a) < At(b); }));
-        Give(again, c.size);
-        Give(other, c.size);
-        Give(kept, c.size);
+        Give(again, c.size, c.shelf);
+        Give(other, c.size, c.shelf);
+        Give(kept, c.size, c.shelf);
     }
 }
 
