@@ -128,6 +128,27 @@ void RotateLinksToFirstEdge(LoopRecord* loop)
     }
 }
 
+// The edges a nearest-point walk keeps, each with its box's near distance.
+using NearCandidates = std::vector<std::pair<EdgeRecord*, double>>;
+
+// One step of the walk that draws the bound of a nearest-point search with the ends offered: the
+// bound shrinks to the farthest corner of the edge's box, and the edge is kept unless its box lies
+// beyond the bound drawn so far (an edge without a curve is always kept).
+void DrawBoundAndKeep(EdgeRecord* edge, const Point2D& p, double& bound, NearCandidates& near)
+{
+    const CurveRecord* c = edge->curve;
+    if (c == nullptr) {
+        near.emplace_back(edge, 0.0);
+        return;
+    }
+    double far = BoxFarDistance(c->box, p);
+    if (far < bound)
+        bound = far;
+    double distance = BoxNearDistance(c->box, p);
+    if (!(distance > bound + KernelEps))
+        near.emplace_back(edge, distance);
+}
+
 } // namespace
 
 // ---- Nearest points ---------------------------------------------------------------------
@@ -179,22 +200,11 @@ bool NearestPointOnLoop(const LoopRecord* loop, const Point2D& p, bool withEnds,
     // drawn so far; the bound only shrinks, so every edge within the final bound is kept, and
     // those are offered in the loop's order as a walk with the final bound offers them.
     double bound = HUGE_VAL;
-    std::vector<std::pair<EdgeRecord*, double>> near;
+    NearCandidates near;
     EdgeReadAhead ahead(loop->edges->first, false);
     for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
         ahead.Step();
-        auto* edge = static_cast<EdgeRecord*>(n->item);
-        const CurveRecord* c = edge->curve;
-        if (c == nullptr) {
-            near.emplace_back(edge, 0.0);
-            continue;
-        }
-        double far = BoxFarDistance(c->box, p);
-        if (far < bound)
-            bound = far;
-        double distance = BoxNearDistance(c->box, p);
-        if (!(distance > bound + KernelEps))
-            near.emplace_back(edge, distance);
+        DrawBoundAndKeep(static_cast<EdgeRecord*>(n->item), p, bound, near);
     }
     NearestBest best;
     for (const auto& [edge, distance] : near) {
@@ -684,7 +694,7 @@ bool ReverseLoopFindingNearest(LoopRecord* loop, const Point2D& p, LoopPosition*
     for (int i = 0; i < CurveAhead && curveAhead != nullptr; ++i)
         curveAhead = curveAhead->next;
     double bound = HUGE_VAL;
-    std::vector<std::pair<EdgeRecord*, double>> near;
+    NearCandidates near;
     for (KernelListNode* n = edges->first; n != nullptr;) {
         if (ahead != nullptr) {
             PrefetchTurnFields(ahead);
@@ -700,17 +710,7 @@ bool ReverseLoopFindingNearest(LoopRecord* loop, const Point2D& p, LoopPosition*
         auto* edge = static_cast<EdgeRecord*>(n->item);
         carry.Turn(edge);
         n = next;
-        const CurveRecord* c = edge->curve;
-        if (c == nullptr) {
-            near.emplace_back(edge, 0.0);
-            continue;
-        }
-        double far = BoxFarDistance(c->box, p);
-        if (far < bound)
-            bound = far;
-        double distance = BoxNearDistance(c->box, p);
-        if (!(distance > bound + KernelEps))
-            near.emplace_back(edge, distance);
+        DrawBoundAndKeep(edge, p, bound, near);
     }
     SwapEnds(edges);
     ReverseList(loop->links);
