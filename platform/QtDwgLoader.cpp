@@ -7,8 +7,10 @@
 #include <QProcess>
 #include <QStringList>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -90,9 +92,14 @@ std::vector<DwgEntity> EntitiesOf(const QJsonValue& v)
 
 std::string DwgHelperScript()
 {
-    if (const char* env = std::getenv("ZRCAD_DWG_HELPER"); env && *env) return env;
-    return ZRCAD_DWG_HELPER_DEFAULT;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (program.parent_path() / "dwg" / "dwg2json.mjs").string();
 }
+
+QtDwgLoader::QtDwgLoader() : helperScript_(DwgHelperScript()) {}
+
+QtDwgLoader::QtDwgLoader(std::string helperScript) : helperScript_(std::move(helperScript)) {}
 
 DwgLoadResult ParseDwgJson(std::string_view json)
 {
@@ -131,7 +138,7 @@ DwgLoadResult QtDwgLoader::Load(const std::string& path)
     DwgLoadResult r;
     QProcess helper;
     helper.setProgram("node");
-    helper.setArguments({QString::fromStdString(DwgHelperScript()), QString::fromStdString(path)});
+    helper.setArguments({QString::fromStdString(helperScript_), QString::fromStdString(path)});
     helper.start();
     if (!helper.waitForStarted()) {
         r.error = "node could not be started";

@@ -9,10 +9,18 @@
 
 class QtDwgLoader final : public DwgLoader {
 public:
+    // Runs the helper beside the program, or the given script.
+    QtDwgLoader();
+    explicit QtDwgLoader(std::string helperScript);
     DwgLoadResult Load(const std::string& path) override;
+    const std::string& HelperScript() const { return helperScript_; }
+
+private:
+    std::string helperScript_;
 };
 
-// The helper script: $ZRCAD_DWG_HELPER when set, else the one in the source tree.
+// The helper script the build puts beside the program: dwg/dwg2json.mjs in the folder of the
+// running executable (with the helper's packages below it).
 std::string DwgHelperScript();
 // The helper's JSON read into records; not ok (with the reason) when it does not parse or is not
 // the helper's output. The reader's error code of a file read with errors below the fatal ones

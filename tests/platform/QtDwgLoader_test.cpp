@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -86,18 +86,17 @@ TEST(QtDwgLoader, ParsesTheHelpersJson)
 
 TEST(QtDwgLoader, RunsTheHelper)
 {
-    setenv("ZRCAD_DWG_HELPER", (kFixtures + "echo_helper.mjs").c_str(), 1);
-    QtDwgLoader loader;
+    QtDwgLoader loader(kFixtures + "echo_helper.mjs");
     ExpectFixtureRecords(loader.Load(kFixtures + "entities.json"));
     DwgLoadResult r = loader.Load(kFixtures + "x.fail");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "libredwg error 2048") << "the last line of the helper's errors";
     r = loader.Load(kFixtures + "echo_helper.mjs");
     EXPECT_FALSE(r.ok) << "output that is no JSON";
-    setenv("ZRCAD_DWG_HELPER", (kFixtures + "missing.mjs").c_str(), 1);
-    EXPECT_FALSE(loader.Load(kFixtures + "entities.json").ok);
-    unsetenv("ZRCAD_DWG_HELPER");
-    EXPECT_NE(DwgHelperScript().find("exchange/dwg/dwg2json.mjs"), std::string::npos);
+    EXPECT_FALSE(QtDwgLoader(kFixtures + "missing.mjs").Load(kFixtures + "entities.json").ok);
+    // The program's own loader runs the helper in dwg/ beside the running executable.
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(QtDwgLoader().HelperScript(), (self.parent_path() / "dwg" / "dwg2json.mjs").string());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -14,18 +13,18 @@ const std::string kDwgJson = std::string(ZR_FIXTURES) + "/dwgjson/";
 
 TEST(DwgFixtureImport, TheDamagedFixtureGivesTheMessage)
 {
-    setenv("ZRCAD_DWG_HELPER", (kDwgJson + "echo_helper.mjs").c_str(), 1);
+    ReplayOptions options;
+    options.dwgHelper = kDwgJson + "echo_helper.mjs";
     {
-        ReplayFixture r;
+        ReplayFixture r(options);
         EXPECT_EQ(r.Run("import dwg " + kDwgJson + "damaged.json\nlist"),
                   "warning: ＤＷＧファイルが読み込めません。\\nlibredwg error 69\nlist 0 0\n");
     }
     // The same helper with a file read without errors: its elements, no word.
-    ReplayFixture r;
+    ReplayFixture r(options);
     const std::string out = r.Run("import dwg " + kDwgJson + "entities.json\nlist");
     EXPECT_EQ(out.rfind("list ", 0), 0u) << out;
     EXPECT_EQ(out.find("list 0 0"), std::string::npos) << out;
-    unsetenv("ZRCAD_DWG_HELPER");
 }
 
 } // namespace

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # DWG import from the command line through the helper process: dwg_import.sh ZRCMD ZRDG FIXTURES
 # FIXTURES is the folder of LibreDWG's sample drawings (the shared fixtures beside the repository).
+# The helper is the one the build put in dwg/ beside ZRCMD; a copy of the program with its dwg/
+# folder, moved away from the build, imports alike, and without that folder says it cannot.
 # Skipped (77) when the folder or the helper's package (scripts/setup.sh) is not there.
 set -uo pipefail
 zrcmd=${1:?usage: dwg_import.sh ZRCMD ZRDG FIXTURES}
 zrdg=${2:?usage: dwg_import.sh ZRCMD ZRDG FIXTURES}
 F=${3:?usage: dwg_import.sh ZRCMD ZRDG FIXTURES}
 root=$(cd "$(dirname "$0")/../.." && pwd)
+helper=$(dirname "$zrcmd")/dwg
 [ -f "$F/sample_2000.dwg" ] || { echo "SKIP: no DWG fixtures in $F"; exit 77; }
-[ -d "$root/exchange/dwg/node_modules/@mlightcad/libredwg-web" ] ||
+[ -d "$helper/node_modules/@mlightcad/libredwg-web" ] ||
   { echo "SKIP: the DWG helper's package is not installed (scripts/setup.sh)"; exit 77; }
 py=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG ZRCAD_DWG_HELPER
+unset ZRCAD_CONFIG
 export ZRCAD_HOME=$work/home T=$work/t
 mkdir -p "$ZRCAD_HOME" "$T"
 cd "$work"
@@ -39,6 +42,17 @@ diff sample.ref s.txt || fail "sample_2000"
 printf 'import dwg %s\nlist\n' "$F/sample_2018.dwg" > s18.zrc
 "$zrcmd" s18.zrc s18.DG4 > s18.txt || fail "sample_2018 import exits $?"
 diff <(tail -n +2 sample.ref) s18.txt || fail "sample_2018"
+
+# The program moved away from the build and the source tree, with its dwg/ folder and without.
+! grep -qaF "$root/exchange/dwg" "$zrcmd" || fail "zrcmd names the source tree's helper"
+mkdir -p moved/with moved/without
+cp "$zrcmd" moved/with/ && cp -r "$helper" moved/with/ && cp "$zrcmd" moved/without/
+printf 'import dwg %s\nlist\n' "$F/sample_2000.dwg" > m.zrc
+moved/with/zrcmd m.zrc m.DG4 > m.txt || fail "the moved program's import exits $?"
+diff <(tail -n +2 sample.ref) m.txt || fail "the moved program's import"
+moved/without/zrcmd m.zrc m.DG4 > m0.txt || fail "the moved program without its helper exits $?"
+grep -q '^warning: ＤＷＧファイルが読み込めません。' m0.txt && tail -n 1 m0.txt | grep -qx 'list 0 0' ||
+  fail "the moved program without its helper: $(cat m0.txt)"
 
 printf 'import dwg %s\nlist\n' "$F/2000-entities-2d.dwg" > e.zrc
 "$zrcmd" e.zrc e.DG4 > e.txt || fail "entities-2d import exits $?"

@@ -111,6 +111,7 @@ void ReplaySession::Start(const ReplayOptions& options)
     if (options.capacity && (*options.capacity < 1 || *options.capacity > MaxReplayCapacity))
         throw ReplayFailure(0, "the capacity must lie within 1 .. 100000000");
     EnsureGuiApplication();
+    if (!options.dwgHelper.empty()) dwgLoader_ = QtDwgLoader(options.dwgHelper);
 
     // 1. The program's start: settings, the data root, WORK and the undo journal, the commands.
     ResetProgramState();

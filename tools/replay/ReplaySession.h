@@ -63,6 +63,7 @@ struct ReplayOptions {
     std::string drawing;                  // a *.DG4 or *.DG1 file to start from; empty: a new drawing
     std::optional<std::int64_t> capacity; // the entity capacity N (1..100000000); else the setting
     int width = 1000, height = 700;       // the client area in pixels
+    std::string dwgHelper;                // the DWG helper script; empty: the one beside the program
 };
 
 inline constexpr std::int64_t MaxReplayCapacity = 100000000;
