@@ -2,13 +2,13 @@
 // Shared by the benchmarks: a large drawing of mixed kinds as a user's real work holds it (lines,
 // arcs, circles, curves as chains of slots, linear and radius dimensions with value and tolerance
 // texts, notes and leader notes) and a temporary folder that is removed afterwards. The canvas that
-// only counts what it is asked to draw is platform/base/CountingCanvas.h.
+// only counts what it is asked to draw is tests/support/CountingCanvas.h.
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
-#include "platform/base/CountingCanvas.h"
+#include "tests/support/CountingCanvas.h"
 
 #include <cstdint>
 #include <cstdlib>

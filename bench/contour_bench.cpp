@@ -12,7 +12,7 @@
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 #include "engine/ViewCommands.h"
 #include "app/program/ProgramStart.h"
 #include "model/UndoJournal.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
 
 #include <benchmark/benchmark.h>

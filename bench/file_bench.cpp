@@ -8,7 +8,7 @@
 #include "engine/DrawingWindow.h"
 #include "engine/ViewCommands.h"
 #include "model/DrawingFile.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "view/DrawingView.h"
 #include "view/Redraw.h"
 

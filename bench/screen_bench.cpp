@@ -9,7 +9,7 @@
 #include "engine/DrawingWindow.h"
 #include "engine/ViewCommands.h"
 #include "platform/ImageCanvas.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "view/Redraw.h"
 #include "view/Transforms.h"
 

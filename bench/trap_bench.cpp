@@ -13,7 +13,7 @@
 #include "drafting/TransformFrame.h"
 #include "model/PageOperations.h"
 #include "model/UndoJournal.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
 #include "view/Redraw.h"
 

@@ -5,7 +5,7 @@
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "view/Colours.h"
 #include "view/DrawEntity.h"
 #include "view/DrawingView.h"

@@ -3,6 +3,7 @@
 #include "exchange/CADPanel.h"
 
 #include "model/Geometry.h"
+#include "platform/base/SegmentClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,50 +123,9 @@ void CADPanel::DrawPoint(Canvas& c, double X, double Y)
     c.LineTo(x - 1, y + 1);
 }
 
-namespace {
-
-// Cohen-Sutherland: the part of the segment inside the clip rectangle; false when none.
-template <typename Outcode>
-bool ClipSegment(const Outcode& bit4, double l, double t, double r, double b, double& x1, double& y1, double& x2,
-                 double& y2)
-{
-    int c1 = bit4(x1, y1), c2 = bit4(x2, y2);
-    for (int pass = 0; pass < 8; ++pass) {
-        if ((c1 | c2) == 0) return true;
-        if (c1 & c2) return false;
-        const bool first = c1 != 0;
-        const int c = first ? c1 : c2;
-        double x = 0, y = 0;
-        if (c & 1) {
-            x = l;
-            y = y1 + (y2 - y1) * (l - x1) / (x2 - x1);
-        } else if (c & 2) {
-            x = r;
-            y = y1 + (y2 - y1) * (r - x1) / (x2 - x1);
-        } else if (c & 4) {
-            y = t;
-            x = x1 + (x2 - x1) * (t - y1) / (y2 - y1);
-        } else {
-            y = b;
-            x = x1 + (x2 - x1) * (b - y1) / (y2 - y1);
-        }
-        if (first) {
-            x1 = x, y1 = y;
-            c1 = bit4(x1, y1);
-        } else {
-            x2 = x, y2 = y;
-            c2 = bit4(x2, y2);
-        }
-    }
-    return (c1 | c2) == 0;
-}
-
-} // namespace
-
 void CADPanel::DrawLine(Canvas& c, double X1, double Y1, double X2, double Y2)
 {
-    auto bit4 = [this](double x, double y) { return Bit4(x, y); };
-    if (!ClipSegment(bit4, FClipLeft, FClipTop, FClipRight, FClipBottom, X1, Y1, X2, Y2)) return;
+    if (!ClipSegmentInBox(X1, Y1, X2, Y2, FClipLeft, FClipTop, FClipRight, FClipBottom)) return;
     c.MoveTo(PreviewPixel(X1), PreviewPixel(Y1));
     c.LineTo(PreviewPixel(X2), PreviewPixel(Y2));
 }
@@ -180,8 +140,7 @@ void CADPanel::DrawPoly(Canvas& c, bool first, double X, double Y)
             c.LineTo(PreviewPixel(X), PreviewPixel(Y));
         } else {
             double x1 = FLastX, y1 = FLastY, x2 = X, y2 = Y;
-            auto bit4 = [this](double x, double y) { return Bit4(x, y); };
-            if (ClipSegment(bit4, FClipLeft, FClipTop, FClipRight, FClipBottom, x1, y1, x2, y2)) {
+            if (ClipSegmentInBox(x1, y1, x2, y2, FClipLeft, FClipTop, FClipRight, FClipBottom)) {
                 c.MoveTo(PreviewPixel(x1), PreviewPixel(y1));
                 c.LineTo(PreviewPixel(x2), PreviewPixel(y2));
             } else {

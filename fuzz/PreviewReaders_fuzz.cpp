@@ -3,7 +3,7 @@
 // counts; nothing faults or hangs, and every record's points lie in the pool.
 #include "core/Settings.h"
 #include "exchange/CADPanel.h"
-#include "platform/base/CountingCanvas.h"
+#include "tests/support/CountingCanvas.h"
 
 #include <cstdlib>
 #include <sstream>

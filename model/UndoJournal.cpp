@@ -559,87 +559,65 @@ bool UndoGroupWriter::Commit()
     return true;
 }
 
-// An undo or redo reads the group twice, block by block: once to find and check it (a journal that
-// cannot be read leaves the drawing as it is), once to apply it, so that no copy of a large group
-// is held. Should the second reading fail half-way, the records applied count as one group undone
-// (or redone) and the rest stays a group of its own journal.
-void UndoGroup(DrawingModel& window)
+namespace {
+
+// Takes the newest group of one journal back (the undo journal's for an undo, the redo journal's
+// for a redo) and records its inverse as the newest group of the other.
+// The group is read twice, block by block: once to find and check it (a journal that cannot be
+// read leaves the drawing as it is), once to apply it, so that no copy of a large group is held.
+// Should the second reading fail half-way, the records applied count as one group taken back and
+// the rest stays a group of its own journal.
+void TakeBackNewestGroup(DrawingModel& window, bool redo)
 {
     if (!CommitGroup()) {
         SettleRefusedChange(window); // the open group is taken back: that is the undo
         return;
     }
-    if (g_journal.s.UndoGroupNo == 0) {
+    UndoJournalState& s = g_journal.s;
+    std::int32_t& fromGroups = redo ? s.RedoGroupNo : s.UndoGroupNo;
+    std::int32_t& fromCount = redo ? s.RedoCount : s.UndoCount;
+    std::int32_t& toGroups = redo ? s.UndoGroupNo : s.RedoGroupNo;
+    std::int32_t& toCount = redo ? s.UndoCount : s.RedoCount;
+    const auto fromButton = redo ? SetRedoButton : SetUndoButton;
+    const auto toButton = redo ? SetUndoButton : SetRedoButton;
+    if (fromGroups == 0) {
         Services().Beep();
         return;
     }
-    NewestGroup group = GroupOf(false);
+    NewestGroup group = GroupOf(redo);
     if (!CheckNewestGroup(window, group)) {
         Services().Beep(); // the journal cannot be read: the drawing stays as it is
         return;
     }
     if (group.first == group.count) return;
 
-    InverseRecords redo(g_journal.redo, g_journal.s.RedoCount, g_journal.s.RedoGroupNo);
+    InverseRecords inverse(redo ? g_journal.undo : g_journal.redo, toCount, toGroups);
     std::int32_t applied = group.count;
-    const bool written = ApplyGroup(window, group, redo, applied);
-    const std::int32_t redoCount = redo.Finish();
+    const bool written = ApplyGroup(window, group, inverse, applied);
+    const std::int32_t inverseCount = inverse.Finish();
     g_journal.poisoned = false;
-    if (redoCount >= 0) {
-        g_journal.s.RedoCount = redoCount;
-        g_journal.s.UndoCount = applied;
-        g_journal.groupStart = applied;
+    if (inverseCount >= 0) {
+        toCount = inverseCount;
+        fromCount = applied;
         if (applied == group.first)
-            --g_journal.s.UndoGroupNo;
+            --fromGroups;
         else
             Services().Beep();
         if (written) {
-            ++g_journal.s.RedoGroupNo;
-            if (!ScriptRunning()) SetRedoButton(true);
+            ++toGroups;
+            if (!ScriptRunning()) toButton(true);
         }
-        if (g_journal.s.UndoGroupNo == 0) SetUndoButton(false);
+        g_journal.groupStart = s.UndoCount;
+        if (fromGroups == 0) fromButton(false);
     }
     AfterUndoOrRedo(window);
 }
 
-void RedoGroup(DrawingModel& window)
-{
-    if (!CommitGroup()) {
-        SettleRefusedChange(window);
-        return;
-    }
-    if (g_journal.s.RedoGroupNo == 0) {
-        Services().Beep();
-        return;
-    }
-    NewestGroup group = GroupOf(true);
-    if (!CheckNewestGroup(window, group)) {
-        Services().Beep();
-        return;
-    }
-    if (group.first == group.count) return;
+} // namespace
 
-    InverseRecords undo(g_journal.undo, g_journal.s.UndoCount, g_journal.s.UndoGroupNo);
-    std::int32_t applied = group.count;
-    const bool written = ApplyGroup(window, group, undo, applied);
-    const std::int32_t undoCount = undo.Finish();
-    g_journal.poisoned = false;
-    if (undoCount >= 0) {
-        g_journal.s.UndoCount = undoCount;
-        g_journal.s.RedoCount = applied;
-        if (applied == group.first)
-            --g_journal.s.RedoGroupNo;
-        else
-            Services().Beep();
-        if (written) {
-            ++g_journal.s.UndoGroupNo;
-            if (!ScriptRunning()) SetUndoButton(true);
-        }
-        g_journal.groupStart = g_journal.s.UndoCount;
-        if (g_journal.s.RedoGroupNo == 0) SetRedoButton(false);
-    }
-    AfterUndoOrRedo(window);
-}
+void UndoGroup(DrawingModel& window) { TakeBackNewestGroup(window, false); }
+
+void RedoGroup(DrawingModel& window) { TakeBackNewestGroup(window, true); }
 
 bool ReadJournalRecord(bool redo, std::int32_t n, UndoRecord& out)
 {

@@ -1,5 +1,6 @@
 #include "output/PlotPrimitives.h"
 
+#include "platform/base/SegmentClip.h"
 #include "core/Folders.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
@@ -7,6 +8,7 @@
 #include "model/Geometry.h"
 #include "model/Pages.h"
 #include "output/PlotContext.h"
+#include "platform/base/SegmentClip.h"
 #include "view/GeometryDrawers.h"
 #include "view/SymbolFile.h"
 #include "view/TextDrawing.h"
@@ -149,76 +151,27 @@ void PlotClippedLine(std::uint8_t pen, std::uint8_t type, double x1, double y1, 
     PlotContext& ctx = Plotting();
     if (pen != ctx.pass) return;
     SelectPlotterPen(pen);
-    if (!Finite({x1, y1, x2, y2})) return;
-    for (int round = 0; round < 8; ++round) {
-        std::uint8_t c1 = PaperOutcode(x1, y1), c2 = PaperOutcode(x2, y2);
-        if (c1 == 0 && c2 == 0) {
-            SelectLineLineType(type);
-            const bool move = !AtPen(ctx, x1, y1);
-            switch (ctx.language) {
-            case PlotGpGl:
-                if (move) PlotWrite("M" + Units(x1) + "," + Units(y1));
-                PlotWrite("D" + Units(x2) + "," + Units(y2) + Etx + "\n");
-                break;
-            case PlotHpGl:
-                if (move) PlotWrite("PU" + Units(x1) + "," + Units(y1) + ";");
-                PlotWrite("PD" + Units(x2) + "," + Units(y2) + ";\n");
-                break;
-            case PlotIpM:
-                if (move) PlotWrite("MA" + Fixed2(x1) + "," + Fixed2(y1) + Etx);
-                PlotWrite("DA" + Fixed2(x2) + "," + Fixed2(y2) + Etx + "\n");
-                break;
-            default: break;
-            }
-            ctx.penX = x2;
-            ctx.penY = y2;
-            ctx.penLifted = false;
-            return;
-        }
-        if ((c1 & c2) != 0) return;
-        if (c2 == 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            std::swap(c1, c2);
-        }
-        // The end point onto the edge its code names, along the segment toward the start.
-        if (c2 & 1) {
-            y2 = y1 + (y2 - y1) * (ctx.xmin - x1) / (x2 - x1);
-            x2 = ctx.xmin;
-        } else if (c2 & 2) {
-            y2 = y1 + (y2 - y1) * (ctx.xmax - x1) / (x2 - x1);
-            x2 = ctx.xmax;
-        } else if (c2 & 4) {
-            x2 = x1 + (x2 - x1) * (ctx.ymin - y1) / (y2 - y1);
-            y2 = ctx.ymin;
-        } else {
-            x2 = x1 + (x2 - x1) * (ctx.ymax - y1) / (y2 - y1);
-            y2 = ctx.ymax;
-        }
-        if (!Finite({x2, y2})) return;
+    if (!ClipSegmentInBox(x1, y1, x2, y2, ctx.xmin, ctx.ymin, ctx.xmax, ctx.ymax)) return;
+    SelectLineLineType(type);
+    const bool move = !AtPen(ctx, x1, y1);
+    switch (ctx.language) {
+    case PlotGpGl:
+        if (move) PlotWrite("M" + Units(x1) + "," + Units(y1));
+        PlotWrite("D" + Units(x2) + "," + Units(y2) + Etx + "\n");
+        break;
+    case PlotHpGl:
+        if (move) PlotWrite("PU" + Units(x1) + "," + Units(y1) + ";");
+        PlotWrite("PD" + Units(x2) + "," + Units(y2) + ";\n");
+        break;
+    case PlotIpM:
+        if (move) PlotWrite("MA" + Fixed2(x1) + "," + Fixed2(y1) + Etx);
+        PlotWrite("DA" + Fixed2(x2) + "," + Fixed2(y2) + Etx + "\n");
+        break;
+    default: break;
     }
-}
-
-PaperBox ArcBoundingBox(double cx, double cy, double r, double start, double end)
-{
-    const PaperPoint s{cx + r * std::cos(start), cy + r * std::sin(start)};
-    const PaperPoint e{cx + r * std::cos(end), cy + r * std::sin(end)};
-    PaperBox box{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)};
-    if (start < 0) start += TwoPi;
-    if (end < 0) end += TwoPi;
-    auto quadrant = [](double a) { return std::clamp(static_cast<int>(std::trunc(a * 2.0 / Pi)) + 1, 1, 4); };
-    const int qs = quadrant(start), qe = quadrant(end);
-    if (qs == qe && start > end) return {cx - r, cy - r, cx + r, cy + r};
-    // Each quarter boundary the counter-clockwise sweep passes widens the box by its extreme.
-    for (int q = qs; q != qe; q = q % 4 + 1) {
-        switch (q) {
-        case 1: box.ymax = cy + r; break;
-        case 2: box.xmin = cx - r; break;
-        case 3: box.ymin = cy - r; break;
-        default: box.xmax = cx + r; break;
-        }
-    }
-    return box;
+    ctx.penX = x2;
+    ctx.penY = y2;
+    ctx.penLifted = false;
 }
 
 void PlotClippedArc(std::uint8_t pen, std::uint8_t type, double cx, double cy, double r, double start, double end)

@@ -67,36 +67,10 @@ std::uint8_t DeviceOutcode(const PrintRender& r, double x, double y)
 int PrintClippedLine(PrintRender& r, double x1, double y1, double x2, double y2)
 {
     // A point that is no number (a damaged element) lies nowhere on the paper.
-    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return 0;
-    // Each pass moves an outside end onto one edge; four passes reach the box or prove it missed.
-    for (int pass = 0; pass < 8; ++pass) {
-        const std::uint8_t c1 = DeviceOutcode(r, x1, y1), c2 = DeviceOutcode(r, x2, y2);
-        if (c1 == 0 && c2 == 0) {
-            r.ZRLine.MoveTo(ToPixel(x1), ToPixel(y1));
-            r.ZRLine.LineTo(ToPixel(x2), ToPixel(y2));
-            return 1;
-        }
-        if ((c1 & c2) != 0) return 0;
-        if (c2 == 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const std::uint8_t c = DeviceOutcode(r, x2, y2);
-        if (c & 1) {
-            y2 = y1 + (y2 - y1) * (r.ClipMinX - x1) / (x2 - x1);
-            x2 = r.ClipMinX;
-        } else if (c & 2) {
-            y2 = y1 + (y2 - y1) * (r.ClipMaxX - x1) / (x2 - x1);
-            x2 = r.ClipMaxX;
-        } else if (c & 4) {
-            x2 = x1 + (x2 - x1) * (r.ClipMinY - y1) / (y2 - y1);
-            y2 = r.ClipMinY;
-        } else {
-            x2 = x1 + (x2 - x1) * (r.ClipMaxY - y1) / (y2 - y1);
-            y2 = r.ClipMaxY;
-        }
-    }
-    return 0;
+    if (!ClipSegmentInBox(x1, y1, x2, y2, r.ClipMinX, r.ClipMinY, r.ClipMaxX, r.ClipMaxY)) return 0;
+    r.ZRLine.MoveTo(ToPixel(x1), ToPixel(y1));
+    r.ZRLine.LineTo(ToPixel(x2), ToPixel(y2));
+    return 1;
 }
 
 int PrintPolylineTo(PrintRender& r, double x, double y, bool first)

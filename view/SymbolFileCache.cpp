@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,11 +26,9 @@ constexpr std::size_t kMaxFiles = 256;
 
 std::mutex g_mutex;
 std::map<std::string, Entry> g_files;
-std::atomic<long> g_reads{0};
 
 std::shared_ptr<const SymbolFileContents> Read(const std::filesystem::path& path)
 {
-    ++g_reads;
     return std::make_shared<const SymbolFileContents>(ReadSymbolFile(path));
 }
 
@@ -51,5 +48,3 @@ std::shared_ptr<const SymbolFileContents> CachedSymbolFile(const std::filesystem
     g_files[path.native()] = Entry{stamp, contents};
     return contents;
 }
-
-long SymbolFileReads() { return g_reads.load(); }

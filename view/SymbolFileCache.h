@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-// The contents of the symbol file at path as ReadSymbolFile gives them (V1 files only); a file
-// that cannot be looked at is read every time (Missing).
+// The contents of the symbol file at path as ReadSymbolFile gives them (V1 files only): the same
+// object while the file stays as it was, a new one once it was read again. A file that cannot be
+// looked at is read every time (Missing).
 std::shared_ptr<const SymbolFileContents> CachedSymbolFile(const std::filesystem::path& path);
-// How many times CachedSymbolFile has read a file (for the tests).
-long SymbolFileReads();

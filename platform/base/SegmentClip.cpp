@@ -1,6 +1,7 @@
 #include "platform/base/SegmentClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool ClipSegmentToBox(double x1, double y1, double x2, double y2, double left, double top, double right,
                       double bottom, double& t0, double& t1)
@@ -23,6 +24,24 @@ bool ClipSegmentToBox(double x1, double y1, double x2, double y2, double left, d
             if (t < t0) return false;
             t1 = std::min(t1, t);
         }
+    }
+    return true;
+}
+
+bool ClipSegmentInBox(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
+                      double bottom)
+{
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
+    double t0 = 0.0, t1 = 1.0;
+    if (!ClipSegmentToBox(x1, y1, x2, y2, left, top, right, bottom, t0, t1)) return false;
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (t1 < 1.0) {
+        x2 = x1 + t1 * dx;
+        y2 = y1 + t1 * dy;
+    }
+    if (t0 > 0.0) {
+        x1 += t0 * dx;
+        y1 += t0 * dy;
     }
     return true;
 }

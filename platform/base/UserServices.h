@@ -1,7 +1,7 @@
 #pragma once
 // What the program asks of the person at the screen: beep, the busy cursor, message boxes, text
 // questions, file choosers and starting another program. The Qt implementation lives in platform/;
-// tests install a ScriptedServices double that records every call and answers from a queue.
+// tests install a double (tests/support/ScriptedServices.h) that records every call and answers from a queue.
 #include <optional>
 #include <string>
 #include <vector>

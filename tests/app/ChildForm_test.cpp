@@ -14,7 +14,7 @@
 #include "model/StringTable.h"
 #include "model/TitleFrameFile.h"
 #include "model/UndoJournal.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"

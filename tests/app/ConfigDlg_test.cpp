@@ -3,7 +3,7 @@
 // lists survive a confirmation.
 #include "app/ConfigDlg.h"
 #include "core/Settings.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 

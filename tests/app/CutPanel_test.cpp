@@ -10,7 +10,7 @@
 #include "app/ToolPanel.h"
 #include "engine/NeighbourServices.h"
 #include "platform/base/ProgramFolders.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WorkstationRun.h"

@@ -4,7 +4,7 @@
 #include "app/FileHistory.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/model/DrawingFileTest.h"
 #include "tests/support/TestHome.h"

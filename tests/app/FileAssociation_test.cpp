@@ -1,6 +1,6 @@
 // The *.DG4 association of the desktop: the quoting of the program path and the two files.
 #include "platform/FileAssociation.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The grid dialog: the pitch is accepted from 0.001 to 1000; anything else beeps and keeps the
 // dialog open.
 #include "app/GridDlg.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "view/DrawingView.h"
 

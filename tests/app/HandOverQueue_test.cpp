@@ -12,7 +12,7 @@
 #include "platform/HandOverQueue.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"

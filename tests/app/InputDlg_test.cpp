@@ -8,7 +8,7 @@
 #include "engine/InputParser.h"
 #include "engine/NeighbourServices.h"
 #include "core/Settings.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 

@@ -27,7 +27,7 @@
 #include "platform/FileNames.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"

@@ -7,7 +7,7 @@
 #include "app/ZrEditDlg.h"
 #include "engine/NeighbourServices.h"
 #include "milling/MillJobHost.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/QtTestApp.h"
 #include "wirecut/CutPanelState.h"

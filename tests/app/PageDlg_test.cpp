@@ -5,7 +5,7 @@
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 

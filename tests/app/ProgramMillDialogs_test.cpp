@@ -8,7 +8,7 @@
 #include "milling/ToolTableEditor.h"
 #include "milling/forms/MillInfoDlg.h"
 #include "milling/forms/MillOpenDlg.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 

@@ -13,7 +13,7 @@
 #include "core/Folders.h"
 #include "model/UndoJournal.h"
 #include "platform/QtText.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "script/ScriptBridge.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"

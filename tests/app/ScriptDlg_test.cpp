@@ -9,7 +9,7 @@
 #include "core/Folders.h"
 #include "core/Settings.h"
 #include "platform/QtText.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Sjis.h"
 #include "script/ScriptBridge.h"

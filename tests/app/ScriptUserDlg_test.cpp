@@ -2,7 +2,7 @@
 // writes typed texts and check states back, and refuses OK for a text Shift-JIS cannot hold.
 #include "app/ScriptUserDlg.h"
 #include "platform/QtText.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/Sjis.h"
 #include "script/UserDialogPool.h"
 #include "tests/support/QtTestApp.h"

@@ -11,7 +11,7 @@
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
 #include "platform/IniSettingsStore.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/model/DrawingFileTest.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtTestApp.h"

@@ -4,7 +4,7 @@
 #include "app/ZrEditDlg.h"
 #include "core/Settings.h"
 #include "platform/QtText.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"

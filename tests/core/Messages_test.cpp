@@ -1,6 +1,6 @@
 #include "core/Messages.h"
 
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 
 #include <gtest/gtest.h>
 

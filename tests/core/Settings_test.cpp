@@ -1,6 +1,6 @@
 #include "core/Settings.h"
 
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/support/TestHome.h"
 

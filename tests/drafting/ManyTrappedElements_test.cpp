@@ -6,7 +6,7 @@
 #include "model/AddEntity.h"
 #include "model/JournalFile.h"
 #include "model/UndoJournal.h"
-#include "platform/base/CountingCanvas.h"
+#include "tests/support/CountingCanvas.h"
 #include "tests/drafting/DraftingTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
 

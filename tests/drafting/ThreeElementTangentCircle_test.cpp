@@ -1,6 +1,6 @@
 #include "drafting/ThreeElementTangentCircle.h"
 #include "model/Geometry.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/drafting/DraftingTestSupport.h"
 
 #include <gtest/gtest.h>

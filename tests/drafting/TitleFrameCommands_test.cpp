@@ -5,7 +5,7 @@
 #include "model/StringTable.h"
 #include "model/TitleFrameFile.h"
 #include "platform/ImageCanvas.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/drafting/DraftingTestSupport.h"
 #include "view/Colours.h"
 #include "view/Transforms.h"

@@ -8,7 +8,7 @@
 #include "model/DrawingModel.h"
 #include "model/Pages.h"
 #include "platform/base/LittleEndian.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/UserServices.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "exchange/CADPanel.h"
 
 #include "platform/base/RecordingCanvas.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/UserServices.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "milling/MillPostRecord.h"
 #include "milling/ToolTable.h"
 #include "platform/base/ProgramFolders.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 #include "cam/TrackRecord.h"

@@ -4,7 +4,7 @@
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 
 #include <gtest/gtest.h>
 

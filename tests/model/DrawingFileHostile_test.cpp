@@ -3,7 +3,7 @@
 // once, and what it loads always saves as a file that reads back to the same bytes.
 #include "DrawingFileTest.h"
 
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The *.DG1 conversion, and the committed sample files with their dumps.
 #include "DrawingFileTest.h"
 
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // stop, refusals and saves that fail without harming the last good copy.
 #include "DrawingFileTest.h"
 
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>

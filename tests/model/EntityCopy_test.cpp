@@ -2,7 +2,7 @@
 
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "model/Pages.h"
 #include "model/StringTable.h"
 #include "model/UndoJournal.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "model/StringTable.h"
 
 #include "core/Settings.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/IniSettingsStore.h"
 
 #include "core/Settings.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
 #include "model/UndoJournal.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/Sjis.h"
 #include "script/ScriptBridge.h"
 #include "tests/support/ReplayFixture.h"

@@ -11,7 +11,7 @@
 #include "core/Settings.h"
 #include "model/UndoJournal.h"
 #include "platform/base/RecordingCanvas.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/ProgramFixture.h"
 #include "view/DrawingView.h"
 

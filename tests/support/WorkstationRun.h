@@ -10,7 +10,7 @@
 #include "engine/NeighbourServices.h"
 #include "app/program/ProgramStart.h"
 #include "platform/IniSettingsStore.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 

@@ -314,8 +314,8 @@ TEST(Replay, FailuresNameTheirLine)
 
 } // namespace
 
-// A page of forty placed symbols of one file reads that file once, however often it is redrawn,
-// until the file changes.
+// A page of forty placed symbols of one file keeps the contents read once, however often it is
+// redrawn, until the file changes.
 TEST(ReplaySymbols, ARedrawReadsEachSymbolFileOnce)
 {
     ReplayFixture r;
@@ -327,7 +327,7 @@ TEST(ReplaySymbols, ARedrawReadsEachSymbolFileOnce)
     std::string script = "view 0 0 1\n";
     for (int i = 0; i < 40; ++i) script += "add symbol BOLT.ZRS " + std::to_string(i * 5) + " 0 0 1\n";
     r.Run(script);
-    const long reads = SymbolFileReads();
+    const auto drawn = CachedSymbolFile(folder / "BOLT.ZRS");
     r.Run("redraw\nredraw\nredraw");
-    EXPECT_LE(SymbolFileReads(), reads + 1);
+    EXPECT_EQ(CachedSymbolFile(folder / "BOLT.ZRS"), drawn);
 }

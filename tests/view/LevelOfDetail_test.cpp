@@ -8,7 +8,7 @@
 #include "model/Pages.h"
 #include "model/StringTable.h"
 #include "platform/ImageCanvas.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "view/Colours.h"
 #include "view/DrawingView.h"
 #include "view/Redraw.h"

@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "model/Pages.h"
 #include "platform/base/RecordingCanvas.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "view/DrawingView.h"
 
 struct RecordedView {

@@ -9,7 +9,7 @@
 #include "model/Pages.h"
 #include "platform/ImageCanvas.h"
 #include "platform/base/RecordingCanvas.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "view/Colours.h"
 #include "view/Redraw.h"
 #include "view/RubberBands.h"

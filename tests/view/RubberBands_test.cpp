@@ -10,7 +10,7 @@
 #include "model/StringTable.h"
 #include "platform/ImageCanvas.h"
 #include "platform/base/RecordingCanvas.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 #include "view/Colours.h"
 #include "view/RubberBands.h"

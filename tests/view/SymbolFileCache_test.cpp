@@ -21,24 +21,21 @@ TEST(SymbolFileCache, ReadsAFileOnceUntilItChanges)
     one << Record(0x01, 0, {0, 0, 10, 0, 0});
     StoreBytes(path, one);
 
-    const long reads = SymbolFileReads();
     const auto first = CachedSymbolFile(path);
     ASSERT_EQ(first->records.size(), 1u);
-    EXPECT_EQ(CachedSymbolFile(path), first);
-    EXPECT_EQ(SymbolFileReads(), reads + 1);
+    EXPECT_EQ(CachedSymbolFile(path), first) << "kept while the file stays as it was";
 
     // Rewritten with a second record (another size and time): read again.
     Bytes two = one;
     two << Record(0x02, 0, {5, 5, 2, 0, 6.283185307179586});
     StoreBytes(path, two);
     fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
-    EXPECT_EQ(CachedSymbolFile(path)->records.size(), 2u);
-    EXPECT_EQ(SymbolFileReads(), reads + 2);
+    const auto second = CachedSymbolFile(path);
+    EXPECT_EQ(second->records.size(), 2u);
 
     // The same size, only the time changed: read again too.
     fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
-    CachedSymbolFile(path);
-    EXPECT_EQ(SymbolFileReads(), reads + 3);
+    EXPECT_NE(CachedSymbolFile(path), second);
 
     const fs::path missing = home.Root() / "NONE.ZRS";
     EXPECT_EQ(CachedSymbolFile(missing)->status, SymbolFileStatus::Missing);

@@ -6,7 +6,7 @@
 #include "model/Geometry.h"
 #include "model/StringTable.h"
 #include "platform/ImageCanvas.h"
-#include "platform/base/CountingCanvas.h"
+#include "tests/support/CountingCanvas.h"
 #include "platform/base/ProgramFolders.h"
 #include "tests/support/TestHome.h"
 #include "view/DrawEntity.h"

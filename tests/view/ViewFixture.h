@@ -7,7 +7,7 @@
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "platform/base/RecordingCanvas.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "view/DrawingView.h"
 #include "view/Transforms.h"
 

@@ -2,7 +2,7 @@
 #include "wirecut/CutOpenChoice.h"
 
 #include "engine/InputBox.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 #include "WireCutTestSupport.h"
 

@@ -2,7 +2,7 @@
 // and what a failed load or save leaves.
 #include "wirecut/CutPostEditor.h"
 
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 #include "wirecut/CutPostFile.h"
 #include "WireCutTestSupport.h"

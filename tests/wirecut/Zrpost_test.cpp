@@ -3,7 +3,7 @@
 #include "wirecut/CutPostEditor.h"
 #include "wirecut/CutPostFile.h"
 
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/DumpRebuild.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ToolRun.h"

@@ -3,7 +3,7 @@
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
 #include "model/UndoJournal.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ReplayFixture.h"
 

@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/UndoJournal.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/support/TestHome.h"
 

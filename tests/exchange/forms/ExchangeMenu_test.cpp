@@ -9,7 +9,7 @@
 #include "core/Folders.h"
 #include "exchange/DxfReader.h"
 #include "exchange/DxfWriter.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"

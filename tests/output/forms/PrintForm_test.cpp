@@ -2,7 +2,7 @@
 #include "engine/CommandEngine.h"
 #include "engine/DrawingWindow.h"
 #include "output/forms/PrintForm.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ReplayFixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 
 #include <gtest/gtest.h>
 

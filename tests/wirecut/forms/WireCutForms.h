@@ -2,7 +2,7 @@
 // The application object and the fixture of the wire-cut form tests: a data root of their own
 // with an empty POST folder, scripted user services, the program's post and job state reset.
 #include "engine/NeighbourServices.h"
-#include "platform/base/ScriptedServices.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 #include "wirecut/CutPostRecord.h"
 
