@@ -135,12 +135,13 @@ struct HoleCandidate {
     double x = 0, y = 0, r = 0;
 };
 
-// The circles the automatic holes take, in slot order, at most kMaxHoleCandidates.
+// The circles the automatic holes take, in slot order, at most kMaxHoleCandidates; a beep tells
+// that further circles are left out.
 std::vector<HoleCandidate> FindHoles(const DrawingWindow& w)
 {
     std::vector<HoleCandidate> holes;
     const double largest = CamState().AutoMaxDiameter / 2;
-    for (EntitySlot s = 0; s < w.EntityCount && static_cast<int>(holes.size()) < kMaxHoleCandidates; ++s) {
+    for (EntitySlot s = 0; s < w.EntityCount; ++s) {
         const auto i = static_cast<std::size_t>(s);
         const EntityHeader h = w.EntityHeaders[i];
         const EntityState st = w.EntityStates[i];
@@ -149,6 +150,10 @@ std::vector<HoleCandidate> FindHoles(const DrawingWindow& w)
         const EntityBody& b = w.EntityBodies[i];
         const double r = BodyDouble(b, 16);
         if (r > largest) continue;
+        if (static_cast<int>(holes.size()) == kMaxHoleCandidates) {
+            Beep();
+            break;
+        }
         holes.push_back({false, BodyDouble(b, 0), BodyDouble(b, 8), r});
     }
     return holes;

@@ -34,6 +34,7 @@ void WireSingleElementCommand(DrawingWindow& window, int event);
 // Command 0x0903: after yes, every circle of a shown page that was on screen at the last redraw,
 // not deleted and of a diameter up to AutoMaxDiameter, cut nearest first from (0, 0), each from its
 // centre or from ParmApDlt inside the circle in the direction StartAngle; one operation for all.
+// At most kMaxHoleCandidates circles (in slot order) are cut; a beep tells that more were found.
 void WireHoleCommand(DrawingWindow& window, int event);
 
 inline constexpr int kMaxHoleCandidates = 2000;

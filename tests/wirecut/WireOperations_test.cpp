@@ -459,6 +459,24 @@ TEST(WireOperations, AutomaticHoles)
     EXPECT_TRUE(Has(none.Run("press CutHoleBtn\nkey y"), "warning: 対象穴が検索できません。"));
 }
 
+// The automatic holes take at most 2000 circles; one more found beeps, and the 2000 are cut.
+TEST(WireOperations, AutomaticHolesPastTheirLimitBeep)
+{
+    for (const int circles : {2000, 2001}) {
+        std::string drawing;
+        for (int i = 0; i < circles; ++i)
+            drawing += "add circle " + std::to_string(i % 50 * 1.6 - 40) + " " + std::to_string(i / 50 * 1.6 - 33) +
+                       " 0.3\n";
+        Job job(drawing, [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "view 0 0 1");
+        const std::string out = job.Run("press CutHoleBtn\nkey y");
+        int cut = 0;
+        for (const std::string& l : NcLines())
+            if (l.rfind("G90G00", 0) == 0) ++cut;
+        EXPECT_EQ(cut, 2000) << circles;
+        EXPECT_EQ(Has(out, "beep"), circles > 2000) << out.substr(0, 400);
+    }
+}
+
 TEST(WireOperations, CorelessValues)
 {
     Job job("add circle 0 0 10\n", {}, "view 0 0 1");
