@@ -40,20 +40,102 @@ bool MeanPoint(const EdgeRecord* e, double a, double b, Point2D* point)
     return EdgePointAt(e, u, point);
 }
 
-// q, an earlier link, lies at the same place as r.
-bool SameLinkPlaceBefore(const LinkRecord* q, const LinkRecord* r)
-{
-    if (q->edge == r->edge)
-        return std::fabs(q->param.t - r->param.t) <= KernelEps;
-    return PrevEdge(r->edge) == q->edge && AtRunningEnd(q->edge, q->param.t, KernelEps) && AtRunningStart(r->edge, r->param.t, KernelEps);
-}
+// The walk along a loop from a link towards its end (forwards) or its start (backwards): the
+// edge and the edge end met next, and the end the walk comes from.
+struct LoopWalk {
+    bool forwards;
+    EdgeRecord* Step(EdgeRecord* e) const { return forwards ? NextEdge(e) : PrevEdge(e); }
+    EdgeRecord* StepBack(EdgeRecord* e) const { return forwards ? PrevEdge(e) : NextEdge(e); }
+    KernelListNode* Step(KernelListNode* n) const { return forwards ? n->next : n->prev; }
+    double HeadT(const EdgeRecord* e) const { return (forwards ? EdgeRunningEnd(e) : EdgeRunningStart(e)).t; }
+    double TailT(const EdgeRecord* e) const { return (forwards ? EdgeRunningStart(e) : EdgeRunningEnd(e)).t; }
+    bool AtHead(const EdgeRecord* e, double t, double tolerance) const
+    {
+        return forwards ? AtRunningEnd(e, t, tolerance) : AtRunningStart(e, t, tolerance);
+    }
+    bool AtTail(const EdgeRecord* e, double t, double tolerance) const
+    {
+        return forwards ? AtRunningStart(e, t, tolerance) : AtRunningEnd(e, t, tolerance);
+    }
+    bool HeadPoint(const EdgeRecord* e, Point2D* point) const
+    {
+        return forwards ? EdgeEndPoint(e, point) : EdgeStartPoint(e, point);
+    }
+    // The loop's edge the walk ends at, and the one it comes round to on a closed loop.
+    EdgeRecord* LastEdge(const LoopRecord* loop) const
+    {
+        return forwards ? GetLoopLastEdge(loop) : GetLoopFirstEdge(loop);
+    }
+    EdgeRecord* WrapEdge(const LoopRecord* loop) const
+    {
+        return forwards ? GetLoopFirstEdge(loop) : GetLoopLastEdge(loop);
+    }
+    KernelListNode* FirstLink(const LoopRecord* loop) const { return forwards ? loop->links->first : loop->links->last; }
+    // q, a link met on the walk from r, lies at the same place as r.
+    bool SamePlace(const LinkRecord* q, const LinkRecord* r) const
+    {
+        if (q->edge == r->edge)
+            return std::fabs(q->param.t - r->param.t) <= KernelEps;
+        return Step(r->edge) == q->edge && AtTail(q->edge, q->param.t, KernelEps) &&
+               AtHead(r->edge, r->param.t, KernelEps);
+    }
+};
 
-// q, a later link, lies at the same place as r.
-bool SameLinkPlaceAfter(const LinkRecord* q, const LinkRecord* r)
+// A point of the stretch of the link's loop beside the link in the walk's direction, up to the
+// next link at another place.
+bool PointBesideLink(const LinkRecord* link, const LoopWalk& walk, Point2D* point)
 {
-    if (q->edge == r->edge)
-        return std::fabs(q->param.t - r->param.t) <= KernelEps;
-    return NextEdge(r->edge) == q->edge && AtRunningStart(q->edge, q->param.t, KernelEps) && AtRunningEnd(r->edge, r->param.t, KernelEps);
+    KernelListNode* node = LinkNode(link);
+    if (node == nullptr)
+        return false;
+    const LoopRecord* loop = link->edge->loop;
+    const LinkRecord* other = nullptr;
+    for (KernelListNode* n = walk.Step(node); n != nullptr; n = walk.Step(n))
+        if (!walk.SamePlace(LinkOf(n), link)) {
+            other = LinkOf(n);
+            break;
+        }
+    EdgeRecord* e = link->edge;
+    if (other != nullptr) {
+        EdgeRecord* here = e;
+        double hereT = link->param.t;
+        if (walk.AtHead(e, hereT, KernelTol)) {
+            if (EdgeRecord* next = walk.Step(e); next != nullptr) {
+                here = next;
+                hereT = walk.TailT(next);
+            }
+        }
+        EdgeRecord* there = other->edge;
+        double thereT = other->param.t;
+        if (walk.AtTail(there, thereT, KernelTol)) {
+            if (EdgeRecord* back = walk.StepBack(there); back != nullptr) {
+                there = back;
+                thereT = walk.HeadT(back);
+            }
+        }
+        if (here != there)
+            return walk.HeadPoint(here, point);
+        return MeanPoint(here, hereT, thereT, point);
+    }
+    if (!walk.AtHead(e, link->param.t, KernelTol))
+        return MeanPoint(e, walk.HeadT(e), link->param.t, point);
+    if (e != walk.LastEdge(loop)) {
+        EdgeRecord* next = walk.Step(e);
+        return next != nullptr && EdgeMidPoint(next, point);
+    }
+    if (!loop->closed)
+        return false;
+    // Round the end of a closed loop: the stretch goes on from the other end.
+    EdgeRecord* wrap = walk.WrapEdge(loop);
+    for (KernelListNode* n = walk.FirstLink(loop); n != node && n != nullptr; n = walk.Step(n)) {
+        const LinkRecord* q = LinkOf(n);
+        if (q->edge == wrap && walk.AtTail(wrap, q->param.t, KernelTol))
+            continue; // at the loop's end, the same place as this link
+        if (q->edge == wrap)
+            return MeanPoint(wrap, q->param.t, walk.TailT(wrap), point);
+        break;
+    }
+    return EdgeMidPoint(wrap, point);
 }
 
 // The side class of the stretch before (after) each link in turn, starting at the given node and
@@ -254,118 +336,9 @@ int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p, LoopIndex
     return cross > 0.0 ? 1 : 0;
 }
 
-bool PointBeforeLink(const LinkRecord* link, Point2D* point)
-{
-    KernelListNode* node = LinkNode(link);
-    if (node == nullptr)
-        return false;
-    const LoopRecord* loop = link->edge->loop;
-    const LinkRecord* prev = nullptr;
-    for (KernelListNode* n = node->prev; n != nullptr; n = n->prev)
-        if (!SameLinkPlaceBefore(LinkOf(n), link)) {
-            prev = LinkOf(n);
-            break;
-        }
-    EdgeRecord* e = link->edge;
-    if (prev != nullptr) {
-        EdgeRecord* here = e;
-        double hereT = link->param.t;
-        if (AtRunningStart(e, hereT, KernelTol)) {
-            EdgeRecord* before = PrevEdge(e);
-            if (before != nullptr) {
-                here = before;
-                hereT = EdgeRunningEnd(before).t;
-            }
-        }
-        EdgeRecord* there = prev->edge;
-        double thereT = prev->param.t;
-        if (AtRunningEnd(there, thereT, KernelTol)) {
-            EdgeRecord* after = NextEdge(there);
-            if (after != nullptr) {
-                there = after;
-                thereT = EdgeRunningStart(after).t;
-            }
-        }
-        if (here != there)
-            return EdgeStartPoint(here, point);
-        return MeanPoint(here, hereT, thereT, point);
-    }
-    if (!AtRunningStart(e, link->param.t, KernelTol))
-        return MeanPoint(e, EdgeRunningStart(e).t, link->param.t, point);
-    if (e != GetLoopFirstEdge(loop)) {
-        EdgeRecord* before = PrevEdge(e);
-        return before != nullptr && EdgeMidPoint(before, point);
-    }
-    if (!loop->closed)
-        return false;
-    // Round the start of a closed loop: the stretch ends at the end of the last edge.
-    EdgeRecord* last = GetLoopLastEdge(loop);
-    for (KernelListNode* n = loop->links->last; n != node && n != nullptr; n = n->prev) {
-        const LinkRecord* q = LinkOf(n);
-        if (q->edge == last && AtRunningEnd(last, q->param.t, KernelTol))
-            continue; // at the loop's start, the same place as this link
-        if (q->edge == last)
-            return MeanPoint(last, q->param.t, EdgeRunningEnd(last).t, point);
-        break;
-    }
-    return EdgeMidPoint(last, point);
-}
+bool PointBeforeLink(const LinkRecord* link, Point2D* point) { return PointBesideLink(link, LoopWalk{false}, point); }
 
-bool PointAfterLink(const LinkRecord* link, Point2D* point)
-{
-    KernelListNode* node = LinkNode(link);
-    if (node == nullptr)
-        return false;
-    const LoopRecord* loop = link->edge->loop;
-    const LinkRecord* next = nullptr;
-    for (KernelListNode* n = node->next; n != nullptr; n = n->next)
-        if (!SameLinkPlaceAfter(LinkOf(n), link)) {
-            next = LinkOf(n);
-            break;
-        }
-    EdgeRecord* e = link->edge;
-    if (next != nullptr) {
-        EdgeRecord* here = e;
-        double hereT = link->param.t;
-        if (AtRunningEnd(e, hereT, KernelTol)) {
-            EdgeRecord* after = NextEdge(e);
-            if (after != nullptr) {
-                here = after;
-                hereT = EdgeRunningStart(after).t;
-            }
-        }
-        EdgeRecord* there = next->edge;
-        double thereT = next->param.t;
-        if (AtRunningStart(there, thereT, KernelTol)) {
-            EdgeRecord* before = PrevEdge(there);
-            if (before != nullptr) {
-                there = before;
-                thereT = EdgeRunningEnd(before).t;
-            }
-        }
-        if (here != there)
-            return EdgeEndPoint(here, point);
-        return MeanPoint(here, hereT, thereT, point);
-    }
-    if (!AtRunningEnd(e, link->param.t, KernelTol))
-        return MeanPoint(e, link->param.t, EdgeRunningEnd(e).t, point);
-    if (e != GetLoopLastEdge(loop)) {
-        EdgeRecord* after = NextEdge(e);
-        return after != nullptr && EdgeMidPoint(after, point);
-    }
-    if (!loop->closed)
-        return false;
-    EdgeRecord* first = GetLoopFirstEdge(loop);
-    for (KernelListNode* n = loop->links->first; n != node && n != nullptr; n = n->next) {
-        const LinkRecord* q = LinkOf(n);
-        if (q->edge == first && AtRunningStart(first, q->param.t, KernelTol))
-            continue;
-        if (q->edge == first)
-            return MeanPoint(first, EdgeRunningStart(first).t, q->param.t, point);
-        break;
-    }
-    return EdgeMidPoint(first, point);
-}
+bool PointAfterLink(const LinkRecord* link, Point2D* point) { return PointBesideLink(link, LoopWalk{true}, point); }
 
 void ClassifyLinkSides(KernelListNode* node)
 {
