@@ -197,5 +197,46 @@ plus_far $work/plus_far.zrc in 5015 3015
 plus_outside $work/plus_outside.zrc out 15 -6
 EOF
 
+# Wire dies with sharp corners (10, 30 and 40 degrees, one far from the origin) are cut: rs274,
+# with the wire's 0.15 for radius and offset together, runs the compensated path without a
+# complaint and keeps it 0.15 inside the outline; a slit narrower than the wire is refused.
+printf 'T1 P1 D0.011811 ;\n' > "$J/wire.tbl"   # 0.3 mm, in inches
+/usr/bin/python3 - "$work" <<'EOF'
+import math, sys
+def script(name, pts, p):
+    lines = ['view 0 0 1'] + ['add line %.4f %.4f %.4f %.4f' % (a + b) for a, b in zip(pts, pts[1:] + pts[:1])]
+    lines += ['fit', 'cutopen W.CUT 1', 'press CutGoBtn', 'rclick 0 0', 'pick 0 %.4f %.4f' % ((pts[0][0] + pts[1][0]) / 2, (pts[0][1] + pts[1][1]) / 2),
+              'rclick %.4f %.4f' % p, 'press CutExitBtn', 'file %s.NC' % name]
+    open('%s/%s.zrc' % (sys.argv[1], name), 'w').write('\n'.join(lines) + '\n')
+for a, (x, y) in ((10, (0, 0)), (30, (0, 0)), (40, (3000, -2000))):
+    h = 10 / math.tan(math.radians(a / 2))
+    script('die%d' % a, [(x, y), (x + 20, y), (x + 10, y + h)], (x + 10, y + 3))
+script('die_slit', [(0, 0), (20, 0), (20, 10), (10.1, 10), (10.1, 15), (9.9, 15), (9.9, 10), (0, 10)], (10, 3))
+EOF
+for name in die10 die30 die40 die_slit; do
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && "$zrcmd" "$work/$name.zrc" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $?"
+  if [ "$name" = die_slit ]; then
+    grep -qxF 'warning: 工具径より狭い箇所があります。' "$work/$name/t.txt" || fail "$name: not refused: $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+    ! grep -qE '^G0?1' "$work/$name/$name.NC" || fail "$name: the program cuts"
+    continue
+  fi
+  ! grep -qE '^(warning|beep)' "$work/$name/t.txt" || fail "$name: $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+  (cd "$work/$name" && rs274 -t "$J/wire.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
+    fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"
+  PYTHONPATH="$here" /usr/bin/python3 - "$work/$name/canon.txt" "$work/$name.zrc" <<'EOF' || fail "$name: the wire's path"
+import sys
+from shapely.geometry import Polygon
+from canon_cuts import read_cuts
+part = Polygon([tuple(map(float, w[2:4])) for w in (ln.split() for ln in open(sys.argv[2])) if w[:2] == ['add', 'line']])
+cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: max(8, int(abs(sweep) * radius / 0.01)))
+cuts = [g for z, g in cut[1] if g.length > 0]
+bad += [] if len(cuts) >= 3 else ['no cut']
+room = part.buffer(-0.15 + 0.002)
+bad += ['nearer than 0.15 to the outline: ' + g.wkt[:120] for g in cuts if not room.contains(g)][:3]
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+done
+
 [ "$failures" -eq 0 ] && echo "zrcmd_cam_safety: all passed"
 exit $((failures > 0))

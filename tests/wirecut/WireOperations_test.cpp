@@ -351,12 +351,16 @@ TEST(WireOperations, LongestContourThroughTheCommand)
         DrawingWindow& w = job.r.W();
         AddLine(w, true, 0, 0, 100, 0);
         // The other three sides of the rectangle (0, 0)-(100, 50) in 9998 pieces, 2499 up each
-        // side and 5000 along the top, so that the corners stay sharp.
+        // side and 5000 along the top, so that the corners stay sharp; the pieces at the corners
+        // 1 long, so that the wire can stand beside each piece.
         const int pieces = ContourTraceLimit - 1;
+        auto spread = [](int k, int n, double length) {
+            return k == 0 ? 0.0 : k == n ? length : 1 + (length - 2) * (k - 1) / (n - 2);
+        };
         auto along = [&](int i) -> std::pair<double, double> {
-            if (i <= 2499) return {100, 50.0 * i / 2499};
-            if (i <= 7499) return {100 - 100.0 * (i - 2499) / 5000, 50};
-            return {0, 50 - 50.0 * (i - 7499) / 2499};
+            if (i <= 2499) return {100, spread(i, 2499, 50)};
+            if (i <= 7499) return {100 - spread(i - 2499, 5000, 100), 50};
+            return {0, 50 - spread(i - 7499, 2499, 50)};
         };
         for (int i = 0; i < pieces; ++i) {
             const auto [ax, ay] = along(i);
