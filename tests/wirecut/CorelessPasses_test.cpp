@@ -8,6 +8,7 @@
 #include "model/Geometry.h"
 #include "platform/base/ProgramFolders.h"
 #include "tests/support/ReplayFixture.h"
+#include "WireCutTestSupport.h"
 #include "wirecut/CorelessOperation.h"
 #include "wirecut/CutPostFile.h"
 #include "wirecut/CutPostRecord.h"
@@ -156,18 +157,6 @@ Shape Plus(std::mt19937& g)
              {-w, -w}, {-w, -l4}},
             {},
             "plus"};
-}
-
-void WriteSuitePost()
-{
-    CutPostRecord p;
-    SetCutPostMagic(p);
-    StoreSlotText(p.Name[0], "wire");
-    p.ParmFloat = 1;
-    p.ParmFloatRound = 3;
-    p.ParmOfset = 1;
-    p.ParmStopLength = 1;
-    ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "T.CUT").string(), p));
 }
 
 std::string Num(double v)
@@ -339,7 +328,7 @@ TEST(CorelessPasses, RandomOutlinesStayWithinTheAllowanceOnTheStartPointsSide)
             drawing += e.arc ? "add arc " + Num(e.c.x) + " " + Num(e.c.y) + " " + Num(e.r) + " " + Num(e.a0) + " " + Num(e.a1) + "\n"
                              : "add line " + Num(e.a.x) + " " + Num(e.a.y) + " " + Num(e.b.x) + " " + Num(e.b.y) + "\n";
         ReplayFixture r;
-        WriteSuitePost();
+        WriteTestCutPost();
         const std::string start = r.Run(drawing + "fit\ncutopen T.CUT 1\npress CutGoBtn\nrclick 0 0\n" +
                                         (left ? "" : "press CutToRight\n"));
         const std::string t = r.Run("press CutCoreBtn\ntype " + Num(hole) + "\ntype " + Num(step) + "\ntype " +
