@@ -227,12 +227,46 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
             fits.push_back(room.Fits(place.back()));
         }
     }
-    const std::size_t m = fits.size();
-    const auto firstFit = std::find(fits.begin(), fits.end(), 1);
-    if (firstFit == fits.end()) return WireFault::Narrow;
+    // The wire follows every element: somewhere along it, it can stand beside it. Where the offset
+    // of an element vanishes (a slit, a step or the bottom of a notch narrower than the wire), the
+    // control's compensation would run back or into the wall. A sharp corner that turns towards the
+    // wire only shortens the offsets of its two sides: the wire leaves the corner's tip, as it leaves
+    // its own radius in every such corner. An element no station of which fits has its best place
+    // sought between the stations; found, it stands for the best station.
+    for (const Stations& e : elements) {
+        const auto begin = fits.begin() + static_cast<std::ptrdiff_t>(e.first);
+        if (std::find(begin, begin + e.pieces + 1, 1) != begin + e.pieces + 1) continue;
+        int best = 0;
+        double most = -1;
+        for (int i = 0; i <= e.pieces; ++i) {
+            const double c = room.Clearance(place[e.first + static_cast<std::size_t>(i)]);
+            if (c > most) most = c, best = i;
+        }
+        double lo = std::max(0.0, (best - 1.0) / e.pieces), hi = std::min(1.0, (best + 1.0) / e.pieces);
+        WorldPoint found = place[e.first + static_cast<std::size_t>(best)];
+        for (int i = 0; i < 100 && most < offset - kSlack && hi - lo > 1e-12; ++i) {
+            const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+            const WorldPoint pa = placeAt(*e.record, a), pb = placeAt(*e.record, b);
+            const double ca = room.Clearance(pa), cb = room.Clearance(pb);
+            if (std::max(ca, cb) > most) {
+                most = std::max(ca, cb);
+                found = ca > cb ? pa : pb;
+            }
+            if (ca < cb)
+                lo = a;
+            else
+                hi = b;
+        }
+        if (most < offset - kSlack) return WireFault::Narrow;
+        place[e.first + static_cast<std::size_t>(best)] = found;
+        fits[e.first + static_cast<std::size_t>(best)] = 1;
+    }
     // Where the wire cannot stand beside the outline, it must get from the last place before to the
     // first place after in a straight line (round a corner that turns towards it); a place narrower
     // than the wire between them would be run through.
+    const std::size_t m = fits.size();
+    const auto firstFit = std::find(fits.begin(), fits.end(), 1);
+    if (firstFit == fits.end()) return WireFault::Narrow;
     const std::size_t start = static_cast<std::size_t>(firstFit - fits.begin());
     std::size_t from = start;
     // An open chain's ends are the lead-in's and lead-out's business.
@@ -241,33 +275,6 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
         if (!fits[i]) continue;
         if ((from + 1) % m != i && !room.Clear(place[from], place[i])) return WireFault::Narrow;
         from = i;
-    }
-    // And the wire follows every element: somewhere along it, it can stand beside it. Where the
-    // offset of an element vanishes (a slit, a step or the bottom of a notch narrower than the wire),
-    // the control's compensation would run back or into the wall. A sharp corner that turns towards
-    // the wire only shortens the offsets of its two sides: the wire leaves the corner's tip, as it
-    // leaves its own radius in every such corner.
-    for (const Stations& e : elements) {
-        const auto begin = fits.begin() + static_cast<std::ptrdiff_t>(e.first);
-        if (std::find(begin, begin + e.pieces + 1, 1) != begin + e.pieces + 1) continue;
-        // The element's best place: the best station, then between its neighbours.
-        int best = 0;
-        double most = -1;
-        for (int i = 0; i <= e.pieces; ++i) {
-            const double c = room.Clearance(place[e.first + static_cast<std::size_t>(i)]);
-            if (c > most) most = c, best = i;
-        }
-        double lo = std::max(0.0, (best - 1.0) / e.pieces), hi = std::min(1.0, (best + 1.0) / e.pieces);
-        for (int i = 0; i < 100 && most < offset - kSlack && hi - lo > 1e-12; ++i) {
-            const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
-            const double ca = room.Clearance(placeAt(*e.record, a)), cb = room.Clearance(placeAt(*e.record, b));
-            most = std::max({most, ca, cb});
-            if (ca < cb)
-                lo = a;
-            else
-                hi = b;
-        }
-        if (most < offset - kSlack) return WireFault::Narrow;
     }
     return WireFault::None;
 }

@@ -88,6 +88,10 @@ TEST(WireClearance, WireFollowsTheOutlineOnlyWhereItFits)
         {"die, a side split 0.2 from its corner", Polygon({{0, 0}, {20, 0}, {20, 0.2}, {20, 10}, {0, 10}}), true, None},
         {"punch, a side split 0.1 from its corner", Polygon({{0, 0}, {20, 0}, {20, 0.1}, {20, 10}, {0, 10}}), false, None},
         {"die, wavy circle of 1,000 lines", Polygon(wave), true, None},
+        // Equilateral triangles whose inscribed circles (radius side / 2√3) are 0.152 and 0.148:
+        // the wire's offset is a triangle 0.007 a side, which falls between the places tried.
+        {"die, triangle of inradius 0.152", Polygon({{0, 0}, {0.5265, 0}, {0.26325, 0.45596}}), true, None},
+        {"die, triangle of inradius 0.148", Polygon({{0, 0}, {0.5127, 0}, {0.25635, 0.44401}}), true, Narrow},
     };
     for (const Case& c : cases) EXPECT_EQ(WirePathFault(c.outline, true, 0.15, c.die), c.fault) << c.name;
     // Without compensation the drawing is the wire's path: nothing to fit.
