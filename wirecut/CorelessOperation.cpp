@@ -278,6 +278,7 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
     for (int pass = 1;; ++pass) {
         const double distance = f + (pass - 1) * t;
         const double step = pass == 1 ? f : t;
+        if (distance > toStart + t) break; // past P: no offset can hold it on its side any more
         double reach = 0;
         const WorldPoint prefer{sx + distance * ux, sy + distance * uy};
         const CorelessOutline::Pass made =
