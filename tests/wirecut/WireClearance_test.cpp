@@ -179,7 +179,8 @@ bool EverySideKeepsItsOffset(const std::vector<WorldPoint>& corners, double d)
         inset = ClipLeftOf(inset, moved.back().first, moved.back().second);
     }
     if (inset.size() < 3) return false;
-    for (const auto& [a, b] : moved) {
+    for (const auto& line : moved) {
+        const WorldPoint a = line.first, b = line.second;
         const double len = std::hypot(b.x - a.x, b.y - a.y);
         double along = 0;
         for (std::size_t i = 0; i < inset.size(); ++i) {
