@@ -312,14 +312,14 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
     WorldPoint previous{px, py};
     for (std::size_t pass = passStart.size(); pass-- > 0;) {
         const long end = pass + 1 < passStart.size() ? passStart[pass + 1] : written;
-        const std::vector<ContourRecord> loop = file.Read(passStart[pass], end - passStart[pass]);
-        if (loop.empty()) continue;
-        const WorldPoint start = RecordStart(loop.front());
+        const std::vector<ContourRecord> records = file.Read(passStart[pass], end - passStart[pass]);
+        if (records.empty()) continue;
+        const WorldPoint start = RecordStart(records.front());
         main.Line("G01" + PointWords(w, start));
         TrackLine(w, TrackCut, kTrackMagenta, previous, start);
         ModalMark mark = ModalMark::Line;
         WorldPoint current = start;
-        for (const ContourRecord& r : loop) {
+        for (const ContourRecord& r : records) {
             const std::string motion = RecordMotion(w, mark, r, current);
             if (!motion.empty()) main.Line(motion);
             RecordTrack(w, r);
