@@ -15,6 +15,7 @@
 #include "cam/CamOperations.h"
 #include "drafting/OutlineChecks.h"
 #include "wirecut/ClosedContourOperation.h"
+#include "wirecut/CorelessPasses.h"
 #include "cam/NcWords.h"
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -157,24 +159,6 @@ private:
     bool busy_ = false;
 };
 
-double RecordDistance(const ContourRecord& r, double px, double py)
-{
-    if (r.kind == ContourLine) return SegmentPointDistance(r.g1, r.g2, r.g3, r.g4, px, py);
-    return ArcPointDistance(r.g1, r.g2, r.g3, r.g4, r.g5, px, py);
-}
-
-// One offset pass of the list to the side of P (the left of its travel, or with the cut to the
-// right the list reversed around the offset); a distance too small to move leaves it as it is.
-bool OffsetPass(DrawingWindow& w, double distance)
-{
-    if (std::fabs(distance) < GeometryTolerance) return true;
-    const bool reverse = CamState().CamCutToLeft == 0;
-    if (reverse) ReverseContour(w);
-    const int ok = OffsetContour(w, distance);
-    if (reverse) ReverseContour(w);
-    return ok != 0;
-}
-
 } // namespace
 
 std::filesystem::path CorelessPassFile() { return ProgramFolder(Folder::Work) / "NCDATA.BIN"; }
@@ -265,40 +249,60 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
         ShowWarning(kPassFileCannotOpen);
         return;
     }
+    const auto refuse = [&](const char* message) {
+        file.Busy(false);
+        ShowWarning(message);
+    };
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
-    if (PointDistance(px, py, sx, sy) <= t + f) {
-        file.Busy(false);
-        ShowWarning(kApproachTooClose);
-        return;
-    }
+    const double toStart = PointDistance(px, py, sx, sy);
+    if (toStart <= t + f) return refuse(kApproachTooClose);
+    // Each pass is a loop of the outline's offset by the allowance, then by one step more each
+    // time, on P's side; the offsets of the region the outline bounds, so that no loop crosses
+    // itself where a narrow part of the outline has no room for the offset.
+    const ContourListRecord& traced = ContourList();
+    const CorelessOutline outline(
+        std::span<const ContourRecord>(traced.ContourElements.data(), static_cast<std::size_t>(traced.ContourCount)));
+    if (!outline.Built()) return refuse(kOffsetFailed);
+    const int side = outline.Side({px, py});
+    if (side < 0) return refuse(kApproachTooClose);
+    const bool inwards = side == 1;
+    const bool counterClockwise = inwards == (job.CamCutToLeft != 0);
+    // Of the points of a loop equally near P, the one on the way from the contour's start to P.
+    const double ux = (px - sx) / toStart, uy = (py - sy) / toStart;
+    const double h = job.CorelessHoleDiameter / 2 - t;
     // The passes, each a closed loop: passStart[p - 1] is the index of pass p's first record.
     std::vector<long> passStart;
+    std::vector<ContourRecord> loop;
     long written = 0;
     for (int pass = 1;; ++pass) {
-        const double distance = pass == 1 ? f : t;
-        if (!OffsetPass(w, distance)) {
-            file.Busy(false);
-            ShowWarning(kOffsetFailed);
-            return;
+        const double distance = f + (pass - 1) * t;
+        const double step = pass == 1 ? f : t;
+        if (distance > toStart + t) break; // past P: no offset can hold it on its side any more
+        double reach = 0;
+        const WorldPoint prefer{sx + distance * ux, sy + distance * uy};
+        const CorelessOutline::Pass made =
+            outline.Loop(distance, inwards, {px, py}, prefer, counterClockwise, loop, reach);
+        if (made == CorelessOutline::Pass::Failed) return refuse(kOffsetFailed);
+        if (made == CorelessOutline::Pass::Nothing) {
+            // P lies within the allowance of the outline, or the offset has passed P by.
+            if (pass == 1) return refuse(kApproachTooClose);
+            break;
         }
-        const double h = job.CorelessHoleDiameter / 2 - t;
-        const double reach = h >= distance ? h : distance;
         passStart.push_back(written);
-        bool nearStart = false;
-        ContourListRecord& list = ContourList();
-        for (int i = 0; i < list.ContourCount; ++i) {
-            ContourRecord& r = list.ContourElements[static_cast<std::size_t>(i)];
+        for (ContourRecord& r : loop) {
             r.entity = pass;
-            if (!file.Append(r)) {
-                file.Busy(false);
-                ShowWarning(kPassFileCannotOpen);
-                return;
-            }
+            if (!file.Append(r)) return refuse(kPassFileCannotOpen);
             ++written;
-            if (RecordDistance(r, px, py) < reach) nearStart = true;
         }
-        if (nearStart) break;
+        // The passes stop once one comes near the start hole.
+        if (reach < (h >= step ? h : step)) break;
+    }
+    // The list keeps the last pass.
+    if (loop.size() <= static_cast<std::size_t>(ContourCapacity)) {
+        ContourListRecord& list = ContourList();
+        std::copy(loop.begin(), loop.end(), list.ContourElements.begin());
+        list.ContourCount = static_cast<int>(loop.size());
     }
     file.Busy(false);
 
@@ -308,14 +312,14 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
     WorldPoint previous{px, py};
     for (std::size_t pass = passStart.size(); pass-- > 0;) {
         const long end = pass + 1 < passStart.size() ? passStart[pass + 1] : written;
-        const std::vector<ContourRecord> loop = file.Read(passStart[pass], end - passStart[pass]);
-        if (loop.empty()) continue;
-        const WorldPoint start = RecordStart(loop.front());
+        const std::vector<ContourRecord> records = file.Read(passStart[pass], end - passStart[pass]);
+        if (records.empty()) continue;
+        const WorldPoint start = RecordStart(records.front());
         main.Line("G01" + PointWords(w, start));
         TrackLine(w, TrackCut, kTrackMagenta, previous, start);
         ModalMark mark = ModalMark::Line;
         WorldPoint current = start;
-        for (const ContourRecord& r : loop) {
+        for (const ContourRecord& r : records) {
             const std::string motion = RecordMotion(w, mark, r, current);
             if (!motion.empty()) main.Line(motion);
             RecordTrack(w, r);

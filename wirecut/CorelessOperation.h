@@ -4,8 +4,8 @@
 // given diameter, cuts loops of the contour spaced by the step, innermost first, and returns to the
 // start point. The start-hole diameter, the step and the finishing allowance are typed once (into
 // CorelessHoleDiameter, CorelessStep, CorelessFinish), then elements and start points are picked one
-// after another. A circle is cut as concentric full rings; another contour is offset pass by pass
-// (OffsetContour) and its loops are kept in WORK/NCDATA.BIN (52-byte contour records, the entity
+// after another. A circle is cut as concentric full rings; another contour's passes are loops of the offsets of the
+// region it bounds (CorelessPasses.h), kept in WORK/NCDATA.BIN (52-byte contour records, the entity
 // field holding the pass number) until they are written. Coreless operations add no cut length.
 #include <filesystem>
 
@@ -21,9 +21,11 @@ void WireCorelessCommand(DrawingWindow& window, int event);
 void WriteCorelessCircleNc(DrawingWindow& window, double px, double py);
 // The loops of the ContourList (closed, split at the foot of P on its picked element) from P: the
 // first at the finishing allowance, then one step further each, until a loop comes near the start
-// hole; written innermost first. Refused, with nothing written, when the scratch file cannot be
-// made ("ファイルが開けません。"), when P lies within step + finish of the contour's start ("アプローチ位置
-// が 近すぎます。") or when an offset fails ("計算に失敗しました。").
+// hole or the offset passes P by (where a part of the outline's inside or outside falls away from
+// P's, its loops are not cut); written innermost first, each from its point nearest P. Refused,
+// with nothing written, when the scratch file cannot be made ("ファイルが開けません。"), when P lies
+// within step + finish of the contour's start or within the allowance of the outline ("アプローチ位置
+// が 近すぎます。") or when an offset fails ("計算に失敗しました。"). The list keeps the last loop.
 void WriteCorelessContourNc(DrawingWindow& window, double px, double py);
 
 // WORK/NCDATA.BIN.

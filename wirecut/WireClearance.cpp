@@ -14,9 +14,6 @@ namespace {
 // What rounding leaves of distances that should come out equal (a wire place beside its own
 // element stands exactly the offset off it).
 constexpr double kSlack = 1e-5;
-// How much material a concave corner may keep beyond the wire's own radius, in wire offsets: a
-// sharp corner of 90 degrees keeps 0.41, one of 39 degrees 2.
-constexpr double kLeftInCorner = 2;
 // At most this many wire places are tried along a whole outline.
 constexpr double kMostPlaces = 200000;
 
@@ -142,12 +139,14 @@ public:
         for (const ContourRecord& r : outline) boxes.push_back(BoxOf(r));
         index_ = BoxIndex(boxes);
     }
-    bool Fits(WorldPoint p)
+    bool Fits(WorldPoint p) { return Clearance(p) >= offset_ - kSlack; }
+    // The distance from p to the outline, up to the offset.
+    double Clearance(WorldPoint p)
     {
         index_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, offset_, near_);
-        for (const int i : near_)
-            if (PointRecordDistance(outline_[static_cast<std::size_t>(i)], p) < offset_ - kSlack) return false;
-        return true;
+        double least = offset_;
+        for (const int i : near_) least = std::min(least, PointRecordDistance(outline_[static_cast<std::size_t>(i)], p));
+        return least;
     }
     // The wire can go straight from a to b.
     bool Clear(WorldPoint a, WorldPoint b)
@@ -206,24 +205,68 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
     const double step = std::max(offset / 3, perimeter / kMostPlaces);
     Room room(outline, offset);
     const double side = left ? offset : -offset;
-    std::vector<WorldPoint> at, place;
+    const auto placeAt = [&](const ContourRecord& r, double t) {
+        const Station s = StationOf(r, t);
+        return Along(s.at.x, s.at.y, s.left.x, s.left.y, side);
+    };
+    std::vector<WorldPoint> place;
     std::vector<char> fits;
+    // The stations of each element: its first station and how many pieces lie between them.
+    struct Stations {
+        const ContourRecord* record;
+        std::size_t first;
+        int pieces;
+    };
+    std::vector<Stations> elements;
     for (const ContourRecord& r : outline) {
         if (r.kind != ContourLine && !IsContourArc(r)) continue;
         const int pieces = std::max(2, static_cast<int>(std::ceil(RecordLength(r) / step)));
+        elements.push_back({&r, place.size(), pieces});
         for (int i = 0; i <= pieces; ++i) {
-            const Station s = StationOf(r, static_cast<double>(i) / pieces);
-            at.push_back(s.at);
-            place.push_back(Along(s.at.x, s.at.y, s.left.x, s.left.y, side));
+            place.push_back(placeAt(r, static_cast<double>(i) / pieces));
             fits.push_back(room.Fits(place.back()));
         }
     }
+    // The wire follows every element: somewhere along it, it can stand beside it. Where the offset
+    // of an element vanishes (a slit, a step or the bottom of a notch narrower than the wire), the
+    // control's compensation would run back or into the wall. A sharp corner that turns towards the
+    // wire only shortens the offsets of its two sides: the wire leaves the corner's tip, as it leaves
+    // its own radius in every such corner. An element no station of which fits has its best place
+    // sought between the stations; found, it stands for the best station.
+    for (const Stations& e : elements) {
+        const auto begin = fits.begin() + static_cast<std::ptrdiff_t>(e.first);
+        if (std::find(begin, begin + e.pieces + 1, 1) != begin + e.pieces + 1) continue;
+        int best = 0;
+        double most = -1;
+        for (int i = 0; i <= e.pieces; ++i) {
+            const double c = room.Clearance(place[e.first + static_cast<std::size_t>(i)]);
+            if (c > most) most = c, best = i;
+        }
+        double lo = std::max(0.0, (best - 1.0) / e.pieces), hi = std::min(1.0, (best + 1.0) / e.pieces);
+        WorldPoint found = place[e.first + static_cast<std::size_t>(best)];
+        for (int i = 0; i < 100 && most < offset - kSlack && hi - lo > 1e-12; ++i) {
+            const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+            const WorldPoint pa = placeAt(*e.record, a), pb = placeAt(*e.record, b);
+            const double ca = room.Clearance(pa), cb = room.Clearance(pb);
+            if (std::max(ca, cb) > most) {
+                most = std::max(ca, cb);
+                found = ca > cb ? pa : pb;
+            }
+            if (ca < cb)
+                lo = a;
+            else
+                hi = b;
+        }
+        if (most < offset - kSlack) return WireFault::Narrow;
+        place[e.first + static_cast<std::size_t>(best)] = found;
+        fits[e.first + static_cast<std::size_t>(best)] = 1;
+    }
+    // Where the wire cannot stand beside the outline, it must get from the last place before to the
+    // first place after in a straight line (round a corner that turns towards it); a place narrower
+    // than the wire between them would be run through.
     const std::size_t m = fits.size();
     const auto firstFit = std::find(fits.begin(), fits.end(), 1);
     if (firstFit == fits.end()) return WireFault::Narrow;
-    // Where the wire cannot stand beside the outline, it must get from the last place before to the
-    // first place after in a straight line (round a concave corner); a place narrower than the wire
-    // between them would be run through.
     const std::size_t start = static_cast<std::size_t>(firstFit - fits.begin());
     std::size_t from = start;
     // An open chain's ends are the lead-in's and lead-out's business.
@@ -232,27 +275,6 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
         if (!fits[i]) continue;
         if ((from + 1) % m != i && !room.Clear(place[from], place[i])) return WireFault::Narrow;
         from = i;
-    }
-    // And no point of the outline lies farther from the places the wire reaches than a sharp
-    // corner leaves (material the wire cannot come at: a slit, a deep notch).
-    std::vector<BoundingBox> reached;
-    std::vector<bool> present(m);
-    reached.reserve(m);
-    for (std::size_t i = 0; i < m; ++i) {
-        reached.push_back({place[i].x, place[i].y, place[i].x, place[i].y});
-        present[i] = fits[i] != 0;
-    }
-    const BoxIndex reachedIndex(reached, &present);
-    const double reach = offset + kLeftInCorner * offset;
-    std::vector<int> near;
-    for (std::size_t i = 0; i < m; ++i) {
-        if (fits[i]) continue;
-        reachedIndex.Overlapping({at[i].x, at[i].y, at[i].x, at[i].y}, reach, near);
-        const bool touched = std::any_of(near.begin(), near.end(), [&](int j) {
-            const WorldPoint q = place[static_cast<std::size_t>(j)];
-            return PointDistance(q.x, q.y, at[i].x, at[i].y) <= reach;
-        });
-        if (!touched) return WireFault::Narrow;
     }
     return WireFault::None;
 }

@@ -31,10 +31,12 @@ WorldPoint WirePlace(const ContourRecord& record, bool end, double offset, bool 
 bool WireWayClear(std::span<const ContourRecord> outline, WorldPoint p, WorldPoint w, WorldPoint on, double offset);
 
 // Why the compensated wire, `offset` off the outline (closed, or an open chain) on its side, cannot
-// follow every element, or None when it can: a concave arc of a radius up to the offset (ArcTooSmall); an element whose wire
-// places come nearer than the offset to the outline anywhere but at an end where the outline turns
-// towards the wire, or along its whole length (Narrow: a slit, a notch or a step narrower than the
-// wire, where the control's compensation would run back or into the wall).
+// follow every element, or None when it can: a concave arc of a radius up to the offset
+// (ArcTooSmall); an element beside which the wire can stand nowhere, its offset vanishing (a slit,
+// a notch or a step narrower than the wire), or a way between two places where it can stand that
+// comes nearer than the offset to the outline (Narrow: the control's compensation would run back
+// or into the wall). A sharp corner that turns towards the wire is no fault: the wire leaves its
+// tip, as it leaves its own radius in every such corner.
 enum class WireFault { None, ArcTooSmall, Narrow };
 WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, double offset, bool left);
 // The warning for a fault, null for None.

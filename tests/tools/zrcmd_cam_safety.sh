@@ -140,5 +140,103 @@ A1_near_straight 3.5
 A2 3.0
 EOF
 
+# Coreless wire cuts whose offsets vanish or fall apart (FIXTURES/cam-review-3): the plus of the
+# review, a gear of narrow teeth far from the origin, a dumbbell whose neck closes before the
+# passes reach its start hole, and the plus cut away from outside. Every move of the wire stays
+# inside the outline at the allowance 0.2 (or, from outside, beyond it), and the passes come in
+# to the start hole (the dumbbell's far lobe is left).
+/usr/bin/python3 - "$work" <<'EOF'
+import math, sys
+def script(name, pts, pick, p):
+    lines = ['view 0 0 1'] + ['add line %.4f %.4f %.4f %.4f' % (a + b) for a, b in zip(pts, pts[1:] + pts[:1])]
+    lines += ['fit', 'cutopen W.CUT 1', 'press CutGoBtn', 'rclick 0.0 0.0', 'press CutCoreBtn', 'type 1.0',
+              'type 0.5', 'type 0.2', 'pick %d %.4f %.4f' % pick, 'rclick %.4f %.4f' % p, 'press CutExitBtn',
+              'file %s.NC' % name]
+    open('%s/%s.zrc' % (sys.argv[1], name), 'w').write('\n'.join(lines) + '\n')
+cx, cy, gear = 2500.0, -1400.0, []
+for k in range(14):
+    a = 2 * math.pi * k / 14
+    for da, r in ((0, 20), (0.08, 26), (0.16, 26), (0.24, 20)):
+        gear.append((cx + r * math.cos(a + da), cy + r * math.sin(a + da)))
+script('gear', gear, (3, (gear[3][0] + gear[4][0]) / 2, (gear[3][1] + gear[4][1]) / 2), (cx, cy))
+bell = [(0, 0), (20, 0), (20, 9), (24, 9), (24, 0), (44, 0), (44, 20), (24, 20), (24, 11), (20, 11), (20, 20), (0, 20)]
+script('dumbbell', bell, (0, 10, 0), (10, 10))
+plus = [(10, 0), (20, 0), (20, 10), (30, 10), (30, 20), (20, 20), (20, 30), (10, 30), (10, 20), (0, 20), (0, 10), (10, 10)]
+script('plus_far', [(x + 5000, y + 3000) for x, y in plus], (0, 5015, 3000), (5015, 3015))
+script('plus_outside', plus, (0, 15, 0), (15, -6))
+EOF
+while read -r name script side px py; do
+  run "$name" "$script"
+  ! grep -qE '^(warning|beep)' "$work/$name/t.txt" || fail "$name: $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+  PYTHONPATH="$here" /usr/bin/python3 - "$work/$name/canon.txt" "$script" "$side" "$px" "$py" <<'EOF' ||
+import sys
+from shapely.geometry import Point, Polygon
+from canon_cuts import read_cuts
+canon, script, side, p = sys.argv[1], sys.argv[2], sys.argv[3], Point(float(sys.argv[4]), float(sys.argv[5]))
+part = Polygon([tuple(map(float, w[2:4])) for w in (ln.split() for ln in open(script)) if w[:2] == ['add', 'line']])
+cut, bad = read_cuts(canon, lambda sweep, radius: max(8, int(abs(sweep) * radius / 0.01)))
+cuts = [g for z, g in cut[1] if g.length > 0]
+bad += [] if len(cuts) > 20 else ['no cut']
+# The allowance, less the program's rounding.
+if side == 'in':
+    room = part.buffer(-0.2 + 0.002, 256)
+    bad += ['outside the allowance: ' + g.wkt[:120] for g in cuts if not room.contains(g)][:3]
+else:
+    wall = part.buffer(0.2 - 0.002, 256)
+    bad += ['into the allowance: ' + g.wkt[:120] for g in cuts if g.intersects(wall)][:3]
+loops = [g for g in cuts if g.distance(p) > 0.001]
+bad += [] if loops and min(g.distance(p) for g in loops) < 1 else ['the passes do not come near the start hole']
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+    fail "$name: the passes"
+done <<EOF
+coreless_cross $fixtures/cam-review-3/coreless_cross.zrc in 15 15
+gear $work/gear.zrc in 2500 -1400
+dumbbell $work/dumbbell.zrc in 10 10
+plus_far $work/plus_far.zrc in 5015 3015
+plus_outside $work/plus_outside.zrc out 15 -6
+EOF
+
+# Wire dies with sharp corners (10, 30 and 40 degrees, one far from the origin) are cut: rs274,
+# with the wire's 0.15 for radius and offset together, runs the compensated path without a
+# complaint and keeps it 0.15 inside the outline; a slit narrower than the wire is refused.
+printf 'T1 P1 D0.011811 ;\n' > "$J/wire.tbl"   # 0.3 mm, in inches
+/usr/bin/python3 - "$work" <<'EOF'
+import math, sys
+def script(name, pts, p):
+    lines = ['view 0 0 1'] + ['add line %.4f %.4f %.4f %.4f' % (a + b) for a, b in zip(pts, pts[1:] + pts[:1])]
+    lines += ['fit', 'cutopen W.CUT 1', 'press CutGoBtn', 'rclick 0 0', 'pick 0 %.4f %.4f' % ((pts[0][0] + pts[1][0]) / 2, (pts[0][1] + pts[1][1]) / 2),
+              'rclick %.4f %.4f' % p, 'press CutExitBtn', 'file %s.NC' % name]
+    open('%s/%s.zrc' % (sys.argv[1], name), 'w').write('\n'.join(lines) + '\n')
+for a, (x, y) in ((10, (0, 0)), (30, (0, 0)), (40, (3000, -2000))):
+    h = 10 / math.tan(math.radians(a / 2))
+    script('die%d' % a, [(x, y), (x + 20, y), (x + 10, y + h)], (x + 10, y + 3))
+script('die_slit', [(0, 0), (20, 0), (20, 10), (10.1, 10), (10.1, 15), (9.9, 15), (9.9, 10), (0, 10)], (10, 3))
+EOF
+for name in die10 die30 die40 die_slit; do
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && "$zrcmd" "$work/$name.zrc" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $?"
+  if [ "$name" = die_slit ]; then
+    grep -qxF 'warning: 工具径より狭い箇所があります。' "$work/$name/t.txt" || fail "$name: not refused: $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+    ! grep -qE '^G0?1' "$work/$name/$name.NC" || fail "$name: the program cuts"
+    continue
+  fi
+  ! grep -qE '^(warning|beep)' "$work/$name/t.txt" || fail "$name: $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+  (cd "$work/$name" && rs274 -t "$J/wire.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
+    fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"
+  PYTHONPATH="$here" /usr/bin/python3 - "$work/$name/canon.txt" "$work/$name.zrc" <<'EOF' || fail "$name: the wire's path"
+import sys
+from shapely.geometry import Polygon
+from canon_cuts import read_cuts
+part = Polygon([tuple(map(float, w[2:4])) for w in (ln.split() for ln in open(sys.argv[2])) if w[:2] == ['add', 'line']])
+cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: max(8, int(abs(sweep) * radius / 0.01)))
+cuts = [g for z, g in cut[1] if g.length > 0]
+bad += [] if len(cuts) >= 3 else ['no cut']
+room = part.buffer(-0.15 + 0.002)
+bad += ['nearer than 0.15 to the outline: ' + g.wkt[:120] for g in cuts if not room.contains(g)][:3]
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+done
+
 [ "$failures" -eq 0 ] && echo "zrcmd_cam_safety: all passed"
 exit $((failures > 0))

@@ -1,8 +1,13 @@
 #pragma once
 // Posts and file helpers shared by the wire-cut tests.
+#include "platform/base/ProgramFolders.h"
 #include "tests/support/FileBytes.h"
+#include "wirecut/CutPostFile.h"
 #include "wirecut/CutPostRecord.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
 
 // The offset of the first byte where bytes differ from the record's image, -1 when they are the
@@ -52,4 +57,22 @@ inline CutPostRecord OtherPost()
     p.ParmStopLength = 7;
     p.ParmFloatRound = 2;
     return p;
+}
+
+// POST/T.CUT: condition 1 "wire", decimal point with three digits, compensation, stop length 1,
+// then the test's changes.
+inline void WriteTestCutPost(const std::function<void(CutPostRecord&)>& change = {})
+{
+    CutPostRecord p;
+    SetCutPostMagic(p);
+    StoreSlotText(p.Name[0], "wire");
+    p.ParmFloat = 1;
+    p.ParmFloatRound = 3;
+    p.ParmOfset = 1;
+    p.ParmStopLength = 1;
+    p.ParmCoreHoleSize = 3;
+    p.ParmCoreStep = 0.5;
+    p.ParmCoreThick = 0.1;
+    if (change) change(p);
+    ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "T.CUT").string(), p));
 }

@@ -11,6 +11,7 @@
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/Sjis.h"
 #include "tests/support/ReplayFixture.h"
+#include "WireCutTestSupport.h"
 #include "cam/ApproachPoints.h"
 #include "wirecut/ClosedContourOperation.h"
 #include "wirecut/CorelessOperation.h"
@@ -33,24 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// POST/T.CUT: condition 1 "wire", decimal point with three digits, compensation, stop length 1,
-// then the test's changes.
-void WritePost(const std::function<void(CutPostRecord&)>& change = {})
-{
-    CutPostRecord p;
-    SetCutPostMagic(p);
-    StoreSlotText(p.Name[0], "wire");
-    p.ParmFloat = 1;
-    p.ParmFloatRound = 3;
-    p.ParmOfset = 1;
-    p.ParmStopLength = 1;
-    p.ParmCoreHoleSize = 3;
-    p.ParmCoreStep = 0.5;
-    p.ParmCoreThick = 0.1;
-    if (change) change(p);
-    ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "T.CUT").string(), p));
-}
 
 // The main program's temporary lines, without their keys.
 Lines NcLines(NcProgram program = NcProgram::Main)
@@ -82,7 +65,7 @@ struct Job {
     explicit Job(const std::string& drawing, const std::function<void(CutPostRecord&)>& change = {},
                  const std::string& view = "view 50 25 1", const std::string& origin = "0 0")
     {
-        WritePost(change);
+        WriteTestCutPost(change);
         started = r.Run(view + "\n" + drawing + "cutopen T.CUT 1\npress CutGoBtn\nrclick " + origin + "\n");
     }
     std::string Run(const std::string& script) { return r.Run(script); }
@@ -351,12 +334,16 @@ TEST(WireOperations, LongestContourThroughTheCommand)
         DrawingWindow& w = job.r.W();
         AddLine(w, true, 0, 0, 100, 0);
         // The other three sides of the rectangle (0, 0)-(100, 50) in 9998 pieces, 2499 up each
-        // side and 5000 along the top, so that the corners stay sharp.
+        // side and 5000 along the top, so that the corners stay sharp; the pieces at the corners
+        // 1 long, so that the wire can stand beside each piece.
         const int pieces = ContourTraceLimit - 1;
+        auto spread = [](int k, int n, double length) {
+            return k == 0 ? 0.0 : k == n ? length : 1 + (length - 2) * (k - 1) / (n - 2);
+        };
         auto along = [&](int i) -> std::pair<double, double> {
-            if (i <= 2499) return {100, 50.0 * i / 2499};
-            if (i <= 7499) return {100 - 100.0 * (i - 2499) / 5000, 50};
-            return {0, 50 - 50.0 * (i - 7499) / 2499};
+            if (i <= 2499) return {100, spread(i, 2499, 50)};
+            if (i <= 7499) return {100 - spread(i - 2499, 5000, 100), 50};
+            return {0, 50 - spread(i - 7499, 2499, 50)};
         };
         for (int i = 0; i < pieces; ++i) {
             const auto [ax, ay] = along(i);
