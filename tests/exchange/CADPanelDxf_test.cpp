@@ -70,14 +70,15 @@ TEST(PreviewDxf, PolylinesArcsAndPaperSpace)
     ASSERT_EQ(Read(p, Entities("0 POLYLINE|8 A|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|0 SEQEND|"
                                "0 POLYLINE|70 0|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|0 SEQEND|"
                                "0 ARC|10 0|20 0|40 2|50 350|51 370|"
-                               "0 CIRCLE|67 1|10 0|20 0|40 1|0 SOLID|67 1|10 0|20 0|11 1|21 0|12 0|22 1|13 1|23 1")),
+                               "0 CIRCLE|67 1|10 0|20 0|40 1|0 SOLID|67 1|10 0|20 0|11 1|21 0|12 0|22 1|13 1|23 1|"
+                               "0 INSERT|67 1|2 *Paper_Space|0 SOLID|10 0|20 0|11 1|21 0|12 0|22 1|13 1|23 1")),
               "");
     ASSERT_EQ(p.RecordLength(), 3 + 2 + 1 + 1);
     double cx, cy, r, s, e;
     ASSERT_TRUE(p.ReadArc(5, cx, cy, r, s, e));
     EXPECT_NEAR(s, -10 * kPi / 180, 1e-12);
     EXPECT_NEAR(e, 10 * kPi / 180, 1e-12);
-    // The solid in paper space is shown, its corners in the order 1, 2, 4, 3.
+    // Nothing of paper space is shown; the solid of model space has its corners in the order 1, 2, 4, 3.
     double x[4], y[4];
     ASSERT_TRUE(p.ReadSolid(6, x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]));
     EXPECT_EQ(x[2], 1);

@@ -317,7 +317,7 @@ TEST_F(DxfReaderTest, PointsAreSolid)
     EXPECT_EQ(HeaderLineType(H(1)), LineSolid);
     EXPECT_EQ(HeaderLineType(H(2)), LineDashed);
     EXPECT_EQ(HeaderLineType(H(3)), LineSolid) << "the block's point";
-    EXPECT_EQ(HeaderLineType(H(4)), LineDashed) << "a polyline takes the line type the lines before it left";
+    EXPECT_EQ(HeaderLineType(H(4)), LineSolid) << "a polyline takes no line type the elements before it left";
 }
 
 // The escapes of releases before 2007, found on character boundaries only. Worked values.
@@ -362,7 +362,8 @@ TEST_F(DxfReaderTest, Polylines)
     EXPECT_EQ(m.EntityCount, 4);
     NewDrawingDefaults(m);
     Read(EntitiesSection(with("20000")));
-    EXPECT_EQ(m.EntityCount, 3) << "no closing line beyond 10000";
+    ASSERT_EQ(m.EntityCount, 4) << "closed also with a vertex beyond 10000";
+    EXPECT_DOUBLE_EQ(D(3, 16), 20000);
     NewDrawingDefaults(m);
     Read(EntitiesSection("0 POLYLINE|70 0|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 VERTEX|10 20|0 VERTEX|10 30|20 0|0 SEQEND|" + std::string(kLine)));
     EXPECT_EQ(m.EntityCount, 2) << "a vertex without 20 ends the polyline; the file goes on";
