@@ -7,6 +7,7 @@
 #include "exchange/DxfEscapes.h"
 #include "exchange/DxfGroups.h"
 #include "exchange/DxfPlane.h"
+#include "exchange/ImportCapacity.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
@@ -127,15 +128,12 @@ private:
     void SetLineType(int lineType) { Settings().CurrentLineType = lineType; }
     int CurrentLineType() const { return Settings().CurrentLineType; }
 
-    // Whether the element in hand may be added. A full table drops it: the data-limit message
-    // (once) and the read ends. A file that fills the table exactly drops nothing.
+    // Whether the element in hand may be added (ImportCapacity: at a full table the data-limit
+    // box, once, and the read ends).
     bool Room()
     {
-        if (!EntityTableFull(m_)) return true;
-        if (!report_.capacityReached) {
-            report_.capacityReached = true;
-            WarnDataLimit(m_);
-        }
+        if (capacity_.Room(m_)) return true;
+        report_.capacityReached = true;
         return false;
     }
     bool Stopped() const { return report_.capacityReached; }
@@ -956,6 +954,7 @@ private:
     std::vector<BlockRecord> blocks_;
     std::unordered_map<std::string, std::vector<std::size_t>> index_;
     bool overflowShown_ = false;
+    ImportCapacity capacity_;
     bool paperSpace_ = false; // the entity whose groups were read last lies in paper space (67)
     bool shiftOn_ = false;
     double shiftX_ = 0, shiftY_ = 0;
