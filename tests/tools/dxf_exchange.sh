@@ -7,8 +7,11 @@
 #    same file in UTF-8, and the pages come back on their numbers.
 # 5. The fixtures of other programs: a UTF-8 release, a file as large as the table.
 # 6. The fixtures made with ezdxf (tests/fixtures/dxf/ezdxf_fixtures.py): arcs past a turn, mirrored
-#    and tilted entities and inserts, the escapes of a release 2000 file, read by the import and by
-#    the preview to ezdxf's world geometry and the texts meant (dxf_world_check.py).
+#    and tilted entities and inserts, the escapes of a release 2000 file, texts placed by their
+#    alignment point, paper space and what follows 0/EOF, polyface meshes, a closed polyline beyond
+#    10,000 and multiple inserts, the blocks of dimensions, names spelt in another case and line
+#    types, read by the import and by the preview to ezdxf's world geometry and the texts meant
+#    (dxf_world_check.py).
 set -uo pipefail
 zrcmd=${1:?usage: dxf_exchange.sh ZRCMD ZRDG}
 zrdg=${2:?usage: dxf_exchange.sh ZRCMD ZRDG}
@@ -224,7 +227,7 @@ grep -q '^list 5 ' c5.txt || fail "capacity 5: $(head -1 c5.txt)"
 [ "$(grep -c 'データ量が設定値を超えました' c4.txt)" -eq 1 ] || fail "capacity 4: $(cat c4.txt)"
 
 # 6. The fixtures made with ezdxf, against ezdxf's reading of them.
-for f in arcs_turns extrusion r2000_escapes; do
+for f in arcs_turns extrusion r2000_escapes texts_aligned paper_space meshes_grids dimensions names_case; do
   printf 'dxf-option PageCheck on\nimport dxf %s\nlist\n' "$fixtures/$f.dxf" > "$f.zrc"
   "$zrcmd" "$f.zrc" "$f.DG4" > "$f.txt" || fail "$f import exits $?"
   "$zrdg" preview "$fixtures/$f.dxf" > "$f.preview.json" || fail "preview of $f.dxf exits $?"
