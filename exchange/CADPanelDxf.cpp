@@ -172,7 +172,7 @@ private:
             return code == 1 || code == 10 || code == 20 || code == 11 || code == 21 || code == 40 || code == 50 ||
                    code == 70 || (code >= 72 && code <= 74);
         if (e == "SOLID") return (code >= 10 && code <= 13) || (code >= 20 && code <= 23);
-        if (e == "POLYLINE") return code == 70;
+        if (e == "POLYLINE") return code == 70 || code == 71 || code == 72;
         if (e == "VERTEX") return code == 10 || code == 20;
         if (e == "HATCH") return code == 10 || code == 20 || code == 72 || code == 97;
         if (e == "SPLINE") return code == 11 || code == 21 || code == 70;
@@ -263,7 +263,12 @@ private:
             poly_ = Polyline{};
             poly_.active = true;
             poly_.polyface = (v.g70 & 64) != 0;
-            poly_.closed = v.g70 > 0 && !poly_.polyface;
+            poly_.polygonMesh = (v.g70 & (16 | 64)) == 16;
+            poly_.closed = v.g70 > 0 && !poly_.polyface && !poly_.polygonMesh;
+            poly_.closedM = (v.g70 & 1) != 0;
+            poly_.closedN = (v.g70 & 32) != 0;
+            poly_.mCount = v.g71[0];
+            poly_.nCount = v.g71[1];
             // The vertices of a two-dimensional polyline lie in its plane.
             poly_.plane = (v.g70 & (8 | 16 | 64)) == 0 ? v.extrusion.Plane() : DxfPlane::World;
             poly_.style = v.style;
@@ -278,20 +283,25 @@ private:
                 poly_.active = e == "VERTEX";
                 return;
             }
-            if (poly_.polyface) { // its vertices, then the visible edges of its faces
+            if (poly_.polyface || poly_.polygonMesh) { // its vertices, then the edges of its faces
                 poly_.active = e == "VERTEX";
-                if (e != "VERTEX") return;
-                if ((v.g70 & 128) == 0 || (v.g70 & 64) != 0) {
-                    poly_.mesh.push_back({v.xy[0], v.xy[1]});
-                    return;
-                }
-                DxfPolyfaceEdges(v.g71, poly_.mesh.size(), poly_.edges, [&](std::size_t a, std::size_t b) {
+                layerOfItems_ = poly_.layer;
+                auto edge = [&](std::size_t a, std::size_t b) {
                     TBlocks& l = item(TBlocks::Line);
                     l.LineStyle = poly_.style;
                     l.Color = static_cast<TColor>(poly_.colour);
                     l.R = {poly_.mesh[a][0], poly_.mesh[a][1], poly_.mesh[b][0], poly_.mesh[b][1]};
-                });
-                layerOfItems_ = poly_.layer;
+                };
+                if (e != "VERTEX") {
+                    if (poly_.polygonMesh)
+                        DxfPolygonMeshEdges(poly_.mCount, poly_.nCount, poly_.closedM, poly_.closedN, poly_.mesh.size(),
+                                            poly_.edges, edge);
+                    return;
+                }
+                if (poly_.polygonMesh || (v.g70 & 128) == 0 || (v.g70 & 64) != 0)
+                    poly_.mesh.push_back({v.xy[0], v.xy[1]});
+                else
+                    DxfPolyfaceEdges(v.g71, poly_.mesh.size(), poly_.edges, edge);
                 return;
             }
             double x = e == "VERTEX" ? v.xy[0] : poly_.firstX, y = e == "VERTEX" ? v.xy[1] : poly_.firstY;
@@ -533,7 +543,8 @@ private:
     }
 
     struct Polyline {
-        bool active = false, closed = false, polyface = false;
+        bool active = false, closed = false, polyface = false, polygonMesh = false, closedM = false, closedN = false;
+        int mCount = 0, nCount = 0;
         std::vector<std::array<double, 2>> mesh;              // a polyface's vertices
         std::set<std::pair<std::size_t, std::size_t>> edges; // and its edges laid down
         int style = kStyleNotGiven, colour = -1;

@@ -101,3 +101,24 @@ void DxfPolyfaceEdges(const std::array<int, 4>& face, std::size_t vertexCount,
         if (u != v && laid.insert({std::min(u, v), std::max(u, v)}).second) edge(u, v);
     }
 }
+
+void DxfPolygonMeshEdges(int mCount, int nCount, bool closedM, bool closedN, std::size_t vertexCount,
+                         std::set<std::pair<std::size_t, std::size_t>>& laid,
+                         const std::function<void(std::size_t, std::size_t)>& edge)
+{
+    if (mCount < 1 || nCount < 1) return;
+    const long long n = nCount;
+    const long long rows = std::min<long long>(mCount, (static_cast<long long>(vertexCount) + n - 1) / n);
+    const long long mRange = mCount - (closedM ? 0 : 1), nRange = n - (closedN ? 0 : 1);
+    for (long long r = 0; r < std::min(mRange, rows); ++r)
+        for (long long c = 0; c < nRange; ++c) {
+            const long long r1 = (r + 1) % mCount, c1 = (c + 1) % n;
+            auto index = [&](long long row, long long column) {
+                const long long i = row * n + column + 1; // 1-based
+                return i <= static_cast<long long>(vertexCount) ? static_cast<int>(i) : 0;
+            };
+            const std::array<int, 4> face{index(r, c), index(r1, c), index(r1, c1), index(r, c1)};
+            if (std::find(face.begin(), face.end(), 0) != face.end()) continue;
+            DxfPolyfaceEdges(face, vertexCount, laid, edge);
+        }
+}

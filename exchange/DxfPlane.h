@@ -72,3 +72,10 @@ void DxfTextOriginFromAlignment(int horizontal, int vertical, double angle, doub
 void DxfPolyfaceEdges(const std::array<int, 4>& face, std::size_t vertexCount,
                       std::set<std::pair<std::size_t, std::size_t>>& laid,
                       const std::function<void(std::size_t, std::size_t)>& edge);
+// The edges of a polygon mesh (POLYLINE flag 16) of mCount rows of nCount vertices (groups 71,
+// 72; the vertices row by row), closed across its rows (flag 1) or its columns (flag 32): face by
+// face, each face from vertex (m, n) to (m + 1, n), (m + 1, n + 1), (m, n + 1) and back, every
+// edge once, as DxfPolyfaceEdges gives them. Rows the vertices do not reach give nothing.
+void DxfPolygonMeshEdges(int mCount, int nCount, bool closedM, bool closedN, std::size_t vertexCount,
+                         std::set<std::pair<std::size_t, std::size_t>>& laid,
+                         const std::function<void(std::size_t, std::size_t)>& edge);

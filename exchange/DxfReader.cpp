@@ -646,10 +646,12 @@ private:
     // null) line records of that block, and for a closed polyline the line from its last vertex
     // back to its first. The vertices of a two-dimensional polyline lie in its plane; one off the
     // drawing's plane adds nothing, nor does one of paper space. A polyface mesh (flag 64) gives the
-    // visible edges of its faces, each edge once; its face records are no points.
+    // visible edges of its faces, each edge once; its face records are no points. A polygon mesh
+    // (flag 16) gives the edges of its faces (DxfPolygonMeshEdges).
     void ReadPolyline(const std::string* block)
     {
-        bool closed = false, planar = true, polyface = false;
+        bool closed = false, planar = true, polyface = false, polygonMesh = false, closedN = false;
+        int mCount = 0, nCount = 0;
         DxfExtrusion extrusion;
         OwnLineType lt;
         const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
@@ -662,7 +664,11 @@ private:
                 closed = (flags & 1) != 0;
                 planar = (flags & (8 | 16 | 64)) == 0; // not a 3D polyline, mesh or polyface
                 polyface = (flags & 64) != 0;
+                polygonMesh = (flags & (16 | 64)) == 16;
+                closedN = (flags & 32) != 0;
             }
+            if (g.code == 71) return TakeInteger(g, mCount);
+            if (g.code == 72) return TakeInteger(g, nCount);
             return true;
         });
         if (end != GroupsEnd::NextEntity) return;
@@ -673,17 +679,28 @@ private:
         double fx = 0, fy = 0, px = 0, py = 0, x = 0, y = 0;
         std::vector<std::pair<double, double>> meshVertices;
         std::set<std::pair<std::size_t, std::size_t>> meshEdges;
+        auto meshEdge = [&](std::size_t u, std::size_t v) {
+            if (!Stopped())
+                Segment(block, meshVertices[u].first, meshVertices[u].second, meshVertices[v].first,
+                        meshVertices[v].second);
+        };
+        auto finish = [&] {
+            if (polygonMesh && !skipped)
+                DxfPolygonMeshEdges(mCount, nCount, closed, closedN, meshVertices.size(), meshEdges, meshEdge);
+        };
         DxfGroup g;
         while (groups_.Next(g)) {
             if (g.code != 0) continue;
             const std::string_view name = DxfName(g.value);
             if (name == "SEQEND") {
                 SkipGroups();
-                if (closed && !first && !polyface && !skipped) Segment(block, px, py, fx, fy);
+                if (closed && !first && !polyface && !polygonMesh && !skipped) Segment(block, px, py, fx, fy);
+                finish();
                 return;
             }
             if (name != "VERTEX") { // a polyline without its SEQEND ends at the next entity
                 groups_.PushBack(g);
+                finish();
                 return;
             }
             bool hasX = false, hasY = false;
@@ -706,17 +723,15 @@ private:
             });
             if (vend == GroupsEnd::BadValue) return;
             if (polyface && (flags & 128) != 0 && (flags & 64) == 0) {
-                if (!skipped)
-                    DxfPolyfaceEdges(face, meshVertices.size(), meshEdges, [&](std::size_t u, std::size_t v) {
-                        if (!Stopped())
-                            Segment(block, meshVertices[u].first, meshVertices[u].second, meshVertices[v].first,
-                                    meshVertices[v].second);
-                    });
+                if (!skipped) DxfPolyfaceEdges(face, meshVertices.size(), meshEdges, meshEdge);
                 if (Stopped()) return;
                 continue;
             }
-            if (!hasX || !hasY) return;
-            if (polyface) {
+            if (!hasX || !hasY) {
+                finish();
+                return;
+            }
+            if (polyface || polygonMesh) {
                 meshVertices.emplace_back(x, y);
                 continue;
             }
@@ -732,6 +747,7 @@ private:
             }
             px = wx, py = wy;
         }
+        finish(); // the end of the file
     }
 
     // One segment of a polyline in world coordinates: a line record of the block, or a line.

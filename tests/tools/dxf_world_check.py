@@ -9,8 +9,8 @@
 # radius, their two ends and the point halfway between them, texts by the point they are aligned
 # to (the insertion point of a left-aligned text, else the alignment point, for a text as wide as
 # each draws it: the import one cell of the height per character, the preview half the height
-# per byte), world direction, height and text. A polyface mesh gives its visible edges, each
-# once; attributes follow their INSERT, invisible ones left out; a dimension gives the entities of
+# per byte), world direction, height and text. A polyface or polygon mesh gives the visible edges
+# of its faces, each once; attributes follow their INSERT, invisible ones left out; a dimension gives the entities of
 # its block, but in the import a rotated one at 0 or 90 degrees or an aligned one its own linear
 # dimension. Lines, circles and arcs of the import carry the line type of their name, or of their
 # layer's. An entity whose plane is not parallel to the drawing, or of paper space, is expected in
@@ -54,7 +54,7 @@ def line_type(doc, entity):
 
 
 def polyface_edges(entity):
-    """The visible edges of a polyface mesh from ezdxf's faces, each once."""
+    """The visible edges of a polyface or polygon mesh from ezdxf's faces, each once."""
     items, laid = [], set()
     for face in entity.virtual_entities():
         corners = [Vec3(face.dxf.get(n)) for n in ("vtx0", "vtx1", "vtx2", "vtx3")]
@@ -91,7 +91,7 @@ def expected(entity, preview=False, nested=False):
     if t == "POINT":
         p = entity.dxf.location
         return [("point", [p.x, p.y])]
-    if t == "POLYLINE" and entity.is_poly_face_mesh:
+    if t == "POLYLINE" and (entity.is_poly_face_mesh or entity.is_polygon_mesh):
         return polyface_edges(entity)
     if t == "DIMENSION":
         if own_dimension(entity) and not preview:
