@@ -1,8 +1,10 @@
 // The preview's own reading of ASCII DXF files, over the program's one group-pair reader: layer
-// colours and line types, block definitions expanded at their INSERTs with scale, and points,
-// lines, circles, arcs, texts, solids, polylines, hatchings and splines of model space. Arcs, the
-// planes of entities and the escapes of texts follow the rules of the import (DxfPlane.h,
-// DxfEscapes.h).
+// colours and line types, block definitions expanded at their INSERTs with scale (a MINSERT in
+// every cell of its grid) and at their DIMENSIONs, and points, lines, circles, arcs, texts,
+// solids, polylines, meshes, hatchings and splines of model space, up to 0/EOF. Arcs, the planes
+// of entities, texts placed by their alignment point, the edges of meshes and the escapes of texts
+// follow the rules of the import (DxfPlane.h, DxfEscapes.h); block and layer names match without
+// regard to case.
 #include "exchange/CADPanel.h"
 
 #include "exchange/DxfEscapes.h"
