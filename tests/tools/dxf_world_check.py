@@ -87,6 +87,8 @@ def expected(entity, preview=False, nested=False):
     doc = entity.doc
     if t == "LINE":
         s, e = entity.dxf.start, entity.dxf.end
+        if math.hypot(e.x - s.x, e.y - s.y) <= 0.00005:  # a line of no length is left out
+            return []
         return [("line", [s.x, s.y, e.x, e.y, line_type(doc, entity)])]
     if t == "POINT":
         p = entity.dxf.location
