@@ -197,7 +197,9 @@ private:
             v.text = CutSjis(DecodeDxfEscapes(utf8_ ? Utf8ToSjis(g.value) : g.value), MaxStringBytes);
             break;
         case 2: v.g2 = g.value; break;
-        case 6: v.style = DxfLineStyle(g.value); break;
+        case 6: // BYLAYER leaves the layer's to resolve
+            if (DxfNameKey(g.value) != "BYLAYER") v.style = DxfLineStyle(g.value);
+            break;
         case 8: v.layer = g.value; break;
         case 62: v.colour = static_cast<int>(DxfPaletteColor(Integer(g))); break;
         case 70: v.g70 = Integer(g); break;

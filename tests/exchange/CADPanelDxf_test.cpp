@@ -31,9 +31,13 @@ TEST(PreviewDxf, LayerColourAndLineType)
     CADPanel p;
     ASSERT_EQ(Read(p, Dxf(kLayers + "0 SECTION|2 ENTITIES|0 LINE|8 BLUE|10 0|20 0|11 1|21 0|0 LINE|8 BLUE|62 256|6 "
                                    "CENTER|10 0|20 0|11 1|21 0|0 LINE|8 NONE|62 3|10 0|20 0|11 1|21 0|0 LINE|8 NONE|10 "
-                                   "0|20 0|11 1|21 0|6 BYLAYER|0 ENDSEC|0 EOF")),
+                                   "0|20 0|11 1|21 0|6 BYLAYER|0 LINE|8 blue|6 ByLayer|10 0|20 0|11 1|21 0|"
+                                   "0 ENDSEC|0 EOF")),
               "");
-    ASSERT_EQ(p.RecordLength(), 4);
+    ASSERT_EQ(p.RecordLength(), 5);
+    // BYLAYER in any case and a layer named in another case take the layer's.
+    EXPECT_EQ(p.Record(4).Color, RGBColor(0, 0, 255));
+    EXPECT_EQ(p.Record(4).PenStyle, psDash);
     EXPECT_EQ(p.Record(0).Color, RGBColor(0, 0, 255));
     EXPECT_EQ(p.Record(0).PenStyle, psDash);
     EXPECT_EQ(p.Record(1).Color, RGBColor(255, 0, 0)); // 256 lies outside the palette
