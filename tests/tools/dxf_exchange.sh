@@ -236,5 +236,21 @@ for f in arcs_turns extrusion r2000_escapes texts_aligned paper_space meshes_gri
     fail "$f.dxf is not read as ezdxf reads it"
 done
 
+# 7. Pages whose names are written alike ("A<" and "A>" both as "A_") go out as layers of distinct
+#    names, which ezdxf reads without a fault, and come back as two pages.
+printf '  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  0\nLAYER\n  2\nA<\n  0\nLAYER\n  2\nA>\n  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA<\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n  0\nLINE\n  8\nA>\n 10\n0\n 20\n0\n 11\n2\n 21\n0\n  0\nENDSEC\n  0\nEOF\n' > "$T/alike.dxf"
+cat > alike.zrc <<SCRIPT
+dxf-option PageCheck on
+dxf-option AllPageCheck on
+import dxf $T/alike.dxf
+export dxf $T/alike_out.dxf
+import dxf $T/alike_out.dxf
+list
+SCRIPT
+"$zrcmd" alike.zrc alike.DG4 > alike.txt || fail "alike script exits $?"
+peer=$("$py" -c 'import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); print(len(d.audit().errors), sorted(l.dxf.name for l in d.layers if l.dxf.name not in ("0", "Defpoints")), sorted(e.dxf.layer for e in d.modelspace()))' "$T/alike_out.dxf")
+[ "$peer" = "0 ['A_', 'A__2'] ['A_', 'A__2']" ] || fail "ezdxf reads alike_out.dxf: $peer"
+[ "$(grep -E '^[0-9]+ 1 ' alike.txt | cut -d' ' -f3 | sort -u | wc -l)" -eq 2 ] || fail "alike pages merged: $(cat alike.txt)"
+
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "dxf exchange: all checks passed"
