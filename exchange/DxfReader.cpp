@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
