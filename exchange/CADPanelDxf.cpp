@@ -34,7 +34,7 @@ struct SyntaxError {
 struct TDxfLayer {
     int LineStyle = 0;
     TColor Color = 0;
-    std::string Name;
+    std::string Name; // as names are matched (DxfNameKey)
 };
 
 // One element of a block definition (or of an entity about to be added).
@@ -43,7 +43,7 @@ struct TBlocks {
     std::uint8_t Kind = Point;
     int LineStyle = kStyleNotGiven;
     TColor Color = 0;
-    std::string BlockName, Text;
+    std::string BlockName, Text; // the block's name as names are matched (DxfNameKey)
     std::array<double, 8> R{};
     bool Last = false;   // hatch vertex, spline point: the last of its figure
     bool Closed = false; // spline point: the spline is closed
@@ -134,7 +134,7 @@ private:
                 continue;
             }
             if (!entry) continue;
-            if (g.code == 2) entry->Name = g.value;
+            if (g.code == 2) entry->Name = DxfNameKey(g.value); // as names are matched
             if (g.code == 6) entry->LineStyle = DxfLineStyle(g.value);
             if (g.code == 62) entry->Color = DxfPaletteColor(Integer(g));
         }
@@ -147,7 +147,7 @@ private:
         const TDxfLayer* found = nullptr;
         const std::string key = DxfNameKey(layer);
         for (const TDxfLayer& l : layers_)
-            if (DxfNameKey(l.Name) == key) found = &l;
+            if (l.Name == key) found = &l;
         if (style == kStyleNotGiven) style = found ? found->LineStyle : 0;
         if (colour < 0) colour = found ? static_cast<int>(found->Color) : 0;
     }
@@ -483,7 +483,7 @@ private:
                 continue;
             }
             for (TBlocks& b : items_) {
-                b.BlockName = blockName;
+                b.BlockName = DxfNameKey(blockName); // as names are matched
                 ToBlockBase(b, baseX, baseY);
                 blocks_.push_back(b);
             }
@@ -499,7 +499,7 @@ private:
         if (plane == DxfPlane::Tilted) return;
         const std::string key = DxfNameKey(v.g2);
         for (const TBlocks& b : blocks_)
-            if (DxfNameKey(b.BlockName) == key) insertItems_.push_back(b);
+            if (b.BlockName == key) insertItems_.push_back(b);
         if (v.name == "DIMENSION") {
             double x = v.xy[4], y = v.xy[5];
             DxfToWorld(plane, x, y);
