@@ -252,5 +252,18 @@ peer=$("$py" -c 'import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); print(len(d.au
 [ "$peer" = "0 ['A_', 'A__2'] ['A_', 'A__2']" ] || fail "ezdxf reads alike_out.dxf: $peer"
 [ "$(grep -E '^[0-9]+ 1 ' alike.txt | cut -d' ' -f3 | sort -u | wc -l)" -eq 2 ] || fail "alike pages merged: $(cat alike.txt)"
 
+# 8. A seeded suite: random texts of every alignment, polylines past 10,000, polyface meshes,
+#    multiple inserts, dimensions and paper space (ezdxf_fixtures.random_mix), read by the import
+#    and the preview to ezdxf's world geometry.
+for seed in 1 2 3 4 5 6 7 8; do
+  "$py" -c 'import sys; sys.path.insert(0, sys.argv[1]); import ezdxf_fixtures; ezdxf_fixtures.random_mix(sys.argv[2], int(sys.argv[3]))' \
+    "$fixtures" "$T/mix$seed.dxf" "$seed" || { fail "random_mix $seed"; continue; }
+  printf 'dxf-option PageCheck on\nimport dxf %s\nlist\n' "$T/mix$seed.dxf" > mix.zrc
+  "$zrcmd" mix.zrc mix.DG4 > "mix$seed.txt" || fail "mix $seed import exits $?"
+  "$zrdg" preview "$T/mix$seed.dxf" > mix.preview.json || fail "preview of mix $seed exits $?"
+  "$py" "$tools/dxf_world_check.py" "$T/mix$seed.dxf" "mix$seed.txt" mix.preview.json ||
+    fail "the random file of seed $seed is not read as ezdxf reads it"
+done
+
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "dxf exchange: all checks passed"

@@ -172,7 +172,10 @@ def compare(source, items, wants, tol, width, line_types=False):
             w = width(text, h)
             ax = x + fx * w * math.cos(a) - fy * h * math.sin(a)
             ay = y + fx * w * math.sin(a) + fy * h * math.cos(a)
-            ok = close(ax, want[0], tol) and close(ay, want[1], tol) and close(h, want[3], tol)
+            # The import keeps a note in floats: its point, angle and height each within a float's
+            # step, so the alignment point within tol of the text's size and place.
+            reach = tol * (1 + abs(want[0]) + abs(want[1]) + w + h)
+            ok = abs(ax - want[0]) <= reach and abs(ay - want[1]) <= reach and close(h, want[3], tol)
             ok = ok and same_angle(a, want[2], tol) and text == want[4]
         else:
             ok = all(close(g, w, tol) for g, w in zip(values[:4], want[:4]))
