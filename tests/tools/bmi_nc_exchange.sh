@@ -81,6 +81,60 @@ if command -v rs274 > /dev/null; then
   "$zrcmd" words.zrc words.DG4 > words.txt || fail "WORDS.NC import exits $?"
   grep -q '^list 6 ' words.txt || fail "WORDS.NC: $(cat words.txt)"
   follows_rs274 "$fixtures/WORDS.NC" words.txt
+  # A seeded suite: programs of random straight moves and arcs (by centre and by R, absolute and
+  # incremental), written with blanks inside their words, in mixed case and with comments that
+  # hold "%".
+  for seed in 1 2 3 4; do
+    "$py" - "$T/mix$seed.nc" "$seed" <<'PY'
+import random, sys
+rnd = random.Random(int(sys.argv[2]))
+def word(letter, value):
+    text = f"{value:.4f}".rstrip("0")
+    if rnd.random() < 0.3:  # a blank inside the number
+        k = rnd.randrange(1, len(text))
+        text = text[:k] + " " + text[k:]
+    w = letter + (" " if rnd.random() < 0.3 else "") + text
+    return w.lower() if rnd.random() < 0.4 else w
+triples = [(3, 4, 5), (5, 12, 13), (8, 15, 17), (6, 8, 10)]
+lines, x, y, absolute = ["%", "(RANDOM 100% CHECK)", "G21 G90 G17 F100"], 0.0, 0.0, True
+for _ in range(40):
+    kind = rnd.randrange(4)
+    if rnd.random() < 0.2:
+        absolute = not absolute
+        lines.append("G90" if absolute else "G91")
+    if kind < 2:
+        nx, ny = x + rnd.randint(-40, 40), y + rnd.randint(-40, 40)
+        dx, dy = (nx, ny) if absolute else (nx - x, ny - y)
+        line = " ".join(["G0" + str(kind), word("X", dx), word("Y", dy)])
+    else:
+        a, b, r = rnd.choice(triples)
+        cx, cy = x + rnd.choice([-1, 1]) * a, y + rnd.choice([-1, 1]) * b  # the centre r from the position
+        ex, ey = cx + rnd.choice([-1, 1]) * rnd.choice([a, b]), 0
+        ey = cy + rnd.choice([-1, 1]) * (b if abs(ex - cx) == a else a)
+        if (ex, ey) == (x, y):
+            ex, ey = 2 * cx - x, 2 * cy - y
+        g = rnd.choice(["G02", "G03"])
+        if rnd.random() < 0.5:
+            line = " ".join([g, word("X", ex if absolute else ex - x), word("Y", ey if absolute else ey - y),
+                             word("I", cx - x), word("J", cy - y)])
+        else:  # R: the short arc (R > 0) or the long one
+            chord = ((ex - x) ** 2 + (ey - y) ** 2) ** 0.5
+            if abs(chord - 2 * r) < 0.01:
+                continue
+            line = " ".join([g, word("X", ex if absolute else ex - x), word("Y", ey if absolute else ey - y),
+                             word("R", r * rnd.choice([1, -1]))])
+        nx, ny = ex, ey
+    if rnd.random() < 0.3:
+        line += " (AT 50% " + str(rnd.randrange(100)) + ")"
+    lines.append(line)
+    x, y = nx, ny
+lines += ["M30", "%"]
+open(sys.argv[1], "w").write("\r\n".join(lines) + "\r\n")
+PY
+    printf 'import nc %s\nlist\n' "$T/mix$seed.nc" > mix.zrc
+    "$zrcmd" mix.zrc mix.DG4 > "mix$seed.txt" || fail "mix$seed.nc import exits $?"
+    follows_rs274 "$T/mix$seed.nc" "mix$seed.txt"
+  done
 else
   fail "rs274 (Debian linuxcnc-uspace) is not installed"
 fi
