@@ -509,7 +509,7 @@ private:
             const double a = Radians(v.g50), c = std::cos(a), s = std::sin(a);
             // A grid larger than the store ends where the store could hold no more.
             std::size_t items = 0;
-            for (int row = 0; row < rows; ++row)
+            for (int row = 0; row < rows && items <= kPreviewMaxRecords; ++row)
                 for (int column = 0; column < columns && items <= kPreviewMaxRecords; ++column) {
                     items += insertItems_.size() + 1;
                     const double u = column * v.g44, w = row * v.g45;

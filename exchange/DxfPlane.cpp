@@ -110,8 +110,10 @@ void DxfPolygonMeshEdges(int mCount, int nCount, bool closedM, bool closedN, std
     const long long n = nCount;
     const long long rows = std::min<long long>(mCount, (static_cast<long long>(vertexCount) + n - 1) / n);
     const long long mRange = mCount - (closedM ? 0 : 1), nRange = n - (closedN ? 0 : 1);
+    // No face reaches past the vertices given, however many the counts promise.
+    const long long columns = std::min<long long>(nRange, static_cast<long long>(vertexCount));
     for (long long r = 0; r < std::min(mRange, rows); ++r)
-        for (long long c = 0; c < nRange; ++c) {
+        for (long long c = 0; c < columns; ++c) {
             const long long r1 = (r + 1) % mCount, c1 = (c + 1) % n;
             auto index = [&](long long row, long long column) {
                 const long long i = row * n + column + 1; // 1-based

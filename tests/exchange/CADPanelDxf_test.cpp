@@ -110,6 +110,28 @@ TEST(PreviewDxf, InsertScalesPointsButNotRadii)
     EXPECT_EQ(p.Record(1).V[1], 2); // heights are not scaled
 }
 
+// A MINSERT in every cell of its grid, turned with its rotation; a DIMENSION by its block, moved by
+// group 12; grids and meshes whose counts promise more than the file holds end at once.
+TEST(PreviewDxf, GridsDimensionsAndMeshes)
+{
+    CADPanel p;
+    ASSERT_EQ(Read(p, Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 b|10 0|20 0|0 POINT|10 1|20 0|0 ENDBLK|0 ENDSEC|"
+                          "0 SECTION|2 ENTITIES|0 INSERT|2 B|10 10|20 0|70 2|71 2|44 5|45 3|50 90|"
+                          "0 DIMENSION|2 B|12 0|22 7|"
+                          "0 INSERT|2 NONE|70 2147483647|71 2147483647|44 1|45 1|"
+                          "0 POLYLINE|70 16|71 2147483647|72 2147483647|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 SEQEND|"
+                          "0 ENDSEC|0 EOF")),
+              "");
+    ASSERT_EQ(p.RecordLength(), 5);
+    const double cells[][2] = {{11, 0}, {11, 5}, {8, 0}, {8, 5}, {1, 7}};
+    for (int i = 0; i < 5; ++i) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(p.ReadPoint(i, x, y)) << i;
+        EXPECT_NEAR(x, cells[i][0], 1e-12) << i;
+        EXPECT_NEAR(y, cells[i][1], 1e-12) << i;
+    }
+}
+
 // Texts of release 2007 and later are UTF-8 and shown in Shift-JIS; earlier releases keep their bytes.
 TEST(PreviewDxf, TextsOfUtf8Releases)
 {

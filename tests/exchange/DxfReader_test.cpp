@@ -479,6 +479,13 @@ TEST_F(DxfReaderTest, PolyfaceMeshes)
     const std::vector<std::array<double, 4>> want = {
         {0, 0, 10, 0}, {10, 10, 0, 0}, {10, 10, 0, 10}, {0, 10, 0, 0}, {-30000, 0, -30000, 5}};
     EXPECT_EQ(lines, want);
+    // A polygon mesh of 2 rows of 3, closed round its columns; counts far beyond the vertices
+    // given draw what the vertices reach.
+    NewDrawingDefaults(m);
+    Read(EntitiesSection("0 POLYLINE|70 48|71 2|72 3|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 2|20 0|"
+                         "0 VERTEX|10 0|20 1|0 VERTEX|10 1|20 1|0 VERTEX|10 2|20 1|0 SEQEND|"
+                         "0 POLYLINE|70 16|71 2147483647|72 2147483647|0 VERTEX|10 0|20 5|0 VERTEX|10 1|20 5|0 SEQEND"));
+    EXPECT_EQ(m.EntityCount, 9) << "3 across each row, 3 between the rows";
     // In a block too.
     NewDrawingDefaults(m);
     Read(Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 M|" + mesh.substr(0, mesh.find("|0 LINE")) + "|0 ENDBLK|0 ENDSEC") +
