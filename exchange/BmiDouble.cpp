@@ -2,6 +2,7 @@
 // " KEYW value" (values from column 7).
 #include "exchange/Bmi.h"
 #include "exchange/BmiFiles.h"
+#include "exchange/ImportCapacity.h"
 
 #include "core/Settings.h"
 #include "core/Texts.h"
@@ -87,9 +88,10 @@ public:
                     have = ReadBmiLine(in_, line);
                 } else if (key == "LINE" || key == "CIRC" || key == "DIMI") {
                     have = Record(std::string(key), line);
-                } else if (EntityTableFull(m_)) {
-                    report_.capacityReached = true;
-                    break;
+                    if (capacity_.reached) {
+                        report_.capacityReached = true;
+                        break;
+                    }
                 } else {
                     have = ReadBmiLine(in_, line);
                 }
@@ -159,8 +161,11 @@ private:
         return true;
     }
 
+    // The record's element; at a full table the data-limit box, once, and the read ends
+    // (ImportCapacity).
     void Add(const std::string& key, const Attributes& a)
     {
+        if (!capacity_.Room(m_)) return;
         if (key == "LINE") {
             AddLine(m_, false, a.stxy.x, a.stxy.y, a.edxy.x, a.edxy.y);
         } else if (key == "CIRC") {
@@ -232,6 +237,7 @@ private:
     DrawingModel& m_;
     std::istream& in_;
     BmiReadReport report_;
+    ImportCapacity capacity_;
 };
 
 class KeywordWriter {

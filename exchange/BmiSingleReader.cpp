@@ -1,6 +1,7 @@
 // The single-precision card reader: one record per keyword in columns 1-4, each reading its own
 // further cards; every other card is passed over.
 #include "exchange/Bmi.h"
+#include "exchange/ImportCapacity.h"
 #include "exchange/BmiFiles.h"
 
 #include "core/Settings.h"
@@ -67,7 +68,7 @@ public:
             else if (key == "SPLN") Spline(card);
             else if (key == "DIMI") Dimension(card);
             else if (key == "SUPT") Note(card);
-            if (EntityTableFull(m_)) {
+            if (capacity_.reached) {
                 report_.capacityReached = true;
                 break;
             }
@@ -100,7 +101,7 @@ private:
     void Point(std::string_view card)
     {
         std::array<double, 2> f{};
-        if (Fields(card, 5, f)) AddSolidPoint(m_, false, f[0], f[1]);
+        if (Fields(card, 5, f) && Room()) AddSolidPoint(m_, false, f[0], f[1]);
     }
 
     void Line(std::string_view card)
@@ -108,7 +109,7 @@ private:
         std::array<double, 4> f{};
         if (!Fields(card, 17, f)) return;
         SetLineType(card);
-        AddLine(m_, false, f[0], f[1], f[2], f[3]);
+        if (Room()) AddLine(m_, false, f[0], f[1], f[2], f[3]);
     }
 
     void Circle(std::string_view card)
@@ -119,11 +120,11 @@ private:
             std::array<double, 3> c{};
             if (!Fields(card, 21, c)) return;
             SetLineType(card);
-            AddCircle(m_, false, c[0], c[1], c[2]);
+            if (Room()) AddCircle(m_, false, c[0], c[1], c[2]);
         } else if (form == '2') {
             if (!Fields(card, 21, f)) return;
             SetLineType(card);
-            AddArc(m_, false, f[0], f[1], f[2], DegreesToRadians(f[3]), DegreesToRadians(f[4]));
+            if (Room()) AddArc(m_, false, f[0], f[1], f[2], DegreesToRadians(f[3]), DegreesToRadians(f[4]));
         }
     }
 
@@ -157,7 +158,7 @@ private:
             start -= kTwoPi;
         }
         SetLineType(lineTypeCard);
-        AddEllipse(m_, false, p[0], p[1], rotation, a, b, start, end);
+        if (Room()) AddEllipse(m_, false, p[0], p[1], rotation, a, b, start, end);
     }
 
     void Spline(std::string_view first)
@@ -178,8 +179,9 @@ private:
         }
         if (n < 2) return;
         SetLineType(first);
+        if (!Room()) return;
         if (n == 2) AddLine(m_, false, xs[0], ys[0], xs[1], ys[1]);
-        else AddCurveChain(m_, xs, ys);
+        else if (AddCurveChain(m_, xs, ys) < 0) capacity_.reached = true; // the chain did not fit (the box was shown)
     }
 
     void Dimension(std::string_view first)
@@ -268,7 +270,7 @@ private:
         }
         default: return;
         }
-        if (!finite) return;
+        if (!finite || !Room()) return;
         SetDimensionText(m_, kind, body, dimText);
         AddDimension(m_, kind, false, body);
     }
@@ -282,7 +284,7 @@ private:
         std::string card;
         if (*count == 0 && !Next(card)) return;
         if (!Next(card)) return;
-        if (!FiniteAsFloat(f[0]) || !FiniteAsFloat(f[1]) || !FiniteAsFloat(f[2])) return;
+        if (!FiniteAsFloat(f[0]) || !FiniteAsFloat(f[1]) || !FiniteAsFloat(f[2]) || !Room()) return;
         // Up to column 43, never inside a two-byte character; a NUL before a blank stands for the
         // full-width blank.
         std::string raw = card.substr(0, SjisCutLength(card, kNoteTextColumns));
@@ -302,9 +304,14 @@ private:
         AddNote(m_, KindNote, false, body);
     }
 
+    // Whether the next element may be added: at a full table the data-limit box, once, and the
+    // read ends (ImportCapacity).
+    bool Room() { return capacity_.Room(m_); }
+
     DrawingModel& m_;
     std::istream& in_;
     BmiReadReport report_;
+    ImportCapacity capacity_;
 };
 
 } // namespace

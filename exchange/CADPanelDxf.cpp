@@ -1,8 +1,10 @@
 // The preview's own reading of ASCII DXF files, over the program's one group-pair reader: layer
-// colours and line types, block definitions expanded at their INSERTs with scale, and points,
-// lines, circles, arcs, texts, solids, polylines, hatchings and splines of model space. Arcs, the
-// planes of entities and the escapes of texts follow the rules of the import (DxfPlane.h,
-// DxfEscapes.h).
+// colours and line types, block definitions expanded at their INSERTs with scale (a MINSERT in
+// every cell of its grid) and at their DIMENSIONs, and points, lines, circles, arcs, texts,
+// solids, polylines, meshes, hatchings and splines of model space, up to 0/EOF. Arcs, the planes
+// of entities, texts placed by their alignment point, the edges of meshes and the escapes of texts
+// follow the rules of the import (DxfPlane.h, DxfEscapes.h); block and layer names match without
+// regard to case.
 #include "exchange/CADPanel.h"
 
 #include "exchange/DxfEscapes.h"
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <numbers>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -31,7 +34,7 @@ struct SyntaxError {
 struct TDxfLayer {
     int LineStyle = 0;
     TColor Color = 0;
-    std::string Name;
+    std::string Name; // as names are matched (DxfNameKey)
 };
 
 // One element of a block definition (or of an entity about to be added).
@@ -40,7 +43,7 @@ struct TBlocks {
     std::uint8_t Kind = Point;
     int LineStyle = kStyleNotGiven;
     TColor Color = 0;
-    std::string BlockName, Text;
+    std::string BlockName, Text; // the block's name as names are matched (DxfNameKey)
     std::array<double, 8> R{};
     bool Last = false;   // hatch vertex, spline point: the last of its figure
     bool Closed = false; // spline point: the spline is closed
@@ -56,8 +59,10 @@ struct EntityValues {
     std::string layer;
     std::string text;
     std::array<double, 8> xy{};     // 10, 20, 11, 21, 12, 22, 13, 23
-    double g40 = 0, g41 = 1, g42 = 1, g50 = 0, g51 = 0;
+    double g40 = 0, g41 = 1, g42 = 1, g44 = 0, g45 = 0, g50 = 0, g51 = 0;
     int g70 = 0;
+    std::array<int, 4> g71{}; // 71-74: a face record's corners, a text's alignments, an INSERT's rows (71)
+    bool g11 = false;         // a text's alignment point given
     std::string g2;
     DxfExtrusion extrusion;
     bool paperSpace = false;
@@ -79,6 +84,7 @@ public:
                 if (!Next(g)) break;
                 if (g.code == 1) utf8_ = DxfUtf8Release(g.value);
             }
+            if (ended_ || (g.code == 0 && DxfName(g.value) == "EOF")) return; // nothing after it is read
             if (g.code != 2) continue;
             const std::string_view name = DxfName(g.value);
             if (name == "TABLES")
@@ -120,11 +126,15 @@ private:
                 entry.reset();
                 const std::string_view name = DxfName(g.value);
                 if (name == "ENDSEC") return;
+                if (name == "EOF") {
+                    ended_ = true;
+                    return;
+                }
                 if (name == "LAYER") entry.emplace();
                 continue;
             }
             if (!entry) continue;
-            if (g.code == 2) entry->Name = g.value;
+            if (g.code == 2) entry->Name = DxfNameKey(g.value); // as names are matched
             if (g.code == 6) entry->LineStyle = DxfLineStyle(g.value);
             if (g.code == 62) entry->Color = DxfPaletteColor(Integer(g));
         }
@@ -135,8 +145,9 @@ private:
     void Resolve(const std::string& layer, int& style, int& colour) const
     {
         const TDxfLayer* found = nullptr;
+        const std::string key = DxfNameKey(layer);
         for (const TDxfLayer& l : layers_)
-            if (l.Name == layer) found = &l;
+            if (l.Name == key) found = &l;
         if (style == kStyleNotGiven) style = found ? found->LineStyle : 0;
         if (colour < 0) colour = found ? static_cast<int>(found->Color) : 0;
     }
@@ -144,11 +155,14 @@ private:
     // Whether the entity reads the group (the block reader also reads 6 of every entity).
     static bool Reads(std::string_view e, int code, bool inBlock)
     {
-        static constexpr std::string_view known[] = {"POINT", "LINE",     "CIRCLE", "ARC",   "TEXT",  "ATTRIB",
-                                                     "SOLID", "POLYLINE", "HATCH",  "SPLINE", "INSERT"};
-        if (std::find(std::begin(known), std::end(known), e) == std::end(known)) return e == "VERTEX" && (code == 10 || code == 20);
+        static constexpr std::string_view known[] = {"POINT", "LINE",     "CIRCLE", "ARC",    "TEXT",   "ATTRIB",
+                                                     "SOLID", "POLYLINE", "HATCH",  "SPLINE", "INSERT", "DIMENSION"};
+        if (std::find(std::begin(known), std::end(known), e) == std::end(known))
+            return e == "VERTEX" && (code == 10 || code == 20 || (code >= 70 && code <= 74));
         if (code == 210 || code == 220 || code == 230) // the plane of the entities read in their own coordinates
-            return e == "CIRCLE" || e == "ARC" || e == "TEXT" || e == "ATTRIB" || e == "POLYLINE" || e == "INSERT";
+            return e == "CIRCLE" || e == "ARC" || e == "TEXT" || e == "ATTRIB" || e == "POLYLINE" || e == "INSERT" ||
+                   e == "DIMENSION";
+        if (e == "DIMENSION") return code == 2 || code == 8 || code == 12 || code == 22;
         if (code == 8 || code == 62) return e != "INSERT" || code == 8;
         if (code == 6) return inBlock || e == "LINE" || e == "CIRCLE" || e == "ARC" || e == "SOLID" ||
                               e == "POLYLINE" || e == "HATCH" || e == "SPLINE";
@@ -156,22 +170,24 @@ private:
         if (e == "LINE") return code == 10 || code == 20 || code == 11 || code == 21;
         if (e == "CIRCLE") return code == 10 || code == 20 || code == 40;
         if (e == "ARC") return code == 10 || code == 20 || code == 40 || code == 50 || code == 51;
-        if (e == "TEXT" || e == "ATTRIB") return code == 1 || code == 10 || code == 20 || code == 40 || code == 50;
+        if (e == "TEXT" || e == "ATTRIB")
+            return code == 1 || code == 10 || code == 20 || code == 11 || code == 21 || code == 40 || code == 50 ||
+                   code == 70 || (code >= 72 && code <= 74);
         if (e == "SOLID") return (code >= 10 && code <= 13) || (code >= 20 && code <= 23);
-        if (e == "POLYLINE") return code == 70;
+        if (e == "POLYLINE") return code == 70 || code == 71 || code == 72;
         if (e == "VERTEX") return code == 10 || code == 20;
         if (e == "HATCH") return code == 10 || code == 20 || code == 72 || code == 97;
         if (e == "SPLINE") return code == 11 || code == 21 || code == 70;
-        if (e == "INSERT") return code == 2 || code == 10 || code == 20 || code == 41 || code == 42;
+        if (e == "INSERT")
+            return code == 2 || code == 10 || code == 20 || code == 41 || code == 42 || code == 44 || code == 45 ||
+                   code == 50 || code == 70 || code == 71;
         return false;
     }
 
     void Take(EntityValues& v, const DxfGroup& g, bool inBlock)
     {
         const std::string_view e = v.name;
-        const bool paperSpaceEnds = !inBlock && (e == "POINT" || e == "LINE" || e == "CIRCLE" || e == "ARC" ||
-                                                 e == "TEXT" || e == "ATTRIB" || e == "POLYLINE");
-        if (g.code == 67 && paperSpaceEnds) {
+        if (g.code == 67 && !inBlock) {
             if (Integer(g) != 0) v.paperSpace = true;
             return;
         }
@@ -181,7 +197,9 @@ private:
             v.text = CutSjis(DecodeDxfEscapes(utf8_ ? Utf8ToSjis(g.value) : g.value), MaxStringBytes);
             break;
         case 2: v.g2 = g.value; break;
-        case 6: v.style = DxfLineStyle(g.value); break;
+        case 6: // BYLAYER leaves the layer's to resolve
+            if (DxfNameKey(g.value) != "BYLAYER") v.style = DxfLineStyle(g.value);
+            break;
         case 8: v.layer = g.value; break;
         case 62: v.colour = static_cast<int>(DxfPaletteColor(Integer(g))); break;
         case 70: v.g70 = Integer(g); break;
@@ -190,7 +208,10 @@ private:
         case 230:
             if (!*v.extrusion.Take(g)) throw SyntaxError{g.line + 1};
             break;
-        case 72: Integer(g); break;
+        case 71:
+        case 72:
+        case 73:
+        case 74: v.g71[static_cast<std::size_t>(g.code - 71)] = Integer(g); break;
         case 97:
             Integer(g);
             v.collecting = false;
@@ -198,6 +219,8 @@ private:
         case 40: v.g40 = Real(g); break;
         case 41: v.g41 = Real(g); break;
         case 42: v.g42 = Real(g); break;
+        case 44: v.g44 = Real(g); break;
+        case 45: v.g45 = Real(g); break;
         case 50: v.g50 = Real(g); break;
         case 51: v.g51 = Real(g); break;
         default: {
@@ -219,6 +242,7 @@ private:
             }
             const int slot = g.code < 20 ? (g.code - 10) * 2 : (g.code - 20) * 2 + 1;
             if (slot >= 0 && slot < 8) v.xy[static_cast<std::size_t>(slot)] = value;
+            if (g.code == 11 || g.code == 21) v.g11 = true;
         }
         }
     }
@@ -235,11 +259,20 @@ private:
             out.push_back(b);
             return out.back();
         };
-        if (v.paperSpace && e != "POLYLINE") return;
+        if (v.paperSpace) {
+            if (e == "POLYLINE") poly_.active = false; // its vertices with it
+            return;
+        }
         if (e == "POLYLINE") {
             poly_ = Polyline{};
             poly_.active = true;
-            poly_.closed = v.g70 > 0;
+            poly_.polyface = (v.g70 & 64) != 0;
+            poly_.polygonMesh = (v.g70 & (16 | 64)) == 16;
+            poly_.closed = v.g70 > 0 && !poly_.polyface && !poly_.polygonMesh;
+            poly_.closedM = (v.g70 & 1) != 0;
+            poly_.closedN = (v.g70 & 32) != 0;
+            poly_.mCount = v.g71[0];
+            poly_.nCount = v.g71[1];
             // The vertices of a two-dimensional polyline lie in its plane.
             poly_.plane = (v.g70 & (8 | 16 | 64)) == 0 ? v.extrusion.Plane() : DxfPlane::World;
             poly_.style = v.style;
@@ -252,6 +285,27 @@ private:
             if (!poly_.active) return;
             if (poly_.plane == DxfPlane::Tilted) {
                 poly_.active = e == "VERTEX";
+                return;
+            }
+            if (poly_.polyface || poly_.polygonMesh) { // its vertices, then the edges of its faces
+                poly_.active = e == "VERTEX";
+                layerOfItems_ = poly_.layer;
+                auto edge = [&](std::size_t a, std::size_t b) {
+                    TBlocks& l = item(TBlocks::Line);
+                    l.LineStyle = poly_.style;
+                    l.Color = static_cast<TColor>(poly_.colour);
+                    l.R = {poly_.mesh[a][0], poly_.mesh[a][1], poly_.mesh[b][0], poly_.mesh[b][1]};
+                };
+                if (e != "VERTEX") {
+                    if (poly_.polygonMesh)
+                        DxfPolygonMeshEdges(poly_.mCount, poly_.nCount, poly_.closedM, poly_.closedN, poly_.mesh.size(),
+                                            poly_.edges, edge);
+                    return;
+                }
+                if (poly_.polygonMesh || (v.g70 & 128) == 0 || (v.g70 & 64) != 0)
+                    poly_.mesh.push_back({v.xy[0], v.xy[1]});
+                else
+                    DxfPolyfaceEdges(v.g71, poly_.mesh.size(), poly_.edges, edge);
                 return;
             }
             double x = e == "VERTEX" ? v.xy[0] : poly_.firstX, y = e == "VERTEX" ? v.xy[1] : poly_.firstY;
@@ -293,8 +347,21 @@ private:
             DxfArcToWorld(plane, start, end, 360.0);
             item(TBlocks::Arc).R = {v.xy[0], v.xy[1], v.g40, Radians(start), Radians(end)};
         } else if (e == "TEXT" || e == "ATTRIB") {
+            if (e == "ATTRIB" && (v.g70 & 1) != 0) return; // invisible
+            // Placed by its alignment point for a text as wide as the preview writes it.
+            const int horizontal = v.g71[1], vertical = v.g71[e == "ATTRIB" ? 3 : 2];
+            const double angle = Radians(DxfAngleToWorld(plane, v.g50, 180.0));
+            double x = v.xy[0], y = v.xy[1];
+            if (DxfTextByAlignmentPoint(horizontal, vertical)) {
+                if (v.g11) {
+                    x = v.xy[2], y = v.xy[3];
+                    DxfToWorld(plane, x, y);
+                }
+                DxfTextOriginFromAlignment(horizontal, vertical, angle, static_cast<double>(v.text.size()) * v.g40 / 2,
+                                           v.g40, x, y);
+            }
             TBlocks& b = item(TBlocks::TextItem);
-            b.R = {v.xy[0], v.xy[1], Radians(DxfAngleToWorld(plane, v.g50, 180.0)), v.g40};
+            b.R = {x, y, angle, v.g40};
             b.Text = v.text;
         } else if (e == "SOLID") {
             item(TBlocks::Solid).R = {v.xy[0], v.xy[1], v.xy[2], v.xy[3], v.xy[6], v.xy[7], v.xy[4], v.xy[5]};
@@ -379,6 +446,10 @@ private:
             EntityValues v;
             v.name = std::string(DxfName(g.value));
             if (v.name == "ENDSEC") return;
+            if (v.name == "EOF") {
+                ended_ = true;
+                return;
+            }
             // The entity's groups up to the next code 0.
             while ((have = Next(g)) && g.code != 0) {
                 if (blocks && v.name == "BLOCK") {
@@ -401,12 +472,8 @@ private:
                 continue;
             }
             if (blocks && !inBlock) continue;
-            if (!blocks && v.name == "INSERT") {
-                for (const TBlocks& b : blocks_)
-                    if (b.BlockName == v.g2) insertItems_.push_back(b);
-                const DxfPlane plane = v.extrusion.Plane();
-                if (plane != DxfPlane::Tilted) Emit(insertItems_, v.g41, v.g42, v.xy[0], v.xy[1], v.layer, plane);
-                insertItems_.clear();
+            if (!blocks && (v.name == "INSERT" || v.name == "DIMENSION")) {
+                if (!v.paperSpace) Insert(v);
                 continue;
             }
             items_.clear();
@@ -416,11 +483,40 @@ private:
                 continue;
             }
             for (TBlocks& b : items_) {
-                b.BlockName = blockName;
+                b.BlockName = DxfNameKey(blockName); // as names are matched
                 ToBlockBase(b, baseX, baseY);
                 blocks_.push_back(b);
             }
         }
+    }
+
+    // The items of the block an INSERT names, scaled, at every cell of its grid (a MINSERT's
+    // columns 70 and rows 71, spaced by 44 and 45 along the rotation 50; cells that fall on one
+    // place once), or those of a DIMENSION's block as they stand, moved by its group 12.
+    void Insert(const EntityValues& v)
+    {
+        const DxfPlane plane = v.extrusion.Plane();
+        if (plane == DxfPlane::Tilted) return;
+        const std::string key = DxfNameKey(v.g2);
+        for (const TBlocks& b : blocks_)
+            if (b.BlockName == key) insertItems_.push_back(b);
+        if (v.name == "DIMENSION") {
+            double x = v.xy[4], y = v.xy[5];
+            DxfToWorld(plane, x, y);
+            Emit(insertItems_, 1, 1, x, y, v.layer);
+        } else {
+            const int columns = v.g44 == 0 ? 1 : std::max(v.g70, 1), rows = v.g45 == 0 ? 1 : std::max(v.g71[0], 1);
+            const double a = Radians(v.g50), c = std::cos(a), s = std::sin(a);
+            // A grid larger than the store ends where the store could hold no more.
+            std::size_t items = 0;
+            for (int row = 0; row < rows && items <= kPreviewMaxRecords; ++row)
+                for (int column = 0; column < columns && items <= kPreviewMaxRecords; ++column) {
+                    items += insertItems_.size() + 1;
+                    const double u = column * v.g44, w = row * v.g45;
+                    Emit(insertItems_, v.g41, v.g42, v.xy[0] + u * c - w * s, v.xy[1] + u * s + w * c, v.layer, plane);
+                }
+        }
+        insertItems_.clear();
     }
 
     static void ToBlockBase(TBlocks& b, double bx, double by)
@@ -451,7 +547,10 @@ private:
     }
 
     struct Polyline {
-        bool active = false, closed = false;
+        bool active = false, closed = false, polyface = false, polygonMesh = false, closedM = false, closedN = false;
+        int mCount = 0, nCount = 0;
+        std::vector<std::array<double, 2>> mesh;              // a polyface's vertices
+        std::set<std::pair<std::size_t, std::size_t>> edges; // and its edges laid down
         int style = kStyleNotGiven, colour = -1;
         std::string layer;
         DxfPlane plane = DxfPlane::World;
@@ -462,7 +561,8 @@ private:
     CADPanel& panel_;
     DxfGroupReader in_;
     std::vector<TDxfLayer> layers_;
-    bool utf8_ = false; // the texts are UTF-8 (from "$ACADVER")
+    bool utf8_ = false;  // the texts are UTF-8 (from "$ACADVER")
+    bool ended_ = false; // the end of the file (0/EOF) was met inside a section
     std::vector<TBlocks> blocks_, items_, insertItems_;
     std::string layerOfItems_;
     Polyline poly_;

@@ -1,5 +1,7 @@
 #include "exchange/DxfGroups.h"
 
+#include "platform/base/Sjis.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -90,6 +92,14 @@ std::optional<int> DxfInteger(std::string_view value)
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
     if (ec != std::errc() || end == s.data()) return std::nullopt;
     return v;
+}
+
+std::string DxfNameKey(std::string_view name)
+{
+    std::string key(DxfName(name));
+    for (std::size_t i = 0; i < key.size(); i += SjisCharLength(key, i))
+        if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 'a' + 'A');
+    return key;
 }
 
 bool DxfUtf8Release(std::string_view acadver)

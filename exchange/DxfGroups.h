@@ -49,6 +49,10 @@ std::optional<double> DxfReal(std::string_view value);
 // The decimal integer a value line begins with (blanks before it skipped); no value when it holds
 // none or it lies outside 32 bits.
 std::optional<int> DxfInteger(std::string_view value);
+// A block or layer name as names are matched, without regard to case: the name with its blanks
+// at the end cut (DxfName) and its ASCII letters in upper case; the bytes of a Shift-JIS
+// double-byte character are kept as they are.
+std::string DxfNameKey(std::string_view name);
 // Whether the value of "$ACADVER" names a release whose texts are UTF-8: AC1021 (2007) and later.
 // Earlier releases write texts in the code page of "$DWGCODEPAGE".
 bool DxfUtf8Release(std::string_view acadver);

@@ -7,6 +7,7 @@
 #include "exchange/DxfEscapes.h"
 #include "exchange/DxfGroups.h"
 #include "exchange/DxfPlane.h"
+#include "exchange/ImportCapacity.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
@@ -14,11 +15,13 @@
 #include "model/StringTable.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
+#include "view/TextDrawing.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +84,7 @@ std::uint8_t LineTypeByte(int t) { return static_cast<std::uint8_t>(t & 7); }
 
 struct LayerEntry {
     std::string name;
+    std::string key; // the name as names are matched (DxfNameKey)
     int lineType = 0;
     int page = -1; // with PageCheck on: the page its entities go to (-1 none)
 };
@@ -125,15 +129,12 @@ private:
     void SetLineType(int lineType) { Settings().CurrentLineType = lineType; }
     int CurrentLineType() const { return Settings().CurrentLineType; }
 
-    // Whether the element in hand may be added. A full table drops it: the data-limit message
-    // (once) and the read ends. A file that fills the table exactly drops nothing.
+    // Whether the element in hand may be added (ImportCapacity: at a full table the data-limit
+    // box, once, and the read ends).
     bool Room()
     {
-        if (!EntityTableFull(m_)) return true;
-        if (!report_.capacityReached) {
-            report_.capacityReached = true;
-            WarnDataLimit(m_);
-        }
+        if (capacity_.Room(m_)) return true;
+        report_.capacityReached = true;
         return false;
     }
     bool Stopped() const { return report_.capacityReached; }
@@ -164,19 +165,21 @@ private:
             m_.PageShown[static_cast<std::size_t>(p)] = 1;
             return;
         }
+        const std::string key = DxfNameKey(name);
         for (int p = 0; p <= lastLayer_ && p < PageCount; ++p)
-            if (GetString(m_, m_.Pages[static_cast<std::size_t>(p)].pageName) == name) {
+            if (DxfNameKey(GetString(m_, m_.Pages[static_cast<std::size_t>(p)].pageName)) == key) {
                 m_.CurrentPage = p;
                 return;
             }
         m_.CurrentPage = 0;
     }
 
-    // The first layer entry of that name, or null.
+    // The first layer entry of that name (without regard to case), or null.
     const LayerEntry* FindLayer(const std::string& name) const
     {
+        const std::string key = DxfNameKey(name);
         for (int i = 0; i <= lastLayer_; ++i)
-            if (layers_[static_cast<std::size_t>(i)].name == name) return &layers_[static_cast<std::size_t>(i)];
+            if (layers_[static_cast<std::size_t>(i)].key == key) return &layers_[static_cast<std::size_t>(i)];
         return nullptr;
     }
 
@@ -188,15 +191,18 @@ private:
     }
 
     // Reads the groups of the entity in hand; take(group) returns false for a value it cannot use.
+    // Group 67 other than 0 marks the entity as one of paper space (paperSpace_).
     template <class Take>
     GroupsEnd ReadGroups(Take&& take)
     {
+        paperSpace_ = false;
         DxfGroup g;
         while (groups_.Next(g)) {
             if (g.code == 0) {
                 groups_.PushBack(g);
                 return GroupsEnd::NextEntity;
             }
+            if (g.code == 67) paperSpace_ = DxfInteger(g.value).value_or(0) != 0;
             if (!take(g)) return GroupsEnd::BadValue;
         }
         return GroupsEnd::EndOfFile;
@@ -221,6 +227,7 @@ private:
         DxfGroup g;
         bool table = false;
         while (groups_.Next(g)) {
+            if (g.code == 0 && DxfName(g.value) == "EOF") return;
             if (g.code == 9 && DxfName(g.value) == "$ACADVER") {
                 DxfGroup release;
                 if (!groups_.Next(release)) break;
@@ -260,7 +267,7 @@ private:
     {
         if (lastLayer_ + 1 >= kDxfLayerLimit || name.empty()) return;
         ++lastLayer_;
-        layers_[static_cast<std::size_t>(lastLayer_)] = {name, lineType, -1};
+        layers_[static_cast<std::size_t>(lastLayer_)] = {name, DxfNameKey(name), lineType, -1};
     }
 
     // The pages of the layers, each marked used and shown: a layer named by a page number
@@ -303,6 +310,7 @@ private:
             }
             if (g.code != 0) continue;
             const std::string_view name = DxfName(g.value);
+            if (name == "EOF") return; // what follows the end of the file is no part of it
             if (name == "SECTION") {
                 DxfGroup next;
                 if (!groups_.Next(next)) return;
@@ -317,7 +325,7 @@ private:
             } else if (name == "CIRCLE" || name == "ARC") {
                 ReadCircleOrArc(name == "ARC");
             } else if (name == "TEXT" || name == "ATTRIB") {
-                ReadText();
+                ReadText(name == "ATTRIB");
             } else if (name == "DIMENSION") {
                 ReadDimension();
             } else if (name == "POLYLINE") {
@@ -406,6 +414,13 @@ private:
         v = *r;
         return true;
     }
+    static bool TakeInteger(const DxfGroup& g, int& v)
+    {
+        const std::optional<int> r = DxfInteger(g.value);
+        if (!r) return false;
+        v = *r;
+        return true;
+    }
 
     void ReadPoint()
     {
@@ -416,7 +431,7 @@ private:
             if (g.code == 20) return Take(g, y);
             return true;
         });
-        if (end == GroupsEnd::BadValue) return;
+        if (end == GroupsEnd::BadValue || paperSpace_) return;
         PutPoint(ShiftX(x), ShiftY(y));
     }
 
@@ -426,7 +441,7 @@ private:
         std::optional<int> layer;
         void Take(const DxfGroup& g, const Reader& r)
         {
-            if (g.code == 6 && DxfName(g.value) != kBylayer) own = DxfLineTypeOfName(g.value);
+            if (g.code == 6 && DxfNameKey(g.value) != kBylayer) own = DxfLineTypeOfName(g.value);
             if (g.code == 8) layer = r.LayerLineType(g.value);
         }
         int Value() const { return own ? *own : layer ? *layer : LineSolid; }
@@ -445,7 +460,7 @@ private:
             if (g.code == 21) return Take(g, v[3]);
             return true;
         });
-        if (end == GroupsEnd::BadValue) return;
+        if (end == GroupsEnd::BadValue || paperSpace_) return;
         SetLineType(lt.Value());
         PutLine(ShiftX(v[0]), ShiftY(v[1]), ShiftX(v[2]), ShiftY(v[3]));
     }
@@ -472,7 +487,7 @@ private:
         double v[5] = {0, 0, 0, 0, 0};
         OwnLineType lt;
         DxfExtrusion extrusion;
-        if (!ReadCircleGroups(v, lt, extrusion)) return;
+        if (!ReadCircleGroups(v, lt, extrusion) || paperSpace_) return;
         const DxfPlane plane = extrusion.Plane();
         if (plane == DxfPlane::Tilted) return;
         SetLineType(lt.Value());
@@ -485,75 +500,114 @@ private:
         PutArc(ShiftX(v[0]), ShiftY(v[1]), v[2], v[3], v[4]);
     }
 
-    // The groups of a TEXT: 1, 10, 20, 40, 50, its plane (and 8 in the drawing).
+    // The groups of a TEXT or ATTRIB: 1, 10, 20, 11, 21, 40, 50, the alignment (72 and 73, of an
+    // ATTRIB 74), the flags of an ATTRIB (70), its plane (and 8 in the drawing).
     struct TextGroups {
         double x = 0, y = 0, height = 0, angle = 0;
+        std::optional<double> alignX, alignY; // group 11, 21
+        int horizontal = 0, vertical = 0;     // group 72; 73 (of an ATTRIB 74)
+        int flags = 0;                        // group 70 of an ATTRIB: bit 0 invisible
         std::optional<std::string> text;
         DxfExtrusion extrusion;
-        // The insertion point and the angle in world coordinates; false off the drawing's plane.
-        bool ToWorld()
+        // Where the note stands, in world coordinates: the insertion point and the angle, or for a
+        // text placed by its alignment point (DxfTextByAlignmentPoint) the point that puts that
+        // point (group 11; group 10 when the file gives none) where the file gives it, for a text as
+        // wide as the note draws it (one cell of the height for each character). False off the
+        // drawing's plane.
+        bool ToWorld(double noteHeight)
         {
             const DxfPlane plane = extrusion.Plane();
             if (plane == DxfPlane::Tilted) return false;
-            DxfToWorld(plane, x, y);
             angle = DxfAngleToWorld(plane, angle, 180.0);
+            if (!DxfTextByAlignmentPoint(horizontal, vertical)) {
+                DxfToWorld(plane, x, y);
+                return true;
+            }
+            if (alignX || alignY) x = alignX.value_or(0.0), y = alignY.value_or(0.0);
+            DxfToWorld(plane, x, y);
+            int cells = 0;
+            if (text) ForEachStrokeCode(*text, [&](std::uint32_t) { ++cells; });
+            DxfTextOriginFromAlignment(horizontal, vertical, DegreesToRadians(angle), cells * noteHeight, noteHeight, x,
+                                       y);
             return true;
         }
     };
-    bool ReadTextGroups(TextGroups& t, bool selectLayer)
+    bool ReadTextGroups(TextGroups& t, bool selectLayer, bool attrib)
     {
         return ReadGroups([&](const DxfGroup& g) {
                    if (g.code == 8 && selectLayer) SelectLayer(g.value);
                    if (const std::optional<bool> parsed = t.extrusion.Take(g)) return *parsed;
-                   if (g.code == 1) t.text = NoteText(g.value);
-                   if (g.code == 10) return Take(g, t.x);
-                   if (g.code == 20) return Take(g, t.y);
-                   if (g.code == 40) return Take(g, t.height);
-                   if (g.code == 50) return Take(g, t.angle);
-                   return true;
+                   switch (g.code) {
+                   case 1: t.text = NoteText(g.value); return true;
+                   case 10: return Take(g, t.x);
+                   case 20: return Take(g, t.y);
+                   case 11: return Take(g, t.alignX.emplace());
+                   case 21: return Take(g, t.alignY.emplace());
+                   case 40: return Take(g, t.height);
+                   case 50: return Take(g, t.angle);
+                   case 70: return !attrib || TakeInteger(g, t.flags);
+                   case 72: return TakeInteger(g, t.horizontal);
+                   case 73: return attrib || TakeInteger(g, t.vertical);
+                   case 74: return !attrib || TakeInteger(g, t.vertical);
+                   default: return true;
+                   }
                }) != GroupsEnd::BadValue;
     }
 
-    void ReadText()
+    // A TEXT, or an ATTRIB that is not invisible.
+    void ReadText(bool attrib)
     {
         TextGroups t;
-        if (!ReadTextGroups(t, true) || !t.text || !t.ToWorld()) return;
+        if (!ReadTextGroups(t, true, attrib) || paperSpace_ || !t.text || (t.flags & 1) != 0) return;
         const double height = std::clamp(t.height, 0.01, 100.0);
+        if (!t.ToWorld(height)) return;
         PutNote(ShiftX(t.x), ShiftY(t.y), height, t.angle, *t.text);
     }
 
+    // A DIMENSION: rotated ones at 0 and 90 degrees and aligned ones become linear dimensions;
+    // for every other one (radius, diameter, angle, ordinate, rotated at another angle) the lines,
+    // arcs, circles, points and texts of its block are laid down, as they show it on paper.
     void ReadDimension()
     {
-        double p10[2] = {0, 0}, p11[2] = {0, 0}, p13[2] = {0, 0}, p14[2] = {0, 0};
+        double p10[2] = {0, 0}, p11[2] = {0, 0}, p12[2] = {0, 0}, p13[2] = {0, 0}, p14[2] = {0, 0};
         double rotation = 0;
         int type = 0;
+        std::string block;
+        DxfExtrusion extrusion;
         const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
+            if (const std::optional<bool> parsed = extrusion.Take(g)) return *parsed;
             switch (g.code) {
+            case 2: block = g.value; return true;
             case 8: SelectLayer(g.value); return true;
             case 10: return Take(g, p10[0]);
             case 20: return Take(g, p10[1]);
             case 11: return Take(g, p11[0]);
             case 21: return Take(g, p11[1]);
+            case 12: return Take(g, p12[0]);
+            case 22: return Take(g, p12[1]);
             case 13: return Take(g, p13[0]);
             case 23: return Take(g, p13[1]);
             case 14: return Take(g, p14[0]);
             case 24: return Take(g, p14[1]);
             case 50: return Take(g, rotation);
-            case 70: {
-                const std::optional<int> t = DxfInteger(g.value);
-                if (!t) return false;
-                type = *t;
-                return true;
-            }
+            case 70: return TakeInteger(g, type);
             default: return true;
             }
         });
-        if (end == GroupsEnd::BadValue) return;
+        if (end == GroupsEnd::BadValue || paperSpace_) return;
+        if (!AddLinearDimension(p10, p11, p13, p14, rotation, type))
+            LayDownDimensionBlock(block, p12[0], p12[1], extrusion.Plane());
+    }
+
+    // The linear dimension of a rotated (0 or 90 degrees) or aligned DIMENSION; false for one the
+    // drawing has no dimension for.
+    bool AddLinearDimension(double* p10, double* p11, double* p13, double* p14, double rotation, int type)
+    {
         for (double* p : {p10, p11, p13, p14}) {
             p[0] = ShiftX(p[0]);
             p[1] = ShiftY(p[1]);
         }
-        if (PointDistance(p13[0], p13[1], p14[0], p14[1]) < kDxfTolerance) return;
+        if (PointDistance(p13[0], p13[1], p14[0], p14[1]) < kDxfTolerance) return false;
         double ux = 0, uy = 0, value = 0;
         const char* text = nullptr;
         switch (type & 31) {
@@ -563,21 +617,21 @@ private:
             } else if (std::fabs(rotation - 90.0) < kDxfTolerance) {
                 ux = 1, uy = 0, value = std::fabs(p14[1] - p13[1]);
             } else {
-                return;
+                return false;
             }
             text = kRotatedDimensionText;
             break;
         case 1: // aligned
-            if (PointDistance(p14[0], p14[1], p10[0], p10[1]) < 0.001) return;
+            if (PointDistance(p14[0], p14[1], p10[0], p10[1]) < 0.001) return false;
             UnitDirection(p14[0], p14[1], p10[0], p10[1], &ux, &uy);
             value = PointDistance(p13[0], p13[1], p14[0], p14[1]);
             text = kAlignedDimensionText;
             break;
-        default: return;
+        default: return false;
         }
-        if (!FiniteAsFloats({p11[0], p11[1], p13[0], p13[1], p14[0], p14[1], ux, uy}) || !std::isfinite(value) ||
-            !Room())
-            return;
+        if (!FiniteAsFloats({p11[0], p11[1], p13[0], p13[1], p14[0], p14[1], ux, uy}) || !std::isfinite(value))
+            return false;
+        if (!Room()) return true;
         EntityBody body;
         const double words[8] = {p11[0], p11[1], p13[0], p13[1], p14[0], p14[1], ux, uy};
         for (int i = 0; i < 8; ++i) SetBodyFloat(body, 4 * i, static_cast<float>(words[i]));
@@ -586,48 +640,78 @@ private:
         SetBodyInt32(body, 44, -1);
         SetBodyInt32(body, 48, -1);
         AddDimension(m_, KindLinearDim, true, body);
+        return true;
     }
 
     // POLYLINE up to its SEQEND: lines between successive vertices into the drawing, or (block not
-    // null) line records of that block. The vertices of a two-dimensional polyline lie in its
-    // plane; one off the drawing's plane adds nothing.
+    // null) line records of that block, and for a closed polyline the line from its last vertex
+    // back to its first. The vertices of a two-dimensional polyline lie in its plane; one off the
+    // drawing's plane adds nothing, nor does one of paper space. A polyface mesh (flag 64) gives the
+    // visible edges of its faces, each edge once; its face records are no points. A polygon mesh
+    // (flag 16) gives the edges of its faces (DxfPolygonMeshEdges).
     void ReadPolyline(const std::string* block)
     {
-        bool closed = false, planar = true;
+        bool closed = false, planar = true, polyface = false, polygonMesh = false, closedN = false;
+        int mCount = 0, nCount = 0;
         DxfExtrusion extrusion;
+        OwnLineType lt;
         const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
-            if (g.code == 6) SetLineType(DxfLineTypeOfName(g.value));
+            lt.Take(g, *this);
             if (g.code == 8 && !block) SelectLayer(g.value);
             if (const std::optional<bool> parsed = extrusion.Take(g)) return *parsed;
             if (g.code == 70) {
-                const std::optional<int> flags = DxfInteger(g.value);
-                if (!flags) return false;
-                closed = (*flags & 1) != 0;
-                planar = (*flags & (8 | 16 | 64)) == 0; // not a 3D polyline, mesh or polyface
+                int flags = 0;
+                if (!TakeInteger(g, flags)) return false;
+                closed = (flags & 1) != 0;
+                planar = (flags & (8 | 16 | 64)) == 0; // not a 3D polyline, mesh or polyface
+                polyface = (flags & 64) != 0;
+                polygonMesh = (flags & (16 | 64)) == 16;
+                closedN = (flags & 32) != 0;
             }
+            if (g.code == 71) return TakeInteger(g, mCount);
+            if (g.code == 72) return TakeInteger(g, nCount);
             return true;
         });
         if (end != GroupsEnd::NextEntity) return;
+        const bool skipped = !block && paperSpace_;
         const DxfPlane plane = planar ? extrusion.Plane() : DxfPlane::World;
+        SetLineType(lt.Value());
         bool first = true;
         double fx = 0, fy = 0, px = 0, py = 0, x = 0, y = 0;
+        std::vector<std::pair<double, double>> meshVertices;
+        std::set<std::pair<std::size_t, std::size_t>> meshEdges;
+        auto meshEdge = [&](std::size_t u, std::size_t v) {
+            if (!Stopped())
+                Segment(block, meshVertices[u].first, meshVertices[u].second, meshVertices[v].first,
+                        meshVertices[v].second);
+        };
+        auto finish = [&] {
+            if (polygonMesh && !skipped)
+                DxfPolygonMeshEdges(mCount, nCount, closed, closedN, meshVertices.size(), meshEdges, meshEdge);
+        };
         DxfGroup g;
         while (groups_.Next(g)) {
             if (g.code != 0) continue;
             const std::string_view name = DxfName(g.value);
             if (name == "SEQEND") {
                 SkipGroups();
-                if (closed && !first) CloseSegment(block, px, py, fx, fy);
+                if (closed && !first && !polyface && !polygonMesh && !skipped) Segment(block, px, py, fx, fy);
+                finish();
                 return;
             }
             if (name != "VERTEX") { // a polyline without its SEQEND ends at the next entity
                 groups_.PushBack(g);
+                finish();
                 return;
             }
             bool hasX = false, hasY = false;
+            int flags = 0;
+            std::array<int, 4> face{};
             const GroupsEnd vend = ReadGroups([&](const DxfGroup& v) {
-                if (v.code == 6) SetLineType(DxfLineTypeOfName(v.value));
+                if (v.code == 6 && DxfNameKey(v.value) != kBylayer) SetLineType(DxfLineTypeOfName(v.value));
                 if (v.code == 8 && !block) SelectLayer(v.value);
+                if (v.code == 70) return TakeInteger(v, flags);
+                if (v.code >= 71 && v.code <= 74) return TakeInteger(v, face[static_cast<std::size_t>(v.code - 71)]);
                 if (v.code == 10 || v.code == 20) {
                     double& target = v.code == 10 ? x : y;
                     (v.code == 10 ? hasX : hasY) = true;
@@ -638,33 +722,43 @@ private:
                 }
                 return true;
             });
-            if (vend == GroupsEnd::BadValue || !hasX || !hasY) return;
-            if (plane == DxfPlane::Tilted) continue;
+            if (vend == GroupsEnd::BadValue) return;
+            if (polyface && (flags & 128) != 0 && (flags & 64) == 0) {
+                if (!skipped) DxfPolyfaceEdges(face, meshVertices.size(), meshEdges, meshEdge);
+                if (Stopped()) return;
+                continue;
+            }
+            if (!hasX || !hasY) {
+                finish();
+                return;
+            }
+            if (polyface || polygonMesh) {
+                meshVertices.emplace_back(x, y);
+                continue;
+            }
+            if (plane == DxfPlane::Tilted || skipped) continue;
             double wx = x, wy = y;
             DxfToWorld(plane, wx, wy);
             if (first) {
                 fx = wx, fy = wy;
                 first = false;
-            } else if (block) {
-                StoreRecord({BlockRecord::Line, LineTypeByte(CurrentLineType()), px, py, wx, wy, 0, {}}, *block);
             } else {
-                PutLine(ShiftX(px), ShiftY(py), ShiftX(wx), ShiftY(wy));
+                Segment(block, px, py, wx, wy);
                 if (Stopped()) return;
             }
             px = wx, py = wy;
         }
+        finish(); // the end of the file
     }
 
-    void CloseSegment(const std::string* block, double px, double py, double fx, double fy)
+    // One segment of a polyline in world coordinates: a line record of the block, or a line.
+    void Segment(const std::string* block, double x1, double y1, double x2, double y2)
     {
         if (block) {
-            StoreRecord({BlockRecord::Line, LineTypeByte(CurrentLineType()), px, py, fx, fy, 0, {}}, *block);
+            StoreRecord({BlockRecord::Line, LineTypeByte(CurrentLineType()), x1, y1, x2, y2, 0, {}}, *block);
             return;
         }
-        const double v[4] = {ShiftX(px), ShiftY(py), ShiftX(fx), ShiftY(fy)};
-        for (double c : v)
-            if (c < -10000.0 || c > 10000.0) return;
-        PutLine(v[0], v[1], v[2], v[3]);
+        PutLine(ShiftX(x1), ShiftY(y1), ShiftX(x2), ShiftY(y2));
     }
 
     // ---- blocks ----
@@ -676,7 +770,7 @@ private:
             report_.blockOverflow = true;
             return;
         }
-        index_[block].push_back(blocks_.size());
+        index_[DxfNameKey(block)].push_back(blocks_.size());
         blocks_.push_back(std::move(record));
     }
 
@@ -724,9 +818,9 @@ private:
                 double v[5] = {0, 0, 0, 0, 0};
                 const bool line = name == "LINE", round = name == "CIRCLE" || name == "ARC";
                 DxfExtrusion extrusion; // of circles and arcs: points and lines are given in the world
+                OwnLineType lt;
                 end = ReadGroups([&](const DxfGroup& e) {
-                    if (e.code == 6 && name != "POINT" && DxfName(e.value) != kBylayer)
-                        SetLineType(DxfLineTypeOfName(e.value));
+                    lt.Take(e, *this);
                     if (round)
                         if (const std::optional<bool> parsed = extrusion.Take(e)) return *parsed;
                     switch (e.code) {
@@ -743,7 +837,7 @@ private:
                 if (end == GroupsEnd::BadValue) return false;
                 const DxfPlane plane = extrusion.Plane();
                 if (plane == DxfPlane::Tilted) continue;
-                BlockRecord r{BlockRecord::Point, LineTypeByte(CurrentLineType()), v[0], v[1], v[2], v[3], v[4], {}};
+                BlockRecord r{BlockRecord::Point, LineTypeByte(lt.Value()), v[0], v[1], v[2], v[3], v[4], {}};
                 if (line) r.kind = BlockRecord::Line;
                 if (name == "CIRCLE") r.kind = BlockRecord::Circle;
                 if (round) DxfToWorld(plane, r.a, r.b);
@@ -754,9 +848,9 @@ private:
                 StoreRecord(std::move(r), block);
             } else if (name == "TEXT") {
                 TextGroups t;
-                if (!ReadTextGroups(t, false)) return false;
-                if (t.text && t.ToWorld())
-                    StoreRecord({BlockRecord::Text, LineTypeByte(CurrentLineType()), t.x, t.y, t.height, t.angle, 0,
+                if (!ReadTextGroups(t, false, false)) return false;
+                if (t.text && t.ToWorld(t.height))
+                    StoreRecord({BlockRecord::Text, LineSolid, t.x, t.y, t.height, t.angle, 0,
                                  *t.text},
                                 block);
             } else if (name == "POLYLINE") {
@@ -768,25 +862,55 @@ private:
     }
 
     // The block laid down at the insertion point, which lies in the INSERT's plane with the block
-    // (a mirrored INSERT lays the block down mirrored); one off the drawing's plane adds nothing.
+    // (a mirrored INSERT lays the block down mirrored); one off the drawing's plane adds nothing,
+    // nor does one of paper space. A multiple insert (MINSERT: columns 70 and rows 71, spaced by
+    // 44 and 45) lays the block down in every cell of its grid, which turns with the rotation
+    // (50); cells that fall on one place (a spacing of 0) are laid down once.
     void ReadInsert()
     {
         std::string name;
-        double x = 0, y = 0;
+        double x = 0, y = 0, rotation = 0, columnSpacing = 0, rowSpacing = 0;
+        int columns = 1, rows = 1;
         DxfExtrusion extrusion;
         const GroupsEnd end = ReadGroups([&](const DxfGroup& g) {
             if (g.code == 2 || g.code == 3) name = g.value;
-            if (g.code == 6) SetLineType(DxfLineTypeOfName(g.value));
             if (g.code == 8) SelectLayer(g.value);
             if (const std::optional<bool> parsed = extrusion.Take(g)) return *parsed;
-            if (g.code == 10) return Take(g, x);
-            if (g.code == 20) return Take(g, y);
-            return true;
+            switch (g.code) {
+            case 10: return Take(g, x);
+            case 20: return Take(g, y);
+            case 44: return Take(g, columnSpacing);
+            case 45: return Take(g, rowSpacing);
+            case 50: return Take(g, rotation);
+            case 70: return TakeInteger(g, columns);
+            case 71: return TakeInteger(g, rows);
+            default: return true;
+            }
         });
         const DxfPlane plane = extrusion.Plane();
-        if (end != GroupsEnd::NextEntity || plane == DxfPlane::Tilted) return;
-        const auto found = index_.find(name);
+        if (end != GroupsEnd::NextEntity || plane == DxfPlane::Tilted || paperSpace_) return;
+        const auto found = index_.find(DxfNameKey(name));
         if (found == index_.end()) return;
+        if (columnSpacing == 0) columns = 1;
+        if (rowSpacing == 0) rows = 1;
+        const double a = DegreesToRadians(rotation), c = std::cos(a), s = std::sin(a);
+        // A grid of cells that add nothing (degenerate elements) ends after as many records as
+        // the table could take four times over.
+        const std::size_t records = found->second.size();
+        const std::size_t visits = 4 * static_cast<std::size_t>(std::max(m_.ElementLimit, 1)) + records;
+        std::size_t visited = 0;
+        for (int row = 0; row < std::max(rows, 1); ++row)
+            for (int column = 0; column < std::max(columns, 1); ++column) {
+                if (Stopped() || visited > visits) return;
+                visited += records;
+                const double u = column * columnSpacing, v = row * rowSpacing;
+                LayDownBlock(found->second, x + u * c - v * s, y + u * s + v * c, plane);
+            }
+    }
+
+    // The records of a block laid down with its base point at (x, y) of the plane.
+    void LayDownBlock(const std::vector<std::size_t>& records, double x, double y, DxfPlane plane)
+    {
         double bx = 0, by = 0;
         // A point of the block in the drawing.
         auto at = [&](double px, double py) {
@@ -794,7 +918,7 @@ private:
             DxfToWorld(plane, wx, wy);
             return std::pair{ShiftX(wx), ShiftY(wy)};
         };
-        for (std::size_t i : found->second) {
+        for (std::size_t i : records) {
             const BlockRecord& r = blocks_[i];
             if (r.kind == BlockRecord::Header) {
                 bx = r.a, by = r.b;
@@ -827,6 +951,17 @@ private:
         }
     }
 
+    // The geometry of a dimension's block (group 2), drawn in the world and moved by the
+    // dimension's insertion point (group 12 of its plane, none for most dimensions).
+    void LayDownDimensionBlock(const std::string& name, double x, double y, DxfPlane plane)
+    {
+        if (plane == DxfPlane::Tilted) return;
+        const auto found = index_.find(DxfNameKey(name));
+        if (found == index_.end()) return;
+        DxfToWorld(plane, x, y);
+        LayDownBlock(found->second, x, y, DxfPlane::World);
+    }
+
     DrawingModel& m_;
     DxfGroupReader groups_;
     const DxfInOptions& options_;
@@ -836,6 +971,8 @@ private:
     std::vector<BlockRecord> blocks_;
     std::unordered_map<std::string, std::vector<std::size_t>> index_;
     bool overflowShown_ = false;
+    ImportCapacity capacity_;
+    bool paperSpace_ = false; // the entity whose groups were read last lies in paper space (67)
     bool shiftOn_ = false;
     double shiftX_ = 0, shiftY_ = 0;
     bool utf8_ = false; // the file is of release 2007 or later ("$ACADVER")

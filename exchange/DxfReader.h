@@ -1,10 +1,13 @@
 #pragma once
 // The DXF import: an ASCII DXF file read into a drawing window. The LAYER table becomes pages,
 // "$EXTMIN" can move the drawing to the origin, block definitions are kept and laid down wherever
-// an INSERT names them, and POINT, LINE, CIRCLE, ARC, TEXT, ATTRIB, DIMENSION (rotated and aligned)
-// and POLYLINE/VERTEX/SEQEND become the drawing's own elements through the add functions. Every
-// other entity is passed over. The reader never rejects a file: it stops quietly at the end of the
-// file, and a value it cannot parse drops only the entity in hand.
+// an INSERT names them (a MINSERT in every cell of its grid), and POINT, LINE, CIRCLE, ARC, TEXT,
+// ATTRIB (not the invisible ones), DIMENSION (rotated and aligned ones as linear dimensions, every
+// other one as the geometry of its block) and POLYLINE/VERTEX/SEQEND (meshes as the edges of
+// their faces) become the drawing's own elements through the add functions. Every other entity,
+// every entity of paper space (67 = 1) and whatever follows 0/EOF is passed over. Block and layer
+// names match without regard to case. The reader never rejects a file: it stops quietly at the
+// end of the file, and a value it cannot parse drops only the entity in hand.
 //
 // Texts and layer names of releases before 2007 are taken as the drawing's own Shift-JIS bytes;
 // from 2007 on ("$ACADVER" AC1021 and later) files are UTF-8, and their texts and layer names are

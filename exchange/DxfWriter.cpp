@@ -6,6 +6,7 @@
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
+#include "exchange/DxfGroups.h"
 #include "exchange/DxfReader.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
@@ -20,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 DxfOutOptions& DxfOutOptionState() { return CommandState<DxfOutOptions>(); }
@@ -89,6 +91,19 @@ std::string DxfPageLayer(const DrawingModel& m, int page)
 {
     const std::string& name = GetString(m, m.Pages[static_cast<std::size_t>(page)].pageName);
     return name.empty() ? std::to_string(page) : DxfLayerName(name);
+}
+
+std::vector<std::string> DxfPageLayers(const DrawingModel& m, const std::vector<int>& pages)
+{
+    std::vector<std::string> layers;
+    std::set<std::string> keys;
+    for (int page : pages) {
+        const std::string base = DxfPageLayer(m, page);
+        std::string name = base;
+        for (int n = 2; !keys.insert(DxfNameKey(name)).second; ++n) name = base + "_" + std::to_string(n);
+        layers.push_back(std::move(name));
+    }
+    return layers;
 }
 
 // ---- entity writers ----
@@ -308,7 +323,6 @@ void WriteDxfEntities(DxfWriter& w, int page)
 {
     const DrawingModel& m = w.model;
     const PageRecord& record = m.Pages[static_cast<std::size_t>(page)];
-    w.layer = DxfPageLayer(m, page);
     if (w.options.TitleCheck) WriteTitleFrame(w, record);
     for (EntitySlot s = 0; s < m.EntityCount; ++s) {
         const EntityHeader h = m.EntityHeaders[static_cast<std::size_t>(s)];
@@ -380,9 +394,10 @@ std::string DxfFileText(const DrawingModel& m, const DxfOutOptions& options)
         " 49", "1.0", " 49", "-1.0",
         "  0", "ENDTAB", "  0", "TABLE", "  2", "LAYER", " 70", "  256"};
     for (const char* line : kHead) w.Line(line);
-    for (int p : pages) {
+    const std::vector<std::string> layers = DxfPageLayers(m, pages);
+    for (const std::string& layer : layers) {
         w.Group(0, "LAYER");
-        w.Group(2, DxfPageLayer(m, p));
+        w.Group(2, layer);
         w.Line(" 70");
         w.Line("    64");
         w.Line(" 62");
@@ -390,7 +405,10 @@ std::string DxfFileText(const DrawingModel& m, const DxfOutOptions& options)
         w.Group(6, "CONTINUOUS");
     }
     for (const char* line : {"  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"}) w.Line(line);
-    for (int p : pages) WriteDxfEntities(w, p);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        w.layer = layers[i];
+        WriteDxfEntities(w, pages[i]);
+    }
     for (const char* line : {"  0", "ENDSEC", "  0", "EOF"}) w.Line(line);
     return std::move(w.out);
 }

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class DrawingWindow;
 
@@ -58,6 +59,11 @@ std::string DxfLayerName(std::string_view pageName);
 // The layer of a page: its name as written, or for a page without a name its number ("3"), which
 // the reader takes back to that page.
 std::string DxfPageLayer(const DrawingModel& model, int page);
+// The layers of the pages written, in their order: each page's layer, and where that name is
+// taken already by an earlier page (without regard to case, as the reader matches names; two
+// names that differ only in a character written as "_"), the name followed by "_2", "_3" ... up
+// to the first that is free.
+std::vector<std::string> DxfPageLayers(const DrawingModel& model, const std::vector<int>& pages);
 
 // ---- the entity writers (radians in, degrees out) ----
 void WriteDxfLine(DxfWriter& w, int lineType, double x1, double y1, double x2, double y2);
@@ -79,7 +85,7 @@ void WriteDxfSymbol(DxfWriter& w, std::string_view name, double x, double y, dou
 EntitySlot WriteDxfCurve(DxfWriter& w, EntitySlot first);
 // The segments of a hatching chain; returns the chain's last slot.
 EntitySlot WriteDxfHatch(DxfWriter& w, EntitySlot first);
-// The title frame (when chosen) and the elements of one page.
+// The title frame (when chosen) and the elements of one page, on the layer w.layer.
 void WriteDxfEntities(DxfWriter& w, int page);
 // The dimension, note, arrow and balloon writers by kind (DxfDimensions.cpp); nothing for
 // another kind.

@@ -40,13 +40,13 @@ double RunValue(std::string_view run)
     return value;
 }
 
-// Each comment, from "(" up to its ")" or to the end of the line, becomes one blank, so the words on
-// either side stay apart.
+// Each comment, from "(" up to its ")" or to the end of the line, becomes one ")", which ends the
+// word before it (blanks within a word do not), so the words on either side stay apart.
 void DropNcComments(std::string& line)
 {
     for (std::size_t open = line.find('('); open != std::string::npos; open = line.find('(', open + 1)) {
         const std::size_t close = line.find(')', open);
-        line.replace(open, close == std::string::npos ? std::string::npos : close - open + 1, " ");
+        line.replace(open, close == std::string::npos ? std::string::npos : close - open + 1, ")");
     }
 }
 
@@ -63,8 +63,11 @@ void EndPoint(const NcState& s, double* x, double* y)
     }
 }
 
-void AddWithLineType(int lineType, auto&& add)
+// Adds an element with the line type; at a full table the data-limit box, once, and the import
+// ends (ImportCapacity).
+void AddWithLineType(NcState& s, DrawingModel& m, int lineType, auto&& add)
 {
+    if (!s.capacity.Room(m)) return;
     Settings().CurrentLineType = lineType;
     add();
 }
@@ -73,7 +76,8 @@ double Direction(double cx, double cy, double x, double y) { return PseudoAngleT
 
 void Circle(NcState& s, DrawingModel& m)
 {
-    AddWithLineType(LineSolid, [&] { AddCircle(m, false, s.x + s.I, s.y + s.J, std::hypot(s.I, s.J)); });
+    if (s.I == 0 && s.J == 0) return; // no circle
+    AddWithLineType(s, m, LineSolid, [&] { AddCircle(m, false, s.x + s.I, s.y + s.J, std::hypot(s.I, s.J)); });
 }
 
 void NcArc(NcState& s, DrawingModel& m, bool clockwise)
@@ -114,7 +118,7 @@ void NcArc(NcState& s, DrawingModel& m, bool clockwise)
     const double atPosition = Direction(cx, cy, s.x, s.y), atEnd = Direction(cx, cy, ex, ey);
     double start = clockwise ? atEnd : atPosition, end = clockwise ? atPosition : atEnd;
     NormalizeArcAngles(&start, &end);
-    AddWithLineType(LineSolid, [&] { AddArc(m, false, cx, cy, r, start, end); });
+    AddWithLineType(s, m, LineSolid, [&] { AddArc(m, false, cx, cy, r, start, end); });
     SetNcPosition(s, ex, ey);
 }
 
@@ -122,7 +126,7 @@ void Straight(NcState& s, DrawingModel& m, int lineType)
 {
     double ex = 0, ey = 0;
     EndPoint(s, &ex, &ey);
-    AddWithLineType(lineType, [&] { AddLine(m, false, s.x, s.y, ex, ey); });
+    if (ex != s.x || ey != s.y) AddWithLineType(s, m, lineType, [&] { AddLine(m, false, s.x, s.y, ex, ey); });
     SetNcPosition(s, ex, ey);
 }
 
@@ -134,14 +138,16 @@ int ParseNcWords(NcState& s, std::string_view block)
     s.wordCount = 0;
     s.given = 0;
     s.X = s.Y = s.I = s.J = s.R = 0;
+    auto numeric = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; };
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
     for (std::size_t i = 0; i < block.size() && s.wordCount < kNcMaxWords;) {
-        const char letter = block[i++];
+        char letter = block[i++];
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
         if (letter < 'A' || letter > 'Z') continue;
-        const std::size_t start = i;
-        while (i < block.size() &&
-               ((block[i] >= '0' && block[i] <= '9') || block[i] == '-' || block[i] == '+' || block[i] == '.'))
-            ++i;
-        const std::string_view run = block.substr(start, i - start);
+        // The number after the letter, blanks within the word passed over ("X 10.", "X1 0.").
+        std::string run;
+        for (; i < block.size() && (numeric(block[i]) || blank(block[i])); ++i)
+            if (!blank(block[i])) run += block[i];
         double value = RunValue(run);
         const std::uint32_t bit = GivenBit(letter);
         if (bit && run.find('.') == std::string_view::npos) value *= 0.001;
@@ -216,8 +222,8 @@ void ImportNcStream(DrawingModel& m, std::istream& in)
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        DropNcComments(line); // a "%" inside a comment is the comment's text
         if (line.find('%') != std::string::npos) continue;
-        DropNcComments(line);
         if (ParseNcWords(s, line) > 0) {
             PumpEvents();
             ExecuteNcBlock(s, m);
@@ -226,6 +232,7 @@ void ImportNcStream(DrawingModel& m, std::istream& in)
             Services().MessageBox(kNcArcRadiusMessage, MsgButtons::Ok, MsgIcon::None, Settings().MessageCaption);
             s.arcError = false;
         }
+        if (s.capacity.reached) break;
     }
     Settings().CurrentLineType = savedLineType;
 }

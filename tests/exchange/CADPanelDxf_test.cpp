@@ -31,9 +31,13 @@ TEST(PreviewDxf, LayerColourAndLineType)
     CADPanel p;
     ASSERT_EQ(Read(p, Dxf(kLayers + "0 SECTION|2 ENTITIES|0 LINE|8 BLUE|10 0|20 0|11 1|21 0|0 LINE|8 BLUE|62 256|6 "
                                    "CENTER|10 0|20 0|11 1|21 0|0 LINE|8 NONE|62 3|10 0|20 0|11 1|21 0|0 LINE|8 NONE|10 "
-                                   "0|20 0|11 1|21 0|6 BYLAYER|0 ENDSEC|0 EOF")),
+                                   "0|20 0|11 1|21 0|6 BYLAYER|0 LINE|8 blue|6 ByLayer|10 0|20 0|11 1|21 0|"
+                                   "0 ENDSEC|0 EOF")),
               "");
-    ASSERT_EQ(p.RecordLength(), 4);
+    ASSERT_EQ(p.RecordLength(), 5);
+    // BYLAYER in any case and a layer named in another case take the layer's.
+    EXPECT_EQ(p.Record(4).Color, RGBColor(0, 0, 255));
+    EXPECT_EQ(p.Record(4).PenStyle, psDash);
     EXPECT_EQ(p.Record(0).Color, RGBColor(0, 0, 255));
     EXPECT_EQ(p.Record(0).PenStyle, psDash);
     EXPECT_EQ(p.Record(1).Color, RGBColor(255, 0, 0)); // 256 lies outside the palette
@@ -70,14 +74,15 @@ TEST(PreviewDxf, PolylinesArcsAndPaperSpace)
     ASSERT_EQ(Read(p, Entities("0 POLYLINE|8 A|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|0 SEQEND|"
                                "0 POLYLINE|70 0|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 1|20 1|0 SEQEND|"
                                "0 ARC|10 0|20 0|40 2|50 350|51 370|"
-                               "0 CIRCLE|67 1|10 0|20 0|40 1|0 SOLID|67 1|10 0|20 0|11 1|21 0|12 0|22 1|13 1|23 1")),
+                               "0 CIRCLE|67 1|10 0|20 0|40 1|0 SOLID|67 1|10 0|20 0|11 1|21 0|12 0|22 1|13 1|23 1|"
+                               "0 INSERT|67 1|2 *Paper_Space|0 SOLID|10 0|20 0|11 1|21 0|12 0|22 1|13 1|23 1")),
               "");
     ASSERT_EQ(p.RecordLength(), 3 + 2 + 1 + 1);
     double cx, cy, r, s, e;
     ASSERT_TRUE(p.ReadArc(5, cx, cy, r, s, e));
     EXPECT_NEAR(s, -10 * kPi / 180, 1e-12);
     EXPECT_NEAR(e, 10 * kPi / 180, 1e-12);
-    // The solid in paper space is shown, its corners in the order 1, 2, 4, 3.
+    // Nothing of paper space is shown; the solid of model space has its corners in the order 1, 2, 4, 3.
     double x[4], y[4];
     ASSERT_TRUE(p.ReadSolid(6, x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]));
     EXPECT_EQ(x[2], 1);
@@ -103,6 +108,28 @@ TEST(PreviewDxf, InsertScalesPointsButNotRadii)
     EXPECT_EQ(p.QueryLayer(p.Record(0).Layer), "INS");
     EXPECT_EQ(p.Record(1).Text, "T");
     EXPECT_EQ(p.Record(1).V[1], 2); // heights are not scaled
+}
+
+// A MINSERT in every cell of its grid, turned with its rotation; a DIMENSION by its block, moved by
+// group 12; grids and meshes whose counts promise more than the file holds end at once.
+TEST(PreviewDxf, GridsDimensionsAndMeshes)
+{
+    CADPanel p;
+    ASSERT_EQ(Read(p, Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 b|10 0|20 0|0 POINT|10 1|20 0|0 ENDBLK|0 ENDSEC|"
+                          "0 SECTION|2 ENTITIES|0 INSERT|2 B|10 10|20 0|70 2|71 2|44 5|45 3|50 90|"
+                          "0 DIMENSION|2 B|12 0|22 7|"
+                          "0 INSERT|2 NONE|70 2147483647|71 2147483647|44 1|45 1|"
+                          "0 POLYLINE|70 16|71 2147483647|72 2147483647|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 SEQEND|"
+                          "0 ENDSEC|0 EOF")),
+              "");
+    ASSERT_EQ(p.RecordLength(), 5);
+    const double cells[][2] = {{11, 0}, {11, 5}, {8, 0}, {8, 5}, {1, 7}};
+    for (int i = 0; i < 5; ++i) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(p.ReadPoint(i, x, y)) << i;
+        EXPECT_NEAR(x, cells[i][0], 1e-12) << i;
+        EXPECT_NEAR(y, cells[i][1], 1e-12) << i;
+    }
 }
 
 // Texts of release 2007 and later are UTF-8 and shown in Shift-JIS; earlier releases keep their bytes.

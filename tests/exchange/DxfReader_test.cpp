@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -317,7 +318,7 @@ TEST_F(DxfReaderTest, PointsAreSolid)
     EXPECT_EQ(HeaderLineType(H(1)), LineSolid);
     EXPECT_EQ(HeaderLineType(H(2)), LineDashed);
     EXPECT_EQ(HeaderLineType(H(3)), LineSolid) << "the block's point";
-    EXPECT_EQ(HeaderLineType(H(4)), LineDashed) << "a polyline takes the line type the lines before it left";
+    EXPECT_EQ(HeaderLineType(H(4)), LineSolid) << "a polyline takes no line type the elements before it left";
 }
 
 // The escapes of releases before 2007, found on character boundaries only. Worked values.
@@ -362,7 +363,8 @@ TEST_F(DxfReaderTest, Polylines)
     EXPECT_EQ(m.EntityCount, 4);
     NewDrawingDefaults(m);
     Read(EntitiesSection(with("20000")));
-    EXPECT_EQ(m.EntityCount, 3) << "no closing line beyond 10000";
+    ASSERT_EQ(m.EntityCount, 4) << "closed also with a vertex beyond 10000";
+    EXPECT_DOUBLE_EQ(D(3, 16), 20000);
     NewDrawingDefaults(m);
     Read(EntitiesSection("0 POLYLINE|70 0|0 VERTEX|10 0|20 0|0 VERTEX|10 10|20 0|0 VERTEX|10 20|0 VERTEX|10 30|20 0|0 SEQEND|" + std::string(kLine)));
     EXPECT_EQ(m.EntityCount, 2) << "a vertex without 20 ends the polyline; the file goes on";
@@ -395,6 +397,130 @@ TEST_F(DxfReaderTest, BlocksAndInserts)
     ASSERT_EQ(m.EntityCount, 5) << "without blocks the definitions stand where they are";
     EXPECT_DOUBLE_EQ(D(0, 0), 10);
     EXPECT_FLOAT_EQ(F(4, 12), 100.0f);
+}
+
+// Texts placed by their alignment point for the width the note draws (a cell of the height per
+// character): worked values. ATTRIB takes its vertical alignment from 74 (73 is its field
+// length) and an invisible one shows nothing.
+TEST_F(DxfReaderTest, TextsByTheirAlignmentPoint)
+{
+    struct Case {
+        const char* groups;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"0 TEXT|10 0|20 0|11 10|21 5|72 2|40 2|1 ABC", 4, 5},          // right: 3 cells of 2 before it
+        {"0 TEXT|10 0|20 0|11 10|21 5|72 1|73 3|40 2|1 AB", 8, 3},      // top centre
+        {"0 TEXT|10 0|20 0|11 10|21 5|72 4|73 3|40 2|1 AB", 8, 4},      // middle: the vertical ignored
+        {"0 TEXT|10 0|20 0|11 10|21 5|72 0|73 2|40 2|1 \x90\xa1", 10, 4}, // middle left, 寸 one cell
+        {"0 TEXT|10 1|20 1|11 10|21 5|72 5|40 2|1 FIT", 1, 1},          // FIT and ALIGNED keep group 10
+        {"0 TEXT|10 1|20 1|11 10|21 5|72 3|40 2|1 AL", 1, 1},
+        {"0 TEXT|10 1|20 1|11 10|21 5|72 7|40 2|1 X", 1, 1},            // no alignment of any release
+        {"0 TEXT|10 6|20 1|72 2|40 2|1 A", 4, 1},                      // no group 11: group 10 is the point
+        {"0 TEXT|10 0|20 0|11 0|21 0|72 2|50 90|40 1|1 AB", 0, -2},     // along its angle
+        {"0 TEXT|10 0|20 0|11 5|21 0|72 2|230 -1|40 1|1 AB", -3, 0},     // mirrored: back from -3 to -5
+        {"0 ATTRIB|10 0|20 0|11 10|21 5|72 0|73 9|74 3|40 2|1 A", 10, 3}, // top left by 74
+    };
+    for (const Case& c : cases) {
+        NewDrawingDefaults(m);
+        Read(EntitiesSection(c.groups));
+        SCOPED_TRACE(c.groups);
+        ASSERT_EQ(m.EntityCount, 1);
+        EXPECT_NEAR(F(0, 0), c.x, 1e-5);
+        EXPECT_NEAR(F(0, 4), c.y, 1e-5);
+    }
+    NewDrawingDefaults(m);
+    Read(EntitiesSection("0 ATTRIB|10 0|20 0|70 1|40 2|1 HIDDEN|0 ATTRIB|10 0|20 0|70 8|40 2|1 SHOWN"));
+    ASSERT_EQ(m.EntityCount, 1);
+    EXPECT_EQ(Text(0, 16), "SHOWN");
+}
+
+// Paper space, and what follows the end of the file, add nothing; names of blocks and layers
+// match without regard to case; a polyline takes its own line type or its layer's, never the one
+// left by the entity before it, and so do the entities of a block.
+TEST_F(DxfReaderTest, PaperSpaceEndOfFileNamesAndLineTypes)
+{
+    const std::string blocks = Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 Door|0 LINE|8 h|10 0|20 0|11 1|21 0|"
+                                   "0 BLOCK|2 *Paper_Space|0 LINE|67 1|10 0|20 0|11 9|21 0|0 ENDBLK|0 ENDSEC");
+    const std::string paper = "0 POINT|67 1|10 1|20 1|0 LINE|67 1|11 1|0 CIRCLE|67 1|40 1|0 ARC|67 1|40 1|51 9|"
+                              "0 TEXT|67 1|1 T|0 ATTRIB|67 1|1 T|0 INSERT|67 1|2 Door|0 DIMENSION|67 1|2 Door|"
+                              "0 POLYLINE|67 1|70 1|0 VERTEX|10 0|20 0|0 VERTEX|10 5|20 0|0 SEQEND|"
+                              "0 LINE|67 0|11 2";
+    Read(Layers("0 LAYER|2 0|0 LAYER|2 H|6 HIDDEN") + blocks +
+             EntitiesSection(paper + "|0 INSERT|2 DOOR|10 5|20 5|0 LINE|6 DASHDOT|11 3|"
+                             "0 POLYLINE|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 1|0 SEQEND|"
+                             "0 POLYLINE|8 h|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 1|0 SEQEND|"
+                             "0 LINE|6 bylayer|8 H|11 4|0 EOF|0 LINE|11 5"),
+         DxfInOptions{true, true, true});
+    ASSERT_EQ(m.EntityCount, 6);
+    EXPECT_DOUBLE_EQ(D(0, 16), 2) << "group 67 0 is model space";
+    EXPECT_DOUBLE_EQ(D(1, 0), 5) << "DOOR lays down Door";
+    EXPECT_EQ(HeaderLineType(H(1)), LineDashed) << "its line on layer h of the table's H";
+    EXPECT_EQ(HeaderLineType(H(3)), LineSolid) << "a polyline after a DASHDOT line";
+    EXPECT_EQ(HeaderLineType(H(4)), LineDashed);
+    EXPECT_EQ(HeaderPage(H(4)), 1) << "layer h on the page of H";
+    EXPECT_EQ(HeaderLineType(H(5)), LineDashed) << "BYLAYER in any case";
+}
+
+// A polyface mesh gives the visible edges of its faces, each once; face records are no points,
+// and indices of no vertex give no edge. A closed polyline is closed however far out it lies.
+TEST_F(DxfReaderTest, PolyfaceMeshes)
+{
+    const std::string mesh = "0 POLYLINE|70 64|71 4|72 2|"
+                             "0 VERTEX|70 192|10 0|20 0|0 VERTEX|70 192|10 10|20 0|"
+                             "0 VERTEX|70 192|10 10|20 10|0 VERTEX|70 192|10 0|20 10|"
+                             "0 VERTEX|70 128|10 0|20 0|71 1|72 -2|73 3|"    // 2-3 not shown
+                             "0 VERTEX|70 128|71 1|72 3|73 4|"               // 1-3 laid already
+                             "0 VERTEX|70 128|71 9|72 -1|73 0|74 2|"         // no vertex 9: only nothing
+                             "0 SEQEND|0 LINE|10 -30000|20 0|11 -30000|21 5";
+    Read(EntitiesSection(mesh));
+    std::vector<std::array<double, 4>> lines;
+    for (int s = 0; s < m.EntityCount; ++s) lines.push_back({D(s, 0), D(s, 8), D(s, 16), D(s, 24)});
+    const std::vector<std::array<double, 4>> want = {
+        {0, 0, 10, 0}, {10, 10, 0, 0}, {10, 10, 0, 10}, {0, 10, 0, 0}, {-30000, 0, -30000, 5}};
+    EXPECT_EQ(lines, want);
+    // A polygon mesh of 2 rows of 3, closed round its columns; counts far beyond the vertices
+    // given draw what the vertices reach.
+    NewDrawingDefaults(m);
+    Read(EntitiesSection("0 POLYLINE|70 48|71 2|72 3|0 VERTEX|10 0|20 0|0 VERTEX|10 1|20 0|0 VERTEX|10 2|20 0|"
+                         "0 VERTEX|10 0|20 1|0 VERTEX|10 1|20 1|0 VERTEX|10 2|20 1|0 SEQEND|"
+                         "0 POLYLINE|70 16|71 2147483647|72 2147483647|0 VERTEX|10 0|20 5|0 VERTEX|10 1|20 5|0 SEQEND"));
+    EXPECT_EQ(m.EntityCount, 9) << "3 across each row, 3 between the rows";
+    // In a block too.
+    NewDrawingDefaults(m);
+    Read(Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 M|" + mesh.substr(0, mesh.find("|0 LINE")) + "|0 ENDBLK|0 ENDSEC") +
+         EntitiesSection("0 INSERT|2 M|10 100|20 0"));
+    EXPECT_EQ(m.EntityCount, 4);
+}
+
+// MINSERT lays the block down in every cell of its grid, turned with the rotation; the cells of a
+// spacing 0 once. The block of a dimension the drawing has no kind for is laid down, moved by
+// group 12; a rotated one at 0 degrees stays a dimension of its own.
+TEST_F(DxfReaderTest, MultipleInsertsAndDimensionBlocks)
+{
+    const std::string blocks = Dxf("0 SECTION|2 BLOCKS|0 BLOCK|2 C|10 1|20 1|0 POINT|10 1|20 1|0 ENDBLK|"
+                                   "0 BLOCK|2 *D1|0 LINE|10 0|20 0|11 5|21 0|0 TEXT|10 1|20 1|40 2|1 R5|0 ENDBLK|"
+                                   "0 BLOCK|2 DEGENERATE|0 LINE|10 0|20 0|11 0|21 0|0 ENDBLK|0 ENDSEC");
+    Read(blocks + EntitiesSection("0 INSERT|2 C|10 10|20 20|70 3|71 2|44 5|45 100|"
+                                  "0 INSERT|2 C|10 0|20 0|70 4|71 3|44 0|45 2|50 90|"
+                                  "0 DIMENSION|2 *D1|70 36|12 1|22 2|"
+                                  "0 DIMENSION|2 *D1|70 32|13 0|23 0|14 10|24 0|"
+                                  "0 INSERT|2 DEGENERATE|70 30000|71 30000|44 1|45 1"));
+    std::vector<std::pair<double, double>> points;
+    for (int s = 0; s < m.EntityCount && HeaderKind(H(s)) == KindPoint; ++s) points.emplace_back(D(s, 0), D(s, 8));
+    const std::vector<std::pair<double, double>> grid = {{10, 20}, {15, 20}, {20, 20}, {10, 120}, {15, 120},
+                                                         {20, 120}, {0, 0}, {-2, 0}, {-4, 0}};
+    ASSERT_EQ(points.size(), grid.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        EXPECT_NEAR(points[i].first, grid[i].first, 1e-9) << i;
+        EXPECT_NEAR(points[i].second, grid[i].second, 1e-9) << i;
+    }
+    ASSERT_EQ(m.EntityCount, 12);
+    EXPECT_EQ(HeaderKind(H(9)), KindLine);
+    EXPECT_DOUBLE_EQ(D(9, 0), 1);
+    EXPECT_DOUBLE_EQ(D(9, 8), 2);
+    EXPECT_EQ(Text(10, 16), "R5");
+    EXPECT_EQ(HeaderKind(H(11)), KindLinearDim);
 }
 
 TEST_F(DxfReaderTest, BlockTableOverflow)

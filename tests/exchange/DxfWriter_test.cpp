@@ -25,6 +25,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -193,6 +194,42 @@ TEST_F(DxfWriterTest, PagesAndValuesRoundTrip)
         EXPECT_EQ(BodyFloat(back.EntityBodies[3], 0), std::numeric_limits<float>::max());
         EXPECT_EQ(BodyFloat(back.EntityBodies[3], 4), -std::numeric_limits<float>::max());
     }
+}
+
+// Pages whose names are written alike (a character other programs refuse, a letter's case, a
+// number) go out as layers of distinct names and come back on pages of their own.
+TEST_F(DxfWriterTest, LayerNamesAreUnique)
+{
+    struct PageName {
+        int page;
+        const char* name;
+    };
+    const PageName pages[] = {{1, "A<"}, {2, "A>"}, {3, "a_"}, {4, ""}, {5, "4"}, {6, "A__2"}, {7, "A_2"}};
+    AddLine(W(), false, 0, 0, 1, 0);
+    for (const PageName& p : pages) {
+        InitPage(W(), p.page);
+        if (*p.name) W().Pages[static_cast<std::size_t>(p.page)].pageName = AddString(W(), p.name);
+        W().CurrentPage = p.page;
+        AddLine(W(), false, 0, 0, 1 + p.page, 0);
+    }
+    DxfOutOptions all;
+    all.AllPageCheck = true;
+    const std::string text = DxfFileText(W(), all);
+    std::vector<std::string> layers;
+    for (const Entity& e : Named(Parse(text), "LAYER")) layers.push_back(e.Value(2));
+    EXPECT_EQ(layers, (std::vector<std::string>{"0", "A_", "A__2", "a__3", "4", "4_2", "A__2_2", "A_2"}));
+    for (const Entity& e : Named(Parse(text), "LINE"))
+        EXPECT_EQ(e.Value(8), layers[static_cast<std::size_t>(e.Real(11) - 1)]) << "each page's lines on its layer";
+
+    DrawingModel back(100, 100);
+    NewDrawingDefaults(back);
+    InitPage(back, 0);
+    std::istringstream in(text);
+    ReadDxfStream(back, in, DxfInOptions{true, true, true});
+    ASSERT_EQ(back.EntityCount, 8);
+    std::set<int> distinct;
+    for (int s = 0; s < 8; ++s) distinct.insert(HeaderPage(back.EntityHeaders[static_cast<std::size_t>(s)]));
+    EXPECT_EQ(distinct.size(), 8u) << "no two pages merged";
 }
 
 TEST_F(DxfWriterTest, CurvesHatchesAndSymbols)

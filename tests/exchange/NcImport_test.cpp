@@ -38,7 +38,8 @@ TEST(NcWords, Numbers)
     };
     const Case cases[] = {{"X1000", 1}, {"X1000.", 1000}, {"X-500", -0.5}, {"X1-2", 0.001}, {"X", 0},
                           {"X.5", 0.5}, {"x5 X2.", 2},    {"X--", 0},       {"X1.5.5", 1.5}, {"X+5.", 5},
-                          {"X+500", 0.5}, {"X+.5", 0.5},  {"X++5.", 0}};
+                          {"X+500", 0.5}, {"X+.5", 0.5},  {"X++5.", 0},    {"X 10.", 10},  {"x1 0.", 10},
+                          {"X - 5.", -5}, {"X\t2 5", 0.025}, {"x.5 y", 0.5}};
     for (const Case& c : cases) {
         ASSERT_GE(ParseNcWords(s, c.block), 1) << c.block;
         EXPECT_DOUBLE_EQ(s.X, c.x) << c.block;
@@ -52,7 +53,12 @@ TEST(NcWords, Numbers)
     for (int i = 0; i < 39; ++i) forty += "M1 ";
     EXPECT_EQ(ParseNcWords(s, forty + "X5."), 32);
     EXPECT_FALSE(s.given & NcGivenX) << "words after the 32nd are dropped";
-    EXPECT_EQ(ParseNcWords(s, "; % ( ) 12 ab"), 0);
+    EXPECT_EQ(ParseNcWords(s, "; % ( ) 12 ab"), 2) << "lower-case letters are words";
+    EXPECT_EQ(s.words[0].letter, 'A');
+    EXPECT_EQ(ParseNcWords(s, "g01 x 1 0. y-2"), 3);
+    EXPECT_EQ(s.words[0].value, 1);
+    EXPECT_DOUBLE_EQ(s.X, 10);
+    EXPECT_DOUBLE_EQ(s.Y, -0.002);
 }
 
 TEST_F(NcImportTest, StraightMovesAndModes)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # BMI and NC exchange from the command line: bmi_nc_exchange.sh ZRCMD
 # 1. NC programs imported as geometry, move for move against LinuxCNC's interpreter rs274: one
-#    with comments in the middle of its blocks and numbers with a "+" sign.
+#    with comments in the middle of its blocks and numbers with a "+" sign, one with blanks inside
+#    its words, in lower case and with "%" inside comments.
 # 2. The BMI card file: the cards written, the ellipse and the rest read back; the keyword file.
+# 3. The element capacity: an NC program, a card file and a keyword file that fill the table
+#    exactly show nothing; one element more shows the data-limit box once and ends the read.
 set -uo pipefail
 zrcmd=${1:?usage: bmi_nc_exchange.sh ZRCMD}
 py=/usr/bin/python3
@@ -73,6 +76,65 @@ if command -v rs274 > /dev/null; then
   "$zrcmd" c.zrc c.DG4 > c.txt || fail "COMMENTS.NC import exits $?"
   grep -q '^list 6 ' c.txt || fail "COMMENTS.NC: $(cat c.txt)"
   follows_rs274 "$fixtures/COMMENTS.NC" c.txt
+  # Blanks inside words, lower case, "%" inside comments (the fixture of the fuzz target).
+  printf 'import nc %s\nlist\n' "$fixtures/WORDS.NC" > words.zrc
+  "$zrcmd" words.zrc words.DG4 > words.txt || fail "WORDS.NC import exits $?"
+  grep -q '^list 6 ' words.txt || fail "WORDS.NC: $(cat words.txt)"
+  follows_rs274 "$fixtures/WORDS.NC" words.txt
+  # A seeded suite: programs of random straight moves and arcs (by centre and by R, absolute and
+  # incremental), written with blanks inside their words, in mixed case and with comments that
+  # hold "%".
+  for seed in 1 2 3 4; do
+    "$py" - "$T/mix$seed.nc" "$seed" <<'PY'
+import random, sys
+rnd = random.Random(int(sys.argv[2]))
+def word(letter, value):
+    text = f"{value:.4f}".rstrip("0")
+    if rnd.random() < 0.3:  # a blank inside the number
+        k = rnd.randrange(1, len(text))
+        text = text[:k] + " " + text[k:]
+    w = letter + (" " if rnd.random() < 0.3 else "") + text
+    return w.lower() if rnd.random() < 0.4 else w
+triples = [(3, 4, 5), (5, 12, 13), (8, 15, 17), (6, 8, 10)]
+lines, x, y, absolute = ["%", "(RANDOM 100% CHECK)", "G21 G90 G17 F100"], 0.0, 0.0, True
+for _ in range(40):
+    kind = rnd.randrange(4)
+    if rnd.random() < 0.2:
+        absolute = not absolute
+        lines.append("G90" if absolute else "G91")
+    if kind < 2:
+        nx, ny = x + rnd.randint(-40, 40), y + rnd.randint(-40, 40)
+        dx, dy = (nx, ny) if absolute else (nx - x, ny - y)
+        line = " ".join(["G0" + str(kind), word("X", dx), word("Y", dy)])
+    else:
+        a, b, r = rnd.choice(triples)
+        cx, cy = x + rnd.choice([-1, 1]) * a, y + rnd.choice([-1, 1]) * b  # the centre r from the position
+        ex, ey = cx + rnd.choice([-1, 1]) * rnd.choice([a, b]), 0
+        ey = cy + rnd.choice([-1, 1]) * (b if abs(ex - cx) == a else a)
+        if (ex, ey) == (x, y):
+            ex, ey = 2 * cx - x, 2 * cy - y
+        g = rnd.choice(["G02", "G03"])
+        if rnd.random() < 0.5:
+            line = " ".join([g, word("X", ex if absolute else ex - x), word("Y", ey if absolute else ey - y),
+                             word("I", cx - x), word("J", cy - y)])
+        else:  # R: the short arc (R > 0) or the long one
+            chord = ((ex - x) ** 2 + (ey - y) ** 2) ** 0.5
+            if abs(chord - 2 * r) < 0.01:
+                continue
+            line = " ".join([g, word("X", ex if absolute else ex - x), word("Y", ey if absolute else ey - y),
+                             word("R", r * rnd.choice([1, -1]))])
+        nx, ny = ex, ey
+    if rnd.random() < 0.3:
+        line += " (AT 50% " + str(rnd.randrange(100)) + ")"
+    lines.append(line)
+    x, y = nx, ny
+lines += ["M30", "%"]
+open(sys.argv[1], "w").write("\r\n".join(lines) + "\r\n")
+PY
+    printf 'import nc %s\nlist\n' "$T/mix$seed.nc" > mix.zrc
+    "$zrcmd" mix.zrc mix.DG4 > "mix$seed.txt" || fail "mix$seed.nc import exits $?"
+    follows_rs274 "$T/mix$seed.nc" "mix$seed.txt"
+  done
 else
   fail "rs274 (Debian linuxcnc-uspace) is not installed"
 fi
@@ -156,6 +218,26 @@ REF
 diff w.ref w.txt || fail "bmw transcript"
 grep -q $'^ EDXY +2.540000000000000E+001,-5.000000000000000E-001\r$' "$T/w.BMW" || fail "w.BMW values"
 [ "$(grep -c $'^ LTYP [03]\r$' "$T/w.BMW")" -eq 4 ] || fail "w.BMW line types"
+
+# 3. Capacity: a table that holds the file shows nothing; one element less, the box once.
+"$py" - "$T/long.nc" <<'PY'
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write("G90 G01 F100\n" + "".join(f"X{i % 2 * 10}. Y{i}.\n" for i in range(1, 2001)))
+PY
+capacity() { # FILE KIND CAPACITY ELEMENTS BOXES
+  printf 'import %s %s\nlist\n' "$2" "$1" > cap.zrc
+  "$zrcmd" --capacity "$3" cap.zrc cap.DG4 > cap.txt || fail "$1 at capacity $3 exits $?"
+  grep -q "^list $4 " cap.txt || fail "$1 at capacity $3: $(head -1 cap.txt)"
+  [ "$(grep -c 'データ量が設定値を超えました' cap.txt)" -eq "$5" ] || fail "$1 at capacity $3: $(grep -c 'データ量' cap.txt) boxes"
+}
+capacity "$fixtures/WORDS.NC" nc 6 6 0
+capacity "$fixtures/WORDS.NC" nc 4 4 1
+capacity "$T/long.nc" nc 10 10 1
+capacity "$T/b.BMI" bmi 4 4 0
+capacity "$T/b.BMI" bmi 2 2 1
+capacity "$T/w.BMW" bmw 3 3 0
+capacity "$T/w.BMW" bmw 1 1 1
 
 [ "$failures" -eq 0 ] && echo "bmi_nc_exchange: all passed"
 exit $((failures > 0))

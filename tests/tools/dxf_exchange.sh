@@ -7,8 +7,11 @@
 #    same file in UTF-8, and the pages come back on their numbers.
 # 5. The fixtures of other programs: a UTF-8 release, a file as large as the table.
 # 6. The fixtures made with ezdxf (tests/fixtures/dxf/ezdxf_fixtures.py): arcs past a turn, mirrored
-#    and tilted entities and inserts, the escapes of a release 2000 file, read by the import and by
-#    the preview to ezdxf's world geometry and the texts meant (dxf_world_check.py).
+#    and tilted entities and inserts, the escapes of a release 2000 file, texts placed by their
+#    alignment point, paper space and what follows 0/EOF, polyface meshes, a closed polyline beyond
+#    10,000 and multiple inserts, the blocks of dimensions, names spelt in another case and line
+#    types, read by the import and by the preview to ezdxf's world geometry and the texts meant
+#    (dxf_world_check.py).
 set -uo pipefail
 zrcmd=${1:?usage: dxf_exchange.sh ZRCMD ZRDG}
 zrdg=${2:?usage: dxf_exchange.sh ZRCMD ZRDG}
@@ -224,13 +227,42 @@ grep -q '^list 5 ' c5.txt || fail "capacity 5: $(head -1 c5.txt)"
 [ "$(grep -c 'データ量が設定値を超えました' c4.txt)" -eq 1 ] || fail "capacity 4: $(cat c4.txt)"
 
 # 6. The fixtures made with ezdxf, against ezdxf's reading of them.
-for f in arcs_turns extrusion r2000_escapes; do
+for f in arcs_turns extrusion r2000_escapes texts_aligned paper_space meshes_grids dimensions names_case; do
   printf 'dxf-option PageCheck on\nimport dxf %s\nlist\n' "$fixtures/$f.dxf" > "$f.zrc"
   "$zrcmd" "$f.zrc" "$f.DG4" > "$f.txt" || fail "$f import exits $?"
   "$zrdg" preview "$fixtures/$f.dxf" > "$f.preview.json" || fail "preview of $f.dxf exits $?"
   "$zrdg" dump "$f.DG4" > "$f.dump.json" || fail "dump of $f.DG4"
   "$py" "$tools/dxf_world_check.py" "$fixtures/$f.dxf" "$f.txt" "$f.preview.json" "$f.dump.json" ||
     fail "$f.dxf is not read as ezdxf reads it"
+done
+
+# 7. Pages whose names are written alike ("A<" and "A>" both as "A_") go out as layers of distinct
+#    names, which ezdxf reads without a fault, and come back as two pages.
+printf '  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  0\nLAYER\n  2\nA<\n  0\nLAYER\n  2\nA>\n  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA<\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n  0\nLINE\n  8\nA>\n 10\n0\n 20\n0\n 11\n2\n 21\n0\n  0\nENDSEC\n  0\nEOF\n' > "$T/alike.dxf"
+cat > alike.zrc <<SCRIPT
+dxf-option PageCheck on
+dxf-option AllPageCheck on
+import dxf $T/alike.dxf
+export dxf $T/alike_out.dxf
+import dxf $T/alike_out.dxf
+list
+SCRIPT
+"$zrcmd" alike.zrc alike.DG4 > alike.txt || fail "alike script exits $?"
+peer=$("$py" -c 'import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); print(len(d.audit().errors), sorted(l.dxf.name for l in d.layers if l.dxf.name not in ("0", "Defpoints")), sorted(e.dxf.layer for e in d.modelspace()))' "$T/alike_out.dxf")
+[ "$peer" = "0 ['A_', 'A__2'] ['A_', 'A__2']" ] || fail "ezdxf reads alike_out.dxf: $peer"
+[ "$(grep -E '^[0-9]+ 1 ' alike.txt | cut -d' ' -f3 | sort -u | wc -l)" -eq 2 ] || fail "alike pages merged: $(cat alike.txt)"
+
+# 8. A seeded suite: random texts of every alignment, polylines past 10,000, polyface meshes,
+#    multiple inserts, dimensions and paper space (ezdxf_fixtures.random_mix), read by the import
+#    and the preview to ezdxf's world geometry.
+for seed in 1 2 3 4 5 6 7 8; do
+  "$py" -c 'import sys; sys.path.insert(0, sys.argv[1]); import ezdxf_fixtures; ezdxf_fixtures.random_mix(sys.argv[2], int(sys.argv[3]))' \
+    "$fixtures" "$T/mix$seed.dxf" "$seed" || { fail "random_mix $seed"; continue; }
+  printf 'dxf-option PageCheck on\nimport dxf %s\nlist\n' "$T/mix$seed.dxf" > mix.zrc
+  "$zrcmd" mix.zrc mix.DG4 > "mix$seed.txt" || fail "mix $seed import exits $?"
+  "$zrdg" preview "$T/mix$seed.dxf" > mix.preview.json || fail "preview of mix $seed exits $?"
+  "$py" "$tools/dxf_world_check.py" "$T/mix$seed.dxf" "mix$seed.txt" mix.preview.json ||
+    fail "the random file of seed $seed is not read as ezdxf reads it"
 done
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
