@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,7 +151,13 @@ void PlotClippedLine(std::uint8_t pen, std::uint8_t type, double x1, double y1, 
     PlotContext& ctx = Plotting();
     if (pen != ctx.pass) return;
     SelectPlotterPen(pen);
+    const bool offThePaper = PaperOutcode(x1, y1) != 0;
     if (!ClipSegmentInBox(x1, y1, x2, y2, ctx.xmin, ctx.ymin, ctx.xmax, ctx.ymax)) return;
+    // A line that starts off the paper is plotted from its end on the paper's side back to the edge.
+    if (offThePaper) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
     SelectLineLineType(type);
     const bool move = !AtPen(ctx, x1, y1);
     switch (ctx.language) {

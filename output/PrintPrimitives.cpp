@@ -9,6 +9,7 @@
 #include "view/Transforms.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <string>
 
@@ -66,8 +67,14 @@ std::uint8_t DeviceOutcode(const PrintRender& r, double x, double y)
 
 int PrintClippedLine(PrintRender& r, double x1, double y1, double x2, double y2)
 {
+    const bool offThePaper = DeviceOutcode(r, x1, y1) != 0;
     // A point that is no number (a damaged element) lies nowhere on the paper.
     if (!ClipSegmentInBox(x1, y1, x2, y2, r.ClipMinX, r.ClipMinY, r.ClipMaxX, r.ClipMaxY)) return 0;
+    // A line that starts off the paper is drawn from its end on the paper's side back to the edge.
+    if (offThePaper) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
     r.ZRLine.MoveTo(ToPixel(x1), ToPixel(y1));
     r.ZRLine.LineTo(ToPixel(x2), ToPixel(y2));
     return 1;

@@ -34,14 +34,29 @@ bool ClipSegmentInBox(double& x1, double& y1, double& x2, double& y2, double lef
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
     double t0 = 0.0, t1 = 1.0;
     if (!ClipSegmentToBox(x1, y1, x2, y2, left, top, right, bottom, t0, t1)) return false;
-    const double dx = x2 - x1, dy = y2 - y1;
-    if (t1 < 1.0) {
-        x2 = x1 + t1 * dx;
-        y2 = y1 + t1 * dy;
-    }
-    if (t0 > 0.0) {
-        x1 += t0 * dx;
-        y1 += t0 * dy;
-    }
+    const double ox = x1, oy = y1, dx = x2 - x1, dy = y2 - y1;
+    // A cut end lies on the box's edge exactly: along the edge where it crosses it, on the edge's
+    // own value across it.
+    const auto cut = [&](double t, double& x, double& y) {
+        x = ox + t * dx;
+        y = oy + t * dy;
+        if (dx != 0.0) {
+            if (t == (left - ox) / dx)
+                x = left;
+            else if (t == (right - ox) / dx)
+                x = right;
+        }
+        if (dy != 0.0) {
+            if (t == (top - oy) / dy)
+                y = top;
+            else if (t == (bottom - oy) / dy)
+                y = bottom;
+        }
+    };
+    double ex = x2, ey = y2;
+    if (t1 < 1.0) cut(t1, ex, ey);
+    if (t0 > 0.0) cut(t0, x1, y1);
+    x2 = ex;
+    y2 = ey;
     return true;
 }

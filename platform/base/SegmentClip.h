@@ -8,7 +8,7 @@ bool ClipSegmentToBox(double x1, double y1, double x2, double y2, double left, d
                       double bottom, double& t0, double& t1);
 
 // The segment (x1, y1)-(x2, y2) cut in place to its part inside the box, in its own direction; an
-// end inside the box keeps its exact value. False (the ends untouched) when nothing of it is
+// end inside the box keeps its exact value, a cut end lies on the box's edge exactly. False (the ends untouched) when nothing of it is
 // inside or an end is no number.
 bool ClipSegmentInBox(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
                       double bottom);

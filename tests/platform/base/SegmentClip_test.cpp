@@ -26,6 +26,7 @@ TEST(SegmentClip, CutsToTheBoxInTheSegmentsDirection)
         {"enters from the right", 15, 1, 5, 1, true, 10, 1, 5, 1},
         {"across both sides, right to left", 20, 2, -10, 2, true, 10, 2, 0, 2},
         {"diagonal through a corner region", -5, -5, 15, 15, true, 0, 0, 5, 5},
+        {"steep, cut at a third", 0.1, -1, 0.4, 8, true, 0.1 + 0.3 / 9, 0, 0.1 + 0.3 * 6 / 9, 5},
         {"below the box", 0, 6, 10, 7, false, 0, 0, 0, 0},
         {"passes by the corner", 9, -2, 12, 1, false, 0, 0, 0, 0},
         {"on the edge", 0, 5, 10, 5, true, 0, 5, 10, 5},
@@ -40,7 +41,11 @@ TEST(SegmentClip, CutsToTheBoxInTheSegmentsDirection)
         EXPECT_NEAR(y1, c.cy1, 1e-12) << c.what;
         EXPECT_NEAR(x2, c.cx2, 1e-12) << c.what;
         EXPECT_NEAR(y2, c.cy2, 1e-12) << c.what;
-        // An end inside the box is not recomputed.
+        // An end inside the box is not recomputed; a cut one lies on the edge exactly.
+        for (const double v : {x1, x2})
+            EXPECT_TRUE((v > 0 && v < 10) || v == 0 || v == 10 || v == c.x1 || v == c.x2) << c.what;
+        for (const double v : {y1, y2})
+            EXPECT_TRUE((v > 0 && v < 5) || v == 0 || v == 5 || v == c.y1 || v == c.y2) << c.what;
         if (c.x1 >= 0 && c.x1 <= 10 && c.y1 >= 0 && c.y1 <= 5) {
             EXPECT_EQ(x1, c.x1) << c.what;
         }
