@@ -32,6 +32,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,9 +99,9 @@ struct PassState {
         const bool counterClockwise = travel > 0;
         const NcArcMove move{x, y, ex, ey, centre.x, centre.y, r, std::fabs(travel), !counterClockwise};
         ModalMark mark = mode >= 1 && mode <= 3 ? static_cast<ModalMark>(mode) : ModalMark::None;
-        std::string text = ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
-        if (text.empty()) return false;
-        sink.Line('$', text);
+        const std::vector<std::string> blocks = ArcMotionWords(w, mark, move, CamState().RadiusOutput != 0);
+        if (blocks.empty()) return false;
+        for (const std::string& block : blocks) sink.Line('$', block);
         x = ex;
         y = ey;
         mode = static_cast<int>(mark);
@@ -276,9 +277,9 @@ KernelList* PocketCurves()
         if (r.kind == ContourLine)
             curve = NewLineCurve(Point2D{r.g1, r.g2}, Point2D{r.g3, r.g4});
         else if (r.kind == ContourArcCcw)
-            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g4, r.g5 - r.g4, 1);
-        else if (r.kind == ContourArcCw)
-            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g5, r.g4 - r.g5, 1);
+            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g4, ArcSweep(r.g4, r.g5, false), 1);
+        else if (r.kind == ContourArcCw) // the same arc, run back from its end angle
+            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g5, -ArcSweep(r.g4, r.g5, false), 1);
         if (curve) AppendItem(curves, curve);
     }
     return curves;

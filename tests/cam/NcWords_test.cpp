@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -148,7 +150,9 @@ TEST_F(NcWordsTest, ArcsWhoseEndsPrintAlikeAreWholeCirclesLinesOrNothing)
         CamState().NcDigits = c.digits;
         CamState().DecimalPointOutput = c.decimalPoint ? 1 : 0;
         ModalMark mark = c.before;
-        EXPECT_EQ(ArcMotionWord(w, mark, c.arc, c.radiusWord), c.text) << c.what;
+        const std::vector<std::string> blocks = ArcMotionWords(w, mark, c.arc, c.radiusWord);
+        EXPECT_EQ(blocks.empty() ? std::string() : blocks.front(), c.text) << c.what;
+        EXPECT_LE(blocks.size(), 1u) << c.what;
         EXPECT_EQ(mark, c.after) << c.what;
     }
 }
