@@ -116,8 +116,6 @@ struct PassState {
     }
 };
 
-double MinimumMove(int digits) { return digits == 2 ? 0.01 : digits == 4 ? 0.0001 : 0.001; }
-
 // The block's lines, written to the temporary file only now that it is complete.
 bool AppendToTemp(const std::string& text)
 {
@@ -328,7 +326,7 @@ void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, b
 {
     const ToolRecord& tool = CurrentMillTool();
     PassState pass{w, sink, lastPass, x, y};
-    pass.minimumMove = MinimumMove(CamState().NcDigits);
+    pass.minimumMove = NcLastDigit(w);
     pass.plungeFeed = PlungeFeed(tool.ZOver, ToolFeed(tool));
     pass.toolRadius = tool.Dia * 0.5;
     for (KernelListNode* n = GetFirstNode(path.motions); n; n = GetNextNode(n)) {
