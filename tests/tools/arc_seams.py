@@ -1,19 +1,21 @@
 # Outlines turned through many angles, so that their arcs (drawn ones and those the offset makes)
 # lie across every seam of the angles, for the command-line CAM tests:
-#   arc_seams.py make SEED DIR  writes DIR/NAME.zrc and DIR/cases.txt (NAME OFFSET DIGIT FORM per
-#   line, FORM "integer" for a post that writes integers of 0.001 mm, else "point")
+#   arc_seams.py make SEED DIR  writes DIR/NAME.zrc and DIR/cases.txt (NAME OFFSET DIGIT FORM TOOL
+#   per line, FORM "integer" for a post that writes integers of 0.001 mm, else "point"; TOOL "wire"
+#   for a wire program, whose radius rs274 is to take as 0.15, else "tool")
 #   arc_seams.py decimal IN OUT  rewrites such a program's X, Y, Z, I, J and R words in millimetres
 #   with a point, as rs274 reads them
 #   arc_seams.py check CANON SCRIPT OFFSET DIGIT  measures a program's tool-centre path (LinuxCNC
 #   rs274's canonical calls) against the outline the script draws: cut from outside, OFFSET off
-#   it; a pocket (negative OFFSET) inside it by -OFFSET at least
-# A case draws a flower (vertices on a circle joined by lines, outward and inward arcs) or a wavy
-# circle of short lines, at a random centre and turn, and cuts it from outside: milling contour
-# without compensation (tool 6, allowance 0.5: the path 3.5 off the outline) or wire punch (rs274
-# offsets the G41 path by its tool's radius 3), with I/J and R-word posts of 2, 3 and 4 digits, with
-# and without a decimal point. The path must keep OFFSET from the part (less the post's last digit
-# twice: printed ends and centres are rounded), every move that starts and ends on the path must
-# stay on it, and no arc may turn a whole circle: the outlines have none.
+#   it; from inside (a pocket, a die: negative OFFSET), -OFFSET inside it at least
+# A case draws a flower (vertices on a circle joined by lines, outward and inward arcs), an obround
+# or a wavy circle of short lines, at a random centre and turn, and cuts it: milling contour without
+# compensation from outside (tool 6, allowance 0.5: the path 3.5 off the outline), compensated
+# contour (rs274 offsets by the tool's radius 3), spiral pocket (3.5 inside), wire punch and die
+# (rs274 offsets by the wire's 0.15), with I/J and R-word posts of 2, 3 and 4 digits, with and
+# without a decimal point. The path must keep its distance from the part (less the post's last
+# digit three times: printed ends and centres are rounded), every move that starts and ends on the
+# path must stay on it, and no arc may turn a whole circle: the outlines have none.
 import math, random, re, sys
 
 TURN = 2 * math.pi
@@ -49,7 +51,7 @@ def flower(rng, cx, cy, turn):
 
 def obround(rng, cx, cy, turn):
     """Two half circles joined by lines: near a half circle a rounded end moves an R word's centre far."""
-    length, r = rng.uniform(10, 40), rng.uniform(3, 15)
+    length, r = rng.uniform(10, 40), rng.uniform(8, 15)
     c, s = math.cos(turn), math.sin(turn)
     at = lambda x, y: (cx + x * c - y * s, cy + x * s + y * c)
     return ['add line %r %r %r %r' % (at(-length / 2, -r) + at(length / 2, -r)),
@@ -65,47 +67,57 @@ def wavy(rng, cx, cy, turn):
     return ['add line %r %r %r %r' % (a + b) for a, b in zip(pts, pts[1:] + pts[:1])]
 
 
-def pick_and_approach(first, centre):
-    """A point on the first element and an approach point 15 outside it (along the first line's
-    normal, or away from the flower's centre from an arc's middle)."""
+def pick_and_approach(first, centre, away):
+    """A point on the first element and an approach point `away` outside it (inside when
+    negative): along the first line's normal, or from the middle of the first arc away from the
+    outline's centre."""
     w = first.split()
     if w[1] == 'arc':
         cx, cy, r, s, e = map(float, w[2:7])
         p = (cx + r * math.cos((s + e) / 2), cy + r * math.sin((s + e) / 2))
         d = math.dist(p, centre)
-        return p, (p[0] + 15 * (p[0] - centre[0]) / d, p[1] + 15 * (p[1] - centre[1]) / d)
+        return p, (p[0] + away * (p[0] - centre[0]) / d, p[1] + away * (p[1] - centre[1]) / d)
     a, b = tuple(map(float, w[2:4])), tuple(map(float, w[4:6]))
     p, d = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2), math.dist(a, b)
-    return p, (p[0] + 15 * (b[1] - a[1]) / d, p[1] - 15 * (b[0] - a[0]) / d)
+    return p, (p[0] + away * (b[1] - a[1]) / d, p[1] - away * (b[0] - a[0]) / d)
+
+
+# The jobs: operation, offset of the tool centre from the outline (inside when negative; rs274 takes
+# the wire's radius as 0.15, a milling tool's as 3), how far outside the approach point lies (inside
+# when negative; the pocket's start point).
+JOBS = [('0x0a03', 3.5, 15), ('wire', 0.15, 15), ('0x0a04', 3.0, 15), ('wire', -0.15, -5), ('0x0a07', -3.5, -6)]
+MILL_POSTS = [('M.MIL', 0.001), ('MR.MIL', 0.001), ('MR2.MIL', 0.01), ('MR4.MIL', 0.0001), ('MRI.MIL', 0.001)]
+WIRE_POSTS = [('W.CUT', 0.001), ('WR.CUT', 0.001), ('WR2.CUT', 0.01), ('WR4.CUT', 0.0001), ('WRI.CUT', 0.001)]
 
 
 def make(seed, folder):
     rng = random.Random(seed)
-    posts = [('M.MIL', 0.001), ('MR.MIL', 0.001), ('MR2.MIL', 0.01), ('MR4.MIL', 0.0001), ('MRI.MIL', 0.001),
-             ('W.CUT', 0.001), ('WR.CUT', 0.001), ('WR2.CUT', 0.01), ('WR4.CUT', 0.0001), ('WRI.CUT', 0.001)]
-    # (the posts ending in I write integers of 0.001 mm)
     # turns on the seams of the angles, just either side of them, and anywhere
-    turns = [q * math.pi / 4 + e for q in range(8) for e in (0, 1e-9, -1e-9)] + [rng.uniform(0, TURN) for _ in range(10)]
+    turns = [q * math.pi / 4 + e for q in range(8) for e in (0, 1e-9, -1e-9)] + [rng.uniform(0, TURN) for _ in range(11)]
     cases = []
     for i, turn in enumerate(turns):
-        post, digit = posts[i % len(posts)]
-        shape = (flower, obround, flower, wavy)[i % 4]
+        operation, offset, away = JOBS[i % len(JOBS)]
+        # (the posts ending in I write integers of 0.001 mm)
+        post, digit = (WIRE_POSTS if operation == 'wire' else MILL_POSTS)[i // len(JOBS) % 5]
+        shape = (flower, obround, wavy)[i % 3]
         far = rng.random() < 0.3
         cx, cy = (rng.uniform(-500, 500), rng.uniform(-500, 500)) if far else (rng.uniform(-20, 20), rng.uniform(-20, 20))
         lines = shape(rng, cx, cy, turn)
-        (px, py), approach = pick_and_approach(lines[0], (cx, cy))
+        (px, py), approach = pick_and_approach(lines[0], (cx, cy), away)
         name = 'seam%02d' % i
-        if post.endswith('.MIL'):
-            job = ['millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0', 'start 0x0a03', 'type 1',
-                   'millinfo ok', 'type 5', 'pick 0 %r %r' % (px, py), 'rclick %r %r' % approach, 'press MillExitBtn']
-            offset = 3.5
-        else:
+        if operation == 'wire':
             job = ['cutopen %s 1' % post, 'press CutGoBtn', 'rclick 0 0', 'pick 0 %r %r' % (px, py),
                    'rclick %r %r' % approach, 'press CutExitBtn']
-            offset = 3.0
+        else:
+            if operation == '0x0a07':  # the pocket's walk starts from the pick, a hair inside an arc
+                px, py = pick_and_approach(lines[0], (cx, cy), -0.05)[1]
+            start = (['key n'] if operation == '0x0a07' else []) + ['rclick %r %r' % approach]
+            job = ['millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0', 'start ' + operation, 'type 1',
+                   'millinfo ok', 'type 5', 'pick 0 %r %r' % (px, py)] + start + ['press MillExitBtn']
         with open('%s/%s.zrc' % (folder, name), 'w') as f:
             f.write('\n'.join(['view 0 0 1'] + lines + ['fit'] + job + ['file %s.NC' % name]) + '\n')
-        cases.append('%s %r %r %s' % (name, offset, digit, 'integer' if post[-5] == 'I' else 'point'))
+        cases.append('%s %r %r %s %s' % (name, offset, digit, 'integer' if post[-5] == 'I' else 'point',
+                                          'wire' if operation == 'wire' else 'tool'))
     with open(folder + '/cases.txt', 'w') as f: f.write('\n'.join(cases) + '\n')
 
 
@@ -138,10 +150,11 @@ def check(canon, script, offset, digit):
     inside = prep(part)
     bad, pos, moves, circles = [], None, 0, 0
     # A wire program cuts at Z 0; a milling program below it.
-    wire = not any(re.search(r'STRAIGHT_FEED\([^,]*,[^,]*, -', ln) for ln in open(canon))
-    # Printed ends and centres are rounded to the last digit. Where the wire's offset arcs meet
-    # nearly tangent, rs274 finds the corner of the rounded arcs up to 0.002 further along.
-    tol = max(3 * digit, 0.002 if wire else 0) + 1e-6
+    text = open(canon).read()
+    wire = not re.search(r'STRAIGHT_FEED\([^,]*,[^,]*, -', text)
+    # Printed ends and centres are rounded to the last digit. Where the offsets of the rounded
+    # elements meet nearly tangent, rs274's compensation finds their corner up to 0.002 further on.
+    tol = max(3 * digit, 0.002 if 'cutter radius compensation on' in text else 0) + 1e-6
 
     def signed(p):
         d = ring.distance(Point(p))
@@ -173,11 +186,12 @@ def check(canon, script, offset, digit):
         if wire or min(pos[2], end[2]) < 0:  # a cut
             moves += 1
             d = [signed(p) for p in pts]
-            if offset < 0:  # a pocket: every cut inside by the offset at least
-                if max(d) > offset + tol: bad.append('%.4f into the wall: %s' % (max(d) - offset, ln.strip()[:100]))
-            elif min(d) < offset - tol: bad.append('%.4f into the part: %s' % (offset - min(d), ln.strip()[:100]))
-            elif abs(d[0] - offset) <= tol and abs(d[-1] - offset) <= tol and max(d) > offset + tol:
-                bad.append('%.4f off the path: %s' % (max(d) - offset, ln.strip()[:100]))
+            if offset < 0 and max(d) > offset + tol:  # cut from inside: into the wall
+                bad.append('%.4f into the wall: %s' % (max(d) - offset, ln.strip()[:100]))
+            elif offset > 0 and min(d) < offset - tol:
+                bad.append('%.4f into the part: %s' % (offset - min(d), ln.strip()[:100]))
+            elif abs(d[0] - offset) <= tol and abs(d[-1] - offset) <= tol and max(abs(e - offset) for e in d) > tol:
+                bad.append('%.4f off the path: %s' % (max(abs(e - offset) for e in d), ln.strip()[:100]))
         pos = end
     if moves < 8: bad.append('only %d cutting moves' % moves)
     return bad[:4]

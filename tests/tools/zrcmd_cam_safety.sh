@@ -145,11 +145,12 @@ EOF
 # punch (WR.CUT; rs274 offsets by the wire's 0.15), the contour milled round it, the compensated
 # contour (rs274 offsets by the tool's 3) and the spiral pocket inside it (MR.MIL: M.MIL with R
 # words) keep their distance from the part within the post's last digit: no printed R arc swings
-# off the drawn one. Then a seeded suite (arc_seams.py) turns flowers of lines and arcs, obrounds
-# and wavy circles through the seams of the angles and cuts them from outside, milled and by wire,
-# with I/J and R-word posts of 2, 3 and 4 digits, with and without a decimal point: no whole circle
-# that was not drawn, no cut into the part, no move off the path. And the contour milled round a
-# 1,000-line wavy circle, whose offset's corner arcs straddle the seam, keeps 3.5 from it.
+# into the part or off the path. Then a seeded suite (arc_seams.py) turns flowers of lines and
+# arcs, obrounds and wavy circles through the seams of the angles, near the origin and far from it,
+# and cuts them: contour, compensated contour and spiral pocket milled, wire punch and die, with I/J
+# and R-word posts of 2, 3 and 4 digits, with and without a decimal point: no whole circle that was
+# not drawn, no cut into the part, no move off the path. And the contour milled round a 1,000-line
+# wavy circle, whose offset's corner arcs straddle the seam, keeps 3.5 from it.
 cp "$fixtures/cam-review-3/POST/"* "$ZRCAD_HOME/POST/"
 /usr/bin/python3 - "$ZRCAD_HOME/POST" <<'POSTS'
 import sys
@@ -190,8 +191,8 @@ seam_cut r_words_pocket "$fixtures/cam-review-3/r_words_pocket.zrc" -3.5 0.001 p
 
 mkdir -p "$work/seams"
 /usr/bin/python3 "$here/arc_seams.py" make 82 "$work/seams"
-while read -r name offset digit form; do
-  seam_cut "$name" "$work/seams/$name.zrc" "$offset" "$digit" "$form"
+while read -r name offset digit form tool; do
+  seam_cut "$name" "$work/seams/$name.zrc" "$offset" "$digit" "$form" "$J/$([ "$tool" = wire ] && echo wire || echo tool).tbl"
 done < "$work/seams/cases.txt"
 
 /usr/bin/python3 - "$work/wavy1000.zrc" <<'WAVY'
