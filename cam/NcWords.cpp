@@ -153,7 +153,8 @@ double DistanceFromArc(const NcArcMove& arc, double px, double py)
 {
     const double from = std::atan2(arc.sy - arc.cy, arc.sx - arc.cx);
     const double at = std::atan2(py - arc.cy, px - arc.cx);
-    if (ArcSweep(from, at, arc.clockwise) <= arc.sweep) return std::fabs(std::hypot(px - arc.cx, py - arc.cy) - arc.radius);
+    if (ArcSweep(from, at, arc.clockwise) <= arc.sweep)
+        return std::fabs(std::hypot(px - arc.cx, py - arc.cy) - arc.radius);
     const double to = arc.clockwise ? from - arc.sweep : from + arc.sweep;
     const double r = arc.radius;
     return std::min(std::hypot(px - arc.cx - r * std::cos(from), py - arc.cy - r * std::sin(from)),
@@ -217,12 +218,14 @@ double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
     // Points along the control's arc, with those nearest and furthest from the true centre.
     std::vector<double> angles;
     const int pieces = 8 + static_cast<int>(std::ceil(sweep / (kPi / 32)));
-    for (int k = 0; k <= pieces; ++k) angles.push_back(arc.clockwise ? from - sweep * k / pieces : from + sweep * k / pieces);
+    for (int k = 0; k <= pieces; ++k)
+        angles.push_back(arc.clockwise ? from - sweep * k / pieces : from + sweep * k / pieces);
     const double away = std::atan2(pcy - arc.cy, pcx - arc.cx);
     for (const double extreme : {away, away + kPi})
         if (ArcSweep(from, extreme, arc.clockwise) <= sweep) angles.push_back(extreme);
     double stray = 0;
-    for (const double a : angles) stray = std::max(stray, DistanceFromArc(arc, pcx + pr * std::cos(a), pcy + pr * std::sin(a)));
+    for (const double a : angles)
+        stray = std::max(stray, DistanceFromArc(arc, pcx + pr * std::cos(a), pcy + pr * std::sin(a)));
     return stray;
 }
 

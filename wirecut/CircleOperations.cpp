@@ -107,7 +107,8 @@ void ArcLeadIn(DrawingWindow& w, WorldPoint p, WorldPoint e)
     NormalizeArcAngles(&start, &end);
     ModalMark mark = ModalMark::None;
     const NcArcMove arc{a.x, a.y, e.x, e.y, m.x, m.y, h, ArcSweep(toA, toE, !left), !left};
-    for (const std::string& motion : ArcMotionWords(w, mark, arc, job.RadiusOutput != 0)) WriteNcTemp(NcProgram::Main, motion);
+    for (const std::string& motion : ArcMotionWords(w, mark, arc, job.RadiusOutput != 0))
+        WriteNcTemp(NcProgram::Main, motion);
     AddTrack(w, left ? TrackCounterClockwiseArc : TrackClockwiseArc, LeadInColour(), m.x, m.y, h, start, end);
 }
 

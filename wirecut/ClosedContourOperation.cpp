@@ -295,7 +295,8 @@ void WriteClosedContourCutOff(DrawingWindow& w, double px, double py, double fx,
             cutOff.Line(LineWord(w, mark, back.x, back.y));
         } else {
             const NcArcMove arc{fx, fy, back.x, back.y, r.g1, r.g2, r.g3, RecordSweep(r), r.kind == ContourArcCcw};
-            for (const std::string& motion : ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0)) cutOff.Line(motion);
+            for (const std::string& motion : ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0))
+                cutOff.Line(motion);
         }
     }
     WriteSecondPostBlock(w, BlockE);
