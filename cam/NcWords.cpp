@@ -4,9 +4,13 @@
 #include "engine/NeighbourServices.h"
 #include "cam/NcTempFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,6 +100,21 @@ std::string ArcRadiusWord(DrawingWindow& w, ModalMark& mark, bool clockwise, dou
            FormatNcNumber(w, SignedArcRadius(w, radius, a, b));
 }
 
+double ArcSweep(double from, double to, bool clockwise)
+{
+    const double turned = clockwise ? from - to : to - from;
+    if (turned >= 0 && turned <= kTwoPi) return turned;
+    const double sweep = std::fmod(turned, kTwoPi);
+    return sweep < 0 ? sweep + kTwoPi : sweep;
+}
+
+double NcLastDigit(DrawingWindow&)
+{
+    const CamJobState& job = CamState();
+    if (job.NcDigits == 2) return 0.01;
+    return job.NcDigits == 4 && job.DecimalPointOutput != 0 ? 0.0001 : 0.001;
+}
+
 ArcWriting HowArcIsWritten(DrawingWindow& w, const NcArcMove& arc)
 {
     if (NcX(w, arc.sx) != NcX(w, arc.ex) || NcY(w, arc.sy) != NcY(w, arc.ey)) return ArcWriting::Arc;
@@ -103,16 +122,116 @@ ArcWriting HowArcIsWritten(DrawingWindow& w, const NcArcMove& arc)
     return FormatNcNumber(w, arc.radius * arc.sweep) == FormatNcNumber(w, 0) ? ArcWriting::Nothing : ArcWriting::Line;
 }
 
-std::string ArcMotionWord(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord)
+namespace {
+
+// Halving an arc whose R word strays stops after this many halvings (256 pieces).
+constexpr int kMostArcHalvings = 8;
+
+// A number as the control reads it once printed (integer words count 0.001 mm).
+double PrintedNumber(DrawingWindow& w, double value)
+{
+    const std::string text = FormatNcNumber(w, value);
+    double read = 0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    return CamState().DecimalPointOutput != 0 ? read : read / 1000.0;
+}
+
+struct ArcPlace {
+    double x, y;
+};
+
+ArcPlace PrintedPlace(DrawingWindow& w, double x, double y)
+{
+    const CamJobState& job = CamState();
+    return {PrintedNumber(w, x - job.MachiningOriginX) + job.MachiningOriginX,
+            PrintedNumber(w, y - job.MachiningOriginY) + job.MachiningOriginY};
+}
+
+// The distance of P from the arc: from its circle where P lies in its span seen from the centre,
+// else from the nearer end.
+double DistanceFromArc(const NcArcMove& arc, double px, double py)
+{
+    const double from = std::atan2(arc.sy - arc.cy, arc.sx - arc.cx);
+    const double at = std::atan2(py - arc.cy, px - arc.cx);
+    if (ArcSweep(from, at, arc.clockwise) <= arc.sweep)
+        return std::fabs(std::hypot(px - arc.cx, py - arc.cy) - arc.radius);
+    const double to = arc.clockwise ? from - arc.sweep : from + arc.sweep;
+    const double r = arc.radius;
+    return std::min(std::hypot(px - arc.cx - r * std::cos(from), py - arc.cy - r * std::sin(from)),
+                    std::hypot(px - arc.cx - r * std::cos(to), py - arc.cy - r * std::sin(to)));
+}
+
+// The arc's halves, meeting at its middle.
+std::pair<NcArcMove, NcArcMove> ArcHalves(const NcArcMove& arc)
+{
+    const double from = std::atan2(arc.sy - arc.cy, arc.sx - arc.cx);
+    const double middle = arc.clockwise ? from - arc.sweep / 2 : from + arc.sweep / 2;
+    const double mx = arc.cx + arc.radius * std::cos(middle), my = arc.cy + arc.radius * std::sin(middle);
+    NcArcMove first = arc, second = arc;
+    first.ex = second.sx = mx;
+    first.ey = second.sy = my;
+    first.sweep = second.sweep = arc.sweep / 2;
+    return {first, second};
+}
+
+void AddArcMotion(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord, int halvings,
+                  std::vector<std::string>& words)
 {
     switch (HowArcIsWritten(w, arc)) {
-    case ArcWriting::Nothing: return {};
+    case ArcWriting::Nothing: return;
     // After a line the tool already stands at the end as printed: the line would only repeat it.
-    case ArcWriting::Line: return mark == ModalMark::Line ? std::string() : LineWord(w, mark, arc.ex, arc.ey);
+    case ArcWriting::Line:
+        if (mark != ModalMark::Line) words.push_back(LineWord(w, mark, arc.ex, arc.ey));
+        return;
     case ArcWriting::Arc: break;
     }
     const bool wholeCircle = NcX(w, arc.sx) == NcX(w, arc.ex) && NcY(w, arc.sy) == NcY(w, arc.ey);
-    if (radiusWord && !wholeCircle)
-        return ArcRadiusWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.radius, 0, arc.sweep);
-    return ArcWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.cx - arc.sx, arc.cy - arc.sy);
+    if (!radiusWord || wholeCircle) {
+        words.push_back(ArcWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.cx - arc.sx, arc.cy - arc.sy));
+        return;
+    }
+    if (halvings < kMostArcHalvings && arc.sweep > 0 && RadiusArcStray(w, arc) > NcLastDigit(w)) {
+        const auto [first, second] = ArcHalves(arc);
+        AddArcMotion(w, mark, first, radiusWord, halvings + 1, words);
+        AddArcMotion(w, mark, second, radiusWord, halvings + 1, words);
+        return;
+    }
+    words.push_back(ArcRadiusWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.radius, 0, arc.sweep));
+}
+
+} // namespace
+
+double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
+{
+    // The control's arc: through the printed ends, of the printed radius, its centre on the left of
+    // the chord for G03 with a positive R (on the right for G02; a negative R the other side).
+    const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
+    const double rho = PrintedNumber(w, SignedArcRadius(w, arc.radius, 0, arc.sweep));
+    const double dx = e.x - s.x, dy = e.y - s.y, chord = std::hypot(dx, dy);
+    const double rise = rho * rho - chord * chord / 4;
+    if (chord == 0 || rise < 0) return std::numeric_limits<double>::infinity();
+    const double side = (arc.clockwise ? -1.0 : 1.0) * (rho > 0 ? 1.0 : -1.0);
+    const double h = side * std::sqrt(rise) / chord;
+    const double pcx = (s.x + e.x) / 2 - h * dy, pcy = (s.y + e.y) / 2 + h * dx, pr = std::fabs(rho);
+    const double from = std::atan2(s.y - pcy, s.x - pcx);
+    const double sweep = ArcSweep(from, std::atan2(e.y - pcy, e.x - pcx), arc.clockwise);
+    // Points along the control's arc, with those nearest and furthest from the true centre.
+    std::vector<double> angles;
+    const int pieces = 8 + static_cast<int>(std::ceil(sweep / (kPi / 32)));
+    for (int k = 0; k <= pieces; ++k)
+        angles.push_back(arc.clockwise ? from - sweep * k / pieces : from + sweep * k / pieces);
+    const double away = std::atan2(pcy - arc.cy, pcx - arc.cx);
+    for (const double extreme : {away, away + kPi})
+        if (ArcSweep(from, extreme, arc.clockwise) <= sweep) angles.push_back(extreme);
+    double stray = 0;
+    for (const double a : angles)
+        stray = std::max(stray, DistanceFromArc(arc, pcx + pr * std::cos(a), pcy + pr * std::sin(a)));
+    return stray;
+}
+
+std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord)
+{
+    std::vector<std::string> words;
+    AddArcMotion(w, mark, arc, radiusWord, 0, words);
+    return words;
 }

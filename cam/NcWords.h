@@ -6,6 +6,7 @@
 // The window argument is the drawing window the job runs in; the format is read from the job
 // state (CamState(): DecimalPointOutput, NcDigits, MachiningOrigin).
 #include <string>
+#include <vector>
 
 class DrawingWindow;
 
@@ -40,13 +41,24 @@ std::string ArcWord(DrawingWindow& window, ModalMark& mark, bool clockwise, doub
 std::string ArcRadiusWord(DrawingWindow& window, ModalMark& mark, bool clockwise, double x, double y, double radius,
                           double a, double b);
 
+// The angle an arc turns through from the direction `from` to the direction `to` about its centre,
+// going clockwise or counter-clockwise (radians, not negative). A difference already within one
+// turn the arc's way is the sweep as it stands, so that a span of a whole turn stays a whole
+// circle; any other difference (angles either side of the seam, or a turn apart) is brought into
+// one turn. The arc of a contour record runs counter-clockwise from its start to its end angle, so
+// a clockwise one is travelled from its end angle to its start angle: ArcSweep(end, start, true).
+double ArcSweep(double from, double to, bool clockwise);
+
+// The post's last digit: the smallest step its numbers show (0.01, 0.001 or 0.0001 mm).
+double NcLastDigit(DrawingWindow& window);
+
 // An arc motion as the program is to get it.
 struct NcArcMove {
     double sx = 0, sy = 0; // where the motion starts (the point last written)
     double ex = 0, ey = 0; // its end
     double cx = 0, cy = 0; // its centre
     double radius = 0;
-    double sweep = 0; // the angle it turns through, radians, not negative
+    double sweep = 0; // the angle it turns through, radians, not negative (ArcSweep)
     bool clockwise = false;
 };
 // How an arc goes into the program. The control takes an arc whose end prints as its start for a
@@ -55,8 +67,13 @@ struct NcArcMove {
 // when its length prints as zero. Any other arc is an arc.
 enum class ArcWriting { Arc, Line, Nothing };
 ArcWriting HowArcIsWritten(DrawingWindow& window, const NcArcMove& arc);
-// The motion word of the arc as HowArcIsWritten decides: ArcWord (ArcRadiusWord with `radiusWord`,
-// except for an arc whose ends print alike, which only centre words can give), LineWord (but
-// nothing after a line, which already ends there as printed), or an empty text when nothing is to
-// be written (the mark then stays as it was).
-std::string ArcMotionWord(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord);
+// How far the arc a control cuts from the printed ends and the printed R word strays from the arc
+// itself (mm); infinite when the printed radius does not reach from one printed end to the other.
+double RadiusArcStray(DrawingWindow& window, const NcArcMove& arc);
+// The motion blocks of the arc as HowArcIsWritten decides: ArcWord (ArcRadiusWord with
+// `radiusWord`, except for an arc whose ends print alike, which only centre words can give),
+// LineWord (but nothing after a line, which already ends there as printed), or no block when
+// nothing is to be written (the mark then stays as it was). An arc whose R word would stray from
+// it by more than the post's last digit (near a half circle, a rounded end moves the centre far)
+// is written as its two halves, each halved again as long as it strays.
+std::vector<std::string> ArcMotionWords(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord);

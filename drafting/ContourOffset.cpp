@@ -64,21 +64,29 @@ bool Degenerate(const ContourRecord& r)
     return false;
 }
 
-// After an angle of the arc was set: a start above the end is lowered by a turn, then the angles
-// are normalised.
-void SettleArc(ContourRecord& a)
+// Moves an end of the arc (its start angle g4 or its end angle g5) to the direction of P. A join
+// trims or stretches an arc at that end, so the angle moves the short way round from where it was;
+// an arc trimmed past its other end is left with no span (Degenerate takes it out) rather than
+// running the other way round as all but a whole circle. The end angle stays within one turn.
+void MoveArcEnd(ContourRecord& a, double ContourRecord::*end, double angle)
 {
-    if (a.g4 > a.g5) a.g4 -= kTwoPi;
-    NormalizeArcAngles(&a.g4, &a.g5);
-}
-// The same for a counter-clockwise arc before a line: its end is raised instead.
-void SettleArcBeforeLine(ContourRecord& a)
-{
-    if (a.g5 < a.g4) a.g5 += kTwoPi;
+    double& moved = a.*end;
+    moved = angle + kTwoPi * std::round((moved - angle) / kTwoPi);
+    if (a.g5 < a.g4) a.g5 = a.g4;
+    if (a.g5 > kTwoPi) {
+        a.g4 -= kTwoPi;
+        a.g5 -= kTwoPi;
+    } else if (a.g5 < 0) {
+        a.g4 += kTwoPi;
+        a.g5 += kTwoPi;
+    }
     NormalizeArcAngles(&a.g4, &a.g5);
 }
 
 double AngleOn(const ContourRecord& arc, OffsetPoint p) { return OffsetAngleFromCentre(arc.g1, arc.g2, p.x, p.y); }
+
+void MoveArcStart(ContourRecord& arc, OffsetPoint p) { MoveArcEnd(arc, &ContourRecord::g4, AngleOn(arc, p)); }
+void MoveArcFinish(ContourRecord& arc, OffsetPoint p) { MoveArcEnd(arc, &ContourRecord::g5, AngleOn(arc, p)); }
 
 // The points where a line record's line meets an arc record's circle (order along the line).
 int LineWithCircle(const ContourRecord& line, const ContourRecord& arc, OffsetPoint& first, OffsetPoint& second)
@@ -307,14 +315,12 @@ void JoinLineToPrevious(ContourRecord& previous, ContourRecord& current)
         if (LineWithCircle(current, previous, p1, p2) != 2) return;
         current.g1 = p2.x;
         current.g2 = p2.y;
-        previous.g4 = AngleOn(previous, p2);
-        SettleArc(previous);
+        MoveArcStart(previous, p2);
     } else if (previous.kind == ContourArcCcw) {
         if (LineWithCircle(current, previous, p1, p2) < 1) return;
         current.g1 = p1.x;
         current.g2 = p1.y;
-        previous.g5 = AngleOn(previous, p1);
-        SettleArcBeforeLine(previous);
+        MoveArcFinish(previous, p1);
     }
 }
 
@@ -325,21 +331,16 @@ void JoinCwArcToPrevious(ContourRecord& previous, ContourRecord& current)
         if (LineWithCircle(previous, current, p1, p2) < 1) return;
         previous.g3 = p1.x;
         previous.g4 = p1.y;
-        current.g5 = AngleOn(current, p1);
-        SettleArc(current);
+        MoveArcFinish(current, p1);
     } else if (previous.kind == ContourArcCw) {
         if (PointDistance(previous.g1, previous.g2, current.g1, current.g2) < kTol) return;
         if (CircleWithCircle(previous, current, current.g3, p1, p2) < 1) return;
-        previous.g4 = AngleOn(previous, p1);
-        current.g5 = AngleOn(current, p1);
-        SettleArc(previous);
-        SettleArc(current);
+        MoveArcStart(previous, p1);
+        MoveArcFinish(current, p1);
     } else if (previous.kind == ContourArcCcw) {
         if (CircleWithCircle(previous, current, -current.g3, p1, p2) != 2) return;
-        previous.g5 = AngleOn(previous, p2);
-        current.g5 = AngleOn(current, p2);
-        SettleArc(previous);
-        SettleArc(current);
+        MoveArcFinish(previous, p2);
+        MoveArcFinish(current, p2);
     }
 }
 
@@ -350,21 +351,16 @@ void JoinCcwArcToPrevious(ContourRecord& previous, ContourRecord& current)
         if (LineWithCircle(previous, current, p1, p2) != 2) return;
         previous.g3 = p2.x;
         previous.g4 = p2.y;
-        current.g4 = AngleOn(current, p2);
-        SettleArc(current);
+        MoveArcStart(current, p2);
     } else if (previous.kind == ContourArcCw) {
         if (CircleWithCircle(current, previous, -previous.g3, p1, p2) < 1) return;
-        previous.g4 = AngleOn(previous, p1);
-        current.g4 = AngleOn(current, p1);
-        SettleArc(previous);
-        SettleArc(current);
+        MoveArcStart(previous, p1);
+        MoveArcStart(current, p1);
     } else if (previous.kind == ContourArcCcw) {
         if (PointDistance(previous.g1, previous.g2, current.g1, current.g2) < kTol) return;
         if (CircleWithCircle(previous, current, current.g3, p1, p2) < 1) return;
-        previous.g5 = AngleOn(previous, p1);
-        current.g4 = AngleOn(current, p1);
-        SettleArc(previous);
-        SettleArc(current);
+        MoveArcFinish(previous, p1);
+        MoveArcStart(current, p1);
     }
 }
 

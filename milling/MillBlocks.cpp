@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,12 +46,14 @@ void ThirtyDegreeTrack(DrawingWindow& w, const LeadArc& arc, double px, double p
 }
 
 // "G03X..Y..R.." or "G03X..Y..I..J.." (G02 when clockwise) from (fx, fy) to (tx, ty) about the
-// arc's centre; an arc whose ends print alike as ArcMotionWord writes it, or nothing (empty).
-std::string LeadArcLine(DrawingWindow& w, const LeadArc& arc, double fx, double fy, double tx, double ty)
+// arc's centre, as ArcMotionWords writes it (an arc whose ends print alike perhaps nothing).
+std::vector<std::string> LeadArcLines(DrawingWindow& w, const LeadArc& arc, double fx, double fy, double tx, double ty)
 {
-    const NcArcMove move{fx, fy, tx, ty, arc.cx, arc.cy, arc.radius, kPi / 6, !arc.counterClockwise};
+    const bool clockwise = !arc.counterClockwise;
+    const double sweep = ArcSweep(std::atan2(fy - arc.cy, fx - arc.cx), std::atan2(ty - arc.cy, tx - arc.cx), clockwise);
+    const NcArcMove move{fx, fy, tx, ty, arc.cx, arc.cy, arc.radius, sweep, clockwise};
     ModalMark mark = ModalMark::None;
-    return ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
+    return ArcMotionWords(w, mark, move, CamState().RadiusOutput != 0);
 }
 
 // The mark of a cursor's or pass's motion kind (1 line, 2 clockwise, 3 counter-clockwise, else none).
@@ -130,34 +134,36 @@ void WriteToolEndCode(MillNcSink& sink)
 void ElementLine(DrawingWindow& w, MillNcSink& sink, ElementCursor& c, const ContourRecord& r, NcLineForm form,
                  bool first, bool tracks)
 {
-    std::string text;
+    std::vector<std::string> lines;
     double ex = 0, ey = 0;
     if (r.kind == 1) {
         ex = r.g3;
         ey = r.g4;
-        text = (c.modal == 1 ? "" : "G01") + MillXyWords(w, ex, ey);
+        lines.push_back((c.modal == 1 ? "" : "G01") + MillXyWords(w, ex, ey));
         c.modal = 1;
         if (tracks) AddTrack(w, TrackCut, kMillMagenta, r.g1, r.g2, r.g3, r.g4, 0);
     } else if (r.kind == 2 || r.kind == 3) {
-        const double angle = r.kind == 2 ? r.g4 : r.g5;
+        const bool clockwise = r.kind == 2;
+        const double angle = clockwise ? r.g4 : r.g5;
         ex = r.g1 + r.g3 * std::cos(angle);
         ey = r.g2 + r.g3 * std::sin(angle);
-        const NcArcMove move{c.x, c.y, ex, ey, r.g1, r.g2, r.g3, std::fabs(r.g5 - r.g4), r.kind == 2};
+        // The record's arc runs counter-clockwise from its start to its end angle, either way travelled.
+        const NcArcMove move{c.x, c.y, ex, ey, r.g1, r.g2, r.g3, ArcSweep(r.g4, r.g5, false), clockwise};
         ModalMark mark = MarkOfKind(c.modal);
-        text = ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
+        lines = ArcMotionWords(w, mark, move, CamState().RadiusOutput != 0);
         // The first motion carries the feed: one left out becomes a line that can.
-        if (text.empty() && form == NcLineForm::Pass && first) text = LineWord(w, mark, ex, ey);
+        if (lines.empty() && form == NcLineForm::Pass && first) lines.push_back(LineWord(w, mark, ex, ey));
         c.modal = static_cast<int>(mark);
         if (tracks)
-            AddTrack(w, r.kind == 2 ? TrackClockwiseArc : TrackCounterClockwiseArc, kMillMagenta, r.g1, r.g2, r.g3,
+            AddTrack(w, clockwise ? TrackClockwiseArc : TrackCounterClockwiseArc, kMillMagenta, r.g1, r.g2, r.g3,
                      r.g4, r.g5);
     } else {
         return;
     }
     c.x = ex;
     c.y = ey;
-    if (form == NcLineForm::Pass && first) text += MillFeedWord();
-    if (!text.empty()) sink.Line('$', text);
+    if (form == NcLineForm::Pass && first && !lines.empty()) lines.front() += MillFeedWord();
+    for (const std::string& line : lines) sink.Line('$', line);
     if (tracks) ToolCircle(w, c.x, c.y);
 }
 
@@ -210,8 +216,7 @@ LeadArc LeadArcGeometry(double ax, double ay, double sx, double sy, bool cutToLe
 
 void WriteLeadInArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 {
-    const std::string line = LeadArcLine(w, arc, arc.p3x, arc.p3y, arc.sx, arc.sy);
-    if (!line.empty()) sink.Line('$', line);
+    for (const std::string& line : LeadArcLines(w, arc, arc.p3x, arc.p3y, arc.sx, arc.sy)) sink.Line('$', line);
     if (arc.counterClockwise)
         ThirtyDegreeTrack(w, arc, arc.p3x, arc.p3y);
     else
@@ -221,8 +226,7 @@ void WriteLeadInArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 
 void WriteLeadOutArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 {
-    const std::string line = LeadArcLine(w, arc, arc.sx, arc.sy, arc.p4x, arc.p4y);
-    if (!line.empty()) sink.Line('$', line);
+    for (const std::string& line : LeadArcLines(w, arc, arc.sx, arc.sy, arc.p4x, arc.p4y)) sink.Line('$', line);
     if (arc.counterClockwise)
         ThirtyDegreeTrack(w, arc, arc.sx, arc.sy);
     else

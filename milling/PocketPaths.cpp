@@ -32,6 +32,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,9 +99,9 @@ struct PassState {
         const bool counterClockwise = travel > 0;
         const NcArcMove move{x, y, ex, ey, centre.x, centre.y, r, std::fabs(travel), !counterClockwise};
         ModalMark mark = mode >= 1 && mode <= 3 ? static_cast<ModalMark>(mode) : ModalMark::None;
-        std::string text = ArcMotionWord(w, mark, move, CamState().RadiusOutput != 0);
-        if (text.empty()) return false;
-        sink.Line('$', text);
+        const std::vector<std::string> blocks = ArcMotionWords(w, mark, move, CamState().RadiusOutput != 0);
+        if (blocks.empty()) return false;
+        for (const std::string& block : blocks) sink.Line('$', block);
         x = ex;
         y = ey;
         mode = static_cast<int>(mark);
@@ -114,8 +115,6 @@ struct PassState {
         if (lastPass) AddTrack(w, TrackDottedCircle, kMillBlue, x, y, toolRadius, 0, 0);
     }
 };
-
-double MinimumMove(int digits) { return digits == 2 ? 0.01 : digits == 4 ? 0.0001 : 0.001; }
 
 // The block's lines, written to the temporary file only now that it is complete.
 bool AppendToTemp(const std::string& text)
@@ -276,9 +275,9 @@ KernelList* PocketCurves()
         if (r.kind == ContourLine)
             curve = NewLineCurve(Point2D{r.g1, r.g2}, Point2D{r.g3, r.g4});
         else if (r.kind == ContourArcCcw)
-            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g4, r.g5 - r.g4, 1);
-        else if (r.kind == ContourArcCw)
-            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g5, r.g4 - r.g5, 1);
+            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g4, ArcSweep(r.g4, r.g5, false), 1);
+        else if (r.kind == ContourArcCw) // the same arc, run back from its end angle
+            curve = NewArcCurve(Point2D{r.g1, r.g2}, r.g3, r.g5, -ArcSweep(r.g4, r.g5, false), 1);
         if (curve) AppendItem(curves, curve);
     }
     return curves;
@@ -327,7 +326,7 @@ void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, b
 {
     const ToolRecord& tool = CurrentMillTool();
     PassState pass{w, sink, lastPass, x, y};
-    pass.minimumMove = MinimumMove(CamState().NcDigits);
+    pass.minimumMove = NcLastDigit(w);
     pass.plungeFeed = PlungeFeed(tool.ZOver, ToolFeed(tool));
     pass.toolRadius = tool.Dia * 0.5;
     for (KernelListNode* n = GetFirstNode(path.motions); n; n = GetNextNode(n)) {

@@ -69,17 +69,17 @@ CirclePath PlanCircle(double cx, double cy, double r, double px, double py)
 }
 
 // The motion round the circle (cx, cy, r) from `from` to `to`, turning through `sweep`, with centre
-// words; empty when it is left out.
-std::string CircleArcWord(DrawingWindow& w, ModalMark& mark, bool clockwise, double cx, double cy, double r,
-                          WorldPoint from, WorldPoint to, double sweep)
+// words; none when it is left out.
+std::vector<std::string> CircleArcWord(DrawingWindow& w, ModalMark& mark, bool clockwise, double cx, double cy, double r,
+                                       WorldPoint from, WorldPoint to, double sweep)
 {
     const NcArcMove arc{from.x, from.y, to.x, to.y, cx, cy, r, sweep, clockwise};
-    return ArcMotionWord(w, mark, arc, false);
+    return ArcMotionWords(w, mark, arc, false);
 }
 
-void WriteMotion(const NcSink& sink, const std::string& motion)
+void WriteMotion(const NcSink& sink, const std::vector<std::string>& motion)
 {
-    if (!motion.empty()) sink.Line(motion);
+    for (const std::string& block : motion) sink.Line(block);
 }
 
 void TrackArc(DrawingWindow& w, bool counterClockwise, double cx, double cy, double r, double a, double b)
@@ -106,9 +106,9 @@ void ArcLeadIn(DrawingWindow& w, WorldPoint p, WorldPoint e)
     if (end - start > kPi) end -= kTwoPi;
     NormalizeArcAngles(&start, &end);
     ModalMark mark = ModalMark::None;
-    const NcArcMove arc{a.x, a.y, e.x, e.y, m.x, m.y, h, std::fabs(end - start), !left};
-    const std::string motion = ArcMotionWord(w, mark, arc, job.RadiusOutput != 0);
-    if (!motion.empty()) WriteNcTemp(NcProgram::Main, motion);
+    const NcArcMove arc{a.x, a.y, e.x, e.y, m.x, m.y, h, ArcSweep(toA, toE, !left), !left};
+    for (const std::string& motion : ArcMotionWords(w, mark, arc, job.RadiusOutput != 0))
+        WriteNcTemp(NcProgram::Main, motion);
     AddTrack(w, left ? TrackCounterClockwiseArc : TrackClockwiseArc, LeadInColour(), m.x, m.y, h, start, end);
 }
 
@@ -320,7 +320,7 @@ void WireSingleElementCommand(DrawingWindow& w, int event)
         clockwise = PointDistance(atStart.x, atStart.y, kx, ky) >= PointDistance(atEnd.x, atEnd.y, kx, ky);
         s = clockwise ? atEnd : atStart;
         e = clockwise ? atStart : atEnd;
-        length = g3 * std::fabs(g5 - g4);
+        length = g3 * ArcSweep(g4, g5, false);
     }
 
     OpenOperation(w, s.x, s.y);
@@ -333,8 +333,8 @@ void WireSingleElementCommand(DrawingWindow& w, int event)
         main.Line((clockwise ? "G02I" : "G03I") + FormatNcNumber(w, -g3));
         TrackArc(w, !clockwise, g1, g2, g3, 0, kTwoPi);
     } else {
-        const NcArcMove arc{s.x, s.y, e.x, e.y, g1, g2, g3, std::fabs(g5 - g4), clockwise};
-        WriteMotion(main, ArcMotionWord(w, mark, arc, CamState().RadiusOutput != 0));
+        const NcArcMove arc{s.x, s.y, e.x, e.y, g1, g2, g3, ArcSweep(g4, g5, false), clockwise};
+        WriteMotion(main, ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0));
         TrackArc(w, !clockwise, g1, g2, g3, g4, g5);
     }
     WritePostBlock(w, BlockF, main);

@@ -258,9 +258,13 @@ double WriteClosedContourNc(DrawingWindow& w, double px, double py, double fx, d
         }
         const LineNote note = NoteOfRecord(w, r);
         if (note.form == LineNote::Before) main.Line(note.text);
-        std::string motion = RecordMotion(w, mark, r, current);
-        if (note.form == LineNote::Appended) motion += note.text;
-        if (!motion.empty()) main.Line(motion);
+        std::vector<std::string> motion = RecordMotion(w, mark, r, current);
+        if (note.form == LineNote::Appended) {
+            if (motion.empty()) motion.emplace_back();
+            motion.back() += note.text;
+        }
+        for (const std::string& block : motion)
+            if (!block.empty()) main.Line(block);
         if (note.form == LineNote::After) main.Line(note.text);
         RecordTrack(w, r);
         length += RecordLength(r);
@@ -290,9 +294,9 @@ void WriteClosedContourCutOff(DrawingWindow& w, double px, double py, double fx,
         if (r.kind == ContourLine) {
             cutOff.Line(LineWord(w, mark, back.x, back.y));
         } else {
-            const NcArcMove arc{fx, fy, back.x, back.y, r.g1, r.g2, r.g3, std::fabs(r.g5 - r.g4), r.kind == ContourArcCcw};
-            const std::string motion = ArcMotionWord(w, mark, arc, CamState().RadiusOutput != 0);
-            if (!motion.empty()) cutOff.Line(motion);
+            const NcArcMove arc{fx, fy, back.x, back.y, r.g1, r.g2, r.g3, RecordSweep(r), r.kind == ContourArcCcw};
+            for (const std::string& motion : ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0))
+                cutOff.Line(motion);
         }
     }
     WriteSecondPostBlock(w, BlockE);

@@ -320,8 +320,7 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
         ModalMark mark = ModalMark::Line;
         WorldPoint current = start;
         for (const ContourRecord& r : records) {
-            const std::string motion = RecordMotion(w, mark, r, current);
-            if (!motion.empty()) main.Line(motion);
+            for (const std::string& motion : RecordMotion(w, mark, r, current)) main.Line(motion);
             RecordTrack(w, r);
             current = RecordEnd(r);
         }

@@ -112,8 +112,7 @@ double WriteOpenContourNc(DrawingWindow& w, double x, double y)
             if (note.form == LineNote::After) main.Line(note.text);
             mark = ModalMark::Line;
         } else {
-            const std::string motion = RecordMotion(w, mark, r, current);
-            if (!motion.empty()) main.Line(motion);
+            for (const std::string& motion : RecordMotion(w, mark, r, current)) main.Line(motion);
             RecordTrack(w, r);
         }
         if (i == 0) WritePostBlock(w, BlockC, main);

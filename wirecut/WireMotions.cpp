@@ -10,12 +10,15 @@
 
 #include <cmath>
 
-std::string RecordMotion(DrawingWindow& w, ModalMark& mark, const ContourRecord& r, WorldPoint from)
+// A record's arc runs counter-clockwise from its start to its end angle, whichever way it is travelled.
+double RecordSweep(const ContourRecord& r) { return ArcSweep(r.g4, r.g5, false); }
+
+std::vector<std::string> RecordMotion(DrawingWindow& w, ModalMark& mark, const ContourRecord& r, WorldPoint from)
 {
     const WorldPoint end = RecordEnd(r);
-    if (r.kind == ContourLine) return LineWord(w, mark, end.x, end.y);
-    const NcArcMove arc{from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, std::fabs(r.g5 - r.g4), r.kind == ContourArcCw};
-    return ArcMotionWord(w, mark, arc, CamState().RadiusOutput != 0);
+    if (r.kind == ContourLine) return {LineWord(w, mark, end.x, end.y)};
+    const NcArcMove arc{from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, RecordSweep(r), r.kind == ContourArcCw};
+    return ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0);
 }
 
 void RecordTrack(DrawingWindow& w, const ContourRecord& r)

@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// The motion from `from` along the record: the line word to its end, or the arc word to its travel
-// end with the centre words (centre minus `from`) or, with RadiusOutput, the signed R word; an arc
-// whose ends print alike as ArcMotionWord writes it (empty when it is left out).
-std::string RecordMotion(DrawingWindow& window, ModalMark& mark, const ContourRecord& record, WorldPoint from);
+// The motion blocks from `from` along the record: the line word to its end, or the arc words to its
+// travel end with the centre words (centre minus `from`) or, with RadiusOutput, the signed R word,
+// as ArcMotionWords writes them (none when the arc is left out).
+std::vector<std::string> RecordMotion(DrawingWindow& window, ModalMark& mark, const ContourRecord& record, WorldPoint from);
+// The angle a record's arc turns through (ArcSweep of its angles).
+double RecordSweep(const ContourRecord& record);
 // The record's track in magenta: a cut line, or a clockwise or counter-clockwise arc.
 void RecordTrack(DrawingWindow& window, const ContourRecord& record);
 

@@ -9,6 +9,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -148,9 +151,106 @@ TEST_F(NcWordsTest, ArcsWhoseEndsPrintAlikeAreWholeCirclesLinesOrNothing)
         CamState().NcDigits = c.digits;
         CamState().DecimalPointOutput = c.decimalPoint ? 1 : 0;
         ModalMark mark = c.before;
-        EXPECT_EQ(ArcMotionWord(w, mark, c.arc, c.radiusWord), c.text) << c.what;
+        const std::vector<std::string> blocks = ArcMotionWords(w, mark, c.arc, c.radiusWord);
+        EXPECT_EQ(blocks.empty() ? std::string() : blocks.front(), c.text) << c.what;
+        EXPECT_LE(blocks.size(), 1u) << c.what;
         EXPECT_EQ(mark, c.after) << c.what;
     }
+}
+
+// The sweep the way the arc turns, brought into one turn; a span of a whole turn stays whole.
+TEST(NcWords, ArcSweepTurnsTheArcsWayWithinOneTurn)
+{
+    const struct {
+        double from, to;
+        bool clockwise;
+        double sweep;
+    } cases[] = {
+        {0.0, kTurn, false, kTurn},               // a record of a whole circle
+        {kTurn, 0.0, true, kTurn},                // the same travelled clockwise
+        {6.28, 0.003, false, 0.003 + kTurn - 6.28}, // either side of the seam
+        {0.003, 6.28, true, 0.003 + kTurn - 6.28},
+        {-0.1, 0.1, false, 0.2},
+        {0.1, -0.1, true, 0.2},
+        {1.0, 0.5, false, kTurn - 0.5},           // the long way round
+        {0.5, 1.0, true, kTurn - 0.5},
+        {4.712, 4.712, false, 0.0},
+        {0.25, 0.25 + 2 * kTurn + 0.5, false, 0.5}, // a turn apart
+        {-1.5731956884806246, 4.7099896186986427, false, 4.7099896186986427 + 1.5731956884806246},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(ArcSweep(c.from, c.to, c.clockwise), c.sweep, 1e-12) << c.from << " " << c.to << " " << c.clockwise;
+}
+
+// R-word arcs through the printed ends: the arc the control cuts from each printed block (its
+// centre on the chord's left for G03 with a positive R, on the right for G02, the other side for a
+// negative R) stays within the post's last digit of the drawn arc, the blocks run on from one to
+// the next and end at the arc's end as printed. Seeded arcs of every size and sweep, many of them
+// within a hair of a half circle, where a rounded end moves the centre far.
+TEST_F(NcWordsTest, RadiusWordsStayOnTheArc)
+{
+    std::mt19937 random(82);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int pieces = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const int digits = 2 + n % 3;
+        CamState().NcDigits = digits;
+        CamState().DecimalPointOutput = n % 7 == 0 ? 0 : 1;
+        const double digit = digits == 2 ? 0.01 : digits == 4 && n % 7 != 0 ? 0.0001 : 0.001;
+        const double cx = 400 * unit(random) - 200, cy = 400 * unit(random) - 200;
+        const double r = std::exp(std::log(0.5) + unit(random) * std::log(400.0));
+        const double start = kTurn * unit(random);
+        const double sweep = n % 2 ? kTurn / 2 + (unit(random) - 0.5) * 0.02 : 0.05 + (kTurn - 0.1) * unit(random);
+        const bool clockwise = n % 4 < 2;
+        const double end = clockwise ? start - sweep : start + sweep;
+        const NcArcMove arc{cx + r * std::cos(start), cy + r * std::sin(start), cx + r * std::cos(end),
+                            cy + r * std::sin(end), cx, cy, r, sweep, clockwise};
+        ModalMark mark = ModalMark::None;
+        const std::vector<std::string> blocks = ArcMotionWords(w, mark, arc, true);
+        ASSERT_FALSE(blocks.empty());
+        pieces += static_cast<int>(blocks.size());
+        // The printed numbers, read back as the control reads them, in the drawing's frame.
+        const auto value = [&](const std::string& text) {
+            const double printed = std::stod(text);
+            return CamState().DecimalPointOutput ? printed : printed / 1000;
+        };
+        const auto word = [&](const std::string& block, char letter) { return value(block.substr(block.find(letter) + 1)); };
+        // How far a point lies from the drawn arc: from its circle within its span, else from an end.
+        const auto offArc = [&](double x, double y) {
+            double along = clockwise ? start - std::atan2(y - cy, x - cx) : std::atan2(y - cy, x - cx) - start;
+            along -= kTurn * std::floor(along / kTurn);
+            if (along <= sweep) return std::fabs(std::hypot(x - cx, y - cy) - r);
+            return std::min(std::hypot(x - arc.sx, y - arc.sy), std::hypot(x - arc.ex, y - arc.ey));
+        };
+        double px = value(NcX(w, arc.sx)) + 10, py = value(NcY(w, arc.sy)) - 5;
+        bool turn = clockwise;
+        for (const std::string& block : blocks) {
+            if (block.starts_with("G02")) turn = true;
+            if (block.starts_with("G03")) turn = false;
+            const double qx = word(block, 'X') + 10, qy = word(block, 'Y') - 5;
+            if (block.find('R') != std::string::npos) {
+                const double rr = word(block, 'R');
+                const double dx = qx - px, dy = qy - py, chord = std::hypot(dx, dy);
+                ASSERT_LE(chord, 2 * std::fabs(rr)) << block << " of arc " << n;
+                const double side = (turn ? -1 : 1) * (rr > 0 ? 1 : -1);
+                const double h = side * std::sqrt(rr * rr - chord * chord / 4) / chord;
+                const double ccx = (px + qx) / 2 - h * dy, ccy = (py + qy) / 2 + h * dx;
+                const double a0 = std::atan2(py - ccy, px - ccx);
+                double turned = turn ? a0 - std::atan2(qy - ccy, qx - ccx) : std::atan2(qy - ccy, qx - ccx) - a0;
+                turned -= kTurn * std::floor(turned / kTurn);
+                for (int k = 0; k <= 64; ++k) {
+                    const double a = turn ? a0 - turned * k / 64 : a0 + turned * k / 64;
+                    EXPECT_LE(offArc(ccx + std::fabs(rr) * std::cos(a), ccy + std::fabs(rr) * std::sin(a)), digit * 1.001)
+                        << block << " of arc " << n;
+                }
+            }
+            px = qx;
+            py = qy;
+        }
+        EXPECT_EQ(px, value(NcX(w, arc.ex)) + 10) << n;
+        EXPECT_EQ(py, value(NcY(w, arc.ey)) - 5) << n;
+    }
+    EXPECT_GT(pieces, 3000); // some arcs were halved
 }
 
 TEST_F(NcWordsTest, RadiusIsNegativeBeyondHalfACircle)

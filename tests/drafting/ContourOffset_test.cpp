@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,46 @@ TEST(ContourOffset, OffsetContourGoesLeftOfTheTravelAndDoesNothingBelowTheTolera
     EXPECT_EQ(grown[1].kind, ContourArcCw);
     EXPECT_DOUBLES_NEAR((std::vector<double>{grown[1].g1, grown[1].g2, grown[1].g3, grown[1].g4, grown[1].g5}), 0, 10, 5,
                         kHalfPi, kPi);
+}
+
+// A wavy circle of 1,000 lines travelled clockwise, at seeded centres and turns, offset outwards by
+// 3.5 in passes: the corner arcs at its vertices turn through less than half a circle (an arc a
+// join trims past its other end is dropped, never left as all but a whole circle), and each
+// record starts where the one before it ends.
+TEST(ContourOffset, CornerArcsOfAWavyOutlineTurnLessThanHalfACircleAtEveryTurn)
+{
+    ReplayFixture r;
+    std::mt19937 random(82);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int variant = 0; variant < 12; ++variant) {
+        const double cx = variant == 0 ? 10 : 200 * unit(random) - 100, cy = variant == 0 ? -4.4 : 200 * unit(random) - 100;
+        const double turn = variant == 0 ? 0 : kPi / 2 * unit(random);
+        std::vector<WorldPoint> points;
+        for (int i = 0; i < 1000; ++i) {
+            const double t = -2 * kPi * i / 1000, radius = 100 + 2 * std::sin(8 * t);
+            points.push_back({cx + radius * std::cos(t + turn), cy + radius * std::sin(t + turn)});
+        }
+        std::vector<ContourRecord> outline;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const WorldPoint a = points[i], b = points[(i + 1) % points.size()];
+            outline.push_back(Line(a.x, a.y, b.x, b.y));
+        }
+        SetList(outline);
+        ASSERT_EQ(SplitFirstContourElement(), 1);
+        ASSERT_EQ(OffsetContour(r.W(), 3.5), 1) << variant;
+        const std::vector<ContourRecord> offset = GetList();
+        for (std::size_t k = 0; k < offset.size(); ++k) {
+            const ContourRecord& e = offset[k];
+            if (IsContourArc(e)) {
+                EXPECT_GT(e.g5 - e.g4, 0) << "variant " << variant << " record " << k;
+                EXPECT_LT(e.g5 - e.g4, kPi) << "variant " << variant << " record " << k;
+            }
+            if (k == 0) continue;
+            const WorldPoint end = RecordEnd(offset[k - 1]), start = RecordStart(e);
+            EXPECT_LT(std::hypot(end.x - start.x, end.y - start.y), 0.0002) << "variant " << variant << " record " << k;
+        }
+    }
+    EXPECT_EQ(r.TakeWritten(), "");
 }
 
 TEST(ContourOffset, FullListsAreRefused)

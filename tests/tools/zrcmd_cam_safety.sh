@@ -237,6 +237,75 @@ bad += ['nearer than 0.15 to the outline: ' + g.wkt[:120] for g in cuts if not r
 print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
 EOF
 done
+# ---- Arcs across the angle seam, and R-word arcs (FIXTURES/cam-review-3) ----
+# The obround whose half circles end 0.0004 off round numbers, cut with R-word posts: the wire
+# punch (WR.CUT; rs274 offsets by the wire's 0.15), the contour milled round it, the compensated
+# contour (rs274 offsets by the tool's 3) and the spiral pocket inside it (MR.MIL: M.MIL with R
+# words) keep their distance from the part within the post's last digit: no printed R arc swings
+# into the part or off the path. Then a seeded suite (arc_seams.py) turns flowers of lines and
+# arcs, obrounds and wavy circles through the seams of the angles, near the origin and far from it,
+# and cuts them: contour, compensated contour and spiral pocket milled, wire punch and die, with I/J
+# and R-word posts of 2, 3 and 4 digits, with and without a decimal point: no whole circle that was
+# not drawn, no cut into the part, no move off the path. And the contour milled round a 1,000-line
+# wavy circle, whose offset's corner arcs straddle the seam, keeps 3.5 from it.
+cp "$fixtures/cam-review-3/POST/"* "$ZRCAD_HOME/POST/"
+/usr/bin/python3 - "$ZRCAD_HOME/POST" <<'POSTS'
+import sys
+post = sys.argv[1] + '/'
+# R words, decimal point and digits at their offsets in the milling and the wire post file
+fields = {'MIL': (1714, 1708, 1715), 'CUT': (25126, 25045, 25127)}
+for name in ('MR2.MIL', 'MR4.MIL', 'MRI.MIL', 'WR2.CUT', 'WR4.CUT', 'WRI.CUT'):
+    b = bytearray(open(post + name[0] + 'R.' + name[-3:], 'rb').read())
+    kind = name[2]
+    for offset, value in zip(fields[name[-3:]], (1, 0 if kind == 'I' else 1, {'2': 2, '4': 4}.get(kind, 3))):
+        b[offset] = value
+    open(post + name, 'wb').write(b)
+POSTS
+printf 'T1 P1 D0.011811 ;\n' > "$J/wire.tbl" # the wire: radius 0.15
+
+# seam_cut NAME SCRIPT OFFSET DIGIT FORM [TABLE]: the script's program through rs274 (integer words
+# read as 0.001 mm), its tool-centre path measured against the drawn outline (arc_seams.py check).
+seam_cut() {
+  local name=$1 script=$2 offset=$3 digit=$4 form=$5 table=${6:-$J/tool.tbl} d=$work/$1
+  mkdir -p "$d"
+  (cd "$d" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || { fail "$name: zrcmd exits ($(cat "$d/err.txt"))"; return; }
+  ! grep -qE '^(warning|beep)' "$d/t.txt" || fail "$name: $(grep -E '^(warning|beep)' "$d/t.txt")"
+  [ -f "$d/$name.NC" ] || { fail "$name: no program"; return; }
+  if [ "$form" = integer ]; then
+    /usr/bin/python3 "$here/arc_seams.py" decimal "$d/$name.NC" "$d/mm.NC"
+  else
+    cp "$d/$name.NC" "$d/mm.NC"
+  fi
+  (cd "$d" && rs274 -t "$table" -g mm.NC canon.txt > rs274.txt 2>&1) || { fail "$name: rs274 refuses: $(tail -n 2 "$d/rs274.txt")"; return; }
+  /usr/bin/python3 "$here/arc_seams.py" check "$d/canon.txt" "$script" "$offset" "$digit" > "$d/check.txt" ||
+    fail "$name: $(head -n 3 "$d/check.txt")"
+}
+
+seam_cut r_words_half_circles "$fixtures/cam-review-3/r_words_half_circles.zrc" 0.15 0.001 point "$J/wire.tbl"
+seam_cut r_words_mill_contour "$fixtures/cam-review-3/r_words_mill_contour.zrc" 3.5 0.001 point
+seam_cut r_words_mill_compensated "$fixtures/cam-review-3/r_words_mill_compensated.zrc" 3 0.001 point
+seam_cut r_words_pocket "$fixtures/cam-review-3/r_words_pocket.zrc" -3.5 0.001 point
+
+mkdir -p "$work/seams"
+/usr/bin/python3 "$here/arc_seams.py" make 82 "$work/seams"
+while read -r name offset digit form tool; do
+  seam_cut "$name" "$work/seams/$name.zrc" "$offset" "$digit" "$form" "$J/$([ "$tool" = wire ] && echo wire || echo tool).tbl"
+done < "$work/seams/cases.txt"
+
+/usr/bin/python3 - "$work/wavy1000.zrc" <<'WAVY'
+import math, sys
+pts = [(10 + (100 + 2 * math.sin(8 * t)) * math.cos(t), -4.4 + (100 + 2 * math.sin(8 * t)) * math.sin(t))
+       for t in (2 * math.pi * i / 1000 for i in range(1000))]
+lines = ['view 0 0 1'] + ['add line %r %r %r %r' % (a + b) for a, b in zip(pts, pts[1:] + pts[:1])]
+(a, b), d = pts[:2], math.dist(*pts[:2])
+mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+away = (mid[0] + 20 * (b[1] - a[1]) / d, mid[1] - 20 * (b[0] - a[0]) / d)
+lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0', 'start 0x0a03', 'type 1', 'millinfo ok',
+          'type 5', 'pick 0 %r %r' % mid, 'rclick %r %r' % away, 'press MillExitBtn', 'file wavy1000.NC']
+open(sys.argv[1], 'w').write('\n'.join(lines) + '\n')
+WAVY
+seam_cut wavy1000 "$work/wavy1000.zrc" 3.5 0.001 point
+# ---- end of the arcs across the seam ----
 
 [ "$failures" -eq 0 ] && echo "zrcmd_cam_safety: all passed"
 exit $((failures > 0))
