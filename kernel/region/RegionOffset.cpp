@@ -58,6 +58,28 @@ bool AddBridgeArc(LoopRecord* loop, CurveRecord* arc, const OffsetOptions* optio
     return ok;
 }
 
+// The largest coordinate of a loop's box.
+double LoopBoxMagnitude(const LoopRecord* loop)
+{
+    const BoundingBox& b = loop->box;
+    return std::fmax(std::fmax(std::fabs(b.xmin), std::fabs(b.xmax)), std::fmax(std::fabs(b.ymin), std::fabs(b.ymax)));
+}
+
+// The tolerance of an offset by d of loops whose largest coordinate is given: far from the
+// origin it grows with the coordinates of the source and the result, as a Boolean's does.
+double OffsetTolerance(double magnitude, double d)
+{
+    return ToleranceForMagnitude(magnitude + std::fabs(d));
+}
+
+double RegionMagnitude(const RegionRecord* region)
+{
+    double m = 0.0;
+    for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next)
+        m = std::fmax(m, LoopBoxMagnitude(static_cast<LoopRecord*>(n->item)));
+    return m;
+}
+
 } // namespace
 
 bool KeepOffsetLoop(const LoopRecord* source, const LoopRecord* result, double d, const OffsetOptions* options, OffsetCorners& corners)
@@ -92,6 +114,7 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
         out = NewList();
     if (out == nullptr || loop == nullptr || loop->edges == nullptr || loop->edges->count == 0)
         return out;
+    ScopedTolerance scaled(OffsetTolerance(LoopBoxMagnitude(loop), d));
     double gap = ChainGap();
     CloseLoopGaps(loop, gap);
     double c = EffectiveOffsetDistance(d, options);
@@ -348,6 +371,7 @@ KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions
         out = NewList();
     if (out == nullptr || region == nullptr || region->loops == nullptr || region->loops->count == 0)
         return out;
+    ScopedTolerance scaled(OffsetTolerance(RegionMagnitude(region), d));
     OwnedList first(NewList());
     OwnedList second(NewList());
     if (first == nullptr || second == nullptr)
@@ -394,6 +418,7 @@ KernelList* OffsetRegionOuter(RegionRecord* region, double d, const OffsetOption
         out = NewList();
     if (out == nullptr || region == nullptr || region->loops == nullptr || region->loops->count == 0)
         return out;
+    ScopedTolerance scaled(OffsetTolerance(RegionMagnitude(region), d));
     OwnedList loops(NewList());
     if (loops == nullptr)
         return out;
