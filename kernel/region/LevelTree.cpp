@@ -373,6 +373,44 @@ void AddIslandRemnants(LevelNode* node, const RegionRecord* region, const Kernel
     FreeRegions(grown.release());
 }
 
+// Whether the next levels hold the island (a copy of it, the same loop where it stays whole).
+bool IslandOfNextLevel(const LoopRecord* island, const KernelList* next)
+{
+    const BoundingBox& b = island->box;
+    for (KernelListNode* n = next->first; n != nullptr; n = n->next) {
+        auto* r = static_cast<RegionRecord*>(n->item);
+        LoopRecord* outer = GetRegionOuterLoop(r);
+        for (LoopRecord* loop : LoopsOf(r->loops)) {
+            const BoundingBox& c = loop->box;
+            if (loop != outer && loop->edges != nullptr && island->edges != nullptr && loop->edges->count == island->edges->count &&
+                std::fabs(b.xmin - c.xmin) <= KernelEps && std::fabs(b.ymin - c.ymin) <= KernelEps &&
+                std::fabs(b.xmax - c.xmax) <= KernelEps && std::fabs(b.ymax - c.ymax) <= KernelEps)
+                return true;
+        }
+    }
+    return false;
+}
+
+// An island of the region that is no island of the next levels has run into their outlines,
+// which follow only a stretch of it: the whole island is cut, as a remnant of the node, so that
+// the tool reaches its wall all round. (With remnants asked for, its parts that the next levels
+// do not reach are remnants already.)
+void AddMergedIslands(LevelNode* node, const RegionRecord* region, const KernelList* next)
+{
+    LoopRecord* outer = GetRegionOuterLoop(region);
+    for (LoopRecord* island : LoopsOf(region->loops)) {
+        if (island == outer || IslandOfNextLevel(island, next))
+            continue;
+        LoopRecord* copy = CopyLevel(island);
+        if (copy == nullptr)
+            continue;
+        if (node->remnants == nullptr)
+            node->remnants = NewList();
+        if (node->remnants == nullptr || AppendItem(node->remnants, copy) == nullptr)
+            FreeLoop(copy);
+    }
+}
+
 void AddRemnantsSplit(LevelNode* node, RegionRecord* region, const KernelList* next, double r, int32_t options)
 {
     OwnedList grown(GrownLevels(next, r));
@@ -431,6 +469,8 @@ bool OffsetLevels(BuildTask task, double s, double r, int32_t options, std::vect
             if (next == nullptr)
                 break;
         }
+        if (options == 0 && next->count > 0)
+            AddMergedIslands(node, region, next);
         if (next->count == 1) {
             auto* following = static_cast<RegionRecord*>(next->first->item);
             RemoveFirstNode(next);
