@@ -378,10 +378,14 @@ int VerbOffset(int argc, char** argv, std::ostream& out)
             throw InternalError{"out of memory"};
     }
     RegionList results;
+    int failed = 0;
     for (KernelListNode* n = regions.list->first; n != nullptr; n = n->next)
-        OffsetRegionList(static_cast<RegionRecord*>(n->item), d, options, results.list);
+        if (OffsetRegionList(static_cast<RegionRecord*>(n->item), d, options, results.list) == nullptr)
+            ++failed;
     FreeOffsetOptions(options);
     out << "status " << status << "\n";
+    if (failed > 0)
+        out << "offset failed " << failed << "\n";
     PrintRegions(out, results.list);
     return 0;
 }
