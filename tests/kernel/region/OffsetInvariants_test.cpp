@@ -272,6 +272,91 @@ TEST_F(OffsetInvariants, OffsetOfAMovedShapeIsTheMovedOffset)
     SetKernelTolerance(1e-12);
 }
 
+// The length of a contour's records.
+double ContourLength(const Contour& c)
+{
+    double length = 0.0;
+    for (const Segment& s : c.segments) {
+        if (s.letter == 'C') {
+            length += 2 * M_PI * s.radius;
+        } else if (s.letter == 'L') {
+            length += Distance2D(s.p0, s.p1);
+        } else {
+            Point2D centre;
+            double r = 0.0;
+            ArcCentre(s, &centre, &r);
+            length += r * 4.0 * std::atan(std::fabs(s.bulge));
+        }
+    }
+    return length;
+}
+
+// A convex outline of n corners whose every other side is an arc that meets the next side at a
+// glancing angle: its end tangent a fraction of a degree to three degrees off the next side's,
+// to either side.
+Shape GlancingOutline(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int n = 6 + static_cast<int>(random() % 6);
+    std::vector<Point2D> points;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * (i + 0.2 * unit(random)) / n;
+        double r = 4.0 + 0.5 * unit(random);
+        points.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
+    }
+    Contour c = PolygonContour(points);
+    for (int i = 0; i + 1 < n; i += 2) {
+        const Segment& s = c.segments[static_cast<size_t>(i)];
+        const Segment& next = c.segments[static_cast<size_t>(i + 1)];
+        double chord = std::atan2(s.p1.y - s.p0.y, s.p1.x - s.p0.x);
+        double turn = std::remainder(std::atan2(next.p1.y - next.p0.y, next.p1.x - next.p0.x) - chord, 2 * M_PI);
+        double off = (0.003 + 0.05 * unit(random)) * (random() % 2 == 0 ? 1.0 : -1.0);
+        // An arc's end tangent leaves its chord by half its sweep, 2 atan(bulge).
+        c.segments[static_cast<size_t>(i)] = Arc(s.p0, s.p1, std::tan(0.5 * (turn - off)));
+    }
+    return Shape{"glancing outline", {c}};
+}
+
+TEST_F(OffsetInvariants, SmallOffsetsOfArcOutlinesStayOneRegion)
+{
+    // Offsets far below the size of the outline's features (a glancing crossing of the offsets
+    // near an arc's end) leave one region between the bounds of its outline: grown by d, no
+    // less than its area and no more than its area, its length times d and a disc of radius d;
+    // shrunk by d, no more than its area and no less than that less its length times d and a
+    // sector of radius d at every record.
+    std::mt19937 random(8304);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int compared = 0;
+    for (int i = 0; i < 80; ++i) {
+        Shape shape = i % 4 == 3 ? StarOutline(random, true) : GlancingOutline(random);
+        double a = shape.contours[0].Area();
+        double length = ContourLength(shape.contours[0]);
+        double n = static_cast<double>(shape.contours[0].segments.size());
+        double d = std::pow(10.0, -4.0 + 2.0 * unit(random)) * (i % 2 == 0 ? 1.0 : -1.0);
+        for (double tolerance : TestTolerances()) {
+            SCOPED_TRACE(testing::Message() << "outline " << i << " by " << d << " at " << tolerance);
+            SetKernelTolerance(tolerance);
+            OffsetOutcome o = OffsetRecords(*this, shape.Records(), d, 0);
+            if (!o.built || std::fabs(a) < 1.0)
+                continue;
+            ++compared;
+            EXPECT_FALSE(o.failed);
+            EXPECT_EQ(o.regions, 1);
+            double e = std::fabs(d);
+            double slack = 1e-6 * (1.0 + length);
+            if (d > 0) {
+                EXPECT_GE(o.area, std::fabs(a) - slack);
+                EXPECT_LE(o.area, std::fabs(a) + length * e + M_PI * e * e + slack);
+            } else {
+                EXPECT_LE(o.area, std::fabs(a) + slack);
+                EXPECT_GE(o.area, std::fabs(a) - length * e - M_PI * e * e * (n + 1) - slack);
+            }
+        }
+    }
+    EXPECT_GT(compared, 120);
+    SetKernelTolerance(1e-12);
+}
+
 // ---- Rectilinear shapes with sharp corners --------------------------------------------------
 
 // A w x h bar with slots of width below 2d cut into its sides: grown by d with sharp corners,
