@@ -212,18 +212,25 @@ TEST_F(OffsetInvariants, ParallelPocketsCutRoundTheirIslands)
 
 // ---- Moved shapes -------------------------------------------------------------------------
 
-// A star-shaped outline of n corners, every other side an arc of a small bulge when asked.
+// n points round the origin, the i-th at an angle of (i + up to `turn`) / n of a turn and a
+// distance from r to r + spread.
+std::vector<Point2D> PointsRound(std::mt19937& random, int n, double turn, double r, double spread)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Point2D> points;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * (i + turn * unit(random)) / n;
+        double distance = r + spread * unit(random);
+        points.push_back(Point2D{distance * std::cos(a), distance * std::sin(a)});
+    }
+    return points;
+}
+
+// A star-shaped outline of 5 to 12 corners, every other side an arc of a small bulge when asked.
 Shape StarOutline(std::mt19937& random, bool arcs)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    int n = 5 + static_cast<int>(random() % 8);
-    std::vector<Point2D> points;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * (i + 0.3 * unit(random)) / n;
-        double r = 3.0 + 4.0 * unit(random);
-        points.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
-    }
-    Contour c = PolygonContour(points);
+    Contour c = PolygonContour(PointsRound(random, 5 + static_cast<int>(random() % 8), 0.3, 3.0, 4.0));
     if (arcs)
         for (size_t i = 0; i < c.segments.size(); i += 2)
             c.segments[i] = Arc(c.segments[i].p0, c.segments[i].p1, 0.3 * (2 * unit(random) - 1));
@@ -298,13 +305,7 @@ Shape GlancingOutline(std::mt19937& random)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     int n = 6 + static_cast<int>(random() % 6);
-    std::vector<Point2D> points;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * (i + 0.2 * unit(random)) / n;
-        double r = 4.0 + 0.5 * unit(random);
-        points.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
-    }
-    Contour c = PolygonContour(points);
+    Contour c = PolygonContour(PointsRound(random, n, 0.2, 4.0, 0.5));
     for (int i = 0; i + 1 < n; i += 2) {
         const Segment& s = c.segments[static_cast<size_t>(i)];
         const Segment& next = c.segments[static_cast<size_t>(i + 1)];
