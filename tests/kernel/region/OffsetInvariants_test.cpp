@@ -189,7 +189,7 @@ TEST_F(OffsetInvariants, ParallelPocketsCutRoundTheirIslands)
     }
     // Circles and squares with an island off their middle, the step below the radius.
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 20; ++i) {
         double outer = 2.0 + 3.0 * unit(random);
         double island = outer * (0.3 + 0.35 * unit(random));
         double room = outer - island;
@@ -203,6 +203,13 @@ TEST_F(OffsetInvariants, ParallelPocketsCutRoundTheirIslands)
         Contour hole = i % 2 == 1 ? RectContour(ic.x - island * 0.7, ic.y - island * 0.7, ic.x + island * 0.7, ic.y + island * 0.7)
                                   : Contour{{Circle(ic, island)}};
         Shape shape{"outline with an island", {outline, hole}};
+        if (i % 4 == 3) {
+            // A second island on the other side, clear of the first.
+            double second = 0.5 * (room - shift) * (0.4 + 0.5 * unit(random));
+            Point2D sc{c.x - (shift + island + second + 0.5 * r) * std::cos(angle), c.y - (shift + island + second + 0.5 * r) * std::sin(angle)};
+            if (Distance2D(sc, c) + second < outer - 2.5 * r)
+                shape.contours.push_back(Contour{{Circle(sc, second)}});
+        }
         SCOPED_TRACE(testing::Message() << "case " << i << ": outline " << outer << ", island " << island << " off by " << shift
                                         << ", r " << r << ", step " << step);
         CheckParallelPocket(*this, shape, r, step, random);
