@@ -415,24 +415,39 @@ Shape SlottedBar(std::mt19937& random, double w, double h, double d)
 TEST_F(OffsetInvariants, SharpOffsetsOfRectilinearShapesAreRectangles)
 {
     std::mt19937 random(8303);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 40; ++i) {
         double w = 3.0 + (random() % 24) / 4.0;
         double h = 2.0 + (random() % 16) / 4.0;
         double d = (3 + random() % 13) / 8.0;
         Shape bar = SlottedBar(random, w, h, d);
-        // A bar w x h with a notch from the top and one from the bottom over the same stretch,
-        // leaving a neck exactly 2e high: shrunk by e with sharp corners, the two halves are
-        // rectangles, the neck's offsets running along each other.
+        // A bar with one to three pairs of notches, one from the top and one from the bottom
+        // over the same stretch, each leaving a neck exactly 2e high: shrunk by e with sharp
+        // corners, the parts between the notches are rectangles, the necks' offsets running
+        // along each other.
         double e = (1 + random() % 4) / 8.0;
-        double a = 1.0 + 2 * e + (random() % 8) / 4.0;
-        double b = a + 0.5 + (random() % 8) / 4.0;
-        double W = b + 1.0 + 2 * e + (random() % 8) / 4.0;
         double H = 1.0 + 4 * e + (random() % 8) / 4.0;
-        double low = (H - 2 * e) * (1 + random() % 3) / 4.0;
-        double high = low + 2 * e;
-        Shape notched{"notched bar",
-                      {PolygonContour({{0, 0}, {a, 0}, {a, low}, {b, low}, {b, 0}, {W, 0}, {W, H}, {b, H}, {b, high}, {a, high}, {a, H}, {0, H}})}};
-        double halves = ((a - 2 * e) + (W - b - 2 * e)) * (H - 2 * e);
+        int pairs = 1 + static_cast<int>(random() % 3);
+        std::vector<Point2D> lower = {{0, 0}};
+        std::vector<Point2D> upper;
+        double x = 0.0;
+        double parts = 0.0;
+        for (int k = 0; k < pairs; ++k) {
+            double a = x + 1.0 + 2 * e + (random() % 8) / 4.0;
+            double b = a + 0.5 + (random() % 8) / 4.0;
+            double low = (H - 2 * e) * (1 + random() % 3) / 4.0;
+            double high = low + 2 * e;
+            parts += a - x - 2 * e;
+            lower.insert(lower.end(), {{a, 0}, {a, low}, {b, low}, {b, 0}});
+            upper.insert(upper.begin(), {{b, H}, {b, high}, {a, high}, {a, H}});
+            x = b;
+        }
+        double W = x + 1.0 + 2 * e + (random() % 8) / 4.0;
+        parts += W - x - 2 * e;
+        lower.insert(lower.end(), {{W, 0}, {W, H}});
+        lower.insert(lower.end(), upper.begin(), upper.end());
+        lower.push_back({0, H});
+        Shape notched{"notched bar", {PolygonContour(lower)}};
+        double halves = parts * (H - 2 * e);
         for (double tolerance : TestTolerances())
             for (Point2D at : {Point2D{0, 0}, Point2D{30000.125, -29999.875}}) {
                 SCOPED_TRACE(testing::Message() << "case " << i << " at " << tolerance << " near " << at.x);
@@ -443,7 +458,7 @@ TEST_F(OffsetInvariants, SharpOffsetsOfRectilinearShapesAreRectangles)
                 EXPECT_NEAR(grown.area, (w + 2 * d) * (h + 2 * d), 1e-6);
                 OffsetOutcome split = OffsetRecords(*this, MovedRecords(notched.Records(), at.x, at.y), -e, 1);
                 EXPECT_FALSE(split.failed);
-                EXPECT_EQ(split.regions, 2);
+                EXPECT_EQ(split.regions, pairs + 1);
                 EXPECT_NEAR(split.area, halves, 1e-6);
             }
     }
