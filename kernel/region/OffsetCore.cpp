@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/curve/ArcGeometry.h"
@@ -548,10 +547,9 @@ void JoinGlancingChains(LoopRecord* first, LoopRecord* second)
 
 // Where two common runs of the raw offsets meet end to start at one place, along the same other
 // copy, they are one run: the offsets of consecutive collinear edges, or of an edge and the line
-// of a sharp corner along it, overlapping collinear offsets of the same kind. The links where
-// they meet go with their partners, in whichever order the two runs were linked; a run cut at
-// such a place would be kept on a copy in one part and dropped in the next. True when nothing
-// was dropped.
+// of a sharp corner along it, running along another such pair. The links where they meet go with
+// their partners, in whichever order the two runs were linked; a run cut at such a place would be
+// kept on a copy in one part and dropped in the next. True when nothing was dropped.
 bool DropJoinedOffsetRuns(LoopRecord* loop)
 {
     if (loop->links == nullptr)
