@@ -217,6 +217,16 @@ KernelList* CopyIslandWalls(const KernelList* regions)
     return walls;
 }
 
+// True when the path cuts at least one loop.
+bool HasLoopMotion(const ToolPath* path)
+{
+    for (KernelListNode* n = GetFirstNode(path->motions); n; n = GetNextNode(n)) {
+        const auto* m = static_cast<const MotionRecord*>(GetNodeItem(n));
+        if (m && m->kind == MotionLoop && m->payload) return true;
+    }
+    return false;
+}
+
 // True when the last motion the pass writer reads is a retract.
 bool EndsRaised(const ToolPath* path)
 {
@@ -296,9 +306,17 @@ KernelList* BuildMachiningRegions(const KernelList* curves, double offset, const
     ForEachItem(built, MarkRegionEdges1);
     MergeRegionListEdges(built);
     KernelList* out = NewList();
-    for (KernelListNode* n = GetFirstNode(built); n; n = GetNextNode(n))
-        OffsetRegionList(static_cast<RegionRecord*>(GetNodeItem(n)), -std::fabs(offset), nullptr, out);
+    bool failed = out == nullptr;
+    for (KernelListNode* n = GetFirstNode(built); n && !failed; n = GetNextNode(n))
+        failed = OffsetRegionList(static_cast<RegionRecord*>(GetNodeItem(n)), -std::fabs(offset), nullptr, out) == nullptr;
     FreeListAndItems(built, FreeRegion);
+    if (failed) {
+        // The kernel could not offset a region that is there: a failed calculation, never a pocket
+        // with less to cut.
+        *refusal = kPocketPathFailed;
+        FreeListAndItems(out, FreeRegion);
+        return nullptr;
+    }
     if (GetListCount(out) == 0) {
         FreeList(out);
         return nullptr;
@@ -447,7 +465,8 @@ bool ComputePocketPaths(DrawingWindow& w, double x, double y, bool parallel)
         if (parallel && result == 1) k.islandWalls = CopyIslandWalls(k.regions);
         k.FreeParams();
         k.FreeRegions();
-        if (result != 1) {
+        if (result != 1 || !HasLoopMotion(k.path)) {
+            // A path without a single cut for regions that are there is a failed calculation.
             ShowWarning(kPocketPathFailed);
             return true;
         }

@@ -19,7 +19,8 @@ KernelList* PocketCurves();
 
 // The curves chained and nested into regions (islands become holes), merged and offset inwards by
 // |offset|: a new list of regions, or null with the refusal set to "輪郭の精度が低すぎます。" when
-// nothing closed or to "輪郭に対して工具径が大きすぎます。" when nothing is left.
+// nothing closed, to "パス計算に失敗しました。" when the offset of a region failed, or to
+// "輪郭に対して工具径が大きすぎます。" when nothing is left.
 KernelList* BuildMachiningRegions(const KernelList* curves, double offset, const char** refusal);
 
 // The point of the path's first plunge whose point is given: true with (x, y) set to it.

@@ -378,10 +378,14 @@ int VerbOffset(int argc, char** argv, std::ostream& out)
             throw InternalError{"out of memory"};
     }
     RegionList results;
+    int failed = 0;
     for (KernelListNode* n = regions.list->first; n != nullptr; n = n->next)
-        OffsetRegionList(static_cast<RegionRecord*>(n->item), d, options, results.list);
+        if (OffsetRegionList(static_cast<RegionRecord*>(n->item), d, options, results.list) == nullptr)
+            ++failed;
     FreeOffsetOptions(options);
     out << "status " << status << "\n";
+    if (failed > 0)
+        out << "offset failed " << failed << "\n";
     PrintRegions(out, results.list);
     return 0;
 }
@@ -422,7 +426,7 @@ int VerbBoolean(int argc, char** argv, std::ostream& out)
 
 // The regions of pocket milling: built, marked, merged and offset inwards by the tool radius
 // plus the allowance (skipped for a distance of 0 when asked). The status of the building.
-int PreparePocket(const std::vector<FileCurve>& curves, double inset, bool skipZero, KernelList* out)
+int PreparePocket(const std::vector<FileCurve>& curves, double inset, bool skipZero, KernelList* out, int* failed = nullptr)
 {
     SetKernelTolerance(1e-6);
     RegionList built;
@@ -445,7 +449,8 @@ int PreparePocket(const std::vector<FileCurve>& curves, double inset, bool skipZ
         return status;
     }
     for (KernelListNode* n = built.list->first; n != nullptr; n = n->next)
-        OffsetRegionList(static_cast<RegionRecord*>(n->item), -inset, nullptr, out);
+        if (OffsetRegionList(static_cast<RegionRecord*>(n->item), -inset, nullptr, out) == nullptr && failed != nullptr)
+            ++*failed;
     return status;
 }
 
@@ -507,8 +512,11 @@ int VerbPocket(int argc, char** argv, std::ostream& out)
     double angle = hasAngle ? line.Number("--angle") : 0.0;
     std::vector<FileCurve> curves = ReadCurveFile(line.args[1]);
     RegionList regions;
-    int status = PreparePocket(curves, r + allow, false, regions.list);
+    int failed = 0;
+    int status = PreparePocket(curves, r + allow, false, regions.list, &failed);
     out << "status " << status << "\n";
+    if (failed > 0)
+        out << "offset failed " << failed << "\n";
     PrintRegions(out, regions.list);
     if (regions.list->count == 0) {
         out << "result none\n";

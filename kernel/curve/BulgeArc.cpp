@@ -521,7 +521,10 @@ int BulgeArcAxisExtremeParams(const BulgeArc& arc, int axis, double params[2])
     double c = axis == 0 ? te.x : te.y;
     double roots[2];
     int32_t multiplicities[2];
-    int n = SolveBernsteinQuadratic(a, b, c, roots, multiplicities);
+    // Components of tangents as long as the chord: an angle within the tolerance is a turn of
+    // KernelTol times the chord.
+    double zero = 10.0 * KernelTol * std::hypot(arc.P1.x - arc.P0.x, arc.P1.y - arc.P0.y);
+    int n = SolveBernsteinQuadratic(a, b, c, roots, multiplicities, zero);
     int count = 0;
     for (int i = 0; i < n; ++i)
         if (roots[i] >= -KernelTol && roots[i] <= 1.0 + KernelTol)

@@ -61,7 +61,10 @@ int IntersectBulgeArcs(const BulgeArc& a, const BulgeArc& b, double ta[2], doubl
 
     double roots[2];
     int32_t multiplicities[2];
-    int count = SolveBernsteinQuadratic(k0, k1, k2, roots, multiplicities);
+    // The k are the second circle's equation at points of the first arc, a distance from the
+    // circle times the second chord's length, both over n.
+    double zero = KernelEps * std::hypot(c.x, c.y) / n;
+    int count = SolveBernsteinQuadratic(k0, k1, k2, roots, multiplicities, zero);
     if (count < 0) {
         Point2D ca;
         Point2D cb;
@@ -104,7 +107,8 @@ int IntersectBulgeArcWithLine(const BulgeArc& arc, const LineGeometry& line, dou
     double k1 = 0.5 * ((k0 + k2) * w + DotProduct(d, D) * s);
     double roots[2];
     int32_t multiplicities[2];
-    int count = SolveBernsteinQuadratic(k0, k1, k2, roots, multiplicities);
+    // The k are distances from the line times the length of d.
+    int count = SolveBernsteinQuadratic(k0, k1, k2, roots, multiplicities, KernelEps * std::hypot(d.x, d.y));
     if (count < 0) {
         LineGeometry chord{arc.P0, arc.P1};
         return OverlapLineLine(chord, 0.0, 1.0, line, 0.0, 1.0, tArc, tLine, points, types);

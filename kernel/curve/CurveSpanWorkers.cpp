@@ -129,7 +129,8 @@ int ArcSpanRayCrossings(const BulgeArc& arc, double a, double b, const Point2D& 
         return 0;
     double roots[2];
     int32_t multiplicities[2];
-    int n = SolveBernsteinQuadratic(f0, f1, f2, roots, multiplicities);
+    // The f are heights above the ray times 1 + bulge².
+    int n = SolveBernsteinQuadratic(f0, f1, f2, roots, multiplicities, KernelEps * (1.0 + bb * bb));
     if (n < 0) {
         // The whole (tiny) span lies along the ray's line.
         bool right = ArcPoint(arc, a).x > p.x - KernelEps || ArcPoint(arc, b).x > p.x - KernelEps;
@@ -202,7 +203,9 @@ int ArcSpanParallelTangents(const BulgeArc& arc, double a, double b, double thet
     Point2D D{arc.P1.x - arc.P0.x, arc.P1.y - arc.P0.y};
     double roots[2];
     int32_t multiplicities[2];
-    int n = SolveBernsteinQuadratic(CrossProduct(t0, u), CrossProduct(D, u), CrossProduct(t1, u), roots, multiplicities);
+    // Tangents as long as the chord across a unit direction: a turn within the tolerance.
+    double zero = 10.0 * KernelTol * VectorLength(D);
+    int n = SolveBernsteinQuadratic(CrossProduct(t0, u), CrossProduct(D, u), CrossProduct(t1, u), roots, multiplicities, zero);
     int count = 0;
     for (int i = 0; i < n && count < 2; ++i) {
         if (multiplicities[i] == 0)

@@ -1,6 +1,7 @@
 #include "kernel/curve/NumericSolvers.h"
 
 #include <cmath>
+#include <limits>
 
 #include "kernel/curve/Tolerance.h"
 #include "kernel/curve/Vector2D.h"
@@ -83,43 +84,68 @@ int SolveQuadratic(double a, double b, double c, double roots[2], int32_t multip
     return 2;
 }
 
-static int TwoRoots(double r1, double r2, double roots[2], int32_t multiplicities[2])
+namespace {
+
+// A root within KernelTol of an end of the span 0..1 is put on it.
+double SnapToSpanEnds(double t)
 {
-    roots[0] = r1 < r2 ? r1 : r2;
-    roots[1] = r1 < r2 ? r2 : r1;
-    multiplicities[0] = 1;
-    multiplicities[1] = 1;
-    return 2;
+    if (std::fabs(t) <= KernelTol)
+        return 0.0;
+    if (std::fabs(t - 1.0) <= KernelTol)
+        return 1.0;
+    return t;
 }
 
-static int OneRoot(double r, int32_t multiplicity, double roots[2], int32_t multiplicities[2])
-{
-    roots[0] = r;
-    multiplicities[0] = multiplicity;
-    return 1;
-}
+} // namespace
 
-int SolveBernsteinQuadratic(double a, double b, double c, double roots[2], int32_t multiplicities[2])
+int SolveBernsteinQuadratic(double a, double b, double c, double roots[2], int32_t multiplicities[2], double zero)
 {
-    const double z = 10.0 * KernelTol;
-    if (!ScaleCoefficients(a, b, c, multiplicities))
+    multiplicities[0] = 0;
+    multiplicities[1] = 0;
+    if (std::fabs(a) + std::fabs(b) + std::fabs(c) <= zero)
         return -1;
-    if (std::fabs(a) > z && std::fabs(c) > z)
-        return SolveQuadratic(a - 2.0 * b + c, 2.0 * (b - a), a, roots, multiplicities);
-    if (std::fabs(a) > z) {
-        // c negligible: t = 1 is a root.
-        if (std::fabs(b) > z && std::fabs(a - 2.0 * b) > z)
-            return TwoRoots(1.0, a / (a - 2.0 * b), roots, multiplicities);
-        if (std::fabs(b) > z)
-            return OneRoot(1.0, 1, roots, multiplicities);
-        return OneRoot(1.0, 2, roots, multiplicities);
+    // The power form A·t² + B·t + C. A value below the rounding of the coefficients' sums is no
+    // value at all; every other one is compared in the coefficients' own units.
+    double A = a - 2.0 * b + c;
+    double B = 2.0 * (b - a);
+    double C = a;
+    double noise = 8.0 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(a), std::fmax(std::fabs(b), std::fabs(c)));
+    int count = 0;
+    if (std::fabs(A) <= noise) {
+        if (std::fabs(B) <= noise)
+            return 0;
+        roots[0] = -C / B;
+        multiplicities[0] = 1;
+        count = 1;
+    } else {
+        double h = 0.5 * B;
+        double disc = h * h - A * C;
+        if (std::fabs(disc) <= std::fabs(A) * zero) {
+            // The extreme value -disc / A lies within zero of 0: the curves touch there.
+            roots[0] = -h / A;
+            multiplicities[0] = 2;
+            count = 1;
+        } else if (disc < 0.0) {
+            return 0;
+        } else {
+            // Without cancellation: the larger root from q, the other from the product C / A.
+            double q = -(h + std::copysign(std::sqrt(disc), h));
+            double r1 = q / A;
+            double r2 = C / q;
+            roots[0] = std::fmin(r1, r2);
+            roots[1] = std::fmax(r1, r2);
+            multiplicities[0] = 1;
+            multiplicities[1] = 1;
+            count = 2;
+        }
     }
-    // a negligible: t = 0 is a root.
-    if (std::fabs(b) > z && std::fabs(2.0 * b - c) > z)
-        return TwoRoots(0.0, 2.0 * b / (2.0 * b - c), roots, multiplicities);
-    if (std::fabs(b) > z)
-        return OneRoot(0.0, 1, roots, multiplicities);
-    return OneRoot(0.0, 2, roots, multiplicities);
+    for (int i = 0; i < count; ++i)
+        roots[i] = SnapToSpanEnds(roots[i]);
+    if (count == 2 && roots[0] == roots[1]) {
+        multiplicities[0] = 2;
+        count = 1;
+    }
+    return count;
 }
 
 int Solve2x2(double a, double b, double c, double d, double e, double f, double minDet, double* x, double* y)

@@ -129,20 +129,6 @@ KernelList* OffsetOuterLevel(RegionRecord* region, double d)
     return next;
 }
 
-// The running turn of an edge: the signed sweep of an arc, 0 for a line.
-double EdgeTurn(EdgeRecord* edge)
-{
-    Point2D centre;
-    double radius = 0.0;
-    double start = 0.0;
-    double sweep = 0.0;
-    int direction = 0;
-    if (edge->curve == nullptr || edge->curve->kind != CurveKindArc ||
-        !GetArcCurveGeometry(edge->curve, &centre, &radius, &start, &sweep, &direction))
-        return 0.0;
-    return std::fabs(sweep) * direction * edge->direction;
-}
-
 // The least area a region keeps when its outer loop moves in by d and its islands stay: a
 // stretch of the outline sweeps no more than its length times d, an inward turn of angle a (a
 // concave corner or arc) a further a d² / 2 beyond that, and the islands take their own area.
@@ -150,20 +136,10 @@ double EdgeTurn(EdgeRecord* edge)
 double LeastLevelArea(const RegionRecord* region, double d, double* outline)
 {
     LoopRecord* outer = GetRegionOuterLoop(region);
-    double length = 0.0;
-    double inward = 0.0;
-    for (KernelListNode* n = outer->edges->first; n != nullptr; n = n->next) {
-        auto* e = static_cast<EdgeRecord*>(n->item);
-        auto* f = static_cast<EdgeRecord*>((n->next != nullptr ? n->next : outer->edges->first)->item);
-        length += e->curve != nullptr ? CurveLength(e->curve) : 0.0;
-        inward += std::max(0.0, -EdgeTurn(e));
-        Point2D t1;
-        Point2D t2;
-        if (EdgeEndTangent(e, &t1) && EdgeStartTangent(f, &t2))
-            inward += std::max(0.0, -std::atan2(CrossProduct(t1, t2), DotProduct(t1, t2)));
-    }
-    *outline = length;
-    double least = std::fabs(LoopSignedArea(outer)) - length * d - 0.5 * d * d * inward;
+    OutlineMeasures m;
+    AddLoopOutlineMeasures(outer, &m);
+    *outline = m.length;
+    double least = std::fabs(LoopSignedArea(outer)) - m.length * d - 0.5 * d * d * (m.inwardArcTurn + m.inwardCornerTurn);
     for (LoopRecord* island : LoopsOf(region->loops))
         if (island != outer)
             least -= std::fabs(LoopSignedArea(island));
@@ -373,6 +349,44 @@ void AddIslandRemnants(LevelNode* node, const RegionRecord* region, const Kernel
     FreeRegions(grown.release());
 }
 
+// Whether the next levels hold the island (a copy of it, the same loop where it stays whole).
+bool IslandOfNextLevel(const LoopRecord* island, const KernelList* next)
+{
+    const BoundingBox& b = island->box;
+    for (KernelListNode* n = next->first; n != nullptr; n = n->next) {
+        auto* r = static_cast<RegionRecord*>(n->item);
+        LoopRecord* outer = GetRegionOuterLoop(r);
+        for (LoopRecord* loop : LoopsOf(r->loops)) {
+            const BoundingBox& c = loop->box;
+            if (loop != outer && loop->edges != nullptr && island->edges != nullptr && loop->edges->count == island->edges->count &&
+                std::fabs(b.xmin - c.xmin) <= KernelEps && std::fabs(b.ymin - c.ymin) <= KernelEps &&
+                std::fabs(b.xmax - c.xmax) <= KernelEps && std::fabs(b.ymax - c.ymax) <= KernelEps)
+                return true;
+        }
+    }
+    return false;
+}
+
+// An island of the region that is no island of the next levels has run into their outlines,
+// which follow only a stretch of it: the whole island is cut, as a remnant of the node, so that
+// the tool reaches its wall all round. (With remnants asked for, its parts that the next levels
+// do not reach are remnants already.)
+void AddMergedIslands(LevelNode* node, const RegionRecord* region, const KernelList* next)
+{
+    LoopRecord* outer = GetRegionOuterLoop(region);
+    for (LoopRecord* island : LoopsOf(region->loops)) {
+        if (island == outer || IslandOfNextLevel(island, next))
+            continue;
+        LoopRecord* copy = CopyLevel(island);
+        if (copy == nullptr)
+            continue;
+        if (node->remnants == nullptr)
+            node->remnants = NewList();
+        if (node->remnants == nullptr || AppendItem(node->remnants, copy) == nullptr)
+            FreeLoop(copy);
+    }
+}
+
 void AddRemnantsSplit(LevelNode* node, RegionRecord* region, const KernelList* next, double r, int32_t options)
 {
     OwnedList grown(GrownLevels(next, r));
@@ -431,6 +445,8 @@ bool OffsetLevels(BuildTask task, double s, double r, int32_t options, std::vect
             if (next == nullptr)
                 break;
         }
+        if (options == 0 && next->count > 0)
+            AddMergedIslands(node, region, next);
         if (next->count == 1) {
             auto* following = static_cast<RegionRecord*>(next->first->item);
             RemoveFirstNode(next);

@@ -532,8 +532,13 @@ bool LinkCommonRun(PairState& st, const IntersectionRecord& first, const Interse
     int startType = sameWay ? 32 : 128;
     int endType = sameWay ? 64 : 256;
     NotePlaces(st);
-    NewTypedLink(st.a, first.param1, st.b, &first.param2, firstIsA ? startType : endType, &first.pt);
-    NewTypedLink(st.a, second.param1, st.b, &second.param2, firstIsA ? endType : startType, &second.pt);
+    for (LinkRecord* end : {NewTypedLink(st.a, first.param1, st.b, &first.param2, firstIsA ? startType : endType, &first.pt),
+                            NewTypedLink(st.a, second.param1, st.b, &second.param2, firstIsA ? endType : startType, &second.pt)})
+        if (end != nullptr) {
+            end->status |= LinkRunEnd;
+            if (end->partner != nullptr)
+                end->partner->status |= LinkRunEnd;
+        }
     return true;
 }
 

@@ -32,6 +32,7 @@ enum : uint32_t {
     LinkTouchOppA = 0x080,    // touching, tangents opposite; also the ends of a common run
     LinkTouchOppB = 0x100,
     LinkDead = 0x200,
+    LinkRunEnd = 0x400,    // with a touch bit: the start (A) or end (B) of a common run of the two loops
     LinkSideBits = LinkBeforeInside | LinkBeforeOutside | LinkAfterInside | LinkAfterOutside
 };
 

@@ -382,8 +382,9 @@ int AtRoundDistance(bool found, const LoopPosition& at, const Point2D& n, double
 
 // IsAtOffsetDistance with the source's nearest point found. With corners drawn sharp or
 // chamfered, a point farther than the distance from everything of the source lies on the lines
-// of a corner when it lies on the offset's side of the source (for a closed one, right of it:
-// outside it as PointInLoop tells); either kind of point is on the offset unless a corner polygon covers it.
+// of a corner when it lies on the offset's side of the source (for a closed one and d > 0, right
+// of it: outside it as PointInLoop tells; for d < 0 left of it, inside); either kind of point is on
+// the offset unless a corner polygon covers it.
 template <class Locate>
 int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double d, const OffsetOptions* options,
                    OffsetCorners& corners, const Point2D& p, Locate locate)
@@ -396,7 +397,9 @@ int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double 
         GetOverriddenDistance(options, at.edge, d, &g);
         if (!(Distance2D(p, n) > std::fabs(g)))
             return 0;
-        if (locate() != PointOutside)
+        // The offset's side of a closed source: right of it (outside) for d > 0, left of it
+        // (inside) for a source tested as it runs again after an offset by d < 0.
+        if (locate() != (d < 0.0 ? PointInside : PointOutside))
             return 0;
     }
     return corners.StrictlyInside(p) ? 0 : 1;
@@ -541,6 +544,142 @@ void JoinGlancingChains(LoopRecord* first, LoopRecord* second)
     for (size_t i = 1; i < meetings.size(); ++i)
         MarkLinkDead(meetings[i], true);
 }
+
+// Where two common runs of the raw offsets meet end to start at one place, along the same other
+// copy, they are one run: the offsets of consecutive collinear edges, or of an edge and the line
+// of a sharp corner along it, running along another such pair. The links where they meet go with
+// their partners, in whichever order the two runs were linked; a run cut at such a place would be
+// kept on a copy in one part and dropped in the next. True when nothing was dropped.
+bool DropJoinedOffsetRuns(LoopRecord* loop)
+{
+    if (loop->links == nullptr)
+        return true;
+    bool dropped = false;
+    std::vector<LinkRecord*> group;
+    auto pairUp = [&]() {
+        for (LinkRecord* e : group) {
+            if ((e->status & LinkDead) || !(e->status & LinkRunEnd) || e->partner == nullptr)
+                continue;
+            uint32_t start = (e->status & LinkTouchOppB) ? LinkTouchOppA : (e->status & LinkTouchSameB) ? LinkTouchSameA : 0u;
+            if (start == 0)
+                continue;
+            for (LinkRecord* s : group) {
+                if (s == e || s == e->partner || (s->status & LinkDead) || !(s->status & LinkRunEnd) || !(s->status & start) ||
+                    s->partner == nullptr ||
+                    s->partner->edge->loop != e->partner->edge->loop || !PointsEqual(s->partner->point, e->partner->point))
+                    continue;
+                MarkLinkDead(e, true);
+                MarkLinkDead(s, true);
+                dropped = true;
+                break;
+            }
+        }
+        group.clear();
+    };
+    for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next) {
+        auto* link = static_cast<LinkRecord*>(n->item);
+        if (link->status & LinkDead)
+            continue;
+        if (!group.empty() && CompareLinkOrder(group.back(), link) != 0)
+            pairUp();
+        group.push_back(link);
+    }
+    pairUp();
+    if (dropped)
+        PurgeDeadLinks(loop, true);
+    return !dropped;
+}
+
+// Which stretches of the raw offsets along common runs are given up. Two copies that run along
+// each other the same way are one stretch of the offset: it is kept on the copy first in the list
+// of loops (of one loop, the stretch met first), and given up on the others; two copies that run
+// along each other opposite ways cancel, and both are given up. Where three or more copies
+// overlap, a stretch is kept only on the copy that no other overlapping copy precedes.
+struct RunSides {
+    bool before = false; // the stretch before the link is given up
+    bool after = false;
+};
+
+class CommonRuns {
+public:
+    explicit CommonRuns(const KernelList* loops)
+    {
+        int index = 0;
+        for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
+            order_[static_cast<const LoopRecord*>(ln->item)] = index++;
+        for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
+            Walk(static_cast<const LoopRecord*>(ln->item));
+    }
+
+    // The sides given up at a link (none for a link in no run).
+    RunSides At(const LinkRecord* link) const
+    {
+        auto found = sides_.find(link);
+        return found != sides_.end() ? found->second : RunSides{};
+    }
+
+private:
+    // +1 at a run's start, -1 at its end, for the runs that give up this copy's stretch.
+    int Step(const LinkRecord* link) const
+    {
+        if (!(link->status & LinkRunEnd) || (link->status & LinkDead) || link->partner == nullptr || link->partner->edge == nullptr)
+            return 0;
+        bool start = (link->status & (LinkTouchSameA | LinkTouchOppA)) != 0;
+        bool end = (link->status & (LinkTouchSameB | LinkTouchOppB)) != 0;
+        if (start == end)
+            return 0;
+        bool opposite = (link->status & (LinkTouchOppA | LinkTouchOppB)) != 0;
+        if (!opposite && !PartnerFirst(link))
+            return 0;
+        return start ? 1 : -1;
+    }
+
+    bool PartnerFirst(const LinkRecord* link) const
+    {
+        const LoopRecord* mine = link->edge->loop;
+        const LoopRecord* theirs = link->partner->edge->loop;
+        if (mine != theirs) {
+            auto a = order_.find(mine);
+            auto b = order_.find(theirs);
+            return a != order_.end() && b != order_.end() && b->second < a->second;
+        }
+        return CompareLinkOrder(link->partner, link) == 1;
+    }
+
+    void Walk(const LoopRecord* loop)
+    {
+        if (loop->links == nullptr)
+            return;
+        // A run across the start of a closed loop ends before it starts in the list: the count
+        // starts at what such runs leave open.
+        int count = 0;
+        int lowest = 0;
+        bool any = false;
+        for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next) {
+            int step = Step(static_cast<const LinkRecord*>(n->item));
+            any = any || step != 0;
+            count += step;
+            lowest = std::min(lowest, count);
+        }
+        if (!any)
+            return;
+        count = -lowest;
+        for (KernelListNode* n = loop->links->first; n != nullptr; n = n->next) {
+            auto* link = static_cast<const LinkRecord*>(n->item);
+            if (link->status & LinkDead)
+                continue;
+            RunSides s;
+            s.before = count > 0;
+            count += Step(link);
+            s.after = count > 0;
+            if (s.before || s.after || (link->status & LinkRunEnd))
+                sides_[link] = s;
+        }
+    }
+
+    std::unordered_map<const LoopRecord*, int> order_;
+    std::unordered_map<const LinkRecord*, RunSides> sides_;
+};
 
 LinkRecord* FirstLiveLink(const LoopRecord* loop)
 {
@@ -1204,6 +1343,8 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
             }
             if (changed)
                 PurgeDeadLinks(loop, true);
+            if (!DropJoinedOffsetRuns(loop))
+                changed = true;
             if (!DropDuplicateLinks(loop))
                 changed = true;
         }
@@ -1213,6 +1354,7 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
         if (next != nullptr)
             JoinGlancingChains(static_cast<LoopRecord*>(ln->item), static_cast<LoopRecord*>(next->item));
     }
+    CommonRuns runs(loops);
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
         auto* loop = static_cast<LoopRecord*>(ln->item);
         if (loop->links == nullptr)
@@ -1221,6 +1363,19 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
             auto* link = static_cast<LinkRecord*>(n->item);
             if (link->status & LinkDead)
                 continue;
+            RunSides givenUp = runs.At(link);
+            if (link->status & LinkRunEnd) {
+                // An end of a common run: a crossing whose sides are those of the stretches
+                // beside it, a stretch given up lying off the offset.
+                link->status &= ~(LinkRunEnd | LinkTouchSameA | LinkTouchSameB | LinkTouchOppA | LinkTouchOppB | LinkSideBits);
+                int a = givenUp.before ? 0 : BeforeSide(link, source, d, options);
+                int b = givenUp.after ? 0 : AfterSide(link, source, d, options);
+                SetBefore(link, a);
+                SetAfter(link, b);
+                if (a == b && (a == 0 || a == 1))
+                    MarkLinkDead(link, false);
+                continue;
+            }
             if (link->status & (LinkTouchSameA | LinkTouchSameB)) {
                 if (link->partner != nullptr)
                     link->partner->status = (link->status & LinkTouchSameA) ? LinkTouchOppA : LinkTouchOppB;
@@ -1254,6 +1409,11 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
                 a = (given & LinkBeforeInside) ? 0 : (given & LinkBeforeOutside) ? 1 : 3;
             if (b == 3 || (!source.corners.Empty() && givenAfter && SideTestCannotTell(link, true)))
                 b = (given & LinkAfterInside) ? 0 : (given & LinkAfterOutside) ? 1 : 3;
+            // Within a stretch that a common run gives up.
+            if (givenUp.before)
+                a = 0;
+            if (givenUp.after)
+                b = 0;
             SetBefore(link, a);
             SetAfter(link, b);
             if (a == b && (a == 0 || a == 1))

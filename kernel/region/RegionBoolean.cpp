@@ -22,30 +22,6 @@
 
 namespace {
 
-// Sets the process-wide tolerances for a step and puts back exactly what was there on every way
-// out.
-class ScopedTolerance {
-public:
-    explicit ScopedTolerance(double tolerance) : eps_(KernelEps), tol_(KernelTol), fine_(KernelFineTol)
-    {
-        if (tolerance != KernelTol)
-            SetKernelTolerance(tolerance);
-    }
-    ~ScopedTolerance()
-    {
-        KernelEps = eps_;
-        KernelTol = tol_;
-        KernelFineTol = fine_;
-    }
-    ScopedTolerance(const ScopedTolerance&) = delete;
-    ScopedTolerance& operator=(const ScopedTolerance&) = delete;
-
-private:
-    double eps_;
-    double tol_;
-    double fine_;
-};
-
 // The largest coordinate of the regions' boxes.
 double Magnitude(const RegionRecord* a, const RegionRecord* b)
 {
@@ -59,9 +35,6 @@ double Magnitude(const RegionRecord* a, const RegionRecord* b)
             }
     return m;
 }
-
-// How many rounding steps of the largest coordinate the tolerance of a Boolean spans at least.
-const double RoundingSteps = 16.0;
 
 struct BoolPiece {
     EdgeRecord* edge;   // the edge of the split region it came from
@@ -699,7 +672,7 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     // Far from the origin a rounding step of the coordinates outgrows a small tolerance: the
     // tolerance grows with the coordinates, so that points a few rounding steps apart are one.
     double rounding = Magnitude(a, b) * std::numeric_limits<double>::epsilon();
-    ScopedTolerance scaled(std::fmax(KernelTol, RoundingSteps * rounding));
+    ScopedTolerance scaled(ToleranceForMagnitude(Magnitude(a, b)));
     RemoveTinyEdges(a);
     RemoveTinyEdges(b);
     // Each region's index, and the lists of the edges near each other, are made again only when

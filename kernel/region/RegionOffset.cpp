@@ -1,5 +1,6 @@
 #include "kernel/region/RegionOffset.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/curve/CurveBuild.h"
@@ -58,7 +59,64 @@ bool AddBridgeArc(LoopRecord* loop, CurveRecord* arc, const OffsetOptions* optio
     return ok;
 }
 
+// The largest coordinate of a loop's box.
+double LoopBoxMagnitude(const LoopRecord* loop)
+{
+    const BoundingBox& b = loop->box;
+    return std::fmax(std::fmax(std::fabs(b.xmin), std::fabs(b.xmax)), std::fmax(std::fabs(b.ymin), std::fabs(b.ymax)));
+}
+
+// The tolerance of an offset by d of loops whose largest coordinate is given: far from the
+// origin it grows with the coordinates of the source and the result, as a Boolean's does.
+double OffsetTolerance(double magnitude, double d)
+{
+    return ToleranceForMagnitude(magnitude + std::fabs(d));
+}
+
+// The running turn of an edge: the signed sweep of an arc, 0 for a line.
+double EdgeTurn(const EdgeRecord* edge)
+{
+    Point2D centre;
+    double radius = 0.0;
+    double start = 0.0;
+    double sweep = 0.0;
+    int direction = 0;
+    if (edge->curve == nullptr || edge->curve->kind != CurveKindArc ||
+        !GetArcCurveGeometry(edge->curve, &centre, &radius, &start, &sweep, &direction))
+        return 0.0;
+    return std::fabs(sweep) * direction * edge->direction;
+}
+
+double RegionMagnitude(const RegionRecord* region)
+{
+    double m = 0.0;
+    for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next)
+        m = std::fmax(m, LoopBoxMagnitude(static_cast<LoopRecord*>(n->item)));
+    return m;
+}
+
 } // namespace
+
+void AddLoopOutlineMeasures(const LoopRecord* loop, OutlineMeasures* m)
+{
+    if (loop == nullptr || loop->edges == nullptr)
+        return;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        auto* e = static_cast<EdgeRecord*>(n->item);
+        KernelListNode* following = n->next != nullptr ? n->next : (loop->closed ? loop->edges->first : nullptr);
+        m->length += e->curve != nullptr ? CurveLength(e->curve) : 0.0;
+        m->inwardArcTurn += std::max(0.0, -EdgeTurn(e));
+        Point2D t1;
+        Point2D t2;
+        if (following != nullptr && EdgeEndTangent(e, &t1) && EdgeStartTangent(static_cast<EdgeRecord*>(following->item), &t2)) {
+            double turn = std::max(0.0, -std::atan2(CrossProduct(t1, t2), DotProduct(t1, t2)));
+            m->inwardCornerTurn += turn;
+            m->largestCornerTurn = std::max(m->largestCornerTurn, turn);
+            if (turn > 0.0)
+                ++m->corners;
+        }
+    }
+}
 
 bool KeepOffsetLoop(const LoopRecord* source, const LoopRecord* result, double d, const OffsetOptions* options, OffsetCorners& corners)
 {
@@ -92,6 +150,7 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
         out = NewList();
     if (out == nullptr || loop == nullptr || loop->edges == nullptr || loop->edges->count == 0)
         return out;
+    ScopedTolerance scaled(OffsetTolerance(LoopBoxMagnitude(loop), d));
     double gap = ChainGap();
     CloseLoopGaps(loop, gap);
     double c = EffectiveOffsetDistance(d, options);
@@ -342,16 +401,94 @@ KernelList* AssembleOffsetRegions(KernelList* loops, bool closed, KernelList* ou
     return out;
 }
 
+namespace {
+
+// Whether the regions that an offset of the region by d appended after the node `before` of
+// out (all of out when null) can be its offset. The offset of a region holds the region when d
+// is positive; when d is negative it loses no more than its outline's length times |d| and, at
+// every turn of the outline away from the inside, a sector of radius |d| (with sharp corners the
+// corner's polygon instead); a region that has a point deeper than |d| inside it keeps that
+// point. A result below those bounds has lost a stretch or a part of itself.
+bool OffsetHoldsItsBounds(const RegionRecord* region, double d, const OffsetOptions* options, const KernelList* out,
+                          const KernelListNode* before)
+{
+    if (options != nullptr && options->overrides != nullptr && options->overrides->count > 0)
+        return true;
+    OutlineMeasures m;
+    for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next) {
+        auto* loop = static_cast<LoopRecord*>(n->item);
+        if (!loop->closed)
+            return true;
+        AddLoopOutlineMeasures(loop, &m);
+    }
+    double area = RegionSignedArea(region);
+    double result = 0.0;
+    int count = 0;
+    for (const KernelListNode* n = before != nullptr ? before->next : out->first; n != nullptr; n = n->next, ++count)
+        result += RegionSignedArea(static_cast<const RegionRecord*>(n->item));
+    double e = std::fabs(d);
+    double slack = 10.0 * KernelEps * (m.length + 2.0 * M_PI * e);
+    if (d > 0.0)
+        return result >= area - slack;
+    bool round = options == nullptr || options->cornerStyle == 0;
+    double corners = 0.5 * e * e * m.inwardCornerTurn;
+    if (!round) {
+        // A corner's polygon lies within the lines along its ends, which cut off e² tan(turn / 2).
+        if (m.largestCornerTurn > 0.99 * M_PI)
+            return true;
+        corners = e * e * std::tan(0.5 * m.largestCornerTurn) * m.corners;
+    }
+    double least = area - m.length * e - 0.5 * e * e * m.inwardArcTurn - corners;
+    if (result < least - slack)
+        return false;
+    if (count > 0 || !round)
+        return true;
+    // Nothing came out: no point of a coarse grid over the region may lie deeper than |d|.
+    LoopRecord* outer = GetRegionOuterLoop(region);
+    const BoundingBox& box = outer->box;
+    const int cells = 8;
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j <= cells; ++j) {
+            Point2D p{box.xmin + (box.xmax - box.xmin) * (i + 0.5) / (cells + 1), box.ymin + (box.ymax - box.ymin) * (j + 0.5) / (cells + 1)};
+            if (PointInRegion(region, p) != PointInside)
+                continue;
+            double depth = HUGE_VAL;
+            for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next)
+                depth = std::fmin(depth, DistanceToLoop(static_cast<LoopRecord*>(n->item), p));
+            if (depth > e + 1e-6 * e + slack)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
 KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
 {
+    bool made = out == nullptr;
     if (out == nullptr)
         out = NewList();
     if (out == nullptr || region == nullptr || region->loops == nullptr || region->loops->count == 0)
         return out;
+    ScopedTolerance scaled(OffsetTolerance(RegionMagnitude(region), d));
+    KernelListNode* before = out->last;
+    // A loop that cannot be offset, or a result that cannot be the region's offset, makes the
+    // offset fail: its regions leave out, and the answer is null.
+    auto fail = [&]() -> KernelList* {
+        while (out->last != before) {
+            auto* r = static_cast<RegionRecord*>(out->last->item);
+            RemoveNode(out, out->last);
+            FreeRegion(r);
+        }
+        if (made)
+            FreeList(out);
+        return nullptr;
+    };
     OwnedList first(NewList());
     OwnedList second(NewList());
     if (first == nullptr || second == nullptr)
-        return out;
+        return fail();
+    bool failed = false;
     bool outer = true;
     for (KernelListNode* n = region->loops->first; n != nullptr; n = n->next) {
         auto* loop = static_cast<LoopRecord*>(n->item);
@@ -368,11 +505,14 @@ KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions
             }
         } else {
             FreeListAndItems(results.release(), FreeLoop);
+            failed = true;
         }
         outer = false;
     }
     auto* outerLoop = static_cast<LoopRecord*>(region->loops->first->item);
-    out = AssembleOffsetRegions(first.get(), outerLoop->closed != 0, out, second.get());
+    if (AssembleOffsetRegions(first.get(), outerLoop->closed != 0, out, second.get()) == nullptr || failed ||
+        !OffsetHoldsItsBounds(region, d, options, out, before))
+        return fail();
     return out;
 }
 
@@ -394,6 +534,7 @@ KernelList* OffsetRegionOuter(RegionRecord* region, double d, const OffsetOption
         out = NewList();
     if (out == nullptr || region == nullptr || region->loops == nullptr || region->loops->count == 0)
         return out;
+    ScopedTolerance scaled(OffsetTolerance(RegionMagnitude(region), d));
     OwnedList loops(NewList());
     if (loops == nullptr)
         return out;

@@ -32,5 +32,17 @@ KernelList* MoveOpenLoopsToRegions(KernelList* loops, KernelList* regions);
 // The offset loops (freed) resolved and nested into regions appended to out; the loops of the
 // second list are nested as they are.
 KernelList* AssembleOffsetRegions(KernelList* loops, bool closed, KernelList* out, KernelList* second);
+// The length of loops' outlines and their turns away from the inside as they run (right turns,
+// in radians): of arcs, and at the corners between edges, each corner's turn also kept apart.
+// They bound what a region loses when it shrinks: no more than the length times the distance,
+// and a sector of the distance's radius for every such turn.
+struct OutlineMeasures {
+    double length = 0.0;
+    double inwardArcTurn = 0.0;
+    double inwardCornerTurn = 0.0;
+    double largestCornerTurn = 0.0;
+    int corners = 0;
+};
+void AddLoopOutlineMeasures(const LoopRecord* loop, OutlineMeasures* measures);
 void JoinOffsetPieces(KernelList* pieces, bool closed, double d, const OffsetOptions* options, const KernelList* overrides);
 int BridgeOffsetPieces(LoopRecord* a, LoopRecord* b, double da, double db, const OffsetOptions* options);

@@ -458,10 +458,13 @@ TEST(PocketPasses, ShortMovesByDigitsAndPositions)
 
 std::int32_t FailingDriver(KernelList*, PathParams*, ToolPath*) { return -4; }
 std::int32_t ThrowingDriver(KernelList*, PathParams*, ToolPath*) { throw std::bad_alloc(); }
+// Success with not a single cut for a pocket that is there.
+std::int32_t EmptyDriver(KernelList*, PathParams*, ToolPath*) { return 1; }
 
 TEST(PocketPasses, DriverFailuresWriteNothing)
 {
     for (auto [driver, warning] : {std::pair{&FailingDriver, "warning: パス計算に失敗しました。"},
+                                   std::pair{&EmptyDriver, "warning: パス計算に失敗しました。"},
                                    std::pair{&ThrowingDriver, "warning: パス計算中にエラーが発生しました。"}}) {
         PocketJob job;
         job.Run("start 0x0a08\ntype 1\ntype 4\npick 0 30 1\nkey n");

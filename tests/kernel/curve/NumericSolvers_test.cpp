@@ -86,7 +86,7 @@ TEST(SolveBernsteinQuadratic, Table)
     for (const auto& c : cases) {
         double roots[2] = {99, 99};
         int32_t m[2] = {9, 9};
-        int n = SolveBernsteinQuadratic(c.a, c.b, c.c, roots, m);
+        int n = SolveBernsteinQuadratic(c.a, c.b, c.c, roots, m, 1e-11);
         SCOPED_TRACE(testing::Message() << c.a << ", " << c.b << ", " << c.c);
         ASSERT_EQ(n, c.count);
         for (int i = 0; i < n; ++i) {

@@ -94,21 +94,21 @@ TEST_F(Links, CommonRunsAndRunsThatMeet)
         LoopRecord* a = Keep(Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
         LoopRecord* b = Keep(Polygon({{10, 2}, {20, 2}, {20, 8}, {10, 8}}));
         IntersectLoopPair(a, b, 0, false, nullptr);
-        // The run's two ends (B's corners on A's side also cross A there).
+        // The run's two ends (B's corners on A's side also cross A there), marked as a run's.
         LinkRecord* runStart = nullptr;
         LinkRecord* runEnd = nullptr;
         for (LinkRecord* l : LinksOf(a)) {
-            if (l->status == LinkTouchOppA)
+            if (l->status == (LinkTouchOppA | LinkRunEnd))
                 runStart = l;
-            if (l->status == LinkTouchOppB)
+            if (l->status == (LinkTouchOppB | LinkRunEnd))
                 runEnd = l;
         }
         ASSERT_NE(runStart, nullptr) << tol;
         ASSERT_NE(runEnd, nullptr) << tol;
         ExpectPointNear(runStart->point, 10, 2);
         ExpectPointNear(runEnd->point, 10, 8);
-        EXPECT_EQ(runStart->partner->status, LinkTouchOppB);
-        EXPECT_EQ(runEnd->partner->status, LinkTouchOppA);
+        EXPECT_EQ(runStart->partner->status, LinkTouchOppB | LinkRunEnd);
+        EXPECT_EQ(runEnd->partner->status, LinkTouchOppA | LinkRunEnd);
         EXPECT_TRUE(ValidateLoop(a));
 
         // A clockwise E travels the same stretch of A's side the same way, upwards: both loops
@@ -124,7 +124,7 @@ TEST_F(Links, CommonRunsAndRunsThatMeet)
             EXPECT_EQ(kinds, (std::vector<uint32_t>{LinkTouchSameA, LinkTouchSameB})) << tol;
         }
         for (LinkRecord* l : LinksOf(f))
-            if (l->status == LinkTouchSameA)
+            if (l->status == (LinkTouchSameA | LinkRunEnd))
                 ExpectPointNear(l->point, 10, 2);
 
         // C runs along A's right side on two edges that meet at (10, 5): the run ending there

@@ -1,0 +1,468 @@
+// Offsets whose answers come from geometry and invariants: the review's cases (a glancing
+// crossing near an arc's end at the pockets' tolerance, an outline far from the origin, the
+// collinear mitre lines of a comb's teeth, a pocket round an island), and seeded random shapes
+// whose offset moved far away is the offset moved, and rectilinear shapes whose sharp offsets are
+// rectangles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernel/curve/KernelList.h"
+#include "kernel/curve/Tolerance.h"
+#include "kernel/region/OffsetOptions.h"
+#include "kernel/region/PathParams.h"
+#include "kernel/region/PocketDrivers.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionOffset.h"
+#include "kernel/region/ToolPath.h"
+#include "tests/kernel/region/PocketPathCheck.h"
+#include "tests/kernel/region/RegionTestSupport.h"
+#include "tests/kernel/region/TestShapes.h"
+
+namespace {
+
+using OffsetInvariants = RegionFixture;
+
+// The records of a curve file of the third review (tests/fixtures/region-review-3).
+std::vector<Segment> ThirdReviewFixture(const std::string& name)
+{
+    return ReviewFixture("../region-review-3/" + name);
+}
+
+Segment MovedSegment(Segment s, double dx, double dy)
+{
+    s.p0 = Point2D{s.p0.x + dx, s.p0.y + dy};
+    s.p1 = Point2D{s.p1.x + dx, s.p1.y + dy};
+    s.centre = Point2D{s.centre.x + dx, s.centre.y + dy};
+    return s;
+}
+
+std::vector<Segment> MovedRecords(const std::vector<Segment>& records, double dx, double dy)
+{
+    std::vector<Segment> out;
+    for (const Segment& s : records)
+        out.push_back(MovedSegment(s, dx, dy));
+    return out;
+}
+
+// What an offset of every region built from the records gave: regions and their area; failed
+// when an offset reported failure.
+struct OffsetOutcome {
+    int regions = 0;
+    double area = 0.0;
+    bool failed = false;
+    bool built = false;
+};
+
+OffsetOutcome OffsetRecords(RegionFixture& f, const std::vector<Segment>& records, double d, uint8_t style)
+{
+    OffsetOutcome o;
+    int status = 0;
+    KernelList* built = f.Build(records, &status);
+    o.built = status > 0 && GetListCount(built) > 0;
+    OffsetOptions* options = style != 0 ? NewOffsetOptionsWithStyle(nullptr, style) : nullptr;
+    KernelList* result = f.Regions();
+    for (KernelListNode* n = built->first; n != nullptr; n = n->next)
+        if (OffsetRegionList(static_cast<RegionRecord*>(n->item), d, options, result) == nullptr)
+            o.failed = true;
+    FreeOffsetOptions(options);
+    EXPECT_TRUE(ValidateRegions(result));
+    o.regions = GetListCount(result);
+    o.area = RegionListArea(result);
+    return o;
+}
+
+// ---- The review's cases -------------------------------------------------------------------
+
+TEST_F(OffsetInvariants, ReviewCasesGiveTheirExactAreas)
+{
+    struct Case {
+        const char* file;
+        double tolerance;
+        double d;
+        uint8_t style;
+        double dx, dy; // the records moved by this much first
+        int regions;
+        double area;
+        double within; // the area is not checked when 0
+    };
+    // The glancing offset's area is that of the outline grown by d (the outline's area, its
+    // length times d, the corner discs, less the overlaps at its concave joints); the keyhole's
+    // is bounded by the inner arc of radius R - 1.8 and the arcs of radius 1.8 about the ends of
+    // its big arc, which touch it: 1.130444382039624 (the same at the origin); the comb grown by d
+    // with sharp corners is its 3.5 x 5 bounding rectangle grown by d.
+    std::vector<Case> cases = {
+        {"glance.txt", 1e-6, 0.0018517761572859226, 0, 0, 0, 1, 17.683864, 2e-6},
+        {"glance.txt", 1e-6, -0.0018517761572859226, 0, 0, 0, 1, 0, 0},
+        {"far_keyhole.txt", 1e-12, -1.8, 0, 0, 0, 1, 1.130444382039624, 1e-9},
+        {"far_keyhole.txt", 1e-12, -1.8, 0, -20000, 30000, 1, 1.130444382039624, 1e-9},
+        {"far_keyhole.txt", 1e-6, -1.8, 0, 0, 0, 1, 1.130444382039624, 1e-6},
+    };
+    for (double d : {0.8, 0.9, 1.0, 1.1, 1.25, 1.3, 1.4})
+        for (double tolerance : TestTolerances())
+            cases.push_back(Case{"comb.txt", tolerance, d, 1, 0, 0, 1, (3.5 + 2 * d) * (5 + 2 * d), 1e-9});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " by " + std::to_string(c.d) + " at " + std::to_string(c.tolerance) + " moved by " +
+                     std::to_string(c.dx));
+        SetKernelTolerance(c.tolerance);
+        OffsetOutcome o = OffsetRecords(*this, MovedRecords(ThirdReviewFixture(c.file), c.dx, c.dy), c.d, c.style);
+        ASSERT_TRUE(o.built);
+        EXPECT_FALSE(o.failed);
+        EXPECT_EQ(o.regions, c.regions);
+        if (c.within > 0) {
+            EXPECT_NEAR(o.area, c.area, c.within);
+        }
+    }
+    SetKernelTolerance(1e-12);
+}
+
+// ---- Pockets round islands ------------------------------------------------------------------
+
+// Every point of material that a tool of radius r centred in the regions can reach lies within r
+// of a cut of the path: the points of the regions, and those of the material within r of them.
+void ExpectReachableMaterialCut(const Shape& shape, const KernelList* regions, const ToolPath* path, double r, std::mt19937& random)
+{
+    BoundingBox box{1e300, 1e300, -1e300, -1e300};
+    for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
+        GrowBoxByBox(&box, GetRegionOuterLoop(static_cast<RegionRecord*>(n->item))->box);
+    std::uniform_real_distribution<double> ux(box.xmin - r, box.xmax + r);
+    std::uniform_real_distribution<double> uy(box.ymin - r, box.ymax + r);
+    int checked = 0;
+    int uncut = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Point2D p{ux(random), uy(random)};
+        if (!shape.Inside(p) || shape.Distance(p) < 1e-6)
+            continue;
+        // Reachable: in a region, or clearly within r of one (the boundary's own rounding aside).
+        bool reachable = PointInRegionList(regions, p) == PointInside;
+        if (!reachable) {
+            double nearest = HUGE_VAL;
+            for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
+                for (KernelListNode* l = static_cast<RegionRecord*>(n->item)->loops->first; l != nullptr; l = l->next)
+                    nearest = std::min(nearest, DistanceToLoop(static_cast<LoopRecord*>(l->item), p));
+            reachable = nearest < 0.98 * r;
+        }
+        if (!reachable)
+            continue;
+        ++checked;
+        if (DistanceToPath(path, p) > r + 1e-6 && ++uncut <= 3)
+            ADD_FAILURE() << "material left at " << p.x << " " << p.y << ", " << DistanceToPath(path, p) << " from the path";
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(uncut, 0);
+}
+
+// The contour-parallel pocket as pocket milling runs it: regions offset in by r, passes, checks.
+void CheckParallelPocket(RegionFixture& f, const Shape& shape, double r, double step, std::mt19937& random)
+{
+    KernelList* regions = PocketRegionsOf(f, shape.Records(), r);
+    ASSERT_GT(GetListCount(regions), 0);
+    ToolPath* path = CreateToolPath();
+    PathParams* params = PocketParams(step, r, nullptr);
+    EXPECT_EQ(BuildParallelPocketPath(regions, params, path), 1);
+    EXPECT_TRUE(CheckPocketPath(path, regions, step));
+    ExpectReachableMaterialCut(shape, regions, path, r, random);
+    FreePathParams(params);
+    FreeToolPath(path);
+}
+
+TEST_F(OffsetInvariants, ParallelPocketsCutRoundTheirIslands)
+{
+    std::mt19937 random(8301);
+    {
+        SCOPED_TRACE("island_pocket.txt");
+        std::vector<Segment> records = ThirdReviewFixture("island_pocket.txt");
+        // Two circles of two half arcs each: the larger the outline, the other the island.
+        Point2D island;
+        Point2D outline;
+        double islandRadius = 0.0;
+        double outlineRadius = 0.0;
+        ArcCentre(records[0], &island, &islandRadius);
+        ArcCentre(records[1], &outline, &outlineRadius);
+        ASSERT_GT(outlineRadius, islandRadius);
+        Shape shape{"circle with an island", {Contour{{Circle(outline, outlineRadius)}}, Contour{{Circle(island, islandRadius)}}}};
+        CheckParallelPocket(*this, shape, 0.21638986645951339, 0.13435370817466316, random);
+    }
+    // Circles and squares with an island off their middle, the step below the radius.
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 20; ++i) {
+        double outer = 2.0 + 3.0 * unit(random);
+        double island = outer * (0.3 + 0.35 * unit(random));
+        double room = outer - island;
+        double shift = room * (0.1 + 0.6 * unit(random));
+        double angle = 2 * M_PI * unit(random);
+        Point2D c{5 * unit(random), 5 * unit(random)};
+        Point2D ic{c.x + shift * std::cos(angle), c.y + shift * std::sin(angle)};
+        double r = room * (0.05 + 0.2 * unit(random));
+        double step = r * (0.4 + 0.55 * unit(random));
+        Contour outline = i % 3 == 2 ? RectContour(c.x - outer, c.y - outer, c.x + outer, c.y + outer) : Contour{{Circle(c, outer)}};
+        Contour hole = i % 2 == 1 ? RectContour(ic.x - island * 0.7, ic.y - island * 0.7, ic.x + island * 0.7, ic.y + island * 0.7)
+                                  : Contour{{Circle(ic, island)}};
+        Shape shape{"outline with an island", {outline, hole}};
+        if (i % 4 == 3) {
+            // A second island on the other side, clear of the first.
+            double second = 0.5 * (room - shift) * (0.4 + 0.5 * unit(random));
+            Point2D sc{c.x - (shift + island + second + 0.5 * r) * std::cos(angle), c.y - (shift + island + second + 0.5 * r) * std::sin(angle)};
+            if (Distance2D(sc, c) + second < outer - 2.5 * r)
+                shape.contours.push_back(Contour{{Circle(sc, second)}});
+        }
+        SCOPED_TRACE(testing::Message() << "case " << i << ": outline " << outer << ", island " << island << " off by " << shift
+                                        << ", r " << r << ", step " << step);
+        CheckParallelPocket(*this, shape, r, step, random);
+    }
+    SetKernelTolerance(1e-12);
+}
+
+// ---- Moved shapes -------------------------------------------------------------------------
+
+// n points round the origin, the i-th at an angle of (i + up to `turn`) / n of a turn and a
+// distance from r to r + spread.
+std::vector<Point2D> PointsRound(std::mt19937& random, int n, double turn, double r, double spread)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Point2D> points;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * (i + turn * unit(random)) / n;
+        double distance = r + spread * unit(random);
+        points.push_back(Point2D{distance * std::cos(a), distance * std::sin(a)});
+    }
+    return points;
+}
+
+// A star-shaped outline of 5 to 12 corners, every other side an arc of a small bulge when asked.
+Shape StarOutline(std::mt19937& random, bool arcs)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Contour c = PolygonContour(PointsRound(random, 5 + static_cast<int>(random() % 8), 0.3, 3.0, 4.0));
+    if (arcs)
+        for (size_t i = 0; i < c.segments.size(); i += 2)
+            c.segments[i] = Arc(c.segments[i].p0, c.segments[i].p1, 0.3 * (2 * unit(random) - 1));
+    return Shape{arcs ? "arc outline" : "polygon", {c}};
+}
+
+TEST_F(OffsetInvariants, OffsetOfAMovedShapeIsTheMovedOffset)
+{
+    std::mt19937 random(8302);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int compared = 0;
+    for (int i = 0; i < 60; ++i) {
+        Shape shape = i % 4 == 3   ? Shape{"circle", {Contour{{Circle({unit(random), unit(random)}, 1.0 + 5.0 * unit(random))}}}}
+                      : i % 8 == 6 ? Dumbbell()
+                                   : StarOutline(random, i % 2 == 1);
+        double d = (0.1 + 2.0 * unit(random)) * (i % 3 == 0 ? 1.0 : -1.0);
+        uint8_t style = static_cast<uint8_t>(i % 5 == 4 ? 1 : 0);
+        // Near 3e4, by amounts that are no round numbers.
+        double dx = 30000.0 + 123.456789 * unit(random);
+        double dy = -30000.0 - 98.7654321 * unit(random);
+        for (double tolerance : TestTolerances()) {
+            SCOPED_TRACE(testing::Message() << shape.name << " " << i << " by " << d << " style " << int(style) << " at " << tolerance);
+            SetKernelTolerance(tolerance);
+            OffsetOutcome here = OffsetRecords(*this, shape.Records(), d, style);
+            OffsetOutcome there = OffsetRecords(*this, MovedRecords(shape.Records(), dx, dy), d, style);
+            if (!here.built || here.failed)
+                continue; // a shape the generator drew crossing itself
+            ++compared;
+            EXPECT_FALSE(there.failed);
+            EXPECT_EQ(there.regions, here.regions);
+            // A rounding step of the far coordinates, over the outline.
+            double band = 1e3 * std::max(tolerance, 16 * 4e4 * 2.2e-16) * (1.0 + std::fabs(here.area));
+            EXPECT_NEAR(there.area, here.area, band);
+            if (shape.name == "circle") {
+                double r = shape.contours[0].segments[0].radius + d;
+                EXPECT_EQ(here.regions, r > 0 ? 1 : 0);
+                EXPECT_NEAR(here.area, r > 0 ? M_PI * r * r : 0.0, 1e-6);
+            }
+            if (shape.name == "dumbbell") {
+                // Two 10 x 10 squares and a neck 2 high: the neck goes at distances beyond 1.
+                EXPECT_EQ(here.regions, d < -1.0 ? 2 : 1);
+            }
+        }
+    }
+    EXPECT_GT(compared, 80);
+    SetKernelTolerance(1e-12);
+}
+
+// The length of a contour's records.
+double ContourLength(const Contour& c)
+{
+    double length = 0.0;
+    for (const Segment& s : c.segments) {
+        if (s.letter == 'C') {
+            length += 2 * M_PI * s.radius;
+        } else if (s.letter == 'L') {
+            length += Distance2D(s.p0, s.p1);
+        } else {
+            Point2D centre;
+            double r = 0.0;
+            ArcCentre(s, &centre, &r);
+            length += r * 4.0 * std::atan(std::fabs(s.bulge));
+        }
+    }
+    return length;
+}
+
+// A convex outline of n corners whose every other side is an arc that meets the next side at a
+// glancing angle: its end tangent a fraction of a degree to three degrees off the next side's,
+// to either side.
+Shape GlancingOutline(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int n = 6 + static_cast<int>(random() % 6);
+    Contour c = PolygonContour(PointsRound(random, n, 0.2, 4.0, 0.5));
+    for (int i = 0; i + 1 < n; i += 2) {
+        const Segment& s = c.segments[static_cast<size_t>(i)];
+        const Segment& next = c.segments[static_cast<size_t>(i + 1)];
+        double chord = std::atan2(s.p1.y - s.p0.y, s.p1.x - s.p0.x);
+        double turn = std::remainder(std::atan2(next.p1.y - next.p0.y, next.p1.x - next.p0.x) - chord, 2 * M_PI);
+        double off = (0.003 + 0.05 * unit(random)) * (random() % 2 == 0 ? 1.0 : -1.0);
+        // An arc's end tangent leaves its chord by half its sweep, 2 atan(bulge).
+        c.segments[static_cast<size_t>(i)] = Arc(s.p0, s.p1, std::tan(0.5 * (turn - off)));
+    }
+    return Shape{"glancing outline", {c}};
+}
+
+TEST_F(OffsetInvariants, SmallOffsetsOfArcOutlinesStayOneRegion)
+{
+    // Offsets far below the size of the outline's features (a glancing crossing of the offsets
+    // near an arc's end) leave one region between the bounds of its outline: grown by d, no
+    // less than its area and no more than its area, its length times d and a disc of radius d;
+    // shrunk by d, no more than its area and no less than that less its length times d and a
+    // sector of radius d at every record.
+    std::mt19937 random(8304);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int compared = 0;
+    for (int i = 0; i < 80; ++i) {
+        Shape shape = i % 4 == 3 ? StarOutline(random, true) : GlancingOutline(random);
+        double a = shape.contours[0].Area();
+        double length = ContourLength(shape.contours[0]);
+        double n = static_cast<double>(shape.contours[0].segments.size());
+        double d = std::pow(10.0, -4.0 + 2.0 * unit(random)) * (i % 2 == 0 ? 1.0 : -1.0);
+        for (double tolerance : TestTolerances()) {
+            SCOPED_TRACE(testing::Message() << "outline " << i << " by " << d << " at " << tolerance);
+            SetKernelTolerance(tolerance);
+            OffsetOutcome o = OffsetRecords(*this, shape.Records(), d, 0);
+            if (!o.built || std::fabs(a) < 1.0)
+                continue;
+            ++compared;
+            EXPECT_FALSE(o.failed);
+            EXPECT_EQ(o.regions, 1);
+            double e = std::fabs(d);
+            double slack = 1e-6 * (1.0 + length);
+            if (d > 0) {
+                EXPECT_GE(o.area, std::fabs(a) - slack);
+                EXPECT_LE(o.area, std::fabs(a) + length * e + M_PI * e * e + slack);
+            } else {
+                EXPECT_LE(o.area, std::fabs(a) + slack);
+                EXPECT_GE(o.area, std::fabs(a) - length * e - M_PI * e * e * (n + 1) - slack);
+            }
+        }
+    }
+    EXPECT_GT(compared, 120);
+    SetKernelTolerance(1e-12);
+}
+
+// ---- Rectilinear shapes with sharp corners --------------------------------------------------
+
+// A w x h bar with slots of width below 2d cut into its sides: grown by d with sharp corners,
+// the slots close and the outline is the bar's rectangle grown by d.
+Shape SlottedBar(std::mt19937& random, double w, double h, double d)
+{
+    std::uniform_int_distribution<int> count(1, 3);
+    std::uniform_int_distribution<int> eighths(1, 7);
+    // Slots from the top and the bottom at multiples of 1/8 along the bar, gaps in sixteenths
+    // below 2d, depths below half the height.
+    std::vector<Point2D> top;
+    std::vector<Point2D> bottom;
+    auto slots = [&](std::vector<Point2D>& out) {
+        int n = count(random);
+        double at = 0.5;
+        for (int k = 0; k < n && at + 1.0 < w - 0.5; ++k) {
+            double x = at + eighths(random) / 8.0;
+            double gap = std::min(2 * d - 1.0 / 16, (1 + random() % 6) / 16.0);
+            double depth = h * (1 + random() % 3) / 8.0;
+            if (x + gap > w - 0.25)
+                break;
+            out.push_back(Point2D{x, depth});
+            out.push_back(Point2D{x + gap, depth});
+            at = x + gap + 0.25;
+        }
+    };
+    slots(top);
+    slots(bottom);
+    std::vector<Point2D> pts = {{0, 0}};
+    for (size_t k = 0; k < bottom.size(); k += 2) {
+        pts.push_back({bottom[k].x, 0});
+        pts.push_back({bottom[k].x, bottom[k].y});
+        pts.push_back({bottom[k + 1].x, bottom[k + 1].y});
+        pts.push_back({bottom[k + 1].x, 0});
+    }
+    pts.push_back({w, 0});
+    pts.push_back({w, h});
+    for (size_t k = top.size(); k >= 2; k -= 2) {
+        pts.push_back({top[k - 1].x, h});
+        pts.push_back({top[k - 1].x, h - top[k - 1].y});
+        pts.push_back({top[k - 2].x, h - top[k - 2].y});
+        pts.push_back({top[k - 2].x, h});
+    }
+    pts.push_back({0, h});
+    return Shape{"slotted bar", {PolygonContour(pts)}};
+}
+
+TEST_F(OffsetInvariants, SharpOffsetsOfRectilinearShapesAreRectangles)
+{
+    std::mt19937 random(8303);
+    for (int i = 0; i < 40; ++i) {
+        double w = 3.0 + (random() % 24) / 4.0;
+        double h = 2.0 + (random() % 16) / 4.0;
+        double d = (3 + random() % 13) / 8.0;
+        Shape bar = SlottedBar(random, w, h, d);
+        // A bar with one to three pairs of notches, one from the top and one from the bottom
+        // over the same stretch, each leaving a neck exactly 2e high: shrunk by e with sharp
+        // corners, the parts between the notches are rectangles, the necks' offsets running
+        // along each other.
+        double e = (1 + random() % 4) / 8.0;
+        double H = 1.0 + 4 * e + (random() % 8) / 4.0;
+        int pairs = 1 + static_cast<int>(random() % 3);
+        std::vector<Point2D> lower = {{0, 0}};
+        std::vector<Point2D> upper;
+        double x = 0.0;
+        double parts = 0.0;
+        for (int k = 0; k < pairs; ++k) {
+            double a = x + 1.0 + 2 * e + (random() % 8) / 4.0;
+            double b = a + 0.5 + (random() % 8) / 4.0;
+            double low = (H - 2 * e) * (1 + random() % 3) / 4.0;
+            double high = low + 2 * e;
+            parts += a - x - 2 * e;
+            lower.insert(lower.end(), {{a, 0}, {a, low}, {b, low}, {b, 0}});
+            upper.insert(upper.begin(), {{b, H}, {b, high}, {a, high}, {a, H}});
+            x = b;
+        }
+        double W = x + 1.0 + 2 * e + (random() % 8) / 4.0;
+        parts += W - x - 2 * e;
+        lower.insert(lower.end(), {{W, 0}, {W, H}});
+        lower.insert(lower.end(), upper.begin(), upper.end());
+        lower.push_back({0, H});
+        Shape notched{"notched bar", {PolygonContour(lower)}};
+        double halves = parts * (H - 2 * e);
+        for (double tolerance : TestTolerances())
+            for (Point2D at : {Point2D{0, 0}, Point2D{30000.125, -29999.875}}) {
+                SCOPED_TRACE(testing::Message() << "case " << i << " at " << tolerance << " near " << at.x);
+                SetKernelTolerance(tolerance);
+                OffsetOutcome grown = OffsetRecords(*this, MovedRecords(bar.Records(), at.x, at.y), d, 1);
+                EXPECT_FALSE(grown.failed);
+                EXPECT_EQ(grown.regions, 1);
+                EXPECT_NEAR(grown.area, (w + 2 * d) * (h + 2 * d), 1e-6);
+                OffsetOutcome split = OffsetRecords(*this, MovedRecords(notched.Records(), at.x, at.y), -e, 1);
+                EXPECT_FALSE(split.failed);
+                EXPECT_EQ(split.regions, pairs + 1);
+                EXPECT_NEAR(split.area, halves, 1e-6);
+            }
+    }
+    SetKernelTolerance(1e-12);
+}
+
+} // namespace
