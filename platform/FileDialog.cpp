@@ -4,7 +4,10 @@
 #include "platform/QtText.h"
 #include "platform/base/ProgramFolders.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 TZrFileDialog::TZrFileDialog(QWidget* parent, Mode mode) : QFileDialog(parent), mode_(mode)
@@ -46,4 +49,13 @@ void TZrFileDialog::showEvent(QShowEvent* event)
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
+}
+
+void TZrFileDialog::done(int result)
+{
+    // The completion list of a typed path is a window of its own: left open, it would stay over
+    // the drawing and take the next click.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (QCompleter* completer = edit->completer(); completer && completer->popup()) completer->popup()->hide();
+    QFileDialog::done(result);
 }

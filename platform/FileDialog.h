@@ -27,6 +27,7 @@ protected:
     // Called by Execute once the properties are set, just before the dialog runs.
     virtual void BeforeExec() {}
     void showEvent(QShowEvent* event) override; // DoShow: centred on the screen
+    void done(int result) override;             // the name box's completion list closes with it
 
 private:
     Mode mode_;
