@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -77,8 +78,19 @@ void TZrFileDialog::showEvent(QShowEvent* event)
         if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             connect(name, &QLineEdit::textChanged, this, &TZrFileDialog::TakeOtherName);
         if (QAbstractButton* open = AcceptButton()) open->installEventFilter(this);
-        if (auto* model = qobject_cast<QFileSystemModel*>(list_->sourceModel()))
-            connect(model, &QFileSystemModel::directoryLoaded, this, &TZrFileDialog::FitColumns);
+        // The types come in after the names: the columns are fitted again once the list settles.
+        if (auto* model = qobject_cast<QFileSystemModel*>(list_->sourceModel())) {
+            const auto refit = [this] {
+                if (fitPending_) return;
+                fitPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    fitPending_ = false;
+                    FitColumns();
+                });
+            };
+            connect(model, &QFileSystemModel::directoryLoaded, this, refit);
+            connect(model, &QAbstractItemModel::dataChanged, this, refit);
+        }
     }
     list_->Refresh(directory().absolutePath());
     QFileDialog::showEvent(event);
@@ -130,21 +142,16 @@ QAbstractButton* TZrFileDialog::AcceptButton() const
 bool TZrFileDialog::NamesOtherName() const
 {
     auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    return mode_ == Mode::Open && name && !list_->OtherNameNamed(directory().absolutePath(), name->text()).isEmpty();
+    return name && !list_->OtherNameNamed(directory().absolutePath(), name->text()).isEmpty();
 }
 
 void TZrFileDialog::accept()
 {
-    if (mode_ == Mode::Open) {
-        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        const QString path = name ? list_->OtherNameNamed(directory().absolutePath(), name->text()) : QString();
-        if (!path.isEmpty()) {
-            chosen_ = path;
-            QDialog::accept();
-            return;
-        }
-    }
-    QFileDialog::accept();
+    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString path = name ? list_->OtherNameNamed(directory().absolutePath(), name->text()) : QString();
+    if (path.isEmpty()) return QFileDialog::accept();
+    chosen_ = path;
+    QDialog::accept();
 }
 
 bool TZrFileDialog::eventFilter(QObject* watched, QEvent* event)
@@ -157,7 +164,7 @@ bool TZrFileDialog::eventFilter(QObject* watched, QEvent* event)
     // A double click or Enter on a row of a name that is not UTF-8 opens it (the file-system model
     // would take it for a folder it cannot find).
     QAbstractItemView* view = ViewOf(watched);
-    if (view && mode_ == Mode::Open) {
+    if (view) {
         QModelIndex row;
         if (event->type() == QEvent::MouseButtonDblClick && watched == view->viewport())
             row = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());

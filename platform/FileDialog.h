@@ -27,7 +27,8 @@ public:
 
     // The list of the folder's files as the views show it.
     TFileListModel* FileList() const { return list_; }
-    // Opens (the open dialog) the file of a name that is not UTF-8 named in the name box.
+    // Takes the file of a name that is not UTF-8 named in the name box as it is (the file-system
+    // model knows no such file); any other name as Qt's dialog takes it.
     void accept() override;
 
 protected:
@@ -46,14 +47,15 @@ private:
     void TakeOtherName();
     QAbstractItemView* ViewOf(QObject* object) const;
     QAbstractButton* AcceptButton() const;
-    // Whether the name box holds a name that is not UTF-8 listed in the folder (open dialog).
+    // Whether the name box holds a name that is not UTF-8 listed in the folder.
     bool NamesOtherName() const;
     void FitColumns();
 
     Mode mode_;
     TFileListModel* list_ = nullptr;
     QString chosen_;    // the lossless path of an accepted name that is not UTF-8
-    bool wired_ = false; // the views' signals and filters are connected
+    bool wired_ = false;      // the views' signals and filters are connected
+    bool fitPending_ = false; // the columns are to be fitted once the list has settled
 };
 
 // A chooser of the user services: the system's dialog made for one question.

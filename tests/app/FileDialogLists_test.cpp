@@ -158,11 +158,10 @@ TEST_F(FileDialogListsTest, AShiftJisNamedDrawingIsListedAndOpensFromTheOpenDial
     EXPECT_EQ(fs::path(PathFromQString(form->ActiveChild()->Caption())).filename().string(), kSjisName);
 }
 
-// Under a C locale the date column reads in Japanese form, and neither the drawing's type nor the
+// Whatever the locale (a C locale too) the date column reads in Japanese form, and neither the drawing's type nor the
 // date is cut short.
 TEST_F(FileDialogListsTest, TypeAndDateColumnsShowTheirWholeTexts)
 {
-    ASSERT_EQ(QLocale::system().language() == QLocale::Japanese, false) << "run under a C locale";
     const fs::path folder(Settings().Dg4Folder);
     fs::create_directories(folder);
     Drawing(folder / "PLATE.DG4", 1);
