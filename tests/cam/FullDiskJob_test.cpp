@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// POST/W.CUT: condition "cut", blocks B "M60", F "M50", G "M30", decimal output.
-void WriteWirePost()
+// POST/W.CUT: condition "cut", blocks B "M60", F "M50", G "M30", decimal output; with cutOff also
+// the cut-off program (WORK/NCDATA2.OUT beside WORK/NCDATA.OUT).
+void WritePost(bool cutOff)
 {
     CutPostRecord p;
     SetCutPostMagic(p);
@@ -36,8 +37,11 @@ void WriteWirePost()
     StoreSlotText(p.ParmG[0][0], "M30");
     p.ParmFloat = 1;
     p.ParmFloatRound = 3;
+    p.ParmDivOut = cutOff ? 1 : 0;
     ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "W.CUT").string(), p));
 }
+void WriteWirePost() { WritePost(false); }
+void WriteWireCutOffPost() { WritePost(true); }
 
 // POST/M.MIL: tool 1 an end mill of diameter 4, tool end code "M05".
 void WriteMillPost()
@@ -76,6 +80,12 @@ const Machine kMachines[] = {
          return "press CutCloseBtn\npick " + std::to_string(4 * n) + " " + x + " 0\nrclick " + x + " -5";
      },
      "press CutExitBtn", "cutpanel"},
+    {"wire cut with the cut-off program", &WriteWireCutOffPost, "cutopen W.CUT 1\npress CutGoBtn\nrclick 0 0",
+     [](int n) {
+         const std::string x = std::to_string(10 + 30 * n);
+         return "press CutCloseBtn\npick " + std::to_string(4 * n) + " " + x + " 0\nrclick " + x + " -5";
+     },
+     "press CutExitBtn", "cutpanel"},
     {"milling", &WriteMillPost, "millopen M.MIL 1 20\npress MillGoBtn\nrclick 0 0",
      [](int n) {
          const std::string x = std::to_string(10 + 30 * n);
@@ -98,6 +108,7 @@ std::string Squares()
 }
 
 fs::path TempFile() { return ProgramFolder(Folder::Work) / "NCDATA.OUT"; }
+fs::path CutOffTempFile() { return ProgramFolder(Folder::Work) / "NCDATA2.OUT"; }
 
 std::string Bytes(const fs::path& p) { return ReadBytes(p); }
 
@@ -112,7 +123,8 @@ std::string Files(ReplayFixture& r, const Machine& m)
     return line.substr(line.find("files="), 7);
 }
 
-constexpr const char* kTempFailed = "warning: 作業ファイル（NCDATA.OUT）に書き込めません。\\n操作は取り消されました。";
+constexpr const char* kTempFailed = "warning: 作業ファイル（NCDATA";
+constexpr const char* kTempFailedTail = "に書き込めません。\\n操作は取り消されました。";
 constexpr const char* kEndQuestion = "ask: ファイルが開けません。\\nＮＣデータを保存しないでＣＡＭ終了しますか？";
 
 TEST(FullDiskJob, AFailedOperationLeavesNothingAndTheJobGoesOnOnceSpaceIsBack)
@@ -129,14 +141,16 @@ TEST(FullDiskJob, AFailedOperationLeavesNothingAndTheJobGoesOnOnceSpaceIsBack)
         r.Run("redraw");
         const QImage oneOperation = Screen(r);
         const std::string kept = Bytes(TempFile());
+        const std::string keptCutOff = fs::exists(CutOffTempFile()) ? Bytes(CutOffTempFile()) : "";
         const double endX = CamState().CamPositionX, endY = CamState().CamPositionY;
 
         {
             // Room for a few bytes more: the operation's first line is cut short.
             FileSizeLimit full(kept.size() + 10);
             const std::string t = r.Run(m.operation(1));
-            EXPECT_TRUE(Has(t, kTempFailed)) << t;
+            EXPECT_TRUE(Has(t, kTempFailed) && Has(t, kTempFailedTail)) << t;
             EXPECT_EQ(Bytes(TempFile()), kept) << "no line of the failed operation stays";
+            if (!keptCutOff.empty()) EXPECT_EQ(Bytes(CutOffTempFile()), keptCutOff);
             EXPECT_EQ(CamState().OperationActive[1], 0);
             EXPECT_TRUE(Screen(r) == oneOperation) << "the failed operation's tracks are gone";
         }
