@@ -373,6 +373,8 @@ void TZrCadForm::ChildClosed(TChildForm* form, bool last)
             a->setEnabled(false);
         for (QToolButton* b : {SaveBtn, PrintBtn, PlotBtn, TrapSaveBtn, TrapLoadBtn}) b->setEnabled(false);
         PageList->ClearPageList();
+        // No drawing is left to take an answer: the last command's request goes with it.
+        PromptBox->clear();
     }
 }
 

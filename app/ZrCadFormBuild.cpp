@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -95,7 +97,7 @@ void TZrCadForm::BuildFrame()
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    body->addWidget(Panel1);
+    body->addWidget(Panel1->parentWidget()->parentWidget()); // the palette's scroll area
     body->addWidget(CuteSplitter1, 1);
     outer->addLayout(body, 1);
     setCentralWidget(central);
@@ -386,6 +388,19 @@ void TZrCadForm::BuildPalette()
     Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedWidth(40);
+    // On a low screen the buttons grow shorter, down to the height their labels need, and the gaps
+    // between the groups close; below that the palette scrolls, widened by its scroll bar. The
+    // palette never sets the window's least height, and no button lies over another.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PaletteScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(Panel1);
+    scroll->setFixedWidth(Panel1->width());
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, [scroll](int, int max) {
+        scroll->setFixedWidth(scroll->widget()->width() + (max > 0 ? scroll->verticalScrollBar()->sizeHint().width() : 0));
+    });
     auto* layout = new QVBoxLayout(Panel1);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(0);
@@ -397,9 +412,13 @@ void TZrCadForm::BuildPalette()
     };
     auto button = [&](const char* name, const char* text, const char* hint, bool checkable) {
         QToolButton* b = MakeButton(Panel1, name, text, hint, checkable, 26);
+        b->setMinimumHeight(std::min(b->fontMetrics().height() + 4, 26));
+        b->setMaximumHeight(26);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         layout->addWidget(b);
         return b;
     };
+    auto gap = [layout] { layout->addSpacerItem(new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Preferred)); };
     Solid = button("Solid", "実", "実線", true);
     Dash = button("Dash", "破", "破線", true);
     Dot = button("Dot", "点", "点線", true);
@@ -409,16 +428,16 @@ void TZrCadForm::BuildPalette()
     TempLine = button("TempLine", "作", "作図線", true);
     group({Solid, Dash, Dot, DashDot, DashDotDot, Bold, TempLine});
     Solid->setChecked(true);
-    layout->addSpacing(6);
+    gap();
     DimShowBtn = button("DimShowBtn", "寸", "寸法非表示", true);
     TextShowBtn = button("TextShowBtn", "注", "注記非表示", true);
-    layout->addSpacing(6);
+    gap();
     Exp1 = button("Exp1", ".0", "寸法桁数 1/1", true);
     Exp10 = button("Exp10", ".1", "寸法桁数 1/10", true);
     Exp100 = button("Exp100", ".2", "寸法桁数 1/100", true);
     Exp1000 = button("Exp1000", ".3", "寸法桁数 1/1000", true);
     group({Exp1, Exp10, Exp100, Exp1000});
-    layout->addSpacing(6);
+    gap();
     for (int n = 0; n < 9; ++n) {
         const std::string name = "Pen" + std::to_string(n);
         const std::string text = std::to_string(n);
@@ -428,7 +447,7 @@ void TZrCadForm::BuildPalette()
     auto* pens = new QButtonGroup(this);
     for (QToolButton* b : Pens) pens->addButton(b);
     Pens[0]->setChecked(true);
-    layout->addSpacing(6);
+    gap();
     for (int n = 0; n < 5; ++n) {
         const std::string name = "View" + std::to_string(n + 1);
         const std::string text = "V" + std::to_string(n + 1);

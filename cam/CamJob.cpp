@@ -7,6 +7,7 @@
 #include "cam/NcTempFiles.h"
 #include "cam/TrackFile.h"
 #include "core/Messages.h"
+#include "core/Settings.h"
 #include "engine/CommandEngine.h"
 #include "engine/DrawingWindow.h"
 #include "engine/EngineScreen.h"
@@ -102,6 +103,15 @@ void EndCamJob(DrawingWindow& w, CamPanelState& panel)
     panel.Notify();
     Screen().RedrawPage(w);
     StartCommand(w, IdleCommandId);
+}
+
+void OfferEndWithoutSave(DrawingWindow& w, CamPanelState& panel)
+{
+    if (Services().MessageBox(kEndWithoutSaveQuestion, MsgButtons::YesNo, MsgIcon::Question,
+                              Settings().MessageCaption) == MsgResult::Yes)
+        EndCamJob(w, panel);
+    else
+        ReturnToCommand(w);
 }
 
 void ReturnToCommand(DrawingWindow& w) { StartCommand(w, TheCommandRecord().CamReturnCommand); }

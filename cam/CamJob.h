@@ -34,6 +34,14 @@ void ClearJobOrigin(DrawingWindow& window, CamPanelState& panel);
 // redrawn and the idle command started.
 void EndCamJob(DrawingWindow& window, CamPanelState& panel);
 
+// The job's NC program could not be written: the user is asked whether to end the job without it
+// (kEndWithoutSaveQuestion, Yes/No); Yes ends the job (EndCamJob), anything else goes back to
+// CamReturnCommand with the job open.
+void OfferEndWithoutSave(DrawingWindow& window, CamPanelState& panel);
+
+inline constexpr const char* kEndWithoutSaveQuestion =
+    "ファイルが開けません。\nＮＣデータを保存しないでＣＡＭ終了しますか？";
+
 // Starts the command that ran before the last job button (CamReturnCommand).
 void ReturnToCommand(DrawingWindow& window);
 

@@ -7,6 +7,8 @@
 #include "platform/base/UserServices.h"
 #include "view/Snap.h"
 #include "cam/NcProgramText.h"
+#include "cam/NcTempFiles.h"
+#include "engine/EngineScreen.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,20 +18,47 @@ namespace {
 // Whether the operation being written has its place in the arrays.
 bool CountInRange(const CamJobState& job) { return job.OperationCount >= 0 && job.OperationCount < kCamOperations; }
 
+// The tool where the highest active operation below `below` ended, or at the machining origin;
+// false when no operation is active there.
+bool PutToolBack(CamJobState& job, int below)
+{
+    if (const int before = HighestActiveOperation(job, below); before >= 0) {
+        job.CamPositionX = job.OperationEndX[static_cast<std::size_t>(before)];
+        job.CamPositionY = job.OperationEndY[static_cast<std::size_t>(before)];
+        return true;
+    }
+    job.CamPositionX = job.MachiningOriginX;
+    job.CamPositionY = job.MachiningOriginY;
+    return false;
+}
+
 } // namespace
 
-void EndOperation(DrawingWindow&, double x, double y)
+bool EndOperation(DrawingWindow& w, double x, double y)
 {
     CamJobState& job = CamState();
     if (job.OperationCount > kLastOperationNumber || !CountInRange(job)) {
         ShowWarning(kTooManyOperations);
-        return;
+        return false;
     }
     const auto n = static_cast<std::size_t>(job.OperationCount);
+    if (const std::string unwritten = KeepNcTempLines(); !unwritten.empty()) {
+        job.OperationActive[n] = 0;
+        ++job.OperationCount;
+        if (!PutToolBack(job, job.OperationCount)) {
+            // Nothing active: the next operation is again the first of the programs.
+            job.FirstOperationPending = 1;
+            job.SecondFirstOperationPending = 1;
+        }
+        Screen().RedrawPage(w);
+        ShowWarning(std::string(kNcTempWriteFailedHead) + unwritten + kNcTempWriteFailedTail);
+        return false;
+    }
     job.OperationActive[n] = 1;
     job.OperationEndX[n] = x;
     job.OperationEndY[n] = y;
     ++job.OperationCount;
+    return true;
 }
 
 void AddCutLength(DrawingWindow&, double length)
@@ -74,14 +103,7 @@ TakenBack TakeBackLastOperation(CamJobState& job)
         MsgResult::Yes)
         return TakenBack::None;
     job.OperationActive[static_cast<std::size_t>(last)] = 0;
-    if (const int before = HighestActiveOperation(job, last); before >= 0) {
-        job.CamPositionX = job.OperationEndX[static_cast<std::size_t>(before)];
-        job.CamPositionY = job.OperationEndY[static_cast<std::size_t>(before)];
-        return TakenBack::Earlier;
-    }
-    job.CamPositionX = job.MachiningOriginX;
-    job.CamPositionY = job.MachiningOriginY;
-    return TakenBack::NoneLeft;
+    return PutToolBack(job, last) ? TakenBack::Earlier : TakenBack::NoneLeft;
 }
 
 void TakeMachiningOrigin(DrawingWindow& w, int event, CamJobState& job)

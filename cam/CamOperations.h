@@ -10,9 +10,13 @@
 class DrawingWindow;
 
 // Closes the operation being written with the tool at (x, y): it becomes active with that end
-// position and the count grows by one. Past number 997: "操作回数がオーバーしましたＣＡＭ終了して下さい。"
-// and nothing changes (the operation's lines are never saved).
-void EndOperation(DrawingWindow& window, double x, double y);
+// position and the count grows by one (true). Past number 997: "操作回数がオーバーしましたＣＡＭ終了して下さい。"
+// and nothing changes (the operation's lines are never saved). When its lines did not all reach
+// the temporary NC files: "作業ファイル（NCDATA.OUT）に書き込めません。…", the files keep the lines
+// of the operations before it only, its number is used up without becoming active, the tool goes
+// back where the last active operation left it (as an undo puts it) and the page is redrawn
+// without its tracks (false).
+bool EndOperation(DrawingWindow& window, double x, double y);
 // Adds a cut length to the operation being written.
 void AddCutLength(DrawingWindow& window, double length);
 // The cut lengths of the active operations, summed in ascending order of their numbers.
@@ -45,4 +49,3 @@ inline constexpr int kLastOperationNumber = 997;
 inline constexpr const char* kUndoQuestion = "１操作戻しますか？";
 inline constexpr const char* kSaveNcPrompt = "保存ＮＣファイル名を入力して下さい。";
 inline constexpr const char* kOverwriteCaption = "ＮＣﾃﾞｰﾀ更新しますか！";
-inline constexpr const char* kNcCannotWrite = "ファイルが開けません。";

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -15,24 +16,62 @@ namespace {
 // state is reset).
 struct NcTempFileState {
     std::array<std::shared_ptr<std::FILE>, 2> file;
-    std::set<int> unwritable; // operations that wrote a number the post cannot write
+    std::array<bool, 2> job{};    // the job has the file (its handle may be gone after a failure)
+    std::array<long, 2> kept{};   // bytes of the lines of the operations ended so far
+    std::array<bool, 2> failed{}; // a line written since then was not taken
+    std::set<int> unwritable;     // operations that wrote a number the post cannot write
 };
 
-std::shared_ptr<std::FILE>& FileOf(NcProgram p)
-{
-    return CommandState<NcTempFileState>().file[p == NcProgram::Main ? 0 : 1];
-}
+NcTempFileState& TempState() { return CommandState<NcTempFileState>(); }
+std::size_t IndexOf(NcProgram p) { return p == NcProgram::Main ? 0 : 1; }
+std::shared_ptr<std::FILE>& FileOf(NcProgram p) { return TempState().file[IndexOf(p)]; }
 
 const char* FileName(NcProgram p) { return p == NcProgram::Main ? "NCDATA.OUT" : "NCDATA2.OUT"; }
 
 bool Write(NcProgram p, std::string_view a, std::string_view b)
 {
     std::FILE* f = FileOf(p).get();
-    if (!f) return false;
+    if (!f) {
+        TempState().failed[IndexOf(p)] = true;
+        return false;
+    }
     // An empty view may hold no buffer at all, and fwrite takes none.
     auto put = [f](std::string_view s) { return s.empty() || std::fwrite(s.data(), 1, s.size(), f) == s.size(); };
     const bool ok = put(a) && put(b);
-    return std::fputc('\n', f) != EOF && ok;
+    const bool written = std::fputc('\n', f) != EOF && ok;
+    if (!written) TempState().failed[IndexOf(p)] = true;
+    return written;
+}
+
+// Whether the file holds every line written to it: what the stream still buffers is handed over.
+bool Sound(NcProgram p)
+{
+    std::FILE* f = FileOf(p).get();
+    if (!f || std::fflush(f) != 0 || std::ferror(f) != 0) TempState().failed[IndexOf(p)] = true;
+    return !TempState().failed[IndexOf(p)];
+}
+
+// After a failed write: the stream is given up (with whatever it could not hand over), the file
+// cut back to the lines kept and opened again at its end, so that the next operation starts on a
+// clean line. False when the file cannot be cut or opened; the next write or read tries again.
+bool CutBack(NcProgram p)
+{
+    NcTempFileState& s = TempState();
+    const std::size_t i = IndexOf(p);
+    FileOf(p).reset();
+    const std::filesystem::path path = ProgramFolder(Folder::Work) / FileName(p);
+    std::error_code ec;
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(s.kept[i]), ec);
+    if (ec) return false;
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return false;
+    FileOf(p).reset(f, &std::fclose);
+    if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) != s.kept[i]) {
+        FileOf(p).reset();
+        return false;
+    }
+    s.failed[i] = false;
+    return true;
 }
 
 } // namespace
@@ -47,7 +86,7 @@ std::string NcLineKey()
 bool OpenNcTempFiles(bool cutOff)
 {
     CloseNcTempFiles();
-    CommandState<NcTempFileState>().unwritable.clear();
+    TempState().unwritable.clear();
     const std::filesystem::path work = ProgramFolder(Folder::Work);
     for (NcProgram p : {NcProgram::Main, NcProgram::CutOff}) {
         if (p == NcProgram::CutOff && !cutOff) continue;
@@ -56,23 +95,44 @@ bool OpenNcTempFiles(bool cutOff)
             CloseNcTempFiles();
             return false;
         }
+        TempState().job[IndexOf(p)] = true;
     }
     return true;
 }
 
 void CloseNcTempFiles()
 {
+    NcTempFileState& s = TempState();
     for (NcProgram p : {NcProgram::Main, NcProgram::CutOff}) FileOf(p).reset();
+    s.job = {};
+    s.kept = {};
+    s.failed = {};
 }
 
-bool NcTempFileOpen(NcProgram program) { return FileOf(program) != nullptr; }
+bool NcTempFileOpen(NcProgram program) { return TempState().job[IndexOf(program)]; }
 
-void MarkUnwritableNcNumber() { CommandState<NcTempFileState>().unwritable.insert(CamState().OperationCount); }
+std::string KeepNcTempLines()
+{
+    NcTempFileState& s = TempState();
+    std::string unwritten;
+    for (NcProgram p : {NcProgram::Main, NcProgram::CutOff})
+        if (s.job[IndexOf(p)] && !Sound(p)) unwritten += std::string(unwritten.empty() ? "" : " / ") + FileName(p);
+    for (NcProgram p : {NcProgram::Main, NcProgram::CutOff}) {
+        if (!s.job[IndexOf(p)]) continue;
+        if (unwritten.empty())
+            s.kept[IndexOf(p)] = std::ftell(FileOf(p).get());
+        else
+            CutBack(p);
+    }
+    return unwritten;
+}
+
+void MarkUnwritableNcNumber() { TempState().unwritable.insert(CamState().OperationCount); }
 
 bool NcTempHoldsUnwritable()
 {
     const CamJobState& job = CamState();
-    for (const int n : CommandState<NcTempFileState>().unwritable)
+    for (const int n : TempState().unwritable)
         if (n < 0 || n >= static_cast<int>(job.OperationActive.size()) || job.OperationActive[static_cast<std::size_t>(n)] != 0)
             return true;
     return false;
@@ -81,21 +141,24 @@ bool NcTempHoldsUnwritable()
 void WriteNcTemp(NcProgram program, std::string_view text) { Write(program, NcLineKey(), text); }
 bool WriteNcTempRaw(NcProgram program, std::string_view line) { return Write(program, line, {}); }
 
-bool FlushNcTemp(NcProgram program)
-{
-    std::FILE* f = FileOf(program).get();
-    return f && std::fflush(f) == 0 && std::ferror(f) == 0;
-}
+bool FlushNcTemp(NcProgram program) { return Sound(program); }
+
+void NcTempLineLost(NcProgram program) { TempState().failed[IndexOf(program)] = true; }
 
 std::optional<std::string> ReadNcTemp(NcProgram program)
 {
+    if (!TempState().job[IndexOf(program)]) return std::nullopt;
+    // Lines the file did not take are no lines of the program: the file is cut back to the
+    // operations kept.
+    if (!Sound(program) && !CutBack(program)) return std::nullopt;
     std::FILE* f = FileOf(program).get();
-    if (!f || std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0) return std::nullopt;
+    if (std::fseek(f, 0, SEEK_SET) != 0) return std::nullopt;
     std::string text;
     char buffer[65536];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
     const bool failed = std::ferror(f) != 0;
+    std::clearerr(f);
     // Later lines are appended at the end again.
     std::fseek(f, 0, SEEK_END);
     if (failed) return std::nullopt;

@@ -71,6 +71,9 @@ void OpenTrackFile(DrawingWindow&)
         ShowWarning(kTrackCannotCreate);
         return;
     }
+    // Unbuffered: a record that cannot be written (a full disk) is known at once and written again
+    // in its place by the next track, and the stream keeps no error for the redraw.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     CommandState<TrackFileState>().file.reset(f, &std::fclose);
 }
 
@@ -91,6 +94,8 @@ void AddTrack(DrawingWindow& w, std::uint8_t kind, std::uint32_t colour, double 
     const long offset = static_cast<long>(job.TrackCount) * static_cast<long>(kTrackRecordSize);
     if (std::fseek(f, offset, SEEK_SET) == 0 && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size())
         ++job.TrackCount;
+    else
+        std::clearerr(f);
 }
 
 void RedrawTracks(DrawingWindow& w)

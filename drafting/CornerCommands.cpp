@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "drafting/CandidateChoice.h"
 #include "drafting/TrimCommands.h"
+#include "view/Redraw.h"
 #include "model/AddEntity.h"
 #include "model/Geometry.h"
 #include "model/UndoJournal.h"
@@ -77,6 +78,7 @@ void TrimTo(DrawingWindow& w, EntitySlot slot, PlanePoint keep, PlanePoint endCh
 void TrimBoth(DrawingWindow& w, PlanePoint keep, PlanePoint firstEnd, PlanePoint secondEnd)
 {
     const TrimCommandValues& v = TrimCommandState();
+    EraseBatch erased(w); // what the cut pieces covered is painted again in one pass, from the drawing
     TrimTo(w, v.element, keep, {v.pickX, v.pickY}, firstEnd);
     TrimTo(w, CornerCommandState().second, keep, {v.boundaryX, v.boundaryY}, secondEnd);
 }
@@ -425,6 +427,7 @@ void CornerCommand(DrawingWindow& w, int event)
         undo.Push(UndoChangedMany, v.element);
         undo.Push(UndoChangedMany, c.second);
         undo.End();
+        EraseBatch erased(w);
         TrimTo(w, v.element, d, {v.pickX, v.pickY}, corner);
         TrimTo(w, c.second, d, {v.boundaryX, v.boundaryY}, corner);
     }

@@ -10,6 +10,7 @@
 #include "model/Geometry.h"
 #include "view/GeometryDrawers.h"
 #include "cam/CamOperations.h"
+#include "cam/NcTempFiles.h"
 #include "cam/NcWords.h"
 #include "cam/TrackFile.h"
 
@@ -277,14 +278,6 @@ void DrawToolSweep(DrawingWindow& w, double x1, double y1, double x2, double y2,
 
 void EndMillOperation(DrawingWindow& w, bool written)
 {
-    CamJobState& job = CamState();
-    if (written) {
-        EndOperation(w, job.CamPositionX, job.CamPositionY);
-        return;
-    }
-    ShowWarning(kNcCannotWrite);
-    if (job.OperationCount >= 0 && job.OperationCount <= kLastOperationNumber) {
-        job.OperationActive[static_cast<std::size_t>(job.OperationCount)] = 0;
-        ++job.OperationCount;
-    }
+    if (!written) NcTempLineLost(NcProgram::Main);
+    EndOperation(w, CamState().CamPositionX, CamState().CamPositionY);
 }

@@ -102,9 +102,8 @@ void WriteLeadOutArc(DrawingWindow& window, MillNcSink& sink, const LeadArc& arc
 void ZStepPasses(DrawingWindow& window, MillNcSink& sink, double fx, double fy, bool staysInPlace,
                  const std::function<void(bool tracks)>& pass);
 
-// Ends the operation being written: active with CamPosition when every line was written (written,
-// e.g. sink.Flush()); otherwise "ファイルが開けません。" and the operation's number is used up without it becoming
-// active.
+// Ends the operation being written with EndOperation at CamPosition: active when every line was
+// written (written, e.g. sink.Flush()); otherwise taken back with the temporary file's message.
 void EndMillOperation(DrawingWindow& window, bool written);
 
 // The outline a tool of radius r sweeps from the first point to the second, with the canvas's pen:

@@ -90,11 +90,7 @@ void FinishMillSession(DrawingWindow& w, int event)
     if (!chosen) return;
     const std::string& path = *chosen;
     const std::optional<std::string> temp = ReadNcTemp(NcProgram::Main);
-    if (!temp) {
-        ShowWarning(kNcCannotWrite);
-        ReturnToCommand(w);
-        return;
-    }
+    if (!temp) return OfferEndWithoutSave(w, MillPanel());
     std::optional<std::string> oNumber;
     if (post.ONo) oNumber = Services().AskText(Settings().MessageCaption, kONumberQuestion, "");
     const CamJobState& job = CamState();
@@ -109,11 +105,7 @@ void FinishMillSession(DrawingWindow& w, int event)
         if (!WriteFileAtomically(work / name, *bytes) && unwritten.empty()) unwritten = (work / name).string();
     const bool written = WriteFileAtomically(path, WithCrLf(nc.program));
     Services().ShowBusy(false);
-    if (!written) {
-        ShowWarning(kNcCannotWrite);
-        ReturnToCommand(w);
-        return;
-    }
+    if (!written) return OfferEndWithoutSave(w, MillPanel());
     if (!unwritten.empty()) ShowWarning(unwritten + kWorkFileCannotWrite);
     if (nc.duplicate)
         Services().MessageBox(kDuplicateTCode, MsgButtons::Ok, MsgIcon::Warning, Settings().MessageCaption);

@@ -1,15 +1,34 @@
 #include "platform/FileDialog.h"
 
 #include "platform/FileDialogFilters.h"
+#include "platform/FileListModel.h"
 #include "platform/QtText.h"
 #include "platform/base/ProgramFolders.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 TZrFileDialog::TZrFileDialog(QWidget* parent, Mode mode) : QFileDialog(parent), mode_(mode)
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
+    list_ = new TFileListModel(this);
+    setProxyModel(list_);
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) { list_->Refresh(folder); });
+    connect(this, &QFileDialog::filterSelected, this, [this] { list_->Refresh(directory().absolutePath()); });
 }
 
 bool TZrFileDialog::Execute()
@@ -32,7 +51,12 @@ bool TZrFileDialog::Execute()
     setDefaultSuffix(DefaultExt);
     if (!FileName.isEmpty()) selectFile(FileName);
     BeforeExec();
+    chosen_.clear();
     if (exec() != QDialog::Accepted) return false;
+    if (!chosen_.isEmpty()) {
+        FileName = chosen_;
+        return true;
+    }
     const QStringList chosen = selectedFiles();
     if (chosen.isEmpty()) return false;
     FileName = chosen.front();
@@ -41,9 +65,129 @@ bool TZrFileDialog::Execute()
 
 void TZrFileDialog::showEvent(QShowEvent* event)
 {
+    if (!wired_) {
+        wired_ = true;
+        for (const char* name : {"listView", "treeView"}) {
+            auto* view = findChild<QAbstractItemView*>(QString::fromLatin1(name));
+            if (!view) continue;
+            view->installEventFilter(this);
+            view->viewport()->installEventFilter(this);
+            if (view->selectionModel())
+                connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TZrFileDialog::TakeOtherName);
+        }
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, &TZrFileDialog::TakeOtherName);
+        if (QAbstractButton* open = AcceptButton()) open->installEventFilter(this);
+        // The types come in after the names: the columns are fitted again once the list settles.
+        if (auto* model = qobject_cast<QFileSystemModel*>(list_->sourceModel())) {
+            const auto refit = [this] {
+                if (fitPending_) return;
+                fitPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    fitPending_ = false;
+                    FitColumns();
+                });
+            };
+            connect(model, &QFileSystemModel::directoryLoaded, this, refit);
+            connect(model, &QAbstractItemModel::dataChanged, this, refit);
+        }
+    }
+    list_->Refresh(directory().absolutePath());
     QFileDialog::showEvent(event);
+    FitColumns();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+void TZrFileDialog::done(int result)
+{
+    // The completion list of a typed path is a window of its own: left open, it would stay over
+    // the drawing and take the next click.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (QCompleter* completer = edit->completer(); completer && completer->popup()) completer->popup()->hide();
+    QFileDialog::done(result);
+}
+
+QAbstractItemView* TZrFileDialog::ViewOf(QObject* object) const
+{
+    for (const char* name : {"listView", "treeView"})
+        if (auto* view = findChild<QAbstractItemView*>(QString::fromLatin1(name)); view && (object == view || object == view->viewport()))
+            return view;
+    return nullptr;
+}
+
+void TZrFileDialog::TakeOtherName()
+{
+    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!name || !list || !list->selectionModel()) return;
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    if (rows.size() == 1 && !list_->OtherNamePath(rows.front()).isEmpty() && !name->hasFocus()) {
+        const QString shown = rows.front().data().toString();
+        if (name->text() != shown) name->setText(shown); // comes back here through textChanged
+    }
+    if (QAbstractButton* open = AcceptButton(); open && NamesOtherName()) open->setEnabled(true);
+}
+
+QAbstractButton* TZrFileDialog::AcceptButton() const
+{
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) return b;
+    return nullptr;
+}
+
+bool TZrFileDialog::NamesOtherName() const
+{
+    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return name && !list_->OtherNameNamed(directory().absolutePath(), name->text()).isEmpty();
+}
+
+void TZrFileDialog::accept()
+{
+    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString path = name ? list_->OtherNameNamed(directory().absolutePath(), name->text()) : QString();
+    if (path.isEmpty()) return QFileDialog::accept();
+    chosen_ = path;
+    QDialog::accept();
+}
+
+bool TZrFileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The file-system model finds no file of such a name and disables the open button whenever it
+    // looks again: the button comes back while the name box holds one.
+    if (event->type() == QEvent::EnabledChange && watched == AcceptButton() && !AcceptButton()->isEnabled() &&
+        NamesOtherName())
+        QMetaObject::invokeMethod(this, [this] { TakeOtherName(); }, Qt::QueuedConnection);
+    // A double click or Enter on a row of a name that is not UTF-8 opens it (the file-system model
+    // would take it for a folder it cannot find).
+    QAbstractItemView* view = ViewOf(watched);
+    if (view) {
+        QModelIndex row;
+        if (event->type() == QEvent::MouseButtonDblClick && watched == view->viewport())
+            row = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::KeyPress && watched == view &&
+                 (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter))
+            row = view->currentIndex();
+        if (row.isValid() && !list_->OtherNamePath(row).isEmpty()) {
+            if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(row.siblingAtColumn(0).data().toString());
+            accept();
+            return true;
+        }
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
+
+void TZrFileDialog::FitColumns()
+{
+    // The type and the date whole: a type such as the drawings' is longer than the column Qt gives.
+    auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree || !tree->header()) return;
+    for (int column : {2, 3}) {
+        const int given = tree->header()->sectionSize(column);
+        tree->resizeColumnToContents(column);
+        if (tree->header()->sectionSize(column) < given) tree->header()->resizeSection(column, given);
     }
 }

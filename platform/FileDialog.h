@@ -5,6 +5,10 @@
 #include <QFileDialog>
 #include <QString>
 
+class QAbstractButton;
+class QAbstractItemView;
+class TFileListModel;
+
 class TZrFileDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -17,8 +21,15 @@ public:
     QString DefaultExt; // without the dot
     QString Title;
 
-    // Runs the dialog modally; true when a file was chosen (FileName then holds it).
+    // Runs the dialog modally; true when a file was chosen (FileName then holds it; a name that is
+    // not UTF-8 in the lossless form of PathToQString).
     bool Execute();
+
+    // The list of the folder's files as the views show it.
+    TFileListModel* FileList() const { return list_; }
+    // Takes the file of a name that is not UTF-8 named in the name box as it is (the file-system
+    // model knows no such file); any other name as Qt's dialog takes it.
+    void accept() override;
 
 protected:
     // Open: an existing file. Save: any name, without asking before overwriting (the callers ask
@@ -27,7 +38,28 @@ protected:
     // Called by Execute once the properties are set, just before the dialog runs.
     virtual void BeforeExec() {}
     void showEvent(QShowEvent* event) override; // DoShow: centred on the screen
+    void done(int result) override;             // the name box's completion list closes with it
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A row of a name that is not UTF-8 was chosen in a view: its name goes to the name box and
+    // the open button takes it (the file-system model knows no such file).
+    void TakeOtherName();
+    QAbstractItemView* ViewOf(QObject* object) const;
+    QAbstractButton* AcceptButton() const;
+    // Whether the name box holds a name that is not UTF-8 listed in the folder.
+    bool NamesOtherName() const;
+    void FitColumns();
+
     Mode mode_;
+    TFileListModel* list_ = nullptr;
+    QString chosen_;    // the lossless path of an accepted name that is not UTF-8
+    bool wired_ = false;      // the views' signals and filters are connected
+    bool fitPending_ = false; // the columns are to be fitted once the list has settled
+};
+
+// A chooser of the user services: the system's dialog made for one question.
+class TZrChooserDialog : public TZrFileDialog {
+public:
+    TZrChooserDialog(QWidget* parent, Mode mode) : TZrFileDialog(parent, mode) {}
 };

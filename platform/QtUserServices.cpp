@@ -1,5 +1,6 @@
 #include "platform/QtUserServices.h"
 
+#include "platform/FileDialog.h"
 #include "platform/FileDialogFilters.h"
 #include "platform/FileNames.h"
 #include "platform/QtText.h"
@@ -179,27 +180,34 @@ QString StartFolder(const QString& folder)
     }
     return path;
 }
+// The system's file dialog for one choice: its file list (names that are not UTF-8 included),
+// its columns and its placing are those of every file dialog of the program.
+std::optional<std::string> RunChooser(QWidget* parent, TZrFileDialog::Mode mode, const std::string& title,
+                                      const std::string& folder, const std::string& filter, const std::string& name)
+{
+    TZrChooserDialog d(parent, mode);
+    d.Title = ToQString(title);
+    d.InitialDir = StartFolder(ToQString(folder));
+    d.setNameFilters(QtFilter(filter).split(QLatin1String(";;"), Qt::SkipEmptyParts));
+    d.FileName = ToQString(name);
+    if (!d.Execute() || d.FileName.isEmpty()) return std::nullopt;
+    return PathFromDialog(d.FileName);
+}
+
 } // namespace
 
 std::optional<std::string> QtUserServices::ChooseOpenFile(const std::string& title, const std::string& folder,
                                                           const std::string& filter)
 {
-    QString file = QFileDialog::getOpenFileName(parent_, ToQString(title), StartFolder(ToQString(folder)), QtFilter(filter));
-    if (file.isEmpty()) return std::nullopt;
-    return PathFromDialog(file);
+    return RunChooser(parent_, TZrFileDialog::Mode::Open, title, folder, filter, "");
 }
 
 std::optional<std::string> QtUserServices::ChooseSaveFile(const std::string& title, const std::string& folder,
                                                           const std::string& filter,
                                                           const std::string& suggestedName)
 {
-    QString start = StartFolder(ToQString(folder));
-    if (!suggestedName.empty()) start = start.isEmpty() ? ToQString(suggestedName) : start + QLatin1Char('/') + ToQString(suggestedName);
-    // The program asks itself before it replaces a file, where it should.
-    QString file = QFileDialog::getSaveFileName(parent_, ToQString(title), start, QtFilter(filter), nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
-    if (file.isEmpty()) return std::nullopt;
-    return PathFromDialog(file);
+    // The program asks itself before it replaces a file, where it should (the save dialog does not).
+    return RunChooser(parent_, TZrFileDialog::Mode::Save, title, folder, filter, suggestedName);
 }
 
 bool QtUserServices::StartProgram(const std::string& program, const std::vector<std::string>& args)

@@ -17,12 +17,26 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // Most points a polyline of a curve primitive may have: a guard against angles that are not the
 // small values the entity store keeps.
 constexpr long kMaxPolylineSteps = 1L << 20;
+
+// The canvas box of a circle of the screen (centre, radius in pixels): its figure covers the
+// pixels from trunc(sx - r) to trunc(sx + r) and trunc(sy - r) to trunc(sy + r), the box's right
+// and bottom edges left out. Lines take their pixels by the same truncation, so an arc meets a
+// line touching it at its extreme point on the line's own pixel.
+struct CircleBox {
+    int left, top, right, bottom;
+};
+CircleBox CircleBoxOf(double sx, double sy, double r)
+{
+    const auto after = [](int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; };
+    return {ToPixel(sx - r), ToPixel(sy - r), after(ToPixel(sx + r)), after(ToPixel(sy + r))};
+}
 
 bool ViewBoxOutside(const DrawingView& view, double left, double top, double right, double bottom)
 {
@@ -184,8 +198,8 @@ int ScreenCircle(DrawingView& view, double sx, double sy, double r)
     if (r < 2000.0) {
         if (view.canvas) {
             const int rx = ToPixel(sx + r), ry = ToPixel(sy);
-            view.canvas->Arc(ToPixel(sx - r), ToPixel(sy - r), ToPixel(sx + r + 0.5), ToPixel(sy + r + 0.5), rx, ry, rx,
-                             ry);
+            const CircleBox box = CircleBoxOf(sx, sy, r);
+            view.canvas->Arc(box.left, box.top, box.right, box.bottom, rx, ry, rx, ry);
         }
         return 1;
     }
@@ -251,8 +265,9 @@ int ScreenArc(DrawingView& view, double sx, double sy, double r, double start, d
                 view.canvas->MoveTo(ToPixel(psx), ToPixel(psy));
                 view.canvas->LineTo(ToPixel(pex), ToPixel(pey));
             } else {
-                view.canvas->Arc(ToPixel(sx - r), ToPixel(sy - r), ToPixel(sx + r + 0.5), ToPixel(sy + r + 0.5),
-                                 ToPixel(psx), ToPixel(psy), ToPixel(pex), ToPixel(pey));
+                const CircleBox box = CircleBoxOf(sx, sy, r);
+                view.canvas->Arc(box.left, box.top, box.right, box.bottom, ToPixel(psx), ToPixel(psy), ToPixel(pex),
+                                 ToPixel(pey));
             }
         }
         return 1;

@@ -8,6 +8,7 @@
 #include "view/DrawingView.h"
 #include "view/GeometryDrawers.h"
 #include "view/Pens.h"
+#include "view/Redraw.h"
 #include "view/Transforms.h"
 
 #include <cmath>
@@ -405,9 +406,7 @@ int TrimOrExtendLine(DrawingView& view, EntitySlot slot, double qx, double qy, d
     const int lineType = HeaderLineType(view.EntityHeaders[static_cast<std::size_t>(slot)]);
     double x1 = BodyDouble(body, 0), y1 = BodyDouble(body, 8), x2 = BodyDouble(body, 16), y2 = BodyDouble(body, 24);
 
-    if (view.canvas) view.canvas->SetPenMode(PenMode::Copy);
-    SetLinePen(view, lineType, BackgroundColour());
-    DrawLine(view, x1, y1, x2, y2);
+    EraseFromScreen(view, slot); // what lay beneath it (the paper frame, other elements) shows again
 
     if (FootInsideSegment(x1, y1, x2, y2, px, py)) {
         const double d1 = SegmentPointDistance(x1, y1, px, py, qx, qy);
@@ -452,9 +451,7 @@ int TrimOrExtendArc(DrawingView& view, EntitySlot slot, double qx, double qy, do
         end = kTwoPi;
     }
 
-    if (view.canvas) view.canvas->SetPenMode(PenMode::Copy);
-    SetLinePen(view, lineType, BackgroundColour());
-    DrawArc(view, cx, cy, r, start, end);
+    EraseFromScreen(view, slot); // what lay beneath it (the paper frame, other elements) shows again
 
     double a = PseudoAngleToAngle(PseudoAngleOfDirection(cx, cy, px, py));
     if (PseudoAngleInArc(cx, cy, start, end, px, py)) {

@@ -52,8 +52,9 @@ void ClearCandidates(DrawingView& view);
 
 // Trims a line at target P (keeping the part nearer Q) when P's foot falls inside it, else
 // extends the end nearer P to P. body carries the line's current ends and the slot's other body
-// bytes; it is stored only when the new line is at least 0.00005 long. The line is erased first
-// and redrawn afterwards; returns the redraw's visibility. No undo is recorded.
+// bytes; it is stored only when the new line is at least 0.00005 long. The line is taken off the
+// screen first (EraseFromScreen: what lay beneath it shows again) and drawn afterwards; returns
+// the drawing's visibility. No undo is recorded.
 int TrimOrExtendLine(DrawingView& view, EntitySlot slot, double qx, double qy, double px, double py,
                      EntityBody body);
 // Trims an arc or circle at the direction of P (keeping the part nearer Q) or extends the end

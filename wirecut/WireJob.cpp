@@ -153,10 +153,6 @@ void SaveWireNc(DrawingWindow& w, int event)
         else
             programs.clear();
     }
-    if (programs.empty() || !WritePrograms(programs)) {
-        ShowWarning(kNcCannotWrite);
-        ReturnToCommand(w);
-        return;
-    }
+    if (programs.empty() || !WritePrograms(programs)) return OfferEndWithoutSave(w, CutPanel());
     EndCamJob(w, CutPanel());
 }

@@ -182,7 +182,7 @@ void TPrintForm::CopyClipBordClick()
 void TPrintForm::FileSaveClick()
 {
     if (!window_) return;
-    const std::optional<std::string> chosen = Services().ChooseSaveFile("ファイルへ保存", saveFolder_, "*.pdf", "");
+    const std::optional<std::string> chosen = Services().ChooseSaveFile("ファイルへ保存", saveFolder_, kPdfFilter, "");
     if (!chosen || chosen->empty()) return;
     std::filesystem::path path(*chosen);
     if (!path.has_extension()) path += ".pdf";

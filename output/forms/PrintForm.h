@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 
+// The save dialog's file type of "ファイルへ保存".
+inline constexpr const char* kPdfFilter = "PDF 形式(*.PDF)|*.PDF";
+
 class DrawingWindow;
 class QPrinter;
 class QPrintPreviewWidget;

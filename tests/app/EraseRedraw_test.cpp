@@ -8,7 +8,9 @@
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/WorkstationRun.h"
+#include "view/TitleFrame.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -82,6 +84,42 @@ TEST_F(EraseRedrawTest, UndoRedoAndDeleteShowWhatLayBeneath)
     const QImage after = Picture();
     EXPECT_NE(after, with);
     EXPECT_EQ(after, Redrawn());
+}
+
+// A fillet over the paper frame: the pieces its trims cut away show the frame again, and the
+// picture is that of a redraw (kept in the test's build folder).
+TEST_F(EraseRedrawTest, AFilletShowsTheFrameWhereTheTrimmedPiecesLay)
+{
+    // Two lines along the paper frame's bottom and right edges, meeting at its corner.
+    const PageRecord& page = W().Pages[static_cast<std::size_t>(W().CurrentPage)];
+    const PaperExtent paper = PaperSizeOf(page.paper, page.portrait != 0);
+    const double left = page.originX, low = page.originY, high = page.originX + paper.width / page.scale;
+    struct {
+        double xmin, ymin, xmax;
+    } frame{left, low, high};
+    const EntitySlot bottom = AddLine(W(), false, frame.xmin + 20, frame.ymin, frame.xmax, frame.ymin);
+    const EntitySlot right = AddLine(W(), false, frame.xmax, frame.ymin, frame.xmax, frame.ymin + 60);
+    child->RedrawPage(true);
+    StartCommand(W(), 0x0605);
+    W().PickedEntity = bottom;
+    W().InputX = frame.xmax - 30;
+    W().InputY = frame.ymin;
+    DispatchCommandEvent(W(), EventPicked);
+    W().PickedEntity = right;
+    W().InputX = frame.xmax;
+    W().InputY = frame.ymin + 30;
+    DispatchCommandEvent(W(), EventPicked);
+    W().InputValue = 15;
+    DispatchCommandEvent(W(), EventStart);
+    ASSERT_GT(W().SolutionCount, 0);
+    // The candidate inside the corner.
+    W().InputX = frame.xmax - 5;
+    W().InputY = frame.ymin + 5;
+    DispatchCommandEvent(W(), EventRawPoint);
+    ASSERT_EQ(HeaderKind(W().EntityHeaders[static_cast<std::size_t>(W().EntityCount - 1)]), KindArc);
+    const QImage shown = Picture();
+    shown.save(TestPictureFolder() + QStringLiteral("/FilletOverTheFrame.png"));
+    EXPECT_EQ(shown, Redrawn());
 }
 
 } // namespace

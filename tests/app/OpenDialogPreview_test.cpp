@@ -11,6 +11,7 @@
 #include "tests/support/WorkstationRun.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -91,6 +92,52 @@ TEST_F(OpenDialogPreviewTest, ThePreviewFollowsTypedNamesAndArrowKeys)
     EXPECT_GT(shown[3], 2); // sample3.DG4
     EXPECT_EQ(shown[4], 2); // B.DG4
     EXPECT_EQ(form->DrawingWindowCount(), 0); // cancelled
+}
+
+// A path typed into the name box and Enter: the drawing opens, and the completion list the typing
+// brought up goes with the dialog, so the next click reaches the drawing.
+TEST_F(OpenDialogPreviewTest, TheCompletionListGoesWithTheDialog)
+{
+    const fs::path folder(Settings().Dg4Folder);
+    fs::create_directories(folder);
+    for (const char* name : {"PLATE1.DG4", "PLATE2.DG4"}) {
+        DrawingModel m(1000, StringLimitFor(1000));
+        InitPage(m, 0);
+        AddLine(m, false, 0, 0, 10, 0);
+        ASSERT_TRUE(WriteDrawing(m, (folder / name).string()));
+    }
+    bool popupShown = false;
+    CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
+        QTimer::singleShot(0, [&] {
+            auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!list || !name) return d.reject();
+            for (int i = 0; i < 300 && list->model()->rowCount(list->rootIndex()) < 2; ++i) {
+                QApplication::processEvents();
+                QThread::msleep(10);
+            }
+            name->setFocus();
+            for (QChar c : QString::fromStdString((folder / "PLATE").string())) TypeKey(name, c.unicode(), QString(c));
+            for (int i = 0; i < 50 && !popupShown; ++i) {
+                QApplication::processEvents();
+                popupShown = name->completer() && name->completer()->popup()->isVisible();
+                QThread::msleep(10);
+            }
+            for (QChar c : QStringLiteral("2.DG4")) TypeKey(name, c.unicode(), QString(c));
+            TypeKey(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return, QStringLiteral("\r"));
+        });
+        return d.Execute();
+    };
+    form->FileOpenItemClick();
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(popupShown) << "the typing brought up the completion list";
+    EXPECT_EQ(form->DrawingWindowCount(), 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup) << w->metaObject()->className();
 }
 
 } // namespace

@@ -426,6 +426,22 @@ TEST_F(ZrCadFormTest, ClosingAsksForModifiedDrawingsAndWaitsForRunningWork)
     EXPECT_EQ(form->DrawingWindowCount(), 0);
 }
 
+TEST_F(ZrCadFormTest, ThePromptGoesWithTheLastDrawing)
+{
+    form->FileNewItemClick();
+    form->FileNewItemClick();
+    StartCommand(form->ActiveChild()->Window(), 0x0102);
+    EXPECT_EQ(form->PromptBox->text(), QString::fromUtf8("対角１を入力して下さい。"));
+    form->FileCloseItemClick();
+    Flush();
+    ASSERT_EQ(form->DrawingWindowCount(), 1);
+    StartCommand(form->ActiveChild()->Window(), 0x0102);
+    form->FileCloseItemClick();
+    Flush();
+    EXPECT_EQ(form->DrawingWindowCount(), 0);
+    EXPECT_EQ(form->PromptBox->text(), QString());
+}
+
 TEST_F(ZrCadFormTest, NoNewWindowWhileACamJobRuns)
 {
     CamState().CamMode = 1;

@@ -1,11 +1,17 @@
 #include "drafting/CornerCommands.h"
 #include "model/Geometry.h"
 #include "tests/drafting/DraftingTestSupport.h"
+#include "view/Colours.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -228,3 +234,67 @@ TEST(FilletCommand, ALineAndACircleTouchAtTheArcEnds)
 }
 
 } // namespace
+
+namespace {
+
+// Whether the drawn pixels (all but the background) join a to b, neighbours by side or corner,
+// within the box (x0, y0) .. (x1, y1).
+bool PixelsJoin(const QImage& image, QPoint a, QPoint b, int x0, int y0, int x1, int y1)
+{
+    const QRgb background = qRgb(BackgroundColour().r, BackgroundColour().g, BackgroundColour().b);
+    auto drawn = [&](QPoint p) {
+        return p.x() >= x0 && p.x() <= x1 && p.y() >= y0 && p.y() <= y1 && p.x() >= 0 && p.y() >= 0 &&
+               p.x() < image.width() && p.y() < image.height() && (image.pixel(p) & 0xFFFFFFu) != (background & 0xFFFFFFu);
+    };
+    if (!drawn(a) || !drawn(b)) return false;
+    std::vector<QPoint> open{a};
+    std::set<std::pair<int, int>> seen{{a.x(), a.y()}};
+    while (!open.empty()) {
+        const QPoint p = open.back();
+        open.pop_back();
+        if (p == b) return true;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint q(p.x() + dx, p.y() + dy);
+                if (drawn(q) && seen.insert({q.x(), q.y()}).second) open.push_back(q);
+            }
+    }
+    return false;
+}
+
+} // namespace
+
+// Fillets at random places, sizes and view scales: on the screen the arc meets both lines without
+// a gap, as the exact geometry does (the arc's extreme points take the lines' pixels).
+TEST(FilletCommand, TheArcMeetsBothLinesOnTheScreen)
+{
+    std::mt19937 random(84);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 40; ++n) {
+        ReplayFixture r;
+        const double scale = 0.5 + 2.5 * unit(random);
+        const double k = scale * PixelsPerMillimetre;
+        const double R = (8.0 + 140.0 * unit(random)) / k; // 8 .. 148 pixels
+        const double L = 2.2 * R;
+        const double cx = 3000 + 10 * unit(random), cy = 2000 + 10 * unit(random);
+        // The corner at the view's middle.
+        const std::string view = "view " + std::to_string(cx - 400 / k) + " " + std::to_string(cy + 300 / k) + " " +
+                                 std::to_string(scale) + "\n";
+        SCOPED_TRACE(view);
+        r.Run(view + "add line " + std::to_string(cx - L) + " " + std::to_string(cy) + " " + std::to_string(cx) + " " +
+              std::to_string(cy) + "\nadd line " + std::to_string(cx) + " " + std::to_string(cy) + " " +
+              std::to_string(cx) + " " + std::to_string(cy + L) + "\nstart 0x0605\npick 0 " +
+              std::to_string(cx - L / 2) + " " + std::to_string(cy) + "\npick 1 " + std::to_string(cx) + " " +
+              std::to_string(cy + L / 2) + "\ntype " + std::to_string(R) + "\nclick " + std::to_string(cx - R / 4) +
+              " " + std::to_string(cy + R / 4));
+        ASSERT_EQ(Kind(r.W(), 2), KindArc);
+        for (int pass = 0; pass < 2; ++pass) { // as the fillet left it, then redrawn
+            const QImage& image = dynamic_cast<ImageCanvas&>(*r.W().canvas).Image();
+            const ScreenPoint a = WorldToScreen(r.W(), cx - L + 1 / k, cy);
+            const ScreenPoint b = WorldToScreen(r.W(), cx, cy + L - 1 / k);
+            const QPoint pa(ToPixel(a.x), ToPixel(a.y)), pb(ToPixel(b.x), ToPixel(b.y));
+            EXPECT_TRUE(PixelsJoin(image, pa, pb, pa.x() - 2, pb.y() - 2, pb.x() + 2, pa.y() + 2)) << "pass " << pass;
+            r.Run("redraw");
+        }
+    }
+}

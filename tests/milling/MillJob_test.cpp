@@ -20,6 +20,7 @@
 #include "model/AddEntity.h"
 #include "model/Geometry.h"
 #include "platform/base/ProgramFolders.h"
+#include "cam/CamJob.h"
 #include "cam/NcTempFiles.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
@@ -480,8 +481,10 @@ TEST(MillJob, FinishWritesTheFileOrKeepsTheJob)
     MillSelectBtnClick(&f.W(), FinishMillSessionId);
     EXPECT_EQ(f.W().CurrentCommand, FinishMillSessionId);
     f.W().InputPath = (f.home.Root() / "missing" / "part.nc").string();
+    f.user.services.answers = {MsgResult::No}; // not to end the job without its program
     DispatchCommandEvent(f.W(), EventFileChosen);
-    EXPECT_EQ(f.Messages(MsgIcon::Warning).back(), "ファイルが開けません。");
+    ASSERT_FALSE(f.Messages(MsgIcon::Question).empty());
+    EXPECT_EQ(f.Messages(MsgIcon::Question).back(), kEndWithoutSaveQuestion);
     EXPECT_EQ(CamState().CamMode, 2);
     EXPECT_EQ(f.W().CurrentCommand, MillHoleId);
 

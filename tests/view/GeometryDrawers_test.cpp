@@ -22,9 +22,10 @@ TEST(ScreenCircle, PlatformArcBelow2000PixelsPolygonAbove)
     ASSERT_EQ(f.canvas.Count(CanvasOp::Arc), 1);
     EXPECT_EQ(SegmentCount(f.canvas), 0);
     const CanvasOp& arc = f.canvas.ops.back();
-    // Box (sx - r, sy - r) - (sx + r + 0.5, sy + r + 0.5); start and end at (sx + r, sy).
+    // Box (sx - r, sy - r) - (sx + r + 1, sy + r + 1): the figure covers sx - r .. sx + r, the
+    // pixels lines ending there take; start and end at (sx + r, sy).
     EXPECT_EQ(arc.points[0], (CanvasPoint{501, 501}));
-    EXPECT_EQ(arc.points[1], (CanvasPoint{4499, 4499}));
+    EXPECT_EQ(arc.points[1], (CanvasPoint{4500, 4500}));
     EXPECT_EQ(arc.points[2], (CanvasPoint{4499, 2500}));
     EXPECT_EQ(arc.points[3], arc.points[2]);
 
@@ -98,7 +99,7 @@ TEST(ScreenArc, PlatformArcRunsFromStartPointToEndPoint)
     ASSERT_EQ(f.canvas.Count(CanvasOp::Arc), 1);
     const CanvasOp& arc = f.canvas.ops.back();
     EXPECT_EQ(arc.points[0], (CanvasPoint{300, 200}));
-    EXPECT_EQ(arc.points[1], (CanvasPoint{500, 400}));
+    EXPECT_EQ(arc.points[1], (CanvasPoint{501, 401})); // the figure reaches x 500 and y 400
     EXPECT_EQ(arc.points[2], (CanvasPoint{500, 300})); // start: right of the centre
     EXPECT_EQ(arc.points[3], (CanvasPoint{400, 200})); // end: above it (y down)
 }

@@ -391,8 +391,12 @@ TEST(TrimOrExtendLine, CutsExtendsOrLeavesTooShortLinesAlone)
         EXPECT_NEAR(BodyDouble(now, 24), c.y2, 1e-12) << c.what;
         const bool changed = std::string(c.what) != "below the tolerance";
         EXPECT_EQ(BodyInt32(now, 40), changed ? 1234 : 0) << c.what;
-        // Erased in the background colour, then redrawn in its own colour.
-        EXPECT_EQ(DrawColours(f.canvas), (std::vector<Rgb>{{255, 255, 255}, EntityColor(f.view, line)})) << c.what;
+        // Taken off by painting its box again from the drawing (the background first), then drawn
+        // in its own colour.
+        const std::vector<Rgb> colours = DrawColours(f.canvas);
+        ASSERT_GE(colours.size(), 2u) << c.what;
+        EXPECT_EQ(colours.front(), (Rgb{255, 255, 255})) << c.what;
+        EXPECT_EQ(colours.back(), EntityColor(f.view, line)) << c.what;
     }
 }
 

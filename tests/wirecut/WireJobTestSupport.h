@@ -8,6 +8,7 @@
 
 #include "model/Geometry.h"
 #include "engine/NeighbourServices.h"
+#include "cam/CamJob.h"
 #include "cam/CamOperations.h"
 #include "wirecut/CutPanelState.h"
 #include "wirecut/CutPostRecord.h"

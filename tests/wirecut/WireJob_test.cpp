@@ -270,8 +270,9 @@ TEST(WireJob, SaveAsksBeforeReplacingAndReportsAFailedWrite)
 
     // A folder that does not exist: the message, nothing replaced, the job intact.
     CutSelectBtnClick(&f.W(), SaveWireNcId);
+    f.user.services.answers = {MsgResult::No}; // not to end the job without its program
     DeliverChosenFile(f.W(), (f.home.Root() / "none" / "P").string());
-    EXPECT_EQ(f.Warnings(), "ファイルが開けません。\n");
+    EXPECT_EQ(f.user.services.messages.back().text, kEndWithoutSaveQuestion);
     EXPECT_EQ(CamState().CamMode, 1);
     EXPECT_EQ(CamState().OperationActive[0], 1);
 
@@ -279,10 +280,10 @@ TEST(WireJob, SaveAsksBeforeReplacingAndReportsAFailedWrite)
     // replaced either.
     fs::remove(cutOff);
     fs::create_directory(cutOff);
-    f.user.services.answers = {MsgResult::Ok, MsgResult::Ok};
+    f.user.services.answers = {MsgResult::Ok, MsgResult::Ok, MsgResult::No};
     CutSelectBtnClick(&f.W(), SaveWireNcId);
     DeliverChosenFile(f.W(), main.string());
-    EXPECT_EQ(f.Warnings(), "ファイルが開けません。\nファイルが開けません。\n");
+    EXPECT_EQ(f.user.services.messages.back().text, kEndWithoutSaveQuestion);
     EXPECT_EQ(ReadBytes(main), "old");
     EXPECT_EQ(CamState().CamMode, 1);
     fs::remove(cutOff);
