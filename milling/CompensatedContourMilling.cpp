@@ -50,6 +50,24 @@ void Write(DrawingWindow& w, bool circle, WorldPoint s, std::span<const ContourR
     AskElement(w);
 }
 
+// The picked circle from S round to S in three arcs of 120 degrees, counter-clockwise when A lies
+// inside and the cut goes to the left or outside and it goes to the right. As one whole-circle move
+// the control would start the circle where the lead-in arc left the tool and end it where the
+// circle's own end falls, the NC's last digit apart, and might turn through nothing.
+std::vector<ContourRecord> CircleThirds(const CompensatedContourValues& v, WorldPoint s, double ax, double ay)
+{
+    const bool inside = PointDistance(v.circleX, v.circleY, ax, ay) < v.circleR;
+    const bool ccw = inside == (CamState().CamCutToLeft != 0);
+    const double from = std::atan2(s.y - v.circleY, s.x - v.circleX), third = kTwoPi / 3;
+    std::vector<ContourRecord> arcs;
+    for (int k = 0; k < 3; ++k) {
+        double low = ccw ? from + k * third : from - (k + 1) * third;
+        low -= std::floor(low / kTwoPi) * kTwoPi;
+        arcs.push_back({ccw ? ContourArcCcw : ContourArcCw, -1, -1, v.circleX, v.circleY, v.circleR, low, low + third});
+    }
+    return arcs;
+}
+
 void CirclePath(DrawingWindow& w)
 {
     CompensatedContourValues& v = CompensatedContourState();
@@ -62,12 +80,8 @@ void CirclePath(DrawingWindow& w)
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r0;
-    // The whole circle from S round to S, the way FullCircleLine writes it.
-    const bool inside = PointDistance(qx, qy, a.ax, a.ay) < r0;
-    const double from = std::atan2(s.y - qy, s.x - qx);
-    const ContourRecord whole{inside == (CamState().CamCutToLeft != 0) ? ContourArcCcw : ContourArcCw, -1, -1, qx, qy,
-                              r0, from, from + kTwoPi};
-    Write(w, true, s, {&whole, 1}, CircleRecords(qx, qy, r0));
+    const std::vector<ContourRecord> thirds = CircleThirds(v, s, a.ax, a.ay);
+    Write(w, true, s, thirds, CircleRecords(qx, qy, r0));
 }
 
 void ContourPath(DrawingWindow& w)
@@ -123,8 +137,11 @@ bool WriteCompensatedContourNc(DrawingWindow& w, bool circle, const LeadArc& arc
     WriteLeadInArc(w, sink, arc);
     ElementCursor cursor{sx, sy, 0};
     if (circle) {
-        const CompensatedContourValues& v = CompensatedContourState();
-        FullCircleLine(w, sink, v.circleX, v.circleY, v.circleR, sx, sy, ax, ay);
+        bool first = true;
+        for (const ContourRecord& third : CircleThirds(CompensatedContourState(), {sx, sy}, ax, ay)) {
+            ElementLine(w, sink, cursor, third, NcLineForm::Block, first, true);
+            first = false;
+        }
     } else {
         WriteContourElements(w, sink, cursor, NcLineForm::Block, true);
     }

@@ -25,7 +25,8 @@ class DrawingWindow;
 void MillCompensatedContourCommand(DrawingWindow& window, int event);
 
 // The block for the lead arcs between approach point A and path start S: with circle set the path
-// is the full circle of the command's MillCircle, else the contour list. CamPosition ends at A.
+// is the command's MillCircle, written as three arcs of 120 degrees, else the contour list.
+// CamPosition ends at A.
 // Returns whether every line was written.
 bool WriteCompensatedContourNc(DrawingWindow& window, bool circle, const LeadArc& arc);
 
