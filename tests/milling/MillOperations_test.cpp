@@ -289,11 +289,13 @@ TEST_F(MillOperations, CompensatedApproaches)
     EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 5.01"), taken);
     EXPECT_EQ(r.Run("pick 0 96 0\nrclick 96 20"), refused);
     EXPECT_EQ(Operations(), 3);
-    // A circle from outside: S on the line to A, G02 when cutting to the left, on and off by arcs.
+    // A circle from outside: S on the line to A, clockwise when cutting to the left, in three arcs,
+    // on and off by arcs.
     EXPECT_EQ(r.Run("pick 4 220 0\nrclick 226 0"), taken);
     EXPECT_EQ(From(Block(3), "G41"),
-              (Lines{"G41G01X250.0Y17.321D 1F300", "G03X220.0Y0.0I-10.0J-17.321", "G02I-20.0J0.0",
-                     "G03X250.0Y-17.321I20.0J0.0", "G40G01X226.0Y0.0F300", "G00Z100.0", "M05"}));
+              (Lines{"G41G01X250.0Y17.321D 1F300", "G03X220.0Y0.0I-10.0J-17.321", "G02X190.0Y-17.321I-20.0J0.0",
+                     "X190.0Y17.321I10.0J17.321", "X220.0Y0.0I10.0J-17.321", "G03X250.0Y-17.321I20.0J0.0",
+                     "G40G01X226.0Y0.0F300", "G00Z100.0", "M05"}));
 }
 
 // The cut direction puts the approach point on the left of the travel (or the right), and G41 the

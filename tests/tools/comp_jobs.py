@@ -2,14 +2,18 @@
 #   comp_jobs.py make SEED COUNT FOLDER    writes FOLDER/NAME.zrc and FOLDER/NAME.json for each job
 #   comp_jobs.py judge JSON CANON TRANSCRIPT   prints what is wrong with one job's outcome (nothing: ok)
 # A job draws a part (rectangle, rounded plate, circle, slot, polygon with fillets; turned through
-# any angle and placed near or far from the origin), picks an element, gives an approach point
-# outside or inside (at random, near a corner, on an edge's extension) and mills it with cutter
-# compensation (tool 1 of diameter 6 or 2 of 10), cutting to the left with G41 or to the right
-# with G42. Its outcome is judged from the geometry: refused with a message and no move, or cut
-# with every cut at least the tool radius from the part and the whole of the part's offset run.
-import json, math, random, re, sys
+# any angle and placed near or far from the origin) or a run of a part's elements as an open chain,
+# picks an element, gives an approach point outside or inside (at random, near a corner, on an
+# edge's extension) and mills it with cutter compensation (tool 1 of diameter 6 or 2 of 10),
+# cutting to the left with G41 or to the right with G42, and now and then with the sides switched.
+# Its outcome is judged from the geometry: refused with a message and no move, or cut with every
+# cut at least the tool radius from the part (from the chain) and the whole of the part's offset
+# run.
+import json, math, random, re, sys, warnings
+warnings.simplefilter("ignore")
 from shapely.geometry import Point, Polygon, LineString, box
-from shapely.ops import unary_union
+from shapely.prepared import prep
+from shapely.strtree import STRtree
 
 REFUSALS = ['アプローチ位置 が 近すぎます。', '工具が干渉します。', '工具半径より小さい円弧があります。',
             '工具径より狭い箇所があります。', 'アプローチ点 を 変更して下さい。', '輪郭が交差しています']
@@ -81,38 +85,47 @@ def moved(elements, turn, dx, dy):
 
 def point_on(e, t):
     if e[0] == 'line': return (e[1][0] + t * (e[2][0] - e[1][0]), e[1][1] + t * (e[2][1] - e[1][1]))
-    a = e[3] + t * (e[4] - e[3]) if e[0] == 'arc' else 2 * math.pi * t
+    if e[0] == 'circle': a = 2 * math.pi * t
+    else: a = e[3] + t * ((e[4] if e[4] > e[3] else e[4] + 2 * math.pi) - e[3])
     return (e[1][0] + e[2] * math.cos(a), e[1][1] + e[2] * math.sin(a))
 
 
-def outline_polygon(elements):
-    """The part as a polygon, arcs in chords of 0.01 at most, each element's points in the order
-    the chain runs (an arc's points run clockwise where the chain runs that way)."""
+def outline_points(elements):
+    """The chain's points, arcs in chords of 0.02 at most, each element's points in the order the
+    chain runs (an arc's points run clockwise where the chain runs that way)."""
     pts = []
     for e in elements:
         if e[0] == 'line': run = [tuple(e[1]), tuple(e[2])]
         else:
             a0, a1 = (e[3], e[4]) if e[0] == 'arc' else (0, 2 * math.pi)
             a1 = a1 if a1 > a0 else a1 + 2 * math.pi
-            n = max(8, int((a1 - a0) * e[2] / 0.01))
+            n = max(8, int((a1 - a0) * e[2] / 0.02))
             run = [(e[1][0] + e[2] * math.cos(a0 + (a1 - a0) * k / n), e[1][1] + e[2] * math.sin(a0 + (a1 - a0) * k / n))
                    for k in range(n + 1)]
         if pts and math.dist(pts[-1], run[-1]) < math.dist(pts[-1], run[0]): run.reverse()
         pts += run
-    return Polygon(pts).buffer(0)
+    return pts
+
+
+def outline_polygon(elements):
+    return Polygon(outline_points(elements)).buffer(0)
 
 
 def make(seed, count, folder):
     rng = random.Random(seed)
     for j in range(count):
         kind, base = shape(rng)
+        chain = kind != 'circle' and rng.random() < 0.25
+        if chain:  # a run of the outline's elements, milled as an open chain
+            k, m = rng.choice([q for q in range(len(base)) if base[q][0] == 'line']), rng.randint(1, len(base) - 1)
+            base = [base[(k + q) % len(base)] for q in range(m)]
         turn = rng.uniform(0, 2 * math.pi)
         far = rng.random() < 0.4
         dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if far else (rng.uniform(-20, 20), rng.uniform(-20, 20))
         elements = moved(base, turn, dx, dy)
         tool = rng.choice([1, 2])
         r = 3 if tool == 1 else 5
-        part = outline_polygon(elements)
+        part = outline_polygon(elements) if not chain else LineString(outline_points(elements)).buffer(1e-3)
         i = rng.randrange(len(elements))
         e = elements[i]
         where = rng.random()
@@ -122,7 +135,7 @@ def make(seed, count, folder):
         q = point_on(e, min(t + 1e-4, 1)) if e[0] != 'line' or t < 1 else s
         tx, ty = (e[2][0] - e[1][0], e[2][1] - e[1][1]) if e[0] == 'line' else (-(s[1] - e[1][1]), s[0] - e[1][0])
         ln = math.hypot(tx, ty); nx, ny = ty / ln, -tx / ln
-        if part.contains(Point(s[0] + 0.01 * nx, s[1] + 0.01 * ny)): nx, ny = -nx, -ny
+        if not chain and part.contains(Point(s[0] + 0.01 * nx, s[1] + 0.01 * ny)): nx, ny = -nx, -ny
         inside = rng.random() < 0.35
         distance = rng.choice([rng.uniform(r * 1.01, r * 1.5), rng.uniform(r * 1.5, 4 * r), rng.uniform(4 * r, 12 * r)])
         sign = -1 if inside else 1
@@ -130,9 +143,15 @@ def make(seed, count, folder):
         if e[0] == 'line' and rng.random() < 0.15:  # on the edge's extension beyond its end
             ux, uy = tx / ln, ty / ln
             a = (e[2][0] + ux * distance + 0.01 * nx, e[2][1] + uy * distance + 0.01 * ny)
+        # An open chain (which starts with a line) is picked at its first element, and the cut goes
+        # the way the chain runs: A on the left of that line when cutting to the left.
         left = rng.random() < 0.5
+        if chain:
+            (x1, y1), (x2, y2) = elements[0][1], elements[0][2]
+            left = (x2 - x1) * (a[1] - y1) - (y2 - y1) * (a[0] - x1) > 0
         agree = rng.random() < 0.85
         g41 = left if agree else not left
+        if chain: i, e = 0, elements[0]
         pick = point_on(e, 0.5 if e[0] != 'circle' else 0.25)
         lines = ['view 0 0 1']
         for el in elements:
@@ -142,10 +161,10 @@ def make(seed, count, folder):
         name = 'J%03d' % j
         lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
                   'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if g41 else 'press MillG42',
-                  'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %.6f %.6f' % (i, *pick),
+                  'start 0x0a05' if chain else 'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %.6f %.6f' % (i, *pick),
                   'rclick %.6f %.6f' % a, 'press MillExitBtn', 'file %s.NC' % name]
         open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
-        json.dump({'kind': kind, 'elements': elements, 'tool': tool, 'r': r, 'approach': a, 'left': left, 'g41': g41},
+        json.dump({'kind': kind, 'open': chain, 'elements': elements, 'tool': tool, 'r': r, 'approach': a, 'left': left, 'g41': g41},
                   open('%s/%s.json' % (folder, name), 'w'))
 
 
@@ -154,7 +173,6 @@ def judge(job_path, canon, transcript):
     from canon_cuts import read_cuts
     job = json.load(open(job_path))
     r, a = job['r'], Point(job['approach'])
-    part = outline_polygon([tuple(e) if e[0] != 'line' else e for e in job['elements']])
     warnings = [ln[len('warning: '):].strip() for ln in open(transcript) if ln.startswith('warning: ')]
     moves = [ln for ln in open(canon) if re.search('STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE', ln)] if canon else []
     if warnings:
@@ -162,20 +180,27 @@ def judge(job_path, canon, transcript):
         bad += ['refused, yet the program moves'] if moves else []
         return bad
     if job['left'] != job['g41']: return ['a side switch that puts the tool in the part is not refused']
-    cut, bad = read_cuts(canon, lambda sweep, radius: max(4, int(abs(sweep) * radius / 0.05)))
+    cut, bad = read_cuts(canon, lambda sweep, radius: max(4, int(abs(sweep) * radius / 0.1)))
     cuts = [g for z, g in cut[job['tool']] if z < 0]
     if not cuts: return bad + ['no cut']
+    if job.get('open'):  # the tool keeps its radius from the chain, so never crosses it
+        near = prep(LineString(outline_points(job['elements'])).buffer(r - 0.005, 64))
+        return bad + ['cuts into the chain: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
+    part = outline_polygon(job['elements'])
     inner = part.contains(a)
     material = box(*part.buffer(1000).bounds).difference(part) if inner else part
-    edge = part.exterior
-    bad += ['cuts %.4f into the part: %s' % (r - g.distance(edge), g.wkt[:100])
-            for g in cuts if g.distance(edge) < r - 0.005 or g.intersects(material)][:3]
+    near = prep(material.buffer(r - 0.005, 64))
+    bad += ['cuts into the part: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
+    # The whole of the part's offset is run.
     path = part.buffer(-r if inner else r, 256)
     rings = [path.exterior] if not path.is_empty and path.geom_type == 'Polygon' else []
-    swept = unary_union(cuts).buffer(0.02)
+    tree = STRtree(cuts)
     for ring in rings:
-        missed = [ring.interpolate(k * 0.5) for k in range(int(ring.length / 0.5)) if not swept.contains(ring.interpolate(k * 0.5))]
-        bad += ['the path is not run at %s' % missed[0].wkt] if missed else []
+        for k in range(int(ring.length / 0.5)):
+            q = ring.interpolate(k * 0.5)
+            if not any(g.distance(q) <= 0.02 for g in tree.query(q.buffer(0.02))):
+                bad.append('the path is not run at %s' % q.wkt)
+                break
     return bad
 
 
