@@ -36,8 +36,8 @@ bool Clear(const ControlRun& run, int from, int to, std::span<const ContourRecor
     return part.empty() || RecordsDistance(part, drawn) >= r - kLeadTolerance;
 }
 
-// The verdict on one lead: the lead, or null with `stuck` set when the control stops inside the
-// outline whatever the lead.
+// Whether the control takes the lead onto the outline and off it as it should; `stuck` is set when
+// it stops inside the outline, where no lead makes a difference.
 bool LeadFits(const LeadArc& arc, std::span<const ContourRecord> programmed, std::span<const ContourRecord> drawn,
               bool toolLeft, double r, bool withLeadOut, bool& stuck)
 {
@@ -84,7 +84,7 @@ CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<cons
 {
     const double standard = 0.75 * Apart(a, s);
     std::vector<std::pair<double, double>> tries{{standard, kPi / 6}};
-    const double factors[] = {1.05, 1.2, 1.5, 2, 2.5, 3, 4};
+    const double factors[] = {1.05, 1.2, 1.35, 1.5, 1.75, 2, 2.2, 2.5, 3, 4};
     for (const double sweep : {kPi / 6, kPi / 3, kPi / 2, 2 * kPi / 3, 5 * kPi / 6}) {
         std::vector<double> radii;
         for (const double k : factors) radii.push_back(k * r);
