@@ -369,17 +369,6 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
     return CompensationFault::None;
 }
 
-bool CompensationEntryReaches(const ContourRecord& entry, const ContourRecord& first, bool toolLeft, double r)
-{
-    if (!IsLine(entry) || !IsCut(first) || r <= 0) return true;
-    Piece in, out;
-    if (!OffsetRecord(entry, toolLeft, r, in) || !OffsetRecord(first, toolLeft, r, out)) return false;
-    const Vec2 tin = Tangent(entry, true), tout = Tangent(first, false);
-    const double turn = toolLeft ? Cross(tin, tout) : -Cross(tin, tout);
-    if (turn <= kTangentCross) return true;
-    return !CarrierMeetings(in.carrier, out.carrier).empty();
-}
-
 const char* CompensationRefusal(CompensationFault fault)
 {
     switch (fault) {

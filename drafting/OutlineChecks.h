@@ -41,11 +41,6 @@ enum class CompensationFault {
     Interferes,  // the path comes closer than r to another part of the outline
 };
 CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r);
-// Whether the control, switching the compensation on along the line `entry`, can turn from it into
-// the record `first` that starts where it ends: a smooth or convex turn always; a concave one only
-// when the line and the record, each moved r aside, meet somewhere (a line always meets a line; a
-// line passing wide of an arc's moved circle is refused by the control).
-bool CompensationEntryReaches(const ContourRecord& entry, const ContourRecord& first, bool toolLeft, double r);
 // The warning for a fault, null for None.
 const char* CompensationRefusal(CompensationFault fault);
 

@@ -6,6 +6,7 @@
 #include "core/CommandState.h"
 #include "core/Messages.h"
 #include "drafting/ContourClearance.h"
+#include "milling/CompensatedLeads.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
@@ -14,6 +15,7 @@
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 
+#include <cmath>
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -32,30 +34,38 @@ void Refuse(DrawingWindow& w, const char* warning)
     AskElement(w);
 }
 
-// Both paths: S checked against A, the tool's way in and out (as the compensation moves it) against
-// the drawn outline, then the block.
-void Write(DrawingWindow& w, bool circle, WorldPoint s, std::span<const ContourRecord> outline)
+// Both paths: S checked against A, then the lead the control takes onto the outline (the outline's
+// moves from S in `programmed`, as drawn in `drawn`), then the block.
+void Write(DrawingWindow& w, bool circle, WorldPoint s, std::span<const ContourRecord> programmed,
+           std::span<const ContourRecord> drawn)
 {
     const ApproachPick& a = CompensatedContourState().pick;
     const CamJobState& job = CamState();
     const double r = job.ToolDiameter * 0.5;
     if (PointDistance(a.ax, a.ay, s.x, s.y) <= r) return Refuse(w, kApproachTooClose);
-    const LeadArc arc = LeadArcGeometry(a.ax, a.ay, s.x, s.y, job.CamCutToLeft != 0);
-    const bool straight = r >= arc.radius;
-    const std::vector<ContourRecord> way =
-        CompensatedLeadWay(arc, straight, TheMillPost().ContROut && !straight, r);
-    if (!WayClearOf(way, outline, r)) return Refuse(w, kApproachTooClose);
-    // The control must turn from the compensation line into the lead-in arc at P3, or straight into
-    // the outline at S (a circle's first move is the whole circle, and turns smoothly enough).
-    const ContourRecord entry = straight ? LineRecord(a.ax, a.ay, s.x, s.y) : LineRecord(a.ax, a.ay, arc.p3x, arc.p3y);
-    const bool left = job.CamOffsetSide != 0;
-    if (!straight && !CompensationEntryReaches(entry, ArcRecord(arc.cx, arc.cy, arc.radius, arc.p3x, arc.p3y, s.x, s.y,
-                                                                arc.counterClockwise), left, r))
-        return Refuse(w, kApproachTooClose);
-    if (straight && !circle && !outline.empty() && !CompensationEntryReaches(entry, outline.front(), left, r))
-        return Refuse(w, kApproachTooClose);
-    EndMillOperation(w, WriteCompensatedContourNc(w, circle, a.ax, a.ay, s.x, s.y));
+    const CompensatedLead lead = ChooseCompensatedLead({a.ax, a.ay}, s, programmed, drawn, job.CamCutToLeft != 0,
+                                                       job.CamOffsetSide != 0, r, TheMillPost().ContROut != 0);
+    if (lead.refusal) return Refuse(w, lead.refusal);
+    EndMillOperation(w, WriteCompensatedContourNc(w, circle, lead.arc));
     AskElement(w);
+}
+
+// The picked circle from S round to S in three arcs of 120 degrees, counter-clockwise when A lies
+// inside and the cut goes to the left or outside and it goes to the right. As one whole-circle move
+// the control would start the circle where the lead-in arc left the tool and end it where the
+// circle's own end falls, the NC's last digit apart, and might turn through nothing.
+std::vector<ContourRecord> CircleThirds(const CompensatedContourValues& v, WorldPoint s, double ax, double ay)
+{
+    const bool inside = PointDistance(v.circleX, v.circleY, ax, ay) < v.circleR;
+    const bool ccw = inside == (CamState().CamCutToLeft != 0);
+    const double from = std::atan2(s.y - v.circleY, s.x - v.circleX), third = kTwoPi / 3;
+    std::vector<ContourRecord> arcs;
+    for (int k = 0; k < 3; ++k) {
+        double low = ccw ? from + k * third : from - (k + 1) * third;
+        low -= std::floor(low / kTwoPi) * kTwoPi;
+        arcs.push_back({ccw ? ContourArcCcw : ContourArcCw, -1, -1, v.circleX, v.circleY, v.circleR, low, low + third});
+    }
+    return arcs;
 }
 
 void CirclePath(DrawingWindow& w)
@@ -64,12 +74,14 @@ void CirclePath(DrawingWindow& w)
     const ApproachPick& a = v.pick;
     const EntityBody& b = SlotBody(w, a.element);
     const double qx = BodyDouble(b, 0), qy = BodyDouble(b, 8), r0 = BodyDouble(b, 16);
+    if (!CompensationSideAgrees()) return Refuse(w, kToolRunsIntoOutline);
     if (!ClearOfCircle(qx, qy, r0, a.ax, a.ay, CamState().ToolDiameter * 0.5)) return Refuse(w, kApproachTooClose);
     const WorldPoint s = CirclePointToward(qx, qy, r0, a.ax, a.ay);
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r0;
-    Write(w, true, s, CircleRecords(qx, qy, r0));
+    const std::vector<ContourRecord> thirds = CircleThirds(v, s, a.ax, a.ay);
+    Write(w, true, s, thirds, CircleRecords(qx, qy, r0));
 }
 
 void ContourPath(DrawingWindow& w)
@@ -78,11 +90,12 @@ void ContourPath(DrawingWindow& w)
     const double r = CamState().ToolDiameter * 0.5;
     TidyTracedOutline(true);
     if (!TracedOutlineIsSimple(true)) return Refuse(w, kOutlineCrosses);
+    if (!CompensationSideAgrees()) return Refuse(w, kToolRunsIntoOutline);
     const bool left = CamState().CamOffsetSide != 0;
     if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r))) return Refuse(w, why);
     if (!ClearOfContour(a.ax, a.ay, r)) return Refuse(w, kApproachTooClose);
     const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay); // the same outline, cut at S
-    Write(w, false, s, TracedRecords());
+    Write(w, false, s, TracedRecords(), TracedRecords());
 }
 
 // An open or failed walk: back to picking with the contour milling prompt.
@@ -112,32 +125,27 @@ void MillCompensatedContourCommand(DrawingWindow& w, int event)
     if (MillToolDepthSteps(w, event, MillInfoType::Compensated, kCompensatedStepTexts)) AskElement(w);
 }
 
-bool WriteCompensatedContourNc(DrawingWindow& w, bool circle, double ax, double ay, double sx, double sy)
+bool WriteCompensatedContourNc(DrawingWindow& w, bool circle, const LeadArc& arc)
 {
     CamJobState& job = CamState();
+    const double ax = arc.ax, ay = arc.ay, sx = arc.sx, sy = arc.sy;
     MillNcSink sink = OperationSink();
     WriteToolBlockHead(w, sink, ax, ay, true);
     WriteEndDepthPlunge(w, sink);
-    const double length = PointDistance(ax, ay, sx, sy);
-    const bool straight = job.ToolDiameter * 0.5 >= 0.75 * length;
-    const LeadArc arc = LeadArcGeometry(ax, ay, sx, sy, job.CamCutToLeft != 0);
-    if (straight) {
-        sink.Line('$', CompensationLine(w, sx, sy));
-        AddTrack(w, TrackCut, kTrackYellow, ax, ay, sx, sy, 0);
-        AddTrack(w, TrackDottedCircle, kMillBlue, sx, sy, job.ToolDiameter / 2, 0, 0);
-    } else {
-        sink.Line('$', CompensationLine(w, arc.p3x, arc.p3y));
-        AddTrack(w, TrackCut, kTrackYellow, ax, ay, arc.p3x, arc.p3y, 0);
-        WriteLeadInArc(w, sink, arc);
-    }
+    sink.Line('$', CompensationLine(w, arc.p3x, arc.p3y));
+    AddTrack(w, TrackCut, kTrackYellow, ax, ay, arc.p3x, arc.p3y, 0);
+    WriteLeadInArc(w, sink, arc);
     ElementCursor cursor{sx, sy, 0};
     if (circle) {
-        const CompensatedContourValues& v = CompensatedContourState();
-        FullCircleLine(w, sink, v.circleX, v.circleY, v.circleR, sx, sy, ax, ay);
+        bool first = true;
+        for (const ContourRecord& third : CircleThirds(CompensatedContourState(), {sx, sy}, ax, ay)) {
+            ElementLine(w, sink, cursor, third, NcLineForm::Block, first, true);
+            first = false;
+        }
     } else {
         WriteContourElements(w, sink, cursor, NcLineForm::Block, true);
     }
-    if (TheMillPost().ContROut && !straight) {
+    if (TheMillPost().ContROut) {
         WriteLeadOutArc(w, sink, arc);
         sink.Line('$', "G40G01" + MillXyWords(w, ax, ay) + MillFeedWord());
     } else {

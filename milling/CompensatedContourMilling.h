@@ -4,14 +4,19 @@
 // compensation (G41 or G42 with the tool's D number, CamOffsetSide) is switched on by the approach
 // move and cancelled by G40 on the way back. The outline is traced from the picked element, made
 // to start at the foot of the approach point A and written as one tool block; the approach is a
-// straight compensation move when the tool radius reaches 0.75 |AS|, else a 30-degree lead-in
-// arc (and, with the post's ContROut, the mirrored lead-out arc). The command then asks for the
-// next element with the same tool and depth.
+// compensation move to a lead-in arc that touches the outline at S (and, with the post's ContROut,
+// the mirrored lead-out arc). The arc is the 30-degree one of radius 0.75 |AS| where the control
+// runs it onto the outline's own path without cutting into the outline, else the first of other
+// radii and sweeps that does (CompensatedLeads.h). The command then asks for the next element with
+// the same tool and depth.
 //
 // The tool plunges at A to the end depth: A must lie more than the tool radius from the drawn
-// outline (every element of it), else "アプローチ位置 が 近すぎます。" and nothing is written.
+// outline (every element of it), else "アプローチ位置 が 近すぎます。" and nothing is written; so
+// too when no lead fits. The cut direction and the compensation side must keep the tool on A's
+// side of the outline (left with G41, right with G42), else "工具が干渉します。".
 #include "engine/CommandTypes.h"
 #include "milling/ClosedContourSteps.h"
+#include "milling/MillBlocks.h"
 
 #include <string>
 
@@ -19,10 +24,11 @@ class DrawingWindow;
 
 void MillCompensatedContourCommand(DrawingWindow& window, int event);
 
-// The block for approach point A and path start S: with circle set the path is the full circle
-// of the command's MillCircle, else the contour list. CamPosition ends at A. Returns whether every
-// line was written.
-bool WriteCompensatedContourNc(DrawingWindow& window, bool circle, double ax, double ay, double sx, double sy);
+// The block for the lead arcs between approach point A and path start S: with circle set the path
+// is the command's MillCircle, written as three arcs of 120 degrees, else the contour list.
+// CamPosition ends at A.
+// Returns whether every line was written.
+bool WriteCompensatedContourNc(DrawingWindow& window, bool circle, const LeadArc& arc);
 
 // The working values of the command.
 struct CompensatedContourValues {

@@ -8,6 +8,7 @@
 #include "drafting/ContourClearance.h"
 #include "drafting/ContourTracer.h"
 #include "milling/CompensatedContourMilling.h"
+#include "milling/CompensatedLeads.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
@@ -39,16 +40,14 @@ void OpenWalkEnded(DrawingWindow& w)
     if (result == 1) {
         const double r = CamState().ToolDiameter * 0.5;
         TidyTracedOutline(false);
+        if (!CompensationSideAgrees()) return RefuseOpen(w, kToolRunsIntoOutline);
         const bool left = CamState().CamOffsetSide != 0;
         if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), false, left, r)))
             return RefuseOpen(w, why);
         if (!ClearOfContour(v.ax, v.ay, r)) return RefuseOpen(w, kApproachTooClose);
-        // The compensation line: from A to the tool's place beside the chain's start.
-        const WorldPoint s = ChainStart(), n = CompensationNormal(left);
-        const ContourRecord way = LineRecord(v.ax, v.ay, s.x + r * n.x, s.y + r * n.y);
-        if (!WayClearOf({&way, 1}, TracedRecords(), r)) return RefuseOpen(w, kApproachTooClose);
-        if (!CompensationEntryReaches(LineRecord(v.ax, v.ay, s.x, s.y), TracedRecords().front(), left, r))
-            return RefuseOpen(w, kApproachTooClose);
+        // The compensation line from A to the chain's start, as the control runs it.
+        if (const char* why = CompensatedOpenEntryRefusal({v.ax, v.ay}, TracedRecords(), left, r))
+            return RefuseOpen(w, why);
         EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));
     }
     AskOpenElement(w);

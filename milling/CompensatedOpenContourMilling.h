@@ -10,7 +10,10 @@
 //
 // The tool plunges at A to the end depth: A must lie more than the tool radius from the chain
 // (every element of it), else "アプローチ位置 が 近すぎます。" and nothing is written. As the chain
-// start lies on the chain, the compensation move is then longer than the tool radius.
+// start lies on the chain, the compensation move is then longer than the tool radius. The same
+// message refuses a compensation move the control would not take or would run within the tool
+// radius of the chain (an approach point behind the chain's start); a cut direction and side that
+// put the tool on the side of the chain away from A give "工具が干渉します。".
 #include "engine/CommandTypes.h"
 #include "model/DrawingModel.h"
 

@@ -38,12 +38,12 @@ void ToolCircle(DrawingWindow& w, double x, double y)
     AddTrack(w, TrackDottedCircle, kMillBlue, x, y, CamState().ToolDiameter / 2, 0, 0);
 }
 
-// The arc's counter-clockwise extent of 30 degrees from its clockwise end (px, py).
-void ThirtyDegreeTrack(DrawingWindow& w, const LeadArc& arc, double px, double py)
+// The arc's counter-clockwise extent of its sweep from its clockwise end (px, py).
+void LeadArcTrack(DrawingWindow& w, const LeadArc& arc, double px, double py)
 {
     const double start = DirectionAngle(arc.cx, arc.cy, px, py);
     AddTrack(w, arc.counterClockwise ? TrackCounterClockwiseArc : TrackClockwiseArc, kMillMagenta, arc.cx, arc.cy,
-             arc.radius, start, start + kPi / 6);
+             arc.radius, start, start + arc.sweep);
 }
 
 // "G03X..Y..R.." or "G03X..Y..I..J.." (G02 when clockwise) from (fx, fy) to (tx, ty) about the
@@ -192,26 +192,29 @@ void FullCircleLine(DrawingWindow& w, MillNcSink& sink, double qx, double qy, do
 
 LeadArc LeadArcGeometry(double ax, double ay, double sx, double sy, bool cutToLeft)
 {
+    return LeadArcOf(ax, ay, sx, sy, cutToLeft, 0.75 * PointDistance(ax, ay, sx, sy), kPi / 6);
+}
+
+LeadArc LeadArcOf(double ax, double ay, double sx, double sy, bool cutToLeft, double radius, double sweep)
+{
     LeadArc a;
     a.ax = ax;
     a.ay = ay;
     a.sx = sx;
     a.sy = sy;
-    double ux = 0, uy = 0;
-    const double length = PointDistance(ax, ay, sx, sy);
-    if (length > 0) UnitDirection(ax, ay, sx, sy, &ux, &uy);
-    const double nx = uy, ny = -ux;
-    a.cx = ax + 0.25 * length * ux;
-    a.cy = ay + 0.25 * length * uy;
-    const double rho = 0.375 * length;
-    const double p2x = a.cx + std::sqrt(3.0) * rho * ux, p2y = a.cy + std::sqrt(3.0) * rho * uy;
-    const double side = cutToLeft ? 1 : -1;
-    a.p3x = p2x + side * rho * nx;
-    a.p3y = p2y + side * rho * ny;
-    a.p4x = p2x - side * rho * nx;
-    a.p4y = p2y - side * rho * ny;
-    a.radius = 0.75 * length;
+    double ux = 0, uy = 0; // from S towards A
+    if (PointDistance(ax, ay, sx, sy) > 0) UnitDirection(sx, sy, ax, ay, &ux, &uy);
+    a.cx = sx + radius * ux;
+    a.cy = sy + radius * uy;
+    // S seen from the centre, turned back by the sweep for P3 and on for P4 (clockwise: the other way).
+    const double toS = std::atan2(-uy, -ux), turn = cutToLeft ? sweep : -sweep;
+    a.p3x = a.cx + radius * std::cos(toS - turn);
+    a.p3y = a.cy + radius * std::sin(toS - turn);
+    a.p4x = a.cx + radius * std::cos(toS + turn);
+    a.p4y = a.cy + radius * std::sin(toS + turn);
+    a.radius = radius;
     a.counterClockwise = cutToLeft;
+    a.sweep = sweep;
     return a;
 }
 
@@ -219,9 +222,9 @@ void WriteLeadInArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 {
     for (const std::string& line : LeadArcLines(w, arc, arc.p3x, arc.p3y, arc.sx, arc.sy)) sink.Line('$', line);
     if (arc.counterClockwise)
-        ThirtyDegreeTrack(w, arc, arc.p3x, arc.p3y);
+        LeadArcTrack(w, arc, arc.p3x, arc.p3y);
     else
-        ThirtyDegreeTrack(w, arc, arc.sx, arc.sy);
+        LeadArcTrack(w, arc, arc.sx, arc.sy);
     ToolCircle(w, arc.p3x, arc.p3y);
 }
 
@@ -229,9 +232,9 @@ void WriteLeadOutArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 {
     for (const std::string& line : LeadArcLines(w, arc, arc.sx, arc.sy, arc.p4x, arc.p4y)) sink.Line('$', line);
     if (arc.counterClockwise)
-        ThirtyDegreeTrack(w, arc, arc.sx, arc.sy);
+        LeadArcTrack(w, arc, arc.sx, arc.sy);
     else
-        ThirtyDegreeTrack(w, arc, arc.p4x, arc.p4y);
+        LeadArcTrack(w, arc, arc.p4x, arc.p4y);
     AddTrack(w, TrackCut, kMillMagenta, arc.p4x, arc.p4y, arc.ax, arc.ay, 0);
     ToolCircle(w, arc.p4x, arc.p4y);
 }

@@ -79,16 +79,20 @@ void WriteEndDepthPlunge(DrawingWindow& window, MillNcSink& sink);
 void FullCircleLine(DrawingWindow& window, MillNcSink& sink, double qx, double qy, double r, double sx, double sy,
                     double ax, double ay);
 
-// The 30-degree lead arcs between the approach point A and the path start S: centre P1 a quarter
-// of the way from A, radius 0.75 |AS|; the lead-in starts at P3, the lead-out ends at P4 (its
-// mirror image in the line AS), on the side the cut turns to.
+// The lead arcs between the approach point A and the path start S: centre P1 on the line AS, the
+// arcs touching the path at S; the lead-in starts at P3, the lead-out ends at P4 (its mirror image
+// in the line AS), on the side the cut turns to.
 struct LeadArc {
     double ax = 0, ay = 0, sx = 0, sy = 0;
-    double cx = 0, cy = 0, radius = 0; // P1 and 0.75 L
+    double cx = 0, cy = 0, radius = 0; // P1 and the radius
     double p3x = 0, p3y = 0, p4x = 0, p4y = 0;
     bool counterClockwise = false; // G03 (cut to the left)
+    double sweep = 0;              // the angle each arc turns through
 };
+// The 30-degree arcs: P1 a quarter of the way from A, radius 0.75 |AS|.
 LeadArc LeadArcGeometry(double ax, double ay, double sx, double sy, bool cutToLeft);
+// Arcs of the radius and sweep given, their centre that far from S towards A.
+LeadArc LeadArcOf(double ax, double ay, double sx, double sy, bool cutToLeft, double radius, double sweep);
 // The arc P3 -> S with its track and a blue tool circle at P3 (the move to P3 is the operation's).
 void WriteLeadInArc(DrawingWindow& window, MillNcSink& sink, const LeadArc& arc);
 // The arc S -> P4 with its track, the magenta line P4 -> A and a blue tool circle at P4 (the move

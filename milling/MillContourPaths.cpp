@@ -17,17 +17,6 @@ const ContourRecord& Element(int i) { return ContourList().ContourElements[stati
 // programs' last digit.
 constexpr double kClearanceTolerance = 0.0001;
 
-// The unit vector from one point to another.
-WorldPoint Towards(double fx, double fy, double tx, double ty)
-{
-    double ux = 0, uy = 0;
-    UnitDirection(fx, fy, tx, ty, &ux, &uy);
-    return {ux, uy};
-}
-
-// The left normal of a travel direction, or the right one.
-WorldPoint Side(WorldPoint left, bool toLeft) { return toLeft ? left : WorldPoint{-left.x, -left.y}; }
-
 } // namespace
 
 WorldPoint ChainStart() { return RecordStart(Element(0)); }
@@ -71,19 +60,6 @@ WorldPoint CirclePointToward(double qx, double qy, double r, double ax, double a
     return {qx + r * ux, qy + r * uy};
 }
 
-WorldPoint CompensationNormal(bool left)
-{
-    const ContourRecord& r = Element(0);
-    const WorldPoint s = ChainStart();
-    if (r.kind == ContourLine) {
-        const WorldPoint t = Towards(r.g1, r.g2, r.g3, r.g4);
-        return Side({-t.y, t.x}, left);
-    }
-    // A counter-clockwise arc has its centre on the left of the travel.
-    const WorldPoint inward = Towards(s.x, s.y, r.g1, r.g2);
-    return Side(r.kind == ContourArcCcw ? inward : WorldPoint{-inward.x, -inward.y}, left);
-}
-
 std::vector<ContourRecord> LeadWay(const LeadArc& a, bool withLeadOut)
 {
     std::vector<ContourRecord> way{LineRecord(a.ax, a.ay, a.p3x, a.p3y),
@@ -95,24 +71,6 @@ std::vector<ContourRecord> LeadWay(const LeadArc& a, bool withLeadOut)
         way.push_back(LineRecord(a.sx, a.sy, a.ax, a.ay));
     }
     return way;
-}
-
-std::vector<ContourRecord> CompensatedLeadWay(const LeadArc& arc, bool straight, bool withLeadOut, double r)
-{
-    const WorldPoint u = Towards(arc.ax, arc.ay, arc.sx, arc.sy);
-    if (straight) return {LineRecord(arc.ax, arc.ay, arc.sx - r * u.x, arc.sy - r * u.y)};
-    // Every point of the arcs drawn in towards their centre by r.
-    LeadArc inner = arc;
-    const double k = (arc.radius - r) / arc.radius;
-    const auto in = [&](double& x, double& y) {
-        x = arc.cx + k * (x - arc.cx);
-        y = arc.cy + k * (y - arc.cy);
-    };
-    inner.radius = arc.radius - r;
-    in(inner.p3x, inner.p3y);
-    in(inner.sx, inner.sy);
-    in(inner.p4x, inner.p4y);
-    return LeadWay(inner, withLeadOut);
 }
 
 bool WayClearOf(std::span<const ContourRecord> way, std::span<const ContourRecord> outline, double r)

@@ -35,18 +35,10 @@ bool ClearOfCircle(double qx, double qy, double r0, double ax, double ay, double
 // (the top of the circle when A is the centre): where the path round a picked circle starts.
 WorldPoint CirclePointToward(double qx, double qy, double r, double ax, double ay);
 
-// The normal of the chain at its start, to the side the cutter compensation puts the tool (G41:
-// left of the travel), from the first record of the list.
-WorldPoint CompensationNormal(bool left);
-
 // The tool centre's way in and out of a block round a closed outline without compensation: the
 // line A -> P3 and the lead-in arc to S, then the lead-out arc and the line back to A (withLeadOut),
 // or the line S -> A.
 std::vector<ContourRecord> LeadWay(const LeadArc& arc, bool withLeadOut);
-// The same under cutter compensation of radius r, the tool kept on A's side of the outline: the
-// path starts r short of S, the lead arcs run at their radius less r; a straight lead-in is the
-// line from A to that start.
-std::vector<ContourRecord> CompensatedLeadWay(const LeadArc& arc, bool straight, bool withLeadOut, double r);
 // True when a tool of radius r with its centre along the way stays clear of the outline (touching
 // it is clear); false for an empty way.
 bool WayClearOf(std::span<const ContourRecord> way, std::span<const ContourRecord> outline, double r);

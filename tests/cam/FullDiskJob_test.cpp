@@ -150,7 +150,9 @@ TEST(FullDiskJob, AFailedOperationLeavesNothingAndTheJobGoesOnOnceSpaceIsBack)
             const std::string t = r.Run(m.operation(1));
             EXPECT_TRUE(Has(t, kTempFailed) && Has(t, kTempFailedTail)) << t;
             EXPECT_EQ(Bytes(TempFile()), kept) << "no line of the failed operation stays";
-            if (!keptCutOff.empty()) EXPECT_EQ(Bytes(CutOffTempFile()), keptCutOff);
+            if (!keptCutOff.empty()) {
+                EXPECT_EQ(Bytes(CutOffTempFile()), keptCutOff);
+            }
             EXPECT_EQ(CamState().OperationActive[1], 0);
             EXPECT_TRUE(Screen(r) == oneOperation) << "the failed operation's tracks are gone";
         }

@@ -175,28 +175,6 @@ TEST(OutlineChecks, PathsTheCompensationCannotFollow)
     EXPECT_EQ(CompensationRefusal(F::None), nullptr);
 }
 
-TEST(OutlineChecks, TheControlTurnsFromItsEntryLineIntoTheFirstMove)
-{
-    // A 30-degree lead-in arc onto (20, 0) from an approach point d below it, as the compensated
-    // contour writes it: centre a quarter of the way up, radius 0.75 d; the tool of radius 5 on the
-    // left. Below 11.9 the entry line, moved aside, passes wide of the arc's moved circle.
-    const auto leadIn = [](double d) {
-        const double rho = 0.375 * d, cy = -0.75 * d, p3x = 20 + rho, p3y = cy + std::sqrt(3.0) * rho;
-        return std::pair{LineRecord(20, -d, p3x, p3y), ArcRecord(20, cy, 0.75 * d, p3x, p3y, 20, 0, true)};
-    };
-    const struct {
-        double d;
-        bool reaches;
-    } cases[] = {{7, false}, {10, false}, {11.8, false}, {12, true}, {20, true}};
-    for (const auto& c : cases) {
-        const auto [line, arc] = leadIn(c.d);
-        EXPECT_EQ(CompensationEntryReaches(line, arc, true, 5), c.reaches) << c.d;
-    }
-    // Into a line: a concave turn meets it, and a convex one is rounded.
-    EXPECT_TRUE(CompensationEntryReaches(LineRecord(0, -10, 0, 0), LineRecord(0, 0, -20, 0), true, 5));
-    EXPECT_TRUE(CompensationEntryReaches(LineRecord(0, -10, 0, 0), LineRecord(0, 0, 20, 0), true, 5));
-}
-
 TEST(OutlineChecks, ClockwiseTravelTurnsTheSides)
 {
     // The rounded rectangle travelled clockwise: the tool inside is now on the right.

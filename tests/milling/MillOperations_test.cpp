@@ -203,7 +203,8 @@ TEST_F(MillOperations, ContourLeadOutAndRefusedApproaches)
 }
 
 // In a slot 14 wide a tool of diameter 10 has 2 to spare: the lead arcs of a far approach point
-// would run into the walls and are refused; near ones fit, with and without compensation.
+// would run into the walls and are refused; near ones fit, with and without compensation. Under
+// compensation a smaller lead arc takes the place of one that does not fit.
 TEST_F(MillOperations, LeadArcsStayClearOfTheOutline)
 {
     StartJob([](MillPostRecord& p) { p.ContROut = 1; });
@@ -217,11 +218,12 @@ TEST_F(MillOperations, LeadArcsStayClearOfTheOutline)
         {kContourTool, "pick 1 60 7\nrclick 45 7", false}, // the lead-in arc 1.75 into the bottom wall
         {kContourTool, "pick 1 60 7\nrclick 52 7", true},
         {kContourTool, "pick 4 100 15\nrclick 100 7", true}, // a hole: the arcs inside the path circle
-        {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 45 7", false},
+        {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 45 7", true},
         // The compensation line, moved aside by the tool radius, passes wide of the lead-in arc's
-        // circle drawn in by it: the control cannot turn into the arc (LinuxCNC refuses the program).
+        // circle drawn in by it: the control cannot turn into the arc (LinuxCNC refuses the program),
+        // and no other arc fits; straight in, the tool would leave a cusp at the end wall.
         {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 53 7", false},
-        {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 54 7", true}, // straight in
+        {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 54 7", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picks);
@@ -268,11 +270,13 @@ TEST_F(MillOperations, CompensatedApproaches)
     const std::string taken = "prompt: 開始点を入力して下さい\nprompt: 輪郭補正付き加工要素を選択して下さい\n";
     const std::string refused =
         "prompt: 開始点を入力して下さい\nwarning: アプローチ位置 が 近すぎます。\nprompt: 輪郭補正付き加工要素を選択して下さい\n";
-    // 6 from S: straight on, no lead-out with ContROut.
+    // 6 from S: the 30-degree arc of radius 4.5 is no larger than the tool, and straight in would
+    // leave a cusp at S; the first arcs the control takes onto the edge are of radius 20 and 60 degrees.
     EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 6"), taken);
-    EXPECT_EQ(From(Block(0), "G01Z"), (Lines{"G01Z-5.0F150", "G41G01X50.0Y0.0D 1F300", "G01X100.0Y0.0",
-                                             "X100.0Y100.0", "X0.0Y100.0", "X0.0Y0.0", "X50.0Y0.0",
-                                             "G40X50.0Y6.0", "G00Z100.0", "M05"}));
+    EXPECT_EQ(From(Block(0), "G01Z"),
+              (Lines{"G01Z-5.0F150", "G41G01X32.679Y30.0D 1F300", "G03X50.0Y0.0I17.321J-10.0", "G01X100.0Y0.0",
+                     "X100.0Y100.0", "X0.0Y100.0", "X0.0Y0.0", "X50.0Y0.0", "G03X67.321Y30.0I0.0J20.0",
+                     "G40G01X50.0Y6.0F300", "G00Z100.0", "M05"}));
     // 20 from S: the lead-in arc of radius 15, the lead-out and G40G01 back with the feed.
     EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 20"), taken);
     const Lines arcs = From(Block(1), "G41");
@@ -285,21 +289,38 @@ TEST_F(MillOperations, CompensatedApproaches)
     EXPECT_EQ(r.Run("pick 0 50 0\nrclick 50 5.01"), taken);
     EXPECT_EQ(r.Run("pick 0 96 0\nrclick 96 20"), refused);
     EXPECT_EQ(Operations(), 3);
-    // A circle from outside: S on the line to A, G02 when cutting to the left.
+    // A circle from outside: S on the line to A, clockwise when cutting to the left, in three arcs,
+    // on and off by arcs.
     EXPECT_EQ(r.Run("pick 4 220 0\nrclick 226 0"), taken);
-    EXPECT_EQ(From(Block(3), "G41"), (Lines{"G41G01X220.0Y0.0D 1F300", "G02I-20.0J0.0", "G40G01X226.0Y0.0",
-                                            "G00Z100.0", "M05"}));
+    EXPECT_EQ(From(Block(3), "G41"),
+              (Lines{"G41G01X250.0Y17.321D 1F300", "G03X220.0Y0.0I-10.0J-17.321", "G02X190.0Y-17.321I-20.0J0.0",
+                     "X190.0Y17.321I10.0J17.321", "X220.0Y0.0I10.0J-17.321", "G03X250.0Y-17.321I20.0J0.0",
+                     "G40G01X226.0Y0.0F300", "G00Z100.0", "M05"}));
 }
 
+// The cut direction puts the approach point on the left of the travel (or the right), and G41 the
+// tool there (G42 on the right): the side switches that would put the tool on the part's side of
+// the outline are refused, for closed outlines, circles and open chains alike.
 TEST_F(MillOperations, CompensationNumbersAndSides)
 {
     StartJob();
-    r.Run(std::string(kMillSquare) + "fit");
-    r.Run("start 0x0a04\ntype 1\nmillinfo EditD=3 ok\ntype 5\npick 0 50 0\nrclick 50 6");
-    EXPECT_EQ(From(Block(0), "G41")[0], "G41G01X50.0Y0.0D 3F300");
-    EXPECT_EQ(From(Block(0), "G40")[0], "G40X50.0Y6.0");
-    r.Run("press MillG42\nstart 0x0a04\ntype 1\nmillinfo EditD=12 ok\ntype 5\npick 0 50 0\nrclick 50 6");
-    EXPECT_EQ(From(Block(1), "G42")[0], "G42G01X50.0Y0.0D12F300");
+    r.Run(std::string(kMillSquare) + "add circle 200 0 20\nadd line 0 150 60 150\nfit");
+    r.Run("start 0x0a04\ntype 1\nmillinfo EditD=3 ok\ntype 5\npick 0 50 0\nrclick 50 20");
+    EXPECT_EQ(From(Block(0), "G41")[0], "G41G01X42.5Y2.01D 3F300");
+    EXPECT_EQ(From(Block(0), "G40")[0], "G40X50.0Y20.0");
+    r.Run("press MillG42\npress MillToRight\nstart 0x0a04\ntype 1\nmillinfo EditD=12 ok\ntype 5\npick 0 50 0\nrclick 50 20");
+    EXPECT_EQ(From(Block(1), "G42")[0], "G42G01X57.5Y2.01D12F300");
+    const std::string refused = "warning: 工具が干渉します。\n";
+    for (const char* sides : {"press MillG42\npress MillToLeft\n", "press MillG41\npress MillToRight\n"}) {
+        SCOPED_TRACE(sides);
+        r.Run(std::string(sides) + "start 0x0a04\ntype 1\nmillinfo ok\ntype 5");
+        EXPECT_NE(r.Run("pick 0 50 0\nrclick 50 20").find(refused), std::string::npos); // outside
+        EXPECT_NE(r.Run("pick 0 50 0\nrclick 50 50").find(refused), std::string::npos); // inside
+        EXPECT_NE(r.Run("pick 4 220 0\nrclick 250 0").find(refused), std::string::npos);
+        r.Run("start 0x0a05\ntype 1\nmillinfo ok\ntype 5");
+        EXPECT_NE(r.Run("pick 5 30 150\nrclick -10 160").find(refused), std::string::npos);
+    }
+    EXPECT_EQ(Operations(), 2);
 }
 
 TEST_F(MillOperations, CompensatedOpenChains)
@@ -415,8 +436,8 @@ TEST_F(MillOperations, TracksOfTheOperations)
     };
     // Lead-in arc: the yellow compensation line, the arc and a tool circle; out by the mirrored arc.
     EXPECT_EQ(ops[0], with({{0, m}, {100, b}, {1, y}, {3, m}, {100, b}}, path, {{3, m}, {1, m}, {100, b}}));
-    // Straight on and off: yellow in, a tool circle at S, green out.
-    EXPECT_EQ(ops[1], with({{0, m}, {100, b}, {1, y}, {100, b}}, path, {{1, g}}));
+    // Close to the outline: a larger arc in and out, drawn the same way.
+    EXPECT_EQ(ops[1], ops[0]);
     EXPECT_EQ(ops[2], (T{{0, m}, {100, b}, {1, y}, {100, b}, {1, m}, {100, b}, {1, g}}));
     // Line milling: the tool circle at the start, the first return once, the last pass drawn.
     EXPECT_EQ(ops[3], (T{{0, m}, {20, b}, {0, m}, {1, m}, {100, b}}));

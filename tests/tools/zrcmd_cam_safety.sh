@@ -40,7 +40,6 @@ P_island_wall|輪郭が交差しています
 I_square_cross|輪郭が交差しています
 B7_slot_leadin_short|アプローチ位置 が 近すぎます。
 B7_slot_leadin|アプローチ位置 が 近すぎます。
-B7_slot_comp|アプローチ位置 が 近すぎます。
 B3_wire_cross|輪郭が交差しています
 B3_mill_cross|輪郭が交差しています
 B3_pocket_cross|輪郭が交差しています
@@ -95,6 +94,26 @@ room = Polygon([(0, 0), (40, 0), (40, 20), (0, 20)]).buffer(-3.499)
 cuts = [g for z, g in cut[1] if z < 0]
 bad += [] if cuts else ['no cut']
 bad += ['into the wall: ' + g.wkt for g in cuts if not room.contains(g)][:3]
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+
+# The same slot under compensation: lead arcs small enough for the 2 to spare bring the tool onto
+# the slot's own path; every cut keeps 3 from the walls and the whole path is run.
+run B7_slot_comp
+! grep -qE '^(warning|beep)' "$work/B7_slot_comp/t.txt" || fail "B7_slot_comp: $(grep -E '^(warning|beep)' "$work/B7_slot_comp/t.txt")"
+PYTHONPATH="$here" /usr/bin/python3 - "$work/B7_slot_comp/canon.txt" <<'EOF' || fail "B7_slot_comp: the cuts"
+import sys
+from shapely.geometry import Polygon
+from shapely.ops import unary_union
+from canon_cuts import read_cuts
+cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: 64)
+cuts = [g for z, g in cut[1] if z < 0]
+room = Polygon([(0, 0), (40, 0), (40, 8), (0, 8)]).buffer(-3 + 0.001)
+bad += [] if cuts else ['no cut']
+bad += ['into the wall: ' + g.wkt for g in cuts if not room.contains(g)][:3]
+path = Polygon([(3, 3), (37, 3), (37, 5), (3, 5)]).exterior
+swept = unary_union(cuts).buffer(0.01)
+bad += [] if swept.contains(path) else ['the path is not all run']
 print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
 EOF
 

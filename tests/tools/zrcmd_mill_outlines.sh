@@ -7,11 +7,11 @@
 # works out the compensated tool centre) and measured against the drawing (python3-shapely):
 # - refused with their message and no move: an outline whose vertex lies on its own edge (contour,
 #   compensated contour, pocket); r2 fillets, a 4 mm notch and a 2 mm hairpin under compensation; an
-#   open chain whose end comes back 3 mm from its first leg; a compensated lead-in arc the control
-#   cannot turn into;
+#   open chain whose end comes back 3 mm from its first leg;
 # - cut: the pocket and the contour of an outline holding a 0.001 segment, the same outlines with
 #   room enough for the tool, every cut at least the tool radius (plus allowance) from the outline
-#   and the compensated paths on the outline's offset.
+#   and the compensated paths on the outline's offset; K01 from an approach point whose 30-degree
+#   lead-in arc the control cannot turn into, by a larger arc it can.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_mill_outlines.sh ZRCMD FIXTURES}
 fixtures=${2:?usage: zrcmd_mill_outlines.sh ZRCMD FIXTURES}
@@ -56,7 +56,7 @@ hairpin=('add line 0 10 30 10' 'add line 30 10 30 12' 'add line 30 12 0 12')
 job hairpin 0x0a05 1 $'pick 0 15 10\nrclick 15 11' "${hairpin[@]}"
 
 # K01 milled round the outside from 10 below: the line that switches the compensation on, moved
-# aside, passes wide of the lead-in arc's moved circle, and the control could not turn into it.
+# aside, passes wide of the 30-degree lead-in arc's moved circle; a larger arc takes its place.
 sed -e 's/^rclick 20 15$/rclick 20 -10/; s/K01.NC/K01_lead_in.NC/' "$review/K01.zrc" > "$work/K01_lead_in.zrc"
 
 # Refused: the message, and no move at all in the program.
@@ -73,17 +73,17 @@ K01|$review/K01.zrc|工具半径より小さい円弧があります。
 notch|$work/notch.zrc|工具径より狭い箇所があります。
 hairpin|$work/hairpin.zrc|工具径より狭い箇所があります。
 O04|$review/O04.zrc|工具が干渉します。
-K01_lead_in|$work/K01_lead_in.zrc|アプローチ位置 が 近すぎます。
 EOF
 
 # Cut: the pocket of the outline with a 0.001 segment and its island (the fixture), the contour of
 # that outline from an approach point 10 away, K01 milled round the outside (its fillets convex
-# there, the compensation switched on straight onto the outline) and the open chain of O04 ending 12 from its first leg, all under the 10 mm tool.
+# there) from 6 and from 10 below, each brought onto the outline by a lead-in arc, and the open
+# chain of O04 ending 12 from its first leg, all under the 10 mm tool.
 sed -e 's/0x0a07/0x0a03/; /^key [yn]$/d; /^pick 7 /d; s/^rclick 8 8$/rclick 10 -10/; s/P08.NC/P08_contour.NC/' \
   "$review/P08.zrc" > "$work/P08_contour.zrc"
 sed -e 's/^rclick 20 15$/rclick 20 -6/; s/K01.NC/K01_outside.NC/' "$review/K01.zrc" > "$work/K01_outside.zrc"
 sed -e 's/^add line 10.0 30.0 10.0 3.0$/add line 10.0 30.0 10.0 12.0/; s/O04.NC/O12.NC/' "$review/O04.zrc" > "$work/O12.zrc"
-for case in P08 P08_contour K01_outside O12; do
+for case in P08 P08_contour K01_outside K01_lead_in O12; do
   script=$work/$case.zrc
   [ -f "$script" ] || script=$review/$case.zrc
   run "$case" "$script"
@@ -116,6 +116,7 @@ else:  # the tool centre kept r (+ allowance) off the outline, and running along
     outline, gap, path = {
         'P08_contour': (wall, 3.5, wall.buffer(3.5, 256).exterior),
         'K01_outside': (box(2, 2, 38, 28).buffer(2, 256), 5, box(2, 2, 38, 28).buffer(7, 256).exterior),
+        'K01_lead_in': (box(2, 2, 38, 28).buffer(2, 256), 5, box(2, 2, 38, 28).buffer(7, 256).exterior),
         'O12': (LineString([(0, 0), (50, 0), (50, 30), (10, 30), (10, 12)]), 5,
                 LineString([(0, 0), (50, 0), (50, 30), (10, 30), (10, 12)]).parallel_offset(5, 'left', join_style=2)),
     }[case]

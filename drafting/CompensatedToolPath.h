@@ -1,0 +1,41 @@
+#pragma once
+// The tool-centre path a control's cutter compensation makes of a compensated program, worked out
+// move by move as the control does it, so that a program can be judged before it is written: where
+// the control would stop, and where its tool would go.
+//
+// The control holds back each compensated move until it has read the next one, then fixes the
+// corner between them: round a convex corner on an arc about the programmed corner; into a concave
+// one by moving the end of the held move back to where the two moves, each set off by the tool
+// radius, meet. The move that switches the compensation on ends the tool radius aside of its
+// programmed end, square to its own direction. Cancelling the compensation leaves the tool where
+// the last move put it; the next move starts there.
+#include "drafting/ContourList.h"
+
+#include <span>
+#include <vector>
+
+// Why the control stops a compensated program.
+enum class ControlFault {
+    None,
+    EntryTooShort,  // the move that switches the compensation on is not longer than the tool radius
+    ArcInsideTool,  // the tool runs inside an arc whose radius is not larger than its own
+    CornerUnreached, // the tool cannot reach a concave corner without running back over a move
+};
+
+struct ControlRun {
+    ControlFault fault = ControlFault::None;
+    int faultMove = -1;              // the programmed move at which the control stops
+    std::vector<ContourRecord> path; // the tool centre's moves, lines and arcs, up to the fault
+    std::vector<int> moveOf;         // for each move of the path, the programmed move it belongs to
+                                     // (moves.size() for the way back)
+    // Where the tool centre stands as each programmed move starts and ends (a corner rounded before
+    // the move aside), for the moves made.
+    std::vector<WorldPoint> starts, ends;
+};
+
+// The tool-centre path of a program that stands at `from` with the compensation off, switches it
+// on with moves[0] (a line) to the side given (left of the travel for G41) for a tool of radius r,
+// runs the moves one after the other (each starting where the last ended; an arc that ends where it
+// starts is a whole circle), cancels the compensation and goes straight to `back`.
+ControlRun ControlToolPath(WorldPoint from, std::span<const ContourRecord> moves, bool toolLeft, double r,
+                           WorldPoint back);

@@ -1,0 +1,120 @@
+#include "milling/CompensatedLeads.h"
+
+#include "drafting/CompensatedToolPath.h"
+#include "drafting/ContourClearance.h"
+#include "drafting/OutlineChecks.h"
+#include "engine/NeighbourServices.h"
+#include "milling/MillContourPaths.h"
+#include "model/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// How far the tool centre may come within the tool radius of the outline and still count as
+// touching it, and how near it must come to the outline's own path: far below the last digit.
+constexpr double kLeadTolerance = 0.0001;
+// How much further (radians) the tool may turn on the lead arc than the arc itself.
+constexpr double kLeadSweepSlack = 0.01;
+
+double Apart(WorldPoint p, WorldPoint q) { return PointDistance(p.x, p.y, q.x, q.y); }
+
+// The tool path's moves made for the programmed moves in [from, to], as records.
+std::vector<ContourRecord> PathOf(const ControlRun& run, int from, int to)
+{
+    std::vector<ContourRecord> part;
+    for (std::size_t i = 0; i < run.path.size(); ++i)
+        if (run.moveOf[i] >= from && run.moveOf[i] <= to) part.push_back(run.path[i]);
+    return part;
+}
+
+bool Clear(const ControlRun& run, int from, int to, std::span<const ContourRecord> drawn, double r)
+{
+    const std::vector<ContourRecord> part = PathOf(run, from, to);
+    return part.empty() || RecordsDistance(part, drawn) >= r - kLeadTolerance;
+}
+
+// Whether the control takes the lead onto the outline and off it as it should; `stuck` is set when
+// it stops inside the outline, where no lead makes a difference.
+bool LeadFits(const LeadArc& arc, std::span<const ContourRecord> programmed, std::span<const ContourRecord> drawn,
+              bool toolLeft, double r, bool withLeadOut, bool& stuck)
+{
+    const int n = static_cast<int>(programmed.size());
+    std::vector<ContourRecord> moves{LineRecord(arc.ax, arc.ay, arc.p3x, arc.p3y),
+                                     ArcRecord(arc.cx, arc.cy, arc.radius, arc.p3x, arc.p3y, arc.sx, arc.sy,
+                                               arc.counterClockwise)};
+    moves.insert(moves.end(), programmed.begin(), programmed.end());
+    if (withLeadOut)
+        moves.push_back(ArcRecord(arc.cx, arc.cy, arc.radius, arc.sx, arc.sy, arc.p4x, arc.p4y, arc.counterClockwise));
+    const WorldPoint a{arc.ax, arc.ay};
+    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a);
+    const int first = 2, last = first + n - 1;
+    if (run.fault != ControlFault::None) {
+        // Past the first two moves of the outline and before its last, the lead plays no part.
+        stuck = run.faultMove > first + 1 && run.faultMove < last;
+        return false;
+    }
+    // On and off the outline's own path at S: the tool r from S towards A, with no corner there.
+    double ux = 0, uy = 0;
+    UnitDirection(arc.sx, arc.sy, arc.ax, arc.ay, &ux, &uy);
+    const WorldPoint on{arc.sx + r * ux, arc.sy + r * uy};
+    const std::size_t f = static_cast<std::size_t>(first), l = static_cast<std::size_t>(last);
+    if (Apart(run.ends[1], on) > kLeadTolerance || Apart(run.starts[f], on) > kLeadTolerance ||
+        Apart(run.ends[l], on) > kLeadTolerance)
+        return false;
+    // The tool's arc about the lead's centre turns no further than the lead (the control may meet the
+    // arc past the tool's place at S and go nearly once round).
+    for (std::size_t i = 0; i < run.path.size(); ++i) {
+        const ContourRecord& p = run.path[i];
+        if (run.moveOf[i] == 1 && IsContourArc(p) && Apart({p.g1, p.g2}, {arc.cx, arc.cy}) < kLeadTolerance &&
+            p.g5 - p.g4 > arc.sweep + kLeadSweepSlack)
+            return false;
+    }
+    // The way in, the first moves, the last and the way out keep the tool clear of the outline.
+    return Clear(run, 0, first + 1, drawn, r) && Clear(run, last, n + 3, drawn, r);
+}
+
+} // namespace
+
+CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<const ContourRecord> programmed,
+                                      std::span<const ContourRecord> drawn, bool cutToLeft, bool toolLeft,
+                                      double r, bool withLeadOut)
+{
+    const double standard = 0.75 * Apart(a, s);
+    std::vector<std::pair<double, double>> tries{{standard, kPi / 6}};
+    const double factors[] = {1.05, 1.2, 1.35, 1.5, 1.75, 2, 2.2, 2.5, 3, 4};
+    for (const double sweep : {kPi / 6, kPi / 3, kPi / 2, 2 * kPi / 3, 5 * kPi / 6}) {
+        std::vector<double> radii;
+        for (const double k : factors) radii.push_back(k * r);
+        std::sort(radii.begin(), radii.end(),
+                  [&](double p, double q) { return std::fabs(p - standard) < std::fabs(q - standard); });
+        for (const double radius : radii) tries.emplace_back(radius, sweep);
+    }
+    for (const auto& [radius, sweep] : tries) {
+        if (radius <= r) continue;
+        const LeadArc arc = LeadArcOf(a.x, a.y, s.x, s.y, cutToLeft, radius, sweep);
+        bool stuck = false;
+        if (LeadFits(arc, programmed, drawn, toolLeft, r, withLeadOut, stuck)) return {nullptr, arc};
+        if (stuck) return {kToolRunsIntoOutline, {}};
+    }
+    return {kApproachTooClose, {}};
+}
+
+const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRecord> chain, bool toolLeft, double r)
+{
+    if (chain.empty()) return nullptr;
+    const WorldPoint s = RecordStart(chain.front());
+    std::vector<ContourRecord> moves{LineRecord(a.x, a.y, s.x, s.y)};
+    moves.insert(moves.end(), chain.begin(), chain.end());
+    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a);
+    if (run.fault != ControlFault::None) return run.faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
+    return Clear(run, 0, 1, chain, r) ? nullptr : kApproachTooClose;
+}
+
+bool CompensationSideAgrees()
+{
+    const CamJobState& job = CamState();
+    return (job.CamCutToLeft != 0) == (job.CamOffsetSide != 0);
+}

@@ -1,0 +1,104 @@
+#include "drafting/CompensatedToolPath.h"
+
+#include "drafting/ContourClearance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Moves = std::vector<ContourRecord>;
+
+// A 60 x 40 rectangle from S on its bottom edge, travelled clockwise (the outside on the left).
+Moves RectangleFrom(double sx)
+{
+    return {LineRecord(sx, 0, 0, 0), LineRecord(0, 0, 0, 40), LineRecord(0, 40, 60, 40), LineRecord(60, 40, 60, 0),
+            LineRecord(60, 0, sx, 0)};
+}
+
+Moves With(Moves head, const Moves& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+bool Near(WorldPoint p, double x, double y) { return std::hypot(p.x - x, p.y - y) < 1e-9; }
+
+} // namespace
+
+// Programs that LinuxCNC's rs274 refuses, and where.
+TEST(CompensatedToolPath, WhereTheControlStops)
+{
+    using F = ControlFault;
+    const struct {
+        const char* what;
+        WorldPoint from;
+        Moves moves;
+        bool left;
+        F fault;
+        int move;
+    } cases[] = {
+        // Straight in 3 from a corner: the first edge, set off, would have to run backwards.
+        {"near a corner", {3, -6}, With({LineRecord(3, -6, 3, 0)}, RectangleFrom(3)), true, F::CornerUnreached, 1},
+        {"far from it", {30, -6}, With({LineRecord(30, -6, 30, 0)}, RectangleFrom(30)), true, F::None, -1},
+        {"entry as long as the radius", {30, -5}, With({LineRecord(30, -5, 30, 0)}, RectangleFrom(30)), true,
+         F::EntryTooShort, 0},
+        // Inside a circle of radius 6 with a tool of radius 5: the entry, set off, misses the arc.
+        {"circle r6", {0.3, 0}, {LineRecord(0.3, 0, 6, 0), {ContourArcCcw, -1, -1, 0, 0, 6, 0, 2 * M_PI}}, true,
+         F::CornerUnreached, 1},
+        {"circle r4", {-2, 0}, {LineRecord(-2, 0, 4, 0), {ContourArcCcw, -1, -1, 0, 0, 4, 0, 2 * M_PI}}, true,
+         F::ArcInsideTool, 1},
+    };
+    for (const auto& c : cases) {
+        const ControlRun run = ControlToolPath(c.from, c.moves, c.left, 5, c.from);
+        EXPECT_EQ(run.fault, c.fault) << c.what;
+        EXPECT_EQ(run.faultMove, c.move) << c.what;
+    }
+}
+
+TEST(CompensatedToolPath, TheToolCentrePath)
+{
+    // Straight in square to the bottom edge: the tool meets the edge set off r past S (a cusp of
+    // the edge stays uncut), rounds the convex corners and comes back r short of S, then leaves.
+    const WorldPoint a{30, -10};
+    const ControlRun run = ControlToolPath(a, With({LineRecord(30, -10, 30, 0)}, RectangleFrom(30)), true, 5, a);
+    ASSERT_EQ(run.fault, ControlFault::None);
+    EXPECT_TRUE(Near(run.ends[0], 25, -5));
+    EXPECT_TRUE(Near(run.starts[2], -5, 0)); // after the arc round (0, 0)
+    EXPECT_TRUE(Near(run.ends[5], 30, -5));
+    EXPECT_EQ(run.path.size(), 11u); // the entry, 5 edges, 4 corner arcs and the way back
+    EXPECT_EQ(run.moveOf.back(), 6);
+    EXPECT_NEAR(RecordsDistance(std::vector(run.path.begin() + 1, run.path.end() - 1), RectangleFrom(30)), 5, 1e-9);
+    // On the right of the travel the tool runs inside.
+    const ControlRun inside = ControlToolPath(a, With({LineRecord(30, -10, 30, 0)}, RectangleFrom(30)), false, 5, a);
+    ASSERT_EQ(inside.fault, ControlFault::None);
+    EXPECT_TRUE(Near(inside.ends[5], 30, 5));
+}
+
+// A 30-degree lead-in arc onto (20, 0) from an approach point d below it, the edge then run to the
+// left: centre a quarter of the way up, radius 0.75 d; the tool of radius 5 on the left. Below 11.9
+// the entry line, set off, passes wide of the arc's set-off circle. Up to about 15 it meets that
+// circle past the tool's place at S, and the tool goes nearly once round it (as rs274 does: at 12
+// it runs straight to (16.8739, -6.5045), then 308.6 degrees about (20, -9) to (20, -5)).
+TEST(CompensatedToolPath, LeadInArcs)
+{
+    const struct {
+        double d;
+        bool taken;
+        double sweep; // of the tool's arc, degrees
+    } cases[] = {{7, false, 0}, {11.8, false, 0}, {12, true, 308.6}, {20, true, 4.72}};
+    for (const auto& c : cases) {
+        const double d = c.d, rho = 0.375 * d, cy = -0.75 * d, p3x = 20 + rho, p3y = cy + std::sqrt(3.0) * rho;
+        const Moves moves{LineRecord(20, -d, p3x, p3y), ArcRecord(20, cy, 0.75 * d, p3x, p3y, 20, 0, true),
+                          LineRecord(20, 0, -10, 0)};
+        const ControlRun run = ControlToolPath({20, -d}, moves, true, 5, {-10, -d});
+        EXPECT_EQ(run.fault == ControlFault::None, c.taken) << d;
+        if (!c.taken) continue;
+        EXPECT_TRUE(Near(run.ends[1], 20, -5)) << d;
+        ASSERT_EQ(run.path[1].kind, ContourArcCcw);
+        EXPECT_NEAR((run.path[1].g5 - run.path[1].g4) * 180 / M_PI, c.sweep, 0.1) << d;
+        EXPECT_TRUE(Near(run.ends[2], -10, -5)) << d;
+    }
+}

@@ -1,0 +1,211 @@
+# Compensated contour jobs for zrcmd and their judges, for zrcmd_comp_review.sh:
+#   comp_jobs.py make SEED COUNT FOLDER    writes FOLDER/NAME.zrc and FOLDER/NAME.json for each job
+#   comp_jobs.py judge JSON CANON TRANSCRIPT   prints what is wrong with one job's outcome (nothing: ok)
+# A job draws a part (rectangle, rounded plate, circle, slot, polygon with fillets; turned through
+# any angle and placed near or far from the origin) or a run of a part's elements as an open chain,
+# picks an element, gives an approach point outside or inside (at random, near a corner, on an
+# edge's extension) and mills it with cutter compensation (tool 1 of diameter 6 or 2 of 10),
+# cutting to the left with G41 or to the right with G42, and now and then with the sides switched.
+# Its outcome is judged from the geometry: refused with a message and no move, or cut with every
+# cut at least the tool radius from the part (from the chain) and the whole of the part's offset
+# run.
+import json, math, random, re, sys, warnings
+warnings.simplefilter("ignore")
+from shapely.geometry import Point, Polygon, LineString, box
+from shapely.prepared import prep
+from shapely.strtree import STRtree
+
+REFUSALS = ['アプローチ位置 が 近すぎます。', '工具が干渉します。', '工具半径より小さい円弧があります。',
+            '工具径より狭い箇所があります。', 'アプローチ点 を 変更して下さい。', '輪郭が交差しています']
+
+
+def fillet_polygon(pts, radii):
+    """Lines and arcs (ccw) of a ccw polygon whose corners are rounded by the radii (0: sharp)."""
+    n, cuts = len(pts), []
+    for i in range(n):
+        p0, p1, p2 = pts[i - 1], pts[i], pts[(i + 1) % n]
+        a = (p0[0] - p1[0], p0[1] - p1[1]); b = (p2[0] - p1[0], p2[1] - p1[1])
+        la, lb = math.hypot(*a), math.hypot(*b)
+        ua, ub = (a[0] / la, a[1] / la), (b[0] / lb, b[1] / lb)
+        angle = math.acos(max(-1, min(1, ua[0] * ub[0] + ua[1] * ub[1])))
+        f = radii[i]
+        d = f / math.tan(angle / 2) if f > 0 else 0
+        d = min(d, 0.45 * la, 0.45 * lb)
+        f = d * math.tan(angle / 2)
+        cuts.append((d, f, ua, ub, angle))
+    elements = []
+    for i in range(n):
+        p1, p2 = pts[i], pts[(i + 1) % n]
+        d1, f1, _, ub1, _ = cuts[i]
+        d2, _, ua2, _, _ = cuts[(i + 1) % n]
+        s = (p1[0] + d1 * ub1[0], p1[1] + d1 * ub1[1]); e = (p2[0] + d2 * ua2[0], p2[1] + d2 * ua2[1])
+        elements.append(('line', s, e))
+        d, f, ua, ub, angle = cuts[(i + 1) % n]
+        if f > 1e-6:
+            bis = (ua[0] + ub[0], ua[1] + ub[1]); lb = math.hypot(*bis)
+            cross = ua[0] * ub[1] - ua[1] * ub[0]  # convex corner of a ccw polygon: cross < 0
+            c = (p2[0] + bis[0] / lb * f / math.sin(angle / 2), p2[1] + bis[1] / lb * f / math.sin(angle / 2))
+            t1, t2 = e, (p2[0] + d * ub[0], p2[1] + d * ub[1])
+            a1, a2 = math.atan2(t1[1] - c[1], t1[0] - c[0]), math.atan2(t2[1] - c[1], t2[0] - c[0])
+            elements.append(('arc', c, f, a1, a2) if cross < 0 else ('arc', c, f, a2, a1))
+    return elements
+
+
+def shape(rng):
+    kind = rng.choice(['rectangle', 'plate', 'circle', 'slot', 'polygon', 'polygon'])
+    if kind == 'rectangle':
+        w, h = rng.uniform(8, 80), rng.uniform(8, 60)
+        return kind, fillet_polygon([(0, 0), (w, 0), (w, h), (0, h)], [0] * 4)
+    if kind == 'plate':
+        w, h = rng.uniform(20, 80), rng.uniform(20, 60)
+        return kind, fillet_polygon([(0, 0), (w, 0), (w, h), (0, h)], [rng.uniform(1, 12)] * 4)
+    if kind == 'circle':
+        return kind, [('circle', (0, 0), rng.choice([rng.uniform(4, 40), rng.uniform(5, 13)]))]
+    if kind == 'slot':
+        l, r = rng.uniform(10, 60), rng.uniform(3, 15)
+        return kind, [('line', (0, -r), (l, -r)), ('arc', (l, 0), r, -math.pi / 2, math.pi / 2),
+                      ('line', (l, r), (0, r)), ('arc', (0, 0), r, math.pi / 2, 3 * math.pi / 2)]
+    n = rng.randint(3, 7)
+    angles = sorted(rng.uniform(0, 2 * math.pi) for _ in range(n))
+    pts = [(rng.uniform(15, 45) * math.cos(a), rng.uniform(15, 45) * math.sin(a)) for a in angles]
+    if Polygon(pts).area < 50 or not Polygon(pts).is_valid: return shape(rng)
+    return kind, fillet_polygon(pts, [rng.choice([0, rng.uniform(1, 4), rng.uniform(5, 15)]) for _ in range(n)])
+
+
+def moved(elements, turn, dx, dy):
+    c, s = math.cos(turn), math.sin(turn)
+    at = lambda p: (p[0] * c - p[1] * s + dx, p[0] * s + p[1] * c + dy)
+    out = []
+    for e in elements:
+        if e[0] == 'line': out.append(('line', at(e[1]), at(e[2])))
+        elif e[0] == 'arc': out.append(('arc', at(e[1]), e[2], e[3] + turn, e[4] + turn))
+        else: out.append(('circle', at(e[1]), e[2]))
+    return out
+
+
+def point_on(e, t):
+    if e[0] == 'line': return (e[1][0] + t * (e[2][0] - e[1][0]), e[1][1] + t * (e[2][1] - e[1][1]))
+    if e[0] == 'circle': a = 2 * math.pi * t
+    else: a = e[3] + t * ((e[4] if e[4] > e[3] else e[4] + 2 * math.pi) - e[3])
+    return (e[1][0] + e[2] * math.cos(a), e[1][1] + e[2] * math.sin(a))
+
+
+def outline_points(elements):
+    """The chain's points, arcs in chords of 0.02 at most, each element's points in the order the
+    chain runs (an arc's points run clockwise where the chain runs that way)."""
+    pts = []
+    for e in elements:
+        if e[0] == 'line': run = [tuple(e[1]), tuple(e[2])]
+        else:
+            a0, a1 = (e[3], e[4]) if e[0] == 'arc' else (0, 2 * math.pi)
+            a1 = a1 if a1 > a0 else a1 + 2 * math.pi
+            n = max(8, int((a1 - a0) * e[2] / 0.02))
+            run = [(e[1][0] + e[2] * math.cos(a0 + (a1 - a0) * k / n), e[1][1] + e[2] * math.sin(a0 + (a1 - a0) * k / n))
+                   for k in range(n + 1)]
+        if pts and math.dist(pts[-1], run[-1]) < math.dist(pts[-1], run[0]): run.reverse()
+        pts += run
+    return pts
+
+
+def outline_polygon(elements):
+    return Polygon(outline_points(elements)).buffer(0)
+
+
+def make(seed, count, folder):
+    rng = random.Random(seed)
+    for j in range(count):
+        kind, base = shape(rng)
+        chain = kind != 'circle' and rng.random() < 0.25
+        if chain:  # a run of the outline's elements, milled as an open chain
+            k, m = rng.choice([q for q in range(len(base)) if base[q][0] == 'line']), rng.randint(1, len(base) - 1)
+            base = [base[(k + q) % len(base)] for q in range(m)]
+        turn = rng.uniform(0, 2 * math.pi)
+        far = rng.random() < 0.4
+        dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if far else (rng.uniform(-20, 20), rng.uniform(-20, 20))
+        elements = moved(base, turn, dx, dy)
+        tool = rng.choice([1, 2])
+        r = 3 if tool == 1 else 5
+        part = outline_polygon(elements) if not chain else LineString(outline_points(elements)).buffer(1e-3)
+        i = rng.randrange(len(elements))
+        e = elements[i]
+        where = rng.random()
+        t = rng.choice([rng.uniform(0.02, 0.2), rng.uniform(0.8, 0.98)]) if where < 0.3 else rng.uniform(0.05, 0.95)
+        s = point_on(e, t)
+        # The normal at S pointing out of the part.
+        q = point_on(e, min(t + 1e-4, 1)) if e[0] != 'line' or t < 1 else s
+        tx, ty = (e[2][0] - e[1][0], e[2][1] - e[1][1]) if e[0] == 'line' else (-(s[1] - e[1][1]), s[0] - e[1][0])
+        ln = math.hypot(tx, ty); nx, ny = ty / ln, -tx / ln
+        if not chain and part.contains(Point(s[0] + 0.01 * nx, s[1] + 0.01 * ny)): nx, ny = -nx, -ny
+        inside = rng.random() < 0.35
+        distance = rng.choice([rng.uniform(r * 1.01, r * 1.5), rng.uniform(r * 1.5, 4 * r), rng.uniform(4 * r, 12 * r)])
+        sign = -1 if inside else 1
+        a = (s[0] + sign * distance * nx, s[1] + sign * distance * ny)
+        if e[0] == 'line' and rng.random() < 0.15:  # on the edge's extension beyond its end
+            ux, uy = tx / ln, ty / ln
+            a = (e[2][0] + ux * distance + 0.01 * nx, e[2][1] + uy * distance + 0.01 * ny)
+        # An open chain (which starts with a line) is picked at its first element, and the cut goes
+        # the way the chain runs: A on the left of that line when cutting to the left.
+        left = rng.random() < 0.5
+        if chain:
+            (x1, y1), (x2, y2) = elements[0][1], elements[0][2]
+            left = (x2 - x1) * (a[1] - y1) - (y2 - y1) * (a[0] - x1) > 0
+        agree = rng.random() < 0.85
+        g41 = left if agree else not left
+        if chain: i, e = 0, elements[0]
+        pick = point_on(e, 0.5 if e[0] != 'circle' else 0.25)
+        lines = ['view 0 0 1']
+        for el in elements:
+            if el[0] == 'line': lines.append('add line %.6f %.6f %.6f %.6f' % (*el[1], *el[2]))
+            elif el[0] == 'arc': lines.append('add arc %.6f %.6f %.6f %.9f %.9f' % (*el[1], el[2], el[3] % (2 * math.pi), el[4] % (2 * math.pi) if el[4] % (2 * math.pi) > el[3] % (2 * math.pi) else el[4] % (2 * math.pi) + 2 * math.pi))
+            else: lines.append('add circle %.6f %.6f %.6f' % (*el[1], el[2]))
+        name = 'J%03d' % j
+        lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
+                  'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if g41 else 'press MillG42',
+                  'start 0x0a05' if chain else 'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %.6f %.6f' % (i, *pick),
+                  'rclick %.6f %.6f' % a, 'press MillExitBtn', 'file %s.NC' % name]
+        open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+        json.dump({'kind': kind, 'open': chain, 'elements': elements, 'tool': tool, 'r': r, 'approach': a, 'left': left, 'g41': g41},
+                  open('%s/%s.json' % (folder, name), 'w'))
+
+
+def judge(job_path, canon, transcript):
+    sys.path.insert(0, __file__.rsplit('/', 1)[0])
+    from canon_cuts import read_cuts
+    job = json.load(open(job_path))
+    r, a = job['r'], Point(job['approach'])
+    warnings = [ln[len('warning: '):].strip() for ln in open(transcript) if ln.startswith('warning: ')]
+    moves = [ln for ln in open(canon) if re.search('STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE', ln)] if canon else []
+    if warnings:
+        bad = ['refused with "%s"' % w for w in warnings if w not in REFUSALS]
+        bad += ['refused, yet the program moves'] if moves else []
+        return bad
+    if job['left'] != job['g41']: return ['a side switch that puts the tool in the part is not refused']
+    cut, bad = read_cuts(canon, lambda sweep, radius: max(4, int(abs(sweep) * radius / 0.1)))
+    cuts = [g for z, g in cut[job['tool']] if z < 0]
+    if not cuts: return bad + ['no cut']
+    if job.get('open'):  # the tool keeps its radius from the chain, so never crosses it
+        near = prep(LineString(outline_points(job['elements'])).buffer(r - 0.005, 64))
+        return bad + ['cuts into the chain: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
+    part = outline_polygon(job['elements'])
+    inner = part.contains(a)
+    material = box(*part.buffer(1000).bounds).difference(part) if inner else part
+    near = prep(material.buffer(r - 0.005, 64))
+    bad += ['cuts into the part: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
+    # The whole of the part's offset is run.
+    path = part.buffer(-r if inner else r, 256)
+    rings = [path.exterior] if not path.is_empty and path.geom_type == 'Polygon' else []
+    tree = STRtree(cuts)
+    for ring in rings:
+        for k in range(int(ring.length / 0.5)):
+            q = ring.interpolate(k * 0.5)
+            if not any(g.distance(q) <= 0.02 for g in tree.query(q.buffer(0.02))):
+                bad.append('the path is not run at %s' % q.wkt)
+                break
+    return bad
+
+
+if __name__ == '__main__':
+    if sys.argv[1] == 'make': make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    else:
+        problems = judge(sys.argv[2], sys.argv[3] if len(sys.argv) > 4 else None, sys.argv[-1])
+        print('\n'.join(problems)); sys.exit(1 if problems else 0)

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Compensated contour milling judged the way the control runs it, from the command line:
+# zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]
+# Programs go through LinuxCNC's rs274 (which works out the compensated tool centre) and are
+# measured against the drawing (python3-shapely). Each job is cut with no rs274 error, no cut within
+# the tool radius of the part and the whole of the part's offset run, or refused with a message and
+# no move at all.
+# - FIXTURES/cam-review-3: a side switch that would put the tool in the part (left with G42), an
+#   approach point 3 from a corner (once stopped by the control), a circle of radius 6 too small for
+#   any lead-in arc of the 10 mm tool; beside them an open chain approached from behind its start.
+# - A seeded random suite (comp_jobs.py): rectangles, rounded plates, circles, slots and polygons
+#   with fillets, turned and placed near and far from the origin, approached from outside and inside,
+#   near corners and on edges' extensions, with both tools, both directions and both sides.
+set -uo pipefail
+zrcmd=${1:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}
+fixtures=${2:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}
+seed=${3:-20261215}
+count=${4:-120}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/milltest_env.sh"
+cp "$fixtures/post/M.MIL" "$ZRCAD_HOME/POST/"
+
+# run NAME SCRIPT: replays the script in its own folder, where it writes NAME.NC, and runs that
+# through rs274 into canon.txt.
+run() {
+  local name=$1 script=$2
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $? ($(cat "$work/$name/err.txt"))"
+  [ -f "$work/$name/$name.NC" ] || { fail "$name: no program"; return 1; }
+  (cd "$work/$name" && rs274 -t "$J/tool.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
+    { fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"; return 1; }
+}
+moves() { grep -E 'STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE' "$work/$1/canon.txt" | head -3; }
+
+# ---- The third review's fixtures ----
+review=$fixtures/cam-review-3
+# Open chain (0,0)-(40,0) approached from (-2,-8), behind its start: the walk starts at the far
+# end, and the way there would run along the chain at depth.
+{ echo 'view 0 0 1'; echo 'add line 0 0 40 0'; echo 'fit'; echo 'millopen M.MIL 1 20'; echo 'press MillGoBtn'
+  echo 'rclick 0 0'; echo 'start 0x0a05'; echo 'type 2'; echo 'millinfo ok'; echo 'type 5'; echo 'pick 0 20 0'
+  echo 'rclick -2 -8'; echo 'press MillExitBtn'; echo 'file open_behind.NC'; } > "$work/open_behind.zrc"
+while IFS='|' read -r name script message; do
+  run "$name" "$script" || continue
+  grep -qxF "warning: $message" "$work/$name/t.txt" || fail "$name: no \"$message\": $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+  [ -z "$(moves "$name")" ] || fail "$name: the program moves: $(moves "$name")"
+done <<EOF
+switches_left_G42|$review/switches_left_G42.zrc|工具が干渉します。
+comp_inner_circle_r6|$review/comp_inner_circle_r6.zrc|アプローチ位置 が 近すぎます。
+open_behind|$work/open_behind.zrc|アプローチ位置 が 近すぎます。
+EOF
+# The same plate with its sides agreeing, and the approach point near the corner: cut.
+sed -e 's/^press MillG42$/press MillG41/; s/switches_left_G42.NC/switches_left_G41.NC/' "$review/switches_left_G42.zrc" > "$work/switches_left_G41.zrc"
+mkdir -p "$work/fixtures"
+/usr/bin/python3 - "$work/fixtures" <<'EOF'
+import json, math, sys
+plate = [('line', (8, 0), (52, 0)), ('arc', (52, 8), 8, -math.pi / 2, 0), ('line', (60, 8), (60, 32)),
+         ('arc', (52, 32), 8, 0, math.pi / 2), ('line', (52, 40), (8, 40)), ('arc', (8, 32), 8, math.pi / 2, math.pi),
+         ('line', (0, 32), (0, 8)), ('arc', (8, 8), 8, math.pi, 3 * math.pi / 2)]
+square = [('line', (0, 0), (60, 0)), ('line', (60, 0), (60, 40)), ('line', (60, 40), (0, 40)), ('line', (0, 40), (0, 0))]
+for name, elements, a in [('switches_left_G41', plate, (30, -15)), ('comp_entry_near_corner', square, (3, -6))]:
+    json.dump({'elements': elements, 'tool': 2, 'r': 5, 'approach': a, 'left': True, 'g41': True},
+              open('%s/%s.json' % (sys.argv[1], name), 'w'))
+EOF
+for name in switches_left_G41 comp_entry_near_corner; do
+  script=$work/$name.zrc
+  [ -f "$script" ] || script=$review/$name.zrc
+  run "$name" "$script" || continue
+  /usr/bin/python3 "$here/comp_jobs.py" judge "$work/fixtures/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt" ||
+    fail "$name: the cuts"
+done
+
+# ---- The random suite ----
+mkdir -p "$work/suite"
+/usr/bin/python3 "$here/comp_jobs.py" make "$seed" "$count" "$work/suite"
+cut=0 refused=0
+for script in "$work"/suite/*.zrc; do
+  name=$(basename "$script" .zrc)
+  run "$name" "$script" || continue
+  if grep -q '^warning: ' "$work/$name/t.txt"; then refused=$((refused + 1)); else cut=$((cut + 1)); fi
+  problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/suite/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
+    fail "$name (seed $seed): $problems"
+done
+echo "zrcmd_comp_review: $cut cut, $refused refused of $count random jobs"
+[ "$cut" -ge $((count / 3)) ] || fail "only $cut of $count random jobs cut"
+
+[ "$failures" -eq 0 ] && echo "zrcmd_comp_review: all passed"
+exit $((failures > 0))
