@@ -1,6 +1,7 @@
 #include "kernel/region/RegionBoolean.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -585,6 +586,129 @@ bool PieceTangent(const BoolPiece& p, double t, Point2D* tangent)
     return true;
 }
 
+// The point of a piece's curve at a fraction of its parameter span.
+bool PiecePointAt(const BoolPiece& p, double fraction, Point2D* point, CurveParam* param = nullptr)
+{
+    double s = p.curve->start.t;
+    double e = p.curve->end.t;
+    CurveParam u{fraction <= 0.0 ? s : fraction >= 1.0 ? e : s + fraction * (e - s), 0};
+    FixParamSegment(p.curve, &u);
+    if (param != nullptr)
+        *param = u;
+    return CurvePointAt(p.curve, u, point);
+}
+
+// Whether the point lies within the distance of the piece's curve, its ends included; `at` the
+// parameter of the nearest point found.
+bool PieceCurveNear(const BoolPiece& p, const Point2D& point, double within, Point2D ends[2], CurveParam* at)
+{
+    for (int k = 0; k < 2; ++k)
+        if (Distance2D(ends[k], point) <= within) {
+            *at = k == 0 ? p.curve->start : p.curve->end;
+            return true;
+        }
+    double distance = 0.0;
+    return ProjectPointOnCurveWithin(p.curve, point, within, at, &distance);
+}
+
+// The fractions of a piece's span at which two pieces are compared: both ends, the middle and
+// the points between (an arc and a curve that keep near it at these five points keep near it
+// all along).
+const double ShareFractions[5] = {0.0, 1.0, 0.5, 0.25, 0.75};
+
+// Where a piece of one region runs along the other region's boundary within the tolerance, the
+// two pieces that lie on each other are one stretch of shared boundary, the same way round or
+// the opposite: they are taken as a pair, both into their sets' same or opposite lists, by the
+// curves themselves and not by a test point, so that two copies of an edge a rounding step or a
+// snap apart, however each is split or which way it runs, are never both inside or both outside.
+// Each piece pairs at most once, with the first of the other set's pieces (in their order) that
+// keeps within the tolerance of it at every compared point while it keeps as near to that one.
+// Pieces of stretches far from the other region have nothing to pair with and are not asked.
+void PairSharedPieces(ClassificationSet& setA, ClassificationSet& setB, double within)
+{
+    if (setA.pieces.empty() || setB.pieces.empty())
+        return;
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(setB.pieces.size());
+    for (const BoolPiece& q : setB.pieces)
+        boxes.push_back(q.curve->box);
+    BoxIndex index(boxes);
+    std::vector<bool> pairedA(setA.pieces.size(), false);
+    std::vector<bool> pairedB(setB.pieces.size(), false);
+    std::vector<int> near;
+    // The points of each of B's pieces, made when first asked.
+    std::vector<std::array<Point2D, 5>> pointsB(setB.pieces.size());
+    std::vector<uint8_t> madeB(setB.pieces.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < setA.pieces.size(); ++i) {
+        BoolPiece& p = setA.pieces[i];
+        if (p.clearRun >= 0)
+            continue;
+        index.Overlapping(p.curve->box, within, near);
+        if (near.empty())
+            continue;
+        std::sort(near.begin(), near.end());
+        std::array<Point2D, 5> pointsA;
+        bool made = true;
+        for (int k = 0; k < 5 && made; ++k)
+            made = PiecePointAt(p, ShareFractions[k], &pointsA[static_cast<size_t>(k)]);
+        if (!made)
+            continue;
+        CurveParam midA;
+        PiecePointAt(p, 0.5, &pointsA[2], &midA);
+        for (int j : near) {
+            size_t jj = static_cast<size_t>(j);
+            if (pairedB[jj])
+                continue;
+            BoolPiece& q = setB.pieces[jj];
+            if (!madeB[jj]) {
+                madeB[jj] = 1;
+                for (int k = 0; k < 5; ++k)
+                    if (!PiecePointAt(q, ShareFractions[k], &pointsB[jj][static_cast<size_t>(k)]))
+                        madeB[jj] = 2;
+            }
+            if (madeB[jj] != 1)
+                continue;
+            Point2D endsA[2] = {pointsA[0], pointsA[1]};
+            Point2D endsB[2] = {pointsB[jj][0], pointsB[jj][1]};
+            bool shared = true;
+            CurveParam at;
+            CurveParam midOnB{0.0, 0};
+            for (int k = 0; k < 5 && shared; ++k) {
+                shared = PieceCurveNear(q, pointsA[static_cast<size_t>(k)], within, endsB, &at);
+                if (k == 2)
+                    midOnB = at;
+                shared = shared && PieceCurveNear(p, pointsB[jj][static_cast<size_t>(k)], within, endsA, &at);
+            }
+            Point2D t1;
+            Point2D t2;
+            if (!shared || !PieceTangent(p, midA.t, &t1) || !PieceTangent(q, midOnB.t, &t2))
+                continue;
+            bool same = DotProduct(t1, t2) > 0.0;
+            (same ? setA.same : setA.opposite).push_back(p);
+            (same ? setB.same : setB.opposite).push_back(q);
+            pairedA[i] = true;
+            pairedB[jj] = true;
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return;
+    auto keepUnpaired = [](std::vector<BoolPiece>& pieces, const std::vector<bool>& paired) {
+        size_t kept = 0;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (!paired[i])
+                pieces[kept++] = pieces[i];
+        pieces.resize(kept);
+    };
+    keepUnpaired(setA.pieces, pairedA);
+    keepUnpaired(setB.pieces, pairedB);
+}
+
+// Where a piece is tested when its first test point lies on the other region's boundary.
+const double OtherTestPoints[4] = {0.5, 0.75, 0.15, 0.9};
+
 // 6. Every piece of the set classified against the other region. A piece on the boundary is
 // matched with the first unclassified piece of the other set (in its order) whose curve passes
 // near its middle; only pieces whose boxes come that near are asked.
@@ -621,6 +745,13 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
                 continue;
             }
             code = otherRegion.Locate(p);
+            // A test point on the other boundary of a piece that pairs with none there (it crosses
+            // or leaves that boundary, or comes near it at one place): other points of it tell.
+            for (size_t k = 0; code == PointOnBoundary && k < std::size(OtherTestPoints); ++k) {
+                Point2D q;
+                if (PiecePointAt(piece, OtherTestPoints[k], &q))
+                    code = otherRegion.Locate(q);
+            }
         }
         lastRun = code == PointInside || code == PointOutside ? piece.clearRun : -1;
         runCode = code;
@@ -722,6 +853,7 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     }
     SplitAgainst(setA, 0, pairs, edgesA, edgesB);
     SplitAgainst(setB, 1, pairs, edgesB, edgesA);
+    PairSharedPieces(setA, setB, 10.0 * KernelTol);
     {
         ScopedTolerance lowered(std::fmax(0.01 * KernelTol, rounding));
         Classify(setA, setB, edgesB);
