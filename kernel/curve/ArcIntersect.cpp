@@ -169,6 +169,26 @@ int IntersectArcArc(const ArcGeometry& a, const ArcGeometry& b, double tA[2], do
         return -1;
     if (d == 0.0)
         return 0;
+    // Two circles through both ends of each other's arc cross at those two points and nowhere
+    // else: they are taken as they are, where the formula below would place them by the rounding
+    // of two nearly equal circles.
+    const Point2D endsA[2] = {a.arc.P0, a.arc.P1};
+    const Point2D endsB[2] = {b.arc.P0, b.arc.P1};
+    auto same = [](const Point2D& p, const Point2D& q) { return p.x == q.x && p.y == q.y; };
+    if (!same(endsA[0], endsA[1])) {
+        for (int flip = 0; flip < 2; ++flip)
+            if (same(endsA[0], endsB[flip]) && same(endsA[1], endsB[1 - flip])) {
+                for (int i = 0; i < 2; ++i) {
+                    tA[i] = i;
+                    tB[i] = flip == 0 ? i : 1 - i;
+                    points[i] = endsA[i];
+                    types[i] = IntersectTransversal;
+                    if (flags != nullptr)
+                        flags[i] = 0;
+                }
+                return 2;
+            }
+    }
     // Feet computed at some distance from the origin carry rounding in proportion to the size
     // of the numbers, so the agreement test scales with them.
     double scale = 1.0;

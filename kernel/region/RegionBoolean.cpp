@@ -382,7 +382,8 @@ void NearEdges::Make()
 
 // 3. B's outer loop is snapped onto A's outer loop's vertices and edges. A moved end is compared
 // further from where it now lies. Whether an edge moved.
-bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const IndexedEdges& edgesB, RegionRecord* a, RegionRecord* b)
+bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const IndexedEdges& edgesB, RegionRecord* a, RegionRecord* b,
+                    double resolution)
 {
     double tolerance = 100.0 * KernelTol;
     LoopRecord* outerA = GetRegionOuterLoop(a);
@@ -431,7 +432,14 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
                         Point2D target;
                         CurveParam u;
                         bool found = pass == 0 ? EdgeStartPoint(f, &target) : EdgeProjectPoint(f, p, &u, &target);
-                        if (!found || !(Distance2D(p, target) < tolerance) || PointsEqual(p, target))
+                        // An end goes onto an edge's inside only within the joints' tolerance:
+                        // moved farther, the rebuilt edge would run along that edge as near as a
+                        // rounding step at one place and a good deal farther at the next, crossing
+                        // it twice closer than the pieces can be told apart. An end already on the
+                        // edge within the point tolerance stays; one near a corner goes onto it.
+                        double reach = pass == 0 ? tolerance : 0.1 * tolerance;
+                        double distance = Distance2D(p, target);
+                        if (!found || !(distance < reach) || (pass == 0 ? distance <= resolution : PointsEqual(p, target)))
                             continue;
                         movedAny = MoveEdgeEndpoint(e, atStart, target) || movedAny;
                         Point2D moved;
@@ -455,7 +463,7 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
 // 4. The joints of one region (side 0: A, 1: B) are snapped onto the other's vertices and edges
 // (every edge of the other region, loop after loop, with an index); every comparison uses the
 // joint's place before the step. Whether an edge moved.
-bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const IndexedEdges& self, const IndexedEdges& targets)
+bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const IndexedEdges& self, const IndexedEdges& targets, double resolution)
 {
     double tolerance = 10.0 * KernelTol;
     bool moved = false;
@@ -478,26 +486,36 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
             Point2D joint;
             if (!EdgeEndPoint(before, &joint))
                 continue;
-            auto snap = [&](const Point2D& target) {
-                if (Distance2D(joint, target) < tolerance && !PointsEqual(joint, target)) {
+            // Whether the target matched (the joint moved onto it, or lay there already). A joint
+            // near a corner goes onto it; one on an edge within the point tolerance stays.
+            auto snap = [&](const Point2D& target, bool corner) {
+                double distance = Distance2D(joint, target);
+                if (!(distance < tolerance))
+                    return false;
+                if (corner ? distance > resolution : !PointsEqual(joint, target)) {
                     movedHere = MoveEdgeEndpoint(before, false, target) || movedHere;
                     movedHere = MoveEdgeEndpoint(after, true, target) || movedHere;
                 }
+                return true;
             };
             int edge = number + static_cast<int>(i);
             if (edge >= self.Count() || self.Edge(edge) != before)
                 edge = -1;
             pairs.Near(side, edge, BoundingBox{joint.x, joint.y, joint.x, joint.y}, tolerance, near);
+            // A joint at a corner of the other region stays on that corner.
+            bool atCorner = false;
             for (int k : near) {
                 Point2D v;
-                if (EdgeStartPoint(targets.Edge(k), &v))
-                    snap(v);
+                if (EdgeStartPoint(targets.Edge(k), &v) && snap(v, true))
+                    atCorner = true;
             }
             for (int k : near) {
+                if (atCorner)
+                    break;
                 CurveParam u;
                 Point2D foot;
                 if (EdgeProjectPoint(targets.Edge(k), joint, &u, &foot))
-                    snap(foot);
+                    snap(foot, false);
             }
         }
         number += static_cast<int>(n);
@@ -607,8 +625,10 @@ bool PieceCurveNear(const BoolPiece& p, const Point2D& point, double within, Poi
             *at = k == 0 ? p.curve->start : p.curve->end;
             return true;
         }
+    // The foot has to lie in the piece's own span: beyond it the ends decide.
     double distance = 0.0;
-    return ProjectPointOnCurveWithin(p.curve, point, within, at, &distance);
+    return ProjectPointOnCurveWithin(p.curve, point, 2.0 * within, at, &distance) && distance <= within &&
+           at->t >= p.curve->start.t && at->t <= p.curve->end.t;
 }
 
 // The fractions of a piece's span at which two pieces are compared: both ends, the middle and
@@ -838,16 +858,19 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     IndexedEdges edgesA(a);
     IndexedEdges edgesB(b);
     NearEdges pairs(edgesA, edgesB);
-    if (SnapOuterLoops(pairs, edgesA, edgesB, a, b)) {
+    // Points nearer than the classification tells apart are one point already; any farther
+    // within the snaps' tolerances are made one.
+    double resolution = std::fmax(0.01 * KernelTol, rounding);
+    if (SnapOuterLoops(pairs, edgesA, edgesB, a, b, resolution)) {
         edgesB = IndexedEdges(b);
         pairs.Remake();
     }
-    if (SnapJoints(a, 0, pairs, edgesA, edgesB)) {
+    if (SnapJoints(a, 0, pairs, edgesA, edgesB, resolution)) {
         edgesA = IndexedEdges(a);
         pairs.Remake();
     }
     // From here on A stays as it is; B after its joints are snapped onto A.
-    if (SnapJoints(b, 1, pairs, edgesB, edgesA)) {
+    if (SnapJoints(b, 1, pairs, edgesB, edgesA, resolution)) {
         edgesB = IndexedEdges(b);
         pairs.Remake();
     }
@@ -855,7 +878,7 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     SplitAgainst(setB, 1, pairs, edgesB, edgesA);
     PairSharedPieces(setA, setB, 10.0 * KernelTol);
     {
-        ScopedTolerance lowered(std::fmax(0.01 * KernelTol, rounding));
+        ScopedTolerance lowered(resolution);
         Classify(setA, setB, edgesB);
         Classify(setB, setA, edgesA);
     }
