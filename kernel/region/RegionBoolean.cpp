@@ -530,6 +530,26 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
     return moved;
 }
 
+// Where a crossing cuts the first curve. A crossing that the intersection puts at an end of the
+// second curve's span (or within its slack beyond it) lies at that end point: where the two curves
+// meet there at a small angle (a line along an arc that starts where it ends), the point found on
+// the first can lie a good deal short of it, and a piece cut there would have nothing of the
+// second to meet.
+double CutParam(const CurveRecord* curve, const CurveRecord* other, const IntersectionRecord& record)
+{
+    double t = record.param2.t;
+    if (t > other->start.t && t < other->end.t)
+        return record.param1.t;
+    Point2D end;
+    Point2D here;
+    CurveParam at;
+    Point2D foot;
+    if (!CurvePointAt(other, t <= other->start.t ? other->start : other->end, &end) || !CurvePointAt(curve, record.param1, &here) ||
+        Distance2D(here, end) <= KernelEps || !ProjectPointOnCurve(curve, end, &at, &foot) || !(Distance2D(end, foot) <= KernelEps))
+        return record.param1.t;
+    return at.t;
+}
+
 // 5. Every edge of one region (side 0: A, 1: B) cut where it meets the other region (curves
 // whose boxes do not overlap do not meet).
 void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, const IndexedEdges& self, const IndexedEdges& otherEdges)
@@ -560,7 +580,7 @@ void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, cons
                 IntersectCurves(e->curve, f->curve, records.get());
                 for (KernelListNode* r = records->first; r != nullptr; r = r->next) {
                     auto* record = static_cast<IntersectionRecord*>(r->item);
-                    cuts.push_back(record->param1.t);
+                    cuts.push_back(CutParam(e->curve, f->curve, *record));
                     FreeIntersection(record);
                 }
                 ClearList(records.get());
@@ -656,41 +676,60 @@ void PairSharedPieces(ClassificationSet& setA, ClassificationSet& setB, double w
     std::vector<bool> pairedA(setA.pieces.size(), false);
     std::vector<bool> pairedB(setB.pieces.size(), false);
     std::vector<int> near;
-    // The points of each of B's pieces, made when first asked.
+    // The points of each of B's pieces: its ends when first asked (made 1), the rest when its ends
+    // match (made 2); 3 when a point could not be made.
     std::vector<std::array<Point2D, 5>> pointsB(setB.pieces.size());
     std::vector<uint8_t> madeB(setB.pieces.size(), 0);
+    auto make = [](const BoolPiece& piece, std::array<Point2D, 5>& points, int from, int to) {
+        for (int k = from; k < to; ++k)
+            if (!PiecePointAt(piece, ShareFractions[k], &points[static_cast<size_t>(k)]))
+                return false;
+        return true;
+    };
+    // Two pieces that keep within the tolerance of each other have their ends within twice it of
+    // each other's, one way round or the other: the pieces near the start are asked, and only
+    // those whose ends match are compared further.
+    double endReach = 2.0 * within;
     bool any = false;
     for (size_t i = 0; i < setA.pieces.size(); ++i) {
         BoolPiece& p = setA.pieces[i];
         if (p.clearRun >= 0)
             continue;
-        index.Overlapping(p.curve->box, within, near);
+        std::array<Point2D, 5> pointsA;
+        if (!make(p, pointsA, 0, 2))
+            continue;
+        const Point2D& s = pointsA[0];
+        index.Overlapping(BoundingBox{s.x, s.y, s.x, s.y}, endReach, near);
         if (near.empty())
             continue;
         std::sort(near.begin(), near.end());
-        std::array<Point2D, 5> pointsA;
-        bool made = true;
-        for (int k = 0; k < 5 && made; ++k)
-            made = PiecePointAt(p, ShareFractions[k], &pointsA[static_cast<size_t>(k)]);
-        if (!made)
-            continue;
-        CurveParam midA;
-        PiecePointAt(p, 0.5, &pointsA[2], &midA);
+        bool madeA = false;
+        CurveParam midA{0.0, 0};
         for (int j : near) {
             size_t jj = static_cast<size_t>(j);
             if (pairedB[jj])
                 continue;
             BoolPiece& q = setB.pieces[jj];
-            if (!madeB[jj]) {
-                madeB[jj] = 1;
-                for (int k = 0; k < 5; ++k)
-                    if (!PiecePointAt(q, ShareFractions[k], &pointsB[jj][static_cast<size_t>(k)]))
-                        madeB[jj] = 2;
+            std::array<Point2D, 5>& pq = pointsB[jj];
+            if (madeB[jj] == 0)
+                madeB[jj] = make(q, pq, 0, 2) ? 1 : 3;
+            if (madeB[jj] == 3)
+                continue;
+            bool ends = (Distance2D(pointsA[0], pq[0]) <= endReach && Distance2D(pointsA[1], pq[1]) <= endReach) ||
+                        (Distance2D(pointsA[0], pq[1]) <= endReach && Distance2D(pointsA[1], pq[0]) <= endReach);
+            if (!ends)
+                continue;
+            if (madeB[jj] == 1)
+                madeB[jj] = make(q, pq, 2, 5) ? 2 : 3;
+            if (!madeA) {
+                if (!make(p, pointsA, 3, 5) || !PiecePointAt(p, 0.5, &pointsA[2], &midA))
+                    break;
+                madeA = true;
             }
-            if (madeB[jj] != 1)
+            if (madeB[jj] != 2)
                 continue;
             Point2D endsA[2] = {pointsA[0], pointsA[1]};
-            Point2D endsB[2] = {pointsB[jj][0], pointsB[jj][1]};
+            Point2D endsB[2] = {pq[0], pq[1]};
             bool shared = true;
             CurveParam at;
             CurveParam midOnB{0.0, 0};
@@ -698,7 +737,7 @@ void PairSharedPieces(ClassificationSet& setA, ClassificationSet& setB, double w
                 shared = PieceCurveNear(q, pointsA[static_cast<size_t>(k)], within, endsB, &at);
                 if (k == 2)
                     midOnB = at;
-                shared = shared && PieceCurveNear(p, pointsB[jj][static_cast<size_t>(k)], within, endsA, &at);
+                shared = shared && PieceCurveNear(p, pq[static_cast<size_t>(k)], within, endsA, &at);
             }
             Point2D t1;
             Point2D t2;
