@@ -204,8 +204,11 @@ int IntersectArcArc(const ArcGeometry& a, const ArcGeometry& b, double tA[2], do
     double s = r1 + r2;
     double along = dr * s / (2.0 * d);
     double h2 = ((s - d) * (s + d)) * ((d - dr) * (d + dr)) / (4.0 * d * d);
+    // A depth of crossing within rounding is a tangential contact, but for circles about nearly
+    // the same centre: there the crossings lie far apart (a radius from the foot) however near
+    // the circles keep, and are taken as they come.
     double depth = std::fmin(s - d, d - std::fabs(dr));
-    if (depth <= RoundingDepth({C1.x, C1.y, C2.x, C2.y, r1, r2}))
+    if (depth <= RoundingDepth({C1.x, C1.y, C2.x, C2.y, r1, r2}) && d > 1e-6 * s)
         h2 = 0.0; // tangent: both candidates are the foot on the line of centres
     double f = h2 > 0.0 ? std::sqrt(h2) : 0.0;
     Point2D F{0.5 * (C1.x + C2.x) + along * u.x, 0.5 * (C1.y + C2.y) + along * u.y};
