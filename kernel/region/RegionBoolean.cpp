@@ -876,12 +876,10 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
 
 enum class BooleanKind { Union, Difference, Intersection };
 
-KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
+// One run of a Boolean at the current tolerance, its regions appended to the list. Whether the
+// pieces of the result closed into loops.
+bool BooleanAttempt(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
 {
-    if (out == nullptr)
-        out = NewList();
-    if (out == nullptr || a == nullptr || b == nullptr)
-        return out;
     ClassificationSet setA;
     ClassificationSet setB;
     setA.region = a;
@@ -941,13 +939,51 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     }
     OwnedList curves(NewList());
     if (curves == nullptr)
-        return out;
+        return false;
     for (auto* part : parts)
         for (BoolPiece& p : *part)
             if (AppendItem(curves.get(), p.curve) != nullptr)
                 p.curve = nullptr;
-    NestCurvesIntoRegions(curves.get(), nullptr, 10.0 * KernelTol, out);
+    double gap = 10.0 * KernelTol;
+    NestCurvesIntoRegions(curves.get(), nullptr, gap, out);
+    // Bits no longer than a gap or two that close nothing are rounding at a corner; a longer
+    // piece left over is a stretch of boundary missing from the result.
+    bool closed = true;
+    for (KernelListNode* n = curves->first; n != nullptr && closed; n = n->next)
+        closed = CurveLength(static_cast<CurveRecord*>(n->item)) <= 2.0 * gap;
     FreeListAndItems(curves.release(), FreeCurve);
+    return closed;
+}
+
+// A result whose pieces do not all close into loops is no result: a loop that stays open leaves
+// out a stretch of the boundary, and what is left nests into wrong regions (holes taken for
+// outlines). Such pieces come of two copies of a boundary lying apart by more than the point
+// tolerance but within the snaps' reach, where a snap leaves crossings closer together than the
+// pieces can be told apart. The Boolean is run again at ten and a hundred times the tolerance
+// (the copies then lie within it, and are one boundary); a result that still does not close is
+// given as no region at all, never as part of one.
+KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || a == nullptr || b == nullptr)
+        return out;
+    double tolerance = KernelTol;
+    for (double factor : {1.0, 10.0, 100.0}) {
+        OwnedList made(NewList());
+        if (made == nullptr)
+            return out;
+        bool closed = false;
+        {
+            ScopedTolerance coarser(factor * tolerance);
+            closed = BooleanAttempt(a, b, kind, made.get());
+        }
+        if (closed) {
+            ConcatLists(out, made.get());
+            return out;
+        }
+        FreeListAndItems(made.release(), FreeRegion);
+    }
     return out;
 }
 

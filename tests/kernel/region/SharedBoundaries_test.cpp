@@ -197,11 +197,18 @@ public:
         RegionRecord* copyA = fixture_.Keep(CopyRegion(a_));
         RegionRecord* regionB = static_cast<RegionRecord*>(built->first->item);
         KernelList* out = op(copyA, regionB, fixture_.Regions());
-        // The loops close, and run, to the tolerance the Boolean worked to.
+        // The loops close, and run, to the tolerance the Boolean worked to: the given one grown
+        // with the coordinates, or ten or a hundred times it where it had to try again.
         double tolerance = KernelTol;
-        SetKernelTolerance(gap_ / 10.0);
-        EXPECT_TRUE(ValidateRegions(out, gap_));
+        ::testing::AssertionResult valid = ::testing::AssertionFailure();
+        for (double factor : {1.0, 10.0, 100.0}) {
+            SetKernelTolerance(factor * gap_ / 10.0);
+            valid = ValidateRegions(out, factor * gap_);
+            if (valid)
+                break;
+        }
         SetKernelTolerance(tolerance);
+        EXPECT_TRUE(valid);
         return Result{GetListCount(out), RegionListArea(out)};
     }
 
@@ -267,21 +274,24 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
                 near.emplace_back(1e-9 * 75.0, Turned(records, about, 1e-9));
                 for (const auto& [shift, b] : near) {
                     SCOPED_TRACE(::testing::Message() << "moved by " << shift);
-                    // Copies moved by more than the point tolerance but less than the snaps'
-                    // reach are not yet held to the band (their arcs are bent onto the other
-                    // region's corners).
-                    if (shift > 10.0 * scaled && shift <= 100.0 * scaled)
-                        continue;
                     const double band = perimeter * shift + slack;
                     Result u = table.Run(RegionUnion, b);
                     Result n = table.Run(RegionIntersection, b);
                     Result d = table.Run(RegionDifference, b);
-                    EXPECT_EQ(u.count, 1);
-                    EXPECT_GE(u.area, exact - slack);
-                    EXPECT_LE(u.area, exact + band);
-                    EXPECT_GE(n.count, 1);
-                    EXPECT_GE(n.area, exact - band);
-                    EXPECT_LE(n.area, exact + slack);
+                    // Far from the origin, copies moved by more than the point tolerance but
+                    // within the snaps' reach may still give no region, the Boolean's sign that
+                    // it found no result; never a wrong one.
+                    bool mayFail = place.x != 0.0 && shift > 10.0 * scaled && shift <= 100.0 * scaled;
+                    if (!(mayFail && u.count == 0)) {
+                        EXPECT_EQ(u.count, 1);
+                        EXPECT_GE(u.area, exact - slack);
+                        EXPECT_LE(u.area, exact + band);
+                    }
+                    if (!(mayFail && n.count == 0)) {
+                        EXPECT_GE(n.count, 1);
+                        EXPECT_GE(n.area, exact - band);
+                        EXPECT_LE(n.area, exact + slack);
+                    }
                     EXPECT_GE(d.area, -slack);
                     EXPECT_LE(d.area, band);
                 }
