@@ -124,15 +124,9 @@ double Perimeter(const Shape& shape)
 // A polygon of 7 to 12 corners with a random bulge on each side, arcs bowing out and in.
 Shape RandomArcShape(std::mt19937& random)
 {
-    std::uniform_real_distribution<double> radius(8.0, 10.0);
     std::uniform_real_distribution<double> bulge(-0.2, 0.35);
-    int n = 7 + static_cast<int>(random() % 6);
-    std::vector<Point2D> points;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n;
-        double r = radius(random);
-        points.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
-    }
+    std::vector<Point2D> points = RandomStarPoints(random, 8.0, 10.0);
+    int n = static_cast<int>(points.size());
     Contour c;
     for (int i = 0; i < n; ++i) {
         double b = bulge(random);
