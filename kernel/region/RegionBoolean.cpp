@@ -968,7 +968,8 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
         out = NewList();
     if (out == nullptr || a == nullptr || b == nullptr)
         return out;
-    double tolerance = KernelTol;
+    // The tolerance a run works to, grown with the coordinates as each run grows it.
+    double tolerance = std::fmax(KernelTol, RoundingSteps * Magnitude(a, b) * std::numeric_limits<double>::epsilon());
     for (double factor : {1.0, 10.0, 100.0}) {
         OwnedList made(NewList());
         if (made == nullptr)

@@ -217,7 +217,7 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
     std::mt19937 random(83);
     std::uniform_real_distribution<double> turn(0.0, 2.0 * M_PI);
     const std::vector<Shape> shapes = TableShapes(random);
-    const double shifts[] = {0.0, 1e-13, 3e-12, 1e-10, 4e-9, 1e-7};
+    const double shifts[] = {0.0, 1e-13, 3e-12, 3e-11, 1e-10, 4e-10, 1e-9, 4e-9, 2e-8, 5e-8, 1e-7};
     for (double tol : TestTolerances()) {
         for (Point2D place : {Point2D{0, 0}, Point2D{3e4, -3e4}}) {
             for (const Shape& original : shapes) {
@@ -256,36 +256,29 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
                     EXPECT_EQ(d.count, 0);
                 }
 
-                // Moved a little, or turned by 1e-9 about a point near it: A within the band the
-                // move sweeps along the outline.
+                // Moved a rounding step to more than the snaps' reach, or turned by 1e-9: A within
+                // the band the move sweeps along the outline.
                 std::vector<std::pair<double, std::vector<Segment>>> near;
                 for (double shift : shifts) {
                     double angle = turn(random);
                     near.emplace_back(shift, Moved(records, shift * std::cos(angle), shift * std::sin(angle)));
                 }
-                // Turned about a point off the shape: every point moves by 5e-8 to 7.5e-8.
-                Point2D about{place.x + 60.0, place.y - 10.0};
-                near.emplace_back(1e-9 * 75.0, Turned(records, about, 1e-9));
+                // Turned about a point off the shape (every point moves by 5e-8 to 7.5e-8), and
+                // about one amid it (by nothing to 2e-8).
+                near.emplace_back(1e-9 * 75.0, Turned(records, Point2D{place.x + 60.0, place.y - 10.0}, 1e-9));
+                near.emplace_back(1e-9 * 20.0, Turned(records, Point2D{place.x + 0.5, place.y - 0.3}, 1e-9));
                 for (const auto& [shift, b] : near) {
                     SCOPED_TRACE(::testing::Message() << "moved by " << shift);
                     const double band = perimeter * shift + slack;
                     Result u = table.Run(RegionUnion, b);
                     Result n = table.Run(RegionIntersection, b);
                     Result d = table.Run(RegionDifference, b);
-                    // Far from the origin, copies moved by more than the point tolerance but
-                    // within the snaps' reach may still give no region, the Boolean's sign that
-                    // it found no result; never a wrong one.
-                    bool mayFail = place.x != 0.0 && shift > 10.0 * scaled && shift <= 100.0 * scaled;
-                    if (!(mayFail && u.count == 0)) {
-                        EXPECT_EQ(u.count, 1);
-                        EXPECT_GE(u.area, exact - slack);
-                        EXPECT_LE(u.area, exact + band);
-                    }
-                    if (!(mayFail && n.count == 0)) {
-                        EXPECT_GE(n.count, 1);
-                        EXPECT_GE(n.area, exact - band);
-                        EXPECT_LE(n.area, exact + slack);
-                    }
+                    EXPECT_EQ(u.count, 1);
+                    EXPECT_GE(u.area, exact - slack);
+                    EXPECT_LE(u.area, exact + band);
+                    EXPECT_GE(n.count, 1);
+                    EXPECT_GE(n.area, exact - band);
+                    EXPECT_LE(n.area, exact + slack);
                     EXPECT_GE(d.area, -slack);
                     EXPECT_LE(d.area, band);
                 }
