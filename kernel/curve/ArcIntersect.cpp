@@ -161,8 +161,34 @@ int IntersectArcArc(const ArcGeometry& a, const ArcGeometry& b, double tA[2], do
     double r1 = BulgeArcRadius(a.arc);
     double r2 = BulgeArcRadius(b.arc);
     Point2D D{C2.x - C1.x, C2.y - C1.y};
-    if (IsZeroVector(D))
-        return std::fabs(r1 - r2) <= KernelEps ? -1 : 0;
+    double d = std::hypot(D.x, D.y);
+    double dr = r1 - r2;
+    // Circles that keep within the point tolerance of each other all round (centres and radii a
+    // rounding step or a snap apart) are one circle: they overlap, they do not cross.
+    if (d + std::fabs(dr) <= KernelEps)
+        return -1;
+    if (d == 0.0)
+        return 0;
+    // Two circles through both ends of each other's arc cross at those two points and nowhere
+    // else: they are taken as they are, where the formula below would place them by the rounding
+    // of two nearly equal circles.
+    const Point2D endsA[2] = {a.arc.P0, a.arc.P1};
+    const Point2D endsB[2] = {b.arc.P0, b.arc.P1};
+    auto same = [](const Point2D& p, const Point2D& q) { return p.x == q.x && p.y == q.y; };
+    if (!same(endsA[0], endsA[1])) {
+        for (int flip = 0; flip < 2; ++flip)
+            if (same(endsA[0], endsB[flip]) && same(endsA[1], endsB[1 - flip])) {
+                for (int i = 0; i < 2; ++i) {
+                    tA[i] = i;
+                    tB[i] = flip == 0 ? i : 1 - i;
+                    points[i] = endsA[i];
+                    types[i] = IntersectTransversal;
+                    if (flags != nullptr)
+                        flags[i] = 0;
+                }
+                return 2;
+            }
+    }
     // Feet computed at some distance from the origin carry rounding in proportion to the size
     // of the numbers, so the agreement test scales with them.
     double scale = 1.0;
@@ -170,18 +196,23 @@ int IntersectArcArc(const ArcGeometry& a, const ArcGeometry& b, double tA[2], do
         scale = std::fmax(scale, std::fabs(v));
     double tolerance = KernelEps * scale;
 
-    double dd = VectorLengthSquared(D);
-    double k1 = r1 * r1 / dd;
-    double k2 = r2 * r2 / dd;
-    double lambda = (k1 + 1.0 - k2) / 2.0;
-    double h2 = k1 - lambda * lambda;
-    double d = std::sqrt(dd);
-    double depth = std::fmin(r1 + r2 - d, d - std::fabs(r1 - r2));
-    if (depth <= RoundingDepth({C1.x, C1.y, C2.x, C2.y, r1, r2}))
+    // The crossings lie on the chord through the foot F, measured from the middle of the centres
+    // by (r1² - r2²) / 2d, half of it (r1+r2-d)(r1+r2+d)(d-r1+r2)(d+r1-r2) / 4d² long squared:
+    // products of sums and differences of the data, without the cancellation of r²/d² terms
+    // when the centres lie close, and the same numbers whichever circle comes first.
+    Point2D u{D.x / d, D.y / d};
+    double s = r1 + r2;
+    double along = dr * s / (2.0 * d);
+    double h2 = ((s - d) * (s + d)) * ((d - dr) * (d + dr)) / (4.0 * d * d);
+    // A depth of crossing within rounding is a tangential contact, but for circles about nearly
+    // the same centre: there the crossings lie far apart (a radius from the foot) however near
+    // the circles keep, and are taken as they come.
+    double depth = std::fmin(s - d, d - std::fabs(dr));
+    if (depth <= RoundingDepth({C1.x, C1.y, C2.x, C2.y, r1, r2}) && d > 1e-6 * s)
         h2 = 0.0; // tangent: both candidates are the foot on the line of centres
     double f = h2 > 0.0 ? std::sqrt(h2) : 0.0;
-    Point2D F{C1.x + lambda * D.x, C1.y + lambda * D.y};
-    Point2D candidates[2] = {{F.x - f * D.y, F.y + f * D.x}, {F.x + f * D.y, F.y - f * D.x}};
+    Point2D F{0.5 * (C1.x + C2.x) + along * u.x, 0.5 * (C1.y + C2.y) + along * u.y};
+    Point2D candidates[2] = {{F.x - f * u.y, F.y + f * u.x}, {F.x + f * u.y, F.y - f * u.x}};
     int n = 0;
     for (const Point2D& candidate : candidates) {
         double ta = 0.0;

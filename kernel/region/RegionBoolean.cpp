@@ -1,6 +1,7 @@
 #include "kernel/region/RegionBoolean.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -354,7 +355,8 @@ void NearEdges::Make()
 
 // 3. B's outer loop is snapped onto A's outer loop's vertices and edges. A moved end is compared
 // further from where it now lies. Whether an edge moved.
-bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const IndexedEdges& edgesB, RegionRecord* a, RegionRecord* b)
+bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const IndexedEdges& edgesB, RegionRecord* a, RegionRecord* b,
+                    double resolution)
 {
     double tolerance = 100.0 * KernelTol;
     LoopRecord* outerA = GetRegionOuterLoop(a);
@@ -403,7 +405,14 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
                         Point2D target;
                         CurveParam u;
                         bool found = pass == 0 ? EdgeStartPoint(f, &target) : EdgeProjectPoint(f, p, &u, &target);
-                        if (!found || !(Distance2D(p, target) < tolerance) || PointsEqual(p, target))
+                        // An end goes onto an edge's inside only within the joints' tolerance:
+                        // moved farther, the rebuilt edge would run along that edge as near as a
+                        // rounding step at one place and a good deal farther at the next, crossing
+                        // it twice closer than the pieces can be told apart. An end already on the
+                        // edge within the point tolerance stays; one near a corner goes onto it.
+                        double reach = pass == 0 ? tolerance : 0.1 * tolerance;
+                        double distance = Distance2D(p, target);
+                        if (!found || !(distance < reach) || (pass == 0 ? distance <= resolution : PointsEqual(p, target)))
                             continue;
                         movedAny = MoveEdgeEndpoint(e, atStart, target) || movedAny;
                         Point2D moved;
@@ -427,7 +436,7 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
 // 4. The joints of one region (side 0: A, 1: B) are snapped onto the other's vertices and edges
 // (every edge of the other region, loop after loop, with an index); every comparison uses the
 // joint's place before the step. Whether an edge moved.
-bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const IndexedEdges& self, const IndexedEdges& targets)
+bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const IndexedEdges& self, const IndexedEdges& targets, double resolution)
 {
     double tolerance = 10.0 * KernelTol;
     bool moved = false;
@@ -450,26 +459,36 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
             Point2D joint;
             if (!EdgeEndPoint(before, &joint))
                 continue;
-            auto snap = [&](const Point2D& target) {
-                if (Distance2D(joint, target) < tolerance && !PointsEqual(joint, target)) {
+            // Whether the target matched (the joint moved onto it, or lay there already). A joint
+            // near a corner goes onto it; one on an edge within the point tolerance stays.
+            auto snap = [&](const Point2D& target, bool corner) {
+                double distance = Distance2D(joint, target);
+                if (!(distance < tolerance))
+                    return false;
+                if (corner ? distance > resolution : !PointsEqual(joint, target)) {
                     movedHere = MoveEdgeEndpoint(before, false, target) || movedHere;
                     movedHere = MoveEdgeEndpoint(after, true, target) || movedHere;
                 }
+                return true;
             };
             int edge = number + static_cast<int>(i);
             if (edge >= self.Count() || self.Edge(edge) != before)
                 edge = -1;
             pairs.Near(side, edge, BoundingBox{joint.x, joint.y, joint.x, joint.y}, tolerance, near);
+            // A joint at a corner of the other region stays on that corner.
+            bool atCorner = false;
             for (int k : near) {
                 Point2D v;
-                if (EdgeStartPoint(targets.Edge(k), &v))
-                    snap(v);
+                if (EdgeStartPoint(targets.Edge(k), &v) && snap(v, true))
+                    atCorner = true;
             }
             for (int k : near) {
+                if (atCorner)
+                    break;
                 CurveParam u;
                 Point2D foot;
                 if (EdgeProjectPoint(targets.Edge(k), joint, &u, &foot))
-                    snap(foot);
+                    snap(foot, false);
             }
         }
         number += static_cast<int>(n);
@@ -482,6 +501,26 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
         moved = moved || movedHere;
     }
     return moved;
+}
+
+// Where a crossing cuts the first curve. A crossing that the intersection puts at an end of the
+// second curve's span (or within its slack beyond it) lies at that end point: where the two curves
+// meet there at a small angle (a line along an arc that starts where it ends), the point found on
+// the first can lie a good deal short of it, and a piece cut there would have nothing of the
+// second to meet.
+double CutParam(const CurveRecord* curve, const CurveRecord* other, const IntersectionRecord& record)
+{
+    double t = record.param2.t;
+    if (t > other->start.t && t < other->end.t)
+        return record.param1.t;
+    Point2D end;
+    Point2D here;
+    CurveParam at;
+    Point2D foot;
+    if (!CurvePointAt(other, t <= other->start.t ? other->start : other->end, &end) || !CurvePointAt(curve, record.param1, &here) ||
+        Distance2D(here, end) <= KernelEps || !ProjectPointOnCurve(curve, end, &at, &foot) || !(Distance2D(end, foot) <= KernelEps))
+        return record.param1.t;
+    return at.t;
 }
 
 // 5. Every edge of one region (side 0: A, 1: B) cut where it meets the other region (curves
@@ -514,7 +553,7 @@ void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, cons
                 IntersectCurves(e->curve, f->curve, records.get());
                 for (KernelListNode* r = records->first; r != nullptr; r = r->next) {
                     auto* record = static_cast<IntersectionRecord*>(r->item);
-                    cuts.push_back(record->param1.t);
+                    cuts.push_back(CutParam(e->curve, f->curve, *record));
                     FreeIntersection(record);
                 }
                 ClearList(records.get());
@@ -558,6 +597,150 @@ bool PieceTangent(const BoolPiece& p, double t, Point2D* tangent)
     return true;
 }
 
+// The point of a piece's curve at a fraction of its parameter span.
+bool PiecePointAt(const BoolPiece& p, double fraction, Point2D* point, CurveParam* param = nullptr)
+{
+    double s = p.curve->start.t;
+    double e = p.curve->end.t;
+    CurveParam u{fraction <= 0.0 ? s : fraction >= 1.0 ? e : s + fraction * (e - s), 0};
+    FixParamSegment(p.curve, &u);
+    if (param != nullptr)
+        *param = u;
+    return CurvePointAt(p.curve, u, point);
+}
+
+// Whether the point lies within the distance of the piece's curve, its ends included; `at` the
+// parameter of the nearest point found.
+bool PieceCurveNear(const BoolPiece& p, const Point2D& point, double within, Point2D ends[2], CurveParam* at)
+{
+    for (int k = 0; k < 2; ++k)
+        if (Distance2D(ends[k], point) <= within) {
+            *at = k == 0 ? p.curve->start : p.curve->end;
+            return true;
+        }
+    // The foot has to lie in the piece's own span: beyond it the ends decide.
+    double distance = 0.0;
+    return ProjectPointOnCurveWithin(p.curve, point, 2.0 * within, at, &distance) && distance <= within &&
+           at->t >= p.curve->start.t && at->t <= p.curve->end.t;
+}
+
+// The fractions of a piece's span at which two pieces are compared: both ends, the middle and
+// the points between (an arc and a curve that keep near it at these five points keep near it
+// all along).
+const double ShareFractions[5] = {0.0, 1.0, 0.5, 0.25, 0.75};
+
+// Where a piece of one region runs along the other region's boundary within the tolerance, the
+// two pieces that lie on each other are one stretch of shared boundary, the same way round or
+// the opposite: they are taken as a pair, both into their sets' same or opposite lists, by the
+// curves themselves and not by a test point, so that two copies of an edge a rounding step or a
+// snap apart, however each is split or which way it runs, are never both inside or both outside.
+// Each piece pairs at most once, with the first of the other set's pieces (in their order) that
+// keeps within the tolerance of it at every compared point while it keeps as near to that one.
+// Pieces of stretches far from the other region have nothing to pair with and are not asked.
+void PairSharedPieces(ClassificationSet& setA, ClassificationSet& setB, double within)
+{
+    if (setA.pieces.empty() || setB.pieces.empty())
+        return;
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(setB.pieces.size());
+    for (const BoolPiece& q : setB.pieces)
+        boxes.push_back(q.curve->box);
+    BoxIndex index(boxes);
+    std::vector<bool> pairedA(setA.pieces.size(), false);
+    std::vector<bool> pairedB(setB.pieces.size(), false);
+    std::vector<int> near;
+    // The points of each of B's pieces: its ends when first asked (made 1), the rest when its ends
+    // match (made 2); 3 when a point could not be made.
+    std::vector<std::array<Point2D, 5>> pointsB(setB.pieces.size());
+    std::vector<uint8_t> madeB(setB.pieces.size(), 0);
+    auto make = [](const BoolPiece& piece, std::array<Point2D, 5>& points, int from, int to) {
+        for (int k = from; k < to; ++k)
+            if (!PiecePointAt(piece, ShareFractions[k], &points[static_cast<size_t>(k)]))
+                return false;
+        return true;
+    };
+    // Two pieces that keep within the tolerance of each other have their ends within twice it of
+    // each other's, one way round or the other: the pieces near the start are asked, and only
+    // those whose ends match are compared further.
+    double endReach = 2.0 * within;
+    bool any = false;
+    for (size_t i = 0; i < setA.pieces.size(); ++i) {
+        BoolPiece& p = setA.pieces[i];
+        if (p.clearRun >= 0)
+            continue;
+        std::array<Point2D, 5> pointsA;
+        if (!make(p, pointsA, 0, 2))
+            continue;
+        const Point2D& s = pointsA[0];
+        index.Overlapping(BoundingBox{s.x, s.y, s.x, s.y}, endReach, near);
+        if (near.empty())
+            continue;
+        std::sort(near.begin(), near.end());
+        bool madeA = false;
+        CurveParam midA{0.0, 0};
+        for (int j : near) {
+            size_t jj = static_cast<size_t>(j);
+            if (pairedB[jj])
+                continue;
+            BoolPiece& q = setB.pieces[jj];
+            std::array<Point2D, 5>& pq = pointsB[jj];
+            if (madeB[jj] == 0)
+                madeB[jj] = make(q, pq, 0, 2) ? 1 : 3;
+            if (madeB[jj] == 3)
+                continue;
+            bool ends = (Distance2D(pointsA[0], pq[0]) <= endReach && Distance2D(pointsA[1], pq[1]) <= endReach) ||
+                        (Distance2D(pointsA[0], pq[1]) <= endReach && Distance2D(pointsA[1], pq[0]) <= endReach);
+            if (!ends)
+                continue;
+            if (madeB[jj] == 1)
+                madeB[jj] = make(q, pq, 2, 5) ? 2 : 3;
+            if (!madeA) {
+                if (!make(p, pointsA, 3, 5) || !PiecePointAt(p, 0.5, &pointsA[2], &midA))
+                    break;
+                madeA = true;
+            }
+            if (madeB[jj] != 2)
+                continue;
+            Point2D endsA[2] = {pointsA[0], pointsA[1]};
+            Point2D endsB[2] = {pq[0], pq[1]};
+            bool shared = true;
+            CurveParam at;
+            CurveParam midOnB{0.0, 0};
+            for (int k = 0; k < 5 && shared; ++k) {
+                shared = PieceCurveNear(q, pointsA[static_cast<size_t>(k)], within, endsB, &at);
+                if (k == 2)
+                    midOnB = at;
+                shared = shared && PieceCurveNear(p, pq[static_cast<size_t>(k)], within, endsA, &at);
+            }
+            Point2D t1;
+            Point2D t2;
+            if (!shared || !PieceTangent(p, midA.t, &t1) || !PieceTangent(q, midOnB.t, &t2))
+                continue;
+            bool same = DotProduct(t1, t2) > 0.0;
+            (same ? setA.same : setA.opposite).push_back(p);
+            (same ? setB.same : setB.opposite).push_back(q);
+            pairedA[i] = true;
+            pairedB[jj] = true;
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return;
+    auto keepUnpaired = [](std::vector<BoolPiece>& pieces, const std::vector<bool>& paired) {
+        size_t kept = 0;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (!paired[i])
+                pieces[kept++] = pieces[i];
+        pieces.resize(kept);
+    };
+    keepUnpaired(setA.pieces, pairedA);
+    keepUnpaired(setB.pieces, pairedB);
+}
+
+// Where a piece is tested when its first test point lies on the other region's boundary.
+const double OtherTestPoints[4] = {0.5, 0.75, 0.15, 0.9};
+
 // 6. Every piece of the set classified against the other region. A piece on the boundary is
 // matched with the first unclassified piece of the other set (in its order) whose curve passes
 // near its middle; only pieces whose boxes come that near are asked.
@@ -594,6 +777,13 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
                 continue;
             }
             code = otherRegion.Locate(p);
+            // A test point on the other boundary of a piece that pairs with none there (it crosses
+            // or leaves that boundary, or comes near it at one place): other points of it tell.
+            for (size_t k = 0; code == PointOnBoundary && k < std::size(OtherTestPoints); ++k) {
+                Point2D q;
+                if (PiecePointAt(piece, OtherTestPoints[k], &q))
+                    code = otherRegion.Locate(q);
+            }
         }
         lastRun = code == PointInside || code == PointOutside ? piece.clearRun : -1;
         runCode = code;
@@ -659,12 +849,10 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
 
 enum class BooleanKind { Union, Difference, Intersection };
 
-KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
+// One run of a Boolean at the current tolerance, its regions appended to the list. Whether the
+// pieces of the result closed into loops.
+bool BooleanAttempt(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
 {
-    if (out == nullptr)
-        out = NewList();
-    if (out == nullptr || a == nullptr || b == nullptr)
-        return out;
     ClassificationSet setA;
     ClassificationSet setB;
     setA.region = a;
@@ -680,23 +868,27 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     IndexedEdges edgesA(a);
     IndexedEdges edgesB(b);
     NearEdges pairs(edgesA, edgesB);
-    if (SnapOuterLoops(pairs, edgesA, edgesB, a, b)) {
+    // Points nearer than the classification tells apart are one point already; any farther
+    // within the snaps' tolerances are made one.
+    double resolution = std::fmax(0.01 * KernelTol, rounding);
+    if (SnapOuterLoops(pairs, edgesA, edgesB, a, b, resolution)) {
         edgesB = IndexedEdges(b);
         pairs.Remake();
     }
-    if (SnapJoints(a, 0, pairs, edgesA, edgesB)) {
+    if (SnapJoints(a, 0, pairs, edgesA, edgesB, resolution)) {
         edgesA = IndexedEdges(a);
         pairs.Remake();
     }
     // From here on A stays as it is; B after its joints are snapped onto A.
-    if (SnapJoints(b, 1, pairs, edgesB, edgesA)) {
+    if (SnapJoints(b, 1, pairs, edgesB, edgesA, resolution)) {
         edgesB = IndexedEdges(b);
         pairs.Remake();
     }
     SplitAgainst(setA, 0, pairs, edgesA, edgesB);
     SplitAgainst(setB, 1, pairs, edgesB, edgesA);
+    PairSharedPieces(setA, setB, 10.0 * KernelTol);
     {
-        ScopedTolerance lowered(std::fmax(0.01 * KernelTol, rounding));
+        ScopedTolerance lowered(resolution);
         Classify(setA, setB, edgesB);
         Classify(setB, setA, edgesA);
     }
@@ -720,13 +912,52 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     }
     OwnedList curves(NewList());
     if (curves == nullptr)
-        return out;
+        return false;
     for (auto* part : parts)
         for (BoolPiece& p : *part)
             if (AppendItem(curves.get(), p.curve) != nullptr)
                 p.curve = nullptr;
-    NestCurvesIntoRegions(curves.get(), nullptr, 10.0 * KernelTol, out);
+    double gap = 10.0 * KernelTol;
+    NestCurvesIntoRegions(curves.get(), nullptr, gap, out);
+    // Bits no longer than a gap or two that close nothing are rounding at a corner; a longer
+    // piece left over is a stretch of boundary missing from the result.
+    bool closed = true;
+    for (KernelListNode* n = curves->first; n != nullptr && closed; n = n->next)
+        closed = CurveLength(static_cast<CurveRecord*>(n->item)) <= 2.0 * gap;
     FreeListAndItems(curves.release(), FreeCurve);
+    return closed;
+}
+
+// A result whose pieces do not all close into loops is no result: a loop that stays open leaves
+// out a stretch of the boundary, and what is left nests into wrong regions (holes taken for
+// outlines). Such pieces come of two copies of a boundary lying apart by more than the point
+// tolerance but within the snaps' reach, where a snap leaves crossings closer together than the
+// pieces can be told apart. The Boolean is run again at ten and a hundred times the tolerance
+// (the copies then lie within it, and are one boundary); a result that still does not close is
+// given as no region at all, never as part of one.
+KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
+{
+    if (out == nullptr)
+        out = NewList();
+    if (out == nullptr || a == nullptr || b == nullptr)
+        return out;
+    // The tolerance a run works to, grown with the coordinates as each run grows it.
+    double tolerance = std::fmax(KernelTol, RoundingSteps * Magnitude(a, b) * std::numeric_limits<double>::epsilon());
+    for (double factor : {1.0, 10.0, 100.0}) {
+        OwnedList made(NewList());
+        if (made == nullptr)
+            return out;
+        bool closed = false;
+        {
+            ScopedTolerance coarser(factor * tolerance);
+            closed = BooleanAttempt(a, b, kind, made.get());
+        }
+        if (closed) {
+            ConcatLists(out, made.get());
+            return out;
+        }
+        FreeListAndItems(made.release(), FreeRegion);
+    }
     return out;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Region union, difference and intersection. Both regions are snapped together where they
-// nearly touch, every edge is cut where it meets the other region, each piece is classified by
-// one test point as inside, outside or on the other region's boundary, and the pieces of the
-// result are chained and nested into regions. The two regions are edited in place (snapped,
-// tiny edges removed), never consumed; the result regions are new.
+// nearly touch, every edge is cut where it meets the other region, the pieces of the two that run
+// along each other within the tolerance are paired as shared boundary (the same way round or the
+// opposite), every other piece is classified by a test point as inside or outside the other
+// region, and the pieces of the result are chained and nested into regions. A result whose
+// pieces do not close is tried again at a coarser tolerance, and given as no region when it still
+// does not. The two regions are edited in place (snapped, tiny edges removed), never consumed;
+// the result regions are new.
 #include "kernel/region/RegionRecords.h"
 
 struct KernelList;

@@ -127,6 +127,51 @@ TEST(ArcIntersect, CrossingsFarFromTheOriginAreKept)
     }
 }
 
+// Equal circles whose centres lie 1e-10 to 5e-8 apart cross on the line through the middle of
+// the centres, square to it, a radius from it (the exact points); either circle first gives the
+// same points. Circles within the point tolerance of each other all round overlap.
+TEST(ArcIntersect, NearlyConcentricCirclesEitherOrder)
+{
+    std::mt19937 random(2);
+    std::uniform_real_distribution<double> turn(0.0, 2.0 * M_PI);
+    for (Point2D c : {Point2D{0.3, 0.2}, Point2D{3e4, -3e4}})
+        for (double d : {1e-10, 1e-9, 3e-8, 5e-8}) {
+            SCOPED_TRACE(::testing::Message() << c.x << " " << d);
+            double a = turn(random);
+            Point2D c2{c.x + d * std::cos(a), c.y + d * std::sin(a)};
+            ArcGeometry one = Circle(c, 4.7);
+            ArcGeometry two = Circle(c2, 4.7);
+            double tA[2], tB[2], uA[2], uB[2];
+            Point2D p[2], q[2];
+            int32_t types[2];
+            ASSERT_EQ(IntersectArcArc(one, two, tA, tB, p, types, nullptr), 2);
+            ASSERT_EQ(IntersectArcArc(two, one, uA, uB, q, types, nullptr), 2);
+            // The exact crossings, from the true centres.
+            Point2D m{(c.x + c2.x) / 2, (c.y + c2.y) / 2};
+            double h = std::sqrt(4.7 * 4.7 - d * d / 4);
+            Point2D exact[2] = {{m.x - h * std::sin(a), m.y + h * std::cos(a)}, {m.x + h * std::sin(a), m.y - h * std::cos(a)}};
+            double rounding = 1e-15 * (std::fabs(c.x) + 10);
+            for (int i = 0; i < 2; ++i) {
+                const Point2D& e = exact[Distance2D(p[i], exact[0]) < Distance2D(p[i], exact[1]) ? 0 : 1];
+                // Along the circles the crossing moves by the centres' rounding over the angle
+                // between them.
+                EXPECT_NEAR(Distance2D(p[i], e), 0.0, 10 * rounding * 4.7 / d) << i;
+                EXPECT_NEAR(std::hypot(p[i].x - c.x, p[i].y - c.y), 4.7, 10 * rounding) << i;
+                EXPECT_NEAR(std::hypot(p[i].x - c2.x, p[i].y - c2.y), 4.7, 10 * rounding) << i;
+                EXPECT_EQ(p[i].x, q[1 - i].x);
+                EXPECT_EQ(p[i].y, q[1 - i].y);
+                EXPECT_EQ(tA[i], uB[1 - i]);
+                EXPECT_EQ(tB[i], uA[1 - i]);
+            }
+        }
+    ArcGeometry unit = Circle({1, 1}, 2);
+    double tA[2], tB[2];
+    Point2D points[2];
+    int32_t types[2];
+    EXPECT_EQ(IntersectArcArc(unit, Circle({1 + 0.3 * KernelEps, 1}, 2 + 0.3 * KernelEps), tA, tB, points, types, nullptr), -1);
+    EXPECT_EQ(IntersectArcArc(unit, Circle({1 + 3 * KernelEps, 1}, 2), tA, tB, points, types, nullptr), 2);
+}
+
 TEST(ArcSpanIntersect, FullCircleCrossedOnItsSecondHalfEitherOrder)
 {
     ArcGeometry circle = Circle({0, 0}, 1);

@@ -8,9 +8,10 @@
 
 #include "tests/kernel/region/RegionTestSupport.h"
 
-inline Shape RandomPolygon(std::mt19937& random)
+// 7 to 12 corners at even angles about the origin, each at a random distance within the range.
+inline std::vector<Point2D> RandomStarPoints(std::mt19937& random, double nearest, double farthest)
 {
-    std::uniform_real_distribution<double> radius(3.0, 10.0);
+    std::uniform_real_distribution<double> radius(nearest, farthest);
     int n = 7 + static_cast<int>(random() % 6);
     std::vector<Point2D> points;
     for (int i = 0; i < n; ++i) {
@@ -18,7 +19,12 @@ inline Shape RandomPolygon(std::mt19937& random)
         double r = radius(random);
         points.push_back(Point2D{r * std::cos(a), r * std::sin(a)});
     }
-    return Shape{"polygon", {PolygonContour(points)}};
+    return points;
+}
+
+inline Shape RandomPolygon(std::mt19937& random)
+{
+    return Shape{"polygon", {PolygonContour(RandomStarPoints(random, 3.0, 10.0))}};
 }
 
 inline Shape RotatedRectangle(double angle)
