@@ -942,7 +942,7 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
     if (out == nullptr || a == nullptr || b == nullptr)
         return out;
     // The tolerance a run works to, grown with the coordinates as each run grows it.
-    double tolerance = std::fmax(KernelTol, RoundingSteps * Magnitude(a, b) * std::numeric_limits<double>::epsilon());
+    double tolerance = ToleranceForMagnitude(Magnitude(a, b));
     for (double factor : {1.0, 10.0, 100.0}) {
         OwnedList made(NewList());
         if (made == nullptr)
