@@ -33,22 +33,6 @@ std::vector<Segment> ThirdReviewFixture(const std::string& name)
     return ReviewFixture("../region-review-3/" + name);
 }
 
-Segment MovedSegment(Segment s, double dx, double dy)
-{
-    s.p0 = Point2D{s.p0.x + dx, s.p0.y + dy};
-    s.p1 = Point2D{s.p1.x + dx, s.p1.y + dy};
-    s.centre = Point2D{s.centre.x + dx, s.centre.y + dy};
-    return s;
-}
-
-std::vector<Segment> MovedRecords(const std::vector<Segment>& records, double dx, double dy)
-{
-    std::vector<Segment> out;
-    for (const Segment& s : records)
-        out.push_back(MovedSegment(s, dx, dy));
-    return out;
-}
-
 // What an offset of every region built from the records gave: regions and their area; failed
 // when an offset reported failure.
 struct OffsetOutcome {

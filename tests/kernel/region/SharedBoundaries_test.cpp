@@ -22,14 +22,6 @@ using SharedBoundaries = RegionFixture;
 
 // ---- Shapes and copies of their records -------------------------------------------------
 
-Segment MovedSegment(Segment s, double dx, double dy)
-{
-    s.p0 = Point2D{s.p0.x + dx, s.p0.y + dy};
-    s.p1 = Point2D{s.p1.x + dx, s.p1.y + dy};
-    s.centre = Point2D{s.centre.x + dx, s.centre.y + dy};
-    return s;
-}
-
 Point2D TurnedPoint(const Point2D& p, const Point2D& about, double angle)
 {
     double c = std::cos(angle);
@@ -37,14 +29,6 @@ Point2D TurnedPoint(const Point2D& p, const Point2D& about, double angle)
     double x = p.x - about.x;
     double y = p.y - about.y;
     return Point2D{about.x + c * x - s * y, about.y + s * x + c * y};
-}
-
-std::vector<Segment> Moved(const std::vector<Segment>& records, double dx, double dy)
-{
-    std::vector<Segment> out;
-    for (const Segment& s : records)
-        out.push_back(MovedSegment(s, dx, dy));
-    return out;
 }
 
 std::vector<Segment> Turned(const std::vector<Segment>& records, const Point2D& about, double angle)
@@ -261,7 +245,7 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
                 std::vector<std::pair<double, std::vector<Segment>>> near;
                 for (double shift : shifts) {
                     double angle = turn(random);
-                    near.emplace_back(shift, Moved(records, shift * std::cos(angle), shift * std::sin(angle)));
+                    near.emplace_back(shift, MovedRecords(records, shift * std::cos(angle), shift * std::sin(angle)));
                 }
                 // Turned about a point off the shape (every point moves by 5e-8 to 7.5e-8), and
                 // about one amid it (by nothing to 2e-8).

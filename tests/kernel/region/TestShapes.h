@@ -8,6 +8,23 @@
 
 #include "tests/kernel/region/RegionTestSupport.h"
 
+// The records moved by (dx, dy).
+inline Segment MovedSegment(Segment s, double dx, double dy)
+{
+    s.p0 = Point2D{s.p0.x + dx, s.p0.y + dy};
+    s.p1 = Point2D{s.p1.x + dx, s.p1.y + dy};
+    s.centre = Point2D{s.centre.x + dx, s.centre.y + dy};
+    return s;
+}
+
+inline std::vector<Segment> MovedRecords(const std::vector<Segment>& records, double dx, double dy)
+{
+    std::vector<Segment> out;
+    for (const Segment& s : records)
+        out.push_back(MovedSegment(s, dx, dy));
+    return out;
+}
+
 // 7 to 12 corners at even angles about the origin, each at a random distance within the range.
 inline std::vector<Point2D> RandomStarPoints(std::mt19937& random, double nearest, double farthest)
 {
