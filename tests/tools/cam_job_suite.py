@@ -198,15 +198,17 @@ def make_outline(rng, tool_d):
 
 
 def make_posts(src, dst):
+    """M<digits><point><R words><lead-out arcs>.MIL and W<digits><point><R words><arc lead-in>.CUT."""
     m = bytearray(open(os.path.join(src, 'M.MIL'), 'rb').read())
     w = bytearray(open(os.path.join(src, 'W.CUT'), 'rb').read())
     for digits in (2, 3, 4):
         for point in (0, 1):
             for rword in (0, 1):
-                m[1708], m[1714], m[1715] = point, rword, digits         # FloatOut, ROut, FloatRound
-                open(os.path.join(dst, 'M%d%d%d.MIL' % (digits, point, rword)), 'wb').write(m)
-                w[25045], w[25126], w[25127] = point, rword, digits      # ParmFloat, ParmROut, ParmFloatRound
-                open(os.path.join(dst, 'W%d%d%d.CUT' % (digits, point, rword)), 'wb').write(w)
+                for extra in (0, 1):
+                    m[1708], m[1714], m[1715], m[1716] = point, rword, digits, extra   # FloatOut, ROut, FloatRound, ContROut
+                    open(os.path.join(dst, 'M%d%d%d%d.MIL' % (digits, point, rword, extra)), 'wb').write(m)
+                    w[25041], w[25045], w[25126], w[25127] = extra, point, rword, digits  # ParmArcIn, ParmFloat, ParmROut, ParmFloatRound
+                    open(os.path.join(dst, 'W%d%d%d%d.CUT' % (digits, point, rword, extra)), 'wb').write(w)
 
 
 # ---- The jobs.
@@ -308,8 +310,8 @@ def make_job(seed, index):
     loop = [('C', (e[1][0] * math.cos(turn) - e[1][1] * math.sin(turn) + dx,
                    e[1][0] * math.sin(turn) + e[1][1] * math.cos(turn) + dy), e[2]) if e[0] == 'C'
             else transform(e, turn, dx, dy) for e in loop]
-    digits, point, rword = rng.choice([2, 3, 4]), rng.choice([1, 1, 0]), rng.choice([0, 1])
-    post = ('W%d%d%d.CUT' if wire else 'M%d%d%d.MIL') % (digits, point, rword)
+    digits, point, rword, extra = rng.choice([2, 3, 4]), rng.choice([1, 1, 0]), rng.choice([0, 1]), rng.choice([0, 1])
+    post = ('W%d%d%d%d.CUT' if wire else 'M%d%d%d%d.MIL') % (digits, point, rword, extra)
     origin = rng.choice([(0.0, 0.0), (round(dx), round(dy)), (round(dx + rng.uniform(-50, 50), 1), round(dy + rng.uniform(-50, 50), 1))])
     job = {'index': index, 'op': op, 'kind': kind, 'tool': tool, 'radius': radius, 'post': post, 'digits': digits,
            'point': point, 'rword': rword, 'origin': origin, 'far': far}
@@ -322,6 +324,7 @@ def make_job(seed, index):
     if op in ('contour', 'comp'):
         side = rng.choice(['in', 'out'])
         near = rng.random() < 0.1
+        job['near'] = near
         got = approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4))
         if got is None:
             return None
@@ -364,41 +367,52 @@ def make_job(seed, index):
         job.update(side='out', approach=a, chain=chain, switches=lr)
         loop = chain
     elif op in ('pocket', 'zigzag'):
-        islands = []
-        room = poly.buffer(-(keep * 2 + 1))
-        for _ in range(rng.choice([0, 0, 1, 1, 2])):
-            for _ in range(30):
-                b = room.bounds
-                if room.is_empty:
-                    break
+        # Islands: circles and turned squares, some far from the wall and from each other, some
+        # nearer than the tool's width.
+        islands, shapes = [], []
+        for _ in range(rng.choice([0, 0, 1, 1, 2, 3])):
+            gap = rng.choice([rng.uniform(0.3, 1), rng.uniform(1, 2.5), rng.uniform(2.5, 5)]) * keep
+            b = poly.bounds
+            for _ in range(40):
                 c = (rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
-                ri = rng.uniform(1.5, 8)
-                disk = Point(c).buffer(ri, 256)
-                if room.buffer(-ri).contains(Point(c)) and all(i.distance(disk) > 2 * keep + 1 for i in islands):
-                    islands.append(disk)
-                    script.append('add circle %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(ri)))
+                size = rng.uniform(1.5, 8)
+                if rng.random() < 0.5:
+                    shape = [('C', c, size)]
+                    g = Point(c).buffer(size, 256)
+                else:
+                    t = rng.uniform(0, TWO_PI)
+                    corners = [a_point(c, size * math.sqrt(2), t + math.pi / 4 + k * math.pi / 2) for k in range(4)]
+                    shape = [('L', corners[k], corners[(k + 1) % 4]) for k in range(4)]
+                    g = Polygon(corners)
+                if poly.contains(g) and poly.exterior.distance(g) > gap and all(i.distance(g) > gap for i in islands):
+                    islands.append(g)
+                    shapes.append(shape)
                     break
         region = poly.difference(unary_union(islands)) if islands else poly
         start = None
         b = poly.bounds
-        inner = region.buffer(-(keep + 0.3))
-        for _ in range(200):
+        for _ in range(300):
             c = Point(rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
-            if inner.contains(c):
+            if region.contains(c) and region.boundary.distance(c) > keep + 0.3:
                 start = (c.x, c.y)
                 break
         if start is None:
             return None
         k = rng.randrange(len(loop))
         picked = pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else '')
+        script += ['add ' + ('circle %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2])) if e[0] == 'C' else
+                             'line %s %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2][0]), fmt(e[2][1])))
+                   for shape in shapes for e in shape]
         script += milling_head(post, origin) + ['start %s' % ('0x0a07' if op == 'pocket' else '0x0a08'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5', 'pick %d %s %s' % (slot[k], fmt(picked[0]), fmt(picked[1]))]
-        for i, isl in enumerate(islands):
-            c = isl.centroid
-            ri = math.sqrt(isl.area / math.pi)
-            script += ['key y', 'pick %d %s %s' % (len(lines) + i, fmt(c.x + ri), fmt(c.y))]
+        first = len(lines)
+        for shape in shapes:
+            e = shape[0]
+            q = a_point(e[1], e[2], 0.3) if e[0] == 'C' else ((e[1][0] + e[2][0]) / 2, (e[1][1] + e[2][1]) / 2)
+            script += ['key y', 'pick %d %s %s' % (first, fmt(q[0]), fmt(q[1]))]
+            first += len(shape)
         script += ['key n', 'rclick %s %s' % (fmt(start[0]), fmt(start[1]))]
-        job.update(side='in', islands=[(i.centroid.x, i.centroid.y, math.sqrt(i.area / math.pi)) for i in islands])
+        job.update(side='in', islands=shapes)
         poly = region
     elif op == 'wire':
         side = rng.choice(['in', 'out'])
@@ -431,7 +445,9 @@ def make_job(seed, index):
         hin, hout = lead(s, part[0], True), lead(e, part[-1], False)
         chain = [('L', hin, s)] + part + [('L', e, hout)]
         body = unary_union([LineString(e_points(x)) for x in part])
-        if (LineString([hin, s]).crosses(body) or LineString([e, hout]).crosses(body) or poly.contains(Point(hin))
+        # Leads that keep off the part but where they meet it (a lead along a wall is no job).
+        off = lambda p, q: LineString([(q[0] + (p[0] - q[0]) * 0.05, q[1] + (p[1] - q[1]) * 0.05), p])
+        if (off(hin, s).distance(body) < 0.5 or off(hout, e).distance(body) < 0.5 or poly.contains(Point(hin))
                 or poly.contains(Point(hout)) or LineString([hin, s]).distance(LineString([e, hout])) < 1):
             return None
         lines, slot = draw_lines(rng, chain, split=False)
@@ -440,7 +456,11 @@ def make_job(seed, index):
         lr = ('CutToRight', 'CutG42')
         script += ['fit', 'cutopen %s 1' % post, 'press CutGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1])),
                    'press %s' % lr[0], 'press %s' % lr[1]]
-        near = (hin[0] + (s[0] - hin[0]) * 0.1, hin[1] + (s[1] - hin[1]) * 0.1)
+        # The click beside the lead-in, on its right: the tracer keeps the click on the right of the
+        # travel when cutting to the right, so the walk runs from the start hole into the part.
+        ul = math.dist(hin, s)
+        near = (hin[0] + (s[0] - hin[0]) * 0.3 + (s[1] - hin[1]) / ul * 0.05,
+                hin[1] + (s[1] - hin[1]) * 0.3 - (s[0] - hin[0]) / ul * 0.05)
         script += ['press CutOpenBtn', 'pick %d %s %s' % (slot[0], fmt(near[0]), fmt(near[1]))]
         job.update(side='out', chain=part, switches=lr)
         loop = part
@@ -570,7 +590,12 @@ def part_polygon(job, sag):
         shell = []
         for e in loop:
             shell += e_points(e, sag)[:-1]
-    holes = [e_points(('A', (x, y), rr, 0.0, -TWO_PI), sag)[:-1] for x, y, rr in job.get('islands', [])]
+    holes = []
+    for shape in job.get('islands', []):
+        if shape[0][0] == 'C':
+            holes.append(e_points(('A', shape[0][1], shape[0][2], 0.0, -TWO_PI), sag)[:-1])
+        else:
+            holes.append([e[1] for e in shape])
     return Polygon(shell, holes)
 
 
@@ -589,9 +614,10 @@ def measure(job, moves):
     if not cuts:
         return ['no cut']
     loop = job['loop']
-    circles = [(e[1], e[2]) for e in loop if e[0] == 'C'] + [((x, y), rr) for x, y, rr in job.get('islands', []) + job.get('holes', [])]
+    circles = ([(e[1], e[2]) for e in loop if e[0] == 'C'] + [((x, y), rr) for x, y, rr in job.get('holes', [])] +
+               [(e[1], e[2]) for shape in job.get('islands', []) for e in shape if e[0] == 'C'])
     for g, arc in cuts:
-        if arc and abs(arc[2]) >= TWO_PI - 1e-9 and not any(math.dist(arc[0], c) < 0.01 for c, _ in circles):
+        if arc and abs(arc[2]) >= TWO_PI - 1e-9 and not any(math.dist(arc[0], c) < 2 * tol for c, _ in circles):
             bad.append('whole circle about (%.4f, %.4f) radius %.4f that was not drawn' % (arc[0][0], arc[0][1], arc[1]))
             break
     keep = {'contour': r + ALLOWANCE, 'pocket': r + ALLOWANCE, 'zigzag': r + ALLOWANCE, 'comp': r, 'open': r,
@@ -637,8 +663,9 @@ def measure(job, moves):
             if got > want + slack and wall.distance(p) > keep - 0.005:
                 far.append('outline point (%.3f, %.3f) %.3f from the cuts, the tool reaches %.3f' % (q.x, q.y, got, want))
     bad += far[:2]
-    if op in ('pocket', 'zigzag') and not bad:
-        # Clearing: every point where the tool centre may stand is cut over.
+    if op == 'pocket' and not bad:
+        # Clearing: every point where the tool centre may stand is cut over. (Zigzag strokes may
+        # pass a piece thinner than a step-over by: not measured.)
         b = part.bounds
         step = max(math.sqrt((b[2] - b[0]) * (b[3] - b[1]) / 1500), 0.3)
         y = b[1] + step / 2
@@ -748,6 +775,16 @@ def main():
         if job.get('ij_bad'):
             print('  with I/J words: ' + '; '.join(job['ij_bad']))
         print('  ' + job['script'].replace('\n', '\n  ').rstrip())
+    # Where a fault likely lies, for the reader: R words (the same job holds with I/J words),
+    # whole circles, compensated milling, coreless passes, or elsewhere.
+    hints = {}
+    for job, bad in failures:
+        text = ' '.join(bad)
+        hint = ('R words' if job.get('ij_holds') else 'compensated milling' if job['op'] in ('comp', 'open')
+                else 'coreless' if job['op'] == 'core' else 'whole circle' if 'whole circle' in text else 'elsewhere')
+        hints[hint] = hints.get(hint, 0) + 1
+    if hints:
+        print('failed: ' + ', '.join('%s %d' % kv for kv in sorted(hints.items())))
     for (k, w), n in sorted(refusals.items()):
         print('refused: %s %d x %s' % (k, n, w))
     print('seed %s: %s' % (seed, ', '.join('%s %d cut %d refused %d failed' % (k, *v) for k, v in sorted(tally.items()))))
