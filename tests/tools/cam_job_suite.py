@@ -1,5 +1,5 @@
 # A seeded random suite of wire-cut and milling jobs, run through zrcmd and measured by geometry:
-#   cam_job_suite.py ZRCMD POSTS WORK SEED COUNT WORKERS [KEEP]
+#   cam_job_suite.py ZRCMD POSTS WORK SEED COUNT|N,N,... WORKERS [KEEP]
 # Each job draws a part of lines and arcs (convex and concave outlines with fillets and bulged
 # edges, stars, plates with notches, circles; turned through any angle, near the origin or far from
 # it, its elements in random order and direction, lines split), opens a job with a post of POSTS
@@ -605,9 +605,9 @@ def measure(job, moves):
     only proposes the ideal tool path, whose points are then measured the same way."""
     bad = []
     # Printed ends and centres each round by half the last digit: an arc through them strays by up
-    # to about two of it.
+    # to about three of it (a centre off by one and a radius off by two where the ends disagree).
     unit = 10.0 ** -job['digits']
-    tol = 2 * unit + 0.002
+    tol = 3 * unit + 0.002
     op, side, r = job['op'], job.get('side'), job['radius']
     wire = op in ('wire', 'wire_open', 'core', 'holes')
     cuts = [(geom(pts), arc) for z, pts, arc in moves if wire or z < -1e-9]
@@ -743,13 +743,15 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
 def main():
     zrcmd, posts, work, seed, count, workers = sys.argv[1:7]
     keep = sys.argv[7] if len(sys.argv) > 7 else ''
-    count, workers = int(count), int(workers)
+    # COUNT is a number of jobs, or the numbers of chosen jobs of the seed: 17,230,818
+    indices = [int(t) for t in count.split(',')] if ',' in count else list(range(int(count)))
+    workers = int(workers)
     made = os.path.join(work, 'posts')
     os.makedirs(made, exist_ok=True)
     make_posts(posts, made)
     tally, failures, refusals = {}, [], {}
     with ProcessPoolExecutor(workers) as pool:
-        for index, job, bad in pool.map(run_job, [(zrcmd, made, work, seed, i) for i in range(count)]):
+        for index, job, bad in pool.map(run_job, [(zrcmd, made, work, seed, i) for i in indices]):
             if job is None:
                 continue
             key = job['op']

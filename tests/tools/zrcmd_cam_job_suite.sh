@@ -2,7 +2,8 @@
 # A seeded random suite of wire-cut and milling jobs from the command line, every program read
 # through LinuxCNC's rs274 and measured against the drawn part (cam_job_suite.py says how):
 #   zrcmd_cam_job_suite.sh ZRCMD FIXTURES
-# ZRCAD_CAM_SUITE_SEED (default 82) and ZRCAD_CAM_SUITE_JOBS (default 240) choose the jobs,
+# ZRCAD_CAM_SUITE_SEED (default 82) and ZRCAD_CAM_SUITE_JOBS (default 240, or the numbers of chosen
+# jobs: 17,230) choose the jobs,
 # ZRCAD_CAM_SUITE_WORKERS (default: the cores, at most 2) how many run at once; with
 # ZRCAD_CAM_SUITE_KEEP=DIR the folders of failing jobs are kept there.
 set -uo pipefail
