@@ -163,7 +163,21 @@ def build_loop(rng, vs, p_fillet, p_bulge):
     return loop
 
 
+def tangent(e, at_end):
+    if e[0] == 'L':
+        d = math.dist(e[1], e[2])
+        return ((e[2][0] - e[1][0]) / d, (e[2][1] - e[1][1]) / d)
+    t = e[3] + (e[4] if at_end else 0)
+    sgn = 1 if e[4] > 0 else -1
+    return (-math.sin(t) * sgn, math.cos(t) * sgn)
+
+
 def valid_loop(loop, least=0.2):
+    # No joint turns back on itself (a spike of no width touches itself).
+    for a, b in zip(loop, loop[1:] + loop[:1]):
+        ta, tb = tangent(a, True), tangent(b, False)
+        if ta[0] * tb[0] + ta[1] * tb[1] < -0.97:
+            return None
     ring = loop_ring(loop)
     if len(ring) < 3:
         return None
@@ -289,14 +303,29 @@ def approach(rng, loop, poly, side, least, most, avoid=()):
     return None
 
 
+def pick_and_approach(slot, at, approach_point):
+    """Lines that pick the element in slot at `at` and give the approach point."""
+    return ['pick %d %s %s' % (slot, fmt(at[0]), fmt(at[1])), 'rclick %s %s' % (fmt(approach_point[0]), fmt(approach_point[1]))]
+
+
 def milling_head(post, origin):
     return ['fit', 'millopen %s 1 20' % post, 'press MillGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
 
 
+def wire_head(post, origin, switches):
+    """The wire job's start, its cut direction and compensation side pressed when given."""
+    head = ['fit', 'cutopen %s 1' % post, 'press CutGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
+    return head + (['press %s' % switches[0], 'press %s' % switches[1]] if switches else [])
+
+
 def make_job(seed, index):
     rng = random.Random('%s-%d' % (seed, index))
-    op = rng.choices(['contour', 'comp', 'open', 'pocket', 'zigzag', 'wire', 'wire_open', 'core', 'holes'],
-                     [3, 3, 2, 2, 2, 3, 1, 2, 1])[0]
+    ops = ['contour', 'comp', 'open', 'pocket', 'zigzag', 'wire', 'wire_open', 'core', 'holes']
+    weights = [3, 3, 2, 2, 2, 3, 1, 2, 1]
+    only = os.environ.get('ZRCAD_CAM_SUITE_OPS')   # a comma-separated choice of the operations above
+    if only:
+        weights = [w if o in only.split(',') else 0 for o, w in zip(ops, weights)]
+    op = rng.choices(ops, weights)[0]
     wire = op in ('wire', 'wire_open', 'core', 'holes')
     tool = rng.choice([1, 2])
     radius = WIRE_R if wire else MILL_R[tool]
@@ -318,7 +347,6 @@ def make_job(seed, index):
     circle = loop[0][0] == 'C'
     poly = Point(loop[0][1]).buffer(loop[0][2], 1024) if circle else Polygon(loop_ring(loop))
     lines, slot = draw_lines(rng, loop)
-    picked = None
     script = ['view 0 0 1'] + lines
     keep = radius + (0 if op in ('comp', 'open') or wire else ALLOWANCE)
     if op in ('contour', 'comp'):
@@ -333,8 +361,7 @@ def make_job(seed, index):
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1],
                                                 'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
-        picked = (k, pick_point(loop[k], lines[slot[k]]))
-        script += ['pick %d %s %s' % (slot[k], fmt(picked[1][0]), fmt(picked[1][1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
+        script += pick_and_approach(slot[k], pick_point(loop[k], lines[slot[k]]), a)
         job.update(side=side, approach=a, switches=lr)
     elif op == 'open':
         # The outline without one element: the tool runs along the rest outside it.
@@ -362,8 +389,7 @@ def make_job(seed, index):
         lr = ('MillToRight', 'MillG42')
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1], 'start 0x0a05', 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
-        pp = pick_point(chain[0], lines[slot[0]])
-        script += ['pick %d %s %s' % (slot[0], fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
+        script += pick_and_approach(slot[0], pick_point(chain[0], lines[slot[0]]), a)
         job.update(side='out', approach=a, chain=chain, switches=lr)
         loop = chain
     elif op in ('pocket', 'zigzag'):
@@ -421,11 +447,8 @@ def make_job(seed, index):
             return None
         k, a = got
         lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
-        script += ['fit', 'cutopen %s 1' % post, 'press CutGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
-        if lr:
-            script += ['press %s' % lr[0], 'press %s' % lr[1]]
-        pp = pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else '')
-        script += ['pick %d %s %s' % (slot[k], fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
+        script += wire_head(post, origin, lr)
+        script += pick_and_approach(slot[k], pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else ''), a)
         job.update(side=side, approach=a, switches=lr)
     elif op == 'wire_open':
         cut = rng.randrange(len(loop))
@@ -454,8 +477,7 @@ def make_job(seed, index):
         script = ['view 0 0 1'] + lines
         # The chain runs counter-clockwise round the part from the lead-in: the wire on its right.
         lr = ('CutToRight', 'CutG42')
-        script += ['fit', 'cutopen %s 1' % post, 'press CutGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1])),
-                   'press %s' % lr[0], 'press %s' % lr[1]]
+        script += wire_head(post, origin, lr)
         # The click beside the lead-in, on its right: the tracer keeps the click on the right of the
         # travel when cutting to the right, so the walk runs from the start hole into the part.
         ul = math.dist(hin, s)
@@ -489,9 +511,7 @@ def make_job(seed, index):
             if not 0.02 < ((ang - lo) % TWO_PI) / abs(e[4]) < 0.98:
                 a = got[1]
         lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
-        script += ['fit', 'cutopen %s 1' % post, 'press CutGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
-        if lr:
-            script += ['press %s' % lr[0], 'press %s' % lr[1]]
+        script += wire_head(post, origin, lr)
         pp = pick_point(e, lines[slot[k]] if e[0] != 'C' else '')
         script += ['press CutCoreBtn', 'type %s' % CORE_HOLE, 'type %s' % CORE_STEP, 'type %s' % CORE_FINISH,
                    'pick %d %s %s' % (slot[k], fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
@@ -515,9 +535,7 @@ def make_job(seed, index):
         if not holes:
             return None
         lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
-        script += ['fit', 'cutopen %s 1' % post, 'press CutGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
-        if lr:
-            script += ['press %s' % lr[0], 'press %s' % lr[1]]
+        script += wire_head(post, origin, lr)
         script += ['press CutHoleBtn', 'key y']
         job.update(side='in', switches=lr, holes=[(h.centroid.x, h.centroid.y, math.sqrt(h.area / math.pi)) for h in holes])
     script += ['press %s' % ('CutExitBtn' if wire else 'MillExitBtn'), 'file JOB.NC']
@@ -709,6 +727,14 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
     transcript = run.stdout
     open(os.path.join(d, 't.txt'), 'w').write(transcript + run.stderr)
     warned = [ln for ln in transcript.splitlines() if ln.startswith('warning:')]
+    if job['op'] in ('pocket', 'zigzag') and warned:
+        # Refused at its outline (the warning before the island question), the rest of the script
+        # picks the islands as outlines of a job that is not this one: nothing to measure.
+        lines = transcript.splitlines()
+        asked = [i for i, ln in enumerate(lines) if '島残しをしますか' in ln]
+        if not asked or lines.index(warned[0]) < asked[0]:
+            job['outcome'], job['warned'] = 'refused', warned
+            return index, job, []
     if run.returncode != 0:
         return index, job, ['zrcmd exits %d: %s' % (run.returncode, run.stderr.strip()[:200])]
     nc = os.path.join(d, 'JOB.NC')

@@ -4,7 +4,8 @@
 #   zrcmd_cam_job_suite.sh ZRCMD FIXTURES
 # ZRCAD_CAM_SUITE_SEED (default 82) and ZRCAD_CAM_SUITE_JOBS (default 240, or the numbers of chosen
 # jobs: 17,230) choose the jobs,
-# ZRCAD_CAM_SUITE_WORKERS (default: the cores, at most 2) how many run at once; with
+# ZRCAD_CAM_SUITE_OPS (say pocket,zigzag) only those operations; ZRCAD_CAM_SUITE_WORKERS (default:
+# the cores, at most 2) how many run at once; with
 # ZRCAD_CAM_SUITE_KEEP=DIR the folders of failing jobs are kept there.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_cam_job_suite.sh ZRCMD FIXTURES}
