@@ -468,10 +468,12 @@ def make_job(seed, index):
         hin, hout = lead(s, part[0], True), lead(e, part[-1], False)
         chain = [('L', hin, s)] + part + [('L', e, hout)]
         body = unary_union([LineString(e_points(x)) for x in part])
-        # Leads that keep off the part but where they meet it (a lead along a wall is no job).
-        off = lambda p, q: LineString([(q[0] + (p[0] - q[0]) * 0.05, q[1] + (p[1] - q[1]) * 0.05), p])
-        if (off(hin, s).distance(body) < 0.5 or off(hout, e).distance(body) < 0.5 or poly.contains(Point(hin))
-                or poly.contains(Point(hout)) or LineString([hin, s]).distance(LineString([e, hout])) < 1):
+        # Leads that keep off the part but where they meet it (a lead along a wall is no job): 0.5
+        # off every element but the one each meets square.
+        rest = lambda skip: MultiLineString([e_points(x) for x in part if x is not skip])
+        if (LineString([hin, s]).distance(rest(part[0])) < 0.5 or LineString([e, hout]).distance(rest(part[-1])) < 0.5
+                or poly.contains(Point(hin)) or poly.contains(Point(hout))
+                or LineString([hin, s]).distance(LineString([e, hout])) < 1):
             return None
         lines, slot = draw_lines(rng, chain, split=False)
         script = ['view 0 0 1'] + lines
@@ -517,7 +519,10 @@ def make_job(seed, index):
                    'pick %d %s %s' % (slot[k], fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
         job.update(side='in', approach=a, switches=lr)
     elif op == 'holes':
-        # Circles of diameter up to the post's 12 inside the part; the part's own outline too.
+        # Circles of diameter up to the post's 12 inside the part, whose outline is no such circle
+        # (it would be cut as a hole too).
+        if circle and loop[0][2] <= 6.5:
+            return None
         holes = []
         room = poly.buffer(-1)
         for _ in range(rng.randint(1, 4)):
