@@ -1,25 +1,28 @@
 # A seeded random suite of wire-cut and milling jobs, run through zrcmd and measured by geometry:
 #   cam_job_suite.py ZRCMD POSTS WORK SEED COUNT|N,N,... WORKERS [KEEP]
 # Each job draws a part of lines and arcs (convex and concave outlines with fillets and bulged
-# edges, stars, plates with notches, circles; turned through any angle, near the origin or far from
-# it, its elements in random order and direction, lines split), opens a job with a post of POSTS
-# made over (I/J or R words, 2, 3 or 4 digits, with or without the decimal point) and runs one
-# operation: contour, compensated contour, compensated open contour or pocket milling (with
-# islands), wire closed contour (die or punch), wire open contour, wire circle, automatic holes or
-# coreless cut. The program goes through LinuxCNC's rs274, which works out the tool centre where
-# the program compensates, and python3-shapely measures every cutting move against the drawn
-# outline offset by the tool radius on the side the job knows is material:
-# - no cutting move closer to the material than the tool radius (plus finish allowance when
-#   milling without compensation, or the allowance itself for coreless passes), give or take the
-#   post's last digit;
+# edges, stars, plates with a notch about the tool's width, circles; turned through any angle, near
+# the origin or far from it, its elements in random order and direction, lines split), opens a job
+# with a post of POSTS made over (I/J or R words, 2, 3 or 4 digits, with or without the decimal
+# point, arc lead-ins and lead-out arcs) and runs one operation: contour, compensated contour,
+# compensated open contour or pocket milling (contour-parallel and zigzag, with circle and square
+# islands), wire closed contour (die or punch, circles among them), wire open contour, automatic
+# holes or coreless cut. The program goes through LinuxCNC's rs274, which works out the tool centre
+# where the program compensates, and python3-shapely measures every cutting move against the drawn
+# part on the side the job knows is material:
+# - no cutting move nearer the material than the tool radius (plus the finish allowance when
+#   milling without compensation; the allowance itself for coreless passes), give or take three of
+#   the post's last digit;
 # - no whole circle but about the centre of a drawn circle;
-# - the tool reaches every point of the outline it can reach (the distance to the ideal offset
-#   path) and, in pockets, clears every point it can reach;
+# - the tool reaches every point of the outline it can reach (measured against the ideal offset
+#   path), and a contour-parallel pocket clears every point where the tool centre may stand;
 # - rs274 reads the program without an error;
 # - a job that writes no move says why (a warning line).
-# The answers come from the drawn geometry alone. Failing jobs are listed with their script; with
-# KEEP, their folders (script, transcript, program, canonical moves) are copied there.
-import math, os, random, re, shutil, struct, subprocess, sys, warnings
+# The answers come from the drawn geometry alone. A failing job with R words is run again with I/J
+# words, and the report says when the fault goes away there. Failing jobs are listed with their
+# scripts; with KEEP their folders (script, transcript, program, canonical moves) are kept there.
+# ZRCAD_CAM_SUITE_OPS (a comma-separated choice of the operation names below) narrows the jobs.
+import math, os, random, re, shutil, subprocess, sys, warnings
 from concurrent.futures import ProcessPoolExecutor
 
 warnings.simplefilter('ignore')
@@ -467,7 +470,6 @@ def make_job(seed, index):
             return (p[0] + out[0] * d, p[1] + out[1] * d)
         hin, hout = lead(s, part[0], True), lead(e, part[-1], False)
         chain = [('L', hin, s)] + part + [('L', e, hout)]
-        body = unary_union([LineString(e_points(x)) for x in part])
         # Leads that keep off the part but where they meet it (a lead along a wall is no job): 0.5
         # off every element but the one each meets square.
         rest = lambda skip: MultiLineString([e_points(x) for x in part if x is not skip])
@@ -563,14 +565,13 @@ def to_millimetres(nc_text):
 def read_moves(canon, origin):
     """Feeds and arcs of the program as (lowest z, [points], arc) in world coordinates; arcs with
     their centre, radius and signed sweep."""
-    pos, tool, moves = None, 0, []
+    pos, moves = None, []
     for ln in canon.splitlines():
         m = re.search(r'(CHANGE_TOOL|STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)', ln)
         if not m:
             continue
         k, v = m.group(1), [float(t) for t in m.group(2).split(',')]
         if k == 'CHANGE_TOOL':
-            tool = int(v[0])
             continue
         if pos is None:
             pos = (0.0, 0.0, 0.0)
@@ -747,7 +748,6 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
         return index, job, ['no program'] + warned
     text = to_millimetres(open(nc, encoding='latin-1').read())
     open(os.path.join(d, 'mm.nc'), 'w').write(text)
-    diameter = 2 * job['radius'] / 25.4
     open(os.path.join(d, 'tool.tbl'), 'w').write('T1 P1 D%.8f ;\nT2 P2 D%.8f ;\n' % (
         (2 * WIRE_R if job['op'] in ('wire', 'wire_open', 'core', 'holes') else 6) / 25.4, 10 / 25.4))
     rs = subprocess.run(['rs274', '-t', 'tool.tbl', '-g', 'mm.nc', 'canon.txt'], cwd=d, env=env, capture_output=True,
