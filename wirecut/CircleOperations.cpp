@@ -20,6 +20,7 @@
 #include "drafting/ContourClearance.h"
 #include "wirecut/WireClearance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,17 +88,46 @@ void TrackArc(DrawingWindow& w, bool counterClockwise, double cx, double cy, dou
     AddTrack(w, counterClockwise ? TrackCounterClockwiseArc : TrackClockwiseArc, kTrackMagenta, cx, cy, r, a, b);
 }
 
-// The lead-in on an arc: a line to A, then the arc of radius h = |PE| / 2 about the middle M of
-// PE from A to E, A lying 30 degrees off the line from M to E, on the side the cut turns to.
+// The lead-in on an arc from P to the entry point E: the arc of radius h = |PE| / 2 about the
+// middle M of PE, from A, 30 degrees off the line from M to E on the side the cut turns to, to E.
+struct LeadArc {
+    WorldPoint m, a;
+    double h = 0;
+};
+
+LeadArc PlanLeadArc(WorldPoint p, WorldPoint e)
+{
+    LeadArc lead;
+    double ux = 0, uy = 0;
+    lead.h = UnitDirection(p.x, p.y, e.x, e.y, &ux, &uy) / 2;
+    lead.m = {p.x + lead.h * ux, p.y + lead.h * uy};
+    const bool left = CamState().CamCutToLeft != 0;
+    const double nx = left ? uy : -uy, ny = left ? -ux : ux;
+    lead.a = {lead.m.x + std::sqrt(3.0) / 2 * lead.h * ux + lead.h / 2 * nx,
+              lead.m.y + std::sqrt(3.0) / 2 * lead.h * uy + lead.h / 2 * ny};
+    return lead;
+}
+
+// Whether the compensated wire, `offset` off the drawn lead-in on the side the lead arc turns to,
+// can follow it: the arc's circle shrunk by the offset must meet the straight way P-A moved the
+// offset towards M (else the control finds no point where the wire leaves the line for the arc).
+// P lies on the arc's circle too, so the way is a chord of it.
+bool LeadArcFollowable(WorldPoint p, const LeadArc& lead, double offset)
+{
+    if (lead.h <= offset) return false;
+    const double chord = PointDistance(p.x, p.y, lead.a.x, lead.a.y);
+    const double fromM = std::sqrt(std::max(0.0, lead.h * lead.h - chord * chord / 4)); // M to the line P-A
+    return std::fabs(fromM - offset) < lead.h - offset;
+}
+
+// The lead-in on an arc: a line to A, then the arc about M from A to E.
 void ArcLeadIn(DrawingWindow& w, WorldPoint p, WorldPoint e)
 {
     const CamJobState& job = CamState();
-    double ux = 0, uy = 0;
-    const double h = UnitDirection(p.x, p.y, e.x, e.y, &ux, &uy) / 2;
-    const WorldPoint m{p.x + h * ux, p.y + h * uy};
+    const LeadArc lead = PlanLeadArc(p, e);
+    const WorldPoint m = lead.m, a = lead.a;
+    const double h = lead.h;
     const bool left = job.CamCutToLeft != 0;
-    const double nx = left ? uy : -uy, ny = left ? -ux : ux;
-    const WorldPoint a{m.x + std::sqrt(3.0) / 2 * h * ux + h / 2 * nx, m.y + std::sqrt(3.0) / 2 * h * uy + h / 2 * ny};
     WriteNcTemp(NcProgram::Main, LeadInWords(w, a, false));
     TrackLine(w, TrackCut, LeadInColour(), p, a);
 
@@ -208,9 +238,11 @@ const char* CircleRefusal(double cx, double cy, double r, double px, double py)
     if (!clear(c.theta)) return kWireApproachTooClose;
     if (!post.ParmEsc && !post.ParmRetCancel && !clear(overCut > 0 ? c.overAngle : c.theta)) return kWireApproachTooClose;
     if (((post.ParmEsc && !post.ParmRetCancel) || post.ParmDivOut) && !clear(c.stopAngle)) return kWireApproachTooClose;
-    // An arc lead-in turning towards the wire must be wider than the wire's offset.
-    const double h = PointDistance(px, py, c.entry.x, c.entry.y) / 2;
-    if (job.ArcLeadIn && (job.CamCutToLeft != 0) == WireOnLeft() && h <= offset) return kWireApproachTooClose;
+    // An arc lead-in turning towards the wire must leave the wire room to turn from the straight way
+    // onto it.
+    if (job.ArcLeadIn && (job.CamCutToLeft != 0) == WireOnLeft() &&
+        !LeadArcFollowable({px, py}, PlanLeadArc({px, py}, c.entry), offset))
+        return kWireApproachTooClose;
     return nullptr;
 }
 

@@ -234,6 +234,20 @@ TEST(WireOperations, WireWaysAndFitsAreChecked)
              p.ParmStopLength = 0;
          },
          nullptr, 1},
+        // An arc lead-in from the centre has the radius r / 2 and its straight way in is a chord of
+        // it: the wire, 0.15 inside both, turns from the one onto the other only while
+        // r / 2 >= 0.3 / (1 + cos 75 degrees) = 0.238.
+        {"arc lead-in into a hole of r0.47 from its centre", "add circle 0 0 0.47\n", "pick 0 0.47 0\nrclick 0 0",
+         [](CutPostRecord& p) { p.ParmArcIn = 1; }, "アプローチ位置 が 近すぎます。", 2},
+        {"arc lead-in into a hole of r0.49 from its centre", "add circle 0 0 0.49\n", "pick 0 0.49 0\nrclick 0 0",
+         [](CutPostRecord& p) { p.ParmArcIn = 1; }, nullptr, 1},
+        {"automatic holes with arc lead-ins, one of r0.45", "add circle 0 0 5\nadd circle 20 0 0.45\n",
+         "press CutHoleBtn\nkey y",
+         [](CutPostRecord& p) {
+             p.ParmArcIn = 1;
+             p.ParmAutoMaxDia = 10;
+         },
+         "アプローチ位置 が 近すぎます。", 1},
         {"automatic holes, one of r0.1", "add circle 0 0 5\nadd circle 20 0 0.1\n", "press CutHoleBtn\nkey y",
          [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "工具半径より小さい円弧があります。", 1},
     };

@@ -1,0 +1,828 @@
+# A seeded random suite of wire-cut and milling jobs, run through zrcmd and measured by geometry:
+#   cam_job_suite.py ZRCMD POSTS WORK SEED COUNT|N,N,... WORKERS [KEEP]
+# Each job draws a part of lines and arcs (convex and concave outlines with fillets and bulged
+# edges, stars, plates with a notch about the tool's width, circles; turned through any angle, near
+# the origin or far from it, its elements in random order and direction, lines split), opens a job
+# with a post of POSTS made over (I/J or R words, 2, 3 or 4 digits, with or without the decimal
+# point, arc lead-ins and lead-out arcs) and runs one operation: contour, compensated contour,
+# compensated open contour or pocket milling (contour-parallel and zigzag, with circle and square
+# islands), wire closed contour (die or punch, circles among them), wire open contour, automatic
+# holes or coreless cut. The program goes through LinuxCNC's rs274, which works out the tool centre
+# where the program compensates, and python3-shapely measures every cutting move against the drawn
+# part on the side the job knows is material:
+# - no cutting move nearer the material than the tool radius (plus the finish allowance when
+#   milling without compensation; the allowance itself for coreless passes), give or take three of
+#   the post's last digit;
+# - no whole circle but about the centre of a drawn circle;
+# - the tool reaches every point of the outline it can reach (measured against the ideal offset
+#   path), and a contour-parallel pocket clears every point where the tool centre may stand;
+# - rs274 reads the program without an error;
+# - a job that writes no move says why (a warning line).
+# The answers come from the drawn geometry alone. A failing job with R words is run again with I/J
+# words, and the report says when the fault goes away there. Failing jobs are listed with their
+# scripts; with KEEP their folders (script, transcript, program, canonical moves) are kept there.
+# ZRCAD_CAM_SUITE_OPS (a comma-separated choice of the operation names below) narrows the jobs.
+import math, os, random, re, shutil, subprocess, sys, warnings
+from concurrent.futures import ProcessPoolExecutor
+
+warnings.simplefilter('ignore')
+from shapely.geometry import GeometryCollection, LineString, MultiLineString, Point, Polygon
+from shapely.ops import nearest_points, unary_union
+from shapely.prepared import prep
+
+TWO_PI = 2 * math.pi
+WIRE_R = 0.15                       # the wire's radius in rs274's tool table
+MILL_R = {1: 3.0, 2: 5.0}           # tools 1 and 2 of M.MIL, and its finish allowance
+ALLOWANCE = 0.5
+CORE_HOLE, CORE_STEP, CORE_FINISH = 3.0, 0.5, 0.1
+
+# ---- Elements in travel order: ('L', p, q) and ('A', centre, radius, start angle, signed sweep).
+
+
+def a_point(c, r, t):
+    return (c[0] + r * math.cos(t), c[1] + r * math.sin(t))
+
+
+def e_start(e):
+    return e[1] if e[0] == 'L' else a_point(e[1], e[2], e[3])
+
+
+def e_end(e):
+    return e[2] if e[0] == 'L' else a_point(e[1], e[2], e[3] + e[4])
+
+
+def e_points(e, sag=2e-5):
+    """The element as points, arcs within sag of their chords."""
+    if e[0] == 'L':
+        return [e[1], e[2]]
+    c, r, a, s = e[1:]
+    n = max(2, int(math.ceil(abs(s) / (2 * math.acos(max(-1.0, 1 - sag / r))))) if r > sag else 2)
+    return [a_point(c, r, a + s * i / n) for i in range(n + 1)]
+
+
+def e_mid(e):
+    """Middle point and the unit normal to the left of travel there."""
+    if e[0] == 'L':
+        (x1, y1), (x2, y2) = e[1], e[2]
+        d = math.hypot(x2 - x1, y2 - y1)
+        return ((x1 + x2) / 2, (y1 + y2) / 2), (-(y2 - y1) / d, (x2 - x1) / d)
+    c, r, a, s = e[1:]
+    t = a + s / 2
+    out = (math.cos(t), math.sin(t))
+    return a_point(c, r, t), (out if s < 0 else (-out[0], -out[1]))
+
+
+def e_length(e):
+    return math.dist(e[1], e[2]) if e[0] == 'L' else abs(e[4]) * e[2]
+
+
+def loop_ring(loop):
+    pts = []
+    for e in loop:
+        pts += e_points(e)[:-1]
+    return pts
+
+
+def transform(e, turn, dx, dy):
+    cs, sn = math.cos(turn), math.sin(turn)
+    tp = lambda p: (p[0] * cs - p[1] * sn + dx, p[0] * sn + p[1] * cs + dy)
+    if e[0] == 'L':
+        return ('L', tp(e[1]), tp(e[2]))
+    return ('A', tp(e[1]), e[2], e[3] + turn, e[4])
+
+
+# ---- Outlines: a counter-clockwise vertex list, filleted and bulged into lines and arcs.
+
+
+def radial_vertices(rng):
+    n = rng.randint(3, 9)
+    big = rng.uniform(12, 50)
+    while True:
+        angles = sorted(rng.uniform(0, TWO_PI) for _ in range(n))
+        gaps = [(angles[(i + 1) % n] - angles[i]) % TWO_PI for i in range(n)]
+        if min(gaps) > 0.3 and max(gaps) < math.pi * 0.95:
+            break
+    concave = rng.random() < 0.6
+    return [a_point((0, 0), big * (rng.uniform(0.45, 1) if concave else rng.uniform(0.92, 1)), t) for t in angles]
+
+
+def star_vertices(rng):
+    m = rng.randint(5, 14)
+    big = rng.uniform(20, 60)
+    inner = big * rng.uniform(0.55, 0.85)
+    return [a_point((0, 0), big if i % 2 == 0 else inner, math.pi * i / m) for i in range(2 * m)]
+
+
+def notch_vertices(rng, tool_d):
+    """A plate with a notch (a slot from one edge) about the tool's width."""
+    w, h = rng.uniform(40, 90), rng.uniform(30, 60)
+    width = tool_d * rng.choice([1.0, 0.99, 1.01, rng.uniform(0.8, 1.6), rng.uniform(1.6, 3)]) + 2 * ALLOWANCE * rng.random()
+    depth = rng.uniform(0.2, 0.7) * h
+    x = rng.uniform(0.2, 0.8) * w
+    return [(0, 0), (w, 0), (w, h), (x + width / 2, h), (x + width / 2, h - depth), (x - width / 2, h - depth),
+            (x - width / 2, h), (0, h)]
+
+
+def build_loop(rng, vs, p_fillet, p_bulge):
+    n = len(vs)
+    unit = lambda p, q: ((q[0] - p[0]) / math.dist(p, q), (q[1] - p[1]) / math.dist(p, q))
+    fil = [None] * n
+    for i in range(n):
+        if rng.random() >= p_fillet:
+            continue
+        p, v, q = vs[i - 1], vs[i], vs[(i + 1) % n]
+        u1, u2 = unit(p, v), unit(v, q)
+        turn = math.atan2(u1[0] * u2[1] - u1[1] * u2[0], u1[0] * u2[0] + u1[1] * u2[1])
+        if abs(turn) < 0.05 or abs(turn) > math.pi - 0.05:
+            continue
+        rho = rng.choice([rng.uniform(0.3, 3), rng.uniform(2, 8), rng.uniform(5, 15)])
+        t = rho * math.tan(abs(turn) / 2)
+        if t > 0.45 * min(math.dist(p, v), math.dist(v, q)):
+            continue
+        t1, t2 = (v[0] - u1[0] * t, v[1] - u1[1] * t), (v[0] + u2[0] * t, v[1] + u2[1] * t)
+        nl = (-u1[1], u1[0]) if turn > 0 else (u1[1], -u1[0])
+        c = (t1[0] + nl[0] * rho, t1[1] + nl[1] * rho)
+        fil[i] = (t1, t2, ('A', c, rho, math.atan2(t1[1] - c[1], t1[0] - c[0]), turn))
+    loop = []
+    for i in range(n):
+        j = (i + 1) % n
+        s = fil[i][1] if fil[i] else vs[i]
+        e = fil[j][0] if fil[j] else vs[j]
+        c = math.dist(s, e)
+        if c > 1e-9 and rng.random() < p_bulge:
+            h = rng.uniform(0.05, 0.5) * c * rng.choice([1, -1])   # + bulges out (convex), - in
+            u = unit(s, e)
+            right = (u[1], -u[0])
+            d = right if h > 0 else (-right[0], -right[1])
+            rho = (c * c / 4 + h * h) / (2 * abs(h))
+            m = ((s[0] + e[0]) / 2 + abs(h) * d[0], (s[1] + e[1]) / 2 + abs(h) * d[1])
+            cc = (m[0] - rho * d[0], m[1] - rho * d[1])
+            sweep = 4 * math.atan(2 * abs(h) / c) * (1 if h > 0 else -1)
+            loop.append(('A', cc, rho, math.atan2(s[1] - cc[1], s[0] - cc[0]), sweep))
+        elif c > 1e-9:
+            loop.append(('L', s, e))
+        if fil[j]:
+            loop.append(fil[j][2])
+    return loop
+
+
+def tangent(e, at_end):
+    if e[0] == 'L':
+        d = math.dist(e[1], e[2])
+        return ((e[2][0] - e[1][0]) / d, (e[2][1] - e[1][1]) / d)
+    t = e[3] + (e[4] if at_end else 0)
+    sgn = 1 if e[4] > 0 else -1
+    return (-math.sin(t) * sgn, math.cos(t) * sgn)
+
+
+def valid_loop(loop, least=0.2):
+    # No joint turns back on itself (a spike of no width touches itself).
+    for a, b in zip(loop, loop[1:] + loop[:1]):
+        ta, tb = tangent(a, True), tangent(b, False)
+        if ta[0] * tb[0] + ta[1] * tb[1] < -0.97:
+            return None
+    ring = loop_ring(loop)
+    if len(ring) < 3:
+        return None
+    poly = Polygon(ring)
+    if not poly.is_valid or poly.area < 1 or not poly.exterior.is_ccw:
+        return None
+    # Parts that nearly touch themselves are other tests' business: keep elements that do not
+    # meet apart by a little.
+    lines = [LineString(e_points(e)) for e in loop]
+    for i in range(len(loop)):
+        for j in range(i + 2, len(loop)):
+            if i == 0 and j == len(loop) - 1:
+                continue
+            if lines[i].distance(lines[j]) < least:
+                return None
+    return poly
+
+
+def make_outline(rng, tool_d):
+    while True:
+        kind = rng.choices(['radial', 'star', 'notch', 'circle'], [5, 2, 2, 1])[0]
+        if kind == 'circle':
+            return kind, [('C', (0.0, 0.0), rng.uniform(4, 40))]
+        vs = {'radial': lambda: radial_vertices(rng), 'star': lambda: star_vertices(rng),
+              'notch': lambda: notch_vertices(rng, tool_d)}[kind]()
+        loop = build_loop(rng, vs, rng.choice([0, 0.3, 0.7]), 0 if kind == 'notch' else rng.choice([0, 0.3, 0.6]))
+        if len(loop) >= 3 and valid_loop(loop):
+            return kind, loop
+
+
+# ---- Posts: the review's posts made over for each form of numbers.
+
+
+def make_posts(src, dst):
+    """M<digits><point><R words><lead-out arcs>.MIL and W<digits><point><R words><arc lead-in>.CUT."""
+    m = bytearray(open(os.path.join(src, 'M.MIL'), 'rb').read())
+    w = bytearray(open(os.path.join(src, 'W.CUT'), 'rb').read())
+    for digits in (2, 3, 4):
+        for point in (0, 1):
+            for rword in (0, 1):
+                for extra in (0, 1):
+                    m[1708], m[1714], m[1715], m[1716] = point, rword, digits, extra   # FloatOut, ROut, FloatRound, ContROut
+                    open(os.path.join(dst, 'M%d%d%d%d.MIL' % (digits, point, rword, extra)), 'wb').write(m)
+                    w[25041], w[25045], w[25126], w[25127] = extra, point, rword, digits  # ParmArcIn, ParmFloat, ParmROut, ParmFloatRound
+                    open(os.path.join(dst, 'W%d%d%d%d.CUT' % (digits, point, rword, extra)), 'wb').write(w)
+
+
+# ---- The jobs.
+
+
+def fmt(v):
+    return repr(float(v))
+
+
+def draw_lines(rng, loop, split=True):
+    """Drawing lines for the elements in random order and direction; a line now and then split in
+    two. Returns the lines and, for each element, its slot."""
+    items = []
+    for k, e in enumerate(loop):
+        if e[0] == 'C':
+            items.append((k, 'add circle %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2]))))
+        elif e[0] == 'L':
+            p, q = e[1], e[2]
+            pieces = [(p, q)]
+            if split and rng.random() < 0.1 and math.dist(p, q) > 4:
+                t = rng.uniform(0.3, 0.7)
+                m = (p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t)
+                pieces = [(p, m), (m, q)] if rng.random() < 0.5 else [(m, q), (p, m)]
+            for a, b in pieces:
+                if rng.random() < 0.5:
+                    a, b = b, a
+                items.append((k, 'add line %s %s %s %s' % (fmt(a[0]), fmt(a[1]), fmt(b[0]), fmt(b[1]))))
+        else:
+            c, r, a, s = e[1:]
+            lo, hi = (a, a + s) if s > 0 else (a + s, a)
+            shift = rng.choice([0, 0, -1, 1, 2]) * TWO_PI
+            lo, hi = lo - math.floor(lo / TWO_PI) * TWO_PI + shift, hi - math.floor(lo / TWO_PI) * TWO_PI + shift
+            items.append((k, 'add arc %s %s %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(r), fmt(lo), fmt(hi))))
+    rng.shuffle(items)
+    slot = {}
+    for n, (k, _) in enumerate(items):
+        slot.setdefault(k, n)   # the first piece of a split line is picked at its middle below
+    return [t for _, t in items], slot
+
+
+def pick_point(e, line_text):
+    """A point on the drawn element (for a split line, on the drawn piece)."""
+    if e[0] == 'C':
+        return a_point(e[1], e[2], 0.7)
+    if e[0] == 'A':   # a click beside the arc, on the part's side, not on the arc itself
+        m, nl = e_mid(e)
+        return (m[0] + nl[0] * 0.02, m[1] + nl[1] * 0.02)
+    w = [float(t) for t in line_text.split()[2:6]]
+    return ((w[0] + w[2]) / 2, (w[1] + w[3]) / 2)
+
+
+def approach(rng, loop, poly, side, least, most, avoid=()):
+    """An element and a point beside its middle on the side ('in' or 'out') whose nearest outline
+    point is that middle, between least and most away; None when none is found."""
+    for _ in range(40):
+        k = rng.randrange(len(loop))
+        e = loop[k]
+        if e[0] == 'C':
+            c, r = e[1], e[2]
+            t = rng.uniform(0, TWO_PI)
+            d = rng.uniform(least, most)
+            rr = r + d if side == 'out' else r - d
+            if side == 'in' and rr < 0:
+                rr = 0
+            return k, a_point(c, rr, t)
+        if e_length(e) < 0.5:
+            continue
+        m, nl = e_mid(e)
+        sgn = 1 if side == 'in' else -1    # counter-clockwise loops: inside on the left
+        d = rng.uniform(least, most)
+        p = (m[0] + sgn * nl[0] * d, m[1] + sgn * nl[1] * d)
+        pt = Point(p)
+        if poly.exterior.distance(pt) < d - 1e-7 or poly.contains(pt) != (side == 'in'):
+            continue
+        if any(a.distance(pt) < least for a in avoid):
+            continue
+        return k, p
+    return None
+
+
+def pick_and_approach(slot, at, approach_point):
+    """Lines that pick the element in slot at `at` and give the approach point."""
+    return ['pick %d %s %s' % (slot, fmt(at[0]), fmt(at[1])), 'rclick %s %s' % (fmt(approach_point[0]), fmt(approach_point[1]))]
+
+
+def milling_head(post, origin):
+    return ['fit', 'millopen %s 1 20' % post, 'press MillGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
+
+
+def wire_head(post, origin, switches):
+    """The wire job's start, its cut direction and compensation side pressed when given."""
+    head = ['fit', 'cutopen %s 1' % post, 'press CutGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
+    return head + (['press %s' % switches[0], 'press %s' % switches[1]] if switches else [])
+
+
+def make_job(seed, index):
+    rng = random.Random('%s-%d' % (seed, index))
+    ops = ['contour', 'comp', 'open', 'pocket', 'zigzag', 'wire', 'wire_open', 'core', 'holes']
+    weights = [3, 3, 2, 2, 2, 3, 1, 2, 1]
+    only = os.environ.get('ZRCAD_CAM_SUITE_OPS')   # a comma-separated choice of the operations above
+    if only:
+        weights = [w if o in only.split(',') else 0 for o, w in zip(ops, weights)]
+    op = rng.choices(ops, weights)[0]
+    wire = op in ('wire', 'wire_open', 'core', 'holes')
+    tool = rng.choice([1, 2])
+    radius = WIRE_R if wire else MILL_R[tool]
+    kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3))
+    if op in ('open', 'wire_open') and kind == 'circle':
+        op = 'comp' if op == 'open' else 'wire'
+    far = rng.random() < 0.3
+    turn = rng.uniform(0, TWO_PI)
+    dx, dy = ((rng.uniform(-1, 1) * 10 ** rng.uniform(2.5, 4), rng.uniform(-1, 1) * 10 ** rng.uniform(2.5, 4)) if far
+              else (rng.uniform(-30, 30), rng.uniform(-30, 30)))
+    loop = [('C', (e[1][0] * math.cos(turn) - e[1][1] * math.sin(turn) + dx,
+                   e[1][0] * math.sin(turn) + e[1][1] * math.cos(turn) + dy), e[2]) if e[0] == 'C'
+            else transform(e, turn, dx, dy) for e in loop]
+    digits, point, rword, extra = rng.choice([2, 3, 4]), rng.choice([1, 1, 0]), rng.choice([0, 1]), rng.choice([0, 1])
+    post = ('W%d%d%d%d.CUT' if wire else 'M%d%d%d%d.MIL') % (digits, point, rword, extra)
+    origin = rng.choice([(0.0, 0.0), (round(dx), round(dy)), (round(dx + rng.uniform(-50, 50), 1), round(dy + rng.uniform(-50, 50), 1))])
+    job = {'index': index, 'op': op, 'kind': kind, 'tool': tool, 'radius': radius, 'post': post, 'digits': digits,
+           'point': point, 'rword': rword, 'origin': origin, 'far': far}
+    circle = loop[0][0] == 'C'
+    poly = Point(loop[0][1]).buffer(loop[0][2], 1024) if circle else Polygon(loop_ring(loop))
+    lines, slot = draw_lines(rng, loop)
+    script = ['view 0 0 1'] + lines
+    keep = radius + (0 if op in ('comp', 'open') or wire else ALLOWANCE)
+    if op in ('contour', 'comp'):
+        side = rng.choice(['in', 'out'])
+        near = rng.random() < 0.1
+        job['near'] = near
+        got = approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4))
+        if got is None:
+            return None
+        k, a = got
+        lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] + ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 else []))
+        script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1],
+                                                'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type %d' % tool,
+                                                'millinfo ok', 'type 5']
+        script += pick_and_approach(slot[k], pick_point(loop[k], lines[slot[k]]), a)
+        job.update(side=side, approach=a, switches=lr)
+    elif op == 'open':
+        # The outline without one element: the tool runs along the rest outside it.
+        cut = rng.randrange(len(loop))
+        chain = loop[cut + 1:] + loop[:cut]
+        if len(chain) < 2:
+            return None
+        lines, slot = draw_lines(rng, chain)
+        script = ['view 0 0 1'] + lines
+        s = e_start(chain[0])
+        m, nl = e_mid(chain[0])
+        first = chain[0]
+        # beside the chain's start, outside, ahead of nothing: along the outward normal there
+        u = ((e_points(first)[1][0] - s[0]), (e_points(first)[1][1] - s[1]))
+        ul = math.hypot(*u)
+        u = (u[0] / ul, u[1] / ul)
+        out = (u[1], -u[0])
+        d = rng.uniform(2, 4) * radius
+        a = (s[0] + out[0] * d - u[0] * d * rng.uniform(0, 0.5), s[1] + out[1] * d - u[1] * d * rng.uniform(0, 0.5))
+        chain_line = unary_union([LineString(e_points(e)) for e in chain])
+        if chain_line.distance(Point(a)) < 1.5 * radius or poly.contains(Point(a)):
+            return None
+        # The chain runs counter-clockwise round the part from the end beside the approach point:
+        # the tool on its right.
+        lr = ('MillToRight', 'MillG42')
+        script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1], 'start 0x0a05', 'type %d' % tool,
+                                                'millinfo ok', 'type 5']
+        script += pick_and_approach(slot[0], pick_point(chain[0], lines[slot[0]]), a)
+        job.update(side='out', approach=a, chain=chain, switches=lr)
+        loop = chain
+    elif op in ('pocket', 'zigzag'):
+        # Islands: circles and turned squares, some far from the wall and from each other, some
+        # nearer than the tool's width.
+        islands, shapes = [], []
+        for _ in range(rng.choice([0, 0, 1, 1, 2, 3])):
+            gap = rng.choice([rng.uniform(0.3, 1), rng.uniform(1, 2.5), rng.uniform(2.5, 5)]) * keep
+            b = poly.bounds
+            for _ in range(40):
+                c = (rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
+                size = rng.uniform(1.5, 8)
+                if rng.random() < 0.5:
+                    shape = [('C', c, size)]
+                    g = Point(c).buffer(size, 256)
+                else:
+                    t = rng.uniform(0, TWO_PI)
+                    corners = [a_point(c, size * math.sqrt(2), t + math.pi / 4 + k * math.pi / 2) for k in range(4)]
+                    shape = [('L', corners[k], corners[(k + 1) % 4]) for k in range(4)]
+                    g = Polygon(corners)
+                if poly.contains(g) and poly.exterior.distance(g) > gap and all(i.distance(g) > gap for i in islands):
+                    islands.append(g)
+                    shapes.append(shape)
+                    break
+        region = poly.difference(unary_union(islands)) if islands else poly
+        start = None
+        b = poly.bounds
+        for _ in range(300):
+            c = Point(rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
+            if region.contains(c) and region.boundary.distance(c) > keep + 0.3:
+                start = (c.x, c.y)
+                break
+        if start is None:
+            return None
+        k = rng.randrange(len(loop))
+        picked = pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else '')
+        script += ['add ' + ('circle %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2])) if e[0] == 'C' else
+                             'line %s %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2][0]), fmt(e[2][1])))
+                   for shape in shapes for e in shape]
+        script += milling_head(post, origin) + ['start %s' % ('0x0a07' if op == 'pocket' else '0x0a08'), 'type %d' % tool,
+                                                'millinfo ok', 'type 5', 'pick %d %s %s' % (slot[k], fmt(picked[0]), fmt(picked[1]))]
+        first = len(lines)
+        for shape in shapes:
+            e = shape[0]
+            q = a_point(e[1], e[2], 0.3) if e[0] == 'C' else ((e[1][0] + e[2][0]) / 2, (e[1][1] + e[2][1]) / 2)
+            script += ['key y', 'pick %d %s %s' % (first, fmt(q[0]), fmt(q[1]))]
+            first += len(shape)
+        script += ['key n', 'rclick %s %s' % (fmt(start[0]), fmt(start[1]))]
+        job.update(side='in', islands=shapes)
+        poly = region
+    elif op == 'wire':
+        side = rng.choice(['in', 'out'])
+        got = approach(rng, loop, poly, side, 0.5, 8)
+        if got is None:
+            return None
+        k, a = got
+        lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
+        script += wire_head(post, origin, lr)
+        script += pick_and_approach(slot[k], pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else ''), a)
+        job.update(side=side, approach=a, switches=lr)
+    elif op == 'wire_open':
+        cut = rng.randrange(len(loop))
+        part = loop[cut + 1:] + loop[:cut]
+        if len(part) < 2:
+            return None
+        s, e = e_start(part[0]), e_end(part[-1])
+
+        def lead(p, el, at_start):
+            pts = e_points(el)
+            q = pts[1] if at_start else pts[-2]
+            u = (q[0] - p[0], q[1] - p[1]) if at_start else (p[0] - q[0], p[1] - q[1])
+            ul = math.hypot(*u)
+            out = (u[1] / ul, -u[0] / ul)
+            d = rng.uniform(2, 10)
+            return (p[0] + out[0] * d, p[1] + out[1] * d)
+        hin, hout = lead(s, part[0], True), lead(e, part[-1], False)
+        chain = [('L', hin, s)] + part + [('L', e, hout)]
+        # Leads that keep off the part but where they meet it (a lead along a wall is no job): 0.5
+        # off every element but the one each meets square.
+        rest = lambda skip: MultiLineString([e_points(x) for x in part if x is not skip])
+        if (LineString([hin, s]).distance(rest(part[0])) < 0.5 or LineString([e, hout]).distance(rest(part[-1])) < 0.5
+                or poly.contains(Point(hin)) or poly.contains(Point(hout))
+                or LineString([hin, s]).distance(LineString([e, hout])) < 1):
+            return None
+        lines, slot = draw_lines(rng, chain, split=False)
+        script = ['view 0 0 1'] + lines
+        # The chain runs counter-clockwise round the part from the lead-in: the wire on its right.
+        lr = ('CutToRight', 'CutG42')
+        script += wire_head(post, origin, lr)
+        # The click beside the lead-in, on its right: the tracer keeps the click on the right of the
+        # travel when cutting to the right, so the walk runs from the start hole into the part.
+        ul = math.dist(hin, s)
+        near = (hin[0] + (s[0] - hin[0]) * 0.3 + (s[1] - hin[1]) / ul * 0.05,
+                hin[1] + (s[1] - hin[1]) * 0.3 - (s[0] - hin[0]) / ul * 0.05)
+        script += ['press CutOpenBtn', 'pick %d %s %s' % (slot[0], fmt(near[0]), fmt(near[1]))]
+        job.update(side='out', chain=part, switches=lr)
+        loop = part
+    elif op == 'core':
+        got = approach(rng, loop, poly, 'in', CORE_STEP + CORE_FINISH + 0.3, 30)
+        if got is None:
+            return None
+        k, a = got
+        # the start hole anywhere well inside
+        b = poly.bounds
+        inner = poly.buffer(-(CORE_HOLE / 2 + 0.5))
+        for _ in range(100):
+            c = Point(rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
+            if inner.contains(c):
+                a = (c.x, c.y)
+                break
+        e = loop[k]
+        if e[0] == 'L':   # the start point's foot must fall inside the picked line
+            (x1, y1), (x2, y2) = e[1], e[2]
+            t = ((a[0] - x1) * (x2 - x1) + (a[1] - y1) * (y2 - y1)) / ((x2 - x1) ** 2 + (y2 - y1) ** 2)
+            if not 0.02 < t < 0.98:
+                a = got[1]
+        elif e[0] == 'A':
+            ang = math.atan2(a[1] - e[1][1], a[0] - e[1][0])
+            lo = min(e[3], e[3] + e[4])
+            if not 0.02 < ((ang - lo) % TWO_PI) / abs(e[4]) < 0.98:
+                a = got[1]
+        lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
+        script += wire_head(post, origin, lr)
+        pp = pick_point(e, lines[slot[k]] if e[0] != 'C' else '')
+        script += ['press CutCoreBtn', 'type %s' % CORE_HOLE, 'type %s' % CORE_STEP, 'type %s' % CORE_FINISH,
+                   'pick %d %s %s' % (slot[k], fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
+        job.update(side='in', approach=a, switches=lr)
+    elif op == 'holes':
+        # Circles of diameter up to the post's 12 inside the part, whose outline is no such circle
+        # (it would be cut as a hole too).
+        if circle and loop[0][2] <= 6.5:
+            return None
+        holes = []
+        room = poly.buffer(-1)
+        for _ in range(rng.randint(1, 4)):
+            for _ in range(30):
+                if room.is_empty:
+                    break
+                b = room.bounds
+                c = (rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
+                rh = rng.uniform(0.4, 6)
+                disk = Point(c).buffer(rh, 256)
+                if room.contains(disk) and all(h.distance(disk) > 1 for h in holes):
+                    holes.append(disk)
+                    script.append('add circle %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(rh)))
+                    break
+        if not holes:
+            return None
+        lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
+        script += wire_head(post, origin, lr)
+        script += ['press CutHoleBtn', 'key y']
+        job.update(side='in', switches=lr, holes=[(h.centroid.x, h.centroid.y, math.sqrt(h.area / math.pi)) for h in holes])
+    script += ['press %s' % ('CutExitBtn' if wire else 'MillExitBtn'), 'file JOB.NC']
+    job['loop'] = loop
+    job['script'] = '\n'.join(script) + '\n'
+    return job
+
+
+# ---- Running and measuring.
+
+
+def to_millimetres(nc_text):
+    """Integer posts write 0.001 mm: X12345 is 12.345 mm."""
+    def word(m):
+        v = m.group(2)
+        return m.group(1) + (v if '.' in v else repr(int(v) / 1000.0))
+    return re.sub(r'([XYZIJR])([-+]?[0-9.]+)', word, nc_text)
+
+
+def read_moves(canon, origin):
+    """Feeds and arcs of the program as (lowest z, [points], arc) in world coordinates; arcs with
+    their centre, radius and signed sweep."""
+    pos, moves = None, []
+    for ln in canon.splitlines():
+        m = re.search(r'(CHANGE_TOOL|STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)', ln)
+        if not m:
+            continue
+        k, v = m.group(1), [float(t) for t in m.group(2).split(',')]
+        if k == 'CHANGE_TOOL':
+            continue
+        if pos is None:
+            pos = (0.0, 0.0, 0.0)
+        if k == 'STRAIGHT_TRAVERSE':
+            pos = tuple(v[:3])
+            continue
+        if k == 'STRAIGHT_FEED':
+            end = tuple(v[:3])
+            moves.append((min(pos[2], end[2]), [(pos[0] + origin[0], pos[1] + origin[1]), (end[0] + origin[0], end[1] + origin[1])], None))
+            pos = end
+            continue
+        end = (v[0], v[1], v[5])
+        cx, cy = v[2], v[3]
+        r = math.hypot(pos[0] - cx, pos[1] - cy)
+        a0, a1 = math.atan2(pos[1] - cy, pos[0] - cx), math.atan2(v[1] - cy, v[0] - cx)
+        turns = int(v[4])
+        sw = (a1 - a0) % TWO_PI if turns > 0 else -((a0 - a1) % TWO_PI)
+        whole = math.hypot(v[0] - pos[0], v[1] - pos[1]) < 1e-7
+        if whole or sw == 0:
+            sw = math.copysign(TWO_PI, turns)
+        sw += math.copysign(TWO_PI, turns) * (abs(turns) - 1)
+        n = max(4, min(4000, int(math.ceil(abs(sw) / (2 * math.acos(max(-1.0, 1 - 2e-4 / r))))) if r > 2e-4 else 4))
+        pts = [(cx + origin[0] + r * math.cos(a0 + sw * i / n), cy + origin[1] + r * math.sin(a0 + sw * i / n)) for i in range(n + 1)]
+        moves.append((min(pos[2], end[2]), pts, ((cx + origin[0], cy + origin[1]), r, sw)))
+        pos = end
+    return moves
+
+
+def geom(pts):
+    return LineString(pts) if math.dist(pts[0], pts[-1]) > 1e-9 or len(pts) > 2 else Point(pts[0])
+
+
+def part_polygon(job, sag):
+    """The drawn part (islands as holes) as a polygon, arcs within sag of their chords."""
+    loop = job['loop']
+    if loop[0][0] == 'C':
+        c, r = loop[0][1], loop[0][2]
+        shell = e_points(('A', c, r, 0.0, TWO_PI), sag)[:-1]
+    else:
+        shell = []
+        for e in loop:
+            shell += e_points(e, sag)[:-1]
+    holes = []
+    for shape in job.get('islands', []):
+        if shape[0][0] == 'C':
+            holes.append(e_points(('A', shape[0][1], shape[0][2], 0.0, -TWO_PI), sag)[:-1])
+        else:
+            holes.append([e[1] for e in shape])
+    return Polygon(shell, holes)
+
+
+def measure(job, moves):
+    """The faults of the program's moves against the drawn part. Distances are measured exactly
+    between the moves and the drawn elements; a buffer (GEOS's is not exact on dense outlines)
+    only proposes the ideal tool path, whose points are then measured the same way."""
+    bad = []
+    # Printed ends and centres each round by half the last digit: an arc through them strays by up
+    # to about three of it (a centre off by one and a radius off by two where the ends disagree).
+    unit = 10.0 ** -job['digits']
+    tol = 3 * unit + 0.002
+    op, side, r = job['op'], job.get('side'), job['radius']
+    wire = op in ('wire', 'wire_open', 'core', 'holes')
+    cuts = [(geom(pts), arc) for z, pts, arc in moves if wire or z < -1e-9]
+    if not cuts:
+        return ['no cut']
+    loop = job['loop']
+    circles = ([(e[1], e[2]) for e in loop if e[0] == 'C'] + [((x, y), rr) for x, y, rr in job.get('holes', [])] +
+               [(e[1], e[2]) for shape in job.get('islands', []) for e in shape if e[0] == 'C'])
+    for g, arc in cuts:
+        if arc and abs(arc[2]) >= TWO_PI - 1e-9 and not any(math.dist(arc[0], c) < 2 * tol for c, _ in circles):
+            bad.append('whole circle about (%.4f, %.4f) radius %.4f that was not drawn' % (arc[0][0], arc[0][1], arc[1]))
+            break
+    keep = {'contour': r + ALLOWANCE, 'pocket': r + ALLOWANCE, 'zigzag': r + ALLOWANCE, 'comp': r, 'open': r,
+            'wire': r, 'wire_open': r, 'core': CORE_FINISH, 'holes': r}[op]
+    everything = GeometryCollection([g for g, _ in cuts])
+    if op == 'holes':
+        for x, y, rr in job['holes']:
+            wall = Point(x, y).buffer(rr, 1024).exterior
+            near = [g for g, _ in cuts if g.distance(Point(x, y)) < rr + 0.5]
+            bad += ['%.4f into the wall of hole (%.3f, %.3f) r %.3f: %s' % (keep - wall.distance(g), x, y, rr, g.wkt[:90])
+                    for g in near if wall.distance(g) < keep - tol or Point(x, y).distance(g) > rr][:2]
+            if not near:
+                bad.append('hole (%.3f, %.3f) r %.3f not cut' % (x, y, rr))
+        return bad
+    if op in ('open', 'wire_open'):
+        chain = MultiLineString([e_points(e) for e in loop])
+        if chain.distance(everything) < keep - tol:
+            bad += ['%.4f from the chain: %s' % (chain.distance(g), g.wkt[:90]) for g, _ in cuts if chain.distance(g) < keep - tol][:2]
+        return bad
+    part = part_polygon(job, 2e-5)
+    wall = part.boundary
+    inside = prep(part)
+    if wall.distance(everything) < keep - tol:
+        bad += ['%.4f from the wall: %s' % (wall.distance(g), g.wkt[:90]) for g, _ in cuts if wall.distance(g) < keep - tol][:2]
+    wrong = [g for g, _ in cuts if inside.contains(g.representative_point()) != (side == 'in')]
+    bad += ['on the part\'s side of the wall: ' + g.wkt[:90] for g in wrong[:2]]
+    if bad:
+        return bad
+    # Reach: every outline point as near the cuts as the ideal tool path lets it be. The ideal path
+    # comes from a coarser outline's buffer; a point of it counts only where it keeps its distance.
+    coarse = part_polygon(job, 1e-3)
+    ideal = (coarse.buffer(keep, 64) if side == 'out' else coarse.buffer(-keep, 64)).boundary
+    slack = 2 * tol + 0.01
+    far = []
+    # Zigzag strokes leave the wall uncut beyond the last stroke by up to a step-over: the
+    # clearing below stands for them.
+    if not ideal.is_empty and op != 'zigzag':
+        for i in range(300):
+            q = wall.interpolate(wall.length * i / 300)
+            got = everything.distance(q)
+            p = nearest_points(ideal, q)[0]
+            want = p.distance(q)
+            if got > want + slack and wall.distance(p) > keep - 0.005:
+                far.append('outline point (%.3f, %.3f) %.3f from the cuts, the tool reaches %.3f' % (q.x, q.y, got, want))
+    bad += far[:2]
+    if op == 'pocket' and not bad:
+        # Clearing: every point where the tool centre may stand is cut over. (Zigzag strokes may
+        # pass a piece thinner than a step-over by: not measured.)
+        b = part.bounds
+        step = max(math.sqrt((b[2] - b[0]) * (b[3] - b[1]) / 1500), 0.3)
+        y = b[1] + step / 2
+        while y < b[3] and not bad:
+            x = b[0] + step / 2
+            while x < b[2]:
+                q = Point(x, y)
+                if inside.contains(q) and wall.distance(q) > keep + 0.05 and everything.distance(q) > r + tol:
+                    bad.append('material left at (%.3f, %.3f), %.3f from the cuts' % (x, y, everything.distance(q)))
+                    break
+                x += step
+            y += step
+    return bad
+
+
+def run_job(args):
+    zrcmd, posts, work, seed, index = args
+    job = make_job(seed, index)
+    if job is None:
+        return index, None, None
+    index, job, bad = run_program(zrcmd, posts, work, job, index)
+    if bad and job['rword']:
+        # The same job with I/J words: a fault that goes away there lies in the R words.
+        twin = dict(job, post=job['post'][:3] + '0' + job['post'][4:], rword=0)
+        twin['script'] = job['script'].replace(job['post'], twin['post'])
+        _, _, twin_bad = run_program(zrcmd, posts, work, twin, index, 'ij')
+        job['ij_holds'] = not twin_bad
+        job['ij_bad'] = twin_bad
+    return index, job, bad
+
+
+def run_program(zrcmd, posts, work, job, index, suffix=''):
+    d = os.path.join(work, 'job%04d%s' % (index, suffix))
+    home = os.path.join(d, 'home')
+    os.makedirs(os.path.join(home, 'POST'))
+    shutil.copy(os.path.join(posts, job['post']), os.path.join(home, 'POST'))
+    open(os.path.join(d, 'job.zrc'), 'w').write(job['script'])
+    env = dict(os.environ, ZRCAD_HOME=home, HOME=d, TMPDIR=d, QT_QPA_PLATFORM='offscreen')
+    env.pop('ZRCAD_CONFIG', None)
+    run = subprocess.run([zrcmd, 'job.zrc', 'job.DG4'], cwd=d, env=env, capture_output=True, text=True, timeout=120)
+    transcript = run.stdout
+    open(os.path.join(d, 't.txt'), 'w').write(transcript + run.stderr)
+    warned = [ln for ln in transcript.splitlines() if ln.startswith('warning:')]
+    if job['op'] in ('pocket', 'zigzag') and warned:
+        # Refused at its outline (the warning before the island question), the rest of the script
+        # picks the islands as outlines of a job that is not this one: nothing to measure.
+        lines = transcript.splitlines()
+        asked = [i for i, ln in enumerate(lines) if '島残しをしますか' in ln]
+        if not asked or lines.index(warned[0]) < asked[0]:
+            job['outcome'], job['warned'] = 'refused', warned
+            return index, job, []
+    if run.returncode != 0:
+        return index, job, ['zrcmd exits %d: %s' % (run.returncode, run.stderr.strip()[:200])]
+    nc = os.path.join(d, 'JOB.NC')
+    if not os.path.exists(nc):
+        return index, job, ['no program'] + warned
+    text = to_millimetres(open(nc, encoding='latin-1').read())
+    open(os.path.join(d, 'mm.nc'), 'w').write(text)
+    open(os.path.join(d, 'tool.tbl'), 'w').write('T1 P1 D%.8f ;\nT2 P2 D%.8f ;\n' % (
+        (2 * WIRE_R if job['op'] in ('wire', 'wire_open', 'core', 'holes') else 6) / 25.4, 10 / 25.4))
+    rs = subprocess.run(['rs274', '-t', 'tool.tbl', '-g', 'mm.nc', 'canon.txt'], cwd=d, env=env, capture_output=True,
+                        text=True, timeout=120)
+    canon = open(os.path.join(d, 'canon.txt')).read() if os.path.exists(os.path.join(d, 'canon.txt')) else ''
+    bad = []
+    errors = [ln for ln in (canon + rs.stdout + rs.stderr).splitlines()
+              if ln.strip() and ln.strip() != 'executing' and not re.match(r'^\s*\d+ N', ln)]
+    if rs.returncode != 0 or errors:
+        bad.append('rs274: ' + ' | '.join(errors[-3:])[:300])
+    moves = read_moves(canon, job['origin'])
+    if not moves:
+        if not warned:
+            bad.append('no move and no message')
+        job['outcome'] = 'refused'
+    else:
+        job['outcome'] = 'cut'
+        bad += measure(job, moves)
+    if warned:
+        job['warned'] = warned
+    return index, job, bad
+
+
+def main():
+    zrcmd, posts, work, seed, count, workers = sys.argv[1:7]
+    keep = sys.argv[7] if len(sys.argv) > 7 else ''
+    # COUNT is a number of jobs, or the numbers of chosen jobs of the seed: 17,230,818
+    indices = [int(t) for t in count.split(',')] if ',' in count else list(range(int(count)))
+    workers = int(workers)
+    made = os.path.join(work, 'posts')
+    os.makedirs(made, exist_ok=True)
+    make_posts(posts, made)
+    tally, failures, refusals = {}, [], {}
+    with ProcessPoolExecutor(workers) as pool:
+        for index, job, bad in pool.map(run_job, [(zrcmd, made, work, seed, i) for i in indices]):
+            if job is None:
+                continue
+            key = job['op']
+            t = tally.setdefault(key, [0, 0, 0])
+            t[0 if job.get('outcome') == 'cut' and not bad else 1 if not bad else 2] += 1
+            d = os.path.join(work, 'job%04d' % index)
+            if job.get('outcome') == 'refused' and not bad:
+                for w in job.get('warned', []):
+                    refusals[(key, w)] = refusals.get((key, w), 0) + 1
+            if bad:
+                failures.append((job, bad))
+                if keep:
+                    shutil.copytree(d, os.path.join(keep, 'job%04d' % index), dirs_exist_ok=True,
+                                    ignore=shutil.ignore_patterns('home'))
+            shutil.rmtree(d, ignore_errors=True)
+            shutil.rmtree(d + 'ij', ignore_errors=True)
+    for job, bad in failures:
+        print('FAIL job %d (%s, %s, tool %d, %s%s%s): %s' % (job['index'], job['op'], job['kind'], job['tool'], job['post'],
+                                                          ', far' if job['far'] else '',
+                                                          ', holds with I/J words' if job.get('ij_holds') else '', '; '.join(bad)))
+        if job.get('warned'):
+            print('  ' + ' '.join(job['warned']))
+        if job.get('ij_bad'):
+            print('  with I/J words: ' + '; '.join(job['ij_bad']))
+        print('  ' + job['script'].replace('\n', '\n  ').rstrip())
+    # Where a fault likely lies, for the reader: R words (the same job holds with I/J words),
+    # whole circles, compensated milling, coreless passes, or elsewhere.
+    hints = {}
+    for job, bad in failures:
+        text = ' '.join(bad)
+        hint = ('R words' if job.get('ij_holds') else 'compensated milling' if job['op'] in ('comp', 'open')
+                else 'coreless' if job['op'] == 'core' else 'whole circle' if 'whole circle' in text else 'elsewhere')
+        hints[hint] = hints.get(hint, 0) + 1
+    if hints:
+        print('failed: ' + ', '.join('%s %d' % kv for kv in sorted(hints.items())))
+    for (k, w), n in sorted(refusals.items()):
+        print('refused: %s %d x %s' % (k, n, w))
+    print('seed %s: %s' % (seed, ', '.join('%s %d cut %d refused %d failed' % (k, *v) for k, v in sorted(tally.items()))))
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == '__main__':
+    main()

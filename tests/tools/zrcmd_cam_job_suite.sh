@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# A seeded random suite of wire-cut and milling jobs from the command line, every program read
+# through LinuxCNC's rs274 and measured against the drawn part (cam_job_suite.py says how):
+#   zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]
+# ZRCAD_CAM_SUITE_SEED (default 82) and ZRCAD_CAM_SUITE_JOBS (default JOBS, else 240; or the numbers
+# of chosen jobs: 17,230) choose the jobs,
+# ZRCAD_CAM_SUITE_OPS (say pocket,zigzag) only those operations; ZRCAD_CAM_SUITE_WORKERS (default:
+# the cores, at most 2) how many run at once; with ZRCAD_CAM_SUITE_KEEP=DIR the folders of failing
+# jobs are kept there.
+set -uo pipefail
+zrcmd=${1:?usage: zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]}
+fixtures=${2:?usage: zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]}
+here=$(cd "$(dirname "$0")" && pwd)
+command -v rs274 >/dev/null || { echo "FAIL: rs274 (Debian linuxcnc-uspace) is not installed"; exit 1; }
+/usr/bin/python3 -c 'import shapely' || { echo "FAIL: python3-shapely is not installed"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset ZRCAD_CONFIG
+export TMPDIR=$work PYTHONDONTWRITEBYTECODE=1
+cores=$(nproc)
+workers=${ZRCAD_CAM_SUITE_WORKERS:-$((cores < 2 ? cores : 2))}
+keep=${ZRCAD_CAM_SUITE_KEEP:-}
+[ -z "$keep" ] || mkdir -p "$keep"
+/usr/bin/python3 "$here/cam_job_suite.py" "$zrcmd" "$fixtures/post" "$work" "${ZRCAD_CAM_SUITE_SEED:-82}" \
+  "${ZRCAD_CAM_SUITE_JOBS:-${3:-240}}" "$workers" $keep
