@@ -174,6 +174,29 @@ void PlotClippedLine(std::uint8_t pen, std::uint8_t type, double x1, double y1, 
     ctx.penLifted = false;
 }
 
+PaperBox ArcBoundingBox(double cx, double cy, double r, double start, double end)
+{
+    const PaperPoint s{cx + r * std::cos(start), cy + r * std::sin(start)};
+    const PaperPoint e{cx + r * std::cos(end), cy + r * std::sin(end)};
+    PaperBox box{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)};
+    if (start < 0) start += TwoPi;
+    if (end < 0) end += TwoPi;
+    auto quadrant = [](double a) { return std::clamp(static_cast<int>(std::trunc(a * 2.0 / Pi)) + 1, 1, 4); };
+    const int qs = quadrant(start), qe = quadrant(end);
+    if (qs == qe && start > end) return {cx - r, cy - r, cx + r, cy + r};
+    // Each quarter boundary the counter-clockwise sweep passes widens the box by its extreme.
+    for (int q = qs; q != qe; q = q % 4 + 1) {
+        switch (q) {
+        case 1: box.ymax = cy + r; break;
+        case 2: box.xmin = cx - r; break;
+        case 3: box.ymin = cy - r; break;
+        default: box.xmax = cx + r; break;
+        }
+    }
+    return box;
+}
+
+
 void PlotClippedArc(std::uint8_t pen, std::uint8_t type, double cx, double cy, double r, double start, double end)
 {
     PlotContext& ctx = Plotting();
