@@ -10,6 +10,7 @@
 #include "app/ChildForm.h"
 #include "app/ZrCadForm.h"
 #include "model/DrawingFile.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/WorkstationRun.h"
 
 #include <QApplication>
@@ -27,15 +28,6 @@
 namespace {
 
 constexpr std::int32_t kElements = 1'000'000;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "window_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The data root, the settings (room for the drawing) and the drawing file, made once.
 struct Setup {

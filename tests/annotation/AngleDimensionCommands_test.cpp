@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 #include "tests/annotation/DimensionTestSupport.h"
+#include "view/DrawingView.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(AngleDimensionCommands, StepsRefusalsAndExtensionStarts)
     ReplayFixture r;
     r.Run("add line 20 0 40 0\nadd line 0 20 0 40\nadd line 20 5 40 5");
     EXPECT_EQ(r.Run("start 0x0408"), "prompt: 角度寸法直線１を選択して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x02);
+    EXPECT_EQ(r.W().PickMask, PickLine);
     EXPECT_EQ(r.Run("event 1 1 1\nevent 0"), ""); // ignored
     EXPECT_EQ(r.Run("pick 0 25 0"), "prompt: 角度寸法直線２を選択して下さい。\n");
     EXPECT_EQ(r.Run("pick 0 30 0"), "warning: 違う要素を選択して下さい。\n");
@@ -63,7 +64,7 @@ TEST(AngleDimensionCommands, AnglesAreNeverScaledArcLengthsAre)
     r.Run("start 0x0408\npick 0 5 0\npick 1 5 5\nrclick 8 3");
     EXPECT_EQ(SjisToUtf8(Text(r.W(), 3, 40)), "45ﾟ");
     EXPECT_EQ(r.Run("start 0x040f"), "prompt: 円弧を選択して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x08);
+    EXPECT_EQ(r.W().PickMask, PickArc);
     r.Run("pick 2 7 7\nrclick 10 10");
     EXPECT_EQ(DimsLine(r, 4),
               "4 20 at 10 10 centre 0 0 angles 0 1.5707964 ext 10 10 value 15.707963267948966 texts \"弧31.42\" - -");

@@ -5,6 +5,7 @@
 #include "annotation/NoteCommands.h"
 #include "model/UndoJournal.h"
 #include "view/RubberBands.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,8 @@ TEST(ArrowCommands, ArrowsStoreTheEndPointFirstAndTheBendsInOrder)
         ReplayFixture r;
         DrawingWindow& w = r.W();
         EXPECT_EQ(r.Run(std::string("start ") + c.start), "prompt: 引き出し位置を入力して下さい。\n");
-        EXPECT_EQ(w.PickMask, 0x3F);
-        EXPECT_EQ(w.InputFlags, 0x0E);
+        EXPECT_EQ(w.PickMask, PickSnapElements);
+        EXPECT_EQ(w.InputFlags, InputPoint);
         EXPECT_EQ(r.Run(std::string("rclick 0 0\n") + c.points),
                   c.prompts + "prompt: 引き出し位置を入力して下さい。\n")
             << c.start;
@@ -80,7 +81,7 @@ TEST(ArrowCommands, BalloonDiameters)
         const std::string out = r.Run(std::string("type ") + c.value);
         if (c.accepted) {
             EXPECT_EQ(out, "prompt: バルーン文字を入力してください。\n") << c.value;
-            EXPECT_EQ(r.W().InputFlags, 0x10010);
+            EXPECT_EQ(r.W().InputFlags, InputTextValue | InputQuickTexts);
             EXPECT_EQ(r.W().RepeatOn, 0);
         } else {
             EXPECT_EQ(out, "warning: バルーン直径が範囲外\\n（３００以内）\n") << c.value;
@@ -136,7 +137,7 @@ TEST(ArrowCommands, BalloonDiameterPicksOnlyBalloons)
 {
     ReplayFixture r;
     r.Run("add note 0 0 0 3.2 A\nstart 0x0507");
-    EXPECT_EQ(r.W().PickMask, 0x1200);
+    EXPECT_EQ(r.W().PickMask, PickAnnotation | PickCurrentPageOnly);
     EXPECT_EQ(r.Run("pick 0 0 0"), "warning: バルーンのみ対象です。\n");
     EXPECT_EQ(r.Run("rclick 0 0"), "beep\n");
     EXPECT_EQ(r.W().CommandStep, 1);

@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 #include "model/UndoJournal.h"
 #include "tests/annotation/DimensionTestSupport.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@ TEST(CoordinateDimensionCommands, TextsOfEqualWidthFromTheKeptOrigin)
     ReplayFixture r;
     r.Run("add point 12.5 3\nadd point -12.5 -3\nadd circle 100 50 5");
     EXPECT_EQ(r.Run("start 0x0409"), "prompt: 寸法原点を入力して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x3D);
-    EXPECT_EQ(r.W().InputFlags, 0x0E);
+    EXPECT_EQ(r.W().PickMask, PickPoint | PickCircle | PickArc | PickSymbol | PickEllipse);
+    EXPECT_EQ(r.W().InputFlags, InputPoint);
     EXPECT_EQ(r.Run("rclick 0 0"), "prompt: 座標寸法要素を選択して下さい。\n");
-    EXPECT_EQ(r.W().InputFlags, 0x08);
+    EXPECT_EQ(r.W().InputFlags, InputCtrlClick);
     EXPECT_EQ(r.Run("event 1 1 1"), "beep\n");
     r.Run("pick 0 12.5 3\nrclick 30 20");
     EXPECT_EQ(DimsLine(r, 3), "3 21 at 30 20 point 12.5 3 texts \"X12.50\" \"Y 3.00\"");
@@ -37,7 +38,7 @@ TEST(CoordinateDimensionCommands, BaselineFromAHorizontalOrVerticalLine)
     EXPECT_EQ(r.W().CommandStep, 1);
     EXPECT_EQ(r.Run("event 3 1 1"), "beep\n");
     EXPECT_EQ(r.Run("pick 0 20 5"), "prompt: 累進寸法要素を選択して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x3F);
+    EXPECT_EQ(r.W().PickMask, PickSnapElements);
     r.Run("pick 3 20 30\nrclick 35 40");
     EXPECT_EQ(DimsLine(r, 4), "4 24 at 35 30 point 20 30 d 25 value 25 texts \"25\" - -");
     // The base line stays: a Ctrl+click point next.

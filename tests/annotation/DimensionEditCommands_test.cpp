@@ -3,6 +3,7 @@
 #include "model/UndoJournal.h"
 #include "tests/annotation/DimensionTestSupport.h"
 #include "view/RubberBands.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,12 @@ protected:
 TEST_F(DimensionEditCommandsTest, MoveTakesTheNewPlacementByKind)
 {
     EXPECT_EQ(r.Run("start 0x040c"), "prompt: 再配置寸法線を選択して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x1100);
+    EXPECT_EQ(r.W().PickMask, PickDimension | PickCurrentPageOnly);
     EXPECT_EQ(r.W().InputFlags, 0);
     EXPECT_EQ(r.Run("rclick 0 0"), "beep\n");
     EXPECT_EQ(r.Run("pick 2 20 40"), "prompt: 再配置座標を入力して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x3F);
-    EXPECT_EQ(r.W().InputFlags, 0x0E);
+    EXPECT_EQ(r.W().PickMask, PickSnapElements);
+    EXPECT_EQ(r.W().InputFlags, InputPoint);
     EXPECT_EQ(r.W().EditedEntity, 2);
     EXPECT_EQ(r.W().DragKind, DragKindDimension);
     const std::int32_t group = UndoJournal().UndoGroupNo;
@@ -75,9 +76,9 @@ TEST_F(DimensionEditCommandsTest, MoveAbandonedAfterThePick)
 TEST_F(DimensionEditCommandsTest, AlignOnAVerticalReference)
 {
     EXPECT_EQ(r.Run("start 0x040d"), "prompt: 整列基準になる寸法線を選択して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x1100);
+    EXPECT_EQ(r.W().PickMask, PickDimension | PickCurrentPageOnly);
     EXPECT_EQ(r.Run("pick 1 -10 15"), "prompt: 整列する寸法線を選択して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x100);
+    EXPECT_EQ(r.W().PickMask, PickDimension);
     r.Run("pick 0 20 -10");
     // On the reference's line x = -10, at its old height.
     EXPECT_EQ(DimsLine(r, 0), "0 16 at -10 -10 p1 0 0 p2 40 0 dir 0 1 value 40 texts \"40\" - -");
@@ -130,7 +131,7 @@ TEST_F(DimensionEditCommandsTest, AlignTwoTargetsOneOnAnotherPage)
 TEST_F(DimensionEditCommandsTest, EditShowsTheEditorAndRestarts)
 {
     EXPECT_EQ(r.Run("start 0x040e"), "prompt: 編集する寸法線を選択して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x1100);
+    EXPECT_EQ(r.W().PickMask, PickDimension | PickCurrentPageOnly);
     EXPECT_EQ(r.Run("rclick 1 1"), "beep\n");
     r.Run("dimedit text DimText 41\ndimedit ok\npick 0 20 -10");
     EXPECT_EQ(Text(r.W(), 0, 40), "41");

@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 #include "model/UndoJournal.h"
 #include "tests/annotation/DimensionTestSupport.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,14 @@ TEST(LinearDimensionCommands, StepsPromptsAndNoDistance)
     ReplayFixture r;
     r.Run(kDrawing);
     EXPECT_EQ(r.Run("start 0x0400"), "prompt: 寸法要素１を選択して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x3F);
-    EXPECT_EQ(r.W().InputFlags, 0x08);
+    EXPECT_EQ(r.W().PickMask, PickSnapElements);
+    EXPECT_EQ(r.W().InputFlags, InputCtrlClick);
     EXPECT_EQ(r.Run("event 0\nevent 1 3 3"), ""); // ignored
     EXPECT_EQ(r.Run("pick 1 20 50"), "prompt: 寸法要素２を選択して下さい。\n");
-    EXPECT_EQ(r.W().PickMask, 0x3F);
+    EXPECT_EQ(r.W().PickMask, PickSnapElements);
     EXPECT_EQ(r.Run("pick 5 20 10"), "prompt: 寸法配置位置を指示して下さい。\n");
     EXPECT_EQ(r.W().PickMask, 0);
-    EXPECT_EQ(r.W().InputFlags, 0x06);
+    EXPECT_EQ(r.W().InputFlags, InputPair | InputRightClick);
     EXPECT_EQ(r.Run("pick 4 100 0"), "beep\n");
     EXPECT_EQ(r.W().CommandStep, 3);
     // Two points on one vertical line.

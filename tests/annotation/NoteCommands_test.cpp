@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "model/UndoJournal.h"
 #include "view/RubberBands.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,11 @@ TEST(NoteCommands, NoteTextInputs)
         ReplayFixture r;
         DrawingWindow& w = r.W();
         EXPECT_EQ(r.Run("start 0x0500"), kPositionPromptLine);
-        EXPECT_EQ(w.PickMask, 0x3F);
-        EXPECT_EQ(w.InputFlags, 0x0E);
+        EXPECT_EQ(w.PickMask, PickSnapElements);
+        EXPECT_EQ(w.InputFlags, InputPoint);
         EXPECT_EQ(r.Run("rclick 5 6"), kTextPromptLine);
-        EXPECT_EQ(w.PickMask, 0x200);
-        EXPECT_EQ(w.InputFlags, 0x10010);
+        EXPECT_EQ(w.PickMask, PickAnnotation);
+        EXPECT_EQ(w.InputFlags, InputTextValue | InputQuickTexts);
         const std::string out = r.Run(c.input);
         if (!c.transcript.empty()) {
             EXPECT_EQ(out, c.transcript) << c.what;
@@ -221,7 +222,7 @@ TEST(NoteCommands, SizeAndAngleOfOneNote)
     ReplayFixture r;
     DrawingWindow& w = r.W();
     r.Run("add note 0 0 0 3.2 A\n" + RawNote(34, {1, 1, 0, 0}) + "set NoteTextSize 5\nstart 0x050a");
-    EXPECT_EQ(w.PickMask, 0x1200);
+    EXPECT_EQ(w.PickMask, PickAnnotation | PickCurrentPageOnly);
     EXPECT_EQ(r.Run("pick 1 0 0"), "warning: 文字サイズ変更できるのは注記のみです。\n");
     r.Run("pick 0 0 0");
     EXPECT_EQ(Float(w, 0, 12), 5.0f);
@@ -293,7 +294,7 @@ TEST(NoteCommands, TextChangeLimits)
             EXPECT_EQ(w.InputFlags, 0) << c.what;
         } else {
             EXPECT_EQ(out.substr(out.find('\n', picked.size()) + 1), c.transcript) << c.what;
-            EXPECT_EQ(w.InputFlags, 0x10010) << c.what; // step 1 as it was left
+            EXPECT_EQ(w.InputFlags, InputTextValue | InputQuickTexts) << c.what; // step 1 as it was left
             EXPECT_EQ(w.StringCount, kind == KindNote ? 1 : 0) << c.what;
         }
     }

@@ -9,6 +9,7 @@
 #include "app/ZrEditDlg.h"
 #include "engine/NeighbourServices.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/RecordingCommand.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,12 +39,6 @@ const KeyRow kExpectedKeys[] = {
     {"AcSymbol", QKeySequence(Qt::Key_At), ToolTab::Symbol, "Symbol1", 0x0300},
 };
 
-std::vector<CommandId> g_started;
-void RecordingCommand(DrawingWindow& w, int event)
-{
-    if (w.CommandStep == 0 && event == EventStart) g_started.push_back(w.CurrentCommand);
-    w.CommandStep = 1;
-}
 int g_pageManagerStarts = 0;
 void PageManager(DrawingWindow& w, int)
 {
@@ -61,7 +56,7 @@ struct KeyActionsTest : ::testing::Test {
 
     KeyActionsTest()
     {
-        g_started.clear();
+        StartedCommands().clear();
         g_pageManagerStarts = 0;
         CamState() = CamJobState{};
         for (const KeyRow& r : kExpectedKeys) f.registrations.Command(r.id, &RecordingCommand);
@@ -105,13 +100,13 @@ TEST_F(KeyActionsTest, CommandActionsJumpToTheirButton)
             EXPECT_EQ(a->shortcut(), r.key) << r.action;
             a->trigger();
         }
-        EXPECT_EQ(g_started.back(), r.id) << r.action;
+        EXPECT_EQ(StartedCommands().back(), r.id) << r.action;
         EXPECT_EQ(f.W().InterruptId, 0) << r.action;
         EXPECT_EQ(panel->ActiveTab(), r.tab) << r.action;
         EXPECT_TRUE(panel->Button(r.button)->isChecked()) << r.action;
         EXPECT_EQ(TabLastCommand(r.tab), r.id) << r.action;
     }
-    EXPECT_EQ(g_started.size(), std::size(kExpectedKeys));
+    EXPECT_EQ(StartedCommands().size(), std::size(kExpectedKeys));
     EXPECT_EQ(Beeps(), 0);
 }
 
@@ -128,7 +123,7 @@ TEST_F(KeyActionsTest, CommandActionsNeedADrawingAndBeepDuringACamJob)
         Action(r.action)->trigger();
     }
     EXPECT_EQ(Beeps(), static_cast<int>(std::size(kExpectedKeys)));
-    EXPECT_TRUE(g_started.empty());
+    EXPECT_TRUE(StartedCommands().empty());
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Point);
 }
 

@@ -12,6 +12,7 @@
 #include "app/ZrCadForm.h"
 #include "engine/NeighbourServices.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/RecordingCommand.h"
 #include "tests/support/WorkstationRun.h"
 
 #include <QAbstractButton>
@@ -162,19 +163,6 @@ const InterruptRow kExpectedInterrupts[] = {
     {"LocalPosBtn", "ローカル座標", 18},
 };
 
-std::vector<CommandId> g_panelStarted; // the command of every start (step 0, event 0)
-void PanelRecordingCommand(DrawingWindow& w, int event)
-{
-    if (w.CommandStep == 0 && event == EventStart) g_panelStarted.push_back(w.CurrentCommand);
-    w.CommandStep = 1;
-}
-std::vector<int> g_interrupts; // the functions started
-void PanelWaitingInterrupt(DrawingWindow& w, int event)
-{
-    if (event == EventStart && w.InterruptStep == 0) g_interrupts.push_back(w.InterruptId);
-    w.InterruptStep = 1;
-}
-
 // Presses the left button on a tab of the tab bar, as the user does.
 void ClickTab(QTabWidget& tabs, const char* pageName)
 {
@@ -212,13 +200,13 @@ struct ToolPanelTest : ::testing::Test {
 
     ToolPanelTest()
     {
-        g_panelStarted.clear();
-        g_interrupts.clear();
+        StartedCommands().clear();
+        StartedInterrupts().clear();
         CamState() = CamJobState{};
         DimSetCenterDown() = false;
-        for (const ButtonRow& r : kExpectedButtons) f.registrations.Command(r.id, &PanelRecordingCommand);
-        f.registrations.Command(IdleCommandId, &PanelRecordingCommand);
-        for (const InterruptRow& r : kExpectedInterrupts) f.registrations.Interrupt(r.id, &PanelWaitingInterrupt);
+        for (const ButtonRow& r : kExpectedButtons) f.registrations.Command(r.id, &RecordingCommand);
+        f.registrations.Command(IdleCommandId, &RecordingCommand);
+        for (const InterruptRow& r : kExpectedInterrupts) f.registrations.Interrupt(r.id, &WaitingInterrupt);
         SetActiveDrawingWindow(&f.W());
         panel = new TToolPanel(&tabs);
         interrupts = new TInterruptButtons(&toolBars);
@@ -256,12 +244,12 @@ TEST_F(ToolPanelTest, EveryCommandButtonStartsItsCommandFromItsTab)
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(r.hint)) << r.name;
         EXPECT_EQ(b->text(), QString::fromUtf8(r.hint)) << r.name;
         b->click();
-        ASSERT_FALSE(g_panelStarted.empty()) << r.name;
-        EXPECT_EQ(g_panelStarted.back(), r.id) << r.name;
+        ASSERT_FALSE(StartedCommands().empty()) << r.name;
+        EXPECT_EQ(StartedCommands().back(), r.id) << r.name;
         EXPECT_EQ(f.W().CurrentCommand, r.id) << r.name;
         EXPECT_TRUE(b->isChecked()) << r.name;
     }
-    EXPECT_EQ(g_panelStarted.size(), std::size(kExpectedButtons));
+    EXPECT_EQ(StartedCommands().size(), std::size(kExpectedButtons));
     EXPECT_EQ(Beeps(), 0);
 }
 
@@ -281,24 +269,24 @@ TEST_F(ToolPanelTest, TabClicksRestartTheTabsLastCommand)
     SetActiveDrawingWindow(nullptr);
     panel->SetActiveTab(ToolTab::Circle);
     Button("Circle5")->click();
-    EXPECT_TRUE(g_panelStarted.empty());
+    EXPECT_TRUE(StartedCommands().empty());
     SetActiveDrawingWindow(&f.W());
     ClickTab(tabs, "Line");
     ClickTab(tabs, "Circle");
-    EXPECT_EQ(g_panelStarted, (std::vector<CommandId>{0x0100, 0x0204}));
+    EXPECT_EQ(StartedCommands(), (std::vector<CommandId>{0x0100, 0x0204}));
     // Dim -> Text -> Dim restarts the dimension command last chosen.
     ClickTab(tabs, "Dim");
     Button("Dim9")->click();
     ClickTab(tabs, "Text");
     ClickTab(tabs, "Dim");
-    EXPECT_EQ(g_panelStarted.back(), 0x0408);
+    EXPECT_EQ(StartedCommands().back(), 0x0408);
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Dim);
     // Script stops the command; a change made by the program starts nothing.
     ClickTab(tabs, "Script");
-    EXPECT_EQ(g_panelStarted.back(), IdleCommandId);
-    const std::size_t starts = g_panelStarted.size();
+    EXPECT_EQ(StartedCommands().back(), IdleCommandId);
+    const std::size_t starts = StartedCommands().size();
     tabs.setCurrentWidget(panel->TabPage(ToolTab::Point));
-    EXPECT_EQ(g_panelStarted.size(), starts);
+    EXPECT_EQ(StartedCommands().size(), starts);
     EXPECT_EQ(Beeps(), 0);
 }
 
@@ -306,7 +294,7 @@ TEST_F(ToolPanelTest, ACamJobRefusesTheTabChange)
 {
     ClickTab(tabs, "Cut");
     CamState().CamMode = 1;
-    const std::size_t starts = g_panelStarted.size();
+    const std::size_t starts = StartedCommands().size();
     ClickTab(tabs, "Line");
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Cut);
     EXPECT_EQ(Beeps(), 1);
@@ -315,7 +303,7 @@ TEST_F(ToolPanelTest, ACamJobRefusesTheTabChange)
     QApplication::sendEvent(&tabs, &key);
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Cut);
     EXPECT_EQ(Beeps(), 2);
-    EXPECT_EQ(g_panelStarted.size(), starts);
+    EXPECT_EQ(StartedCommands().size(), starts);
     CamState().CamMode = 0;
     QApplication::sendEvent(&tabs, &key);
     EXPECT_EQ(panel->ActiveTab(), ToolTab::Mill);
@@ -339,13 +327,13 @@ TEST_F(ToolPanelTest, InterruptButtonsStartTheirFunctions)
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(r.hint));
         b->click();
         EXPECT_EQ(f.W().InterruptId, r.id) << r.name;
-        EXPECT_EQ(g_interrupts.back(), r.id);
+        EXPECT_EQ(StartedInterrupts().back(), r.id);
         // Only the grid button is released at once.
         EXPECT_EQ(b->isChecked(), r.id != 2) << r.name;
         EndInterrupt(f.W());
     }
     interrupts->N9->trigger();
-    EXPECT_EQ(g_interrupts.back(), 2);
+    EXPECT_EQ(StartedInterrupts().back(), 2);
     EXPECT_EQ(Beeps(), 0);
 }
 
@@ -360,7 +348,7 @@ TEST_F(ToolPanelTest, SecondInterruptBeepsAndACommandButtonEndsTheFirst)
     panel->SetActiveTab(ToolTab::Line);
     Button("Line3")->click();
     EXPECT_EQ(f.W().InterruptId, 0);
-    EXPECT_EQ(g_panelStarted.back(), 0x0102);
+    EXPECT_EQ(StartedCommands().back(), 0x0102);
     // Without a drawing window the button beeps and stays up.
     SetActiveDrawingWindow(nullptr);
     interrupts->BoxZoomBtn->click();
@@ -529,11 +517,11 @@ TEST(ToolPanelAttach, MainWindowButtonsStartCommandsInTheActiveDrawing)
     TestHome home;
     ScopedServices user;
     setenv("XDG_DATA_HOME", (home.Root() / "xdg").c_str(), 1);
-    g_panelStarted.clear();
+    StartedCommands().clear();
     RegisterMainWindowPart(&AttachToMainWindow);
     std::unique_ptr<TZrCadForm> form = StartWorkstation();
     RegistrationGuard registrations; // in place of the command the program's start entered
-    registrations.Command(0x0102, &PanelRecordingCommand);
+    registrations.Command(0x0102, &RecordingCommand);
     struct End {
         std::unique_ptr<TZrCadForm>& form;
         ~End()
@@ -553,7 +541,7 @@ TEST(ToolPanelAttach, MainWindowButtonsStartCommandsInTheActiveDrawing)
     ASSERT_NE(form->NewDrawingWindow("A.DG4"), nullptr);
     form->ToolPanel->setCurrentWidget(form->Line);
     panels.toolPanel->Button("Line3")->click();
-    EXPECT_EQ(g_panelStarted, (std::vector<CommandId>{0x0102}));
+    EXPECT_EQ(StartedCommands(), (std::vector<CommandId>{0x0102}));
     EXPECT_EQ(form->ActiveChild()->Window().CurrentCommand, 0x0102);
 }
 

@@ -3,6 +3,7 @@
 #include "tests/drafting/DraftingTestSupport.h"
 #include "view/Colours.h"
 #include "view/GeometryDrawers.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST(CurveCommands, PointInputRules)
 {
     ReplayFixture r;
     EXPECT_EQ(r.Run("start 0x010b"), "prompt: 曲線座標[1]を入力して下さい。\n");
-    EXPECT_EQ(r.W().InputFlags, 0x180e);
+    EXPECT_EQ(r.W().InputFlags, InputPoint | InputBackspace | InputEndKey);
     EXPECT_EQ(r.Run("key Backspace"), "beep\n"); // nothing to take back
     EXPECT_EQ(r.Run("rclick 1 1"), "prompt: 曲線座標[2]を入力して下さい。\n");
     EXPECT_EQ(r.Run("key Backspace"), "prompt: 曲線座標[1]を入力して下さい。\n");

@@ -15,7 +15,7 @@ TEST(DeleteCommands, OneSlotOfACurveDeletesTheWholeChainAndUndoBringsItBack)
 {
     ReplayFixture r;
     r.Run("view 5 0 2\nadd curve 0 0 1 1 2 0 3 1 4 0 5 1 6 0 7 1 8 0 9 1\nadd line 0 -5 5 -5\nstart 0x0607");
-    EXPECT_EQ(r.W().PickMask, 0x1FFF);
+    EXPECT_EQ(r.W().PickMask, 0x1FFF); // every kind bit, unnamed ones too, on the current page
     EXPECT_EQ(r.Run("pick 1 9 1"), "prompt: 削除要素を選択して下さい。\n");
     EXPECT_TRUE(IsDeleted(r.W(), 0));
     EXPECT_TRUE(IsDeleted(r.W(), 1));

@@ -2,6 +2,7 @@
 #include "drafting/LineTypeCommands.h"
 #include "tests/drafting/DraftingTestSupport.h"
 #include "view/Colours.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(LineTypeCommands, OneElementTakesTheCurrentLineType)
 {
     ReplayFixture r;
     r.Run("view 0 0 2\nadd line 0 0 10 0\nset CurrentLineType 6\nstart 0x0606");
-    EXPECT_EQ(r.W().PickMask, 0x10EE);
+    EXPECT_EQ(r.W().PickMask, PickLineCircleOrArc | PickEllipse | PickCurve | PickHatch | PickCurrentPageOnly);
     EXPECT_EQ(r.Run("rclick 1 1"), "beep\n");
     EXPECT_EQ(r.Run("pick 0 5 0\njournal"), "prompt: 線種変更要素を選択して下さい。\njournal 1 1\n0 2 0\n");
     EXPECT_EQ(LineTypeOf(r.W(), 0), LineConstruction);
@@ -52,7 +53,7 @@ TEST(LineTypeCommands, SlantTogglesBackAndRefusesArrowsAndGeometry)
     // A note, an arrow of one line (kind 34) and a line.
     r.Run("view 0 0 2\nadd note 0 0 0 3 AB\nadd raw 34 0000000000002041" + std::string(112, '0') +
           "\nadd line 0 -5 10 -5\nstart 0x060a");
-    EXPECT_EQ(r.W().PickMask, 0x0300);
+    EXPECT_EQ(r.W().PickMask, PickDimension | PickAnnotation);
     const bool before = HeaderSlant(r.W().EntityHeaders[0]);
     EXPECT_EQ(r.Run("pick 0 1 1"), "");
     EXPECT_NE(HeaderSlant(r.W().EntityHeaders[0]), before);

@@ -2,6 +2,7 @@
 #include "drafting/PenCommands.h"
 #include "tests/drafting/DraftingTestSupport.h"
 #include "view/Colours.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ TEST(PenCommands, AHatchTakesThePenInEverySlotAndUndoRestoresEverySlot)
     ReplayFixture r;
     r.Run("view 5 4 2\nadd hatch 0 0 10 0 0 1 10 1 0 2 10 2 0 3 10 3 0 4 10 4\nadd note 0 -5 0 3 N\n"
           "add raw 16 " + RawAtFive() + "\nset CurrentPen 6\nstart 0x060c");
-    EXPECT_EQ(r.W().PickMask, 0x12EE);
+    EXPECT_EQ(r.W().PickMask,
+              PickLineCircleOrArc | PickEllipse | PickCurve | PickHatch | PickAnnotation | PickCurrentPageOnly);
     r.Run("pick 0 5 0");
     EXPECT_EQ(PenOf(r.W(), 0), 6);
     EXPECT_EQ(PenOf(r.W(), 1), 6);
@@ -76,7 +78,7 @@ TEST(PenCommands, PenByLineTypeSkipsThoseWithTheCurrentPenAndIsOneUndoStep)
           "set CurrentLineType 1\nadd note 0 -15 0 3 N\n"         // 5 not geometry: not
           "page 2\nadd line 0 0 10 0\npage 0\n"                   // 6 another page: not
           "set CurrentPen 5\nstart 0x060d");
-    EXPECT_EQ(r.W().PickMask, 0x10EE);
+    EXPECT_EQ(r.W().PickMask, PickLineCircleOrArc | PickEllipse | PickCurve | PickHatch | PickCurrentPageOnly);
     r.Run("pick 0 5 0");
     for (EntitySlot s : {0, 1, 2, 3}) EXPECT_EQ(PenOf(r.W(), s), 5) << s;
     for (EntitySlot s : {4, 5, 6}) EXPECT_EQ(PenOf(r.W(), s), 0) << s;

@@ -3,31 +3,25 @@
 // size and scale dialogs. (Every drafting button is driven through the widgets in
 // tests/app/ToolPanel_test.cpp.)
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RecordingCommand.h"
 
 #include "engine/CommandButtons.h"
 #include "engine/NeighbourServices.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
-
-std::vector<CommandId> g_started; // the command of every start (step 0, event 0)
-
-void RecordingCommand(DrawingWindow& w, int event)
-{
-    if (w.CommandStep == 0 && event == EventStart) g_started.push_back(w.CurrentCommand);
-    w.CommandStep = 1;
-}
-
-// An interrupting function that stays until it is ended.
-void WaitingInterrupt(DrawingWindow& w, int) { w.InterruptStep = 1; }
 
 struct PanelLogicTest : ::testing::Test {
     EngineFixture f;
     DrawingWindow& w = f.W();
     PanelLogicTest()
     {
-        g_started.clear();
+        StartedCommands().clear();
+        StartedInterrupts().clear();
         ResetTabLastCommands();
         for (CommandId id : {0x0102, 0x0204, 0x0400, 0x0408, 0x0500, 0x0607, 0xFFFF})
             f.registrations.Command(id, &RecordingCommand);
@@ -37,27 +31,33 @@ struct PanelLogicTest : ::testing::Test {
     int Beeps() const { return f.user.services.beeps; }
 };
 
-TEST_F(PanelLogicTest, TabsStartWithTheirFirstCommandsInTheMemoryOrder)
+// Each drafting tab's memory starts at the first button on that tab, and the record keeps the
+// memories in the order Point, Line, Circle, Symbol, Text, Dim, Edit, Move, Calc, while the tabs
+// stand Dim before Text; the script and CAM tabs remember nothing.
+TEST_F(PanelLogicTest, TabsStartWithTheirFirstButtonsInTheMemoryOrder)
 {
-    // TabLastCommand is kept in the order Point, Line, Circle, Symbol, Text, Dim, Edit, Move,
-    // Calc, while the tabs stand Dim before Text.
-    const std::array<std::int32_t, 9> expected{0x0000, 0x0100, 0x0200, 0x0300, 0x0500, 0x0400, 0x0600, 0x0700, 0x0800};
-    EXPECT_EQ(TheCommandRecord().TabLastCommand, expected);
-    EXPECT_EQ(TabLastCommand(ToolTab::Dim), 0x0400);
-    EXPECT_EQ(TabLastCommand(ToolTab::Text), 0x0500);
+    const ToolTab memoryOrder[] = {ToolTab::Point, ToolTab::Line, ToolTab::Circle, ToolTab::Symbol, ToolTab::Text,
+                                   ToolTab::Dim,   ToolTab::Edit, ToolTab::Move,   ToolTab::Calc};
+    for (std::size_t slot = 0; slot < std::size(memoryOrder); ++slot) {
+        const ToolTab tab = memoryOrder[slot];
+        ASSERT_FALSE(CommandButtonsOf(tab).empty());
+        const CommandId first = CommandButtonsOf(tab).front().id;
+        EXPECT_EQ(TabLastCommand(tab), first) << TabSpec(tab).name;
+        EXPECT_EQ(TheCommandRecord().TabLastCommand[slot], first) << TabSpec(tab).name;
+    }
     for (ToolTab t : {ToolTab::Script, ToolTab::Cut, ToolTab::Mill}) EXPECT_EQ(TabLastCommand(t), IdleCommandId);
 }
 
 TEST_F(PanelLogicTest, AButtonPressedWithoutADrawingIsRememberedForTheTab)
 {
     CommandButtonClick(nullptr, 0x0204); // Circle5 with no drawing open
-    EXPECT_TRUE(g_started.empty());
+    EXPECT_TRUE(StartedCommands().empty());
     EXPECT_EQ(Beeps(), 0);
     // A drawing is opened; another tab, then back to Circle.
     ToolPanelChange(&w, ToolTab::Line);
     ToolPanelChange(&w, ToolTab::Circle);
-    ASSERT_FALSE(g_started.empty());
-    EXPECT_EQ(g_started.back(), 0x0204);
+    ASSERT_FALSE(StartedCommands().empty());
+    EXPECT_EQ(StartedCommands().back(), 0x0204);
     EXPECT_EQ(w.CurrentCommand, 0x0204);
 }
 
@@ -66,7 +66,7 @@ TEST_F(PanelLogicTest, ReturningToATabRestartsItsOwnLastCommand)
     CommandButtonClick(&w, 0x0408); // Dim9
     ToolPanelChange(&w, ToolTab::Text);
     ToolPanelChange(&w, ToolTab::Dim);
-    EXPECT_EQ(g_started, (std::vector<CommandId>{0x0408, 0x0500, 0x0408}));
+    EXPECT_EQ(StartedCommands(), (std::vector<CommandId>{0x0408, 0x0500, 0x0408}));
     // The script and CAM tabs stop the command.
     ToolPanelChange(&w, ToolTab::Cut);
     EXPECT_EQ(w.CurrentCommand, IdleCommandId);
@@ -84,7 +84,7 @@ TEST_F(PanelLogicTest, ACommandButtonEndsARunningInterruptingFunction)
     // Line3 ends it and starts the rectangle command; the engine released the button.
     CommandButtonClick(&w, 0x0102);
     EXPECT_EQ(w.InterruptId, 0);
-    EXPECT_EQ(g_started.back(), 0x0102);
+    EXPECT_EQ(StartedCommands().back(), 0x0102);
     EXPECT_EQ(f.screen.released, (std::vector<MainButton>{MainButton::WinMoveBtn}));
     EXPECT_EQ(Beeps(), 1);
 }
@@ -136,7 +136,7 @@ TEST_F(PanelLogicTest, KeyActionRemembersItsCommandForItsTab)
     BeginInterrupt(w, InterruptGridDialog);
     KeyActionStart(&w, *del);
     EXPECT_EQ(w.InterruptId, 0);
-    EXPECT_EQ(g_started.back(), 0x0607);
+    EXPECT_EQ(StartedCommands().back(), 0x0607);
     EXPECT_EQ(TabLastCommand(ToolTab::Edit), 0x0607);
 }
 
@@ -168,43 +168,44 @@ TEST(ValueDialogs, RangesCaptionsAndMarks)
     EXPECT_EQ(ValueDialogText(1.0), "1");
 }
 
-// The wire-cut and milling operation buttons are kept in the same table for the CAM tabs.
-TEST(CommandButtonTable, CamOperationButtons)
+// The rules of the panel's table: a command id is the tab's group (Point 0x00, Line 0x01 ... Calc
+// 0x08, Cut 0x09, Mill 0x0A) and an index, one button per id and per name, and after the
+// program's start every button starts a command the program has entered. (Each button's widget,
+// hint and command are checked on the panels themselves: tests/app/ToolPanel_test.cpp,
+// CutPanel_test.cpp, MillPanel_test.cpp.)
+TEST(CommandButtonTable, IdsByTabAndEveryButtonStartsAnEnteredCommand)
 {
-    struct Row {
-        const char* name;
-        const char* hint;
-        CommandId id;
+    const std::pair<ToolTab, int> groups[] = {
+        {ToolTab::Point, 0x00}, {ToolTab::Line, 0x01}, {ToolTab::Circle, 0x02}, {ToolTab::Symbol, 0x03},
+        {ToolTab::Dim, 0x04},   {ToolTab::Text, 0x05}, {ToolTab::Edit, 0x06},   {ToolTab::Move, 0x07},
+        {ToolTab::Calc, 0x08},  {ToolTab::Cut, 0x09},  {ToolTab::Mill, 0x0A},
     };
-    const Row cut[] = {
-        {"CutGoBtn", "カット実行", 0x090F},      {"CutCloseBtn", "閉輪郭加工", 0x0900},
-        {"CutOpenBtn", "開輪郭加工", 0x0901},    {"CutSingleBtn", "単要素加工", 0x0902},
-        {"CutHoleBtn", "穴加工", 0x0903},        {"CutCoreBtn", "コアレス", 0x0904},
-        {"Op1Btn", "オプションコード１", 0x0905}, {"Op2Btn", "オプションコード２", 0x0906},
-        {"CutExitBtn", "カット終了", 0x0907},
-    };
-    const Row mill[] = {
-        {"MillGoBtn", "ミル実行", 0x0A0F},         {"HandHoleBtn", "穴加工", 0x0A00},
-        {"AutoHoleBtn", "自動穴加工", 0x0A01},     {"AutoArearBtn", "自動穴範囲指定", 0x0A02},
-        {"ContBtn", "輪郭加工", 0x0A03},           {"ContOfstBtn", "輪郭加工補正付", 0x0A04},
-        {"OpenContOfstBtn", "開輪郭加工補正付", 0x0A05}, {"LineContBtn", "線加工", 0x0A06},
-        {"PockBtn", "渦巻きポケット", 0x0A07},     {"ZigzagBtn", "ジグザグポケット", 0x0A08},
-        {"MouseMillBtn", "マウスミル", 0x0A09},    {"MillExitBtn", "ミル終了", 0x0A0A},
-    };
-    auto check = [](ToolTab tab, std::span<const Row> rows) {
-        auto table = CommandButtonsOf(tab);
-        ASSERT_EQ(table.size(), rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_STREQ(table[i].name, rows[i].name);
-            EXPECT_STREQ(table[i].hint, rows[i].hint);
-            EXPECT_EQ(table[i].id, rows[i].id) << rows[i].name;
+    std::size_t buttons = 0;
+    for (const auto& [tab, group] : groups) {
+        for (const CommandButtonSpec& b : CommandButtonsOf(tab)) {
+            EXPECT_EQ(b.tab, tab) << b.name;
+            EXPECT_EQ(CommandGroup(b.id), group) << b.name;
         }
-    };
-    check(ToolTab::Cut, cut);
-    check(ToolTab::Mill, mill);
+        buttons += CommandButtonsOf(tab).size();
+    }
     EXPECT_TRUE(CommandButtonsOf(ToolTab::Script).empty());
-    // Every id is unique across the panel.
-    for (const CommandButtonSpec& b : CommandButtons()) EXPECT_EQ(FindCommandButton(b.id), &b) << b.name;
+    EXPECT_EQ(CommandButtons().size(), buttons);
+    // The job buttons: each CAM tab starts with its job's start (index 0x0F) and ends with its end.
+    EXPECT_EQ(CommandButtonsOf(ToolTab::Cut).front().id, 0x090F);
+    EXPECT_STREQ(CommandButtonsOf(ToolTab::Cut).back().name, "CutExitBtn");
+    EXPECT_EQ(CommandButtonsOf(ToolTab::Mill).front().id, 0x0A0F);
+    EXPECT_STREQ(CommandButtonsOf(ToolTab::Mill).back().name, "MillExitBtn");
+
+    std::set<std::string> names;
+    for (const CommandButtonSpec& b : CommandButtons()) {
+        EXPECT_TRUE(names.insert(b.name).second) << b.name;
+        EXPECT_EQ(FindCommandButton(b.id), &b) << b.name;
+        EXPECT_EQ(FindCommandButton(b.name), &b) << b.name;
+    }
+
+    EngineFixture f; // the program started: the subsystems have entered their commands
+    for (const CommandButtonSpec& b : CommandButtons())
+        EXPECT_NE(FindCommandHandler(b.id), nullptr) << b.name << " starts " << b.command;
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -55,10 +57,17 @@ TEST(SystemReports, SystemInformationText)
     const std::string unknown = SystemInformationText({});
     EXPECT_NE(unknown.find("OS : 不明\n"), std::string::npos);
     EXPECT_NE(unknown.find("メモリ使用度 : 0 %"), std::string::npos);
-    // This computer's facts are read.
+    // This computer's facts are read: its host name, and its memory as /proc/meminfo gives it in kB.
     const SystemFacts here = ReadSystemFacts();
-    EXPECT_FALSE(here.computerName.empty());
-    EXPECT_GT(here.totalMemory, 0u);
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(here.computerName, host);
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    while (meminfo >> key >> kib && key != "MemTotal:") meminfo.ignore(256, '\n');
+    ASSERT_GT(kib, 0u);
+    EXPECT_EQ(here.totalMemory, kib * 1024);
     EXPECT_LE(here.availableMemory, here.totalMemory);
 }
 
@@ -79,9 +88,12 @@ TEST(SystemReports, FactsFromTheSystemFiles)
     EXPECT_EQ(e.minor, 15);
     EXPECT_EQ(e.build, 0);
     EXPECT_EQ(e.totalMemory, 0u);
+    // A number stops growing at its ninth digit, a kB figure at its sixteenth (9,999,999,999,999,999
+    // kB = 10,239,999,999,999,998,976 bytes, below 2^64): nothing wraps round.
     const SystemFacts f = ParseSystemFacts("", "99999999999999999999.1", "MemTotal: 999999999999999999999999 kB");
-    EXPECT_GE(f.major, 0);
-    EXPECT_GT(f.totalMemory, 0u);
+    EXPECT_EQ(f.major, 999'999'999);
+    EXPECT_EQ(f.minor, 1);
+    EXPECT_EQ(f.totalMemory, 10'239'999'999'999'998'976u);
 }
 
 TEST(SystemReports, RunStatusWithAndWithoutAWindow)

@@ -8,6 +8,7 @@
 #include "model/Pages.h"
 #include "view/RubberBands.h"
 #include "view/Transforms.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST_F(ViewCommandsTest, LocalOriginTakesPointsAndSnapPointsAndZeroReleasesTheBu
 {
     BeginInterrupt(w, InterruptLocalOrigin);
     EXPECT_EQ(w.PickMask, PickPoint | PickLine | PickCircle | PickArc | PickSymbol | PickEllipse);
-    EXPECT_EQ(w.PickMask, 0x3F);
+    EXPECT_EQ(w.PickMask, PickSnapElements);
     EXPECT_EQ(w.InputFlags, InputPair | InputRightClick | InputCtrlClick);
     w.InputX = 5;
     w.InputY = 6;

@@ -8,6 +8,8 @@
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "view/Transforms.h"
+#include "view/DrawingView.h"
+#include "engine/CommandTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,7 @@ TEST_F(RoutingTest, ALineCommandDrivenByAClickAndATypedPair)
 
 TEST_F(RoutingTest, WhereClicksAndKeysGo)
 {
+    constexpr std::int32_t kPickable = PickPoint | PickLine | PickCircle | PickArc;
     struct Row {
         const char* what;
         std::int32_t flags, mask;
@@ -112,14 +115,14 @@ TEST_F(RoutingTest, WhereClicksAndKeysGo)
         std::vector<int> events;
         int beeps;
     } rows[] = {
-        {"yes by the left button", InputYesNo, 0x0F, MouseButton::Left, false, {EventYes}, 0},
-        {"no by the right button", InputYesNo, 0x0F, MouseButton::Right, false, {EventNo}, 0},
-        {"right click without 0x04 beeps", InputPair, 0x0F, MouseButton::Right, false, {}, 1},
-        {"right click with 0x04", InputRightClick, 0, MouseButton::Right, false, {EventFreePoint}, 0},
-        {"left click with mask 0 beeps", InputRightClick, 0, MouseButton::Left, false, {}, 1},
+        {"yes by the left button", InputYesNo, kPickable, MouseButton::Left, false, {EventYes}, 0},
+        {"no by the right button", InputYesNo, kPickable, MouseButton::Right, false, {EventNo}, 0},
+        {"right click without InputRightClick beeps", InputPair, kPickable, MouseButton::Right, false, {}, 1},
+        {"right click with InputRightClick", InputRightClick, 0, MouseButton::Right, false, {EventFreePoint}, 0},
+        {"left click with pick mask 0 beeps", InputRightClick, 0, MouseButton::Left, false, {}, 1},
         {"raw point", 0, PickRawPoint, MouseButton::Left, false, {EventRawPoint}, 0},
-        {"nothing to pick beeps", 0, 0x0F, MouseButton::Left, false, {}, 1},
-        {"Ctrl+click with nothing to cut beeps", InputCtrlClick, 0x0F, MouseButton::Left, true, {}, 1},
+        {"nothing to pick beeps", 0, kPickable, MouseButton::Left, false, {}, 1},
+        {"Ctrl+click with nothing to cut beeps", InputCtrlClick, kPickable, MouseButton::Left, true, {}, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -223,20 +223,38 @@ TEST_F(DwgImportTest, LineTypesAndCycles)
 
 TEST_F(DwgImportTest, HostileDrawings)
 {
-    // Blocks that insert each other many times over end at the visit limit or the full table.
+    // Blocks that insert each other many times over (2^40 ways down to a block that is not there):
+    // the walk gives up at its visit limit, so the line before them is drawn and the one after not.
     DwgDrawing d;
     for (int i = 0; i < 40; ++i) {
         const std::string next = "B" + std::to_string(i + 1);
         d.blocks["B" + std::to_string(i)].entities = {InsertE(next, 0, 0, 1, 1, 0), InsertE(next, 0, 0, 1, 1, 0)};
     }
-    d.entities = {InsertE("B0", 0, 0, 1, 1, 0), ArcE(0, 0, 1, 1e300, 1e308), LineE(0, 0, NAN, 1)};
+    d.entities = {LineE(0, 0, 1, 0), InsertE("B0", 0, 0, 1, 1, 0), LineE(0, 0, 2, 0)};
+    Import(d);
+    ASSERT_EQ(W().EntityCount, 1);
+    EXPECT_EQ(D(0, 16), 1);
+
+    // Values no element can hold: an arc whose end angle overflows in degrees, a line to NaN.
+    d = DwgDrawing{};
+    d.entities = {ArcE(0, 0, 1, 1e300, 1e308), LineE(0, 0, NAN, 1)};
+    Import(d);
+    EXPECT_EQ(W().EntityCount, 0);
+
+    // An array of 2^30 x 2^30 cells 10 apart, each a line: laid down along its first row until the
+    // table is full at the default 32,000 elements, the last at x = 31,999 x 10.
+    d = DwgDrawing{};
     DwgEntity huge = InsertE("X", 0, 0, 1, 1, 0);
     huge.columnCount = 1 << 30;
     huge.rowCount = 1 << 30;
+    huge.columnSpacing = 10;
+    huge.rowSpacing = 10;
     d.blocks["X"].entities = {LineE(0, 0, 1, 0)};
-    d.entities.push_back(huge);
+    d.entities = {huge};
     Import(d);
-    EXPECT_LE(W().EntityCount, W().ElementLimit);
+    ASSERT_EQ(W().EntityCount, 32000);
+    EXPECT_EQ(D(31999, 0), 319990);
+    EXPECT_EQ(D(31999, 8), 0);
 }
 
 TEST_F(DwgImportTest, LoaderAndFailures)

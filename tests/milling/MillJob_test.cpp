@@ -24,6 +24,7 @@
 #include "cam/NcTempFiles.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
+#include "engine/CommandSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ TEST(MillJob, StartOnACirclesSnapPointAndTheJobState)
     MillToRightClick();
     MillGoBtnClick(&f.W());
     EXPECT_TRUE(MillPanel().Pressed(M::MillGoBtn));
-    EXPECT_EQ(f.W().PickMask, 0x3F);
+    EXPECT_EQ(f.W().PickMask, PickSnapElements);
     f.W().PickedEntity = circle;
     f.Click(55, 61, EventPicked);
     const CamJobState& job = CamState();
@@ -262,8 +263,8 @@ TEST(MillJob, ProcessNameAndDepthChecks)
     f.procAnswer = true;
     f.Number(10);
     EXPECT_EQ(f.W().CommandStep, 3);
-    EXPECT_EQ(f.W().PickMask, 21);
-    EXPECT_EQ(f.W().InputFlags, 6158);
+    EXPECT_EQ(f.W().PickMask, PickPoint | PickCircle | PickSymbol);
+    EXPECT_EQ(f.W().InputFlags, InputPoint | InputBackspace | InputEndKey);
 }
 
 TEST(MillJob, PositionsBackspaceAndTheLimit)

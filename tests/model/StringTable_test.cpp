@@ -64,28 +64,29 @@ TEST(StringTableTest, LongTextsAreCutTo254BytesOnACharacterBoundary)
         const char* name;
         std::string text;
         std::size_t kept;
+        std::size_t keptAfterX; // of "x" + text, as a replacement
     };
     const Case cases[] = {
-        {"254 single bytes", std::string(254, 'a'), 254},
-        {"255 single bytes", std::string(255, 'a'), 254},
-        {"half-width kana are single bytes", std::string(300, '\xB1'), 254},
-        {"two-byte character ends at 254", std::string(252, 'a') + kanji + "b", 254},
-        {"two-byte character straddles 254", std::string(253, 'a') + kanji, 253},
+        {"254 single bytes", std::string(254, 'a'), 254, 254},
+        {"255 single bytes", std::string(255, 'a'), 254, 254},
+        {"half-width kana are single bytes", std::string(300, '\xB1'), 254, 254},
+        {"two-byte character ends at 254", std::string(252, 'a') + kanji + "b", 254, 253},
+        {"two-byte character straddles 254", std::string(253, 'a') + kanji, 253, 254},
         {"127 two-byte characters and one more byte", [&] {
              std::string t;
              for (int i = 0; i < 127; ++i) t += kanji;
              return t + "a";
-         }(), 254},
+         }(), 254, 253},
         {"127 characters whose trail bytes look like lead bytes", [&] {
              std::string t;
              for (int i = 0; i < 127; ++i) t += tricky;
              return t + "a";
-         }(), 254},
+         }(), 254, 253},
         {"odd start before lead-like trail bytes", [&] {
              std::string t = "a";
              for (int i = 0; i < 127; ++i) t += tricky;
              return t;
-         }(), 253},
+         }(), 253, 254},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,9 +94,9 @@ TEST(StringTableTest, LongTextsAreCutTo254BytesOnACharacterBoundary)
         const std::int32_t i = AddString(model, c.text);
         ASSERT_EQ(i, 0);
         EXPECT_EQ(GetString(model, i), c.text.substr(0, c.kept));
-        // Replacing in place cuts the same way.
+        // Replacing in place cuts the same way: one byte more in front moves the cut.
         ASSERT_TRUE(ReplaceString(model, i, "x" + c.text));
-        EXPECT_LE(GetString(model, i).size(), MaxStringBytes);
+        EXPECT_EQ(GetString(model, i), ("x" + c.text).substr(0, c.keptAfterX));
     }
 }
 

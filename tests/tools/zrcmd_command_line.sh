@@ -5,13 +5,9 @@
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_command_line.sh ZRCMD ZRDG}
 zrdg=${2:?usage: zrcmd_command_line.sh ZRCMD ZRDG}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_HOME ZRCAD_CONFIG
-export TMPDIR=$work
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
+unset ZRCAD_HOME # a run without a data root makes a temporary one of its own
 # near VALUE EXPECTED: within 1e-9
 near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= 1e-9) }'; }
 

@@ -5,13 +5,8 @@
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_dimensions.sh ZRCMD ZRDG}
 zrdg=${2:?usage: zrcmd_dimensions.sh ZRCMD ZRDG}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_HOME ZRCAD_CONFIG
-export TMPDIR=$work
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
 # slot N's record of a zrdg dump
 record() { grep "\"slot\":$2," <<<"$1"; }
 

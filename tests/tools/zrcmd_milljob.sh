@@ -7,16 +7,9 @@
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_milljob.sh ZRCMD ZRDG}
 zrdg=${2:?usage: zrcmd_milljob.sh ZRCMD ZRDG}
-work=$(mktemp -d)
-# rs274 keeps its tool table in $HOME/.tool.mmap: each run gets its own, or tests running at the
-# same time read one another's tools.
-rs274() { HOME="$work" command rs274 "$@"; }
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export TMPDIR=$work
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-command -v rs274 >/dev/null || { echo "FAIL: rs274 (Debian linuxcnc-uspace) is not installed"; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
+need_rs274
 
 # Two posts: TEST.MIL (decimal point, tool optimisation, sequence numbers, O number, 3 digits;
 # SPOT-10 and DRIL-8.5, the process DR: spot with tool 1 to an absolute -2, drill with tool 2

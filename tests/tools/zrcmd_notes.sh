@@ -6,13 +6,8 @@
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_notes.sh ZRCMD ZRDG}
 zrdg=${2:?usage: zrcmd_notes.sh ZRCMD ZRDG}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_HOME ZRCAD_CONFIG
-export TMPDIR=$work
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
 # the line numbers of the lines of file $1 equal to each further argument, in that order
 in_order() {
     local file=$1 at=0 n

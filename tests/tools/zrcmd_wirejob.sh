@@ -5,13 +5,8 @@
 # cannot be made.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_wirejob.sh ZRCMD}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export TMPDIR=$work
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
 
 # put FILE OFFSET TEXT: the bytes of TEXT at OFFSET; byte FILE OFFSET VALUE: one byte.
 put() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
@@ -31,7 +26,7 @@ post() {
   byte "$f" 25127 2
 }
 
-export ZRCAD_HOME=$work/home J=$work/j
+export J=$work/j
 mkdir -p "$J"
 post "$ZRCAD_HOME"
 cat > job.zrc <<SCRIPT

@@ -7,22 +7,13 @@
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_wireops.sh ZRCMD ZRDG}
 zrdg=${2:?usage: zrcmd_wireops.sh ZRCMD ZRDG}
-work=$(mktemp -d)
-# rs274 keeps its tool table in $HOME/.tool.mmap: each run gets its own, or tests running at the
-# same time read one another's tools.
-rs274() { HOME="$work" command rs274 "$@"; }
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export TMPDIR=$work
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-command -v rs274 >/dev/null || { echo "FAIL: rs274 (Debian linuxcnc-uspace) is not installed"; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/cmdtest_env.sh"
+need_rs274
 
 # The test post: condition 1 "wire"; block A "<SPEC>", "G21", "F100", "T1M6"; block G "M30";
 # ParmOfset, ParmG92, ParmFloat, three digits; stop length 1, start angle 0, automatic holes up to
 # 10, ParmApDlt 5, over-cut 0.5, coreless hole 3, step 0.5, finish 0.1.
-export ZRCAD_HOME=$work/home
 mkdir -p "$ZRCAD_HOME/POST"
 python3 - <<'EOF'
 import os, struct

@@ -1,6 +1,7 @@
 // The wire-cut job through the command engine: start, operations' end and count, undo, option
 // codes, the NC save and the CUT panel's state, with the scripted user and a recording host.
 #include "WireJobTestSupport.h"
+#include "engine/CommandSteps.h"
 
 #include <filesystem>
 
@@ -45,8 +46,8 @@ TEST(WireJob, StartTakesTheOriginAndTheJobStateAndTheSaveGivesEverythingBack)
     CutGoBtnClick(&f.W());
     EXPECT_TRUE(CutPanel().Pressed(C::CutGoBtn)); // while the start asks for the origin
     EXPECT_EQ(f.screen.LastPrompt(), "加工原点を入力して下さい。");
-    EXPECT_EQ(f.W().PickMask, 0x3F);
-    EXPECT_EQ(f.W().InputFlags, 0x0E);
+    EXPECT_EQ(f.W().PickMask, PickSnapElements);
+    EXPECT_EQ(f.W().InputFlags, InputPoint);
     f.W().InputX = 10;
     f.W().InputY = 20;
     RouteInputEvent(f.W(), EventFreePoint);
@@ -80,7 +81,7 @@ TEST(WireJob, StartTakesTheOriginAndTheJobStateAndTheSaveGivesEverythingBack)
     EXPECT_TRUE(CutPanel().Pressed(C::CutExitBtn));
     EXPECT_EQ(TheCommandRecord().CamReturnCommand, WireClosedContourId);
     EXPECT_EQ(f.saveDialogs, 1);
-    EXPECT_EQ(f.W().InputFlags, 0x280);
+    EXPECT_EQ(f.W().InputFlags, InputSaveFile | InputSaveButton);
     EXPECT_EQ(f.W().SaveDialog.DefaultExt, "NC");
     EXPECT_EQ(f.screen.LastPrompt(), "保存ＮＣファイル名を入力して下さい。");
     f.user.services.texts = {std::string("1")};

@@ -40,7 +40,7 @@ TEST(ProgramStart, StartsSettingsRecordJournalAndTheFrameFunctions)
     EXPECT_EQ(cfg.ProgramFolder, home.Root().string() + "/");
     EXPECT_EQ(cfg.Grid, 2.5);
     EXPECT_EQ(cfg.ElementLimit, 5000);
-    EXPECT_EQ(cfg.StringLimit, StringLimitFor(5000));
+    EXPECT_EQ(cfg.StringLimit, 1499) << "5000 times the double 0.3 lies just below 1500 and is cut";
     EXPECT_EQ(cfg.MessageCaption, "ＺＲＣＡＤ システム メッセージ");
     EXPECT_EQ(TheCommandRecord().CurrentCommand, 0x0000);
     EXPECT_EQ(TheCommandRecord().TabLastCommand[4], 0x0500);

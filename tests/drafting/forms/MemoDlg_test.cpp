@@ -1,6 +1,7 @@
 // The report window driven as the user drives it.
 #include "drafting/forms/MemoDlg.h"
 #include "platform/base/Sjis.h"
+#include "tests/support/QtTestApp.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,15 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "drafting_forms_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 TEST(MemoDlg, ShowsTheReportLineByLineAndClosesWithOkOrEsc)
 {
@@ -39,15 +31,19 @@ TEST(MemoDlg, ShowsTheReportLineByLineAndClosesWithOkOrEsc)
     dlg.Execute(Utf8ToSjis("Ｘ：5.00000"));
     EXPECT_EQ(dlg.Editor->toPlainText(), QStringLiteral("Ｘ：5.00000"));
 
-    // Run for real: OK gives 1, Esc closes.
+    // Run for real: OK gives 1, Esc closes with 0 (rejected). Should a key or click not close it,
+    // the window is ended after a second with 99, so that the test ends and names the fault.
     dlg.ExecForm = [](QDialog& d) { return d.exec(); };
+    auto closeLate = [&] { QTimer::singleShot(1000, &dlg, [&] { dlg.done(99); }); };
     QTimer::singleShot(0, &dlg, [&] { dlg.BitBtn1->click(); });
+    closeLate();
     EXPECT_EQ(dlg.Execute(Utf8ToSjis("A")), 1);
     QTimer::singleShot(0, &dlg, [&] {
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(dlg.BitBtn1, &esc);
     });
-    dlg.Execute(Utf8ToSjis("B"));
+    closeLate();
+    EXPECT_EQ(dlg.Execute(Utf8ToSjis("B")), 0);
     EXPECT_FALSE(dlg.isVisible());
 }
 
@@ -64,8 +60,8 @@ TEST(MemoDlg, ADoubleClickSelectsTheWord)
     QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(r.center()), dlg.Editor->viewport()->mapToGlobal(QPointF(r.center())),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(dlg.Editor->viewport(), &click);
-    EXPECT_FALSE(dlg.Editor->textCursor().selectedText().isEmpty());
-    EXPECT_TRUE(QStringLiteral("143.14159").contains(dlg.Editor->textCursor().selectedText()));
+    // A number with its decimal point is one word.
+    EXPECT_EQ(dlg.Editor->textCursor().selectedText(), QStringLiteral("143.14159"));
 }
 
 } // namespace

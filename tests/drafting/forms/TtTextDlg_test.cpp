@@ -1,6 +1,7 @@
 // The outline-text dialog driven as the user drives it, over a replayed drawing session that
 // opens the new window.
 #include "drafting/forms/TtTextDlg.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/ReplayFixture.h"
 
 #include <QApplication>
@@ -12,15 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QApplication& TtTextApp()
-{
-    static int argc = 1;
-    static char name[] = "drafting_forms_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Runs `answer` on the font dialog once it is shown by `press`; whether it was shown.
 bool WhileFontDialogShown(TTtTextDlg& dlg, QPushButton* press, const std::function<void(QFontDialog&)>& answer)
@@ -36,7 +28,7 @@ bool WhileFontDialogShown(TTtTextDlg& dlg, QPushButton* press, const std::functi
 
 TEST(TtTextDlg, ShowsItsControlsAndTakesTheChosenFont)
 {
-    TtTextApp();
+    App();
     TTtTextDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("袋文字作成"));
     EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("作成する文字に置き換えて下さい。"));
@@ -65,7 +57,7 @@ TEST(TtTextDlg, ShowsItsControlsAndTakesTheChosenFont)
 
 TEST(TtTextDlg, OkTracesTheTextInANewWindowAndAnEmptyTextKeepsTheDialogOpen)
 {
-    TtTextApp();
+    App();
     ReplayFixture r;
     DrawingWindow& first = r.W();
     TTtTextDlg dlg;
