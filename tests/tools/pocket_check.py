@@ -2,17 +2,14 @@
 # inside the pocket shrunk by r + a = 3.5, nothing left uncut, the levels -2 and -4 only, and for
 # MODE parallel every wall followed at that distance; tool 2 clear of the wall and the island as
 # rs274 compensates it, reaching every corner of the wall. Prints "ok" or the faults.
-import math, sys, warnings; warnings.simplefilter('ignore')
+import sys, warnings; warnings.simplefilter('ignore')
 from shapely.geometry import Point, Polygon, box
 from shapely.prepared import prep
 from shapely.strtree import STRtree
-from canon_cuts import read_cuts
+from canon_cuts import close_chords, read_cuts
 wall = Polygon([(0, 0), (60, 0), (60, 40), (0, 40)]); island = Point(30, 20).buffer(6, 256)
 P = wall.difference(island).buffer(-3.5, 256)
-# An arc is cut into chords that stray from it by no more than 0.0002 mm, so a long arc on the
-# allowed edge is judged as the control cuts it.
-chords = lambda sweep, radius: max(32, math.ceil(abs(sweep) / (2 * math.acos(1 - 0.0002 / radius))))
-cut, bad = read_cuts(sys.argv[1], chords)
+cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: close_chords(sweep, radius, 32))
 levels = sorted({round(z, 4) for z, g in cut[1] if z < 0 and g.length > 0})
 bad += [] if levels == [-4.0, -2.0] else ['T1 levels %s' % levels]
 inside = prep(P.buffer(0.002))
