@@ -129,7 +129,6 @@ struct KernelObjects {
     KernelList* regions = nullptr;
     PathParams* params = nullptr;
     ToolPath* path = nullptr;
-    KernelList* islandWalls = nullptr; // LoopRecord
     void FreeRegions()
     {
         FreeListAndItems(regions, FreeRegion);
@@ -142,80 +141,11 @@ struct KernelObjects {
     }
     ~KernelObjects()
     {
-        FreeListAndItems(islandWalls, FreeLoop);
         FreeRegions();
         FreeParams();
         FreeToolPath(path);
     }
 };
-
-// The edges of a hole loop as a new closed loop whose arcs turn at most an eighth of a turn each.
-LoopRecord* WallLoop(const LoopRecord* hole)
-{
-    constexpr double kMaxSweep = kPi / 4;
-    KernelList* edges = NewList();
-    auto add = [&](EdgeRecord* edge) {
-        if (!edge || !AppendItem(edges, edge)) {
-            FreeEdge(edge);
-            FreeListAndItems(edges, FreeEdge);
-            throw std::bad_alloc();
-        }
-    };
-    for (KernelListNode* n = GetFirstNode(hole->edges); n; n = GetNextNode(n)) {
-        const auto* edge = static_cast<const EdgeRecord*>(GetNodeItem(n));
-        Point2D centre{};
-        double r = 0, s = 0, sweep = 0;
-        int turn = 1;
-        if (!edge->curve || edge->curve->kind == 0 || !GetArcCurveGeometry(edge->curve, &centre, &r, &s, &sweep, &turn) ||
-            sweep <= kMaxSweep) {
-            add(CopyEdge(edge));
-            continue;
-        }
-        const int pieces = static_cast<int>(std::ceil(sweep / kMaxSweep));
-        const double step = sweep / pieces;
-        for (int i = 0; i < pieces; ++i) {
-            // Along the running direction: from the curve's start for +1, from its end for -1.
-            const int k = edge->direction >= 0 ? i : pieces - 1 - i;
-            CurveRecord* curve = NewArcCurve(centre, r, s + turn * k * step, step, turn);
-            if (!curve) add(nullptr);
-            EdgeRecord* piece = NewEdge(nullptr, curve, edge->direction);
-            if (!piece) FreeCurve(curve);
-            add(piece);
-        }
-    }
-    LoopRecord* loop = NewLoop(nullptr, edges);
-    if (!loop) {
-        FreeListAndItems(edges, FreeEdge);
-        throw std::bad_alloc();
-    }
-    loop->closed = 1;
-    return loop;
-}
-
-// The walls of the islands at the tool radius and the allowance: the holes of the regions.
-KernelList* CopyIslandWalls(const KernelList* regions)
-{
-    KernelList* walls = NewList();
-    if (!walls) throw std::bad_alloc();
-    try {
-        for (KernelListNode* r = GetFirstNode(regions); r; r = GetNextNode(r)) {
-            const auto* region = static_cast<const RegionRecord*>(GetNodeItem(r));
-            for (KernelListNode* l = GetSecondNode(region->loops); l; l = GetNextNode(l)) {
-                const auto* loop = static_cast<const LoopRecord*>(GetNodeItem(l));
-                if (!loop->closed) continue;
-                LoopRecord* wall = WallLoop(loop);
-                if (!AppendItem(walls, wall)) {
-                    FreeLoop(wall);
-                    throw std::bad_alloc();
-                }
-            }
-        }
-    } catch (...) {
-        FreeListAndItems(walls, FreeLoop); // the walls copied so far
-        throw;
-    }
-    return walls;
-}
 
 // True when the path cuts at least one loop.
 bool HasLoopMotion(const ToolPath* path)
@@ -225,52 +155,6 @@ bool HasLoopMotion(const ToolPath* path)
         if (m && m->kind == MotionLoop && m->payload) return true;
     }
     return false;
-}
-
-// True when the last motion the pass writer reads is a retract.
-bool EndsRaised(const ToolPath* path)
-{
-    for (KernelListNode* n = GetLastNode(path->motions); n; n = n->prev) {
-        const auto* m = static_cast<const MotionRecord*>(GetNodeItem(n));
-        if (!m) continue;
-        switch (m->kind) {
-        case MotionRetract: return true;
-        case MotionPosition: {
-            const auto* segment = static_cast<const MotionSegment*>(m->payload);
-            if (segment && segment->firstGiven && segment->secondGiven) return false;
-            break; // the path's end mark
-        }
-        case MotionPlunge:
-        case MotionFeed:
-        case MotionLoop: return false;
-        default: break;
-        }
-    }
-    return false;
-}
-
-// Each island wall cut once round after the passes of the level: up to the R point, across to
-// the wall's start, down and round (the loops move into the path).
-void AppendIslandWalls(KernelList* walls, ToolPath* path)
-{
-    while (GetListCount(walls) > 0) {
-        auto* loop = static_cast<LoopRecord*>(GetFirstItem(walls));
-        RemoveFirstNode(walls);
-        Point2D start{}, last{};
-        if (!LoopStartPoint(loop, &start)) {
-            FreeLoop(loop);
-            continue;
-        }
-        if (GetToolPathLastPoint(path, &last)) {
-            if (!EndsRaised(path)) PushRetractMotion(path, false, &last);
-            PushPositionMotion(path, false, &last, &start);
-            PushKind1Motion(path, false, &start);
-        } else {
-            PushPlungeMotion(path, false, &start);
-        }
-        if (!PushLoopMotion(path, false, loop)) throw std::bad_alloc();
-        PushRetractMotion(path, false, &start);
-    }
 }
 
 } // namespace
@@ -462,7 +346,6 @@ bool ComputePocketPaths(DrawingWindow& w, double x, double y, bool parallel)
         PocketPathDriver driver = PocketPathDriverOverride();
         if (!driver) driver = parallel ? &BuildParallelPocketPath : &BuildZigzagPocketPath;
         const std::int32_t result = driver(k.regions, k.params, k.path);
-        if (parallel && result == 1) k.islandWalls = CopyIslandWalls(k.regions);
         k.FreeParams();
         k.FreeRegions();
         if (result != 1 || !HasLoopMotion(k.path)) {
@@ -470,13 +353,14 @@ bool ComputePocketPaths(DrawingWindow& w, double x, double y, bool parallel)
             ShowWarning(kPocketPathFailed);
             return true;
         }
+        // The contour-parallel passes go round every island wall themselves (an island the levels
+        // run into is cut whole), all turned one way here: the path is written as it stands.
         if (parallel)
             for (KernelListNode* n = GetFirstNode(k.path->motions); n; n = GetNextNode(n)) {
                 auto* m = static_cast<MotionRecord*>(GetNodeItem(n));
                 if (m && m->kind == MotionLoop && m->payload && static_cast<LoopRecord*>(m->payload)->closed)
                     ReverseLoop(static_cast<LoopRecord*>(m->payload));
             }
-        if (parallel) AppendIslandWalls(k.islandWalls, k.path);
         FirstPlungePoint(k.path, x, y);
         MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1), &block);
         WriteToolBlockHead(w, sink, x, y, true);

@@ -260,12 +260,9 @@ TEST(PocketCommand, TooSmallAnOutlineStillUsesANumber)
 
 TEST(PocketCommand, PocketWithAnIslandBothWays)
 {
-    // The wall of the island at 6 + 3 + 0.5, cut round in eighths after every level of the
-    // contour-parallel pocket.
-    const Lines wall{"$X39.5Y20.0",          "$G01Z-4.0F150",         "$G02X36.718Y13.282I-9.5J0.0",
-                     "$X30.0Y10.5I-6.718J6.718", "$X23.282Y13.282I0.0J9.5", "$X20.5Y20.0I6.718J6.718",
-                     "$X23.282Y26.718I9.5J0.0", "$X30.0Y29.5I6.718J-6.718", "$X36.718Y26.718I0.0J-9.5",
-                     "$X39.5Y20.0I-6.718J-6.718", "$G00Z5.0",           "$G00X10.0Y20.0"};
+    // The wall of the island at 6 + 3 + 0.5, which the levels run into: cut round once on every
+    // level of the contour-parallel pocket, the same way round as the levels, and never again.
+    const Lines wall{"$X39.5Y20.0F300", "$G03X20.5Y20.0I-9.5J0.0", "$X39.5Y20.0I9.5J0.0", "$G00Z5.0"};
     for (const char* id : {"0x0a07", "0x0a08"}) {
         PocketJob job;
         std::string t = job.Run(std::string("start ") + id + "\ntype 1\ntype 4\npick 0 30 1\nkey y\npick 4 30 26\nkey n\npocket");
@@ -284,7 +281,13 @@ TEST(PocketCommand, PocketWithAnIslandBothWays)
         EXPECT_EQ(Lines(temp.end() - 4, temp.end()), (Lines{"$G00Z5.0", "$G00X10.0Y20.0", "$G00Z100.0", "}M05"}))
             << id;
         const bool parallel = std::string(id) == "0x0a07";
-        EXPECT_EQ(std::search(temp.begin(), temp.end(), wall.begin(), wall.end()) != temp.end(), parallel) << id;
+        int walls = 0;
+        for (auto at = temp.begin(); (at = std::search(at, temp.end(), wall.begin(), wall.end())) != temp.end(); ++at) ++walls;
+        EXPECT_EQ(walls, parallel ? 2 : 0) << id;
+        const auto clockwise = std::count_if(temp.begin(), temp.end(), [](const std::string& l) { return l.find("G02") != std::string::npos; });
+        if (parallel) { // every pass round the island turns the levels' way
+            EXPECT_EQ(clockwise, 0);
+        }
         // Both levels (-2, -4) cut the same path.
         EXPECT_EQ(std::count(temp.begin(), temp.end(), "$G01Z-4.0F150"),
                   std::count(temp.begin(), temp.end(), "$G01Z-2.0F150"))

@@ -1,9 +1,16 @@
 # The moves of a program as LinuxCNC's rs274 reports them (its canonical calls, one a line), for the
 # milling command-line tests: read_cuts(PATH, PIECES) gives the cuts of tools 1 and 2 as
 # {tool: [(lowest Z, shapely segment or point), ...]} and the faults seen on the way (a rapid move
-# below the R point Z 5). An arc is cut into PIECES(sweep, radius) chords.
+# below the R point Z 5). An arc is cut into PIECES(sweep, radius) chords (close_chords: within
+# 0.0002 mm of the arc).
 import math, re
 from shapely.geometry import Point, LineString
+
+
+def close_chords(sweep, radius, least=8):
+    """Chords for read_cuts that stray from their arc by no more than 0.0002 mm, so that a long arc
+    on the edge of where the tool may go is judged as the control cuts it."""
+    return max(least, math.ceil(abs(sweep) / (2 * math.acos(1 - 0.0002 / radius))))
 
 
 def read_cuts(path, pieces):

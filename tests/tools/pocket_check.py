@@ -6,10 +6,10 @@ import sys, warnings; warnings.simplefilter('ignore')
 from shapely.geometry import Point, Polygon, box
 from shapely.prepared import prep
 from shapely.strtree import STRtree
-from canon_cuts import read_cuts
+from canon_cuts import close_chords, read_cuts
 wall = Polygon([(0, 0), (60, 0), (60, 40), (0, 40)]); island = Point(30, 20).buffer(6, 256)
 P = wall.difference(island).buffer(-3.5, 256)
-cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: 32)
+cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: close_chords(sweep, radius, 32))
 levels = sorted({round(z, 4) for z, g in cut[1] if z < 0 and g.length > 0})
 bad += [] if levels == [-4.0, -2.0] else ['T1 levels %s' % levels]
 inside = prep(P.buffer(0.002))

@@ -5,7 +5,7 @@
 # the program byte for byte, and the program through LinuxCNC's rs274 with its cuts checked
 # against the drawing (python3-shapely): tool 1 inside the pocket shrunk by its radius and the
 # allowance, nothing left uncut, the levels -2 and -4 only, and for (1) every wall followed at that
-# distance; tool 2 as rs274 compensates it.
+# distance; tool 2 as rs274 compensates it. Then seeded pockets with islands (pocket_islands.py).
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_pockets.sh ZRCMD}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -95,6 +95,21 @@ EOF
 
 run_pocket parallel 0x0a07 parallel
 run_pocket zigzag 0x0a08 zigzag
+
+# Seeded walls with one to three round islands near the wall and one another (pocket_islands.py):
+# every contour-parallel pass through rs274 stays where the tool centre may go, reaches every
+# wall and island wall, and leaves nothing uncut.
+mkdir -p "$J/islands"
+/usr/bin/python3 "$here/pocket_islands.py" make 83 12 "$J/islands"
+while read -r name w h islands; do
+  d=$J/islands
+  "$zrcmd" "$d/$name.zrc" "$d/$name.DG4" > "$d/$name.txt" 2>&1 || { fail "$name: zrcmd exits $?"; continue; }
+  grep -q -e '^warning:' -e '^beep' "$d/$name.txt" && { fail "$name: $(grep -e '^warning:' -e '^beep' "$d/$name.txt")"; continue; }
+  (cd "$J" && rs274 -t tool.tbl -g "$d/$name.NC" "$d/$name.canon" > "$d/$name.rs274" 2>&1) ||
+    { fail "$name: rs274: $(tail -n 3 "$d/$name.rs274")"; continue; }
+  verdict=$(/usr/bin/python3 "$here/pocket_islands.py" check "$d/$name.canon" $w $h $islands 2>&1)
+  [ "$verdict" = ok ] || fail "$name ($w x $h, islands $islands): $verdict"
+done < "$J/islands/cases.txt"
 
 [ "$failures" -eq 0 ] && echo "zrcmd_pockets: all passed"
 exit $(( failures > 0 ))

@@ -1,0 +1,73 @@
+# Seeded contour-parallel pockets with circle islands for zrcmd_pockets.sh, checked through rs274.
+#   pocket_islands.py make SEED COUNT DIR   writes DIR/NAME.zrc for each case and DIR/cases.txt
+#                                           (NAME, the wall's width and height, then cx cy r of each island)
+#   pocket_islands.py check CANON CASE...   the cuts of tool 1 (EMR-6, allowance 0.5) against the
+#                                           pocket: inside the wall shrunk and the islands grown by
+#                                           3.5, every wall and island wall followed at that
+#                                           distance, no reachable point left uncut, the levels -2
+#                                           and -4 only. Prints "ok" or the faults.
+# Islands stand close to the wall and to one another, so that the levels run into them, they
+# merge with one another, and the pocket falls apart into parts.
+import math, os, random, sys, warnings; warnings.simplefilter('ignore')
+
+
+def make(seed, count, folder):
+    rnd = random.Random(seed)
+    cases = []
+    while len(cases) < count:
+        w, h = rnd.uniform(40, 80), rnd.uniform(30, 55)
+        islands = []
+        for _ in range(200):
+            if len(islands) == len(cases) % 3 + 1: break
+            r = rnd.uniform(2, 8)
+            cx, cy = rnd.uniform(r + 1, w - r - 1), rnd.uniform(r + 1, h - r - 1)
+            # Apart from the others (the command takes no island that meets another) and clear of
+            # the start point in the lower left corner.
+            if any(math.hypot(cx - x, cy - y) < r + q + 0.5 for x, y, q in islands): continue
+            if math.hypot(cx - 4.5, cy - 4.5) < r + 4.5: continue
+            islands.append((cx, cy, r))
+        name = 'islands%02d' % len(cases)
+        lines = ['view %g %g 1' % (w / 2, h / 2), 'add line 0 0 %r 0' % w, 'add line %r 0 %r %r' % (w, w, h),
+                 'add line %r %r 0 %r' % (w, h, h), 'add line 0 %r 0 0' % h]
+        lines += ['add circle %r %r %r' % i for i in islands]
+        lines += ['millopen MILTEST.MIL 1 20', 'press MillGoBtn', 'rclick 0 0', 'start 0x0a07', 'type 1', 'millinfo ok',
+                  'type 4', 'pick 0 %r 1' % (w / 2)]
+        for k, (cx, cy, r) in enumerate(islands):
+            lines += ['key y', 'pick %d %r %r' % (4 + k, cx, cy + r)]
+        lines += ['key n', 'pocket', 'rclick 4.5 4.5', 'press MillExitBtn', 'file %s.NC' % os.path.join(os.path.abspath(folder), name)]
+        with open(os.path.join(folder, name + '.zrc'), 'w') as f: f.write('\n'.join(lines) + '\n')
+        cases.append(' '.join([name, repr(w), repr(h)] + ['%r %r %r' % i for i in islands]))
+    with open(os.path.join(folder, 'cases.txt'), 'w') as f: f.write('\n'.join(cases) + '\n')
+
+
+def check(canon, w, h, islands):
+    from shapely.geometry import Point, box
+    from shapely.ops import unary_union
+    from shapely.prepared import prep
+    from shapely.strtree import STRtree
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from canon_cuts import close_chords, read_cuts
+    P = box(0, 0, w, h).difference(unary_union([Point(x, y).buffer(r, 256) for x, y, r in islands])).buffer(-3.5, 256)
+    cut, bad = read_cuts(canon, close_chords)
+    levels = sorted({round(z, 4) for z, g in cut[1] if z < 0 and g.length > 0})
+    bad += [] if levels == [-4.0, -2.0] else ['T1 levels %s' % levels]
+    inside = prep(P.buffer(0.002))
+    bad += ['T1 cuts outside: ' + g.wkt for z, g in cut[1] if z < 0 and not inside.contains(g)][:3]
+    tree = STRtree([g for z, g in cut[1] if z == -4.0])
+    near = lambda q, d: any(g.distance(q) <= d for g in tree.query(box(q.x - d, q.y - d, q.x + d, q.y + d)))
+    grid = (Point(i * 0.5, j * 0.5) for i in range(int(w / 0.5) + 1) for j in range(int(h / 0.5) + 1))
+    bad += ['T1 leaves material at ' + q.wkt for q in grid if P.contains(q) and not near(q, 3.01)][:3]
+    parts = list(getattr(P, 'geoms', [P]))
+    for ring in [ring for part in parts for ring in [part.exterior, *part.interiors]]:
+        bad += ['T1 misses the wall at ' + q.wkt for q in (ring.interpolate(i * 0.5)
+                for i in range(int(ring.length / 0.5))) if not near(q, 0.01)][:3]
+    return bad
+
+
+if __name__ == '__main__':
+    if sys.argv[1] == 'make':
+        make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    else:
+        v = [float(t) for t in sys.argv[3:]]
+        bad = check(sys.argv[2], v[0], v[1], [tuple(v[i:i + 3]) for i in range(2, len(v), 3)])
+        print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
