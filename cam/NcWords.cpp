@@ -174,19 +174,31 @@ std::pair<NcArcMove, NcArcMove> ArcHalves(const NcArcMove& arc)
     return {first, second};
 }
 
+// True when the arc is too small for its words: its radius is within the post's last digit, or the
+// centre the control takes from the printed ends and centre words falls on a printed end (the
+// control has no radius there). A line to its end then stays as near the arc as the printed numbers
+// can: the arc lies within a few of the last digit of its ends.
+bool ArcTooSmallForWords(DrawingWindow& w, const NcArcMove& arc)
+{
+    const double digit = NcLastDigit(w);
+    if (arc.radius <= digit) return true;
+    const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
+    const double cx = s.x + PrintedNumber(w, arc.cx - arc.sx), cy = s.y + PrintedNumber(w, arc.cy - arc.sy);
+    return std::hypot(cx - s.x, cy - s.y) < digit / 2 || std::hypot(cx - e.x, cy - e.y) < digit / 2;
+}
+
 void AddArcMotion(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord, int halvings,
                   std::vector<std::string>& words)
 {
-    switch (HowArcIsWritten(w, arc)) {
-    case ArcWriting::Nothing: return;
-    // After a line the tool already stands at the end as printed: the line would only repeat it.
-    case ArcWriting::Line:
-        if (mark != ModalMark::Line) words.push_back(LineWord(w, mark, arc.ex, arc.ey));
+    const ArcWriting writing = HowArcIsWritten(w, arc);
+    if (writing == ArcWriting::Nothing) return;
+    const bool endsAlike = NcX(w, arc.sx) == NcX(w, arc.ex) && NcY(w, arc.sy) == NcY(w, arc.ey);
+    if (writing == ArcWriting::Line || ArcTooSmallForWords(w, arc)) {
+        // After a line the tool already stands at the end as printed: the line would only repeat it.
+        if (!endsAlike || mark != ModalMark::Line) words.push_back(LineWord(w, mark, arc.ex, arc.ey));
         return;
-    case ArcWriting::Arc: break;
     }
-    const bool wholeCircle = NcX(w, arc.sx) == NcX(w, arc.ex) && NcY(w, arc.sy) == NcY(w, arc.ey);
-    if (!radiusWord || wholeCircle) {
+    if (!radiusWord || endsAlike) {
         words.push_back(ArcWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.cx - arc.sx, arc.cy - arc.sy));
         return;
     }

@@ -75,5 +75,7 @@ double RadiusArcStray(DrawingWindow& window, const NcArcMove& arc);
 // LineWord (but nothing after a line, which already ends there as printed), or no block when
 // nothing is to be written (the mark then stays as it was). An arc whose R word would stray from
 // it by more than the post's last digit (near a half circle, a rounded end moves the centre far)
-// is written as its two halves, each halved again as long as it strays.
+// is written as its two halves, each halved again as long as it strays. An arc too small for its
+// words (its radius within the last digit, or the centre as the control reads it on a printed end)
+// is written as a line to its end.
 std::vector<std::string> ArcMotionWords(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord);

@@ -103,7 +103,7 @@ TEST_F(NcWordsTest, WordsAreRelativeToTheOriginAndDropRepeatedGWords)
 // An arc whose ends print alike: the control would cut a whole circle. Only an arc of more than half
 // a turn is kept (as centre words, which alone can give a whole circle); a shorter one is a line to
 // its end (none after a line, which ends there already), or nothing when its length prints as zero.
-// The origin is (10, -5).
+// An arc too small for its words is a line to its end. The origin is (10, -5).
 struct ArcCase {
     const char* what;
     int digits;
@@ -119,6 +119,7 @@ constexpr double kTurn = 6.283185307179586;
 // The R500 arc of a 0.0012 chord, and a corner arc of 0.0007 on a radius of 3.5.
 constexpr NcArcMove kLongFlat{20.000424263814125, 29.99957573567673, 19.99957573567673, 30.000424263814182,
                               -333.5533905932738, -323.5533905932737, 500.0, 0.0000024, false};
+constexpr NcArcMove kTiny{30.0041, -0.0048, 30.0063, 0.0, 30.0, 0.0, 0.0063, 0.8639, false};
 constexpr NcArcMove kCorner{30.0, -3.503, 30.0000700, -3.5029993, 30.0, 0.0, 3.5, 0.0002, false};
 
 const ArcCase kArcs[] = {
@@ -143,6 +144,10 @@ const ArcCase kArcs[] = {
      ModalMark::None, "G03X-5.0Y5.001I-5.0J0.0", ModalMark::CounterClockwise},
     {"short arc with R", 3, true, {5, 0, 0, 5, 0, 0, 5, kTurn / 4, false}, true, ModalMark::None, "G03X-10.0Y10.0R5.0",
      ModalMark::CounterClockwise},
+    // A fillet shrunk by an offset to less than the last digit: its centre prints on its start.
+    {"arc within a digit as a line", 2, true, kTiny, false, ModalMark::Line, "X20.01Y5.0", ModalMark::Line},
+    {"arc within a digit with R as a line", 2, true, kTiny, true, ModalMark::Clockwise, "G01X20.01Y5.0",
+     ModalMark::Line},
 };
 
 TEST_F(NcWordsTest, ArcsWhoseEndsPrintAlikeAreWholeCirclesLinesOrNothing)

@@ -630,7 +630,8 @@ def measure(job, moves):
     bad = []
     # Printed ends and centres each round by half the last digit: an arc through them strays by up
     # to about three of it (a centre off by one and a radius off by two where the ends disagree).
-    unit = 10.0 ** -job['digits']
+    # Integer words count 0.001 mm whatever the digits: four digits print 0.0001 only with the point.
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
     tol = 3 * unit + 0.002
     op, side, r = job['op'], job.get('side'), job['radius']
     wire = op in ('wire', 'wire_open', 'core', 'holes')
