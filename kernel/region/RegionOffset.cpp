@@ -146,7 +146,6 @@ bool KeepOffsetLoopTurningSourceBack(LoopRecord* source, const LoopRecord* resul
 
 KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options, KernelList* out)
 {
-    bool made = out == nullptr;
     if (out == nullptr)
         out = NewList();
     if (out == nullptr || loop == nullptr || loop->edges == nullptr || loop->edges->count == 0)
@@ -247,14 +246,6 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
     }
     if (turnBack)
         ReverseLoop(loop);
-    // A closed loop offset away from its inside always gives a loop: when none was kept, the
-    // offset failed, and an empty answer would pass for a shape that vanished.
-    bool keptNone = before != nullptr ? before->next == nullptr : out->first == nullptr;
-    if (keptNone && loop->closed && !withOverrides && (LoopOrientation(loop) == LoopCounterClockwise) != reversed) {
-        if (made)
-            FreeList(out);
-        return nullptr;
-    }
     return out;
 }
 

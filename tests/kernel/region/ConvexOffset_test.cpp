@@ -10,9 +10,11 @@
 #include "kernel/curve/ArcGeometry.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/LineGeometry.h"
+#include "kernel/curve/Tolerance.h"
 #include "kernel/region/ConvexOffset.h"
 #include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionBuild.h"
 #include "kernel/region/RegionOffset.h"
 #include "tests/kernel/region/RegionTestSupport.h"
 #include "tests/kernel/region/TestShapes.h"
@@ -166,6 +168,26 @@ TEST_F(ConvexOffsets, ConvexLoopsOffsetAwayFromTheirInsideByTheirPerimeterAndADi
                 EXPECT_EQ(shortcuts, 0) << c.name;
             }
         }
+    }
+}
+
+TEST_F(ConvexOffsets, ClosingTheGapsOfALoopWhoseEdgesMeetMovesNoVertex)
+{
+    // Random points on a long thin ellipse give edges down to a fraction of a micrometre beside
+    // ones a thousand times longer; under the tolerance of a far offset, a corner drawn at such a
+    // joint would move its vertex by up to the tolerance and turn the short edge into a right turn.
+    std::mt19937 random(83);
+    std::vector<Point2D> points = EllipsePoints(5000, {-40.0, 25.0}, 30.0, 4.0, 0.7, &random);
+    LoopRecord* loop = Keep(LoopOf(PolygonContour(points)));
+    ScopedTolerance far(ToleranceForMagnitude(5070.0));
+    CloseLoopGaps(loop, ChainGap());
+    ASSERT_EQ(loop->edges->count, static_cast<int>(points.size()));
+    size_t i = 0;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next, ++i) {
+        Point2D p;
+        ASSERT_TRUE(EdgeStartPoint(static_cast<EdgeRecord*>(n->item), &p));
+        EXPECT_EQ(p.x, points[i].x) << i;
+        EXPECT_EQ(p.y, points[i].y) << i;
     }
 }
 
