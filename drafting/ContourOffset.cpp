@@ -138,7 +138,6 @@ bool Crosses(const ContourRecord& a, const ContourRecord& b)
 // A loop cut away that runs the contour's way round and encloses more than this (mm2) is a part of
 // the offset side of its own, not the inside-out loop of a concave corner.
 constexpr double kPartArea = 0.0001;
-int lostParts = 0;
 
 // Twice the signed area of the polygon through the ends of the records from..to (chords for arcs).
 double ChordArea(const ContourWork& work, std::size_t from, std::size_t to)
@@ -285,20 +284,18 @@ bool BuildOffsetContour(ContourWork& work, double s)
     return true;
 }
 
-bool RemoveOffsetLoops(ContourWork& work)
+bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway)
 {
     const double turn = work.empty() ? 0.0 : ChordArea(work, 0, work.size() - 1);
     for (int i = 0; i < static_cast<int>(work.size()); ++i) {
         for (int j = FindLaterCrossing(work, i); j != 0; j = FindLaterCrossing(work, i)) {
             const double loop = ChordArea(work, static_cast<std::size_t>(i), static_cast<std::size_t>(j - 1));
-            if (loop * turn > 0 && std::fabs(loop) > 2 * kPartArea) ++lostParts;
+            if (loop * turn > 0 && std::fabs(loop) > 2 * kPartArea) ++partsCutAway;
             work.erase(work.begin() + (i + 1), work.begin() + j);
         }
     }
     return work.size() >= 2;
 }
-
-int OffsetPartsCutAway() { return lostParts; }
 
 void JoinLineToPrevious(ContourRecord& previous, ContourRecord& current)
 {
@@ -389,10 +386,11 @@ bool JoinOffsetElements(ContourWork& work)
     return work.size() > 1;
 }
 
-int OffsetContour(DrawingWindow& window, double distance)
+int OffsetContour(DrawingWindow& window, double distance, int* partsCutAway)
 {
     (void)window;
-    lostParts = 0;
+    int lost = 0;
+    if (partsCutAway) *partsCutAway = 0;
     if (std::fabs(distance) < kTol) return 0;
     ContourListRecord& list = ContourList();
     ContourWork work;
@@ -401,7 +399,9 @@ int OffsetContour(DrawingWindow& window, double distance)
     bool last = false;
     for (double step = kFirstPass;; step = NextPass(done, distance, last)) {
         if (!BuildOffsetContour(work, step)) return 0;
-        if (!RemoveOffsetLoops(work) || !JoinOffsetElements(work)) {
+        const bool loopsRemoved = RemoveOffsetLoops(work, lost);
+        if (partsCutAway) *partsCutAway = lost;
+        if (!loopsRemoved || !JoinOffsetElements(work)) {
             ShowWarning(kOffsetFailed);
             return 0;
         }

@@ -31,13 +31,11 @@ using ContourWork = std::vector<ContourRecord>;
 // Replaces the ContourList by its offset by `distance` to the left of the direction of travel:
 // 1 on success; 0 without any change or message when |distance| < 0.00005; 0 with the message
 // "輪郭オフセットに失敗しました" (a pass lost its contour) or "輪郭構成要素超過" (too many records).
-int OffsetContour(DrawingWindow& window, double distance);
-
-// How many loops the last OffsetContour cut away that ran the contour's way round: parts of the
-// offset side apart from the one it kept (the far lobe of a dumbbell whose neck is narrower than
-// twice the distance). The inside-out loops that the offset of a concave part makes run the other
-// way and are not counted.
-int OffsetPartsCutAway();
+// partsCutAway, when given, receives how many loops the offset cut away that ran the contour's way
+// round: parts of the offset side apart from the one it kept (the far lobe of a dumbbell whose neck
+// is narrower than twice the distance). The inside-out loops that the offset of a concave part
+// makes run the other way and are not counted.
+int OffsetContour(DrawingWindow& window, double distance, int* partsCutAway = nullptr);
 
 // Makes the list start and end in the middle of its first record (a line at its midpoint, an arc at
 // its middle angle; the first record is appended as a copy and both are cut there): 1; 0 with
@@ -67,9 +65,10 @@ bool BuildOffsetContour(ContourWork& work, double s);
 // there; nothing where it turns counter-clockwise (the join trims those ends).
 void AddCornerArc(ContourWork& work, int previousKind, double prevX, double prevY, double nextX, double nextY,
                   double cornerX, double cornerY, double s, int currentKind);
-// Cuts the loops: while record i crosses a later record j, the records between them go. False when
-// fewer than 2 records remain.
-bool RemoveOffsetLoops(ContourWork& work);
+// Cuts the loops: while record i crosses a later record j, the records between them go; each loop
+// cut away that runs the contour's way round adds one to partsCutAway. False when fewer than 2
+// records remain.
+bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway);
 // Joins each record to its predecessor at their intersection and removes what has become
 // degenerate. False when fewer than 2 records remain.
 bool JoinOffsetElements(ContourWork& work);

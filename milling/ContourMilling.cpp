@@ -84,12 +84,13 @@ void PlainContourPath(DrawingWindow& w)
     Services().ShowBusy(true);
     SplitContourAtPoint(w, a.ax, a.ay);
     if (!toLeft) ReverseContour(w);
-    const bool offset = OffsetContour(w, Offset()) == 1;
+    int partsCutAway = 0;
+    const bool offset = OffsetContour(w, Offset(), &partsCutAway) == 1;
     if (offset && !toLeft) ReverseContour(w);
     Services().ShowBusy(false);
     if (!offset) return AskPlainElement(w);
     // One pass of the offset would leave the rest of the outline's side uncut without a word.
-    if (OffsetPartsCutAway() > 0) return RefusePlain(w, kToolCannotPass);
+    if (partsCutAway > 0) return RefusePlain(w, kToolCannotPass);
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
     if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return RefusePlain(w, kApproachTooClose);

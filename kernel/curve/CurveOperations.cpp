@@ -455,6 +455,10 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, co
     const bool meet = endA.x == endB.x && endA.y == endB.y && std::isfinite(endA.x) && std::isfinite(endA.y);
     const double reach = (meet ? 0.0 : 2.0 * Distance2D(endA, endB)) + KernelEps;
     auto near = [&](const Point2D& corner) {
+        // Ends that meet keep their place: a corner drawn from the curves (found only to the
+        // rounding of a short or nearly straight joint) would move them for nothing.
+        if (meet)
+            return endA;
         double fromA = Distance2D(corner, endA);
         if (fromA <= reach && (meet ? fromA : Distance2D(corner, endB)) <= reach)
             return corner;

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool shortcut = true;
-
 // The side of the axis a direction lies on: its angle in [0, pi) or in [pi, 2 pi).
 bool Upper(const Point2D& t)
 {
@@ -81,19 +79,9 @@ bool Finite(const Point2D& p)
 
 } // namespace
 
-void SetRawChainShortcut(bool on)
-{
-    shortcut = on;
-}
-
-bool RawChainShortcut()
-{
-    return shortcut;
-}
-
 bool OffsetIsRawChain(const LoopRecord* loop, double d, const OffsetOptions* options)
 {
-    if (!shortcut || loop == nullptr || !loop->closed || loop->edges == nullptr || loop->edges->count == 0 || !(d > 0.0))
+    if (loop == nullptr || !loop->closed || loop->edges == nullptr || loop->edges->count == 0 || !(d > 0.0))
         return false;
     if (options != nullptr && options->overrides != nullptr)
         return false;

@@ -13,7 +13,3 @@ struct OffsetOptions;
 // every edge: then the raw offset is one closed chain that meets itself only at its joints.
 bool OffsetIsRawChain(const LoopRecord* loop, double d, const OffsetOptions* options);
 
-// The offsets take the shortcut above by default; tests turn it off to compare with the general
-// path.
-void SetRawChainShortcut(bool on);
-bool RawChainShortcut();

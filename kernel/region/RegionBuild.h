@@ -27,6 +27,10 @@ int CompareDistance(const Point2D& p, const Point2D& q, double limit);
 
 // Chaining and loops. Chained curves leave the curve list and become the edges' curves.
 KernelList* ChainCurvesIntoLoops(RegionRecord* region, KernelList* curves, CurveRecord* first, int openMode, double gap);
+// ChainCurvesIntoLoops; oriented keeps the curves' directions (each runs with its material on its
+// left). *crowded, when given, tells whether some vertex held more than two curve ends.
+KernelList* ChainLoops(RegionRecord* region, KernelList* curves, CurveRecord* first, int openMode, double gap, bool oriented,
+                       bool* crowded);
 LoopRecord* BuildLoopFromCurves(RegionRecord* region, KernelList* curves, CurveRecord* first, double gap);
 int ChainCurves(LoopRecord* loop, KernelList* curves, CurveRecord* first, double gap);
 KernelListNode* FindNearestCurveEnd(const KernelList* curves, const Point2D& head, const Point2D& tail, Point2D* start,

@@ -185,6 +185,25 @@ TEST(ContourOffset, ANotchNarrowerThanTheOffsetLeavesNoLoop)
     EXPECT_NEAR(added[4][5] - added[4][4], kPi / 6, 1e-9);
 }
 
+// Two 20 x 20 squares joined by a neck 4 wide, travelled counter-clockwise (left is inside): an
+// inward offset by 1 keeps the whole inside; by 3 the neck closes and the far square is a part cut
+// away, counted with the result.
+TEST(ContourOffset, PartsCutAwayComeWithTheResult)
+{
+    ReplayFixture r;
+    const std::vector<ContourRecord> dumbbell{
+        Line(0, 0, 20, 0),    Line(20, 0, 20, 8),   Line(20, 8, 40, 8),   Line(40, 8, 40, 0),
+        Line(40, 0, 60, 0),   Line(60, 0, 60, 20),  Line(60, 20, 40, 20), Line(40, 20, 40, 12),
+        Line(40, 12, 20, 12), Line(20, 12, 20, 20), Line(20, 20, 0, 20),  Line(0, 20, 0, 0)};
+    for (const auto& [distance, parts] : {std::pair{1.0, 0}, std::pair{3.0, 1}}) {
+        SetList(dumbbell);
+        ASSERT_EQ(SplitFirstContourElement(), 1);
+        int partsCutAway = -1;
+        ASSERT_EQ(OffsetContour(r.W(), distance, &partsCutAway), 1) << distance;
+        EXPECT_EQ(partsCutAway, parts) << distance;
+    }
+}
+
 TEST(ContourOffset, OffsetContourGoesLeftOfTheTravelAndDoesNothingBelowTheTolerance)
 {
     ReplayFixture r;

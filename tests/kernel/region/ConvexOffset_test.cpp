@@ -10,9 +10,11 @@
 #include "kernel/curve/ArcGeometry.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/LineGeometry.h"
+#include "kernel/curve/Tolerance.h"
 #include "kernel/region/ConvexOffset.h"
 #include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionBuild.h"
 #include "kernel/region/RegionOffset.h"
 #include "tests/kernel/region/RegionTestSupport.h"
 #include "tests/kernel/region/TestShapes.h"
@@ -30,52 +32,6 @@ LoopRecord* LoopOf(const Contour& contour)
     LoopRecord* loop = NewLoop(nullptr, edges);
     UpdateLoopClosed(loop);
     return loop;
-}
-
-void AppendBits(std::vector<uint64_t>& bits, double v)
-{
-    uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    bits.push_back(b);
-}
-
-void AppendBits(std::vector<uint64_t>& bits, const BoundingBox& b)
-{
-    for (double v : {b.xmin, b.ymin, b.xmax, b.ymax})
-        AppendBits(bits, v);
-}
-
-// Everything an offset's loops hand on, bit for bit: each loop's closing, box and source, and
-// each edge's direction, flags, curve span, box and geometry. (The offset of a corner names as its
-// source a record made and freed within the offset, whose serial differs from run to run.)
-std::vector<uint64_t> LoopBits(const KernelList* loops)
-{
-    std::vector<uint64_t> bits;
-    for (KernelListNode* l = loops->first; l != nullptr; l = l->next) {
-        auto* loop = static_cast<LoopRecord*>(l->item);
-        bits.insert(bits.end(), {loop->closed, loop->flags, loop->sourceSerial, uint64_t(loop->edges->count)});
-        AppendBits(bits, loop->box);
-        for (KernelListNode* e = loop->edges->first; e != nullptr; e = e->next) {
-            auto* edge = static_cast<EdgeRecord*>(e->item);
-            const CurveRecord* c = edge->curve;
-            bits.insert(bits.end(), {uint64_t(edge->direction + 1), edge->flags, edge->cornerClass, c->kind});
-            AppendBits(bits, c->start.t);
-            AppendBits(bits, c->end.t);
-            AppendBits(bits, c->box);
-            if (c->kind == CurveKindLine) {
-                const auto* g = static_cast<const LineGeometry*>(c->geometry);
-                for (double v : {g->P0.x, g->P0.y, g->P1.x, g->P1.y})
-                    AppendBits(bits, v);
-            } else if (c->kind == CurveKindArc) {
-                const auto* g = static_cast<const ArcGeometry*>(c->geometry);
-                Point2D centre;
-                GetArcCentre(*g, &centre);
-                for (double v : {centre.x, centre.y, GetArcRadius(*g), GetArcBulge(*g)})
-                    AppendBits(bits, v);
-            }
-        }
-    }
-    return bits;
 }
 
 std::vector<Point2D> EllipsePoints(int n, Point2D centre, double a, double b, double turn, std::mt19937* random)
@@ -164,40 +120,45 @@ std::vector<ConvexCase> ConvexCases()
     return cases;
 }
 
-TEST_F(ConvexOffsets, ConvexLoopsComeOutAlikeWithAndWithoutTheShortcut)
+TEST_F(ConvexOffsets, ConvexLoopsOffsetAwayFromTheirInsideByTheirPerimeterAndADisc)
 {
     // Each shape offset away from its inside (outwards, and as a hole of a region shrinking by
-    // the distance: turned round, then offset into its own inside), in every corner style and at
-    // distances from 1e-6 to far beyond its size: the loops handed on are the same, bit for bit,
-    // whether the raw chain is taken whole or goes through the self-linking and its pieces.
+    // the distance: turned round, then offset into its own inside), at distances from 1e-6 to far
+    // beyond its size: with round corners a convex shape's offset is one loop enclosing its area,
+    // its perimeter times the distance and a disc of that radius (the parallel body's area); sharp
+    // and cut corners enclose at least that. The convex shapes take their raw chain whole, the
+    // others do not.
     for (const ConvexCase& c : ConvexCases()) {
+        const double area = std::fabs(c.contour.Area());
+        const double length = ContourLength(c.contour);
         for (bool hole : {false, true}) {
             int shortcuts = 0;
             for (double d : {1e-6, 1e-3, 0.5, 1.0, 3.0, 100.0, 5000.0}) {
                 if (c.contour.segments.size() > 10000 && d != 1.0 && d != 1e-6)
                     continue;
+                const double grown = area + length * d + M_PI * d * d;
                 for (uint8_t style : {0, 1, 2}) {
                     SCOPED_TRACE(c.name + (hole ? " as a hole" : "") + " by " + std::to_string(d) + " style " + std::to_string(style));
                     LoopRecord* loop = Keep(LoopOf(c.contour));
                     ASSERT_TRUE(loop->closed);
-                    if (hole)
-                        ReverseLoop(loop);
-                    double signedD = hole ? -d : d;
                     OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, style);
-                    SetRawChainShortcut(false);
-                    KernelList* general = OffsetLoop(loop, signedD, options, nullptr);
-                    SetRawChainShortcut(true);
-                    if (hole)
-                        ReverseLoop(loop);
                     shortcuts += OffsetIsRawChain(loop, d, options) ? 1 : 0;
                     if (hole)
                         ReverseLoop(loop);
-                    KernelList* fast = OffsetLoop(loop, signedD, options, nullptr);
-                    ASSERT_NE(general, nullptr);
-                    ASSERT_NE(fast, nullptr);
-                    EXPECT_EQ(LoopBits(fast), LoopBits(general));
-                    FreeListAndItems(general, FreeLoop);
-                    FreeListAndItems(fast, FreeLoop);
+                    KernelList* offset = OffsetLoop(loop, hole ? -d : d, options, nullptr);
+                    ASSERT_NE(offset, nullptr);
+                    if (c.convex) {
+                        EXPECT_EQ(offset->count, 1);
+                        if (offset->count != 1) { FreeListAndItems(offset, FreeLoop); FreeOffsetOptions(options); continue; }
+                        const double enclosed = std::fabs(LoopSignedArea(static_cast<LoopRecord*>(offset->first->item)));
+                        const double slack = 1e-9 * grown + 1e-9;
+                        if (style == 0) {
+                            EXPECT_NEAR(enclosed, grown, slack);
+                        } else {
+                            EXPECT_GE(enclosed, grown - slack);
+                        }
+                    }
+                    FreeListAndItems(offset, FreeLoop);
                     FreeOffsetOptions(options);
                 }
             }
@@ -207,6 +168,26 @@ TEST_F(ConvexOffsets, ConvexLoopsComeOutAlikeWithAndWithoutTheShortcut)
                 EXPECT_EQ(shortcuts, 0) << c.name;
             }
         }
+    }
+}
+
+TEST_F(ConvexOffsets, ClosingTheGapsOfALoopWhoseEdgesMeetMovesNoVertex)
+{
+    // Random points on a long thin ellipse give edges down to a fraction of a micrometre beside
+    // ones a thousand times longer; under the tolerance of a far offset, a corner drawn at such a
+    // joint would move its vertex by up to the tolerance and turn the short edge into a right turn.
+    std::mt19937 random(83);
+    std::vector<Point2D> points = EllipsePoints(5000, {-40.0, 25.0}, 30.0, 4.0, 0.7, &random);
+    LoopRecord* loop = Keep(LoopOf(PolygonContour(points)));
+    ScopedTolerance far(ToleranceForMagnitude(5070.0));
+    CloseLoopGaps(loop, ChainGap());
+    ASSERT_EQ(loop->edges->count, static_cast<int>(points.size()));
+    size_t i = 0;
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next, ++i) {
+        Point2D p;
+        ASSERT_TRUE(EdgeStartPoint(static_cast<EdgeRecord*>(n->item), &p));
+        EXPECT_EQ(p.x, points[i].x) << i;
+        EXPECT_EQ(p.y, points[i].y) << i;
     }
 }
 

@@ -270,25 +270,6 @@ TEST_F(OffsetInvariants, OffsetOfAMovedShapeIsTheMovedOffset)
     SetKernelTolerance(1e-12);
 }
 
-// The length of a contour's records.
-double ContourLength(const Contour& c)
-{
-    double length = 0.0;
-    for (const Segment& s : c.segments) {
-        if (s.letter == 'C') {
-            length += 2 * M_PI * s.radius;
-        } else if (s.letter == 'L') {
-            length += Distance2D(s.p0, s.p1);
-        } else {
-            Point2D centre;
-            double r = 0.0;
-            ArcCentre(s, &centre, &r);
-            length += r * 4.0 * std::atan(std::fabs(s.bulge));
-        }
-    }
-    return length;
-}
-
 // A convex outline of n corners whose every other side is an arc that meets the next side at a
 // glancing angle: its end tangent a fraction of a degree to three degrees off the next side's,
 // to either side.

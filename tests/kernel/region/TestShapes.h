@@ -8,6 +8,25 @@
 
 #include "tests/kernel/region/RegionTestSupport.h"
 
+// The length of a contour's records.
+inline double ContourLength(const Contour& c)
+{
+    double length = 0.0;
+    for (const Segment& s : c.segments) {
+        if (s.letter == 'C') {
+            length += 2 * M_PI * s.radius;
+        } else if (s.letter == 'L') {
+            length += Distance2D(s.p0, s.p1);
+        } else {
+            Point2D centre;
+            double r = 0.0;
+            ArcCentre(s, &centre, &r);
+            length += r * 4.0 * std::atan(std::fabs(s.bulge));
+        }
+    }
+    return length;
+}
+
 // The records moved by (dx, dy).
 inline Segment MovedSegment(Segment s, double dx, double dy)
 {
