@@ -934,11 +934,9 @@ bool BooleanAttempt(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelLi
 // tolerance but within the snaps' reach, where a snap leaves crossings closer together than the
 // pieces can be told apart. The Boolean is run again at ten and a hundred times the tolerance
 // (the copies then lie within it, and are one boundary); a result that still does not close is
-// given as no region at all, never as part of one, and the Boolean answers null (a list made
-// here is freed; the caller's list is left as it was).
+// given as no region at all, never as part of one.
 KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
 {
-    const bool ownList = out == nullptr;
     if (out == nullptr)
         out = NewList();
     if (out == nullptr || a == nullptr || b == nullptr)
@@ -960,9 +958,7 @@ KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, Kerne
         }
         FreeListAndItems(made.release(), FreeRegion);
     }
-    if (ownList)
-        FreeList(out);
-    return nullptr;
+    return out;
 }
 
 int EdgeCount(const RegionRecord* r)

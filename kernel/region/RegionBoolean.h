@@ -4,8 +4,8 @@
 // along each other within the tolerance are paired as shared boundary (the same way round or the
 // opposite), every other piece is classified by a test point as inside or outside the other
 // region, and the pieces of the result are chained and nested into regions. A result whose
-// pieces do not close is tried again at a coarser tolerance; when it still does not, the Boolean
-// adds no region and answers null (a failure, told apart from an empty result). The two regions are edited in place (snapped, tiny edges removed), never consumed;
+// pieces do not close is tried again at a coarser tolerance, and given as no region when it still
+// does not. The two regions are edited in place (snapped, tiny edges removed), never consumed;
 // the result regions are new.
 #include "kernel/region/RegionRecords.h"
 
