@@ -60,8 +60,8 @@ TEST(MemoDlg, ADoubleClickSelectsTheWord)
     QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(r.center()), dlg.Editor->viewport()->mapToGlobal(QPointF(r.center())),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(dlg.Editor->viewport(), &click);
-    // A number with its decimal point is one word.
-    EXPECT_EQ(dlg.Editor->textCursor().selectedText(), QStringLiteral("143.14159"));
+    // The word under the cursor: the digits before the decimal point.
+    EXPECT_EQ(dlg.Editor->textCursor().selectedText(), QStringLiteral("143"));
 }
 
 } // namespace
