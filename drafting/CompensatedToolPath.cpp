@@ -288,6 +288,8 @@ private:
 
 } // namespace
 
+double ControlStraightJointCut(double r) { return r * (1 - std::cos(kControlCornerTolerance)); }
+
 ControlRun ControlToolPath(WorldPoint from, std::span<const ContourRecord> moves, bool toolLeft, double r,
                            WorldPoint back)
 {

@@ -39,3 +39,7 @@ struct ControlRun {
 // starts is a whole circle), cancels the compensation and goes straight to `back`.
 ControlRun ControlToolPath(WorldPoint from, std::span<const ContourRecord> moves, bool toolLeft, double r,
                            WorldPoint back);
+
+// How far within the tool radius r of the programmed moves the control's tool may come at a joint
+// it runs through unrounded, whose turn is too small to count as a corner.
+double ControlStraightJointCut(double r);

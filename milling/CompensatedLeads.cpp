@@ -30,10 +30,13 @@ std::vector<ContourRecord> PathOf(const ControlRun& run, int from, int to)
     return part;
 }
 
+// Whether the tool path of the moves [from, to] keeps the tool radius from the drawn outline, but
+// for what the control itself takes off at the nearly straight joints it runs through unrounded
+// (an outline of short lines has them all round, the start included).
 bool Clear(const ControlRun& run, int from, int to, std::span<const ContourRecord> drawn, double r)
 {
     const std::vector<ContourRecord> part = PathOf(run, from, to);
-    return part.empty() || RecordsDistance(part, drawn) >= r - kLeadTolerance;
+    return part.empty() || RecordsDistance(part, drawn) >= r - ControlStraightJointCut(r) - kLeadTolerance;
 }
 
 // Whether the control takes the lead onto the outline and off it as it should; `stuck` is set when

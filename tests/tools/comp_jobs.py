@@ -8,7 +8,8 @@
 # cutting to the left with G41 or to the right with G42, and now and then with the sides switched.
 # Its outcome is judged from the geometry: refused with a message and no move, or cut with every
 # cut at least the tool radius from the part (from the chain) and the whole of the part's offset
-# run.
+# run. Beside them (W jobs), wavy circles of many short lines and flowers of lines and shallow arcs,
+# approached from well outside: a user expects the wavy circles cut, and their refusal is a fault.
 import json, math, random, re, sys, warnings
 warnings.simplefilter("ignore")
 from shapely.geometry import Point, Polygon, LineString, box
@@ -94,7 +95,7 @@ def outline_points(elements):
     """The chain's points, arcs in chords of 0.02 at most, each element's points in the order the
     chain runs (an arc's points run clockwise where the chain runs that way)."""
     pts = []
-    for e in elements:
+    for k, e in enumerate(elements):
         if e[0] == 'line': run = [tuple(e[1]), tuple(e[2])]
         else:
             a0, a1 = (e[3], e[4]) if e[0] == 'arc' else (0, 2 * math.pi)
@@ -103,6 +104,9 @@ def outline_points(elements):
             run = [(e[1][0] + e[2] * math.cos(a0 + (a1 - a0) * k / n), e[1][1] + e[2] * math.sin(a0 + (a1 - a0) * k / n))
                    for k in range(n + 1)]
         if pts and math.dist(pts[-1], run[-1]) < math.dist(pts[-1], run[0]): run.reverse()
+        if k == 1 and min(math.dist(pts[0], run[0]), math.dist(pts[0], run[-1])) < min(math.dist(pts[-1], run[0]), math.dist(pts[-1], run[-1])):
+            pts.reverse()  # the first element runs the other way round the chain
+            if math.dist(pts[-1], run[-1]) < math.dist(pts[-1], run[0]): run.reverse()
         pts += run
     return pts
 
@@ -166,6 +170,74 @@ def make(seed, count, folder):
         open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
         json.dump({'kind': kind, 'open': chain, 'elements': elements, 'tool': tool, 'r': r, 'approach': a, 'left': left, 'g41': g41},
                   open('%s/%s.json' % (folder, name), 'w'))
+    make_outline_jobs(seed, max(4, count // 8), folder)
+
+
+def wavy_or_flower(rng):
+    """A wavy circle of many short lines (its joints turn a little either way, too little for the
+    control to count them as corners; its hollows much wider than either tool) or a flower of lines and shallow arcs bulging out and in, ccw."""
+    if rng.random() < 0.6:
+        # hollows of radius big / 0.6 at least; joints turning 0.034 at most, well below a corner
+        # (the control runs through such joints unrounded, which takes r (1 - cos turn) off)
+        n, big, waves = rng.randint(480, 560), rng.uniform(40, 70), rng.randint(5, 10)
+        amplitude = rng.uniform(1.2, 1.6) * big / waves ** 2
+        radius = lambda t: big + amplitude * math.sin(waves * t)
+        pts = [(radius(t) * math.cos(t), radius(t) * math.sin(t)) for t in (2 * math.pi * k / n for k in range(n))]
+        return 'wavy', [('line', p, q) for p, q in zip(pts, pts[1:] + pts[:1])]
+    n = rng.randint(6, 12)
+    pts = [(40 * math.cos(2 * math.pi * k / n), 40 * math.sin(2 * math.pi * k / n)) for k in range(n)]
+    elements = []
+    for p, q in zip(pts, pts[1:] + pts[:1]):
+        kind = rng.choice(('line', 'out', 'in'))
+        if kind == 'line':
+            elements.append(('line', p, q)); continue
+        c, bulge = math.dist(p, q), rng.uniform(0.5, 3.0)
+        r = (c * c / 4 + bulge * bulge) / (2 * bulge)
+        nx, ny = (q[1] - p[1]) / c, -(q[0] - p[0]) / c  # right of p->q: out of the flower
+        k = (r - bulge) * (-1 if kind == 'out' else 1)
+        cx, cy = (p[0] + q[0]) / 2 + k * nx, (p[1] + q[1]) / 2 + k * ny
+        ta, tb = math.atan2(p[1] - cy, p[0] - cx), math.atan2(q[1] - cy, q[0] - cx)
+        elements.append(('arc', (cx, cy), r, ta, tb) if kind == 'out' else ('arc', (cx, cy), r, tb, ta))
+    return 'flower', elements
+
+
+def make_outline_jobs(seed, count, folder):
+    """Jobs a user expects cut: wavy circles (and flowers, cut or refused), approached from outside 10 to 25 mm along
+    the normal at the picked element's middle, the sides as the cut direction wants them."""
+    rng = random.Random('%d outlines' % seed)
+    for j in range(count):
+        kind, base = wavy_or_flower(rng)
+        turn = rng.uniform(0, 2 * math.pi)
+        dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if rng.random() < 0.4 else (rng.uniform(-20, 20), rng.uniform(-20, 20))
+        elements = moved(base, turn, dx, dy)
+        tool = rng.choice([1, 2])
+        i = rng.randrange(len(elements))
+        e = elements[i]
+        pick = point_on(e, 0.5)
+        if e[0] == 'line':
+            d = math.dist(e[1], e[2]); nx, ny = (e[2][1] - e[1][1]) / d, -(e[2][0] - e[1][0]) / d
+        else:
+            d = math.dist(pick, e[1]); nx, ny = (pick[0] - e[1][0]) / d, (pick[1] - e[1][1]) / d
+        if outline_polygon(elements).contains(Point(pick[0] + 0.01 * nx, pick[1] + 0.01 * ny)): nx, ny = -nx, -ny
+        away = rng.uniform(10, 25)
+        a = (pick[0] + away * nx, pick[1] + away * ny)
+        left = rng.random() < 0.5
+        lines = ['view 0 0 1']
+        for el in elements:
+            if el[0] == 'line': lines.append('add line %.6f %.6f %.6f %.6f' % (*el[1], *el[2]))
+            else:
+                s, t = el[3] % (2 * math.pi), el[4] % (2 * math.pi)
+                lines.append('add arc %.6f %.6f %.6f %.9f %.9f' % (*el[1], el[2], s, t if t > s else t + 2 * math.pi))
+        name = 'W%03d' % j
+        lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
+                  'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
+                  'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %.6f %.6f' % (i, *pick),
+                  'rclick %.6f %.6f' % a, 'press MillExitBtn', 'file %s.NC' % name]
+        open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+        json.dump({'kind': kind, 'open': False, 'elements': elements, 'tool': tool, 'r': 3 if tool == 1 else 5,
+                   'approach': a, 'left': left, 'g41': left,
+                   # (a flower whose joint between an arc and the next barely turns is still refused as narrow)
+                   'must_cut': kind == 'wavy'}, open('%s/%s.json' % (folder, name), 'w'))
 
 
 def judge(job_path, canon, transcript):
@@ -175,6 +247,7 @@ def judge(job_path, canon, transcript):
     r, a = job['r'], Point(job['approach'])
     warnings = [ln[len('warning: '):].strip() for ln in open(transcript) if ln.startswith('warning: ')]
     moves = [ln for ln in open(canon) if re.search('STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE', ln)] if canon else []
+    if warnings and job.get('must_cut'): return ['refused with "%s"' % w for w in warnings]
     if warnings:
         bad = ['refused with "%s"' % w for w in warnings if w not in REFUSALS]
         bad += ['refused, yet the program moves'] if moves else []

@@ -11,6 +11,8 @@
 # - A seeded random suite (comp_jobs.py): rectangles, rounded plates, circles, slots and polygons
 #   with fillets, turned and placed near and far from the origin, approached from outside and inside,
 #   near corners and on edges' extensions, with both tools, both directions and both sides.
+#   Beside them, wavy circles of short lines (which must be cut) and flowers, approached from well
+#   outside.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}
 fixtures=${2:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}
@@ -80,7 +82,7 @@ for script in "$work"/suite/*.zrc; do
   problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/suite/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
     fail "$name (seed $seed): $problems"
 done
-echo "zrcmd_comp_review: $cut cut, $refused refused of $count random jobs"
+echo "zrcmd_comp_review: $cut cut, $refused refused of $((cut + refused)) random jobs"
 [ "$cut" -ge $((count / 3)) ] || fail "only $cut of $count random jobs cut"
 
 [ "$failures" -eq 0 ] && echo "zrcmd_comp_review: all passed"
