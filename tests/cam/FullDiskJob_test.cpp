@@ -127,14 +127,21 @@ constexpr const char* kTempFailed = "warning: 作業ファイル（NCDATA";
 constexpr const char* kTempFailedTail = "に書き込めません。\\n操作は取り消されました。";
 constexpr const char* kEndQuestion = "ask: ファイルが開けません。\\nＮＣデータを保存しないでＣＡＭ終了しますか？";
 
+// The machine's post written and the NC folder made: the path the program is saved to.
+fs::path PreparedJob(const Machine& m)
+{
+    m.writePost();
+    const fs::path nc = DataRoot() / "NC" / "PART.NC";
+    fs::create_directories(nc.parent_path());
+    return nc;
+}
+
 TEST(FullDiskJob, AFailedOperationLeavesNothingAndTheJobGoesOnOnceSpaceIsBack)
 {
     for (const Machine& m : kMachines) {
         SCOPED_TRACE(m.name);
         ReplayFixture r;
-        m.writePost();
-        const fs::path nc = DataRoot() / "NC" / "PART.NC";
-        fs::create_directories(nc.parent_path());
+        const fs::path nc = PreparedJob(m);
         r.Run(Squares() + m.start);
         r.Run(m.operation(0));
         ASSERT_EQ(CamState().OperationActive[0], 1);
@@ -197,9 +204,7 @@ TEST(FullDiskJob, AProgramThatCannotBeSavedLetsTheJobEnd)
     for (const Machine& m : kMachines) {
         SCOPED_TRACE(m.name);
         ReplayFixture r;
-        m.writePost();
-        const fs::path nc = DataRoot() / "NC" / "PART.NC";
-        fs::create_directories(nc.parent_path());
+        const fs::path nc = PreparedJob(m);
         r.Run(Squares() + m.start + "\n" + m.operation(0));
         EXPECT_EQ(Files(r, m), "files=d");
         {
