@@ -413,13 +413,16 @@ int VerbBoolean(int argc, char** argv, std::ostream& out)
     auto* ra = static_cast<RegionRecord*>(a.list->first->item);
     auto* rb = static_cast<RegionRecord*>(b.list->first->item);
     RegionList results;
+    KernelList* done = nullptr;
     if (op == "union")
-        RegionUnion(ra, rb, results.list);
+        done = RegionUnion(ra, rb, results.list);
     else if (op == "diff")
-        RegionDifference(ra, rb, results.list);
+        done = RegionDifference(ra, rb, results.list);
     else
-        RegionIntersection(ra, rb, results.list);
+        done = RegionIntersection(ra, rb, results.list);
     out << "status " << statusA << " " << statusB << "\n";
+    if (done == nullptr)
+        out << "boolean failed\n";
     PrintRegions(out, results.list);
     return 0;
 }

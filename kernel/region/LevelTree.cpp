@@ -387,17 +387,21 @@ void AddMergedIslands(LevelNode* node, const RegionRecord* region, const KernelL
     }
 }
 
-void AddRemnantsSplit(LevelNode* node, RegionRecord* region, const KernelList* next, double r, int32_t options)
+// False when the remnants could not be told (a difference failed): the levels are then no path.
+bool AddRemnantsSplit(LevelNode* node, RegionRecord* region, const KernelList* next, double r, int32_t options)
 {
     OwnedList grown(GrownLevels(next, r));
     if (grown == nullptr)
-        return;
+        return true;
     OwnedList shrunk(OffsetRegionList(region, -r, nullptr, nullptr));
     if (shrunk != nullptr) {
         for (KernelListNode* n = shrunk->first; n != nullptr; n = n->next) {
             OwnedList rest(SubtractRegions(static_cast<RegionRecord*>(n->item), grown.get(), nullptr));
-            if (rest == nullptr)
-                continue;
+            if (rest == nullptr) {
+                FreeRegions(shrunk.release());
+                FreeRegions(grown.release());
+                return false;
+            }
             for (KernelListNode* m = rest->first; m != nullptr; m = m->next) {
                 LevelNode* child = NewLevelNode(node);
                 LoopRecord* outer = GetRegionOuterLoop(static_cast<RegionRecord*>(m->item));
@@ -412,6 +416,7 @@ void AddRemnantsSplit(LevelNode* node, RegionRecord* region, const KernelList* n
     }
     AddIslandParts(node, region, grown.get(), options);
     FreeRegions(grown.release());
+    return true;
 }
 
 struct BuildTask {
@@ -468,8 +473,11 @@ bool OffsetLevels(BuildTask task, double s, double r, int32_t options, std::vect
             continue;
         }
         if (next->count > 1) {
-            if (options != 0)
-                AddRemnantsSplit(node, region, next, r, options);
+            if (options != 0 && !AddRemnantsSplit(node, region, next, r, options)) {
+                FreeRegions(next);
+                FreeRegion(region);
+                return false;
+            }
             while (next->count > 0) {
                 auto* piece = static_cast<RegionRecord*>(next->first->item);
                 RemoveFirstNode(next);

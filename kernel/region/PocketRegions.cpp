@@ -228,7 +228,7 @@ LoopRecord* ConnectorLoop(const Point2D& p, const Point2D& q, int cornerMode)
 }
 
 // The runs of one loop of a pocket region with its island runs offset; false when nothing came
-// out of the loop.
+// out of the loop or an island run could not be offset.
 bool LoopRuns(const LoopRecord* source, bool outer, double distance, int cornerMode, KernelList* out)
 {
     LoopRecord* loop = CopyLoopRange(source, nullptr, nullptr);
@@ -266,9 +266,14 @@ bool LoopRuns(const LoopRecord* source, bool outer, double distance, int cornerM
     std::vector<LoopRecord*> runs = CutIntoRuns(loop);
     FreeLoop(loop);
     bool any = false;
+    bool failed = false;
     OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, 1);
     for (LoopRecord* run : runs) {
         bool island = (run->flags & EdgeMark2) != 0 && (run->flags & EdgeMark1) == 0;
+        if (failed) {
+            FreeLoop(run);
+            continue;
+        }
         if (!island) {
             any = AppendItem(out, run) != nullptr || any;
             continue;
@@ -279,7 +284,10 @@ bool LoopRuns(const LoopRecord* source, bool outer, double distance, int cornerM
         LoopEndPoint(run, &e);
         UpdateLoopClosed(run);
         OwnedList pieces(NewList());
+        // An island run that cannot be offset leaves the loop without it: nothing of the loop is
+        // given then, never the loop with a stretch missing.
         if (pieces == nullptr || OffsetLoop(run, distance, options, pieces.get()) == nullptr) {
+            failed = true;
             FreeLoop(run);
             continue;
         }
@@ -309,7 +317,7 @@ bool LoopRuns(const LoopRecord* source, bool outer, double distance, int cornerM
         FreeLoop(run);
     }
     FreeOffsetOptions(options);
-    return any;
+    return any && !failed;
 }
 
 } // namespace
@@ -341,10 +349,13 @@ int CutIslandsFromRegions(KernelList* regions, const KernelList* islands, double
     KernelList* grown = GrownIslands(islands, distance, gap);
     if (grown == nullptr)
         return 0;
-    for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
-        SubtractRegionList(static_cast<RegionRecord*>(n->item), grown, out);
+    // A difference that fails makes the whole cut fail: a region missing from the pocket is never
+    // a pocket with less to cut.
+    bool failed = false;
+    for (KernelListNode* n = regions->first; n != nullptr && !failed; n = n->next)
+        failed = SubtractRegionList(static_cast<RegionRecord*>(n->item), grown, out) == nullptr;
     FreeListAndItems(grown, FreeRegion);
-    return 1;
+    return failed ? 0 : 1;
 }
 
 int CutIslandsFromLoops(KernelList* loops, const KernelList* islands, double distance, double gap, KernelList* out)
@@ -361,6 +372,7 @@ int CutIslandsFromLoops(KernelList* loops, const KernelList* islands, double dis
         FreeListAndItems(loops, FreeLoop);
         return 0;
     }
+    bool failed = false;
     for (KernelListNode* n = loops->first; n != nullptr; n = n->next) {
         auto* loop = static_cast<LoopRecord*>(n->item);
         if (!loop->closed) {
@@ -377,7 +389,11 @@ int CutIslandsFromLoops(KernelList* loops, const KernelList* islands, double dis
         }
         copy->closed = 1;
         OwnedList results(NewList());
-        SubtractRegionList(region, grown, results.get());
+        if (results == nullptr || SubtractRegionList(region, grown, results.get()) == nullptr) {
+            FreeRegion(region);
+            failed = true;
+            break;
+        }
         FreeRegion(region);
         for (KernelListNode* m = results->first; m != nullptr; m = m->next) {
             auto* r = static_cast<RegionRecord*>(m->item);
@@ -393,7 +409,7 @@ int CutIslandsFromLoops(KernelList* loops, const KernelList* islands, double dis
     }
     FreeListAndItems(grown, FreeRegion);
     FreeListAndItems(loops, FreeLoop);
-    return 1;
+    return failed ? 0 : 1;
 }
 
 int BuildRegionsFromCurvesEx(const KernelList* curves, const KernelList* islands, double islandDistance, double gap, int markMode,

@@ -550,9 +550,18 @@ void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, cons
             bool clear = near.empty();
             for (int k : near) {
                 EdgeRecord* f = otherEdges.Edge(k);
-                IntersectCurves(e->curve, f->curve, records.get());
+                // Every pair is intersected with A's curve first, for the cuts of both: where
+                // two curves cross at a glancing angle the crossing found moves along them with
+                // the order they are asked in, and the cut of one would lie a good deal from the
+                // cut of the other, too far for their pieces to chain.
+                if (side == 0)
+                    IntersectCurves(e->curve, f->curve, records.get());
+                else
+                    IntersectCurves(f->curve, e->curve, records.get());
                 for (KernelListNode* r = records->first; r != nullptr; r = r->next) {
                     auto* record = static_cast<IntersectionRecord*>(r->item);
+                    if (side != 0)
+                        std::swap(record->param1, record->param2);
                     cuts.push_back(CutParam(e->curve, f->curve, *record));
                     FreeIntersection(record);
                 }
@@ -738,6 +747,32 @@ void PairSharedPieces(ClassificationSet& setA, ClassificationSet& setB, double w
     keepUnpaired(setB.pieces, pairedB);
 }
 
+// How a piece whose points lie on the other region's boundary runs along it: 1 the same way as
+// the edge nearest its middle point m (at parameter `mid` of the piece), -1 the opposite way, 0
+// when no edge passes within the distance of m.
+int WayAlongBoundary(const BoolPiece& piece, double mid, const Point2D& m, const IndexedEdges& other, double within,
+                     std::vector<int>& near)
+{
+    other.Near(BoundingBox{m.x, m.y, m.x, m.y}, within, near);
+    double best = within;
+    int way = 0;
+    Point2D t1;
+    if (!PieceTangent(piece, mid, &t1))
+        return 0;
+    for (int k : near) {
+        EdgeRecord* e = other.Edge(k);
+        CurveParam u;
+        Point2D foot;
+        Point2D t2;
+        if (!EdgeProjectPoint(e, m, &u, &foot) || Distance2D(m, foot) > best || !EdgeTangentAt(e, u, &t2))
+            continue;
+        best = Distance2D(m, foot);
+        double dot = DotProduct(t1, t2);
+        way = dot > 0.0 ? 1 : dot < 0.0 ? -1 : 0;
+    }
+    return way;
+}
+
 // Where a piece is tested when its first test point lies on the other region's boundary.
 const double OtherTestPoints[4] = {0.5, 0.75, 0.15, 0.9};
 
@@ -831,9 +866,19 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
                 }
                 matched = true;
             }
-            // A piece on the boundary that matches nothing takes no part, like an undecided one.
-            if (!matched)
-                set.pieces.push_back(piece);
+            // A piece on the boundary whose stretch of the other boundary is another piece's
+            // already (the two regions were cut at different places along it) is shared
+            // boundary all the same, the same way round or the opposite as the other boundary
+            // runs by it; one that lies by no edge there takes no part, like an undecided one.
+            if (!matched) {
+                int way = WayAlongBoundary(piece, mid, m, otherRegion, within, near);
+                if (way > 0)
+                    set.same.push_back(piece);
+                else if (way < 0)
+                    set.opposite.push_back(piece);
+                else
+                    set.pieces.push_back(piece);
+            }
         } else {
             set.pieces.push_back(piece);
         }
@@ -849,8 +894,120 @@ void Classify(ClassificationSet& set, ClassificationSet& other, const IndexedEdg
 
 enum class BooleanKind { Union, Difference, Intersection };
 
+// The signed area that pieces add to the boundary integral of the region they came from, taken
+// about a point (the integral of a closed boundary does not depend on it; the point near the
+// regions keeps the rounding of far coordinates out), and their length.
+struct PieceSums {
+    double area = 0.0;
+    double length = 0.0;
+};
+
+PieceSums SumPieces(const std::vector<BoolPiece>& pieces, const Point2D& about)
+{
+    PieceSums s;
+    for (const BoolPiece& p : pieces) {
+        if (p.curve == nullptr)
+            continue;
+        double a = CurveSignedArea(p.curve, &about);
+        s.area += p.edge->direction == -1 ? -a : a;
+        s.length += CurveLength(p.curve);
+    }
+    return s;
+}
+
+// The areas of the four parts into which the pieces of both regions cut the plane where the two
+// overlap, told by the boundary integrals of the classified pieces alone: A ∩ B, A − B, B − A,
+// and the areas of A and of B, whatever pieces were classified or not. The pieces of one region
+// lying on the other's boundary the same way round bound A ∩ B and A ∪ B, those the opposite way
+// A − B and B − A. `length` is the whole boundary's.
+struct BooleanAreas {
+    double a = 0.0;
+    double b = 0.0;
+    double both = 0.0;  // A ∩ B
+    double aOnly = 0.0; // A − B
+    double bOnly = 0.0; // B − A
+    double length = 0.0;
+};
+
+BooleanAreas AreasOfPieces(const ClassificationSet& setA, const ClassificationSet& setB, const Point2D& about)
+{
+    BooleanAreas r;
+    PieceSums sums[2][5];
+    const ClassificationSet* sets[2] = {&setA, &setB};
+    for (int k = 0; k < 2; ++k) {
+        const ClassificationSet& s = *sets[k];
+        const std::vector<BoolPiece>* lists[5] = {&s.inside, &s.outside, &s.same, &s.opposite, &s.pieces};
+        for (int j = 0; j < 5; ++j) {
+            sums[k][j] = SumPieces(*lists[j], about);
+            r.length += sums[k][j].length;
+        }
+    }
+    auto in = [&](int k) { return sums[k][0].area; };
+    auto out = [&](int k) { return sums[k][1].area; };
+    auto same = [&](int k) { return sums[k][2].area; };
+    auto opposite = [&](int k) { return sums[k][3].area; };
+    r.a = in(0) + out(0) + same(0) + opposite(0) + sums[0][4].area;
+    r.b = in(1) + out(1) + same(1) + opposite(1) + sums[1][4].area;
+    r.both = in(0) + in(1) + 0.5 * (same(0) + same(1));
+    r.aOnly = out(0) - in(1) + 0.5 * (opposite(0) - opposite(1));
+    r.bOnly = out(1) - in(0) + 0.5 * (opposite(1) - opposite(0));
+    return r;
+}
+
+// Whether the area of a Boolean's result fits the areas of its inputs, within the band the
+// tolerance sweeps along the boundaries: every part of the plane that the pieces bound has no
+// negative area (A ∩ B, A − B and B − A), so that max(A, B) <= A ∪ B <= A + B, A ∩ B <= min(A, B)
+// and A − B <= A; the parts add up to A and B (A ∪ B + A ∩ B = A + B: no piece that holds area
+// took no part); and the regions made of the result's pieces hold the area those pieces bound
+// (no loop was lost in the chaining and nesting).
+bool AreasAgree(const BooleanAreas& p, BooleanKind kind, double result, double band)
+{
+    if (!(p.both >= -band && p.aOnly >= -band && p.bOnly >= -band))
+        return false;
+    if (!(std::fabs(p.both + p.aOnly - p.a) <= band && std::fabs(p.both + p.bOnly - p.b) <= band))
+        return false;
+    double expected = kind == BooleanKind::Union ? p.both + p.aOnly + p.bOnly : kind == BooleanKind::Difference ? p.aOnly : p.both;
+    return std::fabs(result - expected) <= band;
+}
+
+// Whether the curves that the chaining gave back close among themselves. They come of loops that
+// close but bound no area (a sliver between two crossings of boundaries lying a hair apart,
+// thinner than the tolerance), every end of which meets an end of another of them, and of chains
+// that did not close. Bits no longer than a gap or two that close nothing are rounding at a
+// corner; a longer curve with an end that meets no other is a stretch of boundary missing from
+// the result.
+bool LeftOverCurvesClose(const KernelList* curves, double gap)
+{
+    // Slivers leave a few curves; more than this many left over are no slivers.
+    if (curves->count > 1000)
+        return false;
+    std::vector<std::array<Point2D, 2>> ends;
+    std::vector<bool> longer;
+    for (KernelListNode* n = curves->first; n != nullptr; n = n->next) {
+        auto* c = static_cast<CurveRecord*>(n->item);
+        std::array<Point2D, 2> e;
+        if (!CurvePointAt(c, c->start, &e[0]) || !CurvePointAt(c, c->end, &e[1]))
+            return false;
+        ends.push_back(e);
+        longer.push_back(CurveLength(c) > 2.0 * gap);
+    }
+    for (size_t i = 0; i < ends.size(); ++i) {
+        if (!longer[i])
+            continue;
+        for (const Point2D& p : ends[i]) {
+            bool met = false;
+            for (size_t j = 0; j < ends.size() && !met; ++j)
+                met = j != i && (Distance2D(p, ends[j][0]) <= gap || Distance2D(p, ends[j][1]) <= gap);
+            if (!met)
+                return false;
+        }
+    }
+    return true;
+}
+
 // One run of a Boolean at the current tolerance, its regions appended to the list. Whether the
-// pieces of the result closed into loops.
+// result holds: the pieces of the result closed into loops, and its area agrees with the
+// inputs' (AreasAgree).
 bool BooleanAttempt(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
 {
     ClassificationSet setA;
@@ -892,6 +1049,10 @@ bool BooleanAttempt(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelLi
         Classify(setA, setB, edgesB);
         Classify(setB, setA, edgesA);
     }
+    Point2D about{0.0, 0.0};
+    if (LoopRecord* outer = GetRegionOuterLoop(a))
+        GetBoxCentre(outer->box, &about);
+    BooleanAreas areas = AreasOfPieces(setA, setB, about);
     std::vector<BoolPiece>* parts[3];
     switch (kind) {
     case BooleanKind::Union:
@@ -918,47 +1079,92 @@ bool BooleanAttempt(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelLi
             if (AppendItem(curves.get(), p.curve) != nullptr)
                 p.curve = nullptr;
     double gap = 10.0 * KernelTol;
+    KernelListNode* before = out->last;
     NestCurvesIntoRegions(curves.get(), nullptr, gap, out);
-    // Bits no longer than a gap or two that close nothing are rounding at a corner; a longer
-    // piece left over is a stretch of boundary missing from the result.
-    bool closed = true;
-    for (KernelListNode* n = curves->first; n != nullptr && closed; n = n->next)
-        closed = CurveLength(static_cast<CurveRecord*>(n->item)) <= 2.0 * gap;
+    bool closed = LeftOverCurvesClose(curves.get(), gap);
+    if (!closed) {
+        FreeListAndItems(curves.release(), FreeCurve);
+        return false;
+    }
     FreeListAndItems(curves.release(), FreeCurve);
-    return closed;
+    double result = 0.0;
+    for (KernelListNode* n = before != nullptr ? before->next : out->first; n != nullptr; n = n->next)
+        result += RegionSignedArea(static_cast<RegionRecord*>(n->item));
+    // What the snaps, the gaps the chaining closes and the loops too small to keep may take off
+    // or add along the boundaries.
+    double band = 2.0 * gap * areas.length + 2.0 * KernelEps;
+    return AreasAgree(areas, kind, result, band);
 }
 
-// A result whose pieces do not all close into loops is no result: a loop that stays open leaves
-// out a stretch of the boundary, and what is left nests into wrong regions (holes taken for
-// outlines). Such pieces come of two copies of a boundary lying apart by more than the point
-// tolerance but within the snaps' reach, where a snap leaves crossings closer together than the
-// pieces can be told apart. The Boolean is run again at ten and a hundred times the tolerance
-// (the copies then lie within it, and are one boundary); a result that still does not close is
-// given as no region at all, never as part of one.
+// A region whose loops bound no area (a flat loop run out and back, or nothing at all) takes no
+// part in a Boolean: it adds nothing to a union, takes nothing from a difference, and leaves no
+// intersection.
+bool BoundsNoArea(const RegionRecord* r)
+{
+    return r->loops == nullptr || r->loops->count == 0 || std::fabs(RegionSignedArea(r)) <= KernelEps;
+}
+
+// A result whose pieces do not all close into loops, or whose area does not fit the inputs', is
+// no result: a loop that stays open leaves out a stretch of the boundary, and what is left nests
+// into wrong regions (holes taken for outlines). Such pieces come of two copies of a boundary
+// lying apart by more than the point tolerance but within the snaps' reach, where a snap leaves
+// crossings closer together than the pieces can be told apart. The Boolean is run again at ten
+// and a hundred times the tolerance (the copies then lie within it, and are one boundary); a
+// result that still does not hold is a failure: nothing is appended, and the answer is null.
 KernelList* RunBoolean(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelList* out)
 {
-    if (out == nullptr)
+    bool made = out == nullptr;
+    if (made)
         out = NewList();
     if (out == nullptr || a == nullptr || b == nullptr)
         return out;
     // The tolerance a run works to, grown with the coordinates as each run grows it.
     double tolerance = ToleranceForMagnitude(Magnitude(a, b));
-    for (double factor : {1.0, 10.0, 100.0}) {
-        OwnedList made(NewList());
-        if (made == nullptr)
+    bool flatA = false;
+    bool flatB = false;
+    {
+        ScopedTolerance scaled(tolerance);
+        flatA = BoundsNoArea(a);
+        flatB = BoundsNoArea(b);
+    }
+    auto fail = [&]() -> KernelList* {
+        if (made)
+            FreeList(out);
+        return nullptr;
+    };
+    if (flatA || flatB) {
+        const RegionRecord* kept = nullptr;
+        if (kind == BooleanKind::Union)
+            kept = flatA ? (flatB ? nullptr : b) : a;
+        else if (kind == BooleanKind::Difference && !flatA)
+            kept = a;
+        if (kept == nullptr)
             return out;
-        bool closed = false;
+        RegionRecord* copy = CopyRegion(kept);
+        if (copy == nullptr)
+            return fail();
+        if (AppendItem(out, copy) == nullptr) {
+            FreeRegion(copy);
+            return fail();
+        }
+        return out;
+    }
+    for (double factor : {1.0, 10.0, 100.0}) {
+        OwnedList attempt(NewList());
+        if (attempt == nullptr)
+            return fail();
+        bool holds = false;
         {
             ScopedTolerance coarser(factor * tolerance);
-            closed = BooleanAttempt(a, b, kind, made.get());
+            holds = BooleanAttempt(a, b, kind, attempt.get());
         }
-        if (closed) {
-            ConcatLists(out, made.get());
+        if (holds) {
+            ConcatLists(out, attempt.get());
             return out;
         }
-        FreeListAndItems(made.release(), FreeRegion);
+        FreeListAndItems(attempt.release(), FreeRegion);
     }
-    return out;
+    return fail();
 }
 
 int EdgeCount(const RegionRecord* r)
@@ -1007,8 +1213,9 @@ KernelList* MergeOverlappingRegions(KernelList* regions, KernelList* out)
             OwnedList united(NewList());
             if (united == nullptr)
                 continue;
-            RegionUnion(r, s, united.get());
-            int count = united->count;
+            // A union that fails merges nothing: the two stay apart (each still takes its own
+            // part in whatever is done with the list).
+            int count = RegionUnion(r, s, united.get()) != nullptr ? united->count : 0;
             if (count == 0 || count == 2) {
                 FreeListAndItems(united.release(), FreeRegion);
                 continue;
@@ -1044,24 +1251,33 @@ KernelList* MergeOverlappingRegions(KernelList* regions, KernelList* out)
 
 KernelList* SubtractRegionList(const RegionRecord* a, const KernelList* b, KernelList* out)
 {
-    if (out == nullptr)
+    bool made = out == nullptr;
+    if (made)
         out = NewList();
     if (out == nullptr || a == nullptr)
         return out;
+    auto fail = [&](KernelList* current) -> KernelList* {
+        FreeListAndItems(current, FreeRegion);
+        if (made)
+            FreeList(out);
+        return nullptr;
+    };
     KernelList* current = NewList();
     RegionRecord* copy = CopyRegion(a);
     if (current == nullptr || copy == nullptr || AppendItem(current, copy) == nullptr) {
         FreeRegion(copy);
-        FreeList(current);
-        return out;
+        return fail(current);
     }
     if (b != nullptr) {
         for (KernelListNode* nb = b->first; nb != nullptr; nb = nb->next) {
             KernelList* next = NewList();
             if (next == nullptr)
-                break;
+                return fail(current);
             for (KernelListNode* nr = current->first; nr != nullptr; nr = nr->next)
-                RegionDifference(static_cast<RegionRecord*>(nr->item), static_cast<RegionRecord*>(nb->item), next);
+                if (RegionDifference(static_cast<RegionRecord*>(nr->item), static_cast<RegionRecord*>(nb->item), next) == nullptr) {
+                    FreeListAndItems(next, FreeRegion);
+                    return fail(current);
+                }
             FreeListAndItems(current, FreeRegion);
             current = next;
         }
@@ -1080,14 +1296,14 @@ KernelList* SubtractRegions(const RegionRecord* a, const KernelList* b, KernelLi
 {
     KernelList* copies = NewList();
     if (copies == nullptr)
-        return out;
+        return nullptr;
     if (b != nullptr)
         for (KernelListNode* n = b->first; n != nullptr; n = n->next) {
             RegionRecord* copy = CopyRegion(static_cast<RegionRecord*>(n->item));
             if (copy == nullptr || AppendItem(copies, copy) == nullptr) {
                 FreeRegion(copy);
                 FreeListAndItems(copies, FreeRegion);
-                return out;
+                return nullptr;
             }
         }
     KernelList* merged = MergeOverlappingRegions(copies, nullptr);

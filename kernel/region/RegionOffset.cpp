@@ -95,6 +95,105 @@ double RegionMagnitude(const RegionRecord* region)
     return m;
 }
 
+// A line edge of a loop as it runs, and the edge it came from.
+struct RunningLine {
+    const EdgeRecord* edge;
+    bool line;
+    Point2D from;
+    Point2D to;
+};
+
+// Whether line b runs back from the end of line a along a: a spike, out and back.
+bool RunsBackOver(const RunningLine& a, const RunningLine& b)
+{
+    if (!a.line || !b.line || Distance2D(a.to, b.from) > KernelEps)
+        return false;
+    Point2D u{a.to.x - a.from.x, a.to.y - a.from.y};
+    Point2D v{b.to.x - b.from.x, b.to.y - b.from.y};
+    double lu = VectorLength(u);
+    double lv = VectorLength(v);
+    return lu > 0.0 && lv > 0.0 && DotProduct(u, v) < 0.0 && std::fabs(CrossProduct(u, v)) <= KernelEps * std::fmax(lu, lv);
+}
+
+// A closed loop whose lines run out and back along themselves somewhere (a spike, a slit drawn
+// as a line there and back) bounds no area along the spike: a copy of it with every spike taken
+// away (a line and the line back over it become the line from the first's start to the second's
+// end, or nothing), or null when it has none. The copy keeps the loop's records, marks and
+// sources.
+LoopRecord* LoopWithoutSpikes(const LoopRecord* loop)
+{
+    if (loop == nullptr || !loop->closed || loop->edges == nullptr || loop->edges->count < 3)
+        return nullptr;
+    std::vector<RunningLine> items;
+    items.reserve(static_cast<size_t>(loop->edges->count));
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        auto* e = static_cast<EdgeRecord*>(n->item);
+        RunningLine item{e, e->curve != nullptr && e->curve->kind == CurveKindLine, {0, 0}, {0, 0}};
+        if (item.line && (!EdgeStartPoint(e, &item.from) || !EdgeEndPoint(e, &item.to)))
+            item.line = false;
+        items.push_back(item);
+    }
+    bool any = false;
+    for (size_t i = 0; i < items.size() && !any; ++i)
+        any = RunsBackOver(items[i], items[(i + 1) % items.size()]);
+    if (!any)
+        return nullptr;
+    // Each line taken onto the stack cancels with the one before it while they make a spike; the
+    // last and the first likewise where the loop closes.
+    std::vector<RunningLine> kept;
+    auto merge = [](RunningLine& a, const RunningLine& b) {
+        a.to = b.to;
+        return Distance2D(a.from, a.to) > KernelEps;
+    };
+    for (const RunningLine& item : items) {
+        kept.push_back(item);
+        while (kept.size() >= 2 && RunsBackOver(kept[kept.size() - 2], kept.back())) {
+            RunningLine b = kept.back();
+            kept.pop_back();
+            if (!merge(kept.back(), b))
+                kept.pop_back();
+        }
+    }
+    while (kept.size() >= 2 && RunsBackOver(kept.back(), kept.front())) {
+        RunningLine b = kept.front();
+        kept.erase(kept.begin());
+        if (!merge(kept.back(), b))
+            kept.pop_back();
+    }
+    KernelList* edges = NewList();
+    if (edges == nullptr)
+        return nullptr;
+    for (const RunningLine& item : kept) {
+        EdgeRecord* e = CopyEdge(item.edge);
+        if (e != nullptr && item.line) {
+            CurveRecord* line = NewLineCurve(item.from, item.to);
+            if (line == nullptr) {
+                FreeEdge(e);
+                e = nullptr;
+            } else {
+                FreeEdgeCurve(e);
+                e->curve = line;
+                e->direction = 1;
+            }
+        }
+        if (e == nullptr || AppendItem(edges, e) == nullptr) {
+            FreeEdge(e);
+            FreeListAndItems(edges, [](void* x) { FreeEdge(static_cast<EdgeRecord*>(x)); });
+            return nullptr;
+        }
+    }
+    LoopRecord* copy = NewLoop(nullptr, edges);
+    if (copy == nullptr) {
+        FreeListAndItems(edges, [](void* x) { FreeEdge(static_cast<EdgeRecord*>(x)); });
+        return nullptr;
+    }
+    copy->closed = kept.empty() ? 0 : 1;
+    copy->flags = loop->flags;
+    copy->source = loop->source != nullptr ? loop->source : const_cast<LoopRecord*>(loop);
+    copy->sourceSerial = loop->source != nullptr ? loop->sourceSerial : loop->serial;
+    return copy;
+}
+
 } // namespace
 
 void AddLoopOutlineMeasures(const LoopRecord* loop, OutlineMeasures* m)
@@ -162,10 +261,24 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
         AppendLoop(out, copy);
         return out;
     }
+    bool withOverrides = options != nullptr && options->overrides != nullptr;
+    // A spike bounds nothing: the loop is offset without its spikes.
+    if (!withOverrides)
+        if (LoopRecord* plain = LoopWithoutSpikes(loop)) {
+            KernelListNode* last = out->last;
+            // Nothing left of a loop that is all spikes: it bounds nothing, and has no offset.
+            bool done = !plain->closed || OffsetLoop(plain, d, options, out) != nullptr;
+            for (KernelListNode* n = last != nullptr ? last->next : out->first; n != nullptr; n = n->next) {
+                auto* result = static_cast<LoopRecord*>(n->item);
+                result->source = plain->source;
+                result->sourceSerial = plain->sourceSerial;
+            }
+            FreeLoop(plain);
+            return done ? out : nullptr;
+        }
     bool reversed = c < 0.0;
     if (reversed)
         ReverseLoop(loop);
-    bool withOverrides = options != nullptr && options->overrides != nullptr;
     KernelList* workIn = withOverrides ? NewList() : nullptr;
     KernelList* workOut = withOverrides ? NewList() : nullptr;
     auto cleanup = [&]() {
@@ -246,6 +359,13 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
     }
     if (turnBack)
         ReverseLoop(loop);
+    // A closed loop offset away from what it bounds grows round it: nothing at all is no offset
+    // but a failure (a loop that the core could not follow).
+    if (loop->closed && !withOverrides && (before != nullptr ? before->next : out->first) == nullptr) {
+        double area = LoopSignedArea(loop);
+        if (std::fabs(area) > KernelEps && area * d > 0.0)
+            return nullptr;
+    }
     return out;
 }
 

@@ -8,7 +8,9 @@ class OffsetCorners;
 struct KernelList;
 struct OffsetOptions;
 
-// The results appended to out (created when null); null when the offset core fails.
+// The results appended to out (created when null); null when the offset core fails, or when a
+// closed loop offset away from what it bounds gives nothing. A closed loop's spikes (lines run out
+// and back along themselves) bound nothing and are left out of its offset.
 KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options, KernelList* out);
 KernelList* OffsetLoopList(const KernelList* loops, double d, const OffsetOptions* options, KernelList* out);
 // One region; the results are regions appended to out (created when null).

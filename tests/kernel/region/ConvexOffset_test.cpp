@@ -171,6 +171,62 @@ TEST_F(ConvexOffsets, ConvexLoopsOffsetAwayFromTheirInsideByTheirPerimeterAndADi
     }
 }
 
+// A loop whose lines run out and back along themselves (a spike outside it, a slit into it)
+// bounds what it bounds without them, and is offset as that: grown by d with round corners, the
+// spikeless polygon's area, its perimeter times d and a disc of radius d; shrunk by e, with any
+// corners, A - P e + e² Σ cot(θ/2) over its corners (θ the inside angle).
+TEST_F(ConvexOffsets, SpikesBoundNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<Point2D> drawn;
+        std::vector<Point2D> bounded;
+    };
+    const std::vector<Case> cases = {
+        {"spike out", {{0, 0}, {10, 0}, {10, 5}, {10, 2}, {0, 5}}, {{0, 0}, {10, 0}, {10, 2}, {0, 5}}},
+        {"spike out past its base", {{0, 0}, {10, 0}, {10, 5}, {10, 2}, {0, 5}, {0, 3}}, {{0, 0}, {10, 0}, {10, 2}, {0, 5}}},
+        {"slit in", {{0, 0}, {10, 0}, {10, 8}, {6, 8}, {6, 3}, {6, 8}, {0, 8}}, {{0, 0}, {10, 0}, {10, 8}, {0, 8}}},
+        {"slit at the start", {{6, 3}, {6, 8}, {0, 8}, {0, 0}, {10, 0}, {10, 8}, {6, 8}}, {{0, 8}, {0, 0}, {10, 0}, {10, 8}}},
+    };
+    for (double tolerance : TestTolerances())
+        for (const Case& c : cases) {
+            SetKernelTolerance(tolerance);
+            double area = 0.0;
+            double perimeter = 0.0;
+            double cot = 0.0;
+            size_t n = c.bounded.size();
+            for (size_t i = 0; i < n; ++i) {
+                const Point2D& a = c.bounded[(i + n - 1) % n];
+                const Point2D& b = c.bounded[i];
+                const Point2D& q = c.bounded[(i + 1) % n];
+                area += 0.5 * (b.x * q.y - q.x * b.y);
+                perimeter += std::hypot(q.x - b.x, q.y - b.y);
+                double inside = std::acos(((a.x - b.x) * (q.x - b.x) + (a.y - b.y) * (q.y - b.y)) /
+                                          (std::hypot(a.x - b.x, a.y - b.y) * std::hypot(q.x - b.x, q.y - b.y)));
+                cot += 1.0 / std::tan(0.5 * inside);
+            }
+            for (double d : {1e-3, 0.5, 1.0, 3.0, -0.5, -1.0})
+                for (uint8_t style : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << c.name << " by " << d << " style " << int(style) << " at " << tolerance);
+                    LoopRecord* loop = Keep(LoopOf(PolygonContour(c.drawn)));
+                    OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, style);
+                    KernelList* offset = OffsetLoop(loop, d, options, nullptr);
+                    FreeOffsetOptions(options);
+                    ASSERT_NE(offset, nullptr);
+                    EXPECT_EQ(offset->count, 1);
+                    double enclosed = offset->count > 0 ? LoopSignedArea(static_cast<LoopRecord*>(offset->first->item)) : 0.0;
+                    FreeListAndItems(offset, FreeLoop);
+                    if (d < 0)
+                        EXPECT_NEAR(enclosed, area + perimeter * d + d * d * cot, 1e-9);
+                    else if (style == 0)
+                        EXPECT_NEAR(enclosed, area + perimeter * d + M_PI * d * d, 1e-9);
+                    else
+                        EXPECT_GE(enclosed, area + perimeter * d + M_PI * d * d - 1e-9);
+                }
+        }
+    SetKernelTolerance(1e-12);
+}
+
 TEST_F(ConvexOffsets, ClosingTheGapsOfALoopWhoseEdgesMeetMovesNoVertex)
 {
     // Random points on a long thin ellipse give edges down to a fraction of a micrometre beside

@@ -230,10 +230,10 @@ Shape StarOutline(std::mt19937& random, bool arcs)
 
 TEST_F(OffsetInvariants, OffsetOfAMovedShapeIsTheMovedOffset)
 {
-    std::mt19937 random(8302);
+    std::mt19937 random(TableSeed(8302));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     int compared = 0;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 60 * TableRounds(); ++i) {
         Shape shape = i % 4 == 3   ? Shape{"circle", {Contour{{Circle({unit(random), unit(random)}, 1.0 + 5.0 * unit(random))}}}}
                       : i % 8 == 6 ? Dumbbell()
                                    : StarOutline(random, i % 2 == 1);
@@ -297,10 +297,10 @@ TEST_F(OffsetInvariants, SmallOffsetsOfArcOutlinesStayOneRegion)
     // less than its area and no more than its area, its length times d and a disc of radius d;
     // shrunk by d, no more than its area and no less than that less its length times d and a
     // sector of radius d at every record.
-    std::mt19937 random(8304);
+    std::mt19937 random(TableSeed(8304));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     int compared = 0;
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 80 * TableRounds(); ++i) {
         Shape shape = i % 4 == 3 ? StarOutline(random, true) : GlancingOutline(random);
         double a = shape.contours[0].Area();
         double length = ContourLength(shape.contours[0]);
@@ -379,8 +379,8 @@ Shape SlottedBar(std::mt19937& random, double w, double h, double d)
 
 TEST_F(OffsetInvariants, SharpOffsetsOfRectilinearShapesAreRectangles)
 {
-    std::mt19937 random(8303);
-    for (int i = 0; i < 40; ++i) {
+    std::mt19937 random(TableSeed(8303));
+    for (int i = 0; i < 40 * TableRounds(); ++i) {
         double w = 3.0 + (random() % 24) / 4.0;
         double h = 2.0 + (random() % 16) / 4.0;
         double d = (3 + random() % 13) / 8.0;

@@ -162,6 +162,74 @@ TEST_F(Booleans, ToleranceIsRestored)
     }
 }
 
+// A region of no area (a flat loop, out and back) takes no part: the other region is the union
+// and the difference, and nothing is the intersection, each a result and not a failure.
+TEST_F(Booleans, RegionsThatBoundNoAreaTakeNoPart)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        Point2D flat[4] = {{-1, 0}, {0.5, 0}, {3, 0}, {0.5, 0}};
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(::testing::Message() << "flat loop " << k << " at " << tol);
+            RegionRecord* a = Keep(Box(0, 0, 1, 1));
+            RegionRecord* line = Keep(NewPolygonRegion(flat, k == 0 ? 3 : 4));
+            if (line == nullptr)
+                continue;
+            struct Row {
+                KernelList* (*op)(RegionRecord*, RegionRecord*, KernelList*);
+                RegionRecord* first;
+                RegionRecord* second;
+                int count;
+            };
+            for (const Row& row : {Row{RegionUnion, a, line, 1}, Row{RegionUnion, line, a, 1}, Row{RegionDifference, a, line, 1},
+                                   Row{RegionDifference, line, a, 0}, Row{RegionIntersection, a, line, 0}, Row{RegionIntersection, line, a, 0}}) {
+                KernelList* out = row.op(row.first, row.second, Regions());
+                ASSERT_NE(out, nullptr);
+                EXPECT_EQ(out->count, row.count);
+                EXPECT_NEAR(RegionListArea(out), row.count, 1e-12);
+                EXPECT_TRUE(ValidateRegions(out));
+            }
+        }
+    }
+}
+
+// A result that cannot be made is a failure (null, nothing appended to the caller's list), never
+// a list with nothing or part of the result in it. Here B's outline lacks the side that lies in
+// A: its union with A does not need that side, its intersection with A and A less it do.
+TEST_F(Booleans, AResultThatCannotBeMadeIsAFailure)
+{
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        auto openBar = [&]() {
+            RegionRecord* b = Keep(Box(2, 1, 6, 2));
+            LoopRecord* outer = GetRegionOuterLoop(b);
+            auto* last = static_cast<EdgeRecord*>(outer->edges->last->item);
+            RemoveNode(outer->edges, outer->edges->last);
+            FreeEdge(last);
+            outer->closed = 0;
+            return b;
+        };
+        KernelList* out = Regions();
+        EXPECT_EQ(RegionUnion(Keep(Box(0, 0, 4, 3)), openBar(), out), out);
+        EXPECT_EQ(out->count, 1);
+        EXPECT_NEAR(RegionListArea(out), 14.0, 1e-9);
+        for (auto op : {RegionIntersection, RegionDifference}) {
+            KernelList* kept = Regions();
+            AppendItem(kept, Box(10, 10, 11, 11));
+            EXPECT_EQ(op(Keep(Box(0, 0, 4, 3)), openBar(), kept), nullptr) << tol;
+            EXPECT_EQ(kept->count, 1);
+            EXPECT_EQ(op(Keep(Box(0, 0, 4, 3)), openBar(), nullptr), nullptr);
+        }
+        // A difference that fails makes the subtraction of a list fail, nothing appended.
+        KernelList* islands = Regions();
+        AppendItem(islands, openBar());
+        regions.pop_back(); // the list owns it
+        KernelList* rest = Regions();
+        EXPECT_EQ(SubtractRegionList(Keep(Box(0, 0, 4, 3)), islands, rest), nullptr);
+        EXPECT_EQ(rest->count, 0);
+    }
+}
+
 TEST_F(Booleans, MergingAndSubtractingLists)
 {
     KernelList* list = NewList();

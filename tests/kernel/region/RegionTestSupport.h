@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -438,6 +439,8 @@ inline ::testing::AssertionResult ValidateRegion(const RegionRecord* region, dou
 
 inline ::testing::AssertionResult ValidateRegions(const KernelList* regions, double gap = -1.0)
 {
+    if (regions == nullptr)
+        return ::testing::AssertionFailure() << "no result (the operation failed)";
     int index = 0;
     for (KernelListNode* n = regions->first; n != nullptr; n = n->next, ++index) {
         auto valid = ValidateRegion(static_cast<RegionRecord*>(n->item), gap);
@@ -450,7 +453,7 @@ inline ::testing::AssertionResult ValidateRegions(const KernelList* regions, dou
 inline double RegionListArea(const KernelList* regions)
 {
     double a = 0.0;
-    for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
+    for (KernelListNode* n = regions != nullptr ? regions->first : nullptr; n != nullptr; n = n->next)
         a += RegionSignedArea(static_cast<RegionRecord*>(n->item));
     return a;
 }
@@ -459,6 +462,21 @@ inline void ExpectPointNear(const Point2D& p, double x, double y, double toleran
 {
     EXPECT_NEAR(p.x, x, tolerance);
     EXPECT_NEAR(p.y, y, tolerance);
+}
+
+// The seed of a seeded table of cases: its own, moved on by ZRCAD_REGION_SEED when that is set;
+// and the number of rounds of it, each with the next seed (ZRCAD_REGION_ROUNDS, 1 when unset).
+// Set, they run the tables over other shapes and more of them.
+inline unsigned TableSeed(unsigned own)
+{
+    const char* moved = std::getenv("ZRCAD_REGION_SEED");
+    return own + (moved != nullptr ? static_cast<unsigned>(std::strtoul(moved, nullptr, 10)) : 0u);
+}
+
+inline int TableRounds()
+{
+    const char* rounds = std::getenv("ZRCAD_REGION_ROUNDS");
+    return rounds != nullptr ? std::max(1, std::atoi(rounds)) : 1;
 }
 
 // The initial tolerances and those pocket milling sets.

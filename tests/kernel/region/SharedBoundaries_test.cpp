@@ -175,6 +175,9 @@ public:
         RegionRecord* copyA = fixture_.Keep(CopyRegion(a_));
         RegionRecord* regionB = static_cast<RegionRecord*>(built->first->item);
         KernelList* out = op(copyA, regionB, fixture_.Regions());
+        EXPECT_NE(out, nullptr) << "the Boolean failed";
+        if (out == nullptr)
+            return Result{-1, 0.0};
         // The loops close, and run, to the tolerance the Boolean worked to: the given one grown
         // with the coordinates, or ten or a hundred times it where it had to try again.
         double tolerance = KernelTol;
@@ -196,9 +199,10 @@ private:
     double gap_;
 };
 
-TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
+// The table of one seed: the shapes it draws, each with itself and its near copies.
+void ShapesWithNearCopies(SharedBoundaries& f, unsigned seed)
 {
-    std::mt19937 random(83);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> turn(0.0, 2.0 * M_PI);
     const std::vector<Shape> shapes = TableShapes(random);
     const double shifts[] = {0.0, 1e-13, 3e-12, 3e-11, 1e-10, 4e-10, 1e-9, 4e-9, 2e-8, 5e-8, 1e-7};
@@ -212,7 +216,7 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
                 SCOPED_TRACE(::testing::Message() << shape.name << " at " << place.x << " tolerance " << tol);
                 SetKernelTolerance(tol);
                 const std::vector<Segment> records = shape.Records();
-                KernelList* built = Build(records);
+                KernelList* built = f.Build(records);
                 ASSERT_EQ(GetListCount(built), 1);
                 RegionRecord* a = static_cast<RegionRecord*>(built->first->item);
                 const double exact = original.Area();
@@ -222,7 +226,7 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
                 const double scaled = std::fmax(tol, 16.0 * 2.3e-16 * (std::fabs(place.x) + 12.0));
                 const double slack = 1e-9 * exact + 10.0 * scaled * perimeter;
                 ASSERT_NEAR(RegionSignedArea(a), exact, slack);
-                Table table(*this, a, 10.0 * scaled);
+                Table table(f, a, 10.0 * scaled);
 
                 // The same records, split, in the other direction, shuffled: A itself.
                 const std::vector<std::pair<const char*, std::vector<Segment>>> copies = {
@@ -269,6 +273,19 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
             }
         }
     }
+}
+
+TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
+{
+    // Besides the table's own seed, the seeds of two families a wider run found: copies far from
+    // the origin whose records were cut at different places along a shared stretch (a piece of
+    // one lies on the other's boundary beside another that pairs with it there), and copies
+    // turned a hair whose crossings close a sliver thinner than the tolerance.
+    for (unsigned seed : {83u, 1003u, 1012u})
+        for (int round = 0; round < TableRounds(); ++round) {
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round);
+            ShapesWithNearCopies(*this, TableSeed(seed) + static_cast<unsigned>(round));
+        }
 }
 
 // The review's cases: a D shape with itself, and two circles whose centres lie 1e-9 apart.
