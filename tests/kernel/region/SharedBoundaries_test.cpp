@@ -163,7 +163,7 @@ struct Result {
 
 class Table {
 public:
-    Table(SharedBoundaries& fixture, RegionRecord* a, double gap) : fixture_(fixture), a_(a), gap_(gap) {}
+    Table(SharedBoundaries& fixture, RegionRecord* a) : fixture_(fixture), a_(a) {}
 
     // The Boolean of copies of A and of the region of B's records (the records give one region).
     Result Run(Operation op, const std::vector<Segment>& b)
@@ -174,17 +174,27 @@ public:
             return Result{-1, 0.0};
         RegionRecord* copyA = fixture_.Keep(CopyRegion(a_));
         RegionRecord* regionB = static_cast<RegionRecord*>(built->first->item);
+        SCOPED_TRACE(op == RegionUnion ? "union" : op == RegionIntersection ? "intersection" : "difference");
         KernelList* out = op(copyA, regionB, fixture_.Regions());
         EXPECT_NE(out, nullptr) << "the Boolean failed";
         if (out == nullptr)
             return Result{-1, 0.0};
         // The loops close, and run, to the tolerance the Boolean worked to: the given one grown
-        // with the coordinates, or ten or a hundred times it where it had to try again.
+        // with the largest coordinate of the two regions (as every operation grows it), or ten
+        // or a hundred times it where it had to try again.
         double tolerance = KernelTol;
+        double magnitude = 0.0;
+        for (const RegionRecord* r : {copyA, regionB})
+            for (KernelListNode* n = r->loops->first; n != nullptr; n = n->next) {
+                const BoundingBox& box = static_cast<LoopRecord*>(n->item)->box;
+                magnitude = std::fmax(magnitude, std::fmax(std::fmax(std::fabs(box.xmin), std::fabs(box.xmax)),
+                                                           std::fmax(std::fabs(box.ymin), std::fabs(box.ymax))));
+            }
+        const double worked = ToleranceForMagnitude(magnitude);
         ::testing::AssertionResult valid = ::testing::AssertionFailure();
         for (double factor : {1.0, 10.0, 100.0}) {
-            SetKernelTolerance(factor * gap_ / 10.0);
-            valid = ValidateRegions(out, factor * gap_);
+            SetKernelTolerance(factor * worked);
+            valid = ValidateRegions(out, 10.0 * factor * worked);
             if (valid)
                 break;
         }
@@ -196,7 +206,6 @@ public:
 private:
     SharedBoundaries& fixture_;
     RegionRecord* a_;
-    double gap_;
 };
 
 // The table of one seed: the shapes it draws, each with itself and its near copies.
@@ -226,7 +235,7 @@ void ShapesWithNearCopies(SharedBoundaries& f, unsigned seed)
                 const double scaled = std::fmax(tol, 16.0 * 2.3e-16 * (std::fabs(place.x) + 12.0));
                 const double slack = 1e-9 * exact + 10.0 * scaled * perimeter;
                 ASSERT_NEAR(RegionSignedArea(a), exact, slack);
-                Table table(f, a, 10.0 * scaled);
+                Table table(f, a);
 
                 // The same records, split, in the other direction, shuffled: A itself.
                 const std::vector<std::pair<const char*, std::vector<Segment>>> copies = {
