@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/KernelMemory.h"
 #include "kernel/curve/Tolerance.h"
@@ -855,6 +856,50 @@ bool LastPoint(const ToolPath* path, Point2D* p)
     return GetToolPathLastPoint(path, p) != 0;
 }
 
+// Whether the tool may stand at p: in the region or on its boundary (always without a region).
+bool PointInPocket(const RegionRecord* within, const Point2D& p)
+{
+    if (within == nullptr)
+        return true;
+    int code = PointInRegion(within, p);
+    return code == PointInside || code == PointOnBoundary;
+}
+
+// Whether the straight move from a to b keeps in the region, its boundary counted in: the move is
+// cut where it meets the region's edges and the middle of every piece is located. A move between
+// two points of the region may still cross an island's band or a bay of the wall.
+bool MoveInPocket(const RegionRecord* within, const Point2D& a, const Point2D& b)
+{
+    if (within == nullptr)
+        return true;
+    Point2D d{b.x - a.x, b.y - a.y};
+    double length2 = d.x * d.x + d.y * d.y;
+    std::vector<double> cuts{0.0, 1.0};
+    if (length2 > KernelEps * KernelEps) {
+        CurveRecord* line = NewLineCurve(a, b);
+        OwnedList hits(NewList());
+        if (line == nullptr || hits == nullptr) {
+            FreeCurve(line);
+            return false;
+        }
+        HitsWithLoops(within->loops, line, false, hits.get());
+        for (const RayHit* h : ItemsOf<RayHit>(hits.get()))
+            cuts.push_back(std::clamp(((h->hit.pt.x - a.x) * d.x + (h->hit.pt.y - a.y) * d.y) / length2, 0.0, 1.0));
+        FreeRayHitList(hits.release());
+        FreeCurve(line);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    double length = std::sqrt(length2);
+    for (size_t i = 1; i < cuts.size(); ++i) {
+        if ((cuts[i] - cuts[i - 1]) * length <= KernelEps && i + 1 < cuts.size())
+            continue;
+        double u = 0.5 * (cuts[i - 1] + cuts[i]);
+        if (!PointInPocket(within, Point2D{a.x + u * d.x, a.y + u * d.y}))
+            return false;
+    }
+    return true;
+}
+
 void PushCopy(ToolPath* path, const LoopRecord* loop)
 {
     LoopRecord* copy = CopyLevel(loop);
@@ -921,7 +966,8 @@ void EmitLoop(ToolPath* path, LoopRecord* loop, double s, double linkDistance, i
     loop->flags |= LoopEmitted;
 }
 
-void EmitRemnant(const KernelList* nodeLoops, const LoopRecord* remnant, double linkDistance, ToolPath* path)
+void EmitRemnant(const KernelList* nodeLoops, const LoopRecord* remnant, double linkDistance, const RegionRecord* within,
+                 ToolPath* path)
 {
     Point2D last;
     if (LastPoint(path, &last))
@@ -933,6 +979,10 @@ void EmitRemnant(const KernelList* nodeLoops, const LoopRecord* remnant, double 
     LoopPosition at;
     if (NearestLoopOfList(nodeLoops, s, true, &at, &d) == nullptr || Distance2D(d, s) > linkDistance)
         LoopStartOffsetPoint(remnant, -linkDistance, &d);
+    // An entry in the wall or another island's band, or a lead across one, is not used: the tool
+    // goes down on the remnant itself.
+    if (!PointInPocket(within, d) || !MoveInPocket(within, d, s))
+        d = s;
     PushPositionMotion(path, false, LastPoint(path, &last) ? &last : nullptr, &d);
     PushKind1Motion(path, false, &d);
     if (std::fabs(d.x - s.x) > KernelEps || std::fabs(d.y - s.y) > KernelEps)
@@ -981,7 +1031,7 @@ void EmitChildrenAndRemnants(LevelNode* node, double s, double linkDistance, con
                 bestDistance = Distance2D(p, last);
             }
         }
-        EmitRemnant(node->loops, remnants[best], linkDistance, path);
+        EmitRemnant(node->loops, remnants[best], linkDistance, within, path);
         remnants.erase(remnants.begin() + static_cast<long>(best));
     }
 }
@@ -1121,16 +1171,18 @@ void LinkToPoint(const Point2D& target, const Point2D* direction, double distanc
     double d = Distance2D(last, target);
     Point2D u{0, 0};
     bool haveDirection = direction != nullptr && NormalizeVector(*direction, &u);
-    if (!force && (d <= distance + KernelEps || !haveDirection)) {
+    // A feed across an island's band or a bay of the wall would cut into it: up and across
+    // instead.
+    if (!force && (d <= distance + KernelEps || !haveDirection) && MoveInPocket(within, last, target)) {
         if (d > KernelEps)
             PushFeedMoveMotion(path, false, &last, &target);
         return;
     }
-    if (!force) {
+    if (!force && haveDirection) {
         double c = side == 1 ? distance : -distance;
         Point2D lead{target.x + c * u.y, target.y - c * u.x};
-        // A lead-in point in the wall or an island is not used.
-        if (within == nullptr || PointInRegion(within, lead) == PointInside) {
+        // A lead-in point in the wall or an island, or a lead across one, is not used.
+        if (within == nullptr || (PointInRegion(within, lead) == PointInside && MoveInPocket(within, lead, target))) {
             PushRetractMotion(path, false, &last);
             PushPositionMotion(path, false, &last, &lead);
             PushKind1Motion(path, false, &lead);

@@ -37,13 +37,14 @@ bool RootEntryPoint(const LevelNode* root, Point2D* point);
 // bits 0 clears every loop's flags word in the subtree, other bits are ORed in.
 void SetTreeLoopFlags(LevelNode* node, uint32_t bits);
 
-// Emission; `within` is the region being pocketed (side lead-ins must lie inside it).
+// Emission; `within` is the region being pocketed: every link and entry keeps in it.
 int EmitLevelTree(LevelNode* root, double stepOver, double linkDistance, const RegionRecord* within, ToolPath* path);
 int EmitLevelTreeForParams(LevelNode* root, const PathParams* params, const RegionRecord* within, ToolPath* path);
 
 // Pieces of the level building, open to the tests.
 bool IsThinCorner(const Point2D& t1, const Point2D& t2, double stepOver, double toolRadius);
-// Leads the tool to the target: a plunge on an empty path, a feed move when near, otherwise up,
-// across and down (forced), or in from the side at the link distance.
+// Leads the tool to the target: a plunge on an empty path, a feed move when near and the move
+// keeps in `within`, otherwise up, across and down (forced, or where no lead keeps in `within`),
+// or in from the side at the link distance.
 void LinkToPoint(const Point2D& target, const Point2D* direction, double distance, int side, bool force,
                  const RegionRecord* within, ToolPath* path);

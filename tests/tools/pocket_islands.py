@@ -1,6 +1,7 @@
 # Seeded contour-parallel pockets with circle islands for zrcmd_pockets.sh, checked through rs274.
-#   pocket_islands.py make SEED COUNT DIR   writes DIR/NAME.zrc for each case and DIR/cases.txt
-#                                           (NAME, the wall's width and height, then cx cy r of each island)
+#   pocket_islands.py make SEED COUNT DIR   writes DIR/NAME.zrc for each case (the known cases below and
+#                                           COUNT seeded ones) and DIR/cases.txt (NAME, the wall's
+#                                           width and height, then cx cy r of each island)
 #   pocket_islands.py check CANON CASE...   the cuts of tool 1 (EMR-6, allowance 0.5) against the
 #                                           pocket: inside the wall shrunk and the islands grown by
 #                                           3.5, every wall and island wall followed at that
@@ -11,8 +12,31 @@
 import math, os, random, sys, warnings; warnings.simplefilter('ignore')
 
 
+# Cases that once went wrong, made before the seeded ones: NAME, the wall's width and height, then
+# the islands. linked01: the tool went down to an island's pass inside the other island's band.
+KNOWN = [
+    ('linked01', 55.20952248433015, 31.99753075218464,
+     [(21.640194860466487, 18.490044209801237, 3.071336867345641), (36.38050689250149, 14.405568872343139, 4.976909611823124)]),
+]
+
+
+def write_case(folder, name, w, h, islands):
+    """The case's script; its line of cases.txt."""
+    lines = ['view %g %g 1' % (w / 2, h / 2), 'add line 0 0 %r 0' % w, 'add line %r 0 %r %r' % (w, w, h),
+             'add line %r %r 0 %r' % (w, h, h), 'add line 0 %r 0 0' % h]
+    lines += ['add circle %r %r %r' % i for i in islands]
+    lines += ['millopen MILTEST.MIL 1 20', 'press MillGoBtn', 'rclick 0 0', 'start 0x0a07', 'type 1', 'millinfo ok',
+              'type 4', 'pick 0 %r 1' % (w / 2)]
+    for k, (cx, cy, r) in enumerate(islands):
+        lines += ['key y', 'pick %d %r %r' % (4 + k, cx, cy + r)]
+    lines += ['key n', 'pocket', 'rclick 4.5 4.5', 'press MillExitBtn', 'file %s.NC' % os.path.join(os.path.abspath(folder), name)]
+    with open(os.path.join(folder, name + '.zrc'), 'w') as f: f.write('\n'.join(lines) + '\n')
+    return ' '.join([name, repr(w), repr(h)] + ['%r %r %r' % i for i in islands])
+
+
 def make(seed, count, folder):
     rnd = random.Random(seed)
+    known = [write_case(folder, *case) for case in KNOWN]
     cases = []
     while len(cases) < count:
         w, h = rnd.uniform(40, 80), rnd.uniform(30, 55)
@@ -26,18 +50,8 @@ def make(seed, count, folder):
             if any(math.hypot(cx - x, cy - y) < r + q + 0.5 for x, y, q in islands): continue
             if math.hypot(cx - 4.5, cy - 4.5) < r + 4.5: continue
             islands.append((cx, cy, r))
-        name = 'islands%02d' % len(cases)
-        lines = ['view %g %g 1' % (w / 2, h / 2), 'add line 0 0 %r 0' % w, 'add line %r 0 %r %r' % (w, w, h),
-                 'add line %r %r 0 %r' % (w, h, h), 'add line 0 %r 0 0' % h]
-        lines += ['add circle %r %r %r' % i for i in islands]
-        lines += ['millopen MILTEST.MIL 1 20', 'press MillGoBtn', 'rclick 0 0', 'start 0x0a07', 'type 1', 'millinfo ok',
-                  'type 4', 'pick 0 %r 1' % (w / 2)]
-        for k, (cx, cy, r) in enumerate(islands):
-            lines += ['key y', 'pick %d %r %r' % (4 + k, cx, cy + r)]
-        lines += ['key n', 'pocket', 'rclick 4.5 4.5', 'press MillExitBtn', 'file %s.NC' % os.path.join(os.path.abspath(folder), name)]
-        with open(os.path.join(folder, name + '.zrc'), 'w') as f: f.write('\n'.join(lines) + '\n')
-        cases.append(' '.join([name, repr(w), repr(h)] + ['%r %r %r' % i for i in islands]))
-    with open(os.path.join(folder, 'cases.txt'), 'w') as f: f.write('\n'.join(cases) + '\n')
+        cases.append(write_case(folder, 'islands%02d' % len(cases), w, h, islands))
+    with open(os.path.join(folder, 'cases.txt'), 'w') as f: f.write('\n'.join(known + cases) + '\n')
 
 
 def check(canon, w, h, islands):

@@ -96,7 +96,8 @@ EOF
 run_pocket parallel 0x0a07 parallel
 run_pocket zigzag 0x0a08 zigzag
 
-# Seeded walls with one to three round islands near the wall and one another (pocket_islands.py):
+# Seeded walls with one to three round islands near the wall and one another, and the cases that
+# once went wrong (pocket_islands.py):
 # every contour-parallel pass through rs274 stays where the tool centre may go, reaches every
 # wall and island wall, and leaves nothing uncut.
 mkdir -p "$J/islands"

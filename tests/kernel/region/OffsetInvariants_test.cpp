@@ -141,12 +141,13 @@ void ExpectReachableMaterialCut(const Shape& shape, const KernelList* regions, c
 }
 
 // The contour-parallel pocket as pocket milling runs it: regions offset in by r, passes, checks.
-void CheckParallelPocket(RegionFixture& f, const Shape& shape, double r, double step, std::mt19937& random)
+void CheckParallelPocket(RegionFixture& f, const Shape& shape, double r, double step, std::mt19937& random,
+                         double allowance = 0.0, const Point2D* start = nullptr)
 {
-    KernelList* regions = PocketRegionsOf(f, shape.Records(), r);
+    KernelList* regions = PocketRegionsOf(f, shape.Records(), r + allowance);
     ASSERT_GT(GetListCount(regions), 0);
     ToolPath* path = CreateToolPath();
-    PathParams* params = PocketParams(step, r, nullptr);
+    PathParams* params = PocketParams(step, r, start);
     EXPECT_EQ(BuildParallelPocketPath(regions, params, path), 1);
     EXPECT_TRUE(CheckPocketPath(path, regions, step));
     ExpectReachableMaterialCut(shape, regions, path, r, random);
@@ -170,6 +171,16 @@ TEST_F(OffsetInvariants, ParallelPocketsCutRoundTheirIslands)
         ASSERT_GT(outlineRadius, islandRadius);
         Shape shape{"circle with an island", {Contour{{Circle(outline, outlineRadius)}}, Contour{{Circle(island, islandRadius)}}}};
         CheckParallelPocket(*this, shape, 0.21638986645951339, 0.13435370817466316, random);
+    }
+    {
+        SCOPED_TRACE("suite 1413");
+        Shape shape{"circle, two squares and a circle",
+                    {Contour{{Circle({-18.895, 27.469}, 37.3137)}},
+                     PolygonContour({{-10.876, 21.678}, {-10.625, 26.583}, {-15.529, 26.834}, {-15.780, 21.930}}),
+                     PolygonContour({{-41.215, 29.840}, {-38.908, 21.838}, {-30.906, 24.145}, {-33.213, 32.147}}),
+                     Contour{{Circle({3.974, 25.919}, 2.040)}}}};
+        Point2D start{1.862, 45.985};
+        CheckParallelPocket(*this, shape, 5.0, 5.0, random, 0.5, &start);
     }
     // Circles and squares with an island off their middle, the step below the radius.
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -197,6 +208,52 @@ TEST_F(OffsetInvariants, ParallelPocketsCutRoundTheirIslands)
         SCOPED_TRACE(testing::Message() << "case " << i << ": outline " << outer << ", island " << island << " off by " << shift
                                         << ", r " << r << ", step " << step);
         CheckParallelPocket(*this, shape, r, step, random);
+    }
+    // Pockets as the milling jobs draw them: a circle or a turned square with one to three circle
+    // and square islands that stand nearer one another and the wall than the tool's width, a start
+    // point among them, the allowance of the milling dialog. Every link between passes keeps out
+    // of the islands' bands (CheckPocketPath).
+    for (int i = 0; i < 48; ++i) {
+        double outer = 15 + 20 * unit(random);
+        double r = i % 2 == 0 ? 3.0 : 5.0;
+        double keep = r + 0.5;
+        double step = r * (0.6 + 0.4 * unit(random));
+        double turn = 2 * M_PI * unit(random);
+        auto turned = [&](double size, Point2D at, double angle) {
+            std::vector<Point2D> corners;
+            for (int k = 0; k < 4; ++k)
+                corners.push_back(Point2D{at.x + size * std::sqrt(2.0) * std::cos(angle + M_PI / 4 + k * M_PI / 2),
+                                          at.y + size * std::sqrt(2.0) * std::sin(angle + M_PI / 4 + k * M_PI / 2)});
+            return PolygonContour(corners);
+        };
+        Shape shape{"milling job", {i % 3 == 2 ? turned(outer / std::sqrt(2.0), {0, 0}, turn) : Contour{{Circle({0, 0}, outer)}}}};
+        std::vector<std::pair<Point2D, double>> placed; // centre and the radius of the circle round the island
+        double wall = i % 3 == 2 ? outer / std::sqrt(2.0) : outer;
+        for (int n = 1 + i % 3, tries = 0; static_cast<int>(placed.size()) < n && tries < 400; ++tries) {
+            double size = 1.5 + 6.5 * unit(random);
+            bool square = unit(random) < 0.5;
+            double round = square ? size * std::sqrt(2.0) : size;
+            double gap = keep * (0.3 + 2.2 * unit(random));
+            Point2D at{wall * (2 * unit(random) - 1), wall * (2 * unit(random) - 1)};
+            if (Distance2D(at, {0, 0}) + round + gap > wall)
+                continue;
+            if (std::any_of(placed.begin(), placed.end(),
+                            [&](const auto& p) { return Distance2D(p.first, at) < p.second + round + gap; }))
+                continue;
+            placed.push_back({at, round});
+            shape.contours.push_back(square ? turned(size, at, 2 * M_PI * unit(random)) : Contour{{Circle(at, size)}});
+        }
+        Point2D start{0, 0};
+        bool room = false;
+        for (int tries = 0; tries < 400 && !room; ++tries) {
+            start = Point2D{wall * (2 * unit(random) - 1), wall * (2 * unit(random) - 1)};
+            room = shape.Inside(start) && shape.Distance(start) > keep + 0.3;
+        }
+        if (!room) // the islands leave the tool no room
+            continue;
+        SCOPED_TRACE(testing::Message() << "job " << i << ": outline " << outer << ", " << placed.size() << " islands, r " << r
+                                        << ", step " << step << ", start " << start.x << " " << start.y);
+        CheckParallelPocket(*this, shape, r, step, random, 0.5, &start);
     }
     SetKernelTolerance(1e-12);
 }

@@ -243,6 +243,32 @@ TEST_F(Parallel, LinksAndThinCorners)
     EXPECT_EQ(m.back()->kind, MotionEntry);
     ExpectPointNear(PointOf(m.back()), 30, 0.25);
     FreeToolPath(path);
+    // A near target across an island's band, straight behind it or along a chord of it: no feed
+    // leaves the region, whatever way the tool gets there.
+    SetKernelTolerance(1e-6);
+    KernelList* ring = PocketRegionsOf(*this, Shape{"ring", {RectContour(0, 0, 20, 20), Contour{{Circle({10, 10}, 3)}}}}.Records(), 0.5);
+    ASSERT_EQ(GetListCount(ring), 1);
+    auto onBand = [](double a) { return Point2D{10 + 3.5 * std::cos(a), 10 + 3.5 * std::sin(a)}; };
+    struct Link {
+        Point2D from, to;
+    } links[] = {{{10, 6}, {10, 14}}, {onBand(-0.3), onBand(0.3)}, {onBand(2.0), onBand(2.9)}};
+    for (const Link& l : links) {
+        ToolPath* across = CreateToolPath();
+        PushPlungeMotion(across, false, &l.from);
+        LinkToPoint(l.to, &tangent, 10.0, 0, false, static_cast<RegionRecord*>(ring->first->item), across);
+        Point2D end;
+        ASSERT_TRUE(GetToolPathLastPoint(across, &end));
+        ExpectPointNear(end, l.to.x, l.to.y);
+        for (const MotionRecord* motion : Motions(across)) {
+            if (motion->kind != MotionFeed)
+                continue;
+            const auto* feed = static_cast<const MotionSegment*>(motion->payload);
+            Point2D worst;
+            EXPECT_LE(SegmentOutsideRegions(ring, feed->first, feed->second, &worst), 1e-6) << worst.x << " " << worst.y;
+        }
+        FreeToolPath(across);
+    }
+    SetKernelTolerance(1e-12);
     // Thin corners.
     EXPECT_TRUE(IsThinCorner({1, 0}, {0, 1}, 2.0, 1.0));
     EXPECT_FALSE(IsThinCorner({1, 0}, {0, 1}, 1.5, 1.0));

@@ -2,9 +2,11 @@
 // The pocket milling call sequence on a set of contours, and the checks every pocket path must
 // pass: it begins with a plunge, the tool position is continuous from motion to motion, every
 // loop is closed, made of lines and arcs and lies in the regions, feed links are no longer than
-// the step-over, and it ends with a retract and the end marker.
+// the step-over and keep inside the regions (a link across an island's band cuts into it), the
+// tool goes down only in the regions, and it ends with a retract and the end marker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -67,6 +69,35 @@ inline std::vector<const LoopRecord*> LoopMotions(const ToolPath* path)
     return out;
 }
 
+// The distance by which p lies outside the regions (0 inside them).
+inline double DistanceOutsideRegions(const KernelList* regions, const Point2D& p)
+{
+    if (PointInRegionList(regions, p) != PointOutside)
+        return 0.0;
+    double d = HUGE_VAL;
+    for (KernelListNode* r = regions->first; r != nullptr; r = r->next)
+        for (KernelListNode* l = static_cast<RegionRecord*>(r->item)->loops->first; l != nullptr; l = l->next)
+            d = std::min(d, DistanceToLoop(static_cast<LoopRecord*>(l->item), p));
+    return d;
+}
+
+// The straight move's deepest point outside the regions, sampled every 0.01 of its length and at
+// least 64 times.
+inline double SegmentOutsideRegions(const KernelList* regions, const Point2D& a, const Point2D& b, Point2D* worst)
+{
+    int n = std::max(64, static_cast<int>(std::ceil(Distance2D(a, b) / 0.01)));
+    double most = 0.0;
+    for (int k = 0; k <= n; ++k) {
+        Point2D p{a.x + (b.x - a.x) * k / n, a.y + (b.y - a.y) * k / n};
+        double d = DistanceOutsideRegions(regions, p);
+        if (d > most) {
+            most = d;
+            *worst = p;
+        }
+    }
+    return most;
+}
+
 inline ::testing::AssertionResult CheckPocketPath(const ToolPath* path, const KernelList* regions, double step, bool closedLoops = true)
 {
     double tol = 1e-6;
@@ -95,8 +126,9 @@ inline ::testing::AssertionResult CheckPocketPath(const ToolPath* path, const Ke
             const auto* p = static_cast<MotionPoint*>(m->payload);
             if (!p->given || !same(p->point))
                 return ::testing::AssertionFailure() << "motion " << i << " (kind " << int(m->kind) << ") is not where the tool is";
-            if (m->kind == MotionPlunge && PointInRegionList(regions, p->point) == PointOutside)
-                return ::testing::AssertionFailure() << "plunge " << i << " lies outside the regions";
+            if (m->kind != MotionRetract && DistanceOutsideRegions(regions, p->point) > tol)
+                return ::testing::AssertionFailure() << "plunge " << i << " (kind " << int(m->kind) << ") lies outside the regions at "
+                                                     << p->point.x << " " << p->point.y;
             break;
         }
         case MotionFeed:
@@ -108,6 +140,11 @@ inline ::testing::AssertionResult CheckPocketPath(const ToolPath* path, const Ke
                 return ::testing::AssertionFailure() << "motion " << i << " does not start where the tool is";
             if (m->kind == MotionFeed && Distance2D(s->first, s->second) > step + tol)
                 return ::testing::AssertionFailure() << "feed " << i << " is " << Distance2D(s->first, s->second) << " long";
+            Point2D worst;
+            double out = m->kind == MotionFeed ? SegmentOutsideRegions(regions, s->first, s->second, &worst) : 0.0;
+            if (out > tol)
+                return ::testing::AssertionFailure() << "feed " << i << " leaves the regions by " << out << " at " << worst.x << " "
+                                                     << worst.y;
             at = s->second;
             break;
         }
@@ -129,14 +166,8 @@ inline ::testing::AssertionResult CheckPocketPath(const ToolPath* path, const Ke
                     FixParamSegment(edge->curve, &u);
                     Point2D p;
                     EdgePointAt(edge, u, &p);
-                    if (PointInRegionList(regions, p) == PointOutside) {
-                        double d = 1e9;
-                        for (KernelListNode* r = regions->first; r != nullptr; r = r->next)
-                            for (KernelListNode* l = static_cast<RegionRecord*>(r->item)->loops->first; l != nullptr; l = l->next)
-                                d = std::min(d, DistanceToLoop(static_cast<LoopRecord*>(l->item), p));
-                        if (d > tol)
-                            return ::testing::AssertionFailure() << "loop " << i << " leaves the regions at " << p.x << " " << p.y;
-                    }
+                    if (DistanceOutsideRegions(regions, p) > tol)
+                        return ::testing::AssertionFailure() << "loop " << i << " leaves the regions at " << p.x << " " << p.y;
                 }
             }
             LoopEndPoint(loop, &e);

@@ -143,6 +143,8 @@ struct Contour {
     // Whether the point lies inside (by the fine polygon; only for points off the boundary).
     bool Encloses(const Point2D& p) const
     {
+        if (segments.size() == 1 && segments[0].letter == 'C')
+            return std::hypot(p.x - segments[0].centre.x, p.y - segments[0].centre.y) < segments[0].radius;
         std::vector<Point2D> poly = Polygon();
         bool inside = false;
         for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
