@@ -179,7 +179,7 @@ public:
         d.InitialDir = ToQString(folder);
         d.DefaultExt = ToQString(defaultExt);
         d.FileName = ToQString(fileName);
-        if (!CADOpenDialogRunner()(d) || d.FileName.isEmpty()) return std::nullopt;
+        if (!d.Execute() || d.FileName.isEmpty()) return std::nullopt;
         return PathFromDialog(d.FileName);
     }
 

@@ -212,7 +212,7 @@ void Construct(DrawingWindow& w, ThreeElementTangentValues& v)
         outcome = ThreeLineTangentCircles(e[0].line, e[1].line, e[2].line, v.circles);
     } else {
         BusyCursor busy;
-        outcome = SearchTangentCircles(e, v.solver, v.circles);
+        outcome = SearchTangentCircles(e, &QvCreArc3CrvNw, v.circles);
     }
     if (outcome != TangentCircleOutcome::Found) {
         v.circles.count = 0;

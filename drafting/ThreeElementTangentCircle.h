@@ -33,7 +33,7 @@ enum class TangentCircleOutcome {
 // The warning of a failed outcome (empty for Found).
 const char* TangentCircleMessage(TangentCircleOutcome outcome);
 
-// The kernel solver's signature: the search calls it through a pointer so that a test can stand in.
+// The signature of the kernel's solver (QvCreArc3CrvNw), which the command hands to the search.
 using TangentSolverFunction = int (*)(const SolverCurve&, const SolverCurve&, const SolverCurve&, double* radius,
                                       double centre[3], double* t1, double* t2, double* t3, double tolerance,
                                       int32_t* status);
@@ -57,8 +57,7 @@ TangentCircleOutcome SearchTangentCircles(const std::array<TangentElement, 3>& e
 // The working values of the three-element tangent circle: one set for the program.
 struct ThreeElementTangentValues {
     std::array<TangentElement, 3> elements;
-    TangentCircleList circles;                       // the circles offered
-    TangentSolverFunction solver = &QvCreArc3CrvNw; // tests put a fake in its place
+    TangentCircleList circles; // the circles offered
 };
 ThreeElementTangentValues& ThreeElementTangentState();
 

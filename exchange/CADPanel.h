@@ -255,7 +255,8 @@ public:
     // area); returns true when the view changed (the caller paints).
     bool DoMouseWheel(int wheelDelta, int X, int Y, bool inside);
 
-    // ---- drawing (public for the tests) ---------------------------------------------------
+private:
+    // ---- drawing: pixel primitives clipped to the clip rectangle, geometry in drawing units --
     void DrawPoint(Canvas& c, double X, double Y);
     void DrawLine(Canvas& c, double X1, double Y1, double X2, double Y2);
     void DrawPoly(Canvas& c, bool first, double X, double Y);
@@ -271,6 +272,8 @@ public:
     void DispSpline(Canvas& c, std::int32_t record, bool closed);
     void DispText(Canvas& c, double x, double y, double angle, double height, const std::string& text);
     void DispArrow(Canvas& c, double x1, double y1, double x2, double y2, int type);
+    // The angle of the direction from point 1 to point 2, turned by half a turn when it points
+    // left or straight down so that a text along it reads (false then).
     static bool DimVector(double x1, double y1, double x2, double y2, double& angle);
     double DispDblArrow(Canvas& c, double x1, double y1, double x2, double y2, double tx, double ty, double gap,
                         int arrow1, int arrow2);
@@ -279,7 +282,6 @@ public:
     // Draws record i as Paint does (pen style and colour set first).
     void DrawRecord(Canvas& c, std::int32_t i);
 
-private:
     template <typename Fill> void Add(TEntitie kind, int penStyle, int penWidth, TColor color,
                                       const std::string& layer, std::span<const TDPoint> points, Fill fill);
     void PaintGrid(Canvas& c);

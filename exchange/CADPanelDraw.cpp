@@ -90,19 +90,7 @@ void CADPanel::GridPos(int X, int Y, double& x, double& y) const
     y = std::nearbyint(y / FGridPitch) * FGridPitch;
 }
 
-int CADPanel::Bit4(double X, double Y) const
-{
-    int code = 0;
-    if (X < FClipLeft)
-        code |= 1;
-    else if (X > FClipRight)
-        code |= 2;
-    if (Y < FClipTop)
-        code |= 4;
-    else if (Y > FClipBottom)
-        code |= 8;
-    return code;
-}
+int CADPanel::Bit4(double X, double Y) const { return BoxOutcode(X, Y, FClipLeft, FClipTop, FClipRight, FClipBottom); }
 
 void CADPanel::SetPenStyle(Canvas& c, int style)
 {

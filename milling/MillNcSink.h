@@ -1,11 +1,12 @@
 #pragma once
 // The writer of one milling operation's keyed lines (MillNcLines.h): each line is the key, the
-// class character, the text and LF, appended to the job's temporary file or, in tests, to a text.
+// class character, the text and LF, appended to the job's temporary file or to a text that holds a
+// block until it is complete.
 #include <string>
 #include <string_view>
 #include <utility>
 
-// Where one operation's keyed lines go: the job's temporary file, or a text (tests). A failed
+// Where one operation's keyed lines go: the job's temporary file, or a text (a pocket's block). A failed
 // write is remembered; the operation then ends inactive.
 class MillNcSink {
 public:

@@ -119,7 +119,7 @@ void TakeStartPoint(DrawingWindow& w, int event)
     double x = 0, y = 0;
     if (!TakePoint(w, event, x, y)) return Beep();
     Services().ShowBusy(true);
-    const bool written = ComputePocketPaths(w, x, y, w.CurrentCommand != MillPocketZigzagId);
+    const bool written = ComputePocketPaths(w, x, y, w.CurrentCommand == MillPocketZigzagId ? kZigzagPocket : kParallelPocket);
     Services().ShowBusy(false);
     EndMillOperation(w, written);
     SelectOutline(w, true);

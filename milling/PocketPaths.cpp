@@ -11,7 +11,6 @@
 #include "kernel/region/LoopEditing.h"
 #include "kernel/region/LoopQueries.h"
 #include "kernel/region/PathParams.h"
-#include "kernel/region/PocketDrivers.h"
 #include "kernel/region/PocketRegions.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionOffset.h"
@@ -310,14 +309,9 @@ void WritePocketLevels(DrawingWindow& w, MillNcSink& sink, const ToolPath& path,
     }
 }
 
-PocketPathDriver& PocketPathDriverOverride()
+bool ComputePocketPaths(DrawingWindow& w, double x, double y, const PocketKind& kind)
 {
-    static PocketPathDriver driver = nullptr;
-    return driver;
-}
-
-bool ComputePocketPaths(DrawingWindow& w, double x, double y, bool parallel)
-{
+    const bool parallel = kind.parallel;
     CamJobState& job = CamState();
     const MillInfoChoice& info = TheMillInfo();
     const double radius = CurrentMillTool().Dia * 0.5;
@@ -343,9 +337,7 @@ bool ComputePocketPaths(DrawingWindow& w, double x, double y, bool parallel)
         SetPathLinkByRadius(k.params, 0);
         k.path = CreateToolPath();
         if (!k.params || !k.path) throw std::bad_alloc();
-        PocketPathDriver driver = PocketPathDriverOverride();
-        if (!driver) driver = parallel ? &BuildParallelPocketPath : &BuildZigzagPocketPath;
-        const std::int32_t result = driver(k.regions, k.params, k.path);
+        const std::int32_t result = kind.driver(k.regions, k.params, k.path);
         k.FreeParams();
         k.FreeRegions();
         if (result != 1 || !HasLoopMotion(k.path)) {

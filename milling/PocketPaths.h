@@ -3,6 +3,7 @@
 // curves, the curves regions offset inwards by the tool radius and the finish allowance, the
 // regions a contour-parallel or zigzag tool path, and the path one tool block of Z levels in the
 // job's temporary NC file with its tracks.
+#include "kernel/region/PocketDrivers.h"
 #include "milling/MillNcSink.h"
 
 #include <cstdint>
@@ -36,16 +37,24 @@ void WritePocketPass(DrawingWindow& window, MillNcSink& sink, const ToolPath& pa
 // EndZ and is the last. After 101 levels above it "ステップ回数が多すぎます" ends the loop.
 void WritePocketLevels(DrawingWindow& window, MillNcSink& sink, const ToolPath& path, bool parallel, double x, double y);
 
-// The pocket of the buffer from the start point (x, y), contour-parallel or zigzag: regions, path,
-// tool block. A failure is reported ("輪郭の精度が低すぎます。", "輪郭に対して工具径が大きすぎます。",
-// "パス計算に失敗しました。",
-// "パス計算中にエラーが発生しました。") and writes nothing. The block reaches the temporary file
-// only when it is complete; false when writing it failed. CamPosition ends at the start point.
-bool ComputePocketPaths(DrawingWindow& window, double x, double y, bool parallel);
-
-// The path driver ComputePocketPaths calls in place of the kernel's, when set (tests).
+// The kind of pocket: the kernel's driver that builds its path from the regions (its result 1 for
+// success), and how the passes are written (the contour-parallel pocket turns its closed loops to
+// the levels' direction and plunges after every position move).
 using PocketPathDriver = std::int32_t (*)(KernelList* regions, PathParams* params, ToolPath* path);
-PocketPathDriver& PocketPathDriverOverride();
+struct PocketKind {
+    PocketPathDriver driver;
+    bool parallel;
+};
+inline constexpr PocketKind kParallelPocket{&BuildParallelPocketPath, true};
+inline constexpr PocketKind kZigzagPocket{&BuildZigzagPocketPath, false};
+
+// The pocket of the buffer from the start point (x, y) of the kind: regions, path, tool block. A
+// failure is reported ("輪郭の精度が低すぎます。", "輪郭に対して工具径が大きすぎます。",
+// "パス計算に失敗しました。" for a driver's failure or a path without a single cut,
+// "パス計算中にエラーが発生しました。" when the calculation throws) and writes nothing. The block
+// reaches the temporary file only when it is complete; false when writing it failed. CamPosition
+// ends at the start point.
+bool ComputePocketPaths(DrawingWindow& window, double x, double y, const PocketKind& kind);
 
 inline constexpr const char* kPocketRegionsFailed = "輪郭の精度が低すぎます。";
 // The outline built, but nothing of it is left where the tool's centre may go.

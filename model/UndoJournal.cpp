@@ -450,11 +450,6 @@ bool OpenUndoJournal(const std::filesystem::path& workFolder)
     return result == JournalOpen::Opened;
 }
 
-bool OpenUndoJournalFiles(const std::filesystem::path& undoPath, const std::filesystem::path& redoPath)
-{
-    return OpenPair(undoPath, redoPath, false) == JournalOpen::Opened;
-}
-
 const std::filesystem::path& UndoJournalPath() { return g_journal.undoPath; }
 
 void CloseUndoJournal()

@@ -82,9 +82,8 @@ UndoHooks& UndoJournalHooks();
 // a file cannot be opened; the journal then refuses to record (with one warning at the first
 // change) until it is opened again.
 bool OpenUndoJournal();
-// The same in a given folder, and with the two paths given (used by tests).
+// The same in the given WORK folder (the program's start passes the one below its data root).
 bool OpenUndoJournal(const std::filesystem::path& workFolder);
-bool OpenUndoJournalFiles(const std::filesystem::path& undoPath, const std::filesystem::path& redoPath);
 // Empties and closes the files, releasing their lock; files of this process's own are removed.
 void CloseUndoJournal();
 // The undo file in use; empty while the journal is closed.

@@ -4,7 +4,6 @@
 #include "engine/DrawingWindow.h"
 #include "engine/EngineScreen.h"
 #include "engine/NeighbourServices.h"
-#include "core/CommandState.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "output/PlotFile.h"
@@ -95,7 +94,7 @@ void StartPlotter(DrawingWindow& window)
         job.port = PortSettings();
         job.plotFile = path;
         job.state = &PlotState();
-        job.serial = PlotPortMaker() ? PlotPortMaker()() : MakeSerialPort();
+        job.serial = MakeSerialPort();
         Worker() = std::make_unique<PlotDrv>(std::move(job));
     } else {
         ShowPlotButton(false);
@@ -130,14 +129,6 @@ void StopPlotter()
     TakePlotRequests(); // nobody is left to see them
     PlotState().store(0);
 }
-
-namespace {
-struct PlotPortFactory {
-    std::function<std::unique_ptr<SerialPort>()> make;
-};
-} // namespace
-
-std::function<std::unique_ptr<SerialPort>()>& PlotPortMaker() { return CommandState<PlotPortFactory>().make; }
 
 std::optional<std::string> ChooseHpglFile()
 {

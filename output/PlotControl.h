@@ -4,10 +4,6 @@
 // thread's hand-over requests, and the HP-GL file export. The main window and zrcmd call the same
 // functions; the plot button's state reaches the screen through Screen().PressButton /
 // ReleaseButton (MainButton::PlotBtn).
-#include "platform/base/SerialPort.h"
-
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,10 +25,6 @@ bool RunPlotHandOver();
 bool PlotterAlive();
 // The program's end: asks a running plot to stop, waits for the thread and drops its requests.
 void StopPlotter();
-
-// Makes the port the next plot sends through (tests replace it; unset: the serial port). Put
-// back by the program's reset.
-std::function<std::unique_ptr<SerialPort>()>& PlotPortMaker();
 
 // The HP-GL export of the main window's exchange menu: beeps without a drawing window, else asks
 // for a *.GL file in the HPGL folder and writes the plot file of the current page there.

@@ -138,12 +138,7 @@ PaperPoint WorldToPaper(const DrawingModel& window, double x, double y)
 std::uint8_t PaperOutcode(double x, double y)
 {
     const PlotContext& ctx = Plotting();
-    std::uint8_t code = 0;
-    if (x < ctx.xmin) code |= 1;
-    if (x > ctx.xmax) code |= 2;
-    if (y < ctx.ymin) code |= 4;
-    if (y > ctx.ymax) code |= 8;
-    return code;
+    return static_cast<std::uint8_t>(BoxOutcode(x, y, ctx.xmin, ctx.ymin, ctx.xmax, ctx.ymax));
 }
 
 void PlotClippedLine(std::uint8_t pen, std::uint8_t type, double x1, double y1, double x2, double y2)

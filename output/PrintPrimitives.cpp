@@ -55,14 +55,7 @@ DevicePoint WorldToDevice(const PrintRender& r, double x, double y)
 
 std::uint8_t DeviceOutcode(const PrintRender& r, double x, double y)
 {
-    std::uint8_t code = 0;
-    if (x > r.ClipMaxX)
-        code = 2;
-    else if (x < r.ClipMinX)
-        code = 1;
-    if (y < r.ClipMinY) code |= 4;
-    if (y > r.ClipMaxY) code |= 8;
-    return code;
+    return static_cast<std::uint8_t>(BoxOutcode(x, y, r.ClipMinX, r.ClipMinY, r.ClipMaxX, r.ClipMaxY));
 }
 
 int PrintClippedLine(PrintRender& r, double x1, double y1, double x2, double y2)

@@ -85,9 +85,3 @@ void TCADOpenDialog::hideEvent(QHideEvent* event)
         resize(std::max(width() - w - 8, 100), height());
     }
 }
-
-std::function<bool(TCADOpenDialog&)>& CADOpenDialogRunner()
-{
-    static std::function<bool(TCADOpenDialog&)> runner = [](TCADOpenDialog& d) { return d.Execute(); };
-    return runner;
-}

@@ -8,8 +8,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 class TCADOpenDialog : public TZrFileDialog {
     Q_OBJECT
 public:
@@ -43,6 +41,3 @@ class TCADSaveDialog : public TCADOpenDialog {
 public:
     explicit TCADSaveDialog(QWidget* parent = nullptr) : TCADOpenDialog(parent, Mode::Save) {}
 };
-
-// How the program runs the dialog modally: Execute, unless a test has put its own runner here.
-std::function<bool(TCADOpenDialog&)>& CADOpenDialogRunner();

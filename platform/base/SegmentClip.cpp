@@ -60,3 +60,17 @@ bool ClipSegmentInBox(double& x1, double& y1, double& x2, double& y2, double lef
     y2 = ey;
     return true;
 }
+
+int BoxOutcode(double x, double y, double left, double top, double right, double bottom)
+{
+    int code = 0;
+    if (x < left)
+        code |= 1;
+    else if (x > right)
+        code |= 2;
+    if (y < top)
+        code |= 4;
+    else if (y > bottom)
+        code |= 8;
+    return code;
+}

@@ -16,6 +16,7 @@
 #include "platform/FileListModel.h"
 #include "platform/FileNames.h"
 #include "platform/QtUserServices.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/WorkstationRun.h"
 
@@ -44,11 +45,7 @@ const std::string kSjisName = "\x90\x7d\x96\xca.DG4"; // 図面.DG4 in Shift-JIS
 
 struct FileDialogListsTest : ::testing::Test, WorkstationWindow {
     FileDialogListsTest() { CreateDialogs(form.get()); }
-    ~FileDialogListsTest() override
-    {
-        CADOpenDialogRunner() = [](TCADOpenDialog& d) { return d.Execute(); };
-        DestroyDialogs();
-    }
+    ~FileDialogListsTest() override { DestroyDialogs(); }
     // A drawing of n lines at path.
     static void Drawing(const fs::path& path, int lines)
     {
@@ -77,6 +74,27 @@ QStringList Column(QAbstractItemView* view, int column)
     return texts;
 }
 
+// In the shown open dialog, once it lists the two drawings: the row of the Shift-JIS drawing made
+// current in the view shown, which takes the focus as a click gives it. The view, or nullptr (the
+// dialog rejected) without views or such a row; names: the names the list shows.
+QAbstractItemView* TakeShiftJisRow(TCADOpenDialog& d, QStringList& names)
+{
+    auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
+    auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (list) WaitForRows(list, 2);
+    names = list ? Column(list, 0) : QStringList();
+    const int row = static_cast<int>(names.indexOf(QString::fromUtf8("図面.DG4")));
+    if (!list || !tree || row < 0) {
+        d.reject();
+        return nullptr;
+    }
+    QAbstractItemView* view = tree->isVisible() ? static_cast<QAbstractItemView*>(tree) : list;
+    QApplication::setActiveWindow(&d);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(row, 0, view->rootIndex()));
+    return view;
+}
+
 TEST_F(FileDialogListsTest, AShiftJisNamedDrawingIsListedAndOpensFromTheOpenDialog)
 {
     const fs::path folder(Settings().Dg4Folder);
@@ -88,37 +106,24 @@ TEST_F(FileDialogListsTest, AShiftJisNamedDrawingIsListedAndOpensFromTheOpenDial
     QStringList names, types;
     bool openEnabled = false;
     int previewed = 0;
-    CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
-        QTimer::singleShot(0, [&] {
-            auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
-            auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
-            if (!list || !tree) return d.reject();
-            WaitForRows(list, 2);
-            names = Column(list, 0);
-            types = Column(tree, 2);
-            const int row = static_cast<int>(names.indexOf(QString::fromUtf8("図面.DG4")));
-            if (row < 0) return d.reject();
-            // The row chosen in the view shown, which takes the focus as a click gives it.
-            QAbstractItemView* view = tree->isVisible() ? static_cast<QAbstractItemView*>(tree) : list;
-            const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-            QApplication::setActiveWindow(&d);
-            view->setFocus();
-            view->setCurrentIndex(index);
-            view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            QApplication::processEvents();
-            if (d.Preview()) previewed = d.Preview()->State().RecordLength();
-            fs::create_directories(TestPictureFolder().toStdString());
-            d.grab().save(TestPictureFolder() + QStringLiteral("/OpenDialog-ShiftJisName.png"));
-            auto* buttons = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            QAbstractButton* open = nullptr;
-            for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>())
-                if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) open = b;
-            openEnabled = open && open->isEnabled();
-            if (open) open->click();
-            if (d.isVisible()) d.reject();
-        });
-        return d.Execute();
-    };
+    const NextModalAnswer<TCADOpenDialog> answering([&](TCADOpenDialog& d) {
+        QAbstractItemView* view = TakeShiftJisRow(d, names);
+        if (!view) return;
+        types = Column(d.findChild<QTreeView*>(QStringLiteral("treeView")), 2);
+        view->selectionModel()->select(view->currentIndex(),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QApplication::processEvents();
+        if (d.Preview()) previewed = d.Preview()->State().RecordLength();
+        fs::create_directories(TestPictureFolder().toStdString());
+        d.grab().save(TestPictureFolder() + QStringLiteral("/OpenDialog-ShiftJisName.png"));
+        auto* buttons = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QAbstractButton* open = nullptr;
+        for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) open = b;
+        openEnabled = open && open->isEnabled();
+        if (open) open->click();
+        if (d.isVisible()) d.reject();
+    });
     form->FileOpenItemClick();
     EXPECT_TRUE(names.contains(QStringLiteral("ascii.DG4"))) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(QString::fromUtf8("図面.DG4"))) << names.join(' ').toStdString();
@@ -135,24 +140,14 @@ TEST_F(FileDialogListsTest, AShiftJisNamedDrawingIsListedAndOpensFromTheOpenDial
     form->FileCloseItemClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(form->DrawingWindowCount(), opened - 1);
-    CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
-        QTimer::singleShot(0, [&] {
-            auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
-            auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
-            if (!list || !tree) return d.reject();
-            WaitForRows(list, 2);
-            const int row = static_cast<int>(Column(list, 0).indexOf(QString::fromUtf8("図面.DG4")));
-            if (row < 0) return d.reject();
-            QAbstractItemView* view = tree->isVisible() ? static_cast<QAbstractItemView*>(tree) : list;
-            QApplication::setActiveWindow(&d);
-            view->setFocus();
-            view->setCurrentIndex(view->model()->index(row, 0, view->rootIndex()));
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            QApplication::sendEvent(view, &enter);
-            if (d.isVisible()) d.reject();
-        });
-        return d.Execute();
-    };
+    const NextModalAnswer<TCADOpenDialog> enterAnswer([&](TCADOpenDialog& d) {
+        QStringList shown;
+        QAbstractItemView* view = TakeShiftJisRow(d, shown);
+        if (!view) return;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(view, &enter);
+        if (d.isVisible()) d.reject();
+    });
     form->FileOpenItemClick();
     EXPECT_EQ(form->DrawingWindowCount(), opened);
     EXPECT_EQ(fs::path(PathFromQString(form->ActiveChild()->Caption())).filename().string(), kSjisName);
@@ -168,27 +163,24 @@ TEST_F(FileDialogListsTest, TypeAndDateColumnsShowTheirWholeTexts)
     Drawing(folder / kSjisName, 1);
     QStringList dates;
     std::vector<std::string> cut;
-    CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
-        QTimer::singleShot(0, [&] {
-            auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
-            if (!tree) return d.reject();
-            d.setViewMode(QFileDialog::Detail);
-            WaitForRows(tree, 2);
-            for (int i = 0; i < 30; ++i) { // the types come in after the names
-                QApplication::processEvents();
-                QThread::msleep(10);
-            }
-            dates = Column(tree, 3);
-            for (int column : {2, 3})
-                for (const QString& text : Column(tree, column))
-                    if (tree->header()->sectionSize(column) < tree->fontMetrics().horizontalAdvance(text) + 4)
-                        cut.push_back(text.toStdString());
-            fs::create_directories(TestPictureFolder().toStdString());
-            d.grab().save(TestPictureFolder() + QStringLiteral("/OpenDialog-Columns.png"));
-            d.reject();
-        });
-        return d.Execute();
-    };
+    const NextModalAnswer<TCADOpenDialog> answering([&](TCADOpenDialog& d) {
+        auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree) return d.reject();
+        d.setViewMode(QFileDialog::Detail);
+        WaitForRows(tree, 2);
+        for (int i = 0; i < 30; ++i) { // the types come in after the names
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        dates = Column(tree, 3);
+        for (int column : {2, 3})
+            for (const QString& text : Column(tree, column))
+                if (tree->header()->sectionSize(column) < tree->fontMetrics().horizontalAdvance(text) + 4)
+                    cut.push_back(text.toStdString());
+        fs::create_directories(TestPictureFolder().toStdString());
+        d.grab().save(TestPictureFolder() + QStringLiteral("/OpenDialog-Columns.png"));
+        d.reject();
+    });
     form->FileOpenItemClick();
     ASSERT_EQ(dates.size(), 2);
     for (const QString& date : dates)

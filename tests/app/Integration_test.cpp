@@ -27,9 +27,10 @@
 #include "platform/FileNames.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
-#include "tests/support/ScriptedServices.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
 
@@ -546,18 +547,18 @@ TEST_F(IntegrationTest, AShiftJisNamedDrawingOpensAndSavesUnderItsOwnName)
         ASSERT_TRUE(WriteDrawing(m, file));
     }
     const QString readable = QString::fromStdString(home.Root().string()) + QStringLiteral("/図面 sjis.DG4");
-    auto saved = CADOpenDialogRunner();
-    CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
-        d.FileName = QFile::decodeName(QByteArray::fromStdString(file)); // what Qt's dialog returns
-        return true;
-    };
     QByteArray argBytes = QByteArray::fromStdString(file);
     char program[] = "zrcad";
     char* argv[] = {program, argBytes.data(), nullptr};
     QString handed;
     ASSERT_EQ(ParseHandOver(EncodeHandOver(PathToQString(file)), handed), HandOverParse::Complete);
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-        {"open dialog", [&] { form->FileOpenItemClick(); }},
+        {"open dialog",
+         [&] {
+             const NextModalAnswer<TCADOpenDialog> answering(
+                 [&](TCADOpenDialog& d) { ChooseFileIn(d, readable); });
+             form->FileOpenItemClick();
+         }},
         {"hand-over", [&] { form->ReceiveHandOver(handed); }},
         {"command line", [&] { form->OpenCommandLineFile(CommandLineFile(2, argv)); }},
     };
@@ -582,7 +583,6 @@ TEST_F(IntegrationTest, AShiftJisNamedDrawingOpensAndSavesUnderItsOwnName)
         form->SubWindowOf(child)->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    CADOpenDialogRunner() = saved;
     int drawings = 0;
     for (const auto& entry : std::filesystem::directory_iterator(home.Root()))
         drawings += entry.path().extension() == ".DG4" ? 1 : 0;
@@ -598,24 +598,29 @@ TEST_F(IntegrationTest, FileOpenAndSymbolInputUseThePreviewDialog)
     };
     std::vector<Seen> seen;
     QString answer = QString::fromStdString(kSample);
-    auto saved = CADOpenDialogRunner();
-    CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
+    // Each dialog: its title, filter, folder and extension seen, then the answer chosen (or cancelled).
+    const std::function<void(TCADOpenDialog&)> record = [&](TCADOpenDialog& d) {
         seen.push_back({d.Title, d.Filter, d.InitialDir, d.DefaultExt});
-        d.FileName = answer;
-        return !answer.isEmpty();
+        if (answer.isEmpty())
+            d.reject();
+        else
+            ChooseFileIn(d, answer);
     };
+    std::optional<NextModalAnswer<TCADOpenDialog>> answering;
+    answering.emplace(record);
     form->FileOpenItemClick();
     QCoreApplication::processEvents();
     ASSERT_NE(form->ActiveChild(), nullptr);
     EXPECT_EQ(form->ActiveChild()->Window().Caption, kSample);
 
+    answering.emplace(record);
     const std::optional<std::string> symbol = Screen().ChooseSymbolFile(Settings().SymbolFolder,
                                                                         "ＺＲＣＡＤシンボル形式(*.ZRS)|*.ZRS", "ZRS");
     ASSERT_TRUE(symbol);
     EXPECT_EQ(*symbol, kSample);
     answer.clear(); // cancelled
+    answering.emplace(record);
     EXPECT_FALSE(Screen().ChooseSymbolFile(Settings().SymbolFolder, "ＺＲＣＡＤシンボル形式(*.ZRS)|*.ZRS", "ZRS"));
-    CADOpenDialogRunner() = saved;
 
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].filter, QString::fromUtf8(kDrawingFilter));

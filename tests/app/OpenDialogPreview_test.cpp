@@ -8,6 +8,7 @@
 #include "model/AddEntity.h"
 #include "model/DrawingFile.h"
 #include "model/Pages.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/WorkstationRun.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,11 +28,7 @@ namespace {
 
 struct OpenDialogPreviewTest : ::testing::Test, WorkstationWindow {
     OpenDialogPreviewTest() { CreateDialogs(form.get()); }
-    ~OpenDialogPreviewTest() override
-    {
-        CADOpenDialogRunner() = [](TCADOpenDialog& d) { return d.Execute(); };
-        DestroyDialogs();
-    }
+    ~OpenDialogPreviewTest() override { DestroyDialogs(); }
 };
 
 void TypeKey(QWidget* w, int key, const QString& text = QString())
@@ -58,32 +54,29 @@ TEST_F(OpenDialogPreviewTest, ThePreviewFollowsTypedNamesAndArrowKeys)
 
     // What the preview held after each step: the name typed, then the first entry, down, down, up.
     std::vector<int> shown;
-    CADOpenDialogRunner() = [&shown](TCADOpenDialog& d) {
-        QTimer::singleShot(0, [&d, &shown] {
-            auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
-            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            const TCADPanel* panel = d.Preview();
-            if (list && name && panel) {
-                for (int i = 0; i < 300 && list->model()->rowCount(list->rootIndex()) < 3; ++i) {
-                    QApplication::processEvents();
-                    QThread::msleep(10);
-                }
-                name->setFocus();
-                for (QChar c : QStringLiteral("sample3.DG4")) TypeKey(name, c.toUpper().unicode(), QString(c));
-                shown.push_back(panel->State().RecordLength());
-                name->clear();
-                list->setFocus();
-                list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
-                shown.push_back(panel->State().RecordLength());
-                for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
-                    TypeKey(list, key);
-                    shown.push_back(panel->State().RecordLength());
-                }
+    const NextModalAnswer<TCADOpenDialog> answering([&](TCADOpenDialog& d) {
+        auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const TCADPanel* panel = d.Preview();
+        if (list && name && panel) {
+            for (int i = 0; i < 300 && list->model()->rowCount(list->rootIndex()) < 3; ++i) {
+                QApplication::processEvents();
+                QThread::msleep(10);
             }
-            d.reject();
-        });
-        return d.Execute();
-    };
+            name->setFocus();
+            for (QChar c : QStringLiteral("sample3.DG4")) TypeKey(name, c.toUpper().unicode(), QString(c));
+            shown.push_back(panel->State().RecordLength());
+            name->clear();
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+            shown.push_back(panel->State().RecordLength());
+            for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+                TypeKey(list, key);
+                shown.push_back(panel->State().RecordLength());
+            }
+        }
+        d.reject();
+    });
     form->FileOpenItemClick();
     ASSERT_EQ(shown.size(), 5u);
     EXPECT_GT(shown[0], 2); // sample3.DG4
@@ -107,27 +100,24 @@ TEST_F(OpenDialogPreviewTest, TheCompletionListGoesWithTheDialog)
         ASSERT_TRUE(WriteDrawing(m, (folder / name).string()));
     }
     bool popupShown = false;
-    CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
-        QTimer::singleShot(0, [&] {
-            auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
-            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!list || !name) return d.reject();
-            for (int i = 0; i < 300 && list->model()->rowCount(list->rootIndex()) < 2; ++i) {
-                QApplication::processEvents();
-                QThread::msleep(10);
-            }
-            name->setFocus();
-            for (QChar c : QString::fromStdString((folder / "PLATE").string())) TypeKey(name, c.unicode(), QString(c));
-            for (int i = 0; i < 50 && !popupShown; ++i) {
-                QApplication::processEvents();
-                popupShown = name->completer() && name->completer()->popup()->isVisible();
-                QThread::msleep(10);
-            }
-            for (QChar c : QStringLiteral("2.DG4")) TypeKey(name, c.unicode(), QString(c));
-            TypeKey(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return, QStringLiteral("\r"));
-        });
-        return d.Execute();
-    };
+    const NextModalAnswer<TCADOpenDialog> answering([&](TCADOpenDialog& d) {
+        auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!list || !name) return d.reject();
+        for (int i = 0; i < 300 && list->model()->rowCount(list->rootIndex()) < 2; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        name->setFocus();
+        for (QChar c : QString::fromStdString((folder / "PLATE").string())) TypeKey(name, c.unicode(), QString(c));
+        for (int i = 0; i < 50 && !popupShown; ++i) {
+            QApplication::processEvents();
+            popupShown = name->completer() && name->completer()->popup()->isVisible();
+            QThread::msleep(10);
+        }
+        for (QChar c : QStringLiteral("2.DG4")) TypeKey(name, c.unicode(), QString(c));
+        TypeKey(QApplication::focusWidget() ? QApplication::focusWidget() : name, Qt::Key_Return, QStringLiteral("\r"));
+    });
     form->FileOpenItemClick();
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();

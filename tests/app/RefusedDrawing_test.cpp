@@ -12,6 +12,7 @@
 #include "model/AddEntity.h"
 #include "model/DrawingFile.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/WorkstationRun.h"
 
 #include <QAction>
@@ -27,11 +28,7 @@ namespace {
 
 struct RefusedDrawingTest : ::testing::Test, WorkstationWindow {
     RefusedDrawingTest() { CreateDialogs(form.get()); }
-    ~RefusedDrawingTest() override
-    {
-        CADOpenDialogRunner() = [](TCADOpenDialog& d) { return d.Execute(); };
-        DestroyDialogs();
-    }
+    ~RefusedDrawingTest() override { DestroyDialogs(); }
 
     bool Said(const std::string& text) const
     {
@@ -59,10 +56,8 @@ TEST_F(RefusedDrawingTest, EveryWayOfOpeningKeepsTheFileAsItIs)
     const Way ways[] = {
         {"Open dialog",
          [](TZrCadForm& f, const QString& path) {
-             CADOpenDialogRunner() = [path](TCADOpenDialog& d) {
-                 d.FileName = path;
-                 return true;
-             };
+             const NextModalAnswer<TCADOpenDialog> answering(
+                 [path](TCADOpenDialog& d) { ChooseFileIn(d, path); });
              f.FileOpenItemClick();
          },
          true},

@@ -9,6 +9,7 @@
 #include "engine/CommandButtons.h"
 #include "exchange/forms/CADOpenDialog.h"
 #include "model/EntityStore.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/WorkstationRun.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,6 @@ struct ShownCommandTest : ::testing::Test, WorkstationWindow {
     }
     ~ShownCommandTest() override
     {
-        CADOpenDialogRunner() = [](TCADOpenDialog& d) { return d.Execute(); };
         for (TChildForm* f : form->DrawingWindows()) f->SetModified(false);
         form->close();
         DestroyDialogs();
@@ -122,10 +122,6 @@ TEST_F(ShownCommandTest, AfterTheKeypadSlashAndCloseANewDrawingStartsThePointCom
 
 TEST_F(ShownCommandTest, ADrawingOpenedFromTheDialogOrTheHistoryStartsThePointCommand)
 {
-    CADOpenDialogRunner() = [](TCADOpenDialog& d) {
-        d.FileName = QString::fromStdString(kSampleDrawing);
-        return true;
-    };
     struct Case {
         ToolTab tab;
         const char* button;
@@ -144,8 +140,11 @@ TEST_F(ShownCommandTest, ADrawingOpenedFromTheDialogOrTheHistoryStartsThePointCo
 
         if (c.fromHistory)
             form->History0Click(0);
-        else
+        else {
+            const NextModalAnswer<TCADOpenDialog> answering(
+                [](TCADOpenDialog& d) { ChooseFileIn(d, QString::fromStdString(kSampleDrawing)); });
             form->FileOpenItemClick();
+        }
         ASSERT_EQ(form->DrawingWindowCount(), 1);
         EXPECT_EQ(form->ActiveChild()->Caption(), QString::fromStdString(kSampleDrawing));
         ExpectPointCommandShownAndRunning();

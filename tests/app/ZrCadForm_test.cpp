@@ -11,6 +11,7 @@
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
 #include "platform/IniSettingsStore.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/ScriptedServices.h"
 #include "tests/model/DrawingFileTest.h"
 #include "tests/support/FileBytes.h"
@@ -318,13 +319,8 @@ TEST_F(ZrCadFormTest, AFileAlreadyShownIsBroughtToTheFrontByEveryWayOfOpeningIt)
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
         {"file open",
          [&] {
-             const auto saved = CADOpenDialogRunner();
-             CADOpenDialogRunner() = [&](TCADOpenDialog& d) {
-                 d.FileName = q;
-                 return true;
-             };
+             const NextModalAnswer<TCADOpenDialog> answering([&](TCADOpenDialog& d) { ChooseFileIn(d, q); });
              form->FileOpenItemClick();
-             CADOpenDialogRunner() = saved;
          }},
         {"by name", [&] { form->OpenDrawingFile(dotted); }},
         {"history", [&] { form->History0Click(1); }},

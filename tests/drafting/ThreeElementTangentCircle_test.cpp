@@ -188,6 +188,49 @@ TEST(ThreeElementTangentCircle, ACircleTouchingOnlyALinesExtensionIsNotFound)
     EXPECT_NEAR(offered[0][2], 1.25, 1e-4);
 }
 
+// Two candidates as near to a click: the one offered first is taken. The triangle is symmetric
+// about y = x, so the escribed circles at its legs are mirror images to the bit and a click on
+// that line is exactly as near to both.
+TEST(ThreeElementTangentCircle, OfTwoCandidatesAsNearTheFirstIsTaken)
+{
+    ReplayFixture r;
+    r.Run("view 2 2 5\nadd line 0 0 0 4\nadd line 0 0 4 0\nadd line 4 0 0 4\nstart 0x0202\n"
+          "pick 0 0 2\npick 1 2 0\npick 2 2 2");
+    const auto offered = Offered(r.W());
+    ASSERT_EQ(offered.size(), 4u);
+    ASSERT_EQ(offered[0][0], -offered[2][0]);
+    ASSERT_EQ(offered[0][1], -offered[2][1]);
+    ASSERT_EQ(offered[0][0], -offered[0][1]);
+    ASSERT_EQ(offered[0][2], offered[2][2]);
+    r.Run("click -1 -1");
+    ASSERT_EQ(r.W().EntityCount, 4);
+    EXPECT_EQ(Doubles(r.W(), 3, 3), offered[0]);
+}
+
+// The numeric search shows the busy cursor while it runs; finding nothing warns and starts the
+// command again.
+TEST(ThreeElementTangentCircle, TheSearchShowsTheBusyCursorAndAFailureStartsAgain)
+{
+    ReplayFixture r;
+    r.Run(std::string(kThreeElementView) + "add line 0 0 1 0\nadd point 5 2\nadd point 7 2\nstart 0x0202");
+    ScriptedServices recorded;
+    {
+        UserServices* const before = &Services();
+        SetServices(&recorded);
+        struct Restore {
+            UserServices* services;
+            ~Restore() { SetServices(services); }
+        } restore{before};
+        r.Run("pick 0 0.5 0\npick 1 5 2\npick 2 7 2");
+    }
+    EXPECT_EQ(recorded.busyCalls, (std::vector<bool>{true, false}));
+    ASSERT_EQ(recorded.messages.size(), 1u);
+    EXPECT_EQ(recorded.messages[0].text, "接円が計算できません。");
+    EXPECT_EQ(r.W().SolutionCount, 0);
+    EXPECT_EQ(r.W().CommandStep, 1);
+    EXPECT_EQ(r.W().EntityCount, 3);
+}
+
 // A solver standing in for the kernel's: it records what each call started from and answers from
 // a script of results, one per call (then "not converged").
 struct FakeResult {
@@ -217,34 +260,38 @@ int FakeSolver(const SolverCurve&, const SolverCurve&, const SolverCurve&, doubl
     return *status = f.status;
 }
 
-// The command with the fake in place of the kernel's solver, and the user's services recorded.
-class FakeSolverRun {
-public:
-    explicit FakeSolverRun(std::vector<FakeResult> script)
+// The search over the circle (0, 0) r 5, the point (20, 0) and the line y = -10 with the fake in
+// place of the kernel's solver.
+struct FakeSearch {
+    explicit FakeSearch(std::vector<FakeResult> script)
     {
+        std::array<TangentElement, 3> elements;
+        elements[0].shape = TangentElement::Circle;
+        elements[0].circle = PlaneCircle{0, 0, 5};
+        elements[1].shape = TangentElement::Point;
+        elements[1].point = PlanePoint{20, 0};
+        elements[2].shape = TangentElement::Line;
+        elements[2].line = PlaneLine{-10, -10, 10, -10};
         fake = {};
         fake.script = std::move(script);
-        ThreeElementTangentState().solver = &FakeSolver;
-        r.Run(std::string(kThreeElementView) + "add circle 0 0 5\nadd point 20 0\nadd line -10 -10 10 -10\nstart 0x0202");
-        before_ = &Services();
-        SetServices(&services);
-        r.Run("pick 0 5 0\npick 1 20 0\npick 2 0 -10");
+        outcome = SearchTangentCircles(elements, &FakeSolver, circles);
     }
-    ~FakeSolverRun()
+    std::vector<std::vector<double>> Found() const
     {
-        SetServices(before_);
-        ThreeElementTangentState().solver = &QvCreArc3CrvNw;
+        std::vector<std::vector<double>> out;
+        for (int i = 0; i < circles.count; ++i) {
+            const TangentCircleRecord& c = circles.items[static_cast<std::size_t>(i)];
+            out.push_back({c.x, c.y, c.r});
+        }
+        return out;
     }
-    ReplayFixture r;
-    ScriptedServices services;
-
-private:
-    UserServices* before_ = nullptr;
+    TangentCircleOutcome outcome = TangentCircleOutcome::Found;
+    TangentCircleList circles;
 };
 
 TEST(ThreeElementTangentCircle, TheSearchRunsTheWholeGridCarryingRadiusAndCentre)
 {
-    FakeSolverRun run({});
+    const FakeSearch run({});
     ASSERT_EQ(fake.starts.size(), 21u * 21u * 21u);
     EXPECT_DOUBLES_NEAR(fake.starts.front(), 10, 0, 0, -0.01, -0.01, -0.01);
     EXPECT_NEAR(fake.starts[1][0], 11, 1e-12); // the radius the first trial left
@@ -253,15 +300,13 @@ TEST(ThreeElementTangentCircle, TheSearchRunsTheWholeGridCarryingRadiusAndCentre
     EXPECT_NEAR(fake.starts[21 * 21][3], 0.04, 1e-12);
     EXPECT_NEAR(fake.starts.back()[3], 0.99, 1e-12);
     EXPECT_NEAR(fake.starts.back()[5], 0.99, 1e-12);
-    EXPECT_EQ(run.services.busyCalls, (std::vector<bool>{true, false}));
-    ASSERT_EQ(run.services.messages.size(), 1u);
-    EXPECT_EQ(run.services.messages[0].text, "接円が計算できません。");
-    EXPECT_EQ(run.r.W().CommandStep, 1);
+    EXPECT_EQ(run.outcome, TangentCircleOutcome::None);
+    EXPECT_STREQ(TangentCircleMessage(run.outcome), "接円が計算できません。");
 }
 
 TEST(ThreeElementTangentCircle, TheSearchKeepsDistinctCirclesOtherThanTheElements)
 {
-    FakeSolverRun run({
+    const FakeSearch run({
         {TangentSolved, 0.004, 0, 5.004},         // the picked circle itself
         {TangentSolved, 20, 0.003, 0.004},         // a vanishing circle on the point
         {TangentParamOutside, 1, 1, 1},            // a parameter outside its element
@@ -276,16 +321,11 @@ TEST(ThreeElementTangentCircle, TheSearchKeepsDistinctCirclesOtherThanTheElement
         {TangentSolved, 7, 2, 3},                  // the eighth
         {TangentSolved, 8, 2, 3},                  // one too many
     });
-    EXPECT_TRUE(run.services.messages.empty());
-    const auto offered = Offered(run.r.W());
-    ASSERT_EQ(offered.size(), 8u);
-    EXPECT_DOUBLES_NEAR(offered[0], 10, 0, 5);
-    for (int k = 1; k < 8; ++k) EXPECT_DOUBLES_NEAR(offered[static_cast<std::size_t>(k)], double(k), 2, 3);
-    EXPECT_EQ(run.r.W().CommandStep, 4);
-    // Two candidates as near to a click: the one found first is taken.
-    run.r.Run("click 1.5 -1");
-    ASSERT_EQ(run.r.W().EntityCount, 4);
-    EXPECT_DOUBLES_NEAR(Doubles(run.r.W(), 3, 3), 1, 2, 3);
+    EXPECT_EQ(run.outcome, TangentCircleOutcome::Found);
+    const auto found = run.Found();
+    ASSERT_EQ(found.size(), 8u);
+    EXPECT_DOUBLES_NEAR(found[0], 10, 0, 5);
+    for (int k = 1; k < 8; ++k) EXPECT_DOUBLES_NEAR(found[static_cast<std::size_t>(k)], double(k), 2, 3);
 }
 
 TEST(ThreeElementTangentCircle, AValueThatIsNotANumberEndsTheSearch)
@@ -298,14 +338,10 @@ TEST(ThreeElementTangentCircle, AValueThatIsNotANumberEndsTheSearch)
         {{TangentSolved, 0, 0, nan}},
     };
     for (const auto& script : scripts) {
-        FakeSolverRun run(script);
+        const FakeSearch run(script);
         EXPECT_EQ(fake.starts.size(), script.size()) << "the search stops at the fault";
-        ASSERT_EQ(run.services.messages.size(), 1u);
-        EXPECT_EQ(run.services.messages[0].text, "接円計算で失敗しました。");
-        EXPECT_EQ(run.services.busyCalls, (std::vector<bool>{true, false}));
-        EXPECT_EQ(run.r.W().SolutionCount, 0);
-        EXPECT_EQ(run.r.W().CommandStep, 1);
-        EXPECT_EQ(run.r.W().EntityCount, 3);
+        EXPECT_EQ(run.outcome, TangentCircleOutcome::SolverFault);
+        EXPECT_STREQ(TangentCircleMessage(run.outcome), "接円計算で失敗しました。");
     }
 }
 

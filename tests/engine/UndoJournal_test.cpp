@@ -499,7 +499,12 @@ TEST_F(UndoTest, AShortReadAbandonsTheUndo)
 TEST_F(UndoTest, ARedoJournalThatFailsEmptiesTheJournalButTheUndoIsDone)
 {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    ASSERT_TRUE(OpenUndoJournalFiles(undoFile, "/dev/full"));
+    // The redo journal's name leads to a device that takes no byte.
+    const fs::path work = undoFile.parent_path();
+    CloseUndoJournal();
+    fs::remove(work / "REDO.DAT");
+    fs::create_symlink("/dev/full", work / "REDO.DAT");
+    ASSERT_TRUE(OpenUndoJournal(work));
     AddRecordedLine(0);
     AddRecordedLine(20);
     UndoGroup(w);

@@ -1,5 +1,5 @@
-// The preview panel's view and drawing on a recording canvas: the transform, circles, arcs,
-// texts, fills, dimensions and arrows, fitting, zooming and panning.
+// The preview panel's view and its painting on a recording canvas: the transform, circles, arcs,
+// texts, fills, dimensions and arrows of records added to it, fitting, zooming and panning.
 #include "exchange/CADPanel.h"
 
 #include "platform/base/RecordingCanvas.h"
@@ -23,6 +23,16 @@ protected:
         panel.Resize(404, 304); // clip 2..402 × 2..302, centre (202, 154)
     }
     void TearDown() override { SetServices(nullptr); }
+    // The panel painted without its grid; the ink of its records, the background fill left out.
+    void PaintRecords()
+    {
+        canvas.Clear();
+        panel.ShowGrid = false;
+        panel.Paint(canvas);
+        ASSERT_FALSE(canvas.ops.empty());
+        ASSERT_EQ(canvas.ops.front().kind, CanvasOp::FillRect);
+        canvas.ops.erase(canvas.ops.begin());
+    }
     ScriptedServices services;
     CADPanel panel;
     RecordingCanvas canvas{404, 304};
@@ -45,45 +55,53 @@ TEST_F(PreviewView, TransformAndClip)
 
 TEST_F(PreviewView, CircleSidesAndArcs)
 {
+    // At scale 0.28 a millimetre is a pixel: the sides follow the radius in pixels.
     const struct {
         double r;
         int sides;
     } cases[] = {{10, 18}, {50, 36}, {700, 180}};
     panel.Resize(2000, 2000);
+    panel.FScale = 0.28;
     for (const auto& c : cases) {
-        canvas.Clear();
-        panel.DrawCircle(canvas, 1000, 1000, c.r);
+        panel.Clear();
+        panel.AddCircle(0, 0, c.r, psSolid, 1, 0, "");
+        PaintRecords();
         EXPECT_EQ(canvas.Count(CanvasOp::LineTo), c.sides) << c.r;
     }
     panel.Resize(404, 304);
-    canvas.Clear();
-    panel.DrawArc(canvas, 202, 154, 10, 1.0, 1.0);
+    panel.Clear();
+    panel.AddArc(0, 0, 10, 1.0, 1.0, psSolid, 1, 0, "");
+    PaintRecords();
     ASSERT_EQ(canvas.Count(CanvasOp::LineTo), 1);
     EXPECT_EQ(canvas.Segments()[0].from, canvas.Segments()[0].to);
-    canvas.Clear();
-    panel.DrawCircle(canvas, -100, -100, 50); // its square lies wholly outside
-    panel.DrawCircle(canvas, 202, 154, 0);
+    panel.Clear();
+    panel.AddCircle(-302, 254, 50, psSolid, 1, 0, ""); // its square lies wholly outside, round (-100, -100)
+    panel.AddCircle(0, 0, 0, psSolid, 1, 0, "");
+    PaintRecords();
     EXPECT_EQ(canvas.ops.size(), 0u);
 }
 
 TEST_F(PreviewView, TextWrittenOrBoxed)
 {
-    panel.DispText(canvas, 0, 0, kViewPi / 2, 3.2, "AB");
+    panel.AddText(0, 0, kViewPi / 2, 3.2, 0, "AB", "");
+    PaintRecords();
     ASSERT_EQ(canvas.Count(CanvasOp::TextOutRotated), 1);
     const CanvasOp& t = canvas.ops.back();
     EXPECT_EQ(t.escapement, 900);
     EXPECT_EQ(t.anchor, TextAnchor::BaseLine); // the note's point is the left end of its base line
     EXPECT_EQ(t.fontHeight, 11); // 3.2 / 0.28 = 11.4
     for (double height : {0.84, 1001 * 0.28}) { // 3 and 1001 pixels
-        canvas.Clear();
-        panel.DispText(canvas, -1, -1, 0, height, "AB");
+        panel.Clear();
+        panel.AddText(-1, -1, 0, height, 0, "AB", "");
+        PaintRecords();
         EXPECT_EQ(canvas.Count(CanvasOp::TextOutRotated), 0);
         // The box with both diagonals (the large one partly clipped away).
         EXPECT_EQ(canvas.Count(CanvasOp::LineTo), height < 1 ? 6 : 3) << height;
         EXPECT_EQ(canvas.ops.back().style, PenStyle::DashDotDot);
     }
-    canvas.Clear();
-    panel.DispText(canvas, 0, 0, 0, 3.2, "");
+    panel.Clear();
+    panel.AddText(0, 0, 0, 3.2, 0, "", "");
+    PaintRecords();
     EXPECT_TRUE(canvas.ops.empty());
 }
 
@@ -92,7 +110,7 @@ TEST_F(PreviewView, FillsOutsideTheClipDrawNothing)
     panel.AddHatch({{1000, 1000}, {1100, 1000}, {1100, 1100}}, 0xFF, "");
     panel.AddSolid(-1000, 0, -900, 0, -900, 10, -1000, 10, 0xFF, "");
     panel.AddHatch({{0, 0}, {1000, 0}, {1000, 1000}}, 0xFF, "");
-    for (int i = 0; i < panel.RecordLength(); ++i) panel.DrawRecord(canvas, i);
+    PaintRecords();
     EXPECT_EQ(canvas.Count(CanvasOp::Polygon), 1);
 }
 
@@ -100,7 +118,7 @@ TEST_F(PreviewView, LinearDimensionHeads)
 {
     // Text between the feet: the line joins them and the heads point outward.
     panel.AddDim(20, 10, 0, 0, 40, 0, kViewPi / 2, 9, 9, 0, "", "");
-    panel.DrawRecord(canvas, 0);
+    PaintRecords();
     auto segments = canvas.Segments();
     // Two extension lines, the dimension line, two strokes per head.
     ASSERT_EQ(segments.size(), 2u + 1u + 4u);
@@ -116,10 +134,10 @@ TEST_F(PreviewView, LinearDimensionHeads)
     for (int i : {5, 6}) EXPECT_EQ(segments[i].to.x, X1 - 9);
 
     // Text beyond the right foot: the line runs 5·DS past the left foot to the text point.
-    canvas.Clear();
+    panel.Clear();
     panel.SetDimScale(2);
     panel.AddDim(50, 10, 0, 0, 40, 0, kViewPi / 2, 9, 9, 0, "", "");
-    panel.DrawRecord(canvas, 1);
+    PaintRecords();
     segments = canvas.Segments();
     double Xr, Xt, Xf, Y;
     panel.DispPos(-10, 10, Xr, Y);
@@ -136,21 +154,41 @@ TEST_F(PreviewView, LinearDimensionHeads)
 
 TEST_F(PreviewView, ArrowsAndBalloons)
 {
-    double angle = 1;
-    EXPECT_FALSE(CADPanel::DimVector(10, 0, 0, 0, angle));
-    EXPECT_NEAR(angle, 0, 1e-12);
-    EXPECT_TRUE(CADPanel::DimVector(0, 0, 0, 10, angle));
-    EXPECT_NEAR(angle, kViewPi / 2, 1e-12);
+    // A radius text reads from the left or from below, whichever side of the centre it stands:
+    // one pointing left or down is turned by half a turn. A text read outward from the centre has
+    // the leader run on under it (its width, 2 × 1.6 mm); a turned one ends the leader at its point.
+    const struct {
+        double x, y;   // the text point, round the centre (0, 0)
+        int escapement; // tenths of a degree
+        double fx, fy; // where the leader starts
+    } cases[] = {
+        {20, 0, 0, 23.2, 0}, {-20, 0, 0, -20, 0}, {0, 20, 900, 0, 23.2}, {0, -20, 900, 0, -20},
+        {-20, 20, 3150, -20, 20},
+    };
+    for (const auto& c : cases) {
+        panel.Clear();
+        panel.AddDimR(c.x, c.y, 0, 0, 5, 0, 9, 0, "R5", "");
+        PaintRecords();
+        ASSERT_EQ(canvas.Count(CanvasOp::TextOutRotated), 1) << c.x << " " << c.y;
+        EXPECT_EQ(canvas.ops.back().escapement, c.escapement) << c.x << " " << c.y;
+        double X, Y;
+        panel.DispPos(c.fx, c.fy, X, Y);
+        EXPECT_EQ(canvas.Segments().at(0).from, (CanvasPoint{static_cast<int>(X), static_cast<int>(Y)}))
+            << c.x << " " << c.y;
+    }
 
-    panel.DispArrow(canvas, 0, 0, 0, 0, 9);
+    // An arrow of no length points to -x: its head's strokes open towards +x.
+    panel.Clear();
+    panel.AddTxArrow(0, 0, 0, 0, 9, 0, "", "");
+    PaintRecords();
     const auto s = canvas.Segments();
     ASSERT_EQ(s.size(), 3u);
-    EXPECT_GT(s[1].to.x, s[1].from.x); // the head points to -x: its strokes open towards +x
+    EXPECT_GT(s[1].to.x, s[1].from.x);
     EXPECT_GT(s[2].to.x, s[2].from.x);
 
-    canvas.Clear();
+    panel.Clear();
     panel.AddBaln(0, 0, 20, 0, 5, 9, 0, "", "");
-    panel.DrawRecord(canvas, 0);
+    PaintRecords();
     EXPECT_EQ(canvas.Count(CanvasOp::TextOutRotated), 0);
     EXPECT_EQ(canvas.Count(CanvasOp::LineTo), 3 + 36); // the arrow and the circle
 }

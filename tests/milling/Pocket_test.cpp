@@ -464,6 +464,8 @@ std::int32_t ThrowingDriver(KernelList*, PathParams*, ToolPath*) { throw std::ba
 // Success with not a single cut for a pocket that is there.
 std::int32_t EmptyDriver(KernelList*, PathParams*, ToolPath*) { return 1; }
 
+// A kind of pocket whose driver fails, finds no cut or throws: the warning, nothing written, the
+// tool where it stood; the command goes on to a pocket the kernel's driver builds.
 TEST(PocketPasses, DriverFailuresWriteNothing)
 {
     for (auto [driver, warning] : {std::pair{&FailingDriver, "warning: パス計算に失敗しました。"},
@@ -471,13 +473,17 @@ TEST(PocketPasses, DriverFailuresWriteNothing)
                                    std::pair{&ThrowingDriver, "warning: パス計算中にエラーが発生しました。"}}) {
         PocketJob job;
         job.Run("start 0x0a08\ntype 1\ntype 4\npick 0 30 1\nkey n");
-        PocketPathDriverOverride() = driver;
-        const std::string t = job.Run("rclick 10 20");
-        PocketPathDriverOverride() = nullptr;
+        job.r.TakeWritten();
+        EXPECT_TRUE(ComputePocketPaths(job.r.W(), 10, 20, PocketKind{driver, false}));
+        const std::string t = job.r.TakeWritten();
         EXPECT_TRUE(Has(t, warning)) << t;
         EXPECT_TRUE(job.Temp().empty());
-        EXPECT_EQ(CamState().OperationCount, 1);
+        EXPECT_EQ(CamState().OperationCount, 0);
         EXPECT_EQ(CamState().CamPositionX, 0);
+        EXPECT_EQ(CamState().CamPositionY, 0);
+        job.Run("rclick 10 20");
+        EXPECT_FALSE(job.Temp().empty());
+        EXPECT_EQ(CamState().OperationCount, 1);
     }
 }
 

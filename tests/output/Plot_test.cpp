@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,11 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -481,24 +487,73 @@ struct FakePort final : SerialPort {
     void Close() override { record->closed = true; }
 };
 
+// A pseudo-terminal as the plotter: its slave side is port 1's device (ZRCAD_COM1), and a thread
+// reads what arrives on the master side until the port has been closed after sending (the master
+// then reads EIO) or ten seconds have passed.
+class PtyPlotter {
+public:
+    PtyPlotter()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        setenv("ZRCAD_COM1", ptsname(master_), 1);
+        reader_ = std::thread([this] { Read(); });
+    }
+    ~PtyPlotter()
+    {
+        if (reader_.joinable()) reader_.join();
+        if (master_ >= 0) close(master_);
+        unsetenv("ZRCAD_COM1");
+    }
+    bool Ready() const { return reader_.joinable(); }
+    // Waits for the reader: the bytes that arrived, and whether the port was closed after them.
+    std::string Received(bool& closed)
+    {
+        if (reader_.joinable()) reader_.join();
+        closed = closed_;
+        return bytes_;
+    }
+
+private:
+    void Read()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            char buffer[256];
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n > 0) {
+                bytes_.append(buffer, static_cast<std::size_t>(n));
+            } else if (n < 0 && errno == EIO) { // no slave open: not yet, or no longer
+                if (!bytes_.empty()) {
+                    closed_ = true;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+    int master_ = -1;
+    std::thread reader_;
+    std::string bytes_;
+    bool closed_ = false;
+};
+
 TEST(PlotterThread, SendsTheFileAndHandsOver)
 {
     PlotSession s;
-    auto record = std::make_shared<FakePort::Record>();
-    PlotPortMaker() = [record] {
-        auto port = std::make_unique<FakePort>();
-        port->record = record;
-        return port;
-    };
-    s.replay.Run("add line 10 10 100 10");
+    PtyPlotter plotter;
+    ASSERT_TRUE(plotter.Ready());
+    s.replay.Run("set CommPort 1\nadd line 10 10 100 10");
     EXPECT_EQ(s.replay.Run("answer cancel\npress PlotBtn"),
               "button PlotBtn down\nask: プロッターの準備は良いですか -> cancel\nbutton PlotBtn up\nprompt: \n");
     EXPECT_FALSE(std::filesystem::exists(ProgramFolder(Folder::Work) / "PLOT.OUT"));
     EXPECT_EQ(s.replay.Run("answer ok\npress PlotBtn\nwait-plot 10"),
               "button PlotBtn down\nask: プロッターの準備は良いですか -> ok\nprompt: \nbutton PlotBtn up\n");
-    EXPECT_EQ(record->bytes, "IN;\nPA;\nES0.00;\nSP1;\nLT;\nPU400,400;PD4000,400;\nSP0;\nPU0,0;\n");
-    EXPECT_EQ(record->queueLooks, 8);
-    EXPECT_TRUE(record->closed);
+    bool closed = false;
+    EXPECT_EQ(plotter.Received(closed), "IN;\nPA;\nES0.00;\nSP1;\nLT;\nPU400,400;PD4000,400;\nSP0;\nPU0,0;\n");
+    EXPECT_TRUE(closed);
     EXPECT_EQ(PlotState().load(), 0);
     EXPECT_FALSE(PlotterAlive());
 }

@@ -1,4 +1,4 @@
-# Seeded contour-parallel pockets with circle islands for zrcmd_pockets.sh, checked through rs274.
+# Pockets with round islands for zrcmd_pockets.sh, their programs checked through rs274.
 #   pocket_islands.py make SEED COUNT DIR   writes DIR/NAME.zrc for each case (the known cases below and
 #                                           COUNT seeded ones) and DIR/cases.txt (NAME, the wall's
 #                                           width and height, then cx cy r of each island)
@@ -6,9 +6,14 @@
 #                                           pocket: inside the wall shrunk and the islands grown by
 #                                           3.5, every wall and island wall followed at that
 #                                           distance, no reachable point left uncut, the levels -2
-#                                           and -4 only. Prints "ok" or the faults.
-# Islands stand close to the wall and to one another, so that the levels run into them, they
-# merge with one another, and the pocket falls apart into parts.
+#                                           and -4 only.
+#   pocket_islands.py review CANON MODE     the wall of 60 x 40 with the island (30, 20) r 6: tool 1
+#                                           as check does (the walls followed for MODE parallel
+#                                           only), tool 2 clear of the wall and the island as rs274
+#                                           compensates it, reaching every corner of the wall.
+# Each check prints "ok" or the faults.
+# The seeded islands stand close to the wall and to one another, so that the levels run into them,
+# they merge with one another, and the pocket falls apart into parts.
 import math, os, random, sys, warnings; warnings.simplefilter('ignore')
 
 
@@ -54,15 +59,15 @@ def make(seed, count, folder):
     with open(os.path.join(folder, 'cases.txt'), 'w') as f: f.write('\n'.join(known + cases) + '\n')
 
 
-def check(canon, w, h, islands):
+def tool1_faults(cut, w, h, islands, walls):
+    """The faults of tool 1's cuts (cut[1]) in the wall w x h with the round islands (cx, cy, r):
+    where its centre may go, the levels, material left, and with walls every wall followed."""
     from shapely.geometry import Point, box
     from shapely.ops import unary_union
     from shapely.prepared import prep
     from shapely.strtree import STRtree
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    from canon_cuts import close_chords, read_cuts
     P = box(0, 0, w, h).difference(unary_union([Point(x, y).buffer(r, 256) for x, y, r in islands])).buffer(-3.5, 256)
-    cut, bad = read_cuts(canon, close_chords)
+    bad = []
     levels = sorted({round(z, 4) for z, g in cut[1] if z < 0 and g.length > 0})
     bad += [] if levels == [-4.0, -2.0] else ['T1 levels %s' % levels]
     inside = prep(P.buffer(0.002))
@@ -71,17 +76,40 @@ def check(canon, w, h, islands):
     near = lambda q, d: any(g.distance(q) <= d for g in tree.query(box(q.x - d, q.y - d, q.x + d, q.y + d)))
     grid = (Point(i * 0.5, j * 0.5) for i in range(int(w / 0.5) + 1) for j in range(int(h / 0.5) + 1))
     bad += ['T1 leaves material at ' + q.wkt for q in grid if P.contains(q) and not near(q, 3.01)][:3]
-    parts = list(getattr(P, 'geoms', [P]))
+    parts = list(getattr(P, 'geoms', [P])) if walls else []
     for ring in [ring for part in parts for ring in [part.exterior, *part.interiors]]:
         bad += ['T1 misses the wall at ' + q.wkt for q in (ring.interpolate(i * 0.5)
                 for i in range(int(ring.length / 0.5))) if not near(q, 0.01)][:3]
     return bad
 
 
+def check(canon, w, h, islands):
+    from canon_cuts import close_chords, read_cuts
+    cut, bad = read_cuts(canon, close_chords)
+    return bad + tool1_faults(cut, w, h, islands, True)
+
+
+def review(canon, mode):
+    from shapely.geometry import Point, box
+    from shapely.prepared import prep
+    from canon_cuts import close_chords, read_cuts
+    cut, bad = read_cuts(canon, lambda sweep, radius: close_chords(sweep, radius, 32))
+    bad += tool1_faults(cut, 60, 40, [(30, 20, 6)], mode == 'parallel')
+    room = prep(box(0, 0, 60, 40).buffer(-4.998).difference(Point(30, 20).buffer(6, 256).buffer(4.998)))
+    bad += ['T2 gouges: ' + g.wkt for z, g in cut[2] if z < 0 and not room.contains(g)][:3]
+    ends = {tuple(round(c, 3) for c in g.coords[-1]) for z, g in cut[2] if z == -4.0}
+    bad += ['T2 misses corner %s' % (c,) for c in [(55, 5), (55, 35), (5, 35), (5, 5), (15, 5)] if c not in ends]
+    return bad
+
+
 if __name__ == '__main__':
     if sys.argv[1] == 'make':
         make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+        sys.exit(0)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    if sys.argv[1] == 'review':
+        bad = review(sys.argv[2], sys.argv[3])
     else:
         v = [float(t) for t in sys.argv[3:]]
         bad = check(sys.argv[2], v[0], v[1], [tuple(v[i:i + 3]) for i in range(2, len(v), 3)])
-        print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+    print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)

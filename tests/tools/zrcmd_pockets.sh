@@ -89,7 +89,7 @@ EOF
   (cd "$J" && rs274 -t tool.tbl -g "$nc" "$J/$name/canon.txt" > "$J/$name/rs274.txt" 2>&1) ||
     fail "$name: rs274: $(tail -n 3 "$J/$name/rs274.txt")"
   local verdict
-  verdict=$(/usr/bin/python3 "$here/pocket_check.py" "$J/$name/canon.txt" "$mode" 2>&1)
+  verdict=$(/usr/bin/python3 "$here/pocket_islands.py" review "$J/$name/canon.txt" "$mode" 2>&1)
   [ "$verdict" = ok ] || fail "$name: $verdict"
 }
 

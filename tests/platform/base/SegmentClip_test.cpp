@@ -1,5 +1,6 @@
 // Segments cut to a box: the part inside, in the segment's own direction, with ends inside kept
-// to the bit; nothing for a segment wholly outside or one with an end that is no number.
+// to the bit; nothing for a segment wholly outside or one with an end that is no number. Points
+// coded by the side of the box they lie on.
 #include "platform/base/SegmentClip.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,19 @@ TEST(SegmentClip, CutsToTheBoxInTheSegmentsDirection)
             EXPECT_EQ(x2, c.x2) << c.what;
         }
     }
+}
+
+TEST(SegmentClip, PointsCodedBySide)
+{
+    // The box 0..10 by 0..5 (top 0, bottom 5): left 1, right 2, before the top 4, past the bottom 8.
+    const struct {
+        double x, y;
+        int code;
+    } cases[] = {
+        {5, 2, 0}, {0, 0, 0}, {10, 5, 0}, {-1, 2, 1}, {11, 2, 2}, {5, -1, 4}, {5, 6, 8},
+        {-1, -1, 1 | 4}, {11, 6, 2 | 8}, {std::nan(""), 2, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BoxOutcode(c.x, c.y, 0, 0, 10, 5), c.code) << c.x << " " << c.y;
 }
 
 } // namespace
