@@ -21,6 +21,13 @@ bool PointInsideRecords(std::span<const ContourRecord> loop, double x, double y)
 
 // The records of the contour list as they stand.
 std::span<const ContourRecord> TracedRecords();
+// The lines, arcs and circles drawn as edges (solid, dashed, dotted and thick lines; not centre,
+// imaginary or construction lines) on the page of `slot`, as records (a circle in two halves), but
+// for `slot` itself, the slots of `taken`, elements lying on `taken` (a duplicate of a traced
+// element or a piece of one) and elements shorter than the tiny records an outline folds away: what
+// a tool working along the traced outline must keep clear of besides it. Each record names its slot.
+std::vector<ContourRecord> DrawnEdgesBeside(const DrawingWindow& window, EntitySlot slot,
+                                            std::span<const ContourRecord> taken);
 // A whole circle as two counter-clockwise halves: 0 to π, then π to 2π.
 std::vector<ContourRecord> CircleRecords(double cx, double cy, double r);
 

@@ -37,7 +37,7 @@ void Refuse(DrawingWindow& w, const char* warning)
 // Both paths: S checked against A, then the lead the control takes onto the outline (the outline's
 // moves from S in `programmed`, as drawn in `drawn`), then the block.
 void Write(DrawingWindow& w, bool circle, WorldPoint s, std::span<const ContourRecord> programmed,
-           std::span<const ContourRecord> drawn)
+           const DrawnAround& drawn)
 {
     const ApproachPick& a = CompensatedContourState().pick;
     const CamJobState& job = CamState();
@@ -81,13 +81,17 @@ void CirclePath(DrawingWindow& w)
     v.circleY = qy;
     v.circleR = r0;
     const std::vector<ContourRecord> thirds = CircleThirds(v, s, a.ax, a.ay);
-    Write(w, true, s, thirds, CircleRecords(qx, qy, r0));
+    const std::vector<ContourRecord> circle = CircleRecords(qx, qy, r0);
+    const std::vector<ContourRecord> besides = DrawnEdgesBeside(w, a.element, {});
+    Write(w, true, s, thirds, {circle, besides});
 }
 
 void ContourPath(DrawingWindow& w)
 {
     const ApproachPick& a = CompensatedContourState().pick;
     const double r = CamState().ToolDiameter * 0.5;
+    // What else is drawn around the outline (taken before short records are folded away).
+    const std::vector<ContourRecord> besides = DrawnEdgesBeside(w, a.element, TracedRecords());
     TidyTracedOutline(true);
     if (!TracedOutlineIsSimple(true)) return Refuse(w, kOutlineCrosses);
     if (!CompensationSideAgrees()) return Refuse(w, kToolRunsIntoOutline);
@@ -95,7 +99,7 @@ void ContourPath(DrawingWindow& w)
     if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r))) return Refuse(w, why);
     if (!ClearOfContour(a.ax, a.ay, r)) return Refuse(w, kApproachTooClose);
     const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay); // the same outline, cut at S
-    Write(w, false, s, TracedRecords(), TracedRecords());
+    Write(w, false, s, TracedRecords(), {TracedRecords(), besides});
 }
 
 // An open or failed walk: back to picking with the contour milling prompt.

@@ -6,14 +6,15 @@
 // to start at the foot of the approach point A and written as one tool block; the approach is a
 // compensation move to a lead-in arc that touches the outline at S (and, with the post's ContROut,
 // the mirrored lead-out arc). The arc is the 30-degree one of radius 0.75 |AS| where the control
-// runs it onto the outline's own path without cutting into the outline, else the first of other
-// radii and sweeps that does (CompensatedLeads.h). The command then asks for the next element with
-// the same tool and depth.
+// runs it onto the outline's own path without cutting into the outline or another edge drawn on
+// the page, else the first of other radii and sweeps that does (CompensatedLeads.h). The command
+// then asks for the next element with the same tool and depth.
 //
 // The tool plunges at A to the end depth: A must lie more than the tool radius from the drawn
 // outline (every element of it), else "アプローチ位置 が 近すぎます。" and nothing is written; so
 // too when no lead fits. The cut direction and the compensation side must keep the tool on A's
-// side of the outline (left with G41, right with G42), else "工具が干渉します。".
+// side of the outline (left with G41, right with G42), else "工具が干渉します。"; so too when the
+// path round the outline runs within the tool radius of another drawn edge.
 #include "engine/CommandTypes.h"
 #include "milling/ClosedContourSteps.h"
 #include "milling/MillBlocks.h"

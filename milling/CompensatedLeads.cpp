@@ -16,6 +16,9 @@ namespace {
 // How far the tool centre may come within the tool radius of the outline and still count as
 // touching it, and how near it must come to the outline's own path: far below the last digit.
 constexpr double kLeadTolerance = 0.0001;
+// How far the tool may come within the tool radius of an edge where no joint of the outline lets
+// the control take anything off (mm): the last digit of a post of three places.
+constexpr double kStrictTolerance = 0.001;
 // How much further (radians) the tool may turn on the lead arc than the arc itself.
 constexpr double kLeadSweepSlack = 0.01;
 
@@ -32,17 +35,20 @@ std::vector<ContourRecord> PathOf(const ControlRun& run, int from, int to)
 
 // Whether the tool path of the moves [from, to] keeps the tool radius from the drawn outline, but
 // for what the control itself takes off at the nearly straight joints it runs through unrounded
-// (an outline of short lines has them all round, the start included).
-bool Clear(const ControlRun& run, int from, int to, std::span<const ContourRecord> drawn, double r)
+// (an outline of short lines has them all round, the start included) unless `strict` (other drawn
+// edges, and a way in that meets the outline at an angle).
+bool Clear(const ControlRun& run, int from, int to, std::span<const ContourRecord> drawn, double r,
+           bool strict = false)
 {
     const std::vector<ContourRecord> part = PathOf(run, from, to);
-    return part.empty() || RecordsDistance(part, drawn) >= r - ControlStraightJointCut(r) - kLeadTolerance;
+    const double within = strict ? kStrictTolerance : ControlStraightJointCut(r) + kLeadTolerance;
+    return part.empty() || RecordsDistance(part, drawn) >= r - within;
 }
 
 // Whether the control takes the lead onto the outline and off it as it should; `stuck` is set when
 // it stops inside the outline, where no lead makes a difference.
-bool LeadFits(const LeadArc& arc, std::span<const ContourRecord> programmed, std::span<const ContourRecord> drawn,
-              bool toolLeft, double r, bool withLeadOut, bool& stuck)
+bool LeadFits(const LeadArc& arc, std::span<const ContourRecord> programmed, const DrawnAround& drawn, bool toolLeft,
+              double r, bool withLeadOut, bool& stuck, ControlRun& run)
 {
     const int n = static_cast<int>(programmed.size());
     std::vector<ContourRecord> moves{LineRecord(arc.ax, arc.ay, arc.p3x, arc.p3y),
@@ -52,7 +58,7 @@ bool LeadFits(const LeadArc& arc, std::span<const ContourRecord> programmed, std
     if (withLeadOut)
         moves.push_back(ArcRecord(arc.cx, arc.cy, arc.radius, arc.sx, arc.sy, arc.p4x, arc.p4y, arc.counterClockwise));
     const WorldPoint a{arc.ax, arc.ay};
-    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a);
+    run = ControlToolPath(a, moves, toolLeft, r, a);
     const int first = 2, last = first + n - 1;
     if (run.fault != ControlFault::None) {
         // Past the first two moves of the outline and before its last, the lead plays no part.
@@ -75,15 +81,17 @@ bool LeadFits(const LeadArc& arc, std::span<const ContourRecord> programmed, std
             p.g5 - p.g4 > arc.sweep + kLeadSweepSlack)
             return false;
     }
-    // The way in, the first moves, the last and the way out keep the tool clear of the outline.
-    return Clear(run, 0, first + 1, drawn, r) && Clear(run, last, n + 3, drawn, r);
+    // The way in, the first moves, the last and the way out keep the tool clear of the outline and
+    // of whatever else is drawn there.
+    return Clear(run, 0, first + 1, drawn.outline, r) && Clear(run, last, n + 3, drawn.outline, r) &&
+           Clear(run, 0, first + 1, drawn.besides, r, true) && Clear(run, last, n + 3, drawn.besides, r, true);
 }
 
 } // namespace
 
 CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<const ContourRecord> programmed,
-                                      std::span<const ContourRecord> drawn, bool cutToLeft, bool toolLeft,
-                                      double r, bool withLeadOut)
+                                      const DrawnAround& drawn, bool cutToLeft, bool toolLeft, double r,
+                                      bool withLeadOut)
 {
     const double standard = 0.75 * Apart(a, s);
     std::vector<std::pair<double, double>> tries{{standard, kPi / 6}};
@@ -99,21 +107,35 @@ CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<cons
         if (radius <= r) continue;
         const LeadArc arc = LeadArcOf(a.x, a.y, s.x, s.y, cutToLeft, radius, sweep);
         bool stuck = false;
-        if (LeadFits(arc, programmed, drawn, toolLeft, r, withLeadOut, stuck)) return {nullptr, arc};
+        ControlRun run;
+        if (LeadFits(arc, programmed, drawn, toolLeft, r, withLeadOut, stuck, run)) {
+            // Round the outline, whatever the lead, the tool keeps clear of the rest of the drawing.
+            const int n = static_cast<int>(programmed.size());
+            if (!Clear(run, 2, n + 1, drawn.besides, r, true)) return {kToolRunsIntoOutline, {}};
+            return {nullptr, arc};
+        }
         if (stuck) return {kToolRunsIntoOutline, {}};
     }
     return {kApproachTooClose, {}};
 }
 
-const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRecord> chain, bool toolLeft, double r)
+const char* CompensatedOpenEntryRefusal(WorldPoint a, const DrawnAround& drawn, bool toolLeft, double r)
 {
+    const std::span<const ContourRecord> chain = drawn.outline;
     if (chain.empty()) return nullptr;
     const WorldPoint s = RecordStart(chain.front());
     std::vector<ContourRecord> moves{LineRecord(a.x, a.y, s.x, s.y)};
     moves.insert(moves.end(), chain.begin(), chain.end());
     const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a);
     if (run.fault != ControlFault::None) return run.faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
-    return Clear(run, 0, 1, chain, r) ? nullptr : kApproachTooClose;
+    // The way in and the first move keep clear of the chain and of everything else drawn (the rest
+    // of a chain whose walk started at a joint); the chain's way on keeps clear of everything else.
+    // The way in comes onto the chain at an angle: where it nearly runs along the first element,
+    // the tool cuts off the start's corner as it comes aside, by as much as the joint allowance.
+    const int n = static_cast<int>(chain.size());
+    if (!Clear(run, 0, 0, chain, r, true) || !Clear(run, 0, 1, chain, r) || !Clear(run, 0, 1, drawn.besides, r, true))
+        return kApproachTooClose;
+    return Clear(run, 2, n, drawn.besides, r, true) ? nullptr : kToolRunsIntoOutline;
 }
 
 bool CompensationSideAgrees()

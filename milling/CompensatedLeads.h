@@ -8,6 +8,13 @@
 
 #include <span>
 
+// The outline a block runs (its records as drawn) and the other edges drawn around it
+// (DrawnEdgesBeside): the tool must keep its radius from both on the way in and out, and from the
+// other edges all the way round.
+struct DrawnAround {
+    std::span<const ContourRecord> outline, besides;
+};
+
 struct CompensatedLead {
     const char* refusal = nullptr; // why no lead fits; null when `arc` is the lead to write
     LeadArc arc;
@@ -17,15 +24,18 @@ struct CompensatedLead {
 // the approach point A more than r from it: the 30-degree arcs of radius 0.75 |AS| where the control
 // takes them, else the first arcs of other radii and sweeps that it takes; "アプローチ位置 が
 // 近すぎます。" when none fits and "工具が干渉します。" when the control stops in the outline itself.
-// `programmed` holds the outline's moves from S round to S, `drawn` the outline as drawn; the tool
-// runs on the left of the travel when toolLeft; withLeadOut writes the mirrored arc on the way out.
+// `programmed` holds the outline's moves from S round to S, `drawn` the outline as drawn and the
+// edges around it (a tool path round the outline that comes within r of those is refused with the
+// second message); the tool runs on the left of the travel when toolLeft; withLeadOut writes the
+// mirrored arc on the way out.
 CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<const ContourRecord> programmed,
-                                      std::span<const ContourRecord> drawn, bool cutToLeft, bool toolLeft,
-                                      double r, bool withLeadOut);
+                                      const DrawnAround& drawn, bool cutToLeft, bool toolLeft, double r,
+                                      bool withLeadOut);
 
-// Why the control's way onto an open chain from A, straight to its start, would stop or cut into
-// the chain (the same messages); null when it fits. The way back runs above the part.
-const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRecord> chain, bool toolLeft, double r);
+// Why the control's way onto an open chain (`drawn.outline`) from A, straight to its start, would
+// stop or cut into the chain or another drawn edge ("アプローチ位置 が 近すぎます。"), or why the chain's
+// path would ("工具が干渉します。"); null when it fits. The way back runs above the part.
+const char* CompensatedOpenEntryRefusal(WorldPoint a, const DrawnAround& drawn, bool toolLeft, double r);
 
 // Whether the compensation keeps the tool on the side of the outline the approach point lies on:
 // the cut direction puts A on the left of the travel when it is "left", and G41 puts the tool there.

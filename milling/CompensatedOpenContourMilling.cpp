@@ -17,6 +17,8 @@
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 
+#include <vector>
+
 namespace {
 
 void AskOpenElement(DrawingWindow& w)
@@ -39,6 +41,9 @@ void OpenWalkEnded(DrawingWindow& w)
     if (result == 2) return RefuseOpen(w, kContourClosed);
     if (result == 1) {
         const double r = CamState().ToolDiameter * 0.5;
+        // Everything drawn beside the chain as traced: the rest of a chain whose walk started at a
+        // joint, other parts (taken before short records are folded away).
+        const std::vector<ContourRecord> besides = DrawnEdgesBeside(w, v.element, TracedRecords());
         TidyTracedOutline(false);
         if (!CompensationSideAgrees()) return RefuseOpen(w, kToolRunsIntoOutline);
         const bool left = CamState().CamOffsetSide != 0;
@@ -46,7 +51,7 @@ void OpenWalkEnded(DrawingWindow& w)
             return RefuseOpen(w, why);
         if (!ClearOfContour(v.ax, v.ay, r)) return RefuseOpen(w, kApproachTooClose);
         // The compensation line from A to the chain's start, as the control runs it.
-        if (const char* why = CompensatedOpenEntryRefusal({v.ax, v.ay}, TracedRecords(), left, r))
+        if (const char* why = CompensatedOpenEntryRefusal({v.ax, v.ay}, {TracedRecords(), besides}, left, r))
             return RefuseOpen(w, why);
         EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));
     }

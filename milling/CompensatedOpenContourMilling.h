@@ -12,8 +12,10 @@
 // (every element of it), else "アプローチ位置 が 近すぎます。" and nothing is written. As the chain
 // start lies on the chain, the compensation move is then longer than the tool radius. The same
 // message refuses a compensation move the control would not take or would run within the tool
-// radius of the chain (an approach point behind the chain's start); a cut direction and side that
-// put the tool on the side of the chain away from A give "工具が干渉します。".
+// radius of the chain or of another edge drawn on the page (an approach point behind the chain's
+// start; a walk that starts at a joint, with the rest of the chain behind the start); a cut
+// direction and side that put the tool on the side of the chain away from A, or a chain whose path
+// runs within the tool radius of another drawn edge, give "工具が干渉します。".
 #include "engine/CommandTypes.h"
 #include "model/DrawingModel.h"
 

@@ -1,5 +1,6 @@
 # Compensated contour jobs for zrcmd and their judges, for zrcmd_comp_review.sh:
 #   comp_jobs.py make SEED COUNT FOLDER    writes FOLDER/NAME.zrc and FOLDER/NAME.json for each job
+#   comp_jobs.py besides FOLDER            the same for the table of jobs with more drawn than the outline
 #   comp_jobs.py judge JSON CANON TRANSCRIPT   prints what is wrong with one job's outcome (nothing: ok)
 # A job draws a part (rectangle, rounded plate, circle, slot, polygon with fillets; turned through
 # any angle and placed near or far from the origin) or a run of a part's elements as an open chain,
@@ -115,6 +116,15 @@ def outline_polygon(elements):
     return Polygon(outline_points(elements)).buffer(0)
 
 
+def drawn(el):
+    """The zrcmd line that draws an element."""
+    if el[0] == 'line': return 'add line %.6f %.6f %.6f %.6f' % (*el[1], *el[2])
+    if el[0] == 'arc':
+        s, t = el[3] % (2 * math.pi), el[4] % (2 * math.pi)
+        return 'add arc %.6f %.6f %.6f %.9f %.9f' % (*el[1], el[2], s, t if t > s else t + 2 * math.pi)
+    return 'add circle %.6f %.6f %.6f' % (*el[1], el[2])
+
+
 def make(seed, count, folder):
     rng = random.Random(seed)
     for j in range(count):
@@ -157,11 +167,7 @@ def make(seed, count, folder):
         g41 = left if agree else not left
         if chain: i, e = 0, elements[0]
         pick = point_on(e, 0.5 if e[0] != 'circle' else 0.25)
-        lines = ['view 0 0 1']
-        for el in elements:
-            if el[0] == 'line': lines.append('add line %.6f %.6f %.6f %.6f' % (*el[1], *el[2]))
-            elif el[0] == 'arc': lines.append('add arc %.6f %.6f %.6f %.9f %.9f' % (*el[1], el[2], el[3] % (2 * math.pi), el[4] % (2 * math.pi) if el[4] % (2 * math.pi) > el[3] % (2 * math.pi) else el[4] % (2 * math.pi) + 2 * math.pi))
-            else: lines.append('add circle %.6f %.6f %.6f' % (*el[1], el[2]))
+        lines = ['view 0 0 1'] + [drawn(el) for el in elements]
         name = 'J%03d' % j
         lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
                   'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if g41 else 'press MillG42',
@@ -240,6 +246,70 @@ def make_outline_jobs(seed, count, folder):
                    'must_cut': kind == 'wavy'}, open('%s/%s.json' % (folder, name), 'w'))
 
 
+# Jobs whose tool must keep clear of more than the outline it runs: an open chain whose walk starts at
+# a joint (the chain's other elements lie behind the start), and outlines with other edges drawn where
+# the tool comes on and off. Each: name, the outline (an open chain in the order it runs), the other
+# edges that count (`set CurrentLineType` before them: centre lines, 3, and construction lines, 6,
+# do not count), the picked element's slot and a point on it, the approach point, the switches,
+# and what must come of it: 'refused', 'cut' or either (None).
+L_CHAIN = [('line', (40, 0), (40, 20)), ('line', (40, 20), (20, 20)), ('line', (20, 20), (20, 40)),
+           ('line', (20, 40), (0, 40)), ('line', (0, 40), (0, 0))]
+SQUARE = [('line', (0, 0), (60, 0)), ('line', (60, 0), (60, 40)), ('line', (60, 40), (0, 40)), ('line', (0, 40), (0, 0))]
+# Found by the CAM job suite (seed 82 job 398, seed 83 job 769 moved by (1180, 640)): the walk starts
+# at a joint the wrong way round the part, or runs its chain within the radius of the edge behind it.
+JOINT_ARCS = [('arc', (10.120318, -13.695844), 3.452846, 15.351174336, 18.061702613),
+              ('arc', (2.287921, -15.868302), 5.704924, 0.633779244, 2.541410453),
+              ('line', (-8.552205, -31.009411), (-2.419969, -12.646201)),
+              ('line', (-3.216195, -36.414878), (-8.552205, -31.009411)),
+              ('line', (-3.216195, -36.414878), (7.018931, -37.240506))]
+NOTCH = [('line', (12.209575, -9.816026), (20.683145, -8.303243)), ('line', (30.581976, -6.536008), (20.683145, -8.303243)),
+         ('line', (23.671416, 32.172194), (30.581976, -6.536008)), ('line', (23.671416, 32.172194), (-35.387858, 21.628364)),
+         ('line', (-35.387858, 21.628364), (-32.905613, 7.724537)), ('line', (-32.905613, 7.724537), (-28.477297, -17.079838)),
+         ('line', (-15.918258, -14.837678), (-28.477297, -17.079838)), ('line', (-15.918258, -14.837678), (-17.513007, -5.904995)),
+         ('line', (-17.513007, -5.904995), (10.614826, -0.883343))]
+BESIDES = [
+    ('joint_entry_through_chain', L_CHAIN, True, [], [], (2, (20, 30)), (30, 2), 'right', 'refused'),
+    ('joint_arc_wrong_way', JOINT_ARCS, True, [], [], (0, (8.239478, -16.615279)), (3.936461, 1.510126), 'right', 'refused'),
+    ('joint_notch_behind', NOTCH, True, [], [], (1, (25.632561, -7.419626)), (6.487089, -28.815605), 'right', 'refused'),
+    ('joint_split_edge', [('line', (0, 0), (20, 0)), ('line', (20, 0), (40, 0)), ('line', (40, 0), (40, 30))], True, [], [],
+     (1, (30, 0)), (20, -12), 'right', None),
+    ('square_line_across_lead', SQUARE, False, [('line', (10, -10), (50, -10))], [0], (0, (30, 0)), (30, -20), 'left', 'refused'),
+    ('square_centre_line_across_lead', SQUARE, False, [('line', (10, -10), (50, -10))], [3], (0, (30, 0)), (30, -20), 'left', 'cut'),
+    ('square_construction_line_across_lead', SQUARE, False, [('line', (10, -10), (50, -10))], [6], (0, (30, 0)), (30, -20),
+     'left', 'cut'),
+    ('square_hole_beside_lead', SQUARE, False, [('circle', (34, -12), 1)], [0], (0, (30, 0)), (30, -20), 'left', None),
+    ('square_line_beside_outline', SQUARE, False, [('line', (33, -3), (37, -3))], [0], (0, (30, 0)), (30, -20), 'left',
+     'refused'),
+    ('circle_line_across_lead', [('circle', (0, 0), 15)], False, [('line', (-10, -22), (10, -22))], [0], (0, (0, 15)),
+     (0, -30), 'left', 'refused'),
+    ('open_line_across_entry', [('line', (0, 0), (40, 0))], True, [('line', (50, -12), (50, 2))], [0], (0, (20, 0)),
+     (60, -10), 'left', 'refused'),
+    ('open_centre_line_across_entry', [('line', (0, 0), (40, 0))], True, [('line', (50, -12), (50, 2))], [3],
+     (0, (20, 0)), (60, -10), 'left', None),
+]
+
+
+def make_besides(folder):
+    for name, outline, chain, besides, types, (slot, pick), a, side, must in BESIDES:
+        lines = ['view 0 0 1'] + [drawn(el) for el in outline]
+        for el, kind in zip(besides, types):
+            lines += ['set CurrentLineType %d' % kind, drawn(el), 'set CurrentLineType 0']
+        left = side == 'left'
+        lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
+                  'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
+                  'start 0x0a05' if chain else 'start 0x0a04', 'type 2', 'millinfo ok', 'type 5',
+                  'pick %d %.6f %.6f' % (slot, *pick), 'rclick %.6f %.6f' % a, 'press MillExitBtn', 'file %s.NC' % name]
+        open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+        json.dump({'kind': name, 'open': chain, 'elements': outline, 'tool': 2, 'r': 5, 'approach': a, 'left': left,
+                   'g41': left, 'besides': [el for el, kind in zip(besides, types) if kind not in (3, 4, 6)], 'must': must},
+                  open('%s/%s.json' % (folder, name), 'w'))
+
+
+def element_shape(el):
+    if el[0] == 'line': return LineString([el[1], el[2]])
+    return LineString(outline_points([el])) if el[0] == 'arc' else Point(el[1]).buffer(el[2], 256).exterior
+
+
 def judge(job_path, canon, transcript):
     sys.path.insert(0, __file__.rsplit('/', 1)[0])
     from canon_cuts import read_cuts
@@ -247,7 +317,8 @@ def judge(job_path, canon, transcript):
     r, a = job['r'], Point(job['approach'])
     warnings = [ln[len('warning: '):].strip() for ln in open(transcript) if ln.startswith('warning: ')]
     moves = [ln for ln in open(canon) if re.search('STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE', ln)] if canon else []
-    if warnings and job.get('must_cut'): return ['refused with "%s"' % w for w in warnings]
+    if warnings and (job.get('must_cut') or job.get('must') == 'cut'): return ['refused with "%s"' % w for w in warnings]
+    if not warnings and job.get('must') == 'refused': return ['not refused']
     if warnings:
         bad = ['refused with "%s"' % w for w in warnings if w not in REFUSALS]
         bad += ['refused, yet the program moves'] if moves else []
@@ -256,6 +327,9 @@ def judge(job_path, canon, transcript):
     cut, bad = read_cuts(canon, lambda sweep, radius: max(4, int(abs(sweep) * radius / 0.1)))
     cuts = [g for z, g in cut[job['tool']] if z < 0]
     if not cuts: return bad + ['no cut']
+    for el in job.get('besides', []):  # other edges drawn: the tool keeps its radius from them too
+        near = prep(element_shape(el).buffer(r - 0.005, 64))
+        bad += ['cuts into %s: %s' % (el[0], g.wkt[:100]) for g in cuts if near.intersects(g)][:2]
     if job.get('open'):  # the tool keeps its radius from the chain, so never crosses it
         near = prep(LineString(outline_points(job['elements'])).buffer(r - 0.005, 64))
         return bad + ['cuts into the chain: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
@@ -279,6 +353,7 @@ def judge(job_path, canon, transcript):
 
 if __name__ == '__main__':
     if sys.argv[1] == 'make': make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == 'besides': make_besides(sys.argv[2])
     else:
         problems = judge(sys.argv[2], sys.argv[3] if len(sys.argv) > 4 else None, sys.argv[-1])
         print('\n'.join(problems)); sys.exit(1 if problems else 0)

@@ -8,6 +8,9 @@
 # - FIXTURES/cam-review-3: a side switch that would put the tool in the part (left with G42), an
 #   approach point 3 from a corner (once stopped by the control), a circle of radius 6 too small for
 #   any lead-in arc of the 10 mm tool; beside them an open chain approached from behind its start.
+# - A table of jobs with more drawn than the outline they run (comp_jobs.py besides): open chains
+#   whose walk starts at a joint, other edges across or beside the way in (centre and construction
+#   lines among them, which do not count).
 # - A seeded random suite (comp_jobs.py): rectangles, rounded plates, circles, slots and polygons
 #   with fillets, turned and placed near and far from the origin, approached from outside and inside,
 #   near corners and on edges' extensions, with both tools, both directions and both sides.
@@ -69,6 +72,18 @@ for name in switches_left_G41 comp_entry_near_corner; do
   run "$name" "$script" || continue
   /usr/bin/python3 "$here/comp_jobs.py" judge "$work/fixtures/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt" ||
     fail "$name: the cuts"
+done
+
+# ---- More drawn than the outline (comp_jobs.py's table) ----
+# Open chains whose walk starts at a joint, with the rest of the chain behind the start, and outlines
+# with other edges drawn across or beside the way in: cut clear of every edge drawn, or refused.
+mkdir -p "$work/besides"
+/usr/bin/python3 "$here/comp_jobs.py" besides "$work/besides"
+for script in "$work"/besides/*.zrc; do
+  name=$(basename "$script" .zrc)
+  run "$name" "$script" || continue
+  problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/besides/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
+    fail "$name: $problems"
 done
 
 # ---- The random suite ----
