@@ -4,13 +4,12 @@
 #include "model/Geometry.h"
 #include "model/Vec2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 namespace {
 
-// Corners whose direction changes by less than this (radians) are passed straight through.
-constexpr double kControlCornerTolerance = 0.05;
 // An arc whose end the control moves may sweep this much (radians) beyond its programmed sweep.
 constexpr double kControlSweepSlack = 0.001;
 
@@ -232,7 +231,7 @@ private:
                 if (startValid_ && Dot(held_.direction, p - start_) < 0)
                     return Fail(ControlFault::CornerUnreached, held_.move);
             } else if (held_.sweep != 0 && startValid_ &&
-                       std::fabs(ControlTurn(start_, held_.centre, held_.turn, p)) > std::fabs(held_.sweep) + kControlSweepSlack) {
+                       std::fabs(ControlTurn(start_, held_.centre, held_.turn, p)) > HeldSweep() + kControlSweepSlack) {
                 return Fail(ControlFault::CornerUnreached, held_.move);
             }
             held_.end = p;
@@ -241,6 +240,16 @@ private:
         start_ = p;
         startValid_ = true;
         return true;
+    }
+
+    // How far the held arc turns as the tool runs it: from where it started to its end. After a
+    // joint the control ran through, the arc starts off its own radius, a little before or after
+    // its programmed start.
+    double HeldSweep() const
+    {
+        const double programmed = std::fabs(held_.sweep);
+        const double run = std::fabs(ControlTurn(start_, held_.centre, held_.turn, held_.end));
+        return run <= programmed + kControlCornerTolerance ? std::max(run, programmed) : programmed;
     }
 
     // The held move as it stands.

@@ -14,6 +14,11 @@
 #include <span>
 #include <vector>
 
+// Joints whose direction changes by less than this (radians) the control passes straight through:
+// it neither rounds them nor moves the held move's end, and the next move starts where that one
+// ended (an arc so starts off its own radius and draws a spiral to its end).
+inline constexpr double kControlCornerTolerance = 0.05;
+
 // Why the control stops a compensated program.
 enum class ControlFault {
     None,

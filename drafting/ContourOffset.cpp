@@ -1,6 +1,7 @@
 #include "drafting/ContourOffset.h"
 
 #include "core/Messages.h"
+#include "drafting/ContourClearance.h"
 #include "model/Geometry.h"
 
 #include <algorithm>
@@ -105,13 +106,16 @@ bool InsideLine(const ContourRecord& line, OffsetPoint p) { return FootInsideSeg
 bool InsideArc(const ContourRecord& arc, OffsetPoint p) { return PseudoAngleInArc(arc.g1, arc.g2, arc.g4, arc.g5, p.x, p.y); }
 bool Inside(const ContourRecord& r, OffsetPoint p) { return r.kind == ContourLine ? InsideLine(r, p) : InsideArc(r, p); }
 
-// Whether record B crosses record A at the point the crossing table names for their kinds.
-bool Crosses(const ContourRecord& a, const ContourRecord& b)
+// Whether record B crosses record A at the point the crossing table names for their kinds; the
+// point goes to `at` when given.
+bool Crosses(const ContourRecord& a, const ContourRecord& b, OffsetPoint* at = nullptr)
 {
     if (a.kind == ContourLine && b.kind == ContourLine) {
         OffsetPoint p{};
-        return IntersectSegments(a.g1, a.g2, a.g3, a.g4, b.g1, b.g2, b.g3, b.g4, &p.x, &p.y) != 0 && InsideLine(a, p) &&
-               InsideLine(b, p);
+        const bool crossing = IntersectSegments(a.g1, a.g2, a.g3, a.g4, b.g1, b.g2, b.g3, b.g4, &p.x, &p.y) != 0 &&
+                              InsideLine(a, p) && InsideLine(b, p);
+        if (crossing && at) *at = p;
+        return crossing;
     }
     if (!(a.kind == ContourLine || IsOffsetArc(a.kind)) || !(b.kind == ContourLine || IsOffsetArc(b.kind))) return false;
     OffsetPoint p1{}, p2{};
@@ -123,7 +127,11 @@ bool Crosses(const ContourRecord& a, const ContourRecord& b)
     else
         n = CircleWithCircle(b, a, a.g3, p1, p2);
     if (n != 2) return false; // only a crossing in two points counts
-    auto hit = [&](OffsetPoint p) { return Inside(a, p) && Inside(b, p); };
+    auto hit = [&](OffsetPoint p) {
+        if (!Inside(a, p) || !Inside(b, p)) return false;
+        if (at) *at = p;
+        return true;
+    };
     const bool aCw = a.kind == ContourArcCw, bCw = b.kind == ContourArcCw;
     if (a.kind == ContourLine) return hit(bCw ? p1 : p2);
     if (aCw) {
@@ -284,11 +292,39 @@ bool BuildOffsetContour(ContourWork& work, double s)
     return true;
 }
 
-bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway)
+namespace {
+
+// How much nearer than the pass a crossing may lie to the contour before it and still be on its offset.
+constexpr double kLoopSlack = 1e-5;
+
+// The record after i to cut back to: the last later record that crosses it where the offset by s
+// of the list (the contour before this pass) really runs, no nearer than s to it; 0 when none does.
+// (Where the parts of a notch narrower than the offset vanish, the corner arcs about its lips may
+// cross within s of a corner between them, whose own arc then lies outside theirs and must stay:
+// the joins trim the three where they meet.) Without s, the last crossing.
+int LoopEnd(const ContourWork& work, int i, double s)
+{
+    const ContourRecord& a = work[static_cast<std::size_t>(i)];
+    const ContourListRecord& list = ContourList();
+    const auto onOffset = [&](OffsetPoint p) {
+        for (int k = 0; k < list.ContourCount; ++k)
+            if (PointRecordDistance(list.ContourElements[static_cast<std::size_t>(k)], p.x, p.y) < s - kLoopSlack) return false;
+        return true;
+    };
+    for (int j = static_cast<int>(work.size()) - 1; j >= i + 2; --j) {
+        OffsetPoint p{};
+        if (Crosses(a, work[static_cast<std::size_t>(j)], &p) && (s <= 0 || onOffset(p))) return j;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway, double s)
 {
     const double turn = work.empty() ? 0.0 : ChordArea(work, 0, work.size() - 1);
     for (int i = 0; i < static_cast<int>(work.size()); ++i) {
-        for (int j = FindLaterCrossing(work, i); j != 0; j = FindLaterCrossing(work, i)) {
+        for (int j = LoopEnd(work, i, s); j != 0; j = LoopEnd(work, i, s)) {
             const double loop = ChordArea(work, static_cast<std::size_t>(i), static_cast<std::size_t>(j - 1));
             if (loop * turn > 0 && std::fabs(loop) > 2 * kPartArea) ++partsCutAway;
             work.erase(work.begin() + (i + 1), work.begin() + j);
@@ -399,7 +435,7 @@ int OffsetContour(DrawingWindow& window, double distance, int* partsCutAway)
     bool last = false;
     for (double step = kFirstPass;; step = NextPass(done, distance, last)) {
         if (!BuildOffsetContour(work, step)) return 0;
-        const bool loopsRemoved = RemoveOffsetLoops(work, lost);
+        const bool loopsRemoved = RemoveOffsetLoops(work, lost, step);
         if (partsCutAway) *partsCutAway = lost;
         if (!loopsRemoved || !JoinOffsetElements(work)) {
             ShowWarning(kOffsetFailed);

@@ -67,8 +67,9 @@ void AddCornerArc(ContourWork& work, int previousKind, double prevX, double prev
                   double cornerX, double cornerY, double s, int currentKind);
 // Cuts the loops: while record i crosses a later record j, the records between them go; each loop
 // cut away that runs the contour's way round adds one to partsCutAway. False when fewer than 2
-// records remain.
-bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway);
+// records remain. With the pass s (the list still holding the contour before it), only crossings
+// where the offset really runs count (no nearer than s to that contour).
+bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway, double s = 0);
 // Joins each record to its predecessor at their intersection and removes what has become
 // degenerate. False when fewer than 2 records remain.
 bool JoinOffsetElements(ContourWork& work);

@@ -1,5 +1,6 @@
 #include "drafting/OutlineChecks.h"
 
+#include "drafting/CompensatedToolPath.h"
 #include "drafting/ContourClearance.h"
 #include "model/Geometry.h"
 #include "model/Vec2.h"
@@ -130,6 +131,42 @@ std::vector<Vec2> CarrierMeetings(const ContourRecord& a, const ContourRecord& b
     if (IsLine(a)) return LineCircle({a.g1, a.g2}, {a.g3, a.g4}, {b.g1, b.g2}, b.g3);
     if (IsLine(b)) return LineCircle({b.g1, b.g2}, {b.g3, b.g4}, {a.g1, a.g2}, a.g3);
     return CircleCircle({a.g1, a.g2}, a.g3, {b.g1, b.g2}, b.g3);
+}
+
+// Where the carriers of two records of the tool-centre path meet, exactly: a line and a circle or
+// two circles that pass each other within kTouchDistance count as touching where they come
+// nearest. (The slack of CarrierMeetings would move a meeting of two carriers that cross at a small
+// angle onto the point where they come nearest, up to the square root of the slack times the
+// radius away from it: a concave joint that barely turns would seem to meet beyond its pieces.)
+std::vector<Vec2> PathMeetings(const ContourRecord& a, const ContourRecord& b)
+{
+    if (IsLine(a) && IsLine(b)) return CarrierMeetings(a, b);
+    if (IsLine(a) || IsLine(b)) {
+        const ContourRecord& line = IsLine(a) ? a : b;
+        const ContourRecord& circle = IsLine(a) ? b : a;
+        const Vec2 p{line.g1, line.g2}, d = Unit(Vec2{line.g3 - line.g1, line.g4 - line.g2}), c{circle.g1, circle.g2};
+        const Vec2 foot = p + Dot(c - p, d) * d;
+        const double off = Length(c - foot), radius = circle.g3;
+        if (off > radius) {
+            if (off - radius <= kTouchDistance) return {foot};
+            return {};
+        }
+        const double s = std::sqrt((radius - off) * (radius + off));
+        return {foot + (-s) * d, foot + s * d};
+    }
+    const Vec2 c1{a.g1, a.g2}, c2{b.g1, b.g2};
+    const double r1 = a.g3, r2 = b.g3, d = Length(c2 - c1);
+    if (d < 1e-12) return {};
+    const Vec2 u = (1.0 / d) * (c2 - c1);
+    const double along = (d * d + r1 * r1 - r2 * r2) / (2 * d);
+    const Vec2 m = c1 + along * u;
+    const double gap = std::max(d - (r1 + r2), std::fabs(r1 - r2) - d);
+    if (gap > 0) {
+        if (gap <= kTouchDistance) return {m};
+        return {};
+    }
+    const double h = std::sqrt(std::max(0.0, (r1 - along) * (r1 + along)));
+    return {m + h * Left(u), m + (-h) * Left(u)};
 }
 
 // ---- Whether an outline is simple ----
@@ -320,8 +357,11 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
         if (!OffsetRecord(records[i], toolLeft, r, pieces[i])) return CompensationFault::ArcTooSmall;
 
     // The corners: the path goes round a convex one on an arc about the corner and cuts both parts
-    // back to where they meet at a concave one.
+    // back to where they meet at a concave one. At a joint that barely turns the control does
+    // neither: an arc after it starts where the part before ended, off its own radius, and draws a
+    // spiral to its end (kept in `spiral` with its start).
     std::vector<ContourRecord> path;
+    std::vector<std::optional<Vec2>> spiral(n);
     const std::size_t corners = closed ? n : n - 1;
     for (std::size_t i = 0; i < corners; ++i) {
         const std::size_t j = (i + 1) % n;
@@ -329,6 +369,8 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
         const double turn = toolLeft ? Cross(tin, tout) : -Cross(tin, tout);
         if (std::fabs(turn) <= kTangentCross && Dot(tin, tout) > 0) continue; // smooth
         const Vec2 v = EndOf(records[i]);
+        if (IsContourArc(records[j]) && std::fabs(std::atan2(turn, Dot(tin, tout))) < kControlCornerTolerance)
+            spiral[j] = v + r * (toolLeft ? Left(tin) : -1.0 * Left(tin));
         if (turn <= kTangentCross) { // convex: round the corner
             const Vec2 nin = toolLeft ? Left(tin) : -1.0 * Left(tin), nout = toolLeft ? Left(tout) : -1.0 * Left(tout);
             const Vec2 p = v + r * nin, q = v + r * nout;
@@ -341,7 +383,7 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
         const Vec2 pout = v + r * (toolLeft ? Left(tout) : -1.0 * Left(tout));
         const Vec2 mid = 0.5 * (pin + pout);
         std::optional<Vec2> meet;
-        for (const Vec2 m : CarrierMeetings(pieces[i].carrier, pieces[j].carrier))
+        for (const Vec2 m : PathMeetings(pieces[i].carrier, pieces[j].carrier))
             if (!meet || Length(m - mid) < Length(*meet - mid)) meet = m;
         if (!meet) return CompensationFault::Narrow;
         const double slack = kTouchDistance;
@@ -356,15 +398,23 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
         if (piece.to > piece.from) path.push_back(Trimmed(piece));
     }
 
-    // Every part of the path keeps r from the whole outline.
+    // Every part of the path keeps r from the whole outline; a spiral (bounded by the arc of its
+    // start's radius) as much as the control takes off at the joints it runs through unrounded.
     const BoxIndex index(records);
-    const double least = r - 2 * kTouchDistance;
-    for (const ContourRecord& p : path) {
+    const auto keeps = [&](const ContourRecord& p, double least) {
         bool close = false;
         index.Near(BoxOf(p), r, [&](int j) {
             if (!close) close = RecordDistance(p, records[static_cast<std::size_t>(j)]) < least;
         });
-        if (close) return CompensationFault::Interferes;
+        return !close;
+    };
+    for (const ContourRecord& p : path)
+        if (!keeps(p, r - 2 * kTouchDistance)) return CompensationFault::Interferes;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (!spiral[j] || pieces[j].to <= pieces[j].from) continue;
+        ContourRecord bound = Trimmed(pieces[j]);
+        bound.g3 = Length(*spiral[j] - Vec2{bound.g1, bound.g2});
+        if (!keeps(bound, r - ControlStraightJointCut(r) - 2 * kTouchDistance)) return CompensationFault::Interferes;
     }
     return CompensationFault::None;
 }

@@ -1,4 +1,5 @@
 #include "drafting/ContourOffset.h"
+#include "drafting/ContourClearance.h"
 #include "drafting/ContourOffsetCommand.h"
 #include "model/Geometry.h"
 #include "tests/drafting/ContourTestSupport.h"
@@ -183,6 +184,28 @@ TEST(ContourOffset, ANotchNarrowerThanTheOffsetLeavesNoLoop)
     // The notch's arcs about (9, 10) and (11, 10) meet at (10, 10 + √3).
     EXPECT_NEAR(added[3][5] - added[3][4], kPi / 6, 1e-9);
     EXPECT_NEAR(added[4][5] - added[4][4], kPi / 6, 1e-9);
+}
+
+// A notch of two concave arcs (radii 1.93 and 1.85) meeting at a point that juts into it, travelled
+// clockwise and offset outwards by 3.5: both arcs vanish, and the corner arcs about the notch's lips
+// cross each other within 3.5 of that point. The offset keeps 3.5 from the outline everywhere: the
+// point's own corner arc stays between them.
+TEST(ContourOffset, ACornerBetweenVanishingArcsKeepsItsArc)
+{
+    ReplayFixture r;
+    const std::vector<ContourRecord> outline = {LineRecord(2.416308, 24.512207, -1.541783, 34.253563),
+     ArcRecord(0.679960, 36.087351, 2.880784, -1.541783, 34.253563, 3.165999, 37.542866, true),
+     LineRecord(3.165999, 37.542866, 15.025095, 28.037151),
+     ArcRecord(14.841187, 26.198901, 1.847427, 15.025095, 28.037151, 13.633571, 24.800813, true),
+     ArcRecord(15.240368, 23.725016, 1.933684, 13.633571, 24.800813, 15.485636, 21.806949, true),
+     ArcRecord(13.511766, 20.585873, 2.321033, 15.485636, 21.806949, 14.476794, 18.474969, false),
+     ArcRecord(14.933769, 6.761724, 11.722155, 14.476794, 18.474969, 6.374399, 14.770851, true),
+     LineRecord(6.374399, 14.770851, 2.416308, 24.512207)};
+    SetList(outline);
+    ASSERT_EQ(OffsetContour(r.W(), 3.5), 1);
+    const ContourListRecord& list = ContourList();
+    const std::vector<ContourRecord> offset(list.ContourElements.begin(), list.ContourElements.begin() + list.ContourCount);
+    EXPECT_GT(RecordsDistance(offset, outline), 3.5 - 1e-6);
 }
 
 // Two 20 x 20 squares joined by a neck 4 wide, travelled counter-clockwise (left is inside): an

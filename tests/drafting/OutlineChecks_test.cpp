@@ -175,6 +175,42 @@ TEST(OutlineChecks, PathsTheCompensationCannotFollow)
     EXPECT_EQ(CompensationRefusal(F::None), nullptr);
 }
 
+// A plate travelled counter-clockwise whose corner at the origin is rounded by an arc of radius f
+// that leaves the bottom edge turned by `kink` (radians, to the right: away from a tool inside).
+std::vector<ContourRecord> KinkedFillet(double f, double kink)
+{
+    const double cx = f * std::sin(kink), cy = f * std::cos(kink);
+    const double ex = cx + f, ey = cy;
+    return {LineRecord(-30, 0, 0, 0), ArcRecord(cx, cy, f, 0, 0, ex, ey, true), LineRecord(ex, ey, ex, 30),
+            LineRecord(ex, 30, -30, 30), LineRecord(-30, 30, -30, 0)};
+}
+
+TEST(OutlineChecks, JointsThatBarelyTurn)
+{
+    using F = CompensationFault;
+    // Outside a quarter circle of radius 20 whose next line turns 0.0045 towards the tool: the
+    // offset arc and line still meet beside the joint.
+    const double t = 0.0045;
+    const std::vector<ContourRecord> bent = {
+        LineRecord(-30, -20, 0, -20), ArcRecord(0, 0, 20, 0, -20, 20, 0, true),
+        LineRecord(20, 0, 20 + 30 * std::sin(t), 30 * std::cos(t)),
+        LineRecord(20 + 30 * std::sin(t), 30 * std::cos(t), -30, 30 * std::cos(t)),
+        LineRecord(-30, 30 * std::cos(t), -30, -20)};
+    for (const double r : {3.0, 5.0, 10.0}) EXPECT_EQ(CompensatedPathFault(bent, true, false, r), F::None) << r;
+    // Inside, the corner's arc barely larger than the tool: from a joint the control runs through
+    // unrounded, it spirals into the arc from off its radius and bites into it.
+    const struct {
+        double fillet, kink;
+        F fault;
+    } cases[] = {
+        {3.04, 0, F::None},       {3.04, 0.007, F::Interferes}, {3.04, -0.007, F::Interferes},
+        {4, 0.007, F::None},      {4, -0.007, F::None},         {3.04, 0.06, F::None},
+        {2.9, 0, F::ArcTooSmall},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompensatedPathFault(KinkedFillet(c.fillet, c.kink), true, true, 3), c.fault) << c.fillet << " " << c.kink;
+}
+
 TEST(OutlineChecks, ClockwiseTravelTurnsTheSides)
 {
     // The rounded rectangle travelled clockwise: the tool inside is now on the right.

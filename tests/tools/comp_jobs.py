@@ -10,7 +10,11 @@
 # Its outcome is judged from the geometry: refused with a message and no move, or cut with every
 # cut at least the tool radius from the part (from the chain) and the whole of the part's offset
 # run. Beside them (W jobs), wavy circles of many short lines and flowers of lines and shallow arcs,
-# approached from well outside: a user expects the wavy circles cut, and their refusal is a fault.
+# approached from well outside: a user expects the wavy circles cut, and their refusal is a fault;
+# and (F jobs) gears whose roots are rounded just above or below the tool radius and flowers whose
+# joints barely turn. A flower or gear is to be cut where the geometry says the tool can follow it
+# (follows: no concave arc up to the tool radius, and beside every element a place the tool fits),
+# and refused where it cannot.
 import json, math, random, re, sys, warnings
 warnings.simplefilter("ignore")
 from shapely.geometry import Point, Polygon, LineString, box
@@ -177,6 +181,7 @@ def make(seed, count, folder):
         json.dump({'kind': kind, 'open': chain, 'elements': elements, 'tool': tool, 'r': r, 'approach': a, 'left': left, 'g41': g41},
                   open('%s/%s.json' % (folder, name), 'w'))
     make_outline_jobs(seed, max(4, count // 8), folder)
+    make_fit_jobs(seed, max(4, count // 8), folder)
 
 
 def wavy_or_flower(rng):
@@ -208,8 +213,7 @@ def wavy_or_flower(rng):
 
 
 def make_outline_jobs(seed, count, folder):
-    """Jobs a user expects cut: wavy circles (and flowers, cut or refused), approached from outside 10 to 25 mm along
-    the normal at the picked element's middle, the sides as the cut direction wants them."""
+    """Wavy circles, which a user expects cut, and flowers, cut or refused as the geometry says."""
     rng = random.Random('%d outlines' % seed)
     for j in range(count):
         kind, base = wavy_or_flower(rng)
@@ -217,33 +221,207 @@ def make_outline_jobs(seed, count, folder):
         dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if rng.random() < 0.4 else (rng.uniform(-20, 20), rng.uniform(-20, 20))
         elements = moved(base, turn, dx, dy)
         tool = rng.choice([1, 2])
-        i = rng.randrange(len(elements))
-        e = elements[i]
-        pick = point_on(e, 0.5)
-        if e[0] == 'line':
-            d = math.dist(e[1], e[2]); nx, ny = (e[2][1] - e[1][1]) / d, -(e[2][0] - e[1][0]) / d
+        fits = True if kind == 'wavy' else follows(elements, 3 if tool == 1 else 5, True)
+        write_outline_job('W%03d' % j, kind, elements, tool, rng, folder, fits)
+
+
+def write_outline_job(name, kind, elements, tool, rng, folder, fits, joints=False):
+    """A compensated cut round the closed outline from outside, approached from 10 to 25 mm along the
+    normal at the picked element's middle, the sides as the cut direction wants them; `fits` tells
+    whether it is to be cut (True), refused (False) or either (None)."""
+    # an element whose middle lies on the outline's hull: the lead-in from its normal has room
+    part = outline_polygon(elements)
+    hull = part.convex_hull.exterior
+    i = rng.choice([k for k, e in enumerate(elements) if hull.distance(Point(point_on(e, 0.5))) < 1e-3] or range(len(elements)))
+    e = elements[i]
+    pick = point_on(e, 0.5)
+    if e[0] == 'line':
+        d = math.dist(e[1], e[2]); nx, ny = (e[2][1] - e[1][1]) / d, -(e[2][0] - e[1][0]) / d
+    else:
+        d = math.dist(pick, e[1]); nx, ny = (pick[0] - e[1][0]) / d, (pick[1] - e[1][1]) / d
+    if part.contains(Point(pick[0] + 0.01 * nx, pick[1] + 0.01 * ny)): nx, ny = -nx, -ny
+    away = rng.uniform(10, 25)
+    a = (pick[0] + away * nx, pick[1] + away * ny)
+    left = rng.random() < 0.5
+    lines = ['view 0 0 1']
+    for el in elements:
+        if el[0] == 'line': lines.append('add line %r %r %r %r' % (*el[1], *el[2]))
         else:
-            d = math.dist(pick, e[1]); nx, ny = (pick[0] - e[1][0]) / d, (pick[1] - e[1][1]) / d
-        if outline_polygon(elements).contains(Point(pick[0] + 0.01 * nx, pick[1] + 0.01 * ny)): nx, ny = -nx, -ny
-        away = rng.uniform(10, 25)
-        a = (pick[0] + away * nx, pick[1] + away * ny)
-        left = rng.random() < 0.5
-        lines = ['view 0 0 1']
-        for el in elements:
-            if el[0] == 'line': lines.append('add line %.6f %.6f %.6f %.6f' % (*el[1], *el[2]))
+            s, t = el[3] % (2 * math.pi), el[4] % (2 * math.pi)
+            lines.append('add arc %r %r %r %r %r' % (*el[1], el[2], s, t if t > s else t + 2 * math.pi))
+    lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
+              'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
+              'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %r %r' % (i, *pick),
+              'rclick %r %r' % a, 'press MillExitBtn', 'file %s.NC' % name]
+    open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+    json.dump({'kind': kind, 'open': False, 'elements': elements, 'tool': tool, 'r': 3 if tool == 1 else 5,
+               'approach': a, 'left': left, 'g41': left, 'fits': fits, 'joints': joints}, open('%s/%s.json' % (folder, name), 'w'))
+
+
+def bent_fillets(pts, radii, bends):
+    """fillet_polygon's lines and arcs, each arc's radius then made `bend` times larger on the same
+    two ends: its joints no longer tangent but turning a little (a bend above 1 towards the arc's
+    centre, below 1 away from it)."""
+    elements = fillet_polygon(pts, radii)
+    arcs = iter(bends)
+    out = []
+    for e in elements:
+        if e[0] != 'arc':
+            out.append(e); continue
+        bend = next(arcs, 1.0)
+        c, f, a1, a2 = e[1:]
+        p = (c[0] + f * math.cos(a1), c[1] + f * math.sin(a1)); q = (c[0] + f * math.cos(a2), c[1] + f * math.sin(a2))
+        half = math.dist(p, q) / 2
+        g = max(f * bend, half * 1.0001)
+        m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
+        k = math.sqrt(g * g - half * half)
+        toward = ((c[0] - m[0]), (c[1] - m[1])); lt = math.hypot(*toward)
+        cc = (m[0] + toward[0] / lt * k, m[1] + toward[1] / lt * k)   # sweeps under half a turn
+        out.append(('arc', cc, g, math.atan2(p[1] - cc[1], p[0] - cc[0]), math.atan2(q[1] - cc[1], q[0] - cc[0])))
+    return out
+
+
+def gear_or_flower(rng, r):
+    """A gear whose tooth roots are rounded with fillets just above or below the tool radius r (its
+    tips rounded larger), tangent or bent a little off tangent; or a flower of lines and arcs bulging
+    out and in whose joints barely turn (ccw)."""
+    if rng.random() < 0.6:
+        teeth, big = rng.randint(5, 8), rng.uniform(50, 70)
+        depth, pts = rng.uniform(0.2, 0.3) * big, []
+        for k in range(teeth):
+            a, w = 2 * math.pi * k / teeth, 2 * math.pi / teeth
+            for da, rr in ((0.3 * w, big - depth), (0.4 * w, big), (0.6 * w, big), (0.7 * w, big - depth)):
+                pts.append((rr * math.cos(a + da), rr * math.sin(a + da)))
+        near = rng.choice([0.9, 0.97, 0.99, 1.01, 1.03, 1.1, 1.5])
+        # concave roots (0 and 3 of each tooth) round about r, the tips (1 and 2) rounded smaller
+        radii = [r * near * rng.uniform(0.995, 1.005) if q % 4 in (0, 3) else rng.uniform(0.5, 3) for q in range(len(pts))]
+        bend = rng.choice([1.0, 1.0, rng.uniform(0.98, 1.0), rng.uniform(1.0, 1.02)])
+        elements = bent_fillets(pts, radii, [bend * rng.uniform(0.999, 1.001) if bend != 1 else 1 for _ in pts])
+        if any(e[0] == 'arc' and abs(e[2] / r - 1) < 0.004 for e in elements):
+            return gear_or_flower(rng, r)  # a root within the last digits of the tool: the control's to judge
+        return 'gear', elements
+    # arcs through the vertices of a polygon, each joint bent by a small angle either way
+    n = rng.randint(5, 10)
+    pts = [(40 * math.cos(2 * math.pi * k / n), 40 * math.sin(2 * math.pi * k / n)) for k in range(n)]
+    elements = []
+    for p, q in zip(pts, pts[1:] + pts[:1]):
+        c = math.dist(p, q)
+        half_turn = math.pi / n + rng.choice([-1, 1]) * rng.choice([0.0005, 0.002, 0.01, 0.05])
+        kind = rng.choice(('out', 'in', 'line'))
+        if kind == 'line':
+            elements.append(('line', p, q)); continue
+        # an arc whose chord p-q is seen under `sweep`: bulging out when the joints should be nearly smooth
+        sweep = 2 * half_turn if kind == 'out' else rng.uniform(0.2, 0.8)
+        radius = c / 2 / math.sin(sweep / 2)
+        nx, ny = (q[1] - p[1]) / c, -(q[0] - p[0]) / c  # right of p->q: out of the flower
+        k = radius * math.cos(sweep / 2) * (-1 if kind == 'out' else 1)
+        cx, cy = (p[0] + q[0]) / 2 + k * nx, (p[1] + q[1]) / 2 + k * ny
+        ta, tb = math.atan2(p[1] - cy, p[0] - cx), math.atan2(q[1] - cy, q[0] - cx)
+        elements.append(('arc', (cx, cy), radius, ta, tb) if kind == 'out' else ('arc', (cx, cy), radius, tb, ta))
+    return 'flower', elements
+
+
+def follows(elements, r, outside):
+    """Whether a tool of radius r beside the closed outline (outside it or inside) can follow it, from
+    the geometry alone: no concave arc of a radius up to r, and beside every element somewhere a
+    place r off it (along its normal, on the tool's side) that keeps r from the whole outline (no
+    element whose offset vanishes), these places on one tool path (inside: the outline's offset
+    does not fall apart). None where the answer changes within 0.3% of r."""
+    part = outline_polygon(elements)
+    def arc_sweep(e):
+        return (e[4] - e[3]) % (2 * math.pi) or 2 * math.pi
+    # each element's bounding circle: elements that cannot come nearer than the best so far are passed by
+    def bound(e):
+        if e[0] == 'line': return ((e[1][0] + e[2][0]) / 2, (e[1][1] + e[2][1]) / 2), math.dist(e[1], e[2]) / 2
+        a = e[3] + arc_sweep(e) / 2
+        return (e[1][0] + e[2] * math.cos(a), e[1][1] + e[2] * math.sin(a)), e[2] * min(2.0, arc_sweep(e) / 2 + 0.01)
+    bounds = [bound(e) for e in elements]
+    def distance(p):
+        best = 1e300
+        for e, (bc, br) in zip(elements, bounds):
+            if math.dist(p, bc) - br > best: continue
+            if e[0] == 'line':
+                (x1, y1), (x2, y2) = e[1], e[2]; dx, dy = x2 - x1, y2 - y1
+                t = max(0, min(1, ((p[0] - x1) * dx + (p[1] - y1) * dy) / (dx * dx + dy * dy)))
+                best = min(best, math.hypot(p[0] - x1 - t * dx, p[1] - y1 - t * dy))
             else:
-                s, t = el[3] % (2 * math.pi), el[4] % (2 * math.pi)
-                lines.append('add arc %.6f %.6f %.6f %.9f %.9f' % (*el[1], el[2], s, t if t > s else t + 2 * math.pi))
-        name = 'W%03d' % j
-        lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
-                  'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
-                  'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %.6f %.6f' % (i, *pick),
-                  'rclick %.6f %.6f' % a, 'press MillExitBtn', 'file %s.NC' % name]
-        open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
-        json.dump({'kind': kind, 'open': False, 'elements': elements, 'tool': tool, 'r': 3 if tool == 1 else 5,
-                   'approach': a, 'left': left, 'g41': left,
-                   # (a flower whose joint between an arc and the next barely turns is still refused as narrow)
-                   'must_cut': kind == 'wavy'}, open('%s/%s.json' % (folder, name), 'w'))
+                c, rr = e[1], e[2]
+                if (math.atan2(p[1] - c[1], p[0] - c[0]) - e[3]) % (2 * math.pi) <= arc_sweep(e):
+                    best = min(best, abs(math.dist(p, c) - rr))
+                else:
+                    best = min(best, *(math.dist(p, (c[0] + rr * math.cos(a), c[1] + rr * math.sin(a))) for a in (e[3], e[3] + arc_sweep(e))))
+        return best
+    side = 1 if outside else -1
+    def place(e, t, rr):
+        """The point rr off the element at t, on the tool's side."""
+        if e[0] == 'line':
+            (x1, y1), (x2, y2) = e[1], e[2]; d = math.dist(e[1], e[2])
+            p, n = (x1 + t * (x2 - x1), y1 + t * (y2 - y1)), ((y2 - y1) / d, -(x2 - x1) / d)
+        else:
+            a = e[3] + t * arc_sweep(e)
+            p, n = (e[1][0] + e[2] * math.cos(a), e[1][1] + e[2] * math.sin(a)), (math.cos(a), math.sin(a))
+        m = (p[0] + 0.001 * n[0], p[1] + 0.001 * n[1])
+        s = side if not part.contains(Point(m)) else -side
+        return (p[0] + s * rr * n[0], p[1] + s * rr * n[1])
+    def verdict(rr):
+        for e in elements:
+            if e[0] == 'arc':
+                a = e[3] + arc_sweep(e) / 2
+                m = (e[1][0] + (e[2] - 0.001) * math.cos(a), e[1][1] + (e[2] - 0.001) * math.sin(a))
+                if part.contains(Point(m)) != outside and e[2] <= rr: return False  # concave, too small
+        for e in elements:
+            n, g = 60, []
+            for i in [n // 2] + list(range(n + 1)):  # the middle first: most elements fit there
+                g.append(distance(place(e, i / n, rr)) - rr)
+                if g[-1] >= -1e-9: break
+            if g[-1] >= -1e-9: continue
+            g = g[1:]
+            k = max(range(n + 1), key=lambda i: g[i])
+            lo, hi, most = max(0, k - 1) / n, min(n, k + 1) / n, g[k]
+            for _ in range(60):
+                if most >= -1e-9: break
+                a, b = lo + (hi - lo) / 3, hi - (hi - lo) / 3
+                ga, gb = distance(place(e, a, rr)) - rr, distance(place(e, b, rr)) - rr
+                most = max(most, ga, gb)
+                lo, hi = (a, hi) if ga < gb else (lo, b)
+            if most < -1e-9: return False
+        if not outside and part.buffer(-rr, 64).geom_type != 'Polygon': return False
+        return True
+    low, high = verdict(r * 0.997), verdict(r * 1.003)
+    if low != high: return None
+    # A joint turning less than the control's corner tolerance (0.05 rad) but not tangent, before a
+    # concave arc: the control runs through it and spirals into the arc from off its radius, and
+    # whether that bites into the arc is the control's to judge.
+    for k, e in enumerate(elements):
+        if e[0] != 'arc': continue
+        a = e[3] + arc_sweep(e) / 2
+        m = (e[1][0] + (e[2] - 0.001) * math.cos(a), e[1][1] + (e[2] - 0.001) * math.sin(a))
+        if part.contains(Point(m)) == outside: continue
+        for q in (e[3], e[3] + arc_sweep(e)):
+            end = (e[1][0] + e[2] * math.cos(q), e[1][1] + e[2] * math.sin(q))
+            radial = ((end[0] - e[1][0]) / e[2], (end[1] - e[1][1]) / e[2])
+            for f in elements[k - 1], elements[(k + 1) % len(elements)]:
+                if f[0] != 'line': continue
+                for p, o in ((f[1], f[2]), (f[2], f[1])):
+                    if math.dist(p, end) < 1e-6:
+                        d = math.dist(p, o); u = ((o[0] - p[0]) / d, (o[1] - p[1]) / d)
+                        off = abs(u[0] * radial[0] + u[1] * radial[1])   # sine of the joint's turn
+                        if 1e-6 < off < math.sin(0.05): return None
+    return low
+
+
+def make_fit_jobs(seed, count, folder):
+    """Gears and flowers cut with compensation from outside, approached from well outside: cut where
+    the geometry says the tool can follow (follows), refused where it cannot."""
+    rng = random.Random('%d fits' % seed)
+    for j in range(count):
+        tool = rng.choice([1, 2])
+        r = 3 if tool == 1 else 5
+        kind, base = gear_or_flower(rng, r)
+        turn = rng.uniform(0, 2 * math.pi)
+        dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if rng.random() < 0.4 else (rng.uniform(-20, 20), rng.uniform(-20, 20))
+        elements = moved(base, turn, dx, dy)
+        write_outline_job('F%03d' % j, kind, elements, tool, rng, folder, follows(elements, r, True), joints=True)
 
 
 # Jobs whose tool must keep clear of more than the outline it runs: an open chain whose walk starts at
@@ -317,7 +495,9 @@ def judge(job_path, canon, transcript):
     r, a = job['r'], Point(job['approach'])
     warnings = [ln[len('warning: '):].strip() for ln in open(transcript) if ln.startswith('warning: ')]
     moves = [ln for ln in open(canon) if re.search('STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE', ln)] if canon else []
-    if warnings and (job.get('must_cut') or job.get('must') == 'cut'): return ['refused with "%s"' % w for w in warnings]
+    if warnings and job.get('fits'): return ['refused with "%s", yet the tool can follow the outline' % w for w in warnings]
+    if not warnings and job.get('fits') is False: return ['cut, yet the tool cannot follow the outline']
+    if warnings and job.get('must') == 'cut': return ['refused with "%s"' % w for w in warnings]
     if not warnings and job.get('must') == 'refused': return ['not refused']
     if warnings:
         bad = ['refused with "%s"' % w for w in warnings if w not in REFUSALS]
@@ -336,7 +516,9 @@ def judge(job_path, canon, transcript):
     part = outline_polygon(job['elements'])
     inner = part.contains(a)
     material = box(*part.buffer(1000).bounds).difference(part) if inner else part
-    near = prep(material.buffer(r - 0.005, 64))
+    # Outlines with joints that barely turn: the control runs through them unrounded and takes up to
+    # r (1 - cos 0.05) off there.
+    near = prep(material.buffer(r - (r * (1 - math.cos(0.05)) + 0.001 if job.get('joints') else 0.005), 64))
     bad += ['cuts into the part: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
     # The whole of the part's offset is run.
     path = part.buffer(-r if inner else r, 256)

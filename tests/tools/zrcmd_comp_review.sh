@@ -14,8 +14,10 @@
 # - A seeded random suite (comp_jobs.py): rectangles, rounded plates, circles, slots and polygons
 #   with fillets, turned and placed near and far from the origin, approached from outside and inside,
 #   near corners and on edges' extensions, with both tools, both directions and both sides.
-#   Beside them, wavy circles of short lines (which must be cut) and flowers, approached from well
-#   outside.
+#   Beside them, wavy circles of short lines (which must be cut), and flowers and gears whose tooth
+#   roots are rounded just above or below the tool radius, tangent or bent a little off tangent,
+#   approached from well outside: cut where the geometry says the tool can follow the outline,
+#   refused where it cannot (comp_jobs.py follows).
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}
 fixtures=${2:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}
