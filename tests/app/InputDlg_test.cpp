@@ -49,7 +49,6 @@ struct InputDlgTest : ::testing::Test {
         ResetCommandRecord();
         w = std::make_unique<DrawingWindow>(1000, 299);
         dlg = std::make_unique<TInputDlg>();
-        dlg->SweepStepWait = [] {};
     }
     ~InputDlgTest() override { ResetCommandRecord(); }
 
