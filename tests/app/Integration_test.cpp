@@ -478,11 +478,13 @@ TEST_F(IntegrationTest, NoFileDialogIsMadeAtStart)
     QCoreApplication::processEvents();
     EXPECT_TRUE(form->findChildren<QFileDialog*>().isEmpty());
     QString folder;
-    editor->ExecFileDialog = [&](TZrOpenDialog& d) {
-        folder = d.InitialDir;
-        return false;
-    };
-    editor->FileOpenClick();
+    {
+        const NextModalAnswer<TZrOpenDialog> answering([&](TZrOpenDialog& d) {
+            folder = d.InitialDir;
+            d.reject();
+        });
+        editor->FileOpenClick();
+    }
     EXPECT_EQ(folder.toStdString(), Settings().NcFolder);
     EXPECT_EQ(editor->findChildren<QFileDialog*>().size(), 1);
     editor->hide();
