@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <QApplication>
 #include <QComboBox>

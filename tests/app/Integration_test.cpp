@@ -33,6 +33,7 @@
 #include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <QAbstractButton>
 #include <QApplication>

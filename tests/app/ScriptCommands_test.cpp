@@ -19,6 +19,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <QAbstractButton>
 #include <QAction>
