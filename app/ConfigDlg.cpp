@@ -134,7 +134,6 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(ToQString("環境設定"));
     setModal(true);
-    OpenStore = [] { return std::make_unique<IniSettingsStore>(); };
     PageControl1 = new QTabWidget(this);
 
     auto addTab = [this](const char* title, std::span<const Row> rows) {
@@ -331,8 +330,8 @@ void TConfigDlg::showEvent(QShowEvent* event)
 void TConfigDlg::FormShow()
 {
     {
-        std::unique_ptr<SettingsStore> store = OpenStore();
-        LoadSettings(*store);
+        IniSettingsStore store; // the program's settings file
+        LoadSettings(store);
     }
     const SettingsBlock& block = Settings();
     for (const auto& f : fields_) {
@@ -418,8 +417,8 @@ bool TConfigDlg::OkBtnClick()
     }
     if (commandsChanged) input.commands = commands;
 
-    std::unique_ptr<SettingsStore> store = OpenStore();
-    switch (SaveSettings(*store, input)) {
+    IniSettingsStore store;
+    switch (SaveSettings(store, input)) {
     case SaveResult::Written:
         accept();
         return true;

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,7 +17,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class SettingsStore;
 struct SettingSpec;
 
 class TConfigDlg : public QDialog {
@@ -26,9 +24,6 @@ class TConfigDlg : public QDialog {
 public:
     explicit TConfigDlg(QWidget* parent = nullptr);
     ~TConfigDlg() override;
-
-    // The settings file; replaceable for tests. Default: the program's settings file.
-    std::function<std::unique_ptr<SettingsStore>()> OpenStore;
 
     void FormShow();
     // True when the values were written (the dialog then closes).

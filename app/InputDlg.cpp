@@ -64,13 +64,6 @@ TInputDlg::TInputDlg(QWidget* parent) : QDialog(parent)
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    SweepStepWait = [] {
-        PumpingScope pumping;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 1) QApplication::processEvents();
-    };
-
     connect(ComboBox, &QComboBox::activated, this, &TInputDlg::ComboBoxClick);
     connect(CallComDlg, &QToolButton::clicked, this, &TInputDlg::CallComDlgClick);
     connect(Timer1, &QTimer::timeout, this, &TInputDlg::Timer1Timer);
@@ -193,7 +186,11 @@ void TInputDlg::Sweep()
 {
     for (int v = 0; v <= 30; v += 2) {
         ProgressBar1->setValue(v);
-        if (SweepStepWait) SweepStepWait();
+        // Each position is held until the millisecond tick has moved on, events processed meanwhile.
+        PumpingScope pumping;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1) QApplication::processEvents();
     }
     ProgressBar1->setValue(0);
 }

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 
 class DrawingWindow;
 class QComboBox;
@@ -35,10 +34,6 @@ public:
 
     // Opens the box modally for window with text in its input line; the modal result.
     int Execute(DrawingWindow* window, const QString& text);
-
-    // Holds one position of the confirmation sweep (by default until the millisecond tick has
-    // moved on, processing events meanwhile); tests make it return at once.
-    std::function<void()> SweepStepWait;
 
     QComboBox* ComboBox;
     QProgressBar* ProgressBar1;

@@ -43,7 +43,6 @@ TScriptCommands::TScriptCommands(TZrCadForm& form) : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("ScriptCommands"));
     SetScriptHost(host_.get());
-    ShowModal = [](QDialog& d) { return d.exec(); };
 
     AcScriptWindow = new QAction(ToQString("スクリプト窓"), &form);
     AcScriptWindow->setObjectName(QStringLiteral("AcScriptWindow"));
@@ -107,7 +106,7 @@ void TScriptCommands::ScriptEditBtnClick()
         Services().Beep();
         return;
     }
-    ShowModal(*dialog);
+    dialog->exec();
 }
 
 void TScriptCommands::ScriptLoadBtnClick()
@@ -144,7 +143,7 @@ void TScriptCommands::RunLocked()
 {
     TScriptDlg* dialog = ScriptWindow();
     Lock(true);
-    if (!dialog->RunScript()) ShowModal(*dialog);
+    if (!dialog->RunScript()) dialog->exec();
     Lock(false);
     if (TChildForm* child = form_.ActiveChild()) StartCommand(child->Window(), -1);
 }

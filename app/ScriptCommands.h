@@ -9,7 +9,6 @@
 // DEDIZAZD) to their handlers (engine/SystemReports.h).
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -25,9 +24,6 @@ public:
     ~TScriptCommands() override;
 
     TScriptDlg* ScriptWindow() const;
-
-    // The modal showing of the script window, replaceable so that a test can answer it.
-    std::function<int(QDialog&)> ShowModal;
 
     QAction* AcScriptWindow; // F8
     QAction* ScriptRun;      // F9

@@ -102,9 +102,6 @@ TScriptDlg::TScriptDlg(QWidget* parent) : QDialog(parent)
     box->addWidget(StatusBar1);
     connect(Edit, &TZrEditor::DoubleClicked, this, &TScriptDlg::EditDblClick);
 
-    ExecForm = [](QDialog& d) { return d.exec(); };
-    ExecFileDialog = [](TZrOpenDialog& d) { return d.Execute(); };
-    AskReplace = [this](const QString& q) { return AskReplaceAtCaret(*Edit, q, this); };
     setWindowTitle(ToQString(kScriptWindowCaption));
 }
 
@@ -205,7 +202,7 @@ void TScriptDlg::LoadScriptFile()
     TZrOpenDialog& dialog = TextOpenDialog();
     dialog.InitialDir = ScriptFolder();
     dialog.FileName.clear();
-    if (!ExecFileDialog(dialog)) return;
+    if (!dialog.Execute()) return;
     LoadFile(dialog.FileName);
 }
 
@@ -235,7 +232,7 @@ void TScriptDlg::SaveAsItemClick()
     TZrSaveDialog& dialog = TextSaveDialog();
     dialog.InitialDir = ScriptFolder();
     dialog.FileName = Caption() == ToQString(kScriptWindowCaption) ? QString() : Caption();
-    if (!ExecFileDialog(dialog)) return;
+    if (!dialog.Execute()) return;
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
     if (QFileInfo::exists(path) && AskOkCancel(path + ToQString(" 上書きしますか。")) != MsgResult::Ok) return;
     if (WriteTo(path)) setWindowTitle(path);
@@ -259,7 +256,7 @@ bool TScriptDlg::FindInScript()
 void TScriptDlg::FindClick()
 {
     SearchForm->Load(FindText, SearchOptions);
-    if (ExecForm(*SearchForm) != QDialog::Accepted) return;
+    if (SearchForm->exec() != QDialog::Accepted) return;
     FindText = SearchForm->FindText();
     SearchOptions = SearchForm->Options(SearchOptions);
     FindInScript();
@@ -275,10 +272,11 @@ void TScriptDlg::FindNextClick()
 void TScriptDlg::ReplaceClick()
 {
     ReplaceForm->Load(FindText, ReplaceText, SearchOptions);
-    const int result = ExecForm(*ReplaceForm);
+    const int result = ReplaceForm->exec();
     if (result == QDialog::Rejected) return;
     FindText = ReplaceForm->FindText();
     ReplaceText = ReplaceForm->ReplaceText();
     SearchOptions = ReplaceForm->Options(SearchOptions, result);
-    ReplaceInEditor(*Edit, FindText, ReplaceText, SearchOptions, [this] { return FindInScript(); }, AskReplace);
+    ReplaceInEditor(*Edit, FindText, ReplaceText, SearchOptions, [this] { return FindInScript(); },
+                    [this](const QString& q) { return AskReplaceAtCaret(*Edit, q, this); });
 }

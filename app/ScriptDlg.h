@@ -11,7 +11,6 @@
 
 #include <QDialog>
 
-#include <functional>
 
 class QLabel;
 class QStatusBar;
@@ -70,13 +69,6 @@ public:
     // One wheel notch: one line down for a delta below 1, else one line up.
     void ScrollEditorByWheel(int delta);
 
-    // The modal steps, replaceable so that a test can answer them (as in the text editor):
-    // ExecForm runs the find and replace forms, ExecFileDialog the open and save dialogs,
-    // AskReplace asks before one replacement.
-    std::function<int(QDialog&)> ExecForm;
-    std::function<bool(TZrOpenDialog&)> ExecFileDialog;
-    std::function<ReplaceAnswer(const QString& question)> AskReplace;
-
     // The open and save dialogs of scripts, made when first asked for (a file dialog reads its
     // folder as it is made).
     TZrOpenDialog& TextOpenDialog();
@@ -94,7 +86,6 @@ protected:
 
 private:
     bool WriteTo(const QString& path);
-    ReplaceAnswer AskReplaceNearCaret(const QString& question);
 
     TScriptHighlighter* highlighter_;
     TZrOpenDialog* textOpenDialog_ = nullptr;

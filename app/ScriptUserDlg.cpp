@@ -58,7 +58,6 @@ TUserDlg::TUserDlg(QWidget* parent) : QDialog(parent)
     CanBtn->setFocusPolicy(Qt::ClickFocus);
     connect(OkBtn, &QPushButton::clicked, this, &TUserDlg::accept);
     connect(CanBtn, &QPushButton::clicked, this, &TUserDlg::reject);
-    Exec = [](QDialog& d) { return d.exec(); };
     LoadPool(UserDialogPool{});
 }
 
@@ -98,7 +97,7 @@ void TUserDlg::StorePool(UserDialogPool& pool) const
 bool TUserDlg::ShowPool(UserDialogPool& pool)
 {
     LoadPool(pool);
-    const bool ok = Exec(*this) == QDialog::Accepted;
+    const bool ok = exec() == QDialog::Accepted;
     StorePool(pool);
     return ok;
 }

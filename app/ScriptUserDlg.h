@@ -5,7 +5,6 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -29,9 +28,6 @@ public:
 
     // The focus to the lowest-numbered visible edit.
     void FormActivate();
-
-    // The modal step, replaceable so that a test can answer it.
-    std::function<int(QDialog&)> Exec;
 
     std::array<QLabel*, 20> Labels{};
     std::array<QLineEdit*, 20> Edits{};

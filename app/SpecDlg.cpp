@@ -58,7 +58,6 @@ TSpecDlg::TSpecDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SpecDlg"));
     setWindowTitle(QStringLiteral("図面情報"));
-    Today = [] { return QDate::currentDate(); };
 
     Title = new QLineEdit(this);
     Title->setObjectName(QStringLiteral("Title"));
@@ -142,7 +141,7 @@ void TSpecDlg::FormShow()
 
 QString TSpecDlg::TodayText() const
 {
-    const QDate d = Today ? Today() : QDate::currentDate();
+    const QDate d = QDate::currentDate();
     return ToQString(FormatDate(d.year(), d.month(), d.day()));
 }
 

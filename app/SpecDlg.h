@@ -4,11 +4,9 @@
 // "更新" stores the fields and marks the drawing modified; "ｷｬﾝｾﾙ" and Esc store nothing.
 #include <QDialog>
 
-#include <functional>
 #include <string>
 
 class DrawingWindow;
-class QDate;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,9 +25,6 @@ public:
     void SetWindow(DrawingWindow* window) { window_ = window; }
     // Sets the window and shows the dialog modally; the modal result.
     int Execute(DrawingWindow& window);
-
-    // Today's date for the "今日" buttons (replaceable for tests).
-    std::function<QDate()> Today;
 
     void FormShow();
     void MakeDateNowClick();

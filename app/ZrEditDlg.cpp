@@ -239,9 +239,6 @@ TZrEditDlg::TZrEditDlg(QWidget* parent) : QDialog(parent)
     connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, &TZrEditDlg::EditorCaretMoved);
     connect(Editor, &TZrEditor::DoubleClicked, this, &TZrEditDlg::EditorDblClick);
 
-    ExecForm = [](QDialog& d) { return d.exec(); };
-    ExecFileDialog = [](TZrOpenDialog& d) { return d.Execute(); };
-    AskReplace = [this](const QString& q) { return AskReplaceNearCaret(q); };
 
     // FormCreate: the editor's font.
     QFont f;
@@ -351,7 +348,7 @@ void TZrEditDlg::FileOpenClick()
         if (r != MsgResult::Ok) return;
     }
     TZrOpenDialog& dialog = OpenDialog();
-    if (!ExecFileDialog(dialog)) return;
+    if (!dialog.Execute()) return;
     if (LoadFromFile(dialog.FileName)) SetCaption(dialog.FileName);
 }
 
@@ -362,7 +359,7 @@ void TZrEditDlg::AcSaveAsExecute()
     TZrSaveDialog& dialog = SaveDialog();
     dialog.InitialDir = NcFolder();
     dialog.FileName = caption_;
-    if (!ExecFileDialog(dialog)) return;
+    if (!dialog.Execute()) return;
     const QString path = dialog.FileName;
     if (QFileInfo::exists(path)) {
         // The question shows the path as the file system spells it.
@@ -471,7 +468,7 @@ void TZrEditDlg::ScrollMatchIntoView()
 void TZrEditDlg::FindFirstExecute()
 {
     SearchForm->Load(FindText, Options);
-    if (ExecForm(*SearchForm) != QDialog::Accepted) return;
+    if (SearchForm->exec() != QDialog::Accepted) return;
     FindText = SearchForm->FindText();
     Options = SearchForm->Options(Options);
     FindNextMatch();
@@ -487,12 +484,13 @@ void TZrEditDlg::FindNextExecute()
 void TZrEditDlg::ReplaceExecute()
 {
     ReplaceForm->Load(FindText, ReplaceText, Options);
-    int result = ExecForm(*ReplaceForm);
+    const int result = ReplaceForm->exec();
     if (result == QDialog::Rejected) return;
     FindText = ReplaceForm->FindText();
     ReplaceText = ReplaceForm->ReplaceText();
     Options = ReplaceForm->Options(Options, result);
-    ReplaceInEditor(*Editor, FindText, ReplaceText, Options, [this] { return FindNextMatch(); }, AskReplace);
+    ReplaceInEditor(*Editor, FindText, ReplaceText, Options, [this] { return FindNextMatch(); },
+                    [this](const QString& q) { return AskReplaceAtCaret(*Editor, q, this); });
 }
 
 void ReplaceInEditor(QPlainTextEdit& editor, const QString& findText, const QString& replaceText,
@@ -516,8 +514,6 @@ void ReplaceInEditor(QPlainTextEdit& editor, const QString& findText, const QStr
         if (!options[SearchReplaceAll]) return;
     }
 }
-
-ReplaceAnswer TZrEditDlg::AskReplaceNearCaret(const QString& question) { return AskReplaceAtCaret(*Editor, question, this); }
 
 ReplaceAnswer AskReplaceAtCaret(TZrEditor& editor, const QString& question, QWidget* parent)
 {

@@ -108,13 +108,6 @@ public:
     void EditorDblClick();
     bool FindNextMatch();
 
-    // The modal steps, replaceable so that a test can answer them. ExecForm runs the search and
-    // replace forms (result of exec()); ExecFileDialog runs the open or save dialog;
-    // AskReplace asks before one replacement.
-    std::function<int(QDialog&)> ExecForm;
-    std::function<bool(TZrOpenDialog&)> ExecFileDialog;
-    std::function<ReplaceAnswer(const QString& question)> AskReplace;
-
     // The open and save dialogs, made when first asked for (a file dialog reads its folder as it
     // is made), each with the folder, filter and extension of the mode the window was shown in.
     TZrOpenDialog& OpenDialog();
@@ -132,7 +125,6 @@ protected:
     void reject() override;
 
 private:
-    ReplaceAnswer AskReplaceNearCaret(const QString& question);
     void ScrollMatchIntoView();
     void ResetStatus();
 

@@ -161,28 +161,6 @@ InterruptHandler FindInterruptHandler(int id)
     return it == InterruptTable().end() ? nullptr : it->second;
 }
 
-// ---- The registration guard ----
-
-RegistrationGuard::~RegistrationGuard()
-{
-    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
-}
-
-void RegistrationGuard::Command(CommandId id, CommandHandler handler)
-{
-    auto found = CommandTable().find(id);
-    const CommandHandler before = found == CommandTable().end() ? nullptr : found->second;
-    undo_.push_back([id, before] { RegisterCommand(id, before); });
-    RegisterCommand(id, handler);
-}
-
-void RegistrationGuard::Interrupt(int id, InterruptHandler handler)
-{
-    const InterruptHandler before = FindInterruptHandler(id);
-    undo_.push_back([id, before] { RegisterInterrupt(id, before); });
-    RegisterInterrupt(id, handler);
-}
-
 void BeginInterrupt(DrawingWindow& w, int id)
 {
     if (w.InterruptId != 0 || id == 0) {

@@ -13,12 +13,10 @@
 // StartCommand(window, -1), so that a command runs again and again until another is chosen.
 #include "engine/CommandTypes.h"
 #include "engine/DrawingWindow.h"
-#include "engine/NeighbourServices.h" // RegistrationGuard::Neighbour
+#include "engine/NeighbourServices.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // ---- The command table ----
 // Adds (or replaces) the handler of a command id. Later subsystems register their handlers at
@@ -29,35 +27,6 @@ void RegisterCommand(CommandId id, CommandHandler handler);
 void UnregisterCommand(CommandId id);
 // The handler of an id, or nullptr when there is none (the event is then dropped).
 CommandHandler FindCommandHandler(CommandId id);
-
-// Registers commands, interrupting functions and neighbour services for the guard's lifetime: its
-// destructor gives every id and service it touched back what it had before (nothing included),
-// newest first. A test that registers through a guard leaves no registration behind, even when an
-// assertion ends it early:
-//
-//     RegistrationGuard guard;
-//     guard.Command(0x0100, &TwoPointLineCommand);
-//     guard.Neighbour(&NeighbourServices::milling, &fakeMilling);
-class RegistrationGuard {
-public:
-    RegistrationGuard() = default;
-    ~RegistrationGuard();
-    RegistrationGuard(const RegistrationGuard&) = delete;
-    RegistrationGuard& operator=(const RegistrationGuard&) = delete;
-
-    void Command(CommandId id, CommandHandler handler);
-    void Interrupt(int id, InterruptHandler handler);
-    template <class Service>
-    void Neighbour(Service* NeighbourServices::*member, Service* service)
-    {
-        Service* before = Neighbours().*member;
-        undo_.push_back([member, before] { Neighbours().*member = before; });
-        Neighbours().*member = service;
-    }
-
-private:
-    std::vector<std::function<void()>> undo_;
-};
 
 // Starts command id, or restarts CurrentCommand for -1; refused with a beep while an
 // interrupting function runs.

@@ -38,7 +38,6 @@ TMemoDlg::TMemoDlg(QWidget* parent)
     BitBtn1->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(1); });
 
-    ExecForm = [](QDialog& d) { return d.exec(); };
 }
 
 void TMemoDlg::SetReport(const std::string& sjisReport)
@@ -52,7 +51,7 @@ void TMemoDlg::SetReport(const std::string& sjisReport)
 int TMemoDlg::Execute(const std::string& sjisReport)
 {
     SetReport(sjisReport);
-    return ExecForm(*this);
+    return exec();
 }
 
 void TMemoDlg::showEvent(QShowEvent* event)

@@ -5,7 +5,6 @@
 // double click selects the word at the caret.
 #include <QDialog>
 
-#include <functional>
 #include <string>
 
 class QPlainTextEdit;
@@ -17,13 +16,10 @@ public:
     explicit TMemoDlg(QWidget* parent = nullptr);
 
     // Clears the editor, puts the report (Shift-JIS, lines separated by CR LF) in it and shows the
-    // window modally (ExecForm): the modal result.
+    // window modally: the modal result.
     int Execute(const std::string& sjisReport);
     // The editor's text as the report puts it there.
     void SetReport(const std::string& sjisReport);
-
-    // Runs the form modally (exec); tests replace it.
-    std::function<int(QDialog&)> ExecForm;
 
     QPlainTextEdit* Editor;
     QPushButton* BitBtn1;

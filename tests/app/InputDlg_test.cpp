@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,7 +50,6 @@ struct InputDlgTest : ::testing::Test {
         ResetCommandRecord();
         w = std::make_unique<DrawingWindow>(1000, 299);
         dlg = std::make_unique<TInputDlg>();
-        dlg->SweepStepWait = [] {};
     }
     ~InputDlgTest() override { ResetCommandRecord(); }
 

@@ -33,6 +33,7 @@
 #include "tests/support/ScriptedServices.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -478,11 +479,13 @@ TEST_F(IntegrationTest, NoFileDialogIsMadeAtStart)
     QCoreApplication::processEvents();
     EXPECT_TRUE(form->findChildren<QFileDialog*>().isEmpty());
     QString folder;
-    editor->ExecFileDialog = [&](TZrOpenDialog& d) {
-        folder = d.InitialDir;
-        return false;
-    };
-    editor->FileOpenClick();
+    {
+        const NextModalAnswer<TZrOpenDialog> answering([&](TZrOpenDialog& d) {
+            folder = d.InitialDir;
+            d.reject();
+        });
+        editor->FileOpenClick();
+    }
     EXPECT_EQ(folder.toStdString(), Settings().NcFolder);
     EXPECT_EQ(editor->findChildren<QFileDialog*>().size(), 1);
     editor->hide();

@@ -15,9 +15,11 @@
 #include "platform/QtText.h"
 #include "tests/support/ScriptedServices.h"
 #include "script/ScriptBridge.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -31,6 +33,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -56,7 +59,9 @@ struct ScriptTab : ::testing::Test {
     std::unique_ptr<TZrCadForm> form;
     TScriptCommands* commands = nullptr;
     TToolPanel* panel = nullptr;
-    int shown = 0; // modal showings of the script window
+    int shown = 0;     // modal showings of the script window
+    int caretRow = -1; // the caret's row in it at the last showing
+    std::optional<EachModalAnswer<TScriptDlg>> answering;
 
     ScriptTab()
     {
@@ -66,10 +71,11 @@ struct ScriptTab : ::testing::Test {
         form = StartWorkstation();
         commands = form->findChild<TScriptCommands*>();
         panel = AttachedPanelsOf(form.get()).toolPanel;
-        commands->ShowModal = [this](QDialog&) {
+        answering.emplace([this](TScriptDlg& d) {
             ++shown;
-            return int(QDialog::Accepted);
-        };
+            caretRow = d.Edit->CaretRow();
+            d.accept();
+        });
         form->show();
     }
     ~ScriptTab() override
@@ -180,12 +186,6 @@ TEST_F(ScriptTab, AFailedRunShowsTheScriptWindowAtTheError)
 {
     ASSERT_NE(form->NewDrawingWindow("A.DG4"), nullptr);
     Window().SetText(QStringLiteral("begin\n  x := 1\nend."));
-    int caretRow = -1;
-    commands->ShowModal = [&](QDialog&) {
-        ++shown;
-        caretRow = Window().Edit->CaretRow();
-        return int(QDialog::Accepted);
-    };
     Button("ScriptRunBtn")->click();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(caretRow, 1);

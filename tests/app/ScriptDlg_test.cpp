@@ -3,6 +3,7 @@
 // third of the page, replace follows the confirmation answers, a text Shift-JIS cannot hold is
 // neither saved nor run, and a failed run puts the caret at the error.
 #include "app/ScriptDlg.h"
+#include "tests/app/ReplaceAnswers.h"
 #include "app/ScriptHighlighter.h"
 #include "app/ZrDialog.h"
 #include "app/ZrEditDlg.h"
@@ -14,18 +15,22 @@
 #include "platform/base/Sjis.h"
 #include "script/ScriptBridge.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 
 #include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -47,17 +52,18 @@ struct ScriptWindowTest : ::testing::Test {
         MemorySettingsStore store;
         LoadSettings(store);
         dlg = new TScriptDlg;
-        dlg->ExecFileDialog = [this](TZrOpenDialog& d) {
+        // Each open or save dialog the window runs takes the next answer.
+        answering.emplace([this](TZrOpenDialog& d) {
             folders.push_back(d.InitialDir);
-            if (chosen.empty() || !chosen.front()) {
-                if (!chosen.empty()) chosen.pop_front();
-                return false;
-            }
-            d.FileName = *chosen.front();
-            chosen.pop_front();
-            return true;
-        };
+            const std::optional<QString> answer = chosen.empty() ? std::nullopt : chosen.front();
+            if (!chosen.empty()) chosen.pop_front();
+            if (answer)
+                ChooseFileIn(d, *answer);
+            else
+                d.reject();
+        });
     }
+    std::optional<EachModalAnswer<TZrOpenDialog>> answering;
     ~ScriptWindowTest() override { delete dlg; }
 };
 
@@ -199,17 +205,17 @@ TEST_F(ScriptWindowTest, ReplaceFollowsTheConfirmationAnswers)
         dlg->Edit->moveCursor(QTextCursor::Start);
         dlg->SearchOptions.reset();
         std::size_t asked = 0;
-        dlg->ExecForm = [&](QDialog& d) {
-            auto& form = dynamic_cast<TZrReplaceDlg&>(d);
-            form.FindEdit->setEditText(QStringLiteral("X"));
-            form.ReplaceEdit->setEditText(QStringLiteral("Y"));
-            form.Confirm->setChecked(c.confirm);
-            return c.form;
-        };
-        dlg->AskReplace = [&](const QString& q) {
-            EXPECT_EQ(q, ToQString("X  を\nY に 置き換えますか？"));
-            return asked < c.answers.size() ? c.answers[asked++] : ReplaceAnswer::Cancel;
-        };
+        const NextModalAnswer<TZrReplaceDlg> form([&](TZrReplaceDlg& d) {
+            d.FindEdit->setEditText(QStringLiteral("X"));
+            d.ReplaceEdit->setEditText(QStringLiteral("Y"));
+            d.Confirm->setChecked(c.confirm);
+            d.done(c.form);
+        });
+        const EachModalAnswer<QMessageBox> questions([&](QMessageBox& box) {
+            EXPECT_EQ(box.text(), ToQString("X  を\nY に 置き換えますか？"));
+            const ReplaceAnswer answer = asked < c.answers.size() ? c.answers[asked++] : ReplaceAnswer::Cancel;
+            box.button(ReplaceAnswerButton(answer))->click();
+        });
         dlg->ReplaceClick();
         EXPECT_EQ(dlg->Text(), QString::fromLatin1(c.expected)) << c.confirm << " " << c.form;
         EXPECT_EQ(asked, c.answers.size());

@@ -5,14 +5,16 @@
 #include "tests/support/ScriptedServices.h"
 #include "platform/base/Sjis.h"
 #include "script/UserDialogPool.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/QtTestApp.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 TEST(ScriptUserDlg, MirrorsThePoolAndWritesTheAnswersBack)
 {
@@ -33,22 +35,19 @@ TEST(ScriptUserDlg, MirrorsThePoolAndWritesTheAnswersBack)
     pool.checkBoxes[0].visible = true;
     pool.checkBoxes[0].text = Utf8ToSjis("ab寸");
     bool focusOnEdit2 = false;
-    dlg.Exec = [&](QDialog& d) {
-        d.show();
-        App().processEvents();
-        focusOnEdit2 = dlg.focusWidget() == dlg.Edits[1];
-        EXPECT_TRUE(dlg.Labels[0]->isVisibleTo(&dlg));
-        EXPECT_FALSE(dlg.Labels[1]->isVisibleTo(&dlg));
-        EXPECT_EQ(dlg.Labels[0]->text(), ToQString("半径"));
-        EXPECT_EQ(dlg.Edits[1]->text(), QStringLiteral("12.5"));
-        EXPECT_EQ(dlg.OkBtn->pos(), QPoint(100, 168));
-        EXPECT_EQ(dlg.CanBtn->pos(), QPoint(200, 168));
-        EXPECT_EQ(dlg.Bevel1->size(), QSize(284, 150));
-        dlg.Edits[4]->setText(ToQString("半"));
-        dlg.CheckBoxes[0]->setChecked(true);
-        d.hide();
-        return int(QDialog::Accepted);
-    };
+    std::optional<NextModalAnswer<TUserDlg>> answering(std::in_place, [&](TUserDlg& d) {
+        focusOnEdit2 = d.focusWidget() == d.Edits[1];
+        EXPECT_TRUE(d.Labels[0]->isVisibleTo(&d));
+        EXPECT_FALSE(d.Labels[1]->isVisibleTo(&d));
+        EXPECT_EQ(d.Labels[0]->text(), ToQString("半径"));
+        EXPECT_EQ(d.Edits[1]->text(), QStringLiteral("12.5"));
+        EXPECT_EQ(d.OkBtn->pos(), QPoint(100, 168));
+        EXPECT_EQ(d.CanBtn->pos(), QPoint(200, 168));
+        EXPECT_EQ(d.Bevel1->size(), QSize(284, 150));
+        d.Edits[4]->setText(ToQString("半"));
+        d.CheckBoxes[0]->setChecked(true);
+        d.OkBtn->click();
+    });
     EXPECT_TRUE(dlg.ShowPool(pool));
     EXPECT_TRUE(focusOnEdit2);
     EXPECT_EQ(dlg.windowTitle(), ToQString("ＺＲＣＡＤスクリプター　寸法"));
@@ -56,7 +55,9 @@ TEST(ScriptUserDlg, MirrorsThePoolAndWritesTheAnswersBack)
     EXPECT_EQ(pool.edits[4].text, Utf8ToSjis("半"));
     EXPECT_TRUE(pool.checkBoxes[0].checked);
     // Cancel and the close box answer false.
-    dlg.Exec = [](QDialog&) { return int(QDialog::Rejected); };
+    answering.emplace([](TUserDlg& d) { d.CanBtn->click(); });
+    EXPECT_FALSE(dlg.ShowPool(pool));
+    answering.emplace([](TUserDlg& d) { d.close(); });
     EXPECT_FALSE(dlg.ShowPool(pool));
 }
 
@@ -68,17 +69,15 @@ TEST(ScriptUserDlg, OkIsRefusedForATextShiftJisCannotHold)
     UserDialogPool pool;
     HideUserDialogPool(pool);
     pool.edits[2].visible = true;
-    dlg.Exec = [&](QDialog& d) {
-        QTimer::singleShot(0, &dlg, [&] {
-            dlg.Edits[2]->setText(QString::fromUtf8("\u00e9"));
-            dlg.OkBtn->click(); // refused: the dialog stays open
-            EXPECT_TRUE(dlg.isVisible());
-            EXPECT_EQ(user.services.beeps, 1);
-            dlg.Edits[2]->setText(QStringLiteral("7"));
-            dlg.OkBtn->click();
-        });
-        return d.exec();
-    };
+    const NextModalAnswer<TUserDlg> answering([&](TUserDlg& d) {
+        d.Edits[2]->setText(QString::fromUtf8("\u00e9"));
+        d.OkBtn->click(); // refused: the dialog stays open
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(user.services.beeps, 1);
+        EXPECT_EQ(d.focusWidget(), d.Edits[2]);
+        d.Edits[2]->setText(QStringLiteral("7"));
+        d.OkBtn->click();
+    });
     EXPECT_TRUE(dlg.ShowPool(pool));
     EXPECT_EQ(pool.edits[2].text, "7");
 }

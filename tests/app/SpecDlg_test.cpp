@@ -23,7 +23,6 @@ struct SpecDlgTest : ::testing::Test {
         window.Document.Created = DocumentDays(2020, 2, 29);
         window.Document.Updated = 1.0; // 1899-12-31: before 1900, shown empty
         SetDocumentText(window.Document.Memo, "line 1\r\nline 2");
-        dlg.Today = [] { return QDate(2024, 5, 6); };
         dlg.SetWindow(&window);
         dlg.FormShow();
     }
@@ -51,14 +50,20 @@ TEST_F(SpecDlgTest, UpdateStoresCutTextsAndDatesAndMarksTheDrawingModified)
 {
     dlg.Title->setText(QString(70, QLatin1Char('T')));
     dlg.MakeDate->clear();
+    const QDate before = QDate::currentDate();
     dlg.UpDateNowClick();
+    const QDate after = QDate::currentDate();
     dlg.Memo->setPlainText(QStringLiteral("a\nb"));
     dlg.BitBtn2Click();
 
     EXPECT_EQ(DocumentText(window.Document.Title), std::string(63, 'T'));
     EXPECT_EQ(DocumentText(window.Document.Author), "\x8e\x52\x93\x63");
     EXPECT_EQ(window.Document.Created, 0.0);
-    EXPECT_EQ(window.Document.Updated, DocumentDays(2024, 5, 6));
+    // Today: the days since 1899-12-30.
+    const double updated = window.Document.Updated;
+    EXPECT_TRUE(updated == double(QDate(1899, 12, 30).daysTo(before)) ||
+                updated == double(QDate(1899, 12, 30).daysTo(after)))
+            << updated;
     EXPECT_EQ(DocumentText(window.Document.Memo), "a\r\nb");
     EXPECT_EQ(window.Modified, 1);
 
@@ -69,8 +74,13 @@ TEST_F(SpecDlgTest, UpdateStoresCutTextsAndDatesAndMarksTheDrawingModified)
 TEST_F(SpecDlgTest, TodayThenCancelChangesNothing)
 {
     const DocumentBlock before = window.Document;
+    const QDate dayBefore = QDate::currentDate();
     dlg.MakeDateNowClick();
-    EXPECT_EQ(dlg.MakeDate->text(), QStringLiteral("2024/05/06"));
+    const QDate dayAfter = QDate::currentDate();
+    const QString made = dlg.MakeDate->text();
+    EXPECT_TRUE(made == dayBefore.toString(QStringLiteral("yyyy/MM/dd")) ||
+                made == dayAfter.toString(QStringLiteral("yyyy/MM/dd")))
+            << made.toStdString();
     dlg.reject();
     EXPECT_EQ(window.Document, before);
     EXPECT_EQ(window.Modified, 0);

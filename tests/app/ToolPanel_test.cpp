@@ -14,6 +14,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingCommand.h"
 #include "tests/support/WorkstationRun.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,10 +2,12 @@
 // questions before discarding or overwriting, the caret status and printing.
 #include "app/ZrDialog.h"
 #include "app/ZrEditDlg.h"
+#include "tests/app/ReplaceAnswers.h"
 #include "core/Settings.h"
 #include "platform/QtText.h"
 #include "tests/support/ScriptedServices.h"
 #include "platform/base/SettingsStore.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestHome.h"
 
@@ -13,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPrinter>
 #include <QTextBlock>
 #include <gtest/gtest.h>
@@ -128,17 +132,17 @@ TEST_F(EditorTest, ReplaceAllEndsAndConfirmationAnswersSteer)
         dlg->Options.reset();
         std::vector<ReplaceAnswer> answers = c.answers;
         size_t asked = 0;
-        dlg->ExecForm = [&](QDialog& d) {
-            auto& form = dynamic_cast<TZrReplaceDlg&>(d);
-            form.FindEdit->setEditText(ToQString(c.find));
-            form.ReplaceEdit->setEditText(ToQString(c.replace));
-            form.Confirm->setChecked(c.confirm);
-            return c.form;
-        };
-        dlg->AskReplace = [&](const QString& q) {
-            EXPECT_EQ(q, ToQString(c.find) + ToQString("  を\n") + ToQString(c.replace) + ToQString(" に 置き換えますか？"));
-            return asked < answers.size() ? answers[asked++] : ReplaceAnswer::Cancel;
-        };
+        const NextModalAnswer<TZrReplaceDlg> form([&](TZrReplaceDlg& d) {
+            d.FindEdit->setEditText(ToQString(c.find));
+            d.ReplaceEdit->setEditText(ToQString(c.replace));
+            d.Confirm->setChecked(c.confirm);
+            d.done(c.form);
+        });
+        const EachModalAnswer<QMessageBox> questions([&](QMessageBox& box) {
+            EXPECT_EQ(box.text(), ToQString(c.find) + ToQString("  を\n") + ToQString(c.replace) + ToQString(" に 置き換えますか？"));
+            const ReplaceAnswer answer = asked < answers.size() ? answers[asked++] : ReplaceAnswer::Cancel;
+            box.button(ReplaceAnswerButton(answer))->click();
+        });
         dlg->ReplaceExecute();
         EXPECT_EQ(dlg->Text(), ToQString(c.expected));
         EXPECT_EQ(asked, answers.size());
@@ -153,13 +157,14 @@ TEST_F(EditorTest, FindNextNeedsAFindTextAndBeepsAtTheEnd)
     EXPECT_EQ(s.beeps, 0);
     EXPECT_FALSE(dlg->Editor->textCursor().hasSelection());
 
-    dlg->ExecForm = [](QDialog& d) {
-        auto& form = dynamic_cast<TZrFindDlg&>(d);
-        form.FindEdit->setEditText(QStringLiteral("G01"));
-        form.MatchCase->setChecked(true);
-        return int(QDialog::Accepted);
-    };
-    dlg->FindFirstExecute();
+    {
+        const NextModalAnswer<TZrFindDlg> form([](TZrFindDlg& d) {
+            d.FindEdit->setEditText(QStringLiteral("G01"));
+            d.MatchCase->setChecked(true);
+            d.accept();
+        });
+        dlg->FindFirstExecute();
+    }
     EXPECT_EQ(dlg->Editor->textCursor().selectionStart(), 0);
     dlg->FindNextExecute(); // case matters: skips "g01"
     EXPECT_EQ(dlg->Editor->textCursor().selectionStart(), 8);
@@ -207,10 +212,8 @@ TEST_F(EditorTest, SaveAsAsksBeforeOverwritingAndShowsThePathAsSpelled)
     const fs::path existing = home.Root() / "Prog.nc";
     WriteEditedBytes(existing, "old");
     dlg->SetText(ToQString("new"));
-    dlg->ExecFileDialog = [&](TZrOpenDialog& d) {
-        d.FileName = QString::fromStdString(existing.string());
-        return true;
-    };
+    const EachModalAnswer<TZrOpenDialog> choosing(
+            [&](TZrOpenDialog& d) { ChooseFileIn(d, QString::fromStdString(existing.string())); });
     s.answers = {MsgResult::No};
     dlg->AcSaveAsExecute();
     ASSERT_EQ(s.messages.size(), 1u);

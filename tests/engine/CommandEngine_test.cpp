@@ -8,6 +8,7 @@
 #include "view/Colours.h"
 #include "view/Picking.h"
 #include "view/Transforms.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

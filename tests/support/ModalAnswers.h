@@ -16,24 +16,25 @@
 #include <functional>
 #include <utility>
 
-// While it lives: the next dialog of type Dialog shown modally gets the answer, which closes it
-// (accept, reject, a button). Dialogs shown after that one, or after it went, are left alone.
-template <typename Dialog>
-class NextModalAnswer final : public QObject {
+// While it lives: the next dialog of type Dialog shown modally (Each: every such dialog) gets the
+// answer, which closes it (accept, reject, a button). With Once, dialogs shown after that one, or
+// after it went, are left alone.
+template <typename Dialog, bool Once>
+class ModalAnswerFilter final : public QObject {
 public:
-    explicit NextModalAnswer(std::function<void(Dialog&)> answer) : answer_(std::move(answer))
+    explicit ModalAnswerFilter(std::function<void(Dialog&)> answer) : answer_(std::move(answer))
     {
         QApplication::instance()->installEventFilter(this);
     }
-    ~NextModalAnswer() override { QApplication::instance()->removeEventFilter(this); }
-    NextModalAnswer(const NextModalAnswer&) = delete;
-    NextModalAnswer& operator=(const NextModalAnswer&) = delete;
+    ~ModalAnswerFilter() override { QApplication::instance()->removeEventFilter(this); }
+    ModalAnswerFilter(const ModalAnswerFilter&) = delete;
+    ModalAnswerFilter& operator=(const ModalAnswerFilter&) = delete;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* dialog = event->type() == QEvent::Show ? qobject_cast<Dialog*>(watched) : nullptr;
         if (!dialog || !dialog->isModal()) return false;
-        QApplication::instance()->removeEventFilter(this);
+        if constexpr (Once) QApplication::instance()->removeEventFilter(this);
         QTimer::singleShot(0, dialog, [d = QPointer<Dialog>(dialog), answer = answer_] {
             // The dialog becomes the active window (keys and focus go to it) a few events on.
             for (int i = 0; i < 200 && d && QApplication::activeWindow() != d; ++i) {
@@ -48,6 +49,11 @@ public:
 private:
     std::function<void(Dialog&)> answer_;
 };
+
+template <typename Dialog>
+using NextModalAnswer = ModalAnswerFilter<Dialog, true>;
+template <typename Dialog>
+using EachModalAnswer = ModalAnswerFilter<Dialog, false>;
 
 // Chooses the file at path in a shown file dialog as a user types its name into the name box of
 // its folder and presses Open. A name that is not UTF-8 is given as the list shows it (its

@@ -7,6 +7,7 @@
 #include "app/program/ProgramStart.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/RegistrationGuard.h"
 
 struct ProgramFixture {
     TestHome home;

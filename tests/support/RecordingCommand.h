@@ -5,6 +5,7 @@
 // notes as it begins.
 #include "engine/CommandTypes.h"
 #include "engine/DrawingWindow.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <vector>
 

@@ -11,6 +11,7 @@
 #include "tests/support/SymbolBytes.h"
 #include "tools/replay/Transcript.h"
 #include "view/SymbolFileCache.h"
+#include "tests/support/RegistrationGuard.h"
 
 #include <gtest/gtest.h>
 
