@@ -298,7 +298,9 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
 }
 
 // Copies moved by as far as the snaps reach: a rounding step decides for each corner whether it
-// lies within the reach, and the corners of one copy are snapped all or none.
+// lies within the reach, and the corners of one copy are snapped all or none; copies left where
+// they are meet the original's edges a little from its corners, and the pieces there (a little
+// longer than the chaining gap) stay in the loops.
 TEST_F(SharedBoundaries, CopiesMovedByTheSnapsReach)
 {
     const Shape islands{"outline with islands", {RectContour(0, 0, 30, 20), Contour{{Circle({8, 10}, 4)}}, RoundedRectangle(16, 4, 26, 16, 1.5)}};
@@ -307,7 +309,8 @@ TEST_F(SharedBoundaries, CopiesMovedByTheSnapsReach)
         double shift;
         double angle;
     };
-    for (const Case& c : {Case{1e-12, 1e-10, 2.9530970943744057}, Case{1e-12, 1e-10, 3.2986722862692828}}) {
+    for (const Case& c :
+         {Case{1e-12, 1e-10, 2.9530970943744057}, Case{1e-12, 1e-10, 3.2986722862692828}, Case{1e-12, 1e-10, 3.3219427265236439}}) {
         SCOPED_TRACE(::testing::Message() << "moved by " << c.shift << " at " << c.angle);
         SetKernelTolerance(c.tolerance);
         const std::vector<Segment> records = islands.Records();
