@@ -75,9 +75,13 @@ int ClampCount(double n)
 
 Point2D LineSpanPoint(const LineGeometry& line, double t)
 {
-    if (std::fabs(t) <= KernelTol)
+    // A parameter within the point tolerance of an end, measured along the line (a parameter
+    // step is the line's length long: on a long line a step of the tolerance reaches farther
+    // than the tolerance, and a short piece near an end would have both its ends at that end).
+    double extent = std::fmax(std::fabs(line.P1.x - line.P0.x), std::fabs(line.P1.y - line.P0.y));
+    if (std::fabs(t) * extent <= KernelTol)
         return line.P0;
-    if (std::fabs(t - 1.0) <= KernelTol)
+    if (std::fabs(t - 1.0) * extent <= KernelTol)
         return line.P1;
     Point2D p;
     InterpolatePoints(line.P0, line.P1, t, &p);

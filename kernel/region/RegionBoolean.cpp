@@ -366,13 +366,44 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
     // The outer loops' edges come first in the regions' indexes: the targets are A's edges
     // numbered below its outer loop's count, after the edge numbered `from`.
     int count = GetLoopEdgeCount(outerA);
+    double cornerReach = tolerance;
+    double margin = 2.0 * tolerance;
     auto near = [&](int edge, const Point2D& p, int from, std::vector<int>& out) {
-        pairs.Near(1, edge, BoundingBox{p.x, p.y, p.x, p.y}, tolerance, out);
+        pairs.Near(1, edge, BoundingBox{p.x, p.y, p.x, p.y}, margin, out);
         out.erase(std::lower_bound(out.begin(), out.end(), count), out.end());
         out.erase(out.begin(), std::upper_bound(out.begin(), out.end(), from));
     };
     bool movedAny = false;
     std::vector<int> candidates;
+    // A copy of A's loop moved by about the reach has its corners that far from A's, some a
+    // rounding step within it and some beyond: those that moved would bend the edges between
+    // them and the others into slivers that cross A's edges at a glancing angle. The corners
+    // go together: when some lie within the reach and others a little beyond it, the reach
+    // grows to take them all.
+    {
+        int i = 0;
+        bool within = false;
+        bool beyond = false;
+        for (EdgeRecord* e : Edges(outerB)) {
+            int edge = i < edgesB.Count() && edgesB.Edge(i) == e ? i : -1;
+            ++i;
+            Point2D p;
+            if (!EdgeStartPoint(e, &p))
+                continue;
+            near(edge, p, -1, candidates);
+            double nearest = HUGE_VAL;
+            for (int k : candidates) {
+                Point2D v;
+                if (EdgeStartPoint(edgesA.Edge(k), &v))
+                    nearest = std::fmin(nearest, Distance2D(p, v));
+            }
+            within = within || (nearest > resolution && nearest < tolerance);
+            beyond = beyond || (nearest >= tolerance && nearest < 2.0 * tolerance);
+        }
+        if (within && beyond)
+            cornerReach = 2.0 * tolerance;
+        margin = cornerReach;
+    }
     int number = 0;
     // Each edge is taken into the loop's box once its ends are done: a move changes the moving
     // edge alone.
@@ -410,7 +441,7 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
                         // rounding step at one place and a good deal farther at the next, crossing
                         // it twice closer than the pieces can be told apart. An end already on the
                         // edge within the point tolerance stays; one near a corner goes onto it.
-                        double reach = pass == 0 ? tolerance : 0.1 * tolerance;
+                        double reach = pass == 0 ? cornerReach : 0.1 * tolerance;
                         double distance = Distance2D(p, target);
                         if (!found || !(distance < reach) || (pass == 0 ? distance <= resolution : PointsEqual(p, target)))
                             continue;
@@ -446,6 +477,32 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
         std::vector<EdgeRecord*> edges = Edges(loop);
         size_t n = edges.size();
         size_t joints = loop->closed ? n : (n > 0 ? n - 1 : 0);
+        // The joints of a copy of a loop moved by about the reach go onto the other region's
+        // corners together (as the outer loops' corners do).
+        double cornerReach = tolerance;
+        {
+            bool within = false;
+            bool beyond = false;
+            for (size_t i = 0; i < joints; ++i) {
+                Point2D joint;
+                if (edges[i] == edges[(i + 1) % n] || !EdgeEndPoint(edges[i], &joint))
+                    continue;
+                int edge = number + static_cast<int>(i);
+                if (edge >= self.Count() || self.Edge(edge) != edges[i])
+                    edge = -1;
+                pairs.Near(side, edge, BoundingBox{joint.x, joint.y, joint.x, joint.y}, 2.0 * tolerance, near);
+                double nearest = HUGE_VAL;
+                for (int k : near) {
+                    Point2D v;
+                    if (EdgeStartPoint(targets.Edge(k), &v))
+                        nearest = std::fmin(nearest, Distance2D(joint, v));
+                }
+                within = within || (nearest > resolution && nearest < tolerance);
+                beyond = beyond || (nearest >= tolerance && nearest < 2.0 * tolerance);
+            }
+            if (within && beyond)
+                cornerReach = 2.0 * tolerance;
+        }
         // The loop's box, good if no edge of it moves (a move changes an edge taken before).
         LoopBoxWalk box;
         bool movedHere = false;
@@ -463,7 +520,7 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
             // near a corner goes onto it; one on an edge within the point tolerance stays.
             auto snap = [&](const Point2D& target, bool corner) {
                 double distance = Distance2D(joint, target);
-                if (!(distance < tolerance))
+                if (!(distance < (corner ? cornerReach : tolerance)))
                     return false;
                 if (corner ? distance > resolution : !PointsEqual(joint, target)) {
                     movedHere = MoveEdgeEndpoint(before, false, target) || movedHere;
@@ -474,7 +531,7 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
             int edge = number + static_cast<int>(i);
             if (edge >= self.Count() || self.Edge(edge) != before)
                 edge = -1;
-            pairs.Near(side, edge, BoundingBox{joint.x, joint.y, joint.x, joint.y}, tolerance, near);
+            pairs.Near(side, edge, BoundingBox{joint.x, joint.y, joint.x, joint.y}, cornerReach, near);
             // A joint at a corner of the other region stays on that corner.
             bool atCorner = false;
             for (int k : near) {

@@ -599,6 +599,14 @@ TEST_F(Operations, ShortCurvesAndFlattening)
     EXPECT_FALSE(IsCurveShorterThan(part, 1));
     EXPECT_EQ(static_cast<ArcGeometry*>(part->geometry)->arc.bulge, 3e-8);
     EXPECT_FALSE(IsCurveShorterThan(Circle({0, 0}, 1), 10));
+    // A piece of a long line next to an end is as long as its span makes it, however small its
+    // parameters are (a piece 1.8e-11 long at an end of a 20 long line has them below 1e-12).
+    ScopedTolerance fine(1e-12);
+    for (double t : {0.0, 1.0 - 9e-13}) {
+        CurveRecord* piece = Keep(CopyCurveSpanT(Line({0, 0}, {0, 20}), t, t + 9e-13));
+        EXPECT_FALSE(IsCurveShorterThan(piece, 1e-11));
+        EXPECT_NEAR(CurveLength(piece), 1.8e-11, 1e-13);
+    }
 }
 
 TEST_F(Operations, MovingAnEndKeepsTheSpan)

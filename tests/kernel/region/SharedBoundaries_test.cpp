@@ -297,6 +297,41 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
         }
 }
 
+// Copies moved by as far as the snaps reach: a rounding step decides for each corner whether it
+// lies within the reach, and the corners of one copy are snapped all or none; copies left where
+// they are meet the original's edges a little from its corners, and the pieces there (a little
+// longer than the chaining gap) stay in the loops.
+TEST_F(SharedBoundaries, CopiesMovedByTheSnapsReach)
+{
+    const Shape islands{"outline with islands", {RectContour(0, 0, 30, 20), Contour{{Circle({8, 10}, 4)}}, RoundedRectangle(16, 4, 26, 16, 1.5)}};
+    struct Case {
+        double tolerance;
+        double shift;
+        double angle;
+    };
+    for (const Case& c :
+         {Case{1e-12, 1e-10, 2.9530970943744057}, Case{1e-12, 1e-10, 3.2986722862692828}, Case{1e-12, 1e-10, 3.3219427265236439}}) {
+        SCOPED_TRACE(::testing::Message() << "moved by " << c.shift << " at " << c.angle);
+        SetKernelTolerance(c.tolerance);
+        const std::vector<Segment> records = islands.Records();
+        KernelList* built = Build(records);
+        ASSERT_EQ(GetListCount(built), 1);
+        Table table(*this, static_cast<RegionRecord*>(built->first->item));
+        const std::vector<Segment> moved = MovedRecords(records, c.shift * std::cos(c.angle), c.shift * std::sin(c.angle));
+        const double exact = islands.Area();
+        const double band = Perimeter(islands) * c.shift + 1e-9 * exact;
+        Result u = table.Run(RegionUnion, moved);
+        Result n = table.Run(RegionIntersection, moved);
+        Result d = table.Run(RegionDifference, moved);
+        EXPECT_EQ(u.count, 1);
+        EXPECT_NEAR(u.area, exact, band);
+        EXPECT_EQ(n.count, 1);
+        EXPECT_NEAR(n.area, exact, band);
+        EXPECT_GE(d.area, -1e-9 * exact);
+        EXPECT_LE(d.area, band);
+    }
+}
+
 // The review's cases: a D shape with itself, and two circles whose centres lie 1e-9 apart.
 TEST_F(SharedBoundaries, ReviewFixtures)
 {
