@@ -353,6 +353,32 @@ void NearEdges::Make()
     }
 }
 
+// The corners of a copy of a loop moved by about the snaps' reach lie that far from the other
+// region's, some a rounding step within the reach and some beyond: those that moved would bend the
+// edges between them and the others into slivers that cross the other region's edges at a glancing
+// angle. The corners go together: when some lie within the reach and others a little beyond it,
+// the reach grows to take them all.
+struct CornerReach {
+    double resolution;
+    double tolerance;
+    bool within = false;
+    bool beyond = false;
+
+    // A corner at p against the starts of the other region's edges found near it.
+    void Note(const Point2D& p, const std::vector<int>& candidates, const IndexedEdges& targets)
+    {
+        double nearest = HUGE_VAL;
+        for (int k : candidates) {
+            Point2D v;
+            if (EdgeStartPoint(targets.Edge(k), &v))
+                nearest = std::fmin(nearest, Distance2D(p, v));
+        }
+        within = within || (nearest > resolution && nearest < tolerance);
+        beyond = beyond || (nearest >= tolerance && nearest < 2.0 * tolerance);
+    }
+    double Reach() const { return within && beyond ? 2.0 * tolerance : tolerance; }
+};
+
 // 3. B's outer loop is snapped onto A's outer loop's vertices and edges. A moved end is compared
 // further from where it now lies. Whether an edge moved.
 bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const IndexedEdges& edgesB, RegionRecord* a, RegionRecord* b,
@@ -375,15 +401,10 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
     };
     bool movedAny = false;
     std::vector<int> candidates;
-    // A copy of A's loop moved by about the reach has its corners that far from A's, some a
-    // rounding step within it and some beyond: those that moved would bend the edges between
-    // them and the others into slivers that cross A's edges at a glancing angle. The corners
-    // go together: when some lie within the reach and others a little beyond it, the reach
-    // grows to take them all.
+    // The corners of a copy of A's loop go onto A's together.
     {
         int i = 0;
-        bool within = false;
-        bool beyond = false;
+        CornerReach reach{resolution, tolerance};
         for (EdgeRecord* e : Edges(outerB)) {
             int edge = i < edgesB.Count() && edgesB.Edge(i) == e ? i : -1;
             ++i;
@@ -391,17 +412,9 @@ bool SnapOuterLoops(const NearEdges& pairs, const IndexedEdges& edgesA, const In
             if (!EdgeStartPoint(e, &p))
                 continue;
             near(edge, p, -1, candidates);
-            double nearest = HUGE_VAL;
-            for (int k : candidates) {
-                Point2D v;
-                if (EdgeStartPoint(edgesA.Edge(k), &v))
-                    nearest = std::fmin(nearest, Distance2D(p, v));
-            }
-            within = within || (nearest > resolution && nearest < tolerance);
-            beyond = beyond || (nearest >= tolerance && nearest < 2.0 * tolerance);
+            reach.Note(p, candidates, edgesA);
         }
-        if (within && beyond)
-            cornerReach = 2.0 * tolerance;
+        cornerReach = reach.Reach();
         margin = cornerReach;
     }
     int number = 0;
@@ -479,30 +492,18 @@ bool SnapJoints(RegionRecord* a, int side, const NearEdges& pairs, const Indexed
         size_t joints = loop->closed ? n : (n > 0 ? n - 1 : 0);
         // The joints of a copy of a loop moved by about the reach go onto the other region's
         // corners together (as the outer loops' corners do).
-        double cornerReach = tolerance;
-        {
-            bool within = false;
-            bool beyond = false;
-            for (size_t i = 0; i < joints; ++i) {
-                Point2D joint;
-                if (edges[i] == edges[(i + 1) % n] || !EdgeEndPoint(edges[i], &joint))
-                    continue;
-                int edge = number + static_cast<int>(i);
-                if (edge >= self.Count() || self.Edge(edge) != edges[i])
-                    edge = -1;
-                pairs.Near(side, edge, BoundingBox{joint.x, joint.y, joint.x, joint.y}, 2.0 * tolerance, near);
-                double nearest = HUGE_VAL;
-                for (int k : near) {
-                    Point2D v;
-                    if (EdgeStartPoint(targets.Edge(k), &v))
-                        nearest = std::fmin(nearest, Distance2D(joint, v));
-                }
-                within = within || (nearest > resolution && nearest < tolerance);
-                beyond = beyond || (nearest >= tolerance && nearest < 2.0 * tolerance);
-            }
-            if (within && beyond)
-                cornerReach = 2.0 * tolerance;
+        CornerReach reach{resolution, tolerance};
+        for (size_t i = 0; i < joints; ++i) {
+            Point2D joint;
+            if (edges[i] == edges[(i + 1) % n] || !EdgeEndPoint(edges[i], &joint))
+                continue;
+            int edge = number + static_cast<int>(i);
+            if (edge >= self.Count() || self.Edge(edge) != edges[i])
+                edge = -1;
+            pairs.Near(side, edge, BoundingBox{joint.x, joint.y, joint.x, joint.y}, 2.0 * tolerance, near);
+            reach.Note(joint, near, targets);
         }
+        const double cornerReach = reach.Reach();
         // The loop's box, good if no edge of it moves (a move changes an edge taken before).
         LoopBoxWalk box;
         bool movedHere = false;

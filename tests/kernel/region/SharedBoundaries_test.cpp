@@ -203,6 +203,15 @@ public:
         return Result{GetListCount(out), RegionListArea(out)};
     }
 
+    struct Three {
+        Result u, n, d;
+    };
+    // The union, the intersection and the difference A - B.
+    Three RunAll(const std::vector<Segment>& b)
+    {
+        return Three{Run(RegionUnion, b), Run(RegionIntersection, b), Run(RegionDifference, b)};
+    }
+
 private:
     SharedBoundaries& fixture_;
     RegionRecord* a_;
@@ -243,9 +252,7 @@ void ShapesWithNearCopies(SharedBoundaries& f, unsigned seed)
                     {"shuffled", Shuffled(shape, random)}};
                 for (const auto& [how, b] : copies) {
                     SCOPED_TRACE(how);
-                    Result u = table.Run(RegionUnion, b);
-                    Result n = table.Run(RegionIntersection, b);
-                    Result d = table.Run(RegionDifference, b);
+                    const auto [u, n, d] = table.RunAll(b);
                     EXPECT_EQ(u.count, 1);
                     EXPECT_NEAR(u.area, exact, slack);
                     EXPECT_EQ(n.count, 1);
@@ -267,9 +274,7 @@ void ShapesWithNearCopies(SharedBoundaries& f, unsigned seed)
                 for (const auto& [shift, b] : near) {
                     SCOPED_TRACE(::testing::Message() << "moved by " << shift);
                     const double band = perimeter * shift + slack;
-                    Result u = table.Run(RegionUnion, b);
-                    Result n = table.Run(RegionIntersection, b);
-                    Result d = table.Run(RegionDifference, b);
+                    const auto [u, n, d] = table.RunAll(b);
                     EXPECT_EQ(u.count, 1);
                     EXPECT_GE(u.area, exact - slack);
                     EXPECT_LE(u.area, exact + band);
@@ -320,9 +325,7 @@ TEST_F(SharedBoundaries, CopiesMovedByTheSnapsReach)
         const std::vector<Segment> moved = MovedRecords(records, c.shift * std::cos(c.angle), c.shift * std::sin(c.angle));
         const double exact = islands.Area();
         const double band = Perimeter(islands) * c.shift + 1e-9 * exact;
-        Result u = table.Run(RegionUnion, moved);
-        Result n = table.Run(RegionIntersection, moved);
-        Result d = table.Run(RegionDifference, moved);
+        const auto [u, n, d] = table.RunAll(moved);
         EXPECT_EQ(u.count, 1);
         EXPECT_NEAR(u.area, exact, band);
         EXPECT_EQ(n.count, 1);
