@@ -12,6 +12,14 @@ namespace {
 
 // An arc whose end the control moves may sweep this much (radians) beyond its programmed sweep.
 constexpr double kControlSweepSlack = 0.001;
+// How near (mm) the tool's two set-off moves at a concave joint must come to missing each other
+// for the joint to count as out of reach. The control reads the program's rounded numbers, not
+// the exact ones: where the set-off moves only just touch, the last digit decides whether they
+// meet, so a joint that close is judged as the control may read it, out of reach.
+constexpr double kControlReachMargin = 0.01;
+
+// Whether a set-off move at `apart` from a centre misses a circle of radius `drawn` about it.
+bool ControlMisses(double apart, double drawn) { return std::fabs(apart) > drawn - kControlReachMargin; }
 
 Vec2 Heading(double angle) { return {std::cos(angle), std::sin(angle)}; }
 double ControlAngle(Vec2 v) { return std::atan2(v.y, v.x); }
@@ -131,8 +139,8 @@ public:
             const bool inside = Inside(held_.turn);
             const double drawn = inside ? radius + r_ : radius - r_;
             const double d = drawn * std::cos(normal - ControlAngle(c - programmed_));
+            if (ControlMisses(inside ? d - r_ : d + r_, radius)) return Fail(ControlFault::CornerUnreached, move);
             const double l = (inside ? d - r_ : d + r_) / radius;
-            if (l > 1 || l < -1) return Fail(ControlFault::CornerUnreached, move);
             const double turnBack = (held_.turn > 0) == inside ? -std::acos(l) : std::acos(l);
             if (!Flush(c + radius * Heading(turnBack + normal + kPi))) return false;
         } else {
@@ -174,8 +182,9 @@ public:
         if (concave && !held_.arc) { // line to arc: where the held line set off meets the arc set off
             const double offset = radius * std::sin(beta - kHalfPi);
             const double drawn = inside ? radius - r_ : radius + r_;
+            if (ControlMisses(inside ? offset + r_ : offset - r_, drawn))
+                return Fail(ControlFault::CornerUnreached, move);
             const double l = (inside ? offset + r_ : offset - r_) / drawn;
-            if (l > 1 || l < -1) return Fail(ControlFault::CornerUnreached, move);
             const double angle = inside ? (m.turn > 0 ? theta + std::asin(l) : theta - std::asin(l))
                                         : (m.turn > 0 ? theta + kPi - std::asin(l) : theta + kPi + std::asin(l));
             if (!Flush(c + drawn * Heading(angle))) return false;
@@ -184,8 +193,10 @@ public:
             const double drawn = inside ? radius - r_ : radius + r_;
             const double apart = Length(c - held_.centre);
             if (held == 0 || apart == 0) return Fail(ControlFault::CornerUnreached, move);
-            const double a = (held * held + apart * apart - drawn * drawn) / (2 * held * apart);
-            if (a > 1 || a < -1) return Fail(ControlFault::CornerUnreached, move);
+            // The two set-off circles meet where neither lies wholly outside or inside the other.
+            if (drawn > held + apart - kControlReachMargin || drawn < std::fabs(held - apart) + kControlReachMargin)
+                return Fail(ControlFault::CornerUnreached, move);
+            const double a = std::clamp((held * held + apart * apart - drawn * drawn) / (2 * held * apart), -1.0, 1.0);
             const double pull = (Inside(held_.turn) == (m.turn > 0)) ? std::acos(a) : -std::acos(a);
             if (!Flush(held_.centre + held * Heading(ControlAngle(c - held_.centre) + pull))) return false;
         } else if (beta > kControlCornerTolerance) { // convex: round the corner, then the arc

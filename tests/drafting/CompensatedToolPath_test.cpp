@@ -24,6 +24,14 @@ Moves With(Moves head, const Moves& tail)
     return head;
 }
 
+// Straight in along y = h (leftwards) onto a circle of radius 12 about the origin, then once round it
+// counter-clockwise: the tool runs inside on the left.
+Moves InCircle12(double h)
+{
+    const double x = -std::sqrt(144 - h * h), from = std::atan2(h, x) + 2 * M_PI;
+    return {LineRecord(10, h, x, h), {ContourArcCcw, -1, -1, 0, 0, 12, from, from + 2 * M_PI}};
+}
+
 bool Near(WorldPoint p, double x, double y) { return std::hypot(p.x - x, p.y - y) < 1e-9; }
 
 } // namespace
@@ -50,6 +58,10 @@ TEST(CompensatedToolPath, WhereTheControlStops)
          F::CornerUnreached, 1},
         {"circle r4", {-2, 0}, {LineRecord(-2, 0, 4, 0), {ContourArcCcw, -1, -1, 0, 0, 4, 0, 2 * M_PI}}, true,
          F::ArcInsideTool, 1},
+        // Inside a circle of radius 12, the entry 2 below its centre: set off, it only just touches
+        // the arc set off (radius 7); the control's rounded numbers may miss it.
+        {"circle r12, entry touching", {10, -1.995}, InCircle12(-1.995), true, F::CornerUnreached, 1},
+        {"circle r12, entry crossing", {10, -1.95}, InCircle12(-1.95), true, F::None, -1},
     };
     for (const auto& c : cases) {
         const ControlRun run = ControlToolPath(c.from, c.moves, c.left, 5, c.from);
