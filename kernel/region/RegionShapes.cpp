@@ -54,13 +54,9 @@ void BoxCorners(const Point2D& p0, double a, double b, double c, Point2D corners
     corners[3] = Point2D{p0.x - b * sn, p0.y + b * cs};
     corners[2] = Point2D{corners[1].x + corners[3].x - p0.x, corners[1].y + corners[3].y - p0.y};
 }
-} // namespace
-
-// ---- Shapes -----------------------------------------------------------------------------
-
-RegionRecord* NewPolygonRegion(const Point2D* points, int n)
+// The region, or the loop, the curves bound; the curves are freed (null curves give null).
+RegionRecord* RegionOfCurves(KernelList* curves)
 {
-    KernelList* curves = CurvesFromPoints(points, n);
     if (curves == nullptr)
         return nullptr;
     RegionRecord* region = BuildRegionFromCurves(curves, nullptr, KernelEps);
@@ -68,14 +64,26 @@ RegionRecord* NewPolygonRegion(const Point2D* points, int n)
     return region;
 }
 
-LoopRecord* NewPolygonLoop(const Point2D* points, int n)
+LoopRecord* LoopOfCurves(KernelList* curves)
 {
-    KernelList* curves = CurvesFromPoints(points, n);
     if (curves == nullptr)
         return nullptr;
     LoopRecord* loop = BuildLoopFromCurves(nullptr, curves, nullptr, KernelEps);
     FreeListAndItems(curves, FreeCurve);
     return loop;
+}
+} // namespace
+
+// ---- Shapes -----------------------------------------------------------------------------
+
+RegionRecord* NewPolygonRegion(const Point2D* points, int n)
+{
+    return RegionOfCurves(CurvesFromPoints(points, n));
+}
+
+LoopRecord* NewPolygonLoop(const Point2D* points, int n)
+{
+    return LoopOfCurves(CurvesFromPoints(points, n));
 }
 
 namespace {
@@ -97,22 +105,12 @@ KernelList* CircleCurves(const Point2D& centre, double radius)
 
 RegionRecord* NewCircleRegion(const Point2D& centre, double radius)
 {
-    KernelList* curves = CircleCurves(centre, radius);
-    if (curves == nullptr)
-        return nullptr;
-    RegionRecord* region = BuildRegionFromCurves(curves, nullptr, KernelEps);
-    FreeListAndItems(curves, FreeCurve);
-    return region;
+    return RegionOfCurves(CircleCurves(centre, radius));
 }
 
 LoopRecord* NewCircleLoop(const Point2D& centre, double radius)
 {
-    KernelList* curves = CircleCurves(centre, radius);
-    if (curves == nullptr)
-        return nullptr;
-    LoopRecord* loop = BuildLoopFromCurves(nullptr, curves, nullptr, KernelEps);
-    FreeListAndItems(curves, FreeCurve);
-    return loop;
+    return LoopOfCurves(CircleCurves(centre, radius));
 }
 
 RegionRecord* NewBoxRegion(const Point2D* corner, double a, double b, double c)
