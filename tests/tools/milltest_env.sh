@@ -15,3 +15,15 @@ mkdir -p "$ZRCAD_HOME/POST"
 J=$work/j
 mkdir -p "$J"
 printf 'T1 P1 D0.236220 ;\nT2 P2 D0.393701 ;\n' > "$J/tool.tbl"   # diameters in inches: 6 and 10 mm
+
+# replay NAME SCRIPT [TABLE]: replays the script in its own folder $work/NAME (it writes NAME.NC)
+# and runs the program through rs274 with the tool table (default $J/tool.tbl) into canon.txt;
+# fails, and returns 1, where either cannot.
+replay() {
+  local name=$1 script=$2 table=${3:-$J/tool.tbl}
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $? ($(cat "$work/$name/err.txt"))"
+  [ -f "$work/$name/$name.NC" ] || { fail "$name: no program"; return 1; }
+  (cd "$work/$name" && rs274 -t "$table" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
+    { fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"; return 1; }
+}

@@ -19,14 +19,7 @@ cp "$fixtures/post/W.CUT" "$fixtures/post/M.MIL" "$fixtures/post/MATC2.MIL" "$ZR
 
 # run NAME [SCRIPT]: replays the script (by default the fixture NAME.zrc) in its own folder, where
 # it writes NAME.NC, and runs that through rs274 into canon.txt.
-run() {
-  local name=$1 script=${2:-$fixtures/cam-review/$1.zrc}
-  mkdir -p "$work/$name"
-  (cd "$work/$name" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $? ($(cat "$work/$name/err.txt"))"
-  [ -f "$work/$name/$name.NC" ] || { fail "$name: no program"; return; }
-  (cd "$work/$name" && rs274 -t "$J/tool.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
-    fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"
-}
+run() { replay "$1" "${2:-$fixtures/cam-review/$1.zrc}"; }
 
 # Refused: the message, and no move at all in the program.
 while IFS='|' read -r name message; do

@@ -27,16 +27,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/milltest_env.sh"
 cp "$fixtures/post/M.MIL" "$ZRCAD_HOME/POST/"
 
-# run NAME SCRIPT: replays the script in its own folder, where it writes NAME.NC, and runs that
-# through rs274 into canon.txt.
-run() {
-  local name=$1 script=$2
-  mkdir -p "$work/$name"
-  (cd "$work/$name" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $? ($(cat "$work/$name/err.txt"))"
-  [ -f "$work/$name/$name.NC" ] || { fail "$name: no program"; return 1; }
-  (cd "$work/$name" && rs274 -t "$J/tool.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
-    { fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"; return 1; }
-}
+run() { replay "$1" "$2"; }
 moves() { grep -E 'STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE' "$work/$1/canon.txt" | head -3; }
 
 # ---- The third review's fixtures ----

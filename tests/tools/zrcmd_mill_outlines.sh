@@ -20,16 +20,7 @@ source "$here/milltest_env.sh"
 cp "$fixtures/post/M.MIL" "$ZRCAD_HOME/POST/"
 review=$fixtures/cam-review-2
 
-# run NAME SCRIPT: replays the script in its own folder, where it writes NAME.NC, and runs that
-# through rs274 into canon.txt.
-run() {
-  local name=$1 script=$2
-  mkdir -p "$work/$name"
-  (cd "$work/$name" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $? ($(cat "$work/$name/err.txt"))"
-  [ -f "$work/$name/$name.NC" ] || { fail "$name: no program"; return; }
-  (cd "$work/$name" && rs274 -t "$J/tool.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
-    fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"
-}
+run() { replay "$1" "$2"; }
 
 # job NAME OPERATION TOOL "PICKS" DRAWING...: a script that draws the lines and arcs, runs one
 # operation (0x0a03 contour, 0x0a04 compensated contour, 0x0a05 compensated open contour, 0x0a07

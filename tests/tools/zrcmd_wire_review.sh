@@ -19,16 +19,7 @@ source "$here/milltest_env.sh"
 cp "$fixtures/post/W.CUT" "$ZRCAD_HOME/POST/"
 printf 'T1 P1 D%s ;\n' "$(/usr/bin/python3 -c 'print(0.3 / 25.4)')" > "$J/wire.tbl" # diameter 0.3 mm, in inches
 
-# run NAME SCRIPT: replays the script in its own folder (it writes NAME.NC) and runs the program
-# through rs274 into canon.txt.
-run() {
-  local name=$1 script=$2
-  mkdir -p "$work/$name"
-  (cd "$work/$name" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || fail "$name: zrcmd exits $? ($(cat "$work/$name/err.txt"))"
-  [ -f "$work/$name/$name.NC" ] || { fail "$name: no program"; return 1; }
-  (cd "$work/$name" && rs274 -t "$J/wire.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
-    fail "$name: rs274 refuses: $(tail -n 3 "$work/$name/rs274.txt")"
-}
+run() { replay "$1" "$2" "$J/wire.tbl"; }
 
 while IFS='|' read -r folder name message; do
   run "$name" "$fixtures/$folder/$name.zrc" || continue
