@@ -137,6 +137,19 @@ LoopRecord* CutChainPiece(LoopRecord* chain, double y0)
     return piece;
 }
 
+// The region of the loop appended to the list; where memory runs out the loop (or the region
+// holding it) is freed.
+void AppendRegionOfLoop(KernelList* regions, LoopRecord* loop)
+{
+    RegionRecord* region = NewRegionFromLoop(loop);
+    if (region == nullptr || AppendItem(regions, region) == nullptr) {
+        if (region != nullptr)
+            FreeRegion(region);
+        else
+            FreeLoop(loop);
+    }
+}
+
 } // namespace
 
 KernelList* OpenChainToRegions(const LoopRecord* loop, double* lowestY)
@@ -154,13 +167,7 @@ KernelList* OpenChainToRegions(const LoopRecord* loop, double* lowestY)
     copy->closed = static_cast<uint8_t>(UpdateLoopClosed(copy));
     if (copy->closed) {
         SetLoopOrientation(copy, true);
-        RegionRecord* region = NewRegionFromLoop(copy);
-        if (region == nullptr || AppendItem(regions, region) == nullptr) {
-            if (region != nullptr)
-                FreeRegion(region);
-            else
-                FreeLoop(copy);
-        }
+        AppendRegionOfLoop(regions, copy);
         return regions;
     }
     SplitLoopAtAxisExtrema(copy, 1);
@@ -177,13 +184,7 @@ KernelList* OpenChainToRegions(const LoopRecord* loop, double* lowestY)
         LoopRecord* piece = CutChainPiece(copy, y0);
         if (piece == nullptr)
             break;
-        RegionRecord* region = NewRegionFromLoop(piece);
-        if (region == nullptr || AppendItem(regions, region) == nullptr) {
-            if (region != nullptr)
-                FreeRegion(region);
-            else
-                FreeLoop(piece);
-        }
+        AppendRegionOfLoop(regions, piece);
     }
     FreeLoop(copy);
     return regions;

@@ -90,18 +90,7 @@ double Perimeter(const Shape& shape)
 {
     double length = 0.0;
     for (const Contour& c : shape.contours)
-        for (const Segment& s : c.segments) {
-            if (s.letter == 'L') {
-                length += std::hypot(s.p1.x - s.p0.x, s.p1.y - s.p0.y);
-            } else if (s.letter == 'C') {
-                length += 2.0 * M_PI * s.radius;
-            } else {
-                Point2D c0;
-                double r = 0.0;
-                ArcCentre(s, &c0, &r);
-                length += r * 4.0 * std::atan(std::fabs(s.bulge));
-            }
-        }
+        length += ContourLength(c);
     return length;
 }
 
