@@ -292,9 +292,9 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
 }
 
 // Copies moved by as far as the snaps reach: a rounding step decides for each corner whether it
-// lies within the reach, and the corners of one copy are snapped all or none; copies left where
-// they are meet the original's edges a little from its corners, and the pieces there (a little
-// longer than the chaining gap) stay in the loops.
+// lies within the reach, and the corners of one copy are snapped all or none; a copy left where
+// it is meets A's edges a little from A's corners, and the pieces there (a little longer than the
+// chaining gap) stay in the loops.
 TEST_F(SharedBoundaries, CopiesMovedByTheSnapsReach)
 {
     const Shape islands{"outline with islands", {RectContour(0, 0, 30, 20), Contour{{Circle({8, 10}, 4)}}, RoundedRectangle(16, 4, 26, 16, 1.5)}};
