@@ -4,9 +4,16 @@
 #   zr_dwg_helper_beside(TARGET)
 #       After TARGET links, copies exchange/dwg/dwg2json.mjs, its package.json and its installed
 #       packages (node_modules, put there by scripts/setup.sh) into $<TARGET_FILE_DIR:TARGET>/dwg.
-#       The program then needs nothing of the source tree.
+#       The program then needs nothing of the source tree. Programs built into one folder share
+#       one copy: the first copies, the others wait for it (two copies at once would race).
 set(ZR_DWG_HELPER_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../exchange/dwg)
 function(zr_dwg_helper_beside target)
+  get_property(first DIRECTORY PROPERTY ZR_DWG_HELPER_COPIED_BY)
+  if(first)
+    add_dependencies(${target} ${first})
+    return()
+  endif()
+  set_property(DIRECTORY PROPERTY ZR_DWG_HELPER_COPIED_BY ${target})
   set(dest $<TARGET_FILE_DIR:${target}>/dwg)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dest}
