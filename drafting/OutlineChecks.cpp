@@ -429,3 +429,58 @@ const char* CompensationRefusal(CompensationFault fault)
     }
     return nullptr;
 }
+
+namespace {
+
+// Joints that turn by less than this (radians) are written for the control's straight run: its
+// corner tolerance, and a margin for the turn it reads from the rounded numbers. Where the control
+// takes such a joint as a corner after all, the moved joint keeps the tool as far: round a convex
+// one it swings about a point outside the element before, and into a concave one it stops short.
+constexpr double kStraightJointTurn = kControlCornerTolerance + 0.01;
+
+Vec2 ToolSide(Vec2 tangent, bool toolLeft) { return toolLeft ? Left(tangent) : -1.0 * Left(tangent); }
+
+} // namespace
+
+std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool toolLeft, double r)
+{
+    std::vector<ContourRecord> moves(outline.begin(), outline.end());
+    if (r <= 0) return moves;
+    for (std::size_t i = 0; i + 1 < moves.size(); ++i) {
+        ContourRecord& before = moves[i];
+        ContourRecord& line = moves[i + 1];
+        if (!IsCut(before) || !IsLine(line)) continue;
+        const Vec2 tin = Tangent(before, true), tout = Tangent(line, false);
+        const double turn = std::atan2(Cross(tin, tout), Dot(tin, tout));
+        if (std::fabs(turn) <= kTangentCross || std::fabs(turn) >= kStraightJointTurn) continue;
+        Piece from, to;
+        if (!OffsetRecord(before, toolLeft, r, from) || !OffsetRecord(line, toolLeft, r, to)) continue;
+        // Where the control would leave the tool, and where the two set-off paths meet nearest it.
+        const Vec2 stand = EndOf(before) + r * ToolSide(tin, toolLeft);
+        std::optional<Vec2> meet;
+        for (const Vec2 m : PathMeetings(from.carrier, to.carrier))
+            if (!meet || Length(m - stand) < Length(*meet - stand)) meet = m;
+        if (!meet || Length(*meet - stand) > r * std::tan(kStraightJointTurn)) continue;
+        // The joint the tool stands beside there, on the element before.
+        ContourRecord moved = before;
+        Vec2 p;
+        if (IsLine(before)) {
+            p = *meet - r * ToolSide(tin, toolLeft);
+            moved.g3 = p.x, moved.g4 = p.y;
+            if (Dot(p - StartOf(before), tin) < kTinyRecordLength) continue;
+        } else {
+            const Vec2 c{before.g1, before.g2};
+            const double a = std::atan2(meet->y - c.y, meet->x - c.x);
+            p = c + before.g3 * Vec2{std::cos(a), std::sin(a)};
+            if (before.kind == ContourArcCcw)
+                moved.g5 += std::remainder(a - before.g5, kTwoPi);
+            else
+                moved.g4 += std::remainder(a - before.g4, kTwoPi);
+            if ((moved.g5 - moved.g4) * moved.g3 < kTinyRecordLength) continue;
+        }
+        if (Length(EndOf(line) - p) < kTinyRecordLength) continue;
+        before = moved;
+        line.g1 = p.x, line.g2 = p.y;
+    }
+    return moves;
+}

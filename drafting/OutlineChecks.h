@@ -44,6 +44,16 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
 // The warning for a fault, null for None.
 const char* CompensationRefusal(CompensationFault fault);
 
+// The outline's moves as a compensated program writes them. At a joint into a line that turns too
+// little for the control to take it as a corner (or only just enough, as the printed numbers may
+// read), the control neither rounds it nor moves the held move's end: the tool stands the radius
+// aside of the end of the element before, which lies within the radius of the line. There the
+// element before is drawn out (or cut back, into a concave joint) along its own line or circle to
+// where the tool, set off from it, meets the line's set-off path, and the line starts from that
+// point: the control's straight run then keeps the tool on both set-off paths. The first and last
+// ends stay; joints into arcs, and ones whose elements would grow too short, stay as drawn.
+std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool toolLeft, double r);
+
 inline constexpr const char* kOutlineCrosses = "輪郭が交差しています";
 inline constexpr const char* kArcSmallerThanTool = "工具半径より小さい円弧があります。";
 inline constexpr const char* kNarrowerThanTool = "工具径より狭い箇所があります。";

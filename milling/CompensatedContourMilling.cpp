@@ -99,7 +99,8 @@ void ContourPath(DrawingWindow& w)
     if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r))) return Refuse(w, why);
     if (!ClearOfContour(a.ax, a.ay, r)) return Refuse(w, kApproachTooClose);
     const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay); // the same outline, cut at S
-    Write(w, false, s, TracedRecords(), {TracedRecords(), besides});
+    const std::vector<ContourRecord> drawn = ProgramTracedOutline(left, r);
+    Write(w, false, s, TracedRecords(), {drawn, besides});
 }
 
 // An open or failed walk: back to picking with the contour milling prompt.

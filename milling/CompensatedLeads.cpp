@@ -119,23 +119,33 @@ CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<cons
     return {kApproachTooClose, {}};
 }
 
-const char* CompensatedOpenEntryRefusal(WorldPoint a, const DrawnAround& drawn, bool toolLeft, double r)
+const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRecord> programmed,
+                                        const DrawnAround& drawn, bool toolLeft, double r)
 {
     const std::span<const ContourRecord> chain = drawn.outline;
-    if (chain.empty()) return nullptr;
-    const WorldPoint s = RecordStart(chain.front());
+    if (chain.empty() || programmed.empty()) return nullptr;
+    const WorldPoint s = RecordStart(programmed.front());
     std::vector<ContourRecord> moves{LineRecord(a.x, a.y, s.x, s.y)};
-    moves.insert(moves.end(), chain.begin(), chain.end());
+    moves.insert(moves.end(), programmed.begin(), programmed.end());
     const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a);
     if (run.fault != ControlFault::None) return run.faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
     // The way in and the first move keep clear of the chain and of everything else drawn (the rest
     // of a chain whose walk started at a joint); the chain's way on keeps clear of everything else.
     // The way in comes onto the chain at an angle: where it nearly runs along the first element,
     // the tool cuts off the start's corner as it comes aside, by as much as the joint allowance.
-    const int n = static_cast<int>(chain.size());
+    const int n = static_cast<int>(programmed.size());
     if (!Clear(run, 0, 0, chain, r, true) || !Clear(run, 0, 1, chain, r) || !Clear(run, 0, 1, drawn.besides, r, true))
         return kApproachTooClose;
     return Clear(run, 2, n, drawn.besides, r, true) ? nullptr : kToolRunsIntoOutline;
+}
+
+std::vector<ContourRecord> ProgramTracedOutline(bool toolLeft, double r)
+{
+    const std::span<const ContourRecord> traced = TracedRecords();
+    std::vector<ContourRecord> drawn(traced.begin(), traced.end());
+    const std::vector<ContourRecord> programmed = CompensatedProgramMoves(drawn, toolLeft, r);
+    std::copy(programmed.begin(), programmed.end(), ContourList().ContourElements.begin());
+    return drawn;
 }
 
 bool CompensationSideAgrees()

@@ -7,6 +7,7 @@
 #include "milling/MillBlocks.h"
 
 #include <span>
+#include <vector>
 
 // The outline a block runs (its records as drawn) and the other edges drawn around it
 // (DrawnEdgesBeside): the tool must keep its radius from both on the way in and out, and from the
@@ -32,10 +33,17 @@ CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<cons
                                       const DrawnAround& drawn, bool cutToLeft, bool toolLeft, double r,
                                       bool withLeadOut);
 
-// Why the control's way onto an open chain (`drawn.outline`) from A, straight to its start, would
-// stop or cut into the chain or another drawn edge ("アプローチ位置 が 近すぎます。"), or why the chain's
-// path would ("工具が干渉します。"); null when it fits. The way back runs above the part.
-const char* CompensatedOpenEntryRefusal(WorldPoint a, const DrawnAround& drawn, bool toolLeft, double r);
+// Why the control's way onto an open chain (`drawn.outline`, written as `programmed`) from A,
+// straight to its start, would stop or cut into the chain or another drawn edge ("アプローチ位置 が
+// 近すぎます。"), or why the chain's path would ("工具が干渉します。"); null when it fits. The way back
+// runs above the part.
+const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRecord> programmed,
+                                        const DrawnAround& drawn, bool toolLeft, double r);
+
+// Puts the traced outline (ContourList) as the compensated program writes it, with the tool on the
+// left of the travel when toolLeft (CompensatedProgramMoves), and gives back the outline as drawn:
+// the tool keeps its radius from that one.
+std::vector<ContourRecord> ProgramTracedOutline(bool toolLeft, double r);
 
 // Whether the compensation keeps the tool on the side of the outline the approach point lies on:
 // the cut direction puts A on the left of the travel when it is "left", and G41 puts the tool there.

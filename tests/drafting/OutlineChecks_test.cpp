@@ -2,6 +2,7 @@
 // or cross themselves, and paths the cutter compensation cannot follow.
 #include "drafting/OutlineChecks.h"
 
+#include "drafting/CompensatedToolPath.h"
 #include "drafting/ContourClearance.h"
 #include "model/Geometry.h"
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -209,6 +211,69 @@ TEST(OutlineChecks, JointsThatBarelyTurn)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CompensatedPathFault(KinkedFillet(c.fillet, c.kink), true, true, 3), c.fault) << c.fillet << " " << c.kink;
+}
+
+// The control runs straight through a joint that turns less than its corner tolerance: the tool
+// stands the radius aside of the element before and, unless the joint is moved, comes up to
+// r (1 - cos turn) within the radius of the line after. Run by the control as written, every
+// joint keeps the tool its radius from the chain as drawn, whichever side and turn.
+TEST(OutlineChecks, JointsTheControlRunsStraightThrough)
+{
+    const double r = 5;
+    struct Before {
+        const char* what;
+        ContourRecord record;
+        double heading; // the travel's direction at the joint (the origin)
+    };
+    const double sweep = 0.6, pi = kPi;
+    const Before befores[] = {
+        {"line", LineRecord(-30, 0, 0, 0), 0},
+        {"arc, centre on the left", ArcRecord(0, -20, 20, 20 * std::sin(sweep), 20 * std::cos(sweep) - 20, 0, 0, true),
+         pi},
+        {"arc, centre on the right", ArcRecord(0, 20, 20, 20 * std::sin(sweep), 20 - 20 * std::cos(sweep), 0, 0, false),
+         pi},
+    };
+    const auto inRadius = [&](const ControlRun& run, std::size_t moves, std::span<const ContourRecord> chain) {
+        std::vector<ContourRecord> path;
+        for (std::size_t i = 0; i < run.path.size(); ++i)
+            if (run.moveOf[i] >= 1 && run.moveOf[i] < static_cast<int>(moves)) path.push_back(run.path[i]);
+        return r - RecordsDistance(path, chain);
+    };
+    for (const Before& b : befores) {
+        for (const double turn : {-0.055, -0.049, -0.035, -0.02, 0.02, 0.035, 0.049, 0.055}) {
+            for (const bool left : {true, false}) {
+                const double h = b.heading + turn;
+                const std::vector<ContourRecord> chain{b.record, LineRecord(0, 0, 30 * std::cos(h), 30 * std::sin(h))};
+                const std::vector<ContourRecord> programmed = CompensatedProgramMoves(chain, left, r);
+                ASSERT_EQ(programmed.size(), chain.size());
+                const WorldPoint s = RecordStart(chain.front()), e = RecordEnd(chain.back());
+                const WorldPoint ps = RecordStart(programmed.front()), pe = RecordEnd(programmed.back());
+                EXPECT_LT(std::hypot(ps.x - s.x, ps.y - s.y) + std::hypot(pe.x - e.x, pe.y - e.y), 1e-12);
+                // Straight in along the first element's direction, 20 before its start.
+                double ux = 0, uy = 0;
+                if (b.record.kind == ContourLine) {
+                    ux = 1;
+                } else {
+                    const double a = b.record.kind == ContourArcCcw ? b.record.g4 : b.record.g5;
+                    ux = b.record.kind == ContourArcCcw ? -std::sin(a) : std::sin(a);
+                    uy = b.record.kind == ContourArcCcw ? std::cos(a) : -std::cos(a);
+                }
+                const WorldPoint a{s.x - 20 * ux, s.y - 20 * uy};
+                const auto run = [&](const std::vector<ContourRecord>& moves) {
+                    std::vector<ContourRecord> all{LineRecord(a.x, a.y, s.x, s.y)};
+                    all.insert(all.end(), moves.begin(), moves.end());
+                    return ControlToolPath(a, all, left, r, a);
+                };
+                const ControlRun written = run(programmed), drawn = run(chain);
+                ASSERT_EQ(written.fault, ControlFault::None) << b.what << " " << turn << " " << left;
+                EXPECT_LT(inRadius(written, chain.size() + 1, chain), 1e-6) << b.what << " " << turn << " " << left;
+                // As drawn, the joints the control runs through take a bite out of the line.
+                if (std::fabs(turn) < kControlCornerTolerance && std::fabs(turn) > 0.03) {
+                    EXPECT_GT(inRadius(drawn, chain.size() + 1, chain), 0.002) << b.what << " " << turn << " " << left;
+                }
+            }
+        }
+    }
 }
 
 TEST(OutlineChecks, ClockwiseTravelTurnsTheSides)

@@ -518,8 +518,11 @@ def judge(job_path, canon, transcript):
     material = box(*part.buffer(1000).bounds).difference(part) if inner else part
     # Outlines with joints that barely turn: the control runs through them unrounded and takes up to
     # r (1 - cos 0.05) off there.
-    near = prep(material.buffer(r - (r * (1 - math.cos(0.05)) + 0.001 if job.get('joints') else 0.005), 64))
-    bad += ['cuts into the part: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
+    # (The buffer only proposes: GEOS's is not exact beside joints that barely turn, so each cut it
+    # proposes is measured exactly.)
+    least = r - (r * (1 - math.cos(0.05)) + 0.001 if job.get('joints') else 0.005)
+    near = prep(material.buffer(least, 64))
+    bad += ['cuts into the part: %s' % g.wkt[:100] for g in cuts if near.intersects(g) and material.distance(g) < least][:3]
     # The whole of the part's offset is run.
     path = part.buffer(-r if inner else r, 256)
     rings = [path.exterior] if not path.is_empty and path.geom_type == 'Polygon' else []
