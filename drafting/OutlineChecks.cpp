@@ -440,47 +440,79 @@ constexpr double kStraightJointTurn = kControlCornerTolerance + 0.01;
 
 Vec2 ToolSide(Vec2 tangent, bool toolLeft) { return toolLeft ? Left(tangent) : -1.0 * Left(tangent); }
 
+// The turn from `before` into `after` when it is a line; 0 when it is an arc.
+double TurnIntoLine(const ContourRecord& before, const ContourRecord& after)
+{
+    if (!IsCut(before) || !IsLine(after)) return 0;
+    const Vec2 tin = Tangent(before, true), tout = Tangent(after, false);
+    return std::atan2(Cross(tin, tout), Dot(tin, tout));
+}
+
+bool WrittenForStraightRun(double turn) { return std::fabs(turn) > kTangentCross && std::fabs(turn) < kStraightJointTurn; }
+
+// Moves the joint between moves[i] and the line moves[j] (drawn as `line`) where the tool, set off
+// from the move before, meets the line's set-off path.
+void MoveStraightJoint(std::vector<ContourRecord>& moves, std::size_t i, std::size_t j, const ContourRecord& line,
+                       bool toolLeft, double r)
+{
+    ContourRecord& before = moves[i];
+    if (!WrittenForStraightRun(TurnIntoLine(before, line))) return;
+    Piece from, to;
+    if (!OffsetRecord(before, toolLeft, r, from) || !OffsetRecord(line, toolLeft, r, to)) return;
+    // Where the control would leave the tool, and where the two set-off paths meet nearest it.
+    const Vec2 tin = Tangent(before, true);
+    const Vec2 stand = EndOf(before) + r * ToolSide(tin, toolLeft);
+    std::optional<Vec2> meet;
+    for (const Vec2 m : PathMeetings(from.carrier, to.carrier))
+        if (!meet || Length(m - stand) < Length(*meet - stand)) meet = m;
+    if (!meet || Length(*meet - stand) > r * std::tan(kStraightJointTurn)) return;
+    // The joint the tool stands beside there, on the move before.
+    ContourRecord moved = before;
+    Vec2 p;
+    if (IsLine(before)) {
+        p = *meet - r * ToolSide(tin, toolLeft);
+        moved.g3 = p.x, moved.g4 = p.y;
+        if (Dot(p - StartOf(before), tin) < kTinyRecordLength) return;
+    } else {
+        const Vec2 c{before.g1, before.g2};
+        const double a = std::atan2(meet->y - c.y, meet->x - c.x);
+        p = c + before.g3 * Vec2{std::cos(a), std::sin(a)};
+        if (before.kind == ContourArcCcw)
+            moved.g5 += std::remainder(a - before.g5, kTwoPi);
+        else
+            moved.g4 += std::remainder(a - before.g4, kTwoPi);
+        if ((moved.g5 - moved.g4) * moved.g3 < kTinyRecordLength) return;
+    }
+    if (Length(EndOf(moves[j]) - p) < kTinyRecordLength) return;
+    before = moved;
+    moves[j].g1 = p.x, moves[j].g2 = p.y;
+}
+
 } // namespace
 
-std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool toolLeft, double r)
+std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
+                                                   double r)
 {
     std::vector<ContourRecord> moves(outline.begin(), outline.end());
-    if (r <= 0) return moves;
-    for (std::size_t i = 0; i + 1 < moves.size(); ++i) {
-        ContourRecord& before = moves[i];
-        ContourRecord& line = moves[i + 1];
-        if (!IsCut(before) || !IsLine(line)) continue;
-        const Vec2 tin = Tangent(before, true), tout = Tangent(line, false);
-        const double turn = std::atan2(Cross(tin, tout), Dot(tin, tout));
-        if (std::fabs(turn) <= kTangentCross || std::fabs(turn) >= kStraightJointTurn) continue;
-        Piece from, to;
-        if (!OffsetRecord(before, toolLeft, r, from) || !OffsetRecord(line, toolLeft, r, to)) continue;
-        // Where the control would leave the tool, and where the two set-off paths meet nearest it.
-        const Vec2 stand = EndOf(before) + r * ToolSide(tin, toolLeft);
-        std::optional<Vec2> meet;
-        for (const Vec2 m : PathMeetings(from.carrier, to.carrier))
-            if (!meet || Length(m - stand) < Length(*meet - stand)) meet = m;
-        if (!meet || Length(*meet - stand) > r * std::tan(kStraightJointTurn)) continue;
-        // The joint the tool stands beside there, on the element before.
-        ContourRecord moved = before;
-        Vec2 p;
-        if (IsLine(before)) {
-            p = *meet - r * ToolSide(tin, toolLeft);
-            moved.g3 = p.x, moved.g4 = p.y;
-            if (Dot(p - StartOf(before), tin) < kTinyRecordLength) continue;
-        } else {
-            const Vec2 c{before.g1, before.g2};
-            const double a = std::atan2(meet->y - c.y, meet->x - c.x);
-            p = c + before.g3 * Vec2{std::cos(a), std::sin(a)};
-            if (before.kind == ContourArcCcw)
-                moved.g5 += std::remainder(a - before.g5, kTwoPi);
-            else
-                moved.g4 += std::remainder(a - before.g4, kTwoPi);
-            if ((moved.g5 - moved.g4) * moved.g3 < kTinyRecordLength) continue;
+    const std::size_t n = moves.size();
+    if (r <= 0 || n < 2) return moves;
+    // Moving a joint turns the line after it, and with it where the tool stands at that line's end:
+    // the joints are taken in the travel's order, from one that stays as drawn. Where every joint
+    // of a closed outline moves, the first is taken once more after the last.
+    std::size_t first = 0, count = closed ? n : n - 1;
+    if (closed) {
+        count = n + 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!WrittenForStraightRun(TurnIntoLine(outline[k], outline[(k + 1) % n]))) {
+                first = k + 1;
+                count = n;
+                break;
+            }
         }
-        if (Length(EndOf(line) - p) < kTinyRecordLength) continue;
-        before = moved;
-        line.g1 = p.x, line.g2 = p.y;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = (first + k) % n, j = (i + 1) % n;
+        MoveStraightJoint(moves, i, j, outline[j], toolLeft, r);
     }
     return moves;
 }

@@ -50,9 +50,11 @@ const char* CompensationRefusal(CompensationFault fault);
 // aside of the end of the element before, which lies within the radius of the line. There the
 // element before is drawn out (or cut back, into a concave joint) along its own line or circle to
 // where the tool, set off from it, meets the line's set-off path, and the line starts from that
-// point: the control's straight run then keeps the tool on both set-off paths. The first and last
-// ends stay; joints into arcs, and ones whose elements would grow too short, stay as drawn.
-std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool toolLeft, double r);
+// point: the control's straight run then keeps the tool on both set-off paths. With `closed` the
+// joint of the last and first moves counts too; otherwise the first and last ends stay. Joints into
+// arcs, and ones whose elements would grow too short, stay as drawn.
+std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
+                                                   double r);
 
 inline constexpr const char* kOutlineCrosses = "輪郭が交差しています";
 inline constexpr const char* kArcSmallerThanTool = "工具半径より小さい円弧があります。";

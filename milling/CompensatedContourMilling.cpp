@@ -98,8 +98,8 @@ void ContourPath(DrawingWindow& w)
     const bool left = CamState().CamOffsetSide != 0;
     if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r))) return Refuse(w, why);
     if (!ClearOfContour(a.ax, a.ay, r)) return Refuse(w, kApproachTooClose);
-    const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay); // the same outline, cut at S
-    const std::vector<ContourRecord> drawn = ProgramTracedOutline(left, r);
+    const std::vector<ContourRecord> drawn = ProgramTracedOutline(true, left, r);
+    const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay); // the outline as written, cut at S
     Write(w, false, s, TracedRecords(), {drawn, besides});
 }
 

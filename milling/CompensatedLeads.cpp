@@ -139,11 +139,11 @@ const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRec
     return Clear(run, 2, n, drawn.besides, r, true) ? nullptr : kToolRunsIntoOutline;
 }
 
-std::vector<ContourRecord> ProgramTracedOutline(bool toolLeft, double r)
+std::vector<ContourRecord> ProgramTracedOutline(bool closed, bool toolLeft, double r)
 {
     const std::span<const ContourRecord> traced = TracedRecords();
     std::vector<ContourRecord> drawn(traced.begin(), traced.end());
-    const std::vector<ContourRecord> programmed = CompensatedProgramMoves(drawn, toolLeft, r);
+    const std::vector<ContourRecord> programmed = CompensatedProgramMoves(drawn, closed, toolLeft, r);
     std::copy(programmed.begin(), programmed.end(), ContourList().ContourElements.begin());
     return drawn;
 }

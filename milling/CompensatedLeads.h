@@ -40,10 +40,10 @@ CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<cons
 const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRecord> programmed,
                                         const DrawnAround& drawn, bool toolLeft, double r);
 
-// Puts the traced outline (ContourList) as the compensated program writes it, with the tool on the
-// left of the travel when toolLeft (CompensatedProgramMoves), and gives back the outline as drawn:
-// the tool keeps its radius from that one.
-std::vector<ContourRecord> ProgramTracedOutline(bool toolLeft, double r);
+// Puts the traced outline (ContourList), closed or open, as the compensated program writes it, with
+// the tool on the left of the travel when toolLeft (CompensatedProgramMoves), and gives back the
+// outline as drawn: the tool keeps its radius from that one.
+std::vector<ContourRecord> ProgramTracedOutline(bool closed, bool toolLeft, double r);
 
 // Whether the compensation keeps the tool on the side of the outline the approach point lies on:
 // the cut direction puts A on the left of the travel when it is "left", and G41 puts the tool there.

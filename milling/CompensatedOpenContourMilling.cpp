@@ -51,7 +51,7 @@ void OpenWalkEnded(DrawingWindow& w)
             return RefuseOpen(w, why);
         if (!ClearOfContour(v.ax, v.ay, r)) return RefuseOpen(w, kApproachTooClose);
         // The compensation line from A to the chain's start, as the control runs it.
-        const std::vector<ContourRecord> drawn = ProgramTracedOutline(left, r);
+        const std::vector<ContourRecord> drawn = ProgramTracedOutline(false, left, r);
         if (const char* why = CompensatedOpenEntryRefusal({v.ax, v.ay}, TracedRecords(), {drawn, besides}, left, r))
             return RefuseOpen(w, why);
         EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));

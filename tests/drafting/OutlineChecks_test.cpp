@@ -244,7 +244,7 @@ TEST(OutlineChecks, JointsTheControlRunsStraightThrough)
             for (const bool left : {true, false}) {
                 const double h = b.heading + turn;
                 const std::vector<ContourRecord> chain{b.record, LineRecord(0, 0, 30 * std::cos(h), 30 * std::sin(h))};
-                const std::vector<ContourRecord> programmed = CompensatedProgramMoves(chain, left, r);
+                const std::vector<ContourRecord> programmed = CompensatedProgramMoves(chain, false, left, r);
                 ASSERT_EQ(programmed.size(), chain.size());
                 const WorldPoint s = RecordStart(chain.front()), e = RecordEnd(chain.back());
                 const WorldPoint ps = RecordStart(programmed.front()), pe = RecordEnd(programmed.back());

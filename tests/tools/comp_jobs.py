@@ -445,7 +445,17 @@ NOTCH = [('line', (12.209575, -9.816026), (20.683145, -8.303243)), ('line', (30.
          ('line', (-35.387858, 21.628364), (-32.905613, 7.724537)), ('line', (-32.905613, 7.724537), (-28.477297, -17.079838)),
          ('line', (-15.918258, -14.837678), (-28.477297, -17.079838)), ('line', (-15.918258, -14.837678), (-17.513007, -5.904995)),
          ('line', (-17.513007, -5.904995), (10.614826, -0.883343))]
+# A part and a chain whose joints turn by 0.049 (less than the control takes for a corner), convex
+# and concave: run straight through as drawn, the tool would come 0.006 within its radius there.
+DIP = 30 * math.tan(0.0245)
+KINKED = [('line', (0, 0), (30, -DIP)), ('line', (30, -DIP), (60, 0)), ('line', (60, 0), (60, 40)),
+          ('line', (60, 40), (30, 40 - DIP)), ('line', (30, 40 - DIP), (0, 40)), ('line', (0, 40), (0, 0))]
+KINKED_CHAIN = [('line', (0, 0), (40, 0)), ('line', (40, 0), (40 + 40 * math.cos(0.049), 40 * math.sin(0.049))),
+                ('line', (40 + 40 * math.cos(0.049), 40 * math.sin(0.049)), (120, 40 * math.sin(0.049)))]
+
 BESIDES = [
+    ('joint_straight_closed', KINKED, False, [], [], (0, (15, -DIP / 2)), (15, -20), 'left', 'cut'),
+    ('joint_straight_open', KINKED_CHAIN, True, [], [], (0, (20, 0)), (20, -20), 'right', 'cut'),
     ('joint_entry_through_chain', L_CHAIN, True, [], [], (2, (20, 30)), (30, 2), 'right', 'refused'),
     ('joint_arc_wrong_way', JOINT_ARCS, True, [], [], (0, (8.239478, -16.615279)), (3.936461, 1.510126), 'right', 'refused'),
     ('joint_notch_behind', NOTCH, True, [], [], (1, (25.632561, -7.419626)), (6.487089, -28.815605), 'right', 'refused'),
