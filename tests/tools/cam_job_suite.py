@@ -634,6 +634,7 @@ def make_drill_job(seed, index):
     post = 'M%d%d00.MIL' % (digits, point)
     origin = rng.choice([(0.0, 0.0), (round(cx), round(cy)), (round(cx + rng.uniform(-50, 50), 1), round(cy + rng.uniform(-50, 50), 1))])
     process, depth = rng.choice(['DR', 'M8', 'dr']), round(rng.uniform(0.5, 30), rng.choice([0, 1, 3]))
+    typed = fmt(-depth if rng.random() < 0.2 else depth)   # a depth typed as a Z is the same depth
     script = ['view 0 0 1'] + ['add circle %s %s %s' % (fmt(x), fmt(y), fmt(r)) for x, y, r in circles]
     script += ['fit', 'millopen %s 1 %s' % (post, fmt(WORK_T)), 'press MillGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
     same = lambda c, r: abs(c[2] - r) < 0.00005
@@ -653,7 +654,7 @@ def make_drill_job(seed, index):
         if len(holes) > 1 and rng.random() < 0.3:
             holes.pop()
             lines.append('key Backspace')
-        script += ['procinfo ok', 'type %s' % process, 'type %s' % fmt(depth)] + lines + ['key End']
+        script += ['procinfo ok', 'type %s' % process, 'type %s' % typed] + lines + ['key End']
     else:
         k = rng.randrange(len(circles))
         picked = circles[k]
@@ -671,7 +672,7 @@ def make_drill_job(seed, index):
             inside = box is None or (box[0] <= c[0] <= box[2] and box[1] <= c[1] <= box[3])
             if inside and same(c, picked[2]) and not any(math.dist(c[:2], h) <= 0.00005 for h in holes):
                 holes.append(c[:2])
-        script += ['procinfo ok', 'press AutoHoleBtn', 'type %s' % process, 'type %s' % fmt(depth),
+        script += ['procinfo ok', 'press AutoHoleBtn', 'type %s' % process, 'type %s' % typed,
                    'pick %d %s %s' % (k, fmt(picked[0] + picked[2] * math.cos(0.4)), fmt(picked[1] + picked[2] * math.sin(0.4)))]
     ops = [(process.upper(), depth, holes)]
     if rng.random() < 0.3:
@@ -681,7 +682,7 @@ def make_drill_job(seed, index):
         if more:
             circles += [(x, y, 0.0) for x, y in more]       # kept apart from later spots only
             process2, depth2 = rng.choice(['DR', 'M8']), round(rng.uniform(0.5, 30), 1)
-            script += ['procinfo ok', 'press HandHoleBtn', 'type %s' % process2, 'type %s' % fmt(depth2)]
+            script += ['procinfo ok', 'press HandHoleBtn', 'type %s' % process2, 'type %s' % fmt(-depth2)]   # as a Z
             script += ['rclick %s %s' % (fmt(x), fmt(y)) for x, y in more] + ['key End']
             ops.append((process2, depth2, more))
     script += ['press MillExitBtn', 'file JOB.NC']
