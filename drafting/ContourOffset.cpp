@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -102,7 +103,18 @@ int CircleWithCircle(const ContourRecord& a, const ContourRecord& b, double bRad
     return IntersectCircleCircle(a.g1, a.g2, a.g3, b.g1, b.g2, bRadius, &first.x, &first.y, &second.x, &second.y);
 }
 
-bool InsideLine(const ContourRecord& line, OffsetPoint p) { return FootInsideSegment(line.g1, line.g2, line.g3, line.g4, p.x, p.y); }
+// The foot of P strictly inside the line record. FootInsideSegment takes a segment shorter than
+// about 0.007 as holding every point; here such a piece is real (the cut at an approach point's foot
+// a hair from a corner leaves one), and taking it as crossing every element its line meets would cut
+// away the offset up to the farthest of them.
+bool InsideLine(const ContourRecord& line, OffsetPoint p)
+{
+    const double dx = line.g3 - line.g1, dy = line.g4 - line.g2;
+    const double squared = dx * dx + dy * dy;
+    if (squared <= 0) return false;
+    const double t = ((p.x - line.g1) * dx + (p.y - line.g2) * dy) / squared;
+    return t > 0.0 && t < 1.0;
+}
 bool InsideArc(const ContourRecord& arc, OffsetPoint p) { return PseudoAngleInArc(arc.g1, arc.g2, arc.g4, arc.g5, p.x, p.y); }
 bool Inside(const ContourRecord& r, OffsetPoint p) { return r.kind == ContourLine ? InsideLine(r, p) : InsideArc(r, p); }
 
@@ -141,23 +153,6 @@ bool Crosses(const ContourRecord& a, const ContourRecord& b, OffsetPoint* at = n
     if (b.kind == ContourLine) return hit(p1);
     if (bCw) return hit(p1) || hit(p2);
     return hit(p2);
-}
-
-// A loop cut away that runs the contour's way round and encloses more than this (mm2) is a part of
-// the offset side of its own, not the inside-out loop of a concave corner.
-constexpr double kPartArea = 0.0001;
-
-// Twice the signed area of the polygon through the ends of the records from..to (chords for arcs).
-double ChordArea(const ContourWork& work, std::size_t from, std::size_t to)
-{
-    double twice = 0;
-    WorldPoint previous = RecordEnd(work[to]);
-    for (std::size_t k = from; k <= to; ++k) {
-        const WorldPoint p = RecordEnd(work[k]);
-        twice += previous.x * p.y - p.x * previous.y;
-        previous = p;
-    }
-    return twice;
 }
 
 // The remaining passes of an offset by d after `done`: 2 at a time, the last the rest.
@@ -297,6 +292,25 @@ namespace {
 // How much nearer than the pass a crossing may lie to the contour before it and still be on its offset.
 constexpr double kLoopSlack = 1e-5;
 
+// How much nearer the whole distance than asked a point of a lasting part may lie to the outline.
+constexpr double kPartReachSlack = 1e-4;
+
+double RecordsPointDistance(std::span<const ContourRecord> records, OffsetPoint p)
+{
+    double least = std::numeric_limits<double>::max();
+    for (const ContourRecord& r : records) least = std::min(least, PointRecordDistance(r, p.x, p.y));
+    return least;
+}
+
+// Whether P lies no nearer than s to the list (the contour before this pass): on its offset.
+bool OnPassOffset(OffsetPoint p, double s)
+{
+    const ContourListRecord& list = ContourList();
+    for (int k = 0; k < list.ContourCount; ++k)
+        if (PointRecordDistance(list.ContourElements[static_cast<std::size_t>(k)], p.x, p.y) < s - kLoopSlack) return false;
+    return true;
+}
+
 // The record after i to cut back to: the last later record that crosses it where the offset by s
 // of the list (the contour before this pass) really runs, no nearer than s to it; 0 when none does.
 // (Where the parts of a notch narrower than the offset vanish, the corner arcs about its lips may
@@ -305,28 +319,54 @@ constexpr double kLoopSlack = 1e-5;
 int LoopEnd(const ContourWork& work, int i, double s)
 {
     const ContourRecord& a = work[static_cast<std::size_t>(i)];
-    const ContourListRecord& list = ContourList();
-    const auto onOffset = [&](OffsetPoint p) {
-        for (int k = 0; k < list.ContourCount; ++k)
-            if (PointRecordDistance(list.ContourElements[static_cast<std::size_t>(k)], p.x, p.y) < s - kLoopSlack) return false;
-        return true;
-    };
     for (int j = static_cast<int>(work.size()) - 1; j >= i + 2; --j) {
         OffsetPoint p{};
-        if (Crosses(a, work[static_cast<std::size_t>(j)], &p) && (s <= 0 || onOffset(p))) return j;
+        if (Crosses(a, work[static_cast<std::size_t>(j)], &p) && (s <= 0 || OnPassOffset(p, s))) return j;
     }
     return 0;
 }
 
+// Whether the loop between records i and j holds a part of the offset side that lasts to the end of
+// the offset: a point a quarter, half or three quarters along a record it drops whole runs along
+// the offset by s (no nearer than s to the contour before this pass; the loops that the offset of a
+// concave part makes lie nearer throughout), and the point `farther` on to the record's left (away
+// from the contour) still lies the whole distance from the outline. A piece of the offset side that
+// falls away at this pass but vanishes before the end leaves nothing the tool could reach.
+bool LoopHoldsPart(const ContourWork& work, int i, int j, double s, const PartReach& reach)
+{
+    if (s <= 0) return false;
+    for (int k = i + 1; k < j; ++k) {
+        const ContourRecord& r = work[static_cast<std::size_t>(k)];
+        if (Degenerate(r) || !(r.kind == ContourLine || IsOffsetArc(r.kind))) continue;
+        for (double t : {0.25, 0.5, 0.75}) {
+            OffsetPoint p{}, left{};
+            if (r.kind == ContourLine) {
+                p = {r.g1 + (r.g3 - r.g1) * t, r.g2 + (r.g4 - r.g2) * t};
+                double ux = 0, uy = 0;
+                UnitDirection(r.g1, r.g2, r.g3, r.g4, &ux, &uy);
+                left = {-uy, ux};
+            } else {
+                const double angle = r.g4 + (r.g5 - r.g4) * t;
+                p = OffsetOnCircle(r.g1, r.g2, r.g3, angle);
+                const double sense = r.kind == ContourArcCcw ? -1.0 : 1.0; // left of the travel: in or out
+                left = {sense * std::cos(angle), sense * std::sin(angle)};
+            }
+            if (!OnPassOffset(p, s)) continue;
+            if (reach.outline.empty()) return true;
+            const OffsetPoint q{p.x + left.x * reach.farther, p.y + left.y * reach.farther};
+            if (RecordsPointDistance(reach.outline, q) > reach.distance - kPartReachSlack) return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway, double s)
+bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway, double s, const PartReach& reach)
 {
-    const double turn = work.empty() ? 0.0 : ChordArea(work, 0, work.size() - 1);
     for (int i = 0; i < static_cast<int>(work.size()); ++i) {
         for (int j = LoopEnd(work, i, s); j != 0; j = LoopEnd(work, i, s)) {
-            const double loop = ChordArea(work, static_cast<std::size_t>(i), static_cast<std::size_t>(j - 1));
-            if (loop * turn > 0 && std::fabs(loop) > 2 * kPartArea) ++partsCutAway;
+            if (LoopHoldsPart(work, i, j, s, reach)) ++partsCutAway;
             work.erase(work.begin() + (i + 1), work.begin() + j);
         }
     }
@@ -429,13 +469,15 @@ int OffsetContour(DrawingWindow& window, double distance, int* partsCutAway)
     if (partsCutAway) *partsCutAway = 0;
     if (std::fabs(distance) < kTol) return 0;
     ContourListRecord& list = ContourList();
+    const ContourWork outline(list.ContourElements.begin(),
+                              list.ContourElements.begin() + std::clamp(list.ContourCount, 0, ContourCapacity));
     ContourWork work;
     work.reserve(static_cast<std::size_t>(ContourCapacity));
     double done = 0.0;
     bool last = false;
     for (double step = kFirstPass;; step = NextPass(done, distance, last)) {
         if (!BuildOffsetContour(work, step)) return 0;
-        const bool loopsRemoved = RemoveOffsetLoops(work, lost, step);
+        const bool loopsRemoved = RemoveOffsetLoops(work, lost, step, PartReach{outline, distance, distance - done - step});
         if (partsCutAway) *partsCutAway = lost;
         if (!loopsRemoved || !JoinOffsetElements(work)) {
             ShowWarning(kOffsetFailed);

@@ -21,6 +21,7 @@
 // ShowWarning ("輪郭構成要素超過", "輪郭オフセットに失敗しました").
 #include "drafting/ContourList.h"
 
+#include <span>
 #include <vector>
 
 // The records the offset builder works on: the list's layout, at most ContourCapacity of them.
@@ -31,10 +32,10 @@ using ContourWork = std::vector<ContourRecord>;
 // Replaces the ContourList by its offset by `distance` to the left of the direction of travel:
 // 1 on success; 0 without any change or message when |distance| < 0.00005; 0 with the message
 // "輪郭オフセットに失敗しました" (a pass lost its contour) or "輪郭構成要素超過" (too many records).
-// partsCutAway, when given, receives how many loops the offset cut away that ran the contour's way
-// round: parts of the offset side apart from the one it kept (the far lobe of a dumbbell whose neck
+// partsCutAway, when given, receives how many parts of the offset side the offset cut away apart
+// from the one it kept and that last to the whole distance (the far lobe of a dumbbell whose neck
 // is narrower than twice the distance). The inside-out loops that the offset of a concave part
-// makes run the other way and are not counted.
+// makes, and parts that vanish before the whole distance, are not counted.
 int OffsetContour(DrawingWindow& window, double distance, int* partsCutAway = nullptr);
 
 // Makes the list start and end in the middle of its first record (a line at its midpoint, an arc at
@@ -65,11 +66,19 @@ bool BuildOffsetContour(ContourWork& work, double s);
 // there; nothing where it turns counter-clockwise (the join trims those ends).
 void AddCornerArc(ContourWork& work, int previousKind, double prevX, double prevY, double nextX, double nextY,
                   double cornerX, double cornerY, double s, int currentKind);
+// What tells a loop cut away that holds a part of the offset side lasting to the whole distance:
+// the outline before the offset, the whole distance, and how much of it is still to come after the
+// pass. Without the outline, every loop that runs along the offset counts.
+struct PartReach {
+    std::span<const ContourRecord> outline;
+    double distance = 0;
+    double farther = 0;
+};
 // Cuts the loops: while record i crosses a later record j, the records between them go; each loop
-// cut away that runs the contour's way round adds one to partsCutAway. False when fewer than 2
-// records remain. With the pass s (the list still holding the contour before it), only crossings
-// where the offset really runs count (no nearer than s to that contour).
-bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway, double s = 0);
+// cut away that holds such a part adds one to partsCutAway. False when fewer than 2 records remain.
+// With the pass s (the list still holding the contour before it), only crossings where the offset
+// really runs count (no nearer than s to that contour).
+bool RemoveOffsetLoops(ContourWork& work, int& partsCutAway, double s = 0, const PartReach& reach = {});
 // Joins each record to its predecessor at their intersection and removes what has become
 // degenerate. False when fewer than 2 records remain.
 bool JoinOffsetElements(ContourWork& work);

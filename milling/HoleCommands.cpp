@@ -86,7 +86,9 @@ bool NameAndDepth(DrawingWindow& w, int event)
             ShowWarning(kDepthOutOfRange);
             return false;
         }
-        job.MillingDepth = w.InputValue;
+        // A depth typed as a negative Z (-10 for ten deep) is the same depth: kept as it stands it
+        // would put every hole's bottom above its R point.
+        job.MillingDepth = std::fabs(w.InputValue);
         ProcInfoChoice& dialog = TheProcInfo();
         dialog.ProcName = SjisToUtf8(s.name);
         s.HoleProcessIndex = dialog.PrepareProcInfo(s.name);

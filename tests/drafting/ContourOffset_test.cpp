@@ -227,6 +227,83 @@ TEST(ContourOffset, PartsCutAwayComeWithTheResult)
     }
 }
 
+// A part whose inside falls apart at the offset beyond a neck between two concave arcs, with a
+// wall between them (a lobe about 0.9 mm2 at 3.5): the lobe is a part cut away, though the chords of
+// the three records that bound it enclose nothing.
+TEST(ContourOffset, ALobeBeyondANeckBetweenTwoArcsIsAPartCutAway)
+{
+    ReplayFixture r;
+    SetList({Line(12.1095953, -40.5893945, 12.5205984, -27.5642515),
+             Arc(ContourArcCcw, 11.739853, -27.5396154, 0.781133996, 6.25164117, 6.96885164),
+             Arc(ContourArcCcw, -9.6532657, -36.5494186, 23.9631638, 0.407838216, 0.963494445),
+             Arc(ContourArcCw, 4.63143519, -16.3720414, 0.788153576, 2.78007247, 3.82725898),
+             Line(3.89422769, -16.0932742, 6.93562844, -8.05020679),
+             Arc(ContourArcCcw, 4.97215433, -7.30773985, 2.09916358, 5.92166512, 8.34888006),
+             Arc(ContourArcCw, -12.8616002, -9.77256573, 17.3801999, 3.88066526, 6.53390956),
+             Arc(ContourArcCcw, -24.9830956, -22.8215934, 1.52460333, 2.06569475, 2.75632074),
+             Line(-26.3959399, -22.2486305, -29.0788217, -28.8642317),
+             Arc(ContourArcCcw, -25.6550952, -30.2526851, 3.6945508, 2.75632074, 3.68836853),
+             Arc(ContourArcCw, -25.6685814, -37.5695135, 6.24423896, 5.2785841, 8.38133826),
+             Line(-22.3190167, -42.8393272, -15.2430144, -51.957604),
+             Line(-15.2430144, -51.957604, 12.1095953, -40.5893945)});
+    ASSERT_EQ(SplitFirstContourElement(), 1);
+    int partsCutAway = 0;
+    ASSERT_EQ(OffsetContour(r.W(), 3.5, &partsCutAway), 1);
+    EXPECT_GE(partsCutAway, 1);
+}
+
+// A part whose inside falls apart only on the way: at 2.01 (after the second pass) a lobe of about
+// 1 mm2 stands apart, and it has vanished long before 5.5; the offset by 5.5 is one piece, and
+// nothing is counted as cut away.
+TEST(ContourOffset, ALobeThatVanishesBeforeTheWholeDistanceIsNoPartCutAway)
+{
+    ReplayFixture r;
+    const std::vector<ContourRecord> outline{
+        Line(-3.06588244, -13.2706591, 6.0264056, -16.2646633),
+        Arc(ContourArcCcw, 11.0366875, -5.34367461, 12.015445, 4.28226137, 6.48320621),
+        Arc(ContourArcCw, 26.2099096, 4.68970756, 8.36682449, 3.18448623, 4.29426318),
+        Arc(ContourArcCcw, 12.7619334, 7.74567524, 6.12836209, 5.6921719, 7.81467938),
+        Line(13.0027298, 13.8693048, 3.99855232, 10.8428487),
+        Arc(ContourArcCcw, -0.334715635, 11.9768277, 4.47918738, 6.02723359, 9.00623903),
+        Arc(ContourArcCw, -4.87414561, 7.26941535, 6.54314773, 4.70743685, 7.78563266),
+        Line(-4.90654797, 0.72634785, -3.06588244, -13.2706591)};
+    SetList(outline);
+    ASSERT_EQ(SplitFirstContourElement(), 1);
+    int partsCutAway = -1;
+    ASSERT_EQ(OffsetContour(r.W(), 5.5, &partsCutAway), 1);
+    EXPECT_EQ(partsCutAway, 0);
+    EXPECT_GT(RecordsDistance(GetList(), outline), 5.5 - 1e-6);
+}
+
+// An L-shaped part whose left side bulges out, travelled counter-clockwise and cut at a point of its
+// edge into the inner corner, 0.5 or a hair (0.005) before that corner; offset inwards by 1: the
+// short piece the cut leaves crosses nothing (its line meets the bulge's offset far away), so the
+// corner keeps its arc and the upper arm its offset.
+TEST(ContourOffset, AShortPieceAtTheStartKeepsTheOffsetBeyondIt)
+{
+    ReplayFixture r;
+    for (const double before : {0.5, 0.005}) {
+        SetList({Line(10 + before, 10, 10, 10), Line(10, 10, 10, 20), Line(10, 20, 0, 20),
+                 Arc(ContourArcCcw, 5, 10, std::sqrt(125.0), std::atan2(10.0, -5.0), std::atan2(-10.0, -5.0) + kTwoPi),
+                 Line(0, 0, 20, 0), Line(20, 0, 20, 10), Line(20, 10, 10 + before, 10)});
+        int partsCutAway = -1;
+        ASSERT_EQ(OffsetContour(r.W(), 1, &partsCutAway), 1) << before;
+        EXPECT_EQ(partsCutAway, 0) << before;
+        const std::vector<ContourRecord> offset = GetList();
+        int cornerArcs = 0;
+        double top = 0;
+        for (const ContourRecord& e : offset) {
+            if (e.kind == ContourArcCw) {
+                cornerArcs += 1;
+                EXPECT_DOUBLES_NEAR((std::vector<double>{e.g1, e.g2, e.g3}), 10, 10, 1);
+            }
+            top = std::max({top, RecordStart(e).y, RecordEnd(e).y});
+        }
+        EXPECT_EQ(cornerArcs, 1) << before;
+        EXPECT_NEAR(top, 19, 1e-9) << before;
+    }
+}
+
 TEST(ContourOffset, OffsetContourGoesLeftOfTheTravelAndDoesNothingBelowTheTolerance)
 {
     ReplayFixture r;

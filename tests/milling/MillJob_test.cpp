@@ -257,8 +257,8 @@ TEST(MillJob, ProcessNameAndDepthChecks)
     f.Number(200.5);
     EXPECT_EQ(f.Messages(MsgIcon::Warning).back(), "深さ設定範囲は 0～200mm です。");
     f.procAnswer = false;
-    f.Number(-150);
-    EXPECT_EQ(CamState().MillingDepth, -150);
+    f.Number(-150); // a negative Z typed for the depth: the same depth
+    EXPECT_EQ(CamState().MillingDepth, 150);
     EXPECT_EQ(f.W().CommandStep, 2);
     f.procAnswer = true;
     f.Number(10);

@@ -22,7 +22,13 @@
 # words, and the report says when the fault goes away there. Failing jobs are listed with their
 # scripts; with KEEP their folders (script, transcript, program, canonical moves) are kept there.
 # ZRCAD_CAM_SUITE_OPS (a comma-separated choice of the operation names below) narrows the jobs.
-import math, os, random, re, shutil, subprocess, sys, warnings
+# Drilling jobs ('drill', numbered from 100000 on) draw circles of a few radii (one a hair larger
+# within the radius tolerance, one beyond it, one drawn twice) and drill them by a process of the
+# post, picked one by one or found by radius in a search window with a centre on its edge; from the
+# post's process and tools and the typed depth alone: every hole asked for is drilled once by each
+# tool of the process, at its centre, to the step's depth; nothing else is fed into the work; rapids
+# cross the work only above its top and go down only into a hole as deep as it is drilled.
+import math, os, random, re, shutil, struct, subprocess, sys, warnings
 from concurrent.futures import ProcessPoolExecutor
 
 warnings.simplefilter('ignore')
@@ -218,6 +224,9 @@ def make_posts(src, dst):
     """M<digits><point><R words><lead-out arcs>.MIL and W<digits><point><R words><arc lead-in>.CUT."""
     m = bytearray(open(os.path.join(src, 'M.MIL'), 'rb').read())
     w = bytearray(open(os.path.join(src, 'W.CUT'), 'rb').read())
+    # The drill (tool 4) pecks shallow holes with G73 by 1.5 (deep ones with G83 as it comes).
+    m[1720 + 128 * 3 + 46:1720 + 128 * 3 + 48] = (73).to_bytes(2, 'little')
+    m[1720 + 128 * 3 + 52:1720 + 128 * 3 + 60] = struct.pack('<d', 1.5)
     for digits in (2, 3, 4):
         for point in (0, 1):
             for rword in (0, 1):
@@ -322,6 +331,8 @@ def wire_head(post, origin, switches):
 
 
 def make_job(seed, index):
+    if index >= DRILL_JOBS:
+        return make_drill_job(seed, index)
     rng = random.Random('%s-%d' % (seed, index))
     ops = ['contour', 'comp', 'open', 'pocket', 'zigzag', 'wire', 'wire_open', 'core', 'holes']
     weights = [3, 3, 2, 2, 2, 3, 1, 2, 1]
@@ -551,6 +562,212 @@ def make_job(seed, index):
     return job
 
 
+# ---- Drilling: jobs numbered from DRILL_JOBS on (the other jobs keep their numbers).
+
+DRILL_JOBS = 100000
+WORK_T = 20.0                       # the thickness every job opens with; the work's top is Z 0
+
+
+def read_processes(path):
+    """The processes of a post by name: for each used step its tool, R height and hole bottom Z for
+    a typed depth (the tool's tip added unless the step ignores it; never below the work's bottom
+    but by the factor and tip; an absolute depth never below the typed one)."""
+    b = open(path, 'rb').read()
+    tools = {n: struct.unpack_from('<4d', b, 1720 + 128 * (n - 1) + 4) for n in range(1, 257)}   # Dia, L1, L2, Change
+    procs = {}
+    for i in range(256):
+        o = 34488 + 300 * i
+        name = b[o:o + 33].split(b'\0')[0].decode('latin-1')
+        if not name:
+            continue
+        nos, rapid, factor = struct.unpack_from('<5h', b, o + 34), struct.unpack_from('<5d', b, o + 44), struct.unpack_from('<5d', b, o + 84)
+        top = b[o + 129:o + 134]
+
+        def steps(depth, nos=nos, rapid=rapid, factor=factor, top=top):
+            out = []
+            for k in range(5):
+                if nos[k] == 0:
+                    continue
+                t, f = tools[nos[k]][2], factor[k]
+                if top[k]:
+                    z = -depth
+                elif f >= 0:
+                    z = -(depth + f + t if depth + f + t <= WORK_T else WORK_T + f + t)
+                else:
+                    z = -(depth if abs(f) >= depth else abs(f))
+                    if z < -WORK_T:
+                        z = -(abs(t) + WORK_T)
+                out.append((nos[k], max(rapid[k], -WORK_T), z))
+            return out
+        procs[name] = steps
+    return procs
+
+
+def make_drill_job(seed, index):
+    """Circles drilled by a process of the post: picked one by one, or all circles of the picked
+    one's radius in a search window. Among them circles a hair larger (one within the radius
+    tolerance, one beyond it), one drawn twice and one centred on the window's edge."""
+    rng = random.Random('%s-drill-%d' % (seed, index))
+    far = rng.random() < 0.3
+    cx, cy = ((rng.uniform(-1, 1) * 10 ** rng.uniform(2.5, 4), rng.uniform(-1, 1) * 10 ** rng.uniform(2.5, 4)) if far
+              else (rng.uniform(-30, 30), rng.uniform(-30, 30)))
+    radius = round(rng.uniform(1, 6), rng.choice([1, 3, 6]))
+    circles = []   # (x, y, r) in drawing order
+
+    def free_spot(r, spread=40):
+        for _ in range(200):
+            p = (cx + rng.uniform(-spread, spread), cy + rng.uniform(-spread, spread))
+            if all(math.dist(p, c[:2]) > r + c[2] + 1 for c in circles):
+                return p
+        return None
+    for _ in range(rng.randint(1, 6)):
+        p = free_spot(radius)
+        if p:
+            circles.append((p[0], p[1], radius))
+    for r in (radius + 0.00004, radius + 0.0001, radius * rng.uniform(0.5, 0.9)):
+        if rng.random() < 0.5 and (p := free_spot(r)):
+            circles.append((p[0], p[1], r))
+    if rng.random() < 0.4:
+        circles.append(circles[0])                          # the same circle drawn twice
+    rng.shuffle(circles)
+    digits, point = rng.choice([2, 3, 4]), rng.choice([1, 1, 0])
+    post = 'M%d%d00.MIL' % (digits, point)
+    origin = rng.choice([(0.0, 0.0), (round(cx), round(cy)), (round(cx + rng.uniform(-50, 50), 1), round(cy + rng.uniform(-50, 50), 1))])
+    process, depth = rng.choice(['DR', 'M8', 'dr']), round(rng.uniform(0.5, 30), rng.choice([0, 1, 3]))
+    typed = fmt(-depth if rng.random() < 0.2 else depth)   # a depth typed as a Z is the same depth
+    script = ['view 0 0 1'] + ['add circle %s %s %s' % (fmt(x), fmt(y), fmt(r)) for x, y, r in circles]
+    script += ['fit', 'millopen %s 1 %s' % (post, fmt(WORK_T)), 'press MillGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
+    same = lambda c, r: abs(c[2] - r) < 0.00005
+    mode = rng.choice(['hand', 'auto', 'auto'])
+    if mode == 'hand':
+        # Circles picked (their centres) and points clicked; now and then the last one taken back.
+        holes, lines = [], []
+        for k in rng.sample(range(len(circles)), rng.randint(1, len(circles))):
+            x, y, r = circles[k]
+            if any(math.dist((x, y), h) < 1e-9 for h in holes):
+                continue
+            holes.append((x, y))
+            lines.append('pick %d %s %s' % (k, fmt(x + r * math.cos(0.4)), fmt(y + r * math.sin(0.4))))
+        if rng.random() < 0.5 and (p := free_spot(1)):
+            holes.append(p)
+            lines.append('rclick %s %s' % (fmt(p[0]), fmt(p[1])))
+        if len(holes) > 1 and rng.random() < 0.3:
+            holes.pop()
+            lines.append('key Backspace')
+        script += ['procinfo ok', 'type %s' % process, 'type %s' % typed] + lines + ['key End']
+    else:
+        k = rng.randrange(len(circles))
+        picked = circles[k]
+        box = None
+        if rng.random() < 0.6:
+            # A window through the middle of the circles, one of its edges through a centre.
+            xs = sorted(c[0] for c in circles)
+            lo, hi = rng.choice(xs), rng.choice(xs) + rng.uniform(0, 20)
+            box = (lo, cy - 60, hi, cy + 60)
+            if not lo <= picked[0] <= hi:
+                box = (min(lo, picked[0]), cy - 60, max(hi, picked[0]), cy + 60)
+            script += ['press AutoArearBtn', 'rclick %s %s' % (fmt(box[0]), fmt(box[1])), 'rclick %s %s' % (fmt(box[2]), fmt(box[3]))]
+        holes = []
+        for c in circles:
+            inside = box is None or (box[0] <= c[0] <= box[2] and box[1] <= c[1] <= box[3])
+            if inside and same(c, picked[2]) and not any(math.dist(c[:2], h) <= 0.00005 for h in holes):
+                holes.append(c[:2])
+        script += ['procinfo ok', 'press AutoHoleBtn', 'type %s' % process, 'type %s' % typed,
+                   'pick %d %s %s' % (k, fmt(picked[0] + picked[2] * math.cos(0.4)), fmt(picked[1] + picked[2] * math.sin(0.4)))]
+    ops = [(process.upper(), depth, holes)]
+    if rng.random() < 0.3:
+        # A second operation on points clicked apart from the circles: the program's tool blocks
+        # gather the steps of both.
+        more = [p for p in (free_spot(1) for _ in range(rng.randint(1, 3))) if p]
+        if more:
+            circles += [(x, y, 0.0) for x, y in more]       # kept apart from later spots only
+            process2, depth2 = rng.choice(['DR', 'M8']), round(rng.uniform(0.5, 30), 1)
+            script += ['procinfo ok', 'press HandHoleBtn', 'type %s' % process2, 'type %s' % fmt(-depth2)]   # as a Z
+            script += ['rclick %s %s' % (fmt(x), fmt(y)) for x, y in more] + ['key End']
+            ops.append((process2, depth2, more))
+    script += ['press MillExitBtn', 'file JOB.NC']
+    return {'index': index, 'op': 'drill', 'kind': mode + ('+hand' if len(ops) > 1 else ''), 'tool': 0, 'radius': 0.0,
+            'post': post, 'digits': digits, 'point': point, 'rword': 0, 'origin': origin, 'far': far, 'loop': [],
+            'drill_ops': ops, 'script': '\n'.join(script) + '\n'}
+
+
+def measure_drill(job, canon, posts):
+    """Every hole is drilled once by every tool of the process, at its centre, to the step's depth;
+    nothing else is fed into the work; rapids cross over the work only above its top and go down
+    only into a hole as deep as it is already drilled."""
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
+    tol = unit + 1e-6
+    ox, oy = job['origin']
+    processes = read_processes(os.path.join(posts, job['post']))
+    wanted = {}        # tool -> [(x, y, z)] of every operation
+    for name, depth, holes in job['drill_ops']:
+        for t, r, z in processes[name](depth):
+            wanted.setdefault(t, []).extend((x, y, z) for x, y in holes)
+    bad = []
+    selected, tool, pos = None, None, None
+    visits = {}        # tool -> [[x, y, deepest]]
+    drilled = []       # [x, y, deepest] over every tool
+    for ln in canon.splitlines():
+        m = re.search(r'(SELECT_TOOL|CHANGE_TOOL|STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)', ln)
+        if not m:
+            continue
+        k = m.group(1)
+        if k in ('SELECT_TOOL', 'CHANGE_TOOL'):
+            if k == 'SELECT_TOOL':
+                selected = int(m.group(2))
+            else:
+                tool = selected
+            continue
+        v = [float(t) for t in m.group(2).split(',')]
+        if k == 'ARC_FEED':
+            bad.append('an arc in a drilling program')
+            continue
+        end = (v[0] + ox, v[1] + oy, v[2])
+        if pos is None:
+            pos = (end[0], end[1], 0.0)
+        moved = math.hypot(end[0] - pos[0], end[1] - pos[1]) > 1e-7
+        if k == 'STRAIGHT_TRAVERSE':
+            if moved and min(pos[2], end[2]) < -1e-9:
+                bad.append('rapid across the work at Z %.4f to (%.4f, %.4f)' % (min(pos[2], end[2]), end[0], end[1]))
+            elif not moved and end[2] < pos[2] and end[2] < -1e-9:
+                deepest = min([d[2] for d in drilled if math.hypot(d[0] - end[0], d[1] - end[1]) < 1e-7], default=0.0)
+                if end[2] < deepest - 1e-7:
+                    bad.append('rapid down to Z %.4f at (%.4f, %.4f), drilled to %.4f' % (end[2], end[0], end[1], deepest))
+        else:
+            if moved:
+                bad.append('feed across from (%.4f, %.4f) to (%.4f, %.4f)' % (pos[0], pos[1], end[0], end[1]))
+            elif end[2] < -1e-9:
+                runs = visits.setdefault(tool, [])
+                if not runs or math.hypot(runs[-1][0] - end[0], runs[-1][1] - end[1]) > 1e-7 or runs[-1][3] is not None:
+                    runs.append([end[0], end[1], end[2], None])
+                runs[-1][2] = min(runs[-1][2], end[2])
+                hole = [d for d in drilled if math.hypot(d[0] - end[0], d[1] - end[1]) < 1e-7]
+                if hole:
+                    hole[0][2] = min(hole[0][2], end[2])
+                else:
+                    drilled.append([end[0], end[1], end[2]])
+        if k == 'STRAIGHT_TRAVERSE' and moved:
+            for runs in visits.values():   # a move to another place ends the visit of the hole
+                if runs and runs[-1][3] is None:
+                    runs[-1][3] = True
+        pos = end
+    for t in visits:
+        if t not in wanted:
+            bad.append('tool %s drills though no process uses it' % t)
+    for t, holes in wanted.items():
+        runs = visits.get(t, [])
+        for hx, hy, z in holes:
+            at = [v for v in runs if math.hypot(v[0] - hx, v[1] - hy) <= tol * 1.5]
+            if len(at) != 1:
+                bad.append('tool %d drills hole (%.4f, %.4f) %d times' % (t, hx, hy, len(at)))
+            elif abs(at[0][2] - z) > tol:
+                bad.append('tool %d drills hole (%.4f, %.4f) to Z %.4f, not %.4f' % (t, hx, hy, at[0][2], z))
+        for v in runs:
+            if not any(math.hypot(v[0] - hx, v[1] - hy) <= tol * 1.5 for hx, hy, _ in holes):
+                bad.append('tool %d drills (%.4f, %.4f), where no hole was asked for' % (t, v[0], v[1]))
+    return bad[:4]
+
+
 # ---- Running and measuring.
 
 
@@ -559,7 +776,7 @@ def to_millimetres(nc_text):
     def word(m):
         v = m.group(2)
         return m.group(1) + (v if '.' in v else repr(int(v) / 1000.0))
-    return re.sub(r'([XYZIJR])([-+]?[0-9.]+)', word, nc_text)
+    return re.sub(r'([XYZIJRQ])([-+]?[0-9.]+)', word, nc_text)
 
 
 def read_moves(canon, origin):
@@ -677,6 +894,7 @@ def measure(job, moves):
     ideal = (coarse.buffer(keep, 64) if side == 'out' else coarse.buffer(-keep, 64)).boundary
     slack = 2 * tol + 0.01
     far = []
+    fine = None
     # Zigzag strokes leave the wall uncut beyond the last stroke by up to a step-over: the
     # clearing below stands for them.
     if not ideal.is_empty and op != 'zigzag':
@@ -685,6 +903,14 @@ def measure(job, moves):
             got = everything.distance(q)
             p = nearest_points(ideal, q)[0]
             want = p.distance(q)
+            if got > want + slack and fine is None:
+                # Where the ideal path's pieces meet at a shallow angle, the chords of the coarse
+                # outline and buffer move their meeting point along them by far more than their
+                # sag: measure the failing points again against a fine ideal path.
+                fine = (part_polygon(job, 1e-6).buffer(keep if side == 'out' else -keep, 1024)).boundary
+            if got > want + slack:
+                p = nearest_points(fine, q)[0]
+                want = p.distance(q)
             if got > want + slack and wall.distance(p) > keep - 0.005:
                 far.append('outline point (%.3f, %.3f) %.3f from the cuts, the tool reaches %.3f' % (q.x, q.y, got, want))
     bad += far[:2]
@@ -748,8 +974,11 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
     if not os.path.exists(nc):
         return index, job, ['no program'] + warned
     text = to_millimetres(open(nc, encoding='latin-1').read())
+    # A drilling cycle ends with "G80Z…", which the program's controls take as the cancel and a
+    # rapid to Z; rs274 refuses axis words beside G80.
+    text = re.sub(r'^G80Z(\S+)', r'G80\nG00Z\1', text, flags=re.M)
     open(os.path.join(d, 'mm.nc'), 'w').write(text)
-    open(os.path.join(d, 'tool.tbl'), 'w').write('T1 P1 D%.8f ;\nT2 P2 D%.8f ;\n' % (
+    open(os.path.join(d, 'tool.tbl'), 'w').write('T1 P1 D%.8f ;\nT2 P2 D%.8f ;\nT3 P3 D0.4 ;\nT4 P4 D0.3 ;\nT5 P5 D0.3 ;\n' % (
         (2 * WIRE_R if job['op'] in ('wire', 'wire_open', 'core', 'holes') else 6) / 25.4, 10 / 25.4))
     rs = subprocess.run(['rs274', '-t', 'tool.tbl', '-g', 'mm.nc', 'canon.txt'], cwd=d, env=env, capture_output=True,
                         text=True, timeout=120)
@@ -759,6 +988,15 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
               if ln.strip() and ln.strip() != 'executing' and not re.match(r'^\s*\d+ N', ln)]
     if rs.returncode != 0 or errors:
         bad.append('rs274: ' + ' | '.join(errors[-3:])[:300])
+    if job['op'] == 'drill':
+        job['outcome'] = 'cut' if 'STRAIGHT_FEED' in canon else 'refused'
+        if job['outcome'] == 'refused' and not warned:
+            bad.append('no move and no message')
+        elif job['outcome'] == 'cut':
+            bad += measure_drill(job, canon, posts)
+        if warned:
+            job['warned'] = warned
+        return index, job, bad
     moves = read_moves(canon, job['origin'])
     if not moves:
         if not warned:
@@ -776,7 +1014,16 @@ def main():
     zrcmd, posts, work, seed, count, workers = sys.argv[1:7]
     keep = sys.argv[7] if len(sys.argv) > 7 else ''
     # COUNT is a number of jobs, or the numbers of chosen jobs of the seed: 17,230,818
-    indices = [int(t) for t in count.split(',')] if ',' in count else list(range(int(count)))
+    # (drilling jobs are numbered from DRILL_JOBS on: an eighth as many again, or COUNT of them
+    # when the operations asked for are drilling alone)
+    only = [o for o in os.environ.get('ZRCAD_CAM_SUITE_OPS', '').split(',') if o]
+    if ',' in count:
+        indices = [int(t) for t in count.split(',')]
+    elif only == ['drill']:
+        indices = [DRILL_JOBS + k for k in range(int(count))]
+    else:
+        indices = list(range(int(count))) + ([DRILL_JOBS + k for k in range(int(count) // 8)]
+                                             if not only or 'drill' in only else [])
     workers = int(workers)
     made = os.path.join(work, 'posts')
     os.makedirs(made, exist_ok=True)

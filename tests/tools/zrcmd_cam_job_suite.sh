@@ -3,10 +3,10 @@
 # through LinuxCNC's rs274 and measured against the drawn part (cam_job_suite.py says how):
 #   zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]
 # ZRCAD_CAM_SUITE_SEED (default 82) and ZRCAD_CAM_SUITE_JOBS (default JOBS, else 240; or the numbers
-# of chosen jobs: 17,230) choose the jobs,
-# ZRCAD_CAM_SUITE_OPS (say pocket,zigzag) only those operations; ZRCAD_CAM_SUITE_WORKERS (default:
-# the cores, at most 2) how many run at once; with ZRCAD_CAM_SUITE_KEEP=DIR the folders of failing
-# jobs are kept there.
+# of chosen jobs: 17,230) choose the jobs (an eighth as many drilling jobs, numbered from 100000 on,
+# come with a count), ZRCAD_CAM_SUITE_OPS (say pocket,zigzag, or drill) only those operations;
+# ZRCAD_CAM_SUITE_WORKERS (default: the cores, at most 2) how many run at once; with
+# ZRCAD_CAM_SUITE_KEEP=DIR the folders of failing jobs are kept there.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]}
 fixtures=${2:?usage: zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]}
