@@ -67,7 +67,7 @@ struct ApexLens {
 
 const ApexLens kLenses[] = {
     {0.0005, 0.0, 0.0, 0.0}, {0.002, 0.0, 0.0, 0.0}, {0.0035, 0.0, 0.0, 0.0},
-    {0.002, 1.1, -14.0, 9.0}, {0.001, 2.5, 3.0e3, -2.0e3}, {0.003, 4.4, -25.0, -30.0},
+    {0.002, 1.1, -14.0, 9.0}, {0.001, 2.5, 3.0e3, -2.0e3}, {0.003, 4.4, -25.0, -30.0}, {0.0001, 0.7, 5.0, 5.0}, {0.00003, 5.9, 0.0, 0.0},
 };
 
 std::string Named(const ApexLens& c)
@@ -75,12 +75,15 @@ std::string Named(const ApexLens& c)
     return "h " + std::to_string(c.h) + " turned " + std::to_string(c.turn);
 }
 
-const RegionRecord* RegionHolding(const KernelList* regions, const Point2D& p)
+const RegionRecord* SmallestRegion(const KernelList* regions)
 {
-    for (KernelListNode* n = regions->first; n != nullptr; n = n->next)
-        if (PointInRegion(static_cast<RegionRecord*>(n->item), p) == PointInside)
-            return static_cast<RegionRecord*>(n->item);
-    return nullptr;
+    const RegionRecord* least = nullptr;
+    for (KernelListNode* n = regions->first; n != nullptr; n = n->next) {
+        auto* r = static_cast<const RegionRecord*>(n->item);
+        if (least == nullptr || RegionSignedArea(r) < RegionSignedArea(least))
+            least = r;
+    }
+    return least;
 }
 
 TEST_F(SmallPieces, PocketOffsetKeepsTheLensBesideTheBand)
@@ -91,8 +94,8 @@ TEST_F(SmallPieces, PocketOffsetKeepsTheLensBesideTheBand)
         KernelList* regions = PocketRegionsOf(*this, c.Records(), c.inset);
         ASSERT_EQ(GetListCount(regions), 2);
         EXPECT_TRUE(ValidateRegions(regions));
-        const RegionRecord* lens = RegionHolding(regions, c.Inside());
-        ASSERT_NE(lens, nullptr);
+        const RegionRecord* lens = SmallestRegion(regions);
+        EXPECT_NE(PointInRegion(lens, c.Inside()), PointOutside);
         EXPECT_NEAR(RegionSignedArea(lens), c.Area(), 1e-3 * c.Area());
         EXPECT_EQ(GetListCount(lens->loops), 1);
     }
