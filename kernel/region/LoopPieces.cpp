@@ -277,7 +277,8 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* a
     take(pieces->first, &end);
     bool closed = false;
     while (true) {
-        if (edges->count > 0 && Distance2D(start, end) <= gap) {
+        double closing = Distance2D(start, end);
+        if (edges->count > 0 && closing < snap) {
             closed = true;
             break;
         }
@@ -294,7 +295,15 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* a
                 bestDistance = d;
             }
         }
-        if (best == nullptr || Distance2D(static_cast<LoopPiece*>(best->item)->startPoint, end) > gap)
+        double next = best != nullptr ? Distance2D(static_cast<LoopPiece*>(best->item)->startPoint, end) : HUGE_VAL;
+        // The loop closes across a gap unless a piece starts clearly nearer its end: pieces
+        // shorter than the gap (a small part of a region between crossings a few thousandths
+        // apart) go on to each other rather than each closing on itself.
+        if (edges->count > 0 && closing <= gap && next + snap >= closing) {
+            closed = true;
+            break;
+        }
+        if (next > gap)
             break;
         take(best, &end);
     }
@@ -454,7 +463,7 @@ KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromF
             if (from == nullptr || !SamePointBits(centre, area.centre))
                 area.sum = LoopSignedArea(loop);
         }
-        if (!loop->closed || std::fabs(area.sum) > KernelEps) {
+        if (!loop->closed || !LoopThinnerThanTolerance(loop, area.sum)) {
             if (AppendItem(loops, loop) == nullptr)
                 FreeLoop(loop);
         } else {

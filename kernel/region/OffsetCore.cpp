@@ -1620,7 +1620,7 @@ bool TakeApartLoops(KernelList* loops, KernelList* out)
             continue;
         }
         list[i]->edges = nullptr;
-        if (std::fabs(areas[i]) <= KernelEps || AppendItem(out, wholes[i]) == nullptr)
+        if (LoopThinnerThanTolerance(wholes[i], areas[i]) || AppendItem(out, wholes[i]) == nullptr)
             FreeLoop(wholes[i]);
     }
     return true;

@@ -7,6 +7,7 @@
 #include "kernel/region/LevelTree.h"
 #include "kernel/region/PathParams.h"
 #include "kernel/region/PointLocation.h"
+#include "kernel/region/RegionRecords.h"
 #include "kernel/region/ToolPath.h"
 #include "kernel/region/ZigzagPasses.h"
 
@@ -90,6 +91,17 @@ int32_t BuildZigzagRegionPasses(const RegionRecord* region, const PathParams* pa
                                       params->HasStartPoint ? &params->StartPoint : nullptr);
     if (passes == nullptr)
         return -4;
+    // A region that no stroke crosses (narrower than the step-over across the strokes, lying
+    // between two of them) is still a place where the tool centre may stand, and what the tool
+    // clears there it reaches from nowhere else: it is cut round its outline.
+    if (passes->count == 0) {
+        LoopRecord* outline = CopyLoopRange(GetRegionOuterLoop(region), nullptr, nullptr);
+        if (outline != nullptr) {
+            outline->closed = 1;
+            if (AppendItem(passes, outline) == nullptr)
+                FreeLoop(outline);
+        }
+    }
     int32_t result = 0;
     while (passes->count > 0) {
         auto* pass = static_cast<LoopRecord*>(passes->first->item);

@@ -551,25 +551,51 @@ int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode)
 
 namespace {
 
-// Whether a loop of the area is thinner than the tolerance: the area over the length is a width
-// (a quarter of a thin triangle's height, half a thin strip's width). The length is summed only
-// when the edges could be long enough for it.
-bool ThinnerThanTolerance(const LoopRecord* loop, double area)
+// The most the edges of a loop can run: four times its box's diagonal for each edge.
+double LoopLengthBound(const LoopRecord* loop)
 {
+    if (loop->edges == nullptr)
+        return 0.0;
     const BoundingBox& b = loop->box;
-    double reach = 4.0 * std::hypot(b.xmax - b.xmin, b.ymax - b.ymin) * static_cast<double>(loop->edges->count);
-    if (4.0 * std::fabs(area) > KernelEps * reach)
-        return false;
+    return 4.0 * std::hypot(b.xmax - b.xmin, b.ymax - b.ymin) * static_cast<double>(loop->edges->count);
+}
+
+double LoopLength(const LoopRecord* loop)
+{
     double length = 0.0;
-    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
-        const auto* edge = static_cast<EdgeRecord*>(n->item);
-        if (edge->curve != nullptr)
-            length += CurveLength(edge->curve);
-    }
-    return 4.0 * std::fabs(area) <= KernelEps * length;
+    if (loop->edges != nullptr)
+        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+            const auto* edge = static_cast<EdgeRecord*>(n->item);
+            if (edge->curve != nullptr)
+                length += CurveLength(edge->curve);
+        }
+    return length;
 }
 
 } // namespace
+
+// The area over the length is a width (a quarter of a thin triangle's height, half a thin strip's
+// width); an area alone says nothing of it, for a small loop bounds a small area however wide it
+// is. The length is summed only when the edges could be long enough for it.
+bool LoopThinnerThanTolerance(const LoopRecord* loop, double area)
+{
+    if (4.0 * std::fabs(area) > KernelEps * LoopLengthBound(loop))
+        return false;
+    return 4.0 * std::fabs(area) <= KernelEps * LoopLength(loop);
+}
+
+bool LoopsThinnerThanTolerance(const KernelList* loops, double area)
+{
+    double bound = 0.0;
+    for (KernelListNode* n = loops != nullptr ? loops->first : nullptr; n != nullptr; n = n->next)
+        bound += LoopLengthBound(static_cast<const LoopRecord*>(n->item));
+    if (4.0 * std::fabs(area) > KernelEps * bound)
+        return false;
+    double length = 0.0;
+    for (KernelListNode* n = loops != nullptr ? loops->first : nullptr; n != nullptr; n = n->next)
+        length += LoopLength(static_cast<const LoopRecord*>(n->item));
+    return 4.0 * std::fabs(area) <= KernelEps * length;
+}
 
 int LoopOrientation(const LoopRecord* loop)
 {
@@ -582,7 +608,7 @@ int LoopOrientationOfArea(const LoopRecord* loop, double a)
 {
     if (loop == nullptr || !loop->closed || loop->edges == nullptr)
         return LoopUnoriented;
-    if (std::fabs(a) <= KernelEps || ThinnerThanTolerance(loop, a))
+    if (LoopThinnerThanTolerance(loop, a))
         return LoopUnoriented;
     return a > 0.0 ? LoopCounterClockwise : LoopClockwise;
 }

@@ -72,7 +72,13 @@ bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* n
 bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* nearest, double* cross, LoopIndexCache& index);
 int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode);
 
-// Orientation and reversal.
+// Whether a closed loop of the signed area bounds none at the tolerance: all of it lies within
+// the tolerance of a line run out and back (its area over its length is a width within KernelEps).
+bool LoopThinnerThanTolerance(const LoopRecord* loop, double area);
+// The same for the loops of a region together, whose signed areas add up to the given one.
+bool LoopsThinnerThanTolerance(const KernelList* loops, double area);
+
+// Orientation and reversal: a loop thinner than the tolerance has none.
 int LoopOrientation(const LoopRecord* loop);
 // The same for a loop whose LoopSignedArea is known to be a (its edges and box unchanged since).
 int LoopOrientationOfArea(const LoopRecord* loop, double a);

@@ -442,7 +442,7 @@ KernelList* TakeLoneOffsetLoop(KernelList* loops, KernelList* second, double* ar
     GetBoxCentre(loop->box, &centre);
     double a = 0.0;
     LoopRecord* whole = NewLoopSummingArea(loop->edges, centre, &a);
-    bool keep = whole != nullptr && LoopOrientationOfArea(loop, a) != LoopClockwise && std::fabs(a) > KernelEps;
+    bool keep = whole != nullptr && LoopOrientationOfArea(loop, a) != LoopClockwise && !LoopThinnerThanTolerance(whole, a);
     if (!keep || AppendItem(taken, whole) == nullptr) {
         if (whole != nullptr) {
             for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
@@ -476,7 +476,7 @@ void NestLoneLoop(KernelList* loops, double area, KernelList* out)
         return;
     }
     RemoveFirstNode(loops);
-    // Counter-clockwise: the area is above KernelEps.
+    // Counter-clockwise: the loop bounds some area.
     RegionRecord* region = NewRegion(members);
     if (region == nullptr)
         FreeListAndItems(members, FreeLoop);

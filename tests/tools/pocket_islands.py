@@ -19,9 +19,13 @@ import math, os, random, sys, warnings; warnings.simplefilter('ignore')
 
 # Cases that once went wrong, made before the seeded ones: NAME, the wall's width and height, then
 # the islands. linked01: the tool went down to an island's pass inside the other island's band.
+# cusp01: the band of an island r 5 (grown by 3.5) passes 0.002 from the corner (46.5, 31.5) where
+# the tool centre may stand: a piece of a few thousandths there is the only place from which the
+# tool clears the wall's corner, and it was lost.
 KNOWN = [
     ('linked01', 55.20952248433015, 31.99753075218464,
      [(21.640194860466487, 18.490044209801237, 3.071336867345641), (36.38050689250149, 14.405568872343139, 4.976909611823124)]),
+    ('cusp01', 50.0, 35.0, [(46.5 - 8.502 / math.sqrt(2), 31.5 - 8.502 / math.sqrt(2), 5.0)]),
 ]
 
 
@@ -77,9 +81,12 @@ def tool1_faults(cut, w, h, islands, walls):
     grid = (Point(i * 0.5, j * 0.5) for i in range(int(w / 0.5) + 1) for j in range(int(h / 0.5) + 1))
     bad += ['T1 leaves material at ' + q.wkt for q in grid if P.contains(q) and not near(q, 3.01)][:3]
     parts = list(getattr(P, 'geoms', [P])) if walls else []
-    for ring in [ring for part in parts for ring in [part.exterior, *part.interiors]]:
+    # Every ring at least at one point: a part a few thousandths wide is where the tool clears
+    # what it reaches from nowhere else. (A part thinner than the buffer's sag may be the
+    # polygons' own.)
+    for ring in [ring for part in parts if not part.buffer(-0.0002).is_empty for ring in [part.exterior, *part.interiors]]:
         bad += ['T1 misses the wall at ' + q.wkt for q in (ring.interpolate(i * 0.5)
-                for i in range(int(ring.length / 0.5))) if not near(q, 0.01)][:3]
+                for i in range(max(1, int(ring.length / 0.5)))) if not near(q, 0.01)][:3]
     return bad
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Pocket milling replayed from the command line: zrcmd_pockets.sh ZRCMD
+# (ZRCAD_POCKETS_SEED and ZRCAD_POCKETS_COUNT, default 83 and 12, choose the seeded pockets.)
 # A wall of 60 x 40 with a round island: a contour-parallel (1) or zigzag (2) pocket with tool 1,
 # then compensated contour milling round the wall with tool 2; the transcript, the head and tail of
 # the program byte for byte, and the program through LinuxCNC's rs274 with its cuts checked
@@ -101,7 +102,7 @@ run_pocket zigzag 0x0a08 zigzag
 # every contour-parallel pass through rs274 stays where the tool centre may go, reaches every
 # wall and island wall, and leaves nothing uncut.
 mkdir -p "$J/islands"
-/usr/bin/python3 "$here/pocket_islands.py" make 83 12 "$J/islands"
+/usr/bin/python3 "$here/pocket_islands.py" make "${ZRCAD_POCKETS_SEED:-83}" "${ZRCAD_POCKETS_COUNT:-12}" "$J/islands"
 while read -r name w h islands; do
   d=$J/islands
   "$zrcmd" "$d/$name.zrc" "$d/$name.DG4" > "$d/$name.txt" 2>&1 || { fail "$name: zrcmd exits $?"; continue; }
