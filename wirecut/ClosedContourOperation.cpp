@@ -5,6 +5,8 @@
 #include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "drafting/ContourList.h"
+#include "drafting/CompensatedToolPath.h"
+#include "drafting/ContourClearance.h"
 #include "drafting/ContourOffset.h"
 #include "drafting/ContourTracer.h"
 #include "model/EntityStore.h"
@@ -94,6 +96,21 @@ bool WaysClear(std::span<const ContourRecord> outline, WorldPoint p)
     return !post.ParmDivOut || clear(n - 1, false);
 }
 
+// Whether the control takes the compensated program as it is written: the straight way in from P
+// to F, the rebuilt contour from F (without the stop piece when it stays uncut) and the way back.
+// The control sets the end of the way in back along the first element by the offset; a foot F
+// nearer the end of its element than that leaves the wire nowhere to go, and the control stops.
+bool ControlTakesProgram(WorldPoint p, WorldPoint f)
+{
+    const double offset = WireOffset();
+    if (offset <= 0) return true;
+    const int n = ContourList().ContourCount;
+    const int written = TheCutPost().ParmEsc ? n - 1 : n;
+    std::vector<ContourRecord> moves{LineRecord(p.x, p.y, f.x, f.y)};
+    for (int i = 0; i < written; ++i) moves.push_back(Element(i));
+    return ControlToolPath(p, moves, WireOnLeft(), offset, p).fault == ControlFault::None;
+}
+
 // Step 3: the walk has ended.
 void CutTracedContour(DrawingWindow& w)
 {
@@ -123,7 +140,7 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
-    if (!WaysClear(outline, {v.approachX, v.approachY})) {
+    if (!WaysClear(outline, {v.approachX, v.approachY}) || !ControlTakesProgram({v.approachX, v.approachY}, {fx, fy})) {
         ShowWarning(kWireApproachTooClose);
         Restart(w);
         return;
