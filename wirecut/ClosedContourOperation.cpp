@@ -13,6 +13,7 @@
 #include "model/Geometry.h"
 #include "cam/ApproachPoints.h"
 #include "cam/CamOperations.h"
+#include "cam/NcWords.h"
 #include "drafting/OutlineChecks.h"
 #include "wirecut/CircleOperations.h"
 #include "wirecut/CutPostRecord.h"
@@ -96,14 +97,31 @@ bool WaysClear(std::span<const ContourRecord> outline, WorldPoint p)
     return !post.ParmDivOut || clear(n - 1, false);
 }
 
+// Whether the first element, from the foot F on, is longer than the control sets the end of the
+// way in back along it: the way in meets it square, so the wire's place at the end of the way in
+// lies the offset along a line, and along an arc where the way in's set-off line meets the wire's
+// circle. A shorter element runs backwards from there, and the control stops whatever the joint
+// after it; the printed ends may bring F and the element's end a digit nearer.
+bool HeadTakesTheWayIn(DrawingWindow& w, double offset)
+{
+    const ContourRecord& head = Element(0);
+    double setback = offset;
+    if (IsContourArc(head)) {
+        const double r = head.g3;
+        const double wireCircle = WireOnLeft() == (head.kind == ContourArcCcw) ? r - offset : r + offset;
+        if (wireCircle <= offset) return false;
+        setback = r * std::asin(offset / wireCircle);
+    }
+    return RecordLength(head) > setback + 2 * NcLastDigit(w);
+}
+
 // Whether the control takes the compensated program as it is written: the straight way in from P
 // to F, the rebuilt contour from F (without the stop piece when it stays uncut) and the way back.
-// The control sets the end of the way in back along the first element by the offset; a foot F
-// nearer the end of its element than that leaves the wire nowhere to go, and the control stops.
-bool ControlTakesProgram(WorldPoint p, WorldPoint f)
+bool ControlTakesProgram(DrawingWindow& w, WorldPoint p, WorldPoint f)
 {
     const double offset = WireOffset();
     if (offset <= 0) return true;
+    if (!HeadTakesTheWayIn(w, offset)) return false;
     const int n = ContourList().ContourCount;
     const int written = TheCutPost().ParmEsc ? n - 1 : n;
     std::vector<ContourRecord> moves{LineRecord(p.x, p.y, f.x, f.y)};
@@ -140,7 +158,7 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
-    if (!WaysClear(outline, {v.approachX, v.approachY}) || !ControlTakesProgram({v.approachX, v.approachY}, {fx, fy})) {
+    if (!WaysClear(outline, {v.approachX, v.approachY}) || !ControlTakesProgram(w, {v.approachX, v.approachY}, {fx, fy})) {
         ShowWarning(kWireApproachTooClose);
         Restart(w);
         return;
