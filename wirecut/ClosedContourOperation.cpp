@@ -100,8 +100,9 @@ bool WaysClear(std::span<const ContourRecord> outline, WorldPoint p)
 // Whether the first element, from the foot F on, is longer than the control sets the end of the
 // way in back along it: the way in meets it square, so the wire's place at the end of the way in
 // lies the offset along a line, and along an arc where the way in's set-off line meets the wire's
-// circle. A shorter element runs backwards from there, and the control stops whatever the joint
-// after it; the printed ends may bring F and the element's end a digit nearer.
+// circle. A shorter element would run backwards from there: the control stops where the joint after
+// it counts as a corner, and the printed ends, which may bring F and the element's end a digit
+// nearer, may turn even a straight joint into one.
 bool HeadTakesTheWayIn(DrawingWindow& w, double offset)
 {
     const ContourRecord& head = Element(0);
