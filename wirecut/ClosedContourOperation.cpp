@@ -5,12 +5,15 @@
 #include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "drafting/ContourList.h"
+#include "drafting/CompensatedToolPath.h"
+#include "drafting/ContourClearance.h"
 #include "drafting/ContourOffset.h"
 #include "drafting/ContourTracer.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
 #include "cam/ApproachPoints.h"
 #include "cam/CamOperations.h"
+#include "cam/NcWords.h"
 #include "drafting/OutlineChecks.h"
 #include "wirecut/CircleOperations.h"
 #include "wirecut/CutPostRecord.h"
@@ -94,6 +97,39 @@ bool WaysClear(std::span<const ContourRecord> outline, WorldPoint p)
     return !post.ParmDivOut || clear(n - 1, false);
 }
 
+// Whether the first element, from the foot F on, is longer than the control sets the end of the
+// way in back along it: the way in meets it square, so the wire's place at the end of the way in
+// lies the offset along a line, and along an arc where the way in's set-off line meets the wire's
+// circle. A shorter element would run backwards from there: the control stops where the joint after
+// it counts as a corner, and the printed ends, which may bring F and the element's end a digit
+// nearer, may turn even a straight joint into one.
+bool HeadTakesTheWayIn(DrawingWindow& w, double offset)
+{
+    const ContourRecord& head = Element(0);
+    double setback = offset;
+    if (IsContourArc(head)) {
+        const double r = head.g3;
+        const double wireCircle = WireOnLeft() == (head.kind == ContourArcCcw) ? r - offset : r + offset;
+        if (wireCircle <= offset) return false;
+        setback = r * std::asin(offset / wireCircle);
+    }
+    return RecordLength(head) > setback + 2 * NcLastDigit(w);
+}
+
+// Whether the control takes the compensated program as it is written: the straight way in from P
+// to F, the rebuilt contour from F (without the stop piece when it stays uncut) and the way back.
+bool ControlTakesProgram(DrawingWindow& w, WorldPoint p, WorldPoint f)
+{
+    const double offset = WireOffset();
+    if (offset <= 0) return true;
+    if (!HeadTakesTheWayIn(w, offset)) return false;
+    const int n = ContourList().ContourCount;
+    const int written = TheCutPost().ParmEsc ? n - 1 : n;
+    std::vector<ContourRecord> moves{LineRecord(p.x, p.y, f.x, f.y)};
+    for (int i = 0; i < written; ++i) moves.push_back(Element(i));
+    return ControlToolPath(p, moves, WireOnLeft(), offset, p).fault == ControlFault::None;
+}
+
 // Step 3: the walk has ended.
 void CutTracedContour(DrawingWindow& w)
 {
@@ -123,7 +159,7 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
-    if (!WaysClear(outline, {v.approachX, v.approachY})) {
+    if (!WaysClear(outline, {v.approachX, v.approachY}) || !ControlTakesProgram(w, {v.approachX, v.approachY}, {fx, fy})) {
         ShowWarning(kWireApproachTooClose);
         Restart(w);
         return;

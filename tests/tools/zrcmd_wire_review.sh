@@ -6,7 +6,9 @@
 # The programs run through LinuxCNC's rs274 with a wire of radius 0.15, and python3-shapely
 # measures the wire centre against the drawing:
 # - refused, with their message and a program that moves nowhere: straight lead-ins across the
-#   part or the tongue of a U, an approach point nearer the wall than the wire, an outline whose
+#   part or the tongue of a U, an approach point nearer the wall than the wire or whose foot lies
+#   nearer the end of its element than the control sets the way in back (at a corner, and with W2.CUT
+#   at a joint that barely turns but turns as printed), an outline whose
 #   vertex lies on its own edge, a die with fillets or a slit too small for the wire, and circles
 #   of r 0.1;
 # - cut: every feed of the wire keeps 0.15 off the part (on the cavity's side of a die, outside a
@@ -17,6 +19,9 @@ fixtures=${2:?usage: zrcmd_wire_review.sh ZRCMD FIXTURES}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/milltest_env.sh"
 cp "$fixtures/post/W.CUT" "$ZRCAD_HOME/POST/"
+# W2.CUT: W.CUT printing two digits (the count of digits at offset 25127).
+/usr/bin/python3 -c 'import sys; b = bytearray(open(sys.argv[1], "rb").read()); b[25127] = 2; open(sys.argv[2], "wb").write(b)' \
+  "$fixtures/post/W.CUT" "$ZRCAD_HOME/POST/W2.CUT"
 printf 'T1 P1 D%s ;\n' "$(/usr/bin/python3 -c 'print(0.3 / 25.4)')" > "$J/wire.tbl" # diameter 0.3 mm, in inches
 
 run() { replay "$1" "$2" "$J/wire.tbl"; }
@@ -31,6 +36,8 @@ cam-review-2|W02|アプローチ位置 が 近すぎます。
 cam-review-2|W13|アプローチ位置 が 近すぎます。
 cam-review-2|F3|輪郭が交差しています
 wire-review|U_tongue|アプローチ位置 が 近すぎます。
+wire-review|E_foot_corner|アプローチ位置 が 近すぎます。
+wire-review|E_foot_straight|アプローチ位置 が 近すぎます。
 wire-review|O_through|アプローチ位置 が 近すぎます。
 wire-review|D_fillet005|工具半径より小さい円弧があります。
 wire-review|D_slit02|工具径より狭い箇所があります。
@@ -83,6 +90,7 @@ done <<EOF
 $work/W02_above.zrc|W02_above|punch
 $work/W13_far.zrc|W13_far|die
 -|O_punch|punch
+-|E_foot_clear|punch
 -|D_fillet05|die
 -|D_slit1|die
 -|C_die2|die
