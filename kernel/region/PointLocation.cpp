@@ -551,25 +551,47 @@ int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode)
 
 namespace {
 
-// Whether a loop of the area is thinner than the tolerance: the area over the length is a width
-// (a quarter of a thin triangle's height, half a thin strip's width). The length is summed only
-// when the edges could be long enough for it.
-bool ThinnerThanTolerance(const LoopRecord* loop, double area)
+// Whether loops of the summed signed area are thinner than the tolerance: the area over the
+// length is a width (a quarter of a thin triangle's height, half a thin strip's width, half a
+// circle's radius). The length is summed only when the edges could be long enough for it.
+template <typename EachLoop>
+bool ThinnerThanTolerance(double area, EachLoop each)
 {
-    const BoundingBox& b = loop->box;
-    double reach = 4.0 * std::hypot(b.xmax - b.xmin, b.ymax - b.ymin) * static_cast<double>(loop->edges->count);
+    double reach = 0.0;
+    each([&](const LoopRecord* loop) {
+        const BoundingBox& b = loop->box;
+        if (loop->edges != nullptr)
+            reach += 4.0 * std::hypot(b.xmax - b.xmin, b.ymax - b.ymin) * static_cast<double>(loop->edges->count);
+    });
     if (4.0 * std::fabs(area) > KernelEps * reach)
         return false;
     double length = 0.0;
-    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
-        const auto* edge = static_cast<EdgeRecord*>(n->item);
-        if (edge->curve != nullptr)
-            length += CurveLength(edge->curve);
-    }
+    each([&](const LoopRecord* loop) {
+        if (loop->edges != nullptr)
+            for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+                const auto* edge = static_cast<EdgeRecord*>(n->item);
+                if (edge->curve != nullptr)
+                    length += CurveLength(edge->curve);
+            }
+    });
     return 4.0 * std::fabs(area) <= KernelEps * length;
 }
 
 } // namespace
+
+bool LoopBoundsNoArea(const LoopRecord* loop, double area)
+{
+    return ThinnerThanTolerance(area, [&](auto visit) { visit(loop); });
+}
+
+bool LoopsBoundNoArea(const KernelList* loops, double area)
+{
+    return ThinnerThanTolerance(area, [&](auto visit) {
+        if (loops != nullptr)
+            for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+                visit(static_cast<const LoopRecord*>(n->item));
+    });
+}
 
 int LoopOrientation(const LoopRecord* loop)
 {
@@ -582,7 +604,7 @@ int LoopOrientationOfArea(const LoopRecord* loop, double a)
 {
     if (loop == nullptr || !loop->closed || loop->edges == nullptr)
         return LoopUnoriented;
-    if (std::fabs(a) <= KernelEps || ThinnerThanTolerance(loop, a))
+    if (LoopBoundsNoArea(loop, a))
         return LoopUnoriented;
     return a > 0.0 ? LoopCounterClockwise : LoopClockwise;
 }

@@ -72,7 +72,14 @@ bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* n
 bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* nearest, double* cross, LoopIndexCache& index);
 int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode);
 
-// Orientation and reversal.
+// Whether a closed loop of the signed area (LoopSignedArea) bounds nothing at the tolerance: it is
+// thinner than KernelEps, its area over its length a width. A loop wider than that bounds area
+// however small it is (a circle of radius 1e-3 at the tolerance 1e-6), and has an orientation.
+bool LoopBoundsNoArea(const LoopRecord* loop, double area);
+// The same for a region's loops of the summed signed area.
+bool LoopsBoundNoArea(const KernelList* loops, double area);
+
+// Orientation and reversal: unoriented for a loop that bounds no area.
 int LoopOrientation(const LoopRecord* loop);
 // The same for a loop whose LoopSignedArea is known to be a (its edges and box unchanged since).
 int LoopOrientationOfArea(const LoopRecord* loop, double a);

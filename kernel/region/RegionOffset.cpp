@@ -363,7 +363,7 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
     // but a failure (a loop that the core could not follow).
     if (loop->closed && !withOverrides && (before != nullptr ? before->next : out->first) == nullptr) {
         double area = LoopSignedArea(loop);
-        if (std::fabs(area) > KernelEps && area * d > 0.0)
+        if (!LoopBoundsNoArea(loop, area) && area * d > 0.0)
             return nullptr;
     }
     return out;
@@ -442,7 +442,7 @@ KernelList* TakeLoneOffsetLoop(KernelList* loops, KernelList* second, double* ar
     GetBoxCentre(loop->box, &centre);
     double a = 0.0;
     LoopRecord* whole = NewLoopSummingArea(loop->edges, centre, &a);
-    bool keep = whole != nullptr && LoopOrientationOfArea(loop, a) != LoopClockwise && std::fabs(a) > KernelEps;
+    bool keep = whole != nullptr && LoopOrientationOfArea(loop, a) == LoopCounterClockwise;
     if (!keep || AppendItem(taken, whole) == nullptr) {
         if (whole != nullptr) {
             for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
@@ -476,7 +476,7 @@ void NestLoneLoop(KernelList* loops, double area, KernelList* out)
         return;
     }
     RemoveFirstNode(loops);
-    // Counter-clockwise: the area is above KernelEps.
+    // Counter-clockwise: the loop bounds some area.
     RegionRecord* region = NewRegion(members);
     if (region == nullptr)
         FreeListAndItems(members, FreeLoop);
