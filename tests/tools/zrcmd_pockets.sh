@@ -114,8 +114,9 @@ done < "$J/islands/cases.txt"
 
 # Round pockets whose radius passes the tool's by a hair (tool 1 of radius 3, no allowance): the
 # tool fits, so the contour-parallel pocket plunges there and cuts to the end depth without passing
-# the wall; the zigzag pocket cuts it as well or fails with 「パス計算に失敗しました。」, and neither
-# writes a program without a cut; a hole no wider than the tool is refused as too small for it.
+# the wall; the zigzag pocket cuts it as well or fails with 「パス計算に失敗しました。」, as both do
+# with a hair finer than the kernel draws, and neither writes a program without a cut; a hole no
+# wider than the tool is refused as too small for it.
 hair_pocket() { # NAME COMMAND HAIR
   local name=$1 id=$2 hair=$3 d=$J/hair r
   r=$(/usr/bin/python3 -c "print(3 + $hair)")
@@ -130,7 +131,11 @@ hair_pocket() { # NAME COMMAND HAIR
     [ "$warning" = 'warning: 輪郭に対して工具径が大きすぎます。' ] || fail "$name: ${warning:-no refusal}"
     return
   fi
-  [ "$id" = 0x0a08 ] && [ "$warning" = 'warning: パス計算に失敗しました。' ] && return
+  # The zigzag pocket, and a hair within the kernel's point tolerance (1e-5), may fail.
+  if [ "$warning" = 'warning: パス計算に失敗しました。' ] &&
+    { [ "$id" = 0x0a08 ] || /usr/bin/python3 -c "import sys; sys.exit(0 if $hair <= 1e-5 else 1)"; }; then
+    return
+  fi
   [ -z "$warning" ] || { fail "$name: $warning"; return; }
   (cd "$J" && rs274 -t tool.tbl -g "$d/$name.NC" "$d/$name.canon" > "$d/$name.rs274" 2>&1) ||
     { fail "$name: rs274: $(tail -n 3 "$d/$name.rs274")"; return; }
@@ -147,7 +152,7 @@ print("; ".join(bad) if bad else "no cut" if not tool else "past the wall: %s" %
       "the end depth not reached" if not deep else "ok")' "$d/$name.canon" "$hair" 2>&1)
   [ "$verdict" = ok ] || fail "$name: $verdict"
 }
-for hair in 0.0002 0.0005 0.001 0.0015 0.003; do
+for hair in 0.000005 0.0002 0.0005 0.001 0.0015 0.003; do
   hair_pocket "parallel-$hair" 0x0a07 $hair
   hair_pocket "zigzag-$hair" 0x0a08 $hair
 done

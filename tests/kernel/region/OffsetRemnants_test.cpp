@@ -220,6 +220,29 @@ TEST_F(OffsetRemnants, RemnantsWithinTheToleranceAndOffsetsPastTheShapeGiveNothi
     SetKernelTolerance(1e-12);
 }
 
+// A circle whose remnant's radius lies above the tolerance but within the point tolerance (at 1e-6:
+// from 1e-6 to 1e-5) is real but finer than the offset draws: the offset fails, or gives the disc;
+// it never gives nothing.
+TEST_F(OffsetRemnants, CirclesLeavingLessThanThePointToleranceAreNoEmptySuccess)
+{
+    std::mt19937 random(TableSeed(8310));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    SetKernelTolerance(1e-6);
+    for (int i = 0; i < 20 * TableRounds(); ++i) {
+        Point2D at = i % 2 == 1 ? Point2D{30000.0 + 123.456789 * unit(random), -30000.0 - 98.7654321 * unit(random)}
+                                : Point2D{unit(random) - 0.5, unit(random) - 0.5};
+        double hair = KernelTol * (1.5 + 8.5 * unit(random));
+        RemnantCase c = MakeRemnantCase(random, 0, at, hair);
+        SCOPED_TRACE(testing::Message() << i << " by " << c.distance << " leaving " << hair);
+        RemnantOutcome o = OffsetRemnantShape(*this, c);
+        if (o.failed)
+            continue;
+        EXPECT_EQ(o.regions, 1);
+        EXPECT_NEAR(o.area, c.area, 1e-3 * c.area);
+    }
+    SetKernelTolerance(1e-12);
+}
+
 // Two discs of radius r whose centres lie 2r - 2h apart meet in a lens of half width h; the first
 // less the second leaves the disc less that lens. Near the origin, and near 3e4 at 1e-12.
 TEST_F(OffsetRemnants, BooleansOfDiscsAlmostApartKeepTheirHairOfOverlap)
