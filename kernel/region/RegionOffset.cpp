@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveOperations.h"
@@ -210,8 +211,10 @@ bool LeavesUndrawnRemnant(const LoopRecord* loop, double d)
         int direction = 0;
         if (EdgeTurn(edge) * d >= 0.0 || !GetArcCurveGeometry(edge->curve, &centre, &radius, &start, &sweep, &direction))
             continue;
+        // More than the tolerance beyond the rounding of the radius and the distance.
+        double rounding = 16.0 * std::numeric_limits<double>::epsilon() * (radius + std::fabs(centre.x) + std::fabs(centre.y));
         double rest = radius - e;
-        if (rest > KernelTol && rest <= KernelEps && DistanceToLoop(loop, centre) >= radius - KernelTol)
+        if (rest > KernelTol + rounding && rest <= KernelEps && DistanceToLoop(loop, centre) >= radius - KernelTol)
             return true;
     }
     return false;
