@@ -22,7 +22,7 @@ enum : int {
 enum : int {
     LoopCounterClockwise = 0,
     LoopClockwise = 1,
-    LoopUnoriented = 2 // open, of area within KernelEps, or thinner than KernelEps
+    LoopUnoriented = 2 // open, or bounding no area (thinner than KernelEps)
 };
 
 // Nearest points.
