@@ -1478,7 +1478,7 @@ bool TakeRawOffsetChain(const LoopRecord* sourceLoop, double d, const OffsetOpti
     if (Distance2D(start, end) <= ChainGap())
         chain->closed = 1;
     // A closed loop of no area is dropped. The chain bounds the convex source swept by the
-    // distance, which holds a disc of radius d: from d = 0.001 on its area is far above KernelEps.
+    // distance, which holds a disc of radius d: from d = 0.001 on it is far wider than KernelEps.
     if (chain->closed && d < 1e-3 && !ChainedLoopBoundsArea(chain, LoopSignedArea(chain), Distance2D(start, end)))
         return true;
     RemoveFirstNode(loops);
