@@ -229,8 +229,18 @@ bool MoveLineSpanEnd(LineGeometry* line, double a, double b, bool atStart, const
     Point2D X = atStart ? q : LineSpanPoint(*line, a);
     Point2D Y = atStart ? LineSpanPoint(*line, b) : q;
     double k = b - a;
-    line->P0 = Point2D{(b * X.x - a * Y.x) / k, (b * X.y - a * Y.y) / k};
-    line->P1 = Point2D{((1.0 - a) * Y.x - (1.0 - b) * X.x) / k, ((1.0 - a) * Y.y - (1.0 - b) * X.y) / k};
+    LineGeometry products{{(b * X.x - a * Y.x) / k, (b * X.y - a * Y.y) / k},
+                          {((1.0 - a) * Y.x - (1.0 - b) * X.x) / k, ((1.0 - a) * Y.y - (1.0 - b) * X.y) / k}};
+    // The differences of products lose digits by 1 / (b - a): a span short against its line (a side
+    // of a hair's size cut from a long line) would come apart at its ends. Its ends drawn back from
+    // X and on from Y by the step per unit of t keep them within a rounding step of the
+    // coordinates; the line whose span ends come back nearer X and Y is taken, the first on a tie.
+    Point2D step{(Y.x - X.x) / k, (Y.y - X.y) / k};
+    LineGeometry steps{{X.x - a * step.x, X.y - a * step.y}, {Y.x + (1.0 - b) * step.x, Y.y + (1.0 - b) * step.y}};
+    auto strays = [&](const LineGeometry& l) {
+        return std::fmax(Distance2D(LineSpanPoint(l, a), X), Distance2D(LineSpanPoint(l, b), Y));
+    };
+    *line = strays(steps) < strays(products) ? steps : products;
     return true;
 }
 

@@ -238,8 +238,9 @@ TakePlan PlanTakes(const KernelList* pieces)
 // them. The loop is made first, so that each edge becomes its own as it comes (AdoptAppendedEdge)
 // instead of in a walk of its own at the end. Given area, area->sum gathers the edges' signed
 // areas about area->centre in the loop's order, each as it comes, while it is in the cache:
-// LoopSignedArea's very sum when the loop's box has that centre.
-LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* area = nullptr)
+// LoopSignedArea's very sum when the loop's box has that centre. Given widestStep, it takes the
+// widest step from a piece's end to the next piece's start, the closing step included.
+LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* area = nullptr, double* widestStep = nullptr)
 {
     if (pieces == nullptr || pieces->count == 0)
         return nullptr;
@@ -276,10 +277,18 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* a
     Point2D end;
     take(pieces->first, &end);
     bool closed = false;
+    double widest = 0.0;
+    // The loop closes where its end meets its start within KernelEps; where they meet only
+    // within the chaining gap, a piece that starts nearer the end goes on first (the sides of a
+    // loop no longer than the gap are each closed within it).
+    auto close = [&](double step) {
+        closed = true;
+        widest = std::fmax(widest, step);
+    };
     while (true) {
         double closing = Distance2D(start, end);
-        if (edges->count > 0 && closing < snap) {
-            closed = true;
+        if (edges->count > 0 && closing <= KernelEps) {
+            close(closing);
             break;
         }
         KernelListNode* best = nullptr;
@@ -295,18 +304,18 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* a
                 bestDistance = d;
             }
         }
-        double next = best != nullptr ? Distance2D(static_cast<LoopPiece*>(best->item)->startPoint, end) : HUGE_VAL;
-        // The loop closes across a gap unless a piece starts clearly nearer its end: pieces
-        // shorter than the gap (a small part of a region between crossings a few thousandths
-        // apart) go on to each other rather than each closing on itself.
-        if (edges->count > 0 && closing <= gap && next + snap >= closing) {
-            closed = true;
+        double step = best != nullptr ? Distance2D(static_cast<LoopPiece*>(best->item)->startPoint, end) : 0.0;
+        if (edges->count > 0 && closing <= gap && (best == nullptr || step >= closing)) {
+            close(closing);
             break;
         }
-        if (next > gap)
+        if (best == nullptr || step > gap)
             break;
+        widest = std::fmax(widest, step);
         take(best, &end);
     }
+    if (widestStep != nullptr)
+        *widestStep = widest;
     if (edges->count == 0) {
         FreeLoop(loop);
         return nullptr;
@@ -454,7 +463,8 @@ KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromF
         const LoopRecord* from = static_cast<LoopPiece*>(pieces->first->item)->startEdge->loop;
         if (from != nullptr)
             GetBoxCentre(from->box, &area.centre);
-        LoopRecord* loop = ChainPieces(pieces, fromFreedLoops ? &plan : nullptr, from != nullptr ? &area : nullptr);
+        double widest = 0.0;
+        LoopRecord* loop = ChainPieces(pieces, fromFreedLoops ? &plan : nullptr, from != nullptr ? &area : nullptr, &widest);
         if (loop == nullptr)
             break;
         if (loop->closed) {
@@ -463,7 +473,7 @@ KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromF
             if (from == nullptr || !SamePointBits(centre, area.centre))
                 area.sum = LoopSignedArea(loop);
         }
-        if (!loop->closed || !LoopThinnerThanTolerance(loop, area.sum)) {
+        if (!loop->closed || ChainedLoopBoundsArea(loop, area.sum, widest)) {
             if (AppendItem(loops, loop) == nullptr)
                 FreeLoop(loop);
         } else {
@@ -471,6 +481,11 @@ KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromF
         }
     }
     return loops;
+}
+
+bool ChainedLoopBoundsArea(const LoopRecord* loop, double area, double widestStep)
+{
+    return !LoopBoundsNoArea(loop, area) && (std::fabs(area) > KernelEps || widestStep <= KernelEps);
 }
 
 bool PieceMidpoint(const LoopPiece* piece, Point2D* point)

@@ -43,6 +43,11 @@ void CollectLoopPieces(LoopRecord* loop, PiecePredicate accept, KernelList* piec
 // of a loop run forwards along it one after the other, each takes the loop's edges that no other
 // piece needs instead of copying them (TakeLoopSpan).
 KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromFreedLoops = false);
+// Whether a closed loop chained from pieces, of the signed area, whose pieces met within the widest
+// step given (its closing step included), bounds area and is kept: it is no thinner than the
+// tolerance, and when its area is below KernelEps its pieces met within KernelEps (a loop that
+// small closed only within the chaining gap can be a stretch of a loop taken for a whole one).
+bool ChainedLoopBoundsArea(const LoopRecord* loop, double area, double widestStep);
 // One loop chained from the first piece on (copies of the pieces' edges).
 LoopRecord* ChainLoopPieces(KernelList* pieces);
 void FreeLoopPiece(LoopPiece* piece);

@@ -1327,20 +1327,24 @@ void RemoveOffsetSelfIntersections(const LoopRecord* sourceLoop, double d, const
         bool changed = true;
         while (changed && loop->links != nullptr) {
             changed = false;
-            // The loop touching itself at the joint of two consecutive edges.
-            for (KernelListNode* n = loop->links->first; n != nullptr && n->next != nullptr; n = n->next) {
-                auto* r = static_cast<LinkRecord*>(n->item);
-                auto* s = static_cast<LinkRecord*>(n->next->item);
+            // The loop touching itself at the joint of two consecutive edges: a link on one edge
+            // and the next link on the next edge, or on a closed loop its last link and its first,
+            // on the last edge and the first.
+            auto atJoint = [&](LinkRecord* r, LinkRecord* s) {
                 if ((r->status & LinkDead) || (s->status & LinkDead) || r->partner != s)
-                    continue;
+                    return;
                 if (NextEdge(r->edge) != s->edge || Distance2D(r->point, s->point) >= near)
-                    continue;
+                    return;
                 Point2D joint;
                 if (EdgeEndPoint(r->edge, &joint) && Distance2D(r->point, joint) < near) {
                     MarkLinkDead(r, true);
                     changed = true;
                 }
-            }
+            };
+            for (KernelListNode* n = loop->links->first; n != nullptr && n->next != nullptr; n = n->next)
+                atJoint(static_cast<LinkRecord*>(n->item), static_cast<LinkRecord*>(n->next->item));
+            if (loop->closed && loop->links->count >= 2)
+                atJoint(static_cast<LinkRecord*>(loop->links->last->item), static_cast<LinkRecord*>(loop->links->first->item));
             if (changed)
                 PurgeDeadLinks(loop, true);
             if (!DropJoinedOffsetRuns(loop))
@@ -1474,8 +1478,8 @@ bool TakeRawOffsetChain(const LoopRecord* sourceLoop, double d, const OffsetOpti
     if (Distance2D(start, end) <= ChainGap())
         chain->closed = 1;
     // A closed loop of no area is dropped. The chain bounds the convex source swept by the
-    // distance, which holds a disc of radius d: from d = 0.001 on its area is far above KernelEps.
-    if (chain->closed && d < 1e-3 && std::fabs(LoopSignedArea(chain)) <= KernelEps)
+    // distance, which holds a disc of radius d: from d = 0.001 on it is far wider than KernelEps.
+    if (chain->closed && d < 1e-3 && !ChainedLoopBoundsArea(chain, LoopSignedArea(chain), Distance2D(start, end)))
         return true;
     RemoveFirstNode(loops);
     if (AppendItem(out, chain) == nullptr)
@@ -1620,7 +1624,8 @@ bool TakeApartLoops(KernelList* loops, KernelList* out)
             continue;
         }
         list[i]->edges = nullptr;
-        if (LoopThinnerThanTolerance(wholes[i], areas[i]) || AppendItem(out, wholes[i]) == nullptr)
+        if (!ChainedLoopBoundsArea(wholes[i], areas[i], Distance2D(pieces[i].startPoint, pieces[i].endPoint)) ||
+            AppendItem(out, wholes[i]) == nullptr)
             FreeLoop(wholes[i]);
     }
     return true;

@@ -551,50 +551,46 @@ int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode)
 
 namespace {
 
-// The most the edges of a loop can run: four times its box's diagonal for each edge.
-double LoopLengthBound(const LoopRecord* loop)
+// Whether loops of the summed signed area are thinner than the tolerance: the area over the
+// length is a width (a quarter of a thin triangle's height, half a thin strip's width, half a
+// circle's radius). The length is summed only when the edges could be long enough for it.
+template <typename EachLoop>
+bool ThinnerThanTolerance(double area, EachLoop each)
 {
-    if (loop->edges == nullptr)
-        return 0.0;
-    const BoundingBox& b = loop->box;
-    return 4.0 * std::hypot(b.xmax - b.xmin, b.ymax - b.ymin) * static_cast<double>(loop->edges->count);
-}
-
-double LoopLength(const LoopRecord* loop)
-{
+    double reach = 0.0;
+    each([&](const LoopRecord* loop) {
+        const BoundingBox& b = loop->box;
+        if (loop->edges != nullptr)
+            reach += 4.0 * std::hypot(b.xmax - b.xmin, b.ymax - b.ymin) * static_cast<double>(loop->edges->count);
+    });
+    if (4.0 * std::fabs(area) > KernelEps * reach)
+        return false;
     double length = 0.0;
-    if (loop->edges != nullptr)
-        for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
-            const auto* edge = static_cast<EdgeRecord*>(n->item);
-            if (edge->curve != nullptr)
-                length += CurveLength(edge->curve);
-        }
-    return length;
+    each([&](const LoopRecord* loop) {
+        if (loop->edges != nullptr)
+            for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+                const auto* edge = static_cast<EdgeRecord*>(n->item);
+                if (edge->curve != nullptr)
+                    length += CurveLength(edge->curve);
+            }
+    });
+    return 4.0 * std::fabs(area) <= KernelEps * length;
 }
 
 } // namespace
 
-// The area over the length is a width (a quarter of a thin triangle's height, half a thin strip's
-// width); an area alone says nothing of it, for a small loop bounds a small area however wide it
-// is. The length is summed only when the edges could be long enough for it.
-bool LoopThinnerThanTolerance(const LoopRecord* loop, double area)
+bool LoopBoundsNoArea(const LoopRecord* loop, double area)
 {
-    if (4.0 * std::fabs(area) > KernelEps * LoopLengthBound(loop))
-        return false;
-    return 4.0 * std::fabs(area) <= KernelEps * LoopLength(loop);
+    return ThinnerThanTolerance(area, [&](auto visit) { visit(loop); });
 }
 
-bool LoopsThinnerThanTolerance(const KernelList* loops, double area)
+bool LoopsBoundNoArea(const KernelList* loops, double area)
 {
-    double bound = 0.0;
-    for (KernelListNode* n = loops != nullptr ? loops->first : nullptr; n != nullptr; n = n->next)
-        bound += LoopLengthBound(static_cast<const LoopRecord*>(n->item));
-    if (4.0 * std::fabs(area) > KernelEps * bound)
-        return false;
-    double length = 0.0;
-    for (KernelListNode* n = loops != nullptr ? loops->first : nullptr; n != nullptr; n = n->next)
-        length += LoopLength(static_cast<const LoopRecord*>(n->item));
-    return 4.0 * std::fabs(area) <= KernelEps * length;
+    return ThinnerThanTolerance(area, [&](auto visit) {
+        if (loops != nullptr)
+            for (KernelListNode* n = loops->first; n != nullptr; n = n->next)
+                visit(static_cast<const LoopRecord*>(n->item));
+    });
 }
 
 int LoopOrientation(const LoopRecord* loop)
@@ -608,7 +604,7 @@ int LoopOrientationOfArea(const LoopRecord* loop, double a)
 {
     if (loop == nullptr || !loop->closed || loop->edges == nullptr)
         return LoopUnoriented;
-    if (LoopThinnerThanTolerance(loop, a))
+    if (LoopBoundsNoArea(loop, a))
         return LoopUnoriented;
     return a > 0.0 ? LoopCounterClockwise : LoopClockwise;
 }

@@ -22,7 +22,7 @@ enum : int {
 enum : int {
     LoopCounterClockwise = 0,
     LoopClockwise = 1,
-    LoopUnoriented = 2 // open, of area within KernelEps, or thinner than KernelEps
+    LoopUnoriented = 2 // open, or bounding no area (thinner than KernelEps)
 };
 
 // Nearest points.
@@ -72,13 +72,14 @@ bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* n
 bool LoopSideAtNearestPoint(const LoopRecord* loop, const Point2D& p, Point2D* nearest, double* cross, LoopIndexCache& index);
 int PointSideOfLoop(const LoopRecord* loop, const Point2D& p, int mode);
 
-// Whether a closed loop of the signed area bounds none at the tolerance: all of it lies within
-// the tolerance of a line run out and back (its area over its length is a width within KernelEps).
-bool LoopThinnerThanTolerance(const LoopRecord* loop, double area);
-// The same for the loops of a region together, whose signed areas add up to the given one.
-bool LoopsThinnerThanTolerance(const KernelList* loops, double area);
+// Whether a closed loop of the signed area (LoopSignedArea) bounds nothing at the tolerance: it is
+// thinner than KernelEps, its area over its length a width. A loop wider than that bounds area
+// however small it is (a circle of radius 1e-3 at the tolerance 1e-6), and has an orientation.
+bool LoopBoundsNoArea(const LoopRecord* loop, double area);
+// The same for a region's loops of the summed signed area.
+bool LoopsBoundNoArea(const KernelList* loops, double area);
 
-// Orientation and reversal: a loop thinner than the tolerance has none.
+// Orientation and reversal: unoriented for a loop that bounds no area.
 int LoopOrientation(const LoopRecord* loop);
 // The same for a loop whose LoopSignedArea is known to be a (its edges and box unchanged since).
 int LoopOrientationOfArea(const LoopRecord* loop, double a);

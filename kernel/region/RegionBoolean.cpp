@@ -1159,7 +1159,7 @@ bool BooleanAttempt(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelLi
 // intersection.
 bool BoundsNoArea(const RegionRecord* r)
 {
-    return r->loops == nullptr || r->loops->count == 0 || LoopsThinnerThanTolerance(r->loops, RegionSignedArea(r));
+    return r->loops == nullptr || r->loops->count == 0 || LoopsBoundNoArea(r->loops, RegionSignedArea(r));
 }
 
 // A result whose pieces do not all close into loops, or whose area does not fit the inputs', is
@@ -1445,7 +1445,7 @@ KernelList* NestLoopsIntoRegions(KernelList* loops, KernelList* out)
         }
         RemoveItem(loops, outer);
         dropEntry(outerNode, false);
-        if (area > 0.0 && !LoopsThinnerThanTolerance(members, area)) {
+        if (area > 0.0 && !LoopsBoundNoArea(members, area)) {
             RegionRecord* region = NewRegion(members);
             if (region == nullptr) {
                 FreeListAndItems(members, FreeLoop);

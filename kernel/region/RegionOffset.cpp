@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveOperations.h"
@@ -194,6 +195,31 @@ LoopRecord* LoopWithoutSpikes(const LoopRecord* loop)
     return copy;
 }
 
+// Whether a closed loop offset by d towards what it bounds, of which nothing came, leaves there a
+// remnant the offset cannot draw: an arc bending that way whose offset shrinks to a radius above
+// KernelTol but within KernelEps (which the offset takes for a point), about a centre that lies
+// as deep in the loop as the arc's radius, so that a circle of more than the tolerance is left.
+bool LeavesUndrawnRemnant(const LoopRecord* loop, double d)
+{
+    double e = std::fabs(d);
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
+        auto* edge = static_cast<EdgeRecord*>(n->item);
+        Point2D centre;
+        double radius = 0.0;
+        double start = 0.0;
+        double sweep = 0.0;
+        int direction = 0;
+        if (EdgeTurn(edge) * d >= 0.0 || !GetArcCurveGeometry(edge->curve, &centre, &radius, &start, &sweep, &direction))
+            continue;
+        // More than the tolerance beyond the rounding of the radius and the distance.
+        double rounding = 16.0 * std::numeric_limits<double>::epsilon() * (radius + std::fabs(centre.x) + std::fabs(centre.y));
+        double rest = radius - e;
+        if (rest > KernelTol + rounding && rest <= KernelEps && DistanceToLoop(loop, centre) >= radius - KernelTol)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void AddLoopOutlineMeasures(const LoopRecord* loop, OutlineMeasures* m)
@@ -363,7 +389,11 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
     // but a failure (a loop that the core could not follow).
     if (loop->closed && !withOverrides && (before != nullptr ? before->next : out->first) == nullptr) {
         double area = LoopSignedArea(loop);
-        if (std::fabs(area) > KernelEps && area * d > 0.0)
+        if (!LoopBoundsNoArea(loop, area) && area * d > 0.0)
+            return nullptr;
+        // Towards it, a remnant wider than the tolerance that the offset cannot draw is no
+        // nothing either.
+        if (area * d < 0.0 && LeavesUndrawnRemnant(loop, d))
             return nullptr;
     }
     return out;
@@ -442,7 +472,7 @@ KernelList* TakeLoneOffsetLoop(KernelList* loops, KernelList* second, double* ar
     GetBoxCentre(loop->box, &centre);
     double a = 0.0;
     LoopRecord* whole = NewLoopSummingArea(loop->edges, centre, &a);
-    bool keep = whole != nullptr && LoopOrientationOfArea(loop, a) != LoopClockwise && !LoopThinnerThanTolerance(whole, a);
+    bool keep = whole != nullptr && LoopOrientationOfArea(loop, a) == LoopCounterClockwise;
     if (!keep || AppendItem(taken, whole) == nullptr) {
         if (whole != nullptr) {
             for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)

@@ -113,5 +113,52 @@ while read -r name w h islands; do
   [ "$verdict" = ok ] || fail "$name ($w x $h, islands $islands): $verdict"
 done < "$J/islands/cases.txt"
 
+# Round pockets whose radius passes the tool's by a hair (tool 1 of radius 3, no allowance): the
+# tool fits, so the contour-parallel pocket plunges there and cuts to the end depth without passing
+# the wall; the zigzag pocket cuts it as well or fails with 「パス計算に失敗しました。」, as both do
+# with a hair finer than the kernel draws, and neither writes a program without a cut; a hole no
+# wider than the tool is refused as too small for it.
+hair_pocket() { # NAME COMMAND HAIR
+  local name=$1 id=$2 hair=$3 d=$J/hair r
+  r=$(/usr/bin/python3 -c "print(3 + $hair)")
+  mkdir -p "$d"
+  printf '%s\n' 'view 30 20 2' "add circle 30 20 $r" 'millopen MILTEST.MIL 1 20' 'press MillGoBtn' 'rclick 0 0' \
+    "start $id" 'type 1' 'millinfo EditThick=0 ok' 'type 4' "pick 0 $(/usr/bin/python3 -c "print(30 + $r)") 20" 'key n' \
+    pocket 'rclick 30 20' 'press MillExitBtn' "file $d/$name.NC" > "$d/$name.zrc"
+  "$zrcmd" "$d/$name.zrc" "$d/$name.DG4" > "$d/$name.txt" 2>&1 || { fail "$name: zrcmd exits $?"; return; }
+  local warning verdict
+  warning=$(grep -e '^warning:' -e '^beep' "$d/$name.txt")
+  if ! /usr/bin/python3 -c "import sys; sys.exit(0 if $hair > 0 else 1)"; then
+    [ "$warning" = 'warning: 輪郭に対して工具径が大きすぎます。' ] || fail "$name: ${warning:-no refusal}"
+    return
+  fi
+  # The zigzag pocket, and a hair within the kernel's point tolerance (1e-5), may fail.
+  if [ "$warning" = 'warning: パス計算に失敗しました。' ] &&
+    { [ "$id" = 0x0a08 ] || /usr/bin/python3 -c "import sys; sys.exit(0 if $hair <= 1e-5 else 1)"; }; then
+    return
+  fi
+  [ -z "$warning" ] || { fail "$name: $warning"; return; }
+  (cd "$J" && rs274 -t tool.tbl -g "$d/$name.NC" "$d/$name.canon" > "$d/$name.rs274" 2>&1) ||
+    { fail "$name: rs274: $(tail -n 3 "$d/$name.rs274")"; return; }
+  verdict=$(cd "$here" && /usr/bin/python3 -c '
+import sys
+from shapely.geometry import Point
+from canon_cuts import read_cuts, close_chords
+cuts, bad = read_cuts(sys.argv[1], close_chords)
+hair, centre, tool = float(sys.argv[2]), Point(30, 20), cuts[1]
+# The printed coordinates stray by half the last digit (0.001) in X and in Y.
+far = [c for z, c in tool if centre.hausdorff_distance(c) > hair + 0.001]
+deep = [c for z, c in tool if z <= -4 + 1e-9]
+print("; ".join(bad) if bad else "no cut" if not tool else "past the wall: %s" % far[0] if far else
+      "the end depth not reached" if not deep else "ok")' "$d/$name.canon" "$hair" 2>&1)
+  [ "$verdict" = ok ] || fail "$name: $verdict"
+}
+for hair in 0.000005 0.0002 0.0005 0.001 0.0015 0.003; do
+  hair_pocket "parallel-$hair" 0x0a07 $hair
+  hair_pocket "zigzag-$hair" 0x0a08 $hair
+done
+hair_pocket parallel-none 0x0a07 0
+hair_pocket parallel-less 0x0a07 -0.001
+
 [ "$failures" -eq 0 ] && echo "zrcmd_pockets: all passed"
 exit $(( failures > 0 ))
