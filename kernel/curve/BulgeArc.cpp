@@ -232,13 +232,21 @@ bool ProjectPointOnBulgeArc(const BulgeArc& arc, const Point2D& q, double* t, Po
     ChordFrameCoordinates(arc.P0, arc.P1, q, &u, &v);
     double d = k.w * u - k.s * v;
     double f = u - 0.5;
-    double e = d * d - 2.0 * k.w * d * f + f * f;
-    if (e < -KernelTol || std::isnan(e))
+    // e² = d² - 2wdf + f² = (d - wf)² + (sf)², as a sum of squares (w² + s² = 1).
+    double e = std::hypot(d - k.w * f, k.s * f);
+    if (std::isnan(e))
         return false;
-    e = e > KernelTol ? std::sqrt(e) : 0.0;
+    if (e * e <= KernelTol)
+        e = 0.0;
     double m = d - f + e;
+    // Past the chord's middle e and f nearly cancel in m: there t = d / m is taken as
+    // (e + f) / (e + f + d - 2wf), whose terms e + (d - wf) and (1 - w)f add without cancelling,
+    // so that a point near the arc's end keeps its parameter to a rounding step.
+    double past = e + (d - k.w * f) + k.b * k.s * f;
     double param = 0.0;
-    if (std::fabs(m) > KernelTol) {
+    if (f > 0.0 && past > KernelTol) {
+        param = (e + f) / past;
+    } else if (std::fabs(m) > KernelTol) {
         param = d / m;
     } else {
         Point2D c;

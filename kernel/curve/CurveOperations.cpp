@@ -199,9 +199,18 @@ Point2D ArcArcJoinCorner(const CurveRecord* a, bool aJoinedAtStart, const CurveR
     return mid;
 }
 
+// The line is drawn anew from its other end, which stays where it is, to the corner, over the
+// whole of its body: both ends are then the very points given. Moved with its span kept, a short
+// span of a long body would have its ends extrapolated from the body's, by the body's length over
+// the span's in rounding steps of the coordinates (far from the origin, some nanometres).
 void MoveLineEnd(CurveRecord* line, bool atStart, const Point2D& corner)
 {
-    MoveLineSpanEnd(OperationLineOf(line), line->start.t, line->end.t, atStart, corner);
+    LineGeometry* body = OperationLineOf(line);
+    Point2D fixed = LineSpanPoint(*body, atStart ? line->end.t : line->start.t);
+    body->P0 = atStart ? corner : fixed;
+    body->P1 = atStart ? fixed : corner;
+    line->start = CurveParam{0.0, 1};
+    line->end = CurveParam{1.0, 2};
 }
 
 // A whole arc whose bulge has become straight turns into the line of its chord, so that no arc

@@ -624,6 +624,21 @@ void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, cons
                     FreeIntersection(record);
                 }
                 ClearList(records.get());
+                // An end of the other curve that lies on this one within the point tolerance
+                // cuts it there too. Where two boundaries keep that near each other along a
+                // stretch (copies a hair apart, crossing at a glancing angle somewhere along it),
+                // the pieces of both then begin and end at the same places and pair as one shared
+                // stretch, instead of one piece reaching past the other's end by the shift.
+                const BoundingBox reach = GrownBox(e->curve->box, KernelEps);
+                for (const CurveParam& end : {f->curve->start, f->curve->end}) {
+                    Point2D v;
+                    CurveParam at;
+                    Point2D foot;
+                    if (CurvePointAt(f->curve, end, &v) && BoxesMeet(reach, BoundingBox{v.x, v.y, v.x, v.y}) &&
+                        ProjectPointOnCurve(e->curve, v, &at, &foot) &&
+                        Distance2D(v, foot) <= KernelEps && at.t > e->curve->start.t && at.t < e->curve->end.t)
+                        cuts.push_back(at.t);
+                }
             }
             std::sort(cuts.begin(), cuts.end());
             cuts.push_back(e->curve->end.t);

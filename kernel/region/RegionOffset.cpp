@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveOperations.h"
+#include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/ConvexOffset.h"
@@ -96,18 +99,46 @@ double RegionMagnitude(const RegionRecord* region)
     return m;
 }
 
-// A line edge of a loop as it runs, and the edge it came from.
-struct RunningLine {
+// A line or arc edge of a loop as it runs, and the edge it came from; for an arc its circle and
+// its sweep in the running direction (positive counter-clockwise).
+struct RunningPiece {
     const EdgeRecord* edge;
-    bool line;
+    uint8_t kind; // CurveKindLine, CurveKindArc, or another kind that never makes a spike
     Point2D from;
     Point2D to;
+    Point2D centre;
+    double radius;
+    double sweep;
 };
 
-// Whether line b runs back from the end of line a along a: a spike, out and back.
-bool RunsBackOver(const RunningLine& a, const RunningLine& b)
+RunningPiece PieceOfEdge(const EdgeRecord* e)
 {
-    if (!a.line || !b.line || Distance2D(a.to, b.from) > KernelEps)
+    RunningPiece p{e, CurveKindCorner, {0, 0}, {0, 0}, {0, 0}, 0.0, 0.0};
+    if (e->curve == nullptr || !EdgeStartPoint(e, &p.from) || !EdgeEndPoint(e, &p.to))
+        return p;
+    if (e->curve->kind == CurveKindLine) {
+        p.kind = CurveKindLine;
+        return p;
+    }
+    int direction = 0;
+    double sweep = 0.0;
+    if (e->curve->kind == CurveKindArc && GetArcCurveCentre(e->curve, &p.centre) && GetArcCurveRadius(e->curve, &p.radius) &&
+        GetArcCurveSweep(e->curve, &sweep) && GetArcCurveDirection(e->curve, &direction) && p.radius > KernelEps) {
+        p.kind = CurveKindArc;
+        p.sweep = std::fabs(sweep) * direction * (e->direction == -1 ? -1 : 1);
+    }
+    return p;
+}
+
+// Whether b runs back from the end of a along a: a spike, out and back. Two lines run back along
+// one line; two arcs run back along one circle, turning opposite ways.
+bool RunsBackOver(const RunningPiece& a, const RunningPiece& b)
+{
+    if (a.kind != b.kind || Distance2D(a.to, b.from) > KernelEps)
+        return false;
+    if (a.kind == CurveKindArc)
+        return a.sweep * b.sweep < 0.0 && Distance2D(a.centre, b.centre) <= KernelEps && std::fabs(a.radius - b.radius) <= KernelEps;
+    if (a.kind != CurveKindLine)
         return false;
     Point2D u{a.to.x - a.from.x, a.to.y - a.from.y};
     Point2D v{b.to.x - b.from.x, b.to.y - b.from.y};
@@ -116,76 +147,92 @@ bool RunsBackOver(const RunningLine& a, const RunningLine& b)
     return lu > 0.0 && lv > 0.0 && DotProduct(u, v) < 0.0 && std::fabs(CrossProduct(u, v)) <= KernelEps * std::fmax(lu, lv);
 }
 
-// A closed loop whose lines run out and back along themselves somewhere (a spike, a slit drawn
-// as a line there and back) bounds no area along the spike: a copy of it with every spike taken
-// away (a line and the line back over it become the line from the first's start to the second's
-// end, or nothing), or null when it has none. The copy keeps the loop's records, marks and
-// sources.
+// a followed by b that runs back over it becomes what is left of the two: the line, or the arc of
+// the two sweeps' sum, from a's start to b's end. False when nothing is left.
+bool MergeSpike(RunningPiece& a, const RunningPiece& b)
+{
+    a.to = b.to;
+    a.edge = nullptr; // drawn anew
+    if (a.kind == CurveKindArc) {
+        a.sweep += b.sweep;
+        return std::fabs(a.sweep) * a.radius > KernelEps && Distance2D(a.from, a.to) > KernelEps;
+    }
+    return Distance2D(a.from, a.to) > KernelEps;
+}
+
+// A closed loop whose lines or arcs run out and back along themselves somewhere (a spike, a slit
+// drawn as a line or an arc there and back) bounds no area along the spike: a copy of it with
+// every spike taken away (a piece and the piece back over it become what is left between the
+// first's start and the second's end, or nothing), or null when it has none. The copy keeps the
+// loop's records, marks and sources; a piece drawn anew takes the first one's edge's.
 LoopRecord* LoopWithoutSpikes(const LoopRecord* loop)
 {
-    if (loop == nullptr || !loop->closed || loop->edges == nullptr || loop->edges->count < 3)
+    if (loop == nullptr || !loop->closed || loop->edges == nullptr || loop->edges->count < 2)
         return nullptr;
-    std::vector<RunningLine> items;
+    std::vector<RunningPiece> items;
     items.reserve(static_cast<size_t>(loop->edges->count));
-    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next) {
-        auto* e = static_cast<EdgeRecord*>(n->item);
-        RunningLine item{e, e->curve != nullptr && e->curve->kind == CurveKindLine, {0, 0}, {0, 0}};
-        if (item.line && (!EdgeStartPoint(e, &item.from) || !EdgeEndPoint(e, &item.to)))
-            item.line = false;
-        items.push_back(item);
-    }
+    for (KernelListNode* n = loop->edges->first; n != nullptr; n = n->next)
+        items.push_back(PieceOfEdge(static_cast<EdgeRecord*>(n->item)));
     bool any = false;
     for (size_t i = 0; i < items.size() && !any; ++i)
         any = RunsBackOver(items[i], items[(i + 1) % items.size()]);
     if (!any)
         return nullptr;
-    // Each line taken onto the stack cancels with the one before it while they make a spike; the
-    // last and the first likewise where the loop closes.
-    std::vector<RunningLine> kept;
-    auto merge = [](RunningLine& a, const RunningLine& b) {
-        a.to = b.to;
-        return Distance2D(a.from, a.to) > KernelEps;
-    };
-    for (const RunningLine& item : items) {
+    // Each piece taken onto the stack cancels with the one before it while they make a spike;
+    // the last and the first likewise where the loop closes. A piece drawn anew remembers the
+    // edge it began as.
+    std::vector<RunningPiece> kept;
+    std::vector<const EdgeRecord*> origins;
+    for (const RunningPiece& item : items) {
         kept.push_back(item);
+        origins.push_back(item.edge);
         while (kept.size() >= 2 && RunsBackOver(kept[kept.size() - 2], kept.back())) {
-            RunningLine b = kept.back();
+            RunningPiece b = kept.back();
             kept.pop_back();
-            if (!merge(kept.back(), b))
+            origins.pop_back();
+            if (!MergeSpike(kept.back(), b)) {
                 kept.pop_back();
+                origins.pop_back();
+            }
         }
     }
     while (kept.size() >= 2 && RunsBackOver(kept.back(), kept.front())) {
-        RunningLine b = kept.front();
+        RunningPiece b = kept.front();
         kept.erase(kept.begin());
-        if (!merge(kept.back(), b))
+        origins.erase(origins.begin());
+        if (!MergeSpike(kept.back(), b)) {
             kept.pop_back();
+            origins.pop_back();
+        }
     }
     KernelList* edges = NewList();
     if (edges == nullptr)
         return nullptr;
-    for (const RunningLine& item : kept) {
-        EdgeRecord* e = CopyEdge(item.edge);
-        if (e != nullptr && item.line) {
-            CurveRecord* line = NewLineCurve(item.from, item.to);
-            if (line == nullptr) {
+    auto freeEdges = [&]() { FreeListAndItems(edges, [](void* x) { FreeEdge(static_cast<EdgeRecord*>(x)); }); };
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const RunningPiece& item = kept[i];
+        EdgeRecord* e = CopyEdge(origins[i]);
+        if (e != nullptr && item.edge == nullptr) {
+            CurveRecord* curve = item.kind == CurveKindArc ? NewArcCurveFromBulge(item.from, item.to, std::tan(item.sweep / 4.0))
+                                                           : NewLineCurve(item.from, item.to);
+            if (curve == nullptr) {
                 FreeEdge(e);
                 e = nullptr;
             } else {
                 FreeEdgeCurve(e);
-                e->curve = line;
+                e->curve = curve;
                 e->direction = 1;
             }
         }
         if (e == nullptr || AppendItem(edges, e) == nullptr) {
             FreeEdge(e);
-            FreeListAndItems(edges, [](void* x) { FreeEdge(static_cast<EdgeRecord*>(x)); });
+            freeEdges();
             return nullptr;
         }
     }
     LoopRecord* copy = NewLoop(nullptr, edges);
     if (copy == nullptr) {
-        FreeListAndItems(edges, [](void* x) { FreeEdge(static_cast<EdgeRecord*>(x)); });
+        freeEdges();
         return nullptr;
     }
     copy->closed = kept.empty() ? 0 : 1;

@@ -131,6 +131,39 @@ TEST(BulgeArcProperties, ProjectionRoundTripsAndFindsTheRayPoint)
     }
 }
 
+// A point a little off the circle near either end of an arc projects onto the circle's point on
+// its ray from the centre to a rounding step of the coordinates: the parameter of a point near the
+// end is no difference of nearly equal numbers. Two copies of an arc a hair apart, crossing at a
+// glancing angle near their ends, then find their crossing at one place.
+TEST(BulgeArcProperties, ProjectionNearTheEndsKeepsItsDigits)
+{
+    std::mt19937 rng(83);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 300; ++i) {
+        Point2D c{200 * unit(rng) - 100, 200 * unit(rng) - 100};
+        double r = 0.5 + 20 * unit(rng);
+        double a0 = 2 * M_PI * unit(rng);
+        double sweep = (0.2 + 5.9 * unit(rng)) * (unit(rng) < 0.5 ? -1 : 1);
+        if (i % 5 == 0)
+            sweep = std::copysign(M_PI, sweep); // half circles, as a full circle's halves
+        auto onCircle = [&](double a) { return Point2D{c.x + r * std::cos(a), c.y + r * std::sin(a)}; };
+        const BulgeArc arc{onCircle(a0), std::tan(sweep / 4), onCircle(a0 + sweep)};
+        const double scale = r + std::fabs(c.x) + std::fabs(c.y);
+        for (double delta : {1e-2, 1e-4, 1e-6, 1e-8})
+            for (double fraction : {delta, 1.0 - delta})
+                for (double off : {-1e-6, 0.0, 1e-6}) {
+                    double a = a0 + fraction * sweep;
+                    Point2D q{c.x + (1 + off) * r * std::cos(a), c.y + (1 + off) * r * std::sin(a)};
+                    double t = -9;
+                    Point2D foot;
+                    SCOPED_TRACE(testing::Message() << "arc " << i << " at " << fraction << " off " << off);
+                    ASSERT_TRUE(ProjectPointOnBulgeArc(arc, q, &t, &foot));
+                    Point2D exact = onCircle(a);
+                    EXPECT_LE(Distance2D(foot, exact), 2e-15 * scale);
+                }
+    }
+}
+
 TEST(BulgeArc, ProjectionCases)
 {
     double t = 0;

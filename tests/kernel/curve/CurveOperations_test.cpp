@@ -389,6 +389,49 @@ TEST_F(Operations, CornerJoins)
     ExpectPoint(lineEnd, arcStart.x, arcStart.y, 1e-9);
 }
 
+// A short piece of a long line far from the origin, joined to a line or an arc that starts a hair
+// from its end: the two ends become the very same point and the piece's other end stays exactly
+// where it was (the joints of an offset's trimmed pieces then close, and keep closed).
+TEST_F(Operations, CornerJoinsOfShortSpansMeetExactly)
+{
+    std::mt19937 random(83);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        Point2D p{3e4 + 100 * unit(random), -3e4 - 100 * unit(random)};
+        double a = 2 * M_PI * unit(random);
+        double length = 0.5 + 3 * unit(random);
+        CurveRecord* line = Line(p, {p.x + length * std::cos(a), p.y + length * std::sin(a)});
+        double from = 0.2 + 0.5 * unit(random);
+        double to = from + std::pow(10.0, -2 - 3 * unit(random)); // 1e-5 to 1e-2 of the body
+        SetCurveSpanT(line, from, to);
+        Point2D fixed;
+        Point2D end;
+        CurveStartPoint(line, &fixed);
+        CurveEndPoint(line, &end);
+        // The next curve leaves a little off the end, turning by 0.3 to 2.5 radians.
+        double turn = (0.3 + 2.2 * unit(random)) * (unit(random) < 0.5 ? -1 : 1);
+        Point2D start{end.x + 1e-9 * (unit(random) - 0.5), end.y + 1e-9 * (unit(random) - 0.5)};
+        Point2D far{start.x + 2 * std::cos(a + turn), start.y + 2 * std::sin(a + turn)};
+        CurveRecord* next = i % 2 == 0 ? Line(start, far) : Arc(start, far, 0.3 * (unit(random) - 0.5));
+        ASSERT_TRUE(JoinCurvesAtCorner(line, 1, next, 1));
+        Point2D lineStart;
+        Point2D lineEnd;
+        Point2D nextStart;
+        Point2D nextEnd;
+        CurveStartPoint(line, &lineStart);
+        CurveEndPoint(line, &lineEnd);
+        CurveStartPoint(next, &nextStart);
+        CurveEndPoint(next, &nextEnd);
+        EXPECT_EQ(lineEnd.x, nextStart.x);
+        EXPECT_EQ(lineEnd.y, nextStart.y);
+        EXPECT_EQ(lineStart.x, fixed.x);
+        EXPECT_EQ(lineStart.y, fixed.y);
+        EXPECT_LE(Distance2D(nextEnd, far), 1e-9);
+        EXPECT_LE(Distance2D(lineEnd, end), 1e-8);
+    }
+}
+
 TEST_F(Operations, IntersectionsWithCommonRuns)
 {
     CurveRecord* whole = Line({0, 0}, {10, 0});

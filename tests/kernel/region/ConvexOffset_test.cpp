@@ -227,6 +227,77 @@ TEST_F(ConvexOffsets, SpikesBoundNothing)
     SetKernelTolerance(1e-12);
 }
 
+// The same with arcs: an arc run out from a corner and back over itself (the back run in one
+// record or in two, or running past the arc's start), and a slit drawn as an arc into the material
+// and back, bound what the rectangle bounds. A loop that is all arc, out and back, bounds nothing:
+// its offset is nothing at all, or a failure, and never a stray piece of the arc.
+TEST_F(ConvexOffsets, ArcSpikesBoundNothing)
+{
+    // The rectangle 10 x 8, with its corners as drawn.
+    const Point2D a{0, 0}, b{10, 0}, c{10, 8}, e{0, 8};
+    const Point2D out{13, 11};
+    const double bulge = 0.35;
+    // The point of the spike's arc at a third of its sweep, for the runs in two records.
+    Contour spike{{Arc(c, out, bulge)}};
+    std::vector<Point2D> third = spike.Polygon(3);
+    const Point2D m = third[1];
+    const double backRest = std::tan(4.0 * std::atan(bulge) * (2.0 / 3.0) / 4.0);
+    const double backThird = std::tan(4.0 * std::atan(bulge) / 3.0 / 4.0);
+    struct Case {
+        const char* name;
+        Contour drawn;
+    };
+    const std::vector<Case> cases = {
+        {"arc spike out", Contour{{Line(a, b), Line(b, c), Arc(c, out, bulge), Arc(out, c, -bulge), Line(c, e), Line(e, a)}}},
+        {"arc spike back in two records",
+         Contour{{Line(a, b), Line(b, c), Arc(c, out, bulge), Arc(out, m, -backRest), Arc(m, c, -backThird), Line(c, e), Line(e, a)}}},
+        {"arc spike at the start", Contour{{Arc(out, c, -bulge), Line(c, e), Line(e, a), Line(a, b), Line(b, c), Arc(c, out, bulge)}}},
+        {"arc slit in", Contour{{Line(a, b), Line(b, c), Line(c, {5, 8}), Arc({5, 8}, {5, 3}, 0.4), Arc({5, 3}, {5, 8}, -0.4), Line({5, 8}, e),
+                                 Line(e, a)}}},
+    };
+    const double area = 80.0;
+    const double perimeter = 36.0;
+    for (double tolerance : TestTolerances())
+        for (const Case& k : cases)
+            for (double d : {1e-3, 0.5, 1.0, 3.0, -0.5, -1.0})
+                for (uint8_t style : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << k.name << " by " << d << " style " << int(style) << " at " << tolerance);
+                    SetKernelTolerance(tolerance);
+                    LoopRecord* loop = Keep(LoopOf(k.drawn));
+                    OffsetOptions* options = NewOffsetOptionsWithStyle(nullptr, style);
+                    KernelList* offset = OffsetLoop(loop, d, options, nullptr);
+                    FreeOffsetOptions(options);
+                    EXPECT_NE(offset, nullptr);
+                    if (offset == nullptr)
+                        continue;
+                    EXPECT_EQ(offset->count, 1);
+                    double enclosed = offset->count > 0 ? LoopSignedArea(static_cast<LoopRecord*>(offset->first->item)) : 0.0;
+                    FreeListAndItems(offset, FreeLoop);
+                    if (d < 0)
+                        EXPECT_NEAR(enclosed, area + perimeter * d + 4.0 * d * d, 1e-9);
+                    else if (style == 0)
+                        EXPECT_NEAR(enclosed, area + perimeter * d + M_PI * d * d, 1e-9);
+                    else
+                        EXPECT_NEAR(enclosed, area + perimeter * d + 4.0 * d * d, 1e-9);
+                }
+    // All spike: out and back in two records, or out in two and back in one.
+    const std::vector<Contour> flat = {Contour{{Arc(c, out, bulge), Arc(out, c, -bulge)}},
+                                       Contour{{Arc(c, m, backThird), Arc(m, out, backRest), Arc(out, c, -bulge)}}};
+    for (double tolerance : TestTolerances())
+        for (const Contour& drawn : flat)
+            for (double d : {0.5, -0.5}) {
+                SCOPED_TRACE(testing::Message() << drawn.segments.size() << " records by " << d << " at " << tolerance);
+                SetKernelTolerance(tolerance);
+                LoopRecord* loop = Keep(LoopOf(drawn));
+                KernelList* offset = OffsetLoop(loop, d, nullptr, nullptr);
+                if (offset != nullptr) {
+                    EXPECT_EQ(offset->count, 0);
+                }
+                FreeListAndItems(offset, FreeLoop);
+            }
+    SetKernelTolerance(1e-12);
+}
+
 TEST_F(ConvexOffsets, ClosingTheGapsOfALoopWhoseEdgesMeetMovesNoVertex)
 {
     // Random points on a long thin ellipse give edges down to a fraction of a micrometre beside

@@ -327,6 +327,34 @@ TEST_F(OffsetInvariants, OffsetOfAMovedShapeIsTheMovedOffset)
     SetKernelTolerance(1e-12);
 }
 
+// An arc outline near 3e4 shrunk with sharp corners: a corner's line is cut by the offsets of
+// the arcs beside it to a piece half a micrometre long, whose joints, closed far from the origin,
+// meet as exactly as they do at the origin.
+TEST_F(OffsetInvariants, SharpInwardOffsetFarAwayClosesItsJoints)
+{
+    const std::vector<Segment> far = {
+        Arc({30105.364056001126, -29999.574333884811}, {30104.89935323799, -29997.108935148903}, 0.12437407090952676),
+        Line({30104.89935323799, -29997.108935148903}, {30101.501083137049, -29996.82299996123}),
+        Arc({30101.501083137049, -29996.82299996123}, {30099.566398280745, -29993.232535442032}, -0.12063052651803217),
+        Line({30099.566398280745, -29993.232535442032}, {30097.41537439176, -29996.079244275978}),
+        Arc({30097.41537439176, -29996.079244275978}, {30094.727028880206, -29997.914616010548}, -0.26621030409098229),
+        Line({30094.727028880206, -29997.914616010548}, {30094.551125765131, -30000.831905387491}),
+        Arc({30094.551125765131, -30000.831905387491}, {30095.085806433122, -30003.488699239962}, 0.088960728484379012),
+        Line({30095.085806433122, -30003.488699239962}, {30097.474485907973, -30005.433649339109}),
+        Arc({30097.474485907973, -30005.433649339109}, {30099.952173710735, -30004.266620037713}, -0.26990628412914558),
+        Line({30099.952173710735, -30004.266620037713}, {30101.700318269628, -30002.705817735859}),
+        Arc({30101.700318269628, -30002.705817735859}, {30104.890283664627, -30002.608028673898}, 0.26174020704336504),
+        Line({30104.890283664627, -30002.608028673898}, {30105.364056001126, -29999.574333884811}),
+    };
+    SetKernelTolerance(1e-12);
+    OffsetOutcome there = OffsetRecords(*this, far, -2.0539303589300717, 1);
+    OffsetOutcome here = OffsetRecords(*this, MovedRecords(far, -30100.0, 30000.0), -2.0539303589300717, 1);
+    ASSERT_TRUE(here.built && !here.failed);
+    EXPECT_FALSE(there.failed);
+    EXPECT_EQ(there.regions, here.regions);
+    EXPECT_NEAR(there.area, here.area, 1e-6);
+}
+
 // A convex outline of n corners whose every other side is an arc that meets the next side at a
 // glancing angle: its end tangent a fraction of a degree to three degrees off the next side's,
 // to either side.

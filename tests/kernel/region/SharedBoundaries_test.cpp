@@ -324,6 +324,52 @@ TEST_F(SharedBoundaries, CopiesMovedByTheSnapsReach)
     }
 }
 
+// Copies moved by a few nanometres almost exactly along an axis: a circle (one record, or two
+// half arcs) and its copy cross at a glancing angle close to the joints of the halves, where a
+// crossing's place along the two circles is known only to some micrometres; the copies must cut
+// each other at the same places whatever the tolerance, and the Booleans hold the band.
+TEST_F(SharedBoundaries, CopiesMovedAHairAlongAnAxis)
+{
+    const std::vector<Shape> shapes = {
+        Shape{"circle", {Contour{{Circle({-0.379, 1.72}, 5.594)}}}},
+        Shape{"circle of two arcs", {Contour{{Arc({5.215, 1.72}, {-5.973, 1.72}, 1.0), Arc({-5.973, 1.72}, {5.215, 1.72}, 1.0)}}}},
+        Shape{"outline with islands", {RectContour(0, 0, 30, 20), Contour{{Circle({8, 10}, 4)}}, RoundedRectangle(16, 4, 26, 16, 1.5)}},
+    };
+    for (double tol : TestTolerances())
+        for (Point2D place : {Point2D{0, 0}, Point2D{3e4, -3e4}})
+            for (const Shape& original : shapes) {
+                SCOPED_TRACE(::testing::Message() << original.name << " at " << place.x << " tolerance " << tol);
+                SetKernelTolerance(tol);
+                std::vector<Segment> records = MovedRecords(original.Records(), place.x, place.y);
+                KernelList* built = Build(records);
+                ASSERT_EQ(GetListCount(built), 1);
+                Table table(*this, static_cast<RegionRecord*>(built->first->item));
+                const double exact = original.Area();
+                const double scaled = std::fmax(tol, 16.0 * 2.3e-16 * (std::fabs(place.x) + 40.0));
+                const double slack = 1e-9 * exact + 10.0 * scaled * Perimeter(original);
+                for (double shift : {4e-9, 1e-8, 2e-8})
+                    for (int axis = 0; axis < 4; ++axis)
+                        for (double aside : {1.8e-13, -3e-12}) {
+                            // Along the axis by the shift, and aside from it by a rounding step or two.
+                            double along = axis < 2 ? shift : -shift;
+                            double dx = axis % 2 == 0 ? along : aside;
+                            double dy = axis % 2 == 0 ? aside : along;
+                            SCOPED_TRACE(::testing::Message() << "moved by " << dx << " " << dy);
+                            const double band = Perimeter(original) * shift + slack;
+                            const auto [u, n, d] = table.RunAll(MovedRecords(records, dx, dy));
+                            EXPECT_EQ(u.count, 1);
+                            EXPECT_GE(u.area, exact - slack);
+                            EXPECT_LE(u.area, exact + band);
+                            EXPECT_GE(n.count, 1);
+                            EXPECT_GE(n.area, exact - band);
+                            EXPECT_LE(n.area, exact + slack);
+                            EXPECT_GE(d.area, -slack);
+                            EXPECT_LE(d.area, band);
+                        }
+            }
+    SetKernelTolerance(1e-12);
+}
+
 // The review's cases: a D shape with itself, and two circles whose centres lie 1e-9 apart.
 TEST_F(SharedBoundaries, ReviewFixtures)
 {
