@@ -294,18 +294,27 @@ TEST(WireOperations, OutlinesThatCrossThemselvesAreRefused)
         EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
     }
     // A 0.001 piece of the bottom edge: the three pieces are one line. A 0.001 step off it is folded
-    // into the picked line, which then ends where the step ended.
+    // into the picked line, which then ends where the step ended. The right side in two pieces,
+    // split 0.1 above the corner: one line, along which the wire stands 0.15 off.
     const struct {
-        const char *step, *entry, *cut;
-    } pieces[] = {{"0", "G41G01X10.0Y0.0", "G01X40.0Y0.0"}, {"0.002", "G41G01X10.001Y0.001", "G01X20.001Y0.002"}};
+        const char *drawing, *entry, *cut;
+    } pieces[] = {
+        {"add line 0 0 20 0\nadd line 20 0 20.001 0\nadd line 20.001 0 40 0\n", "G41G01X10.0Y0.0", "G01X40.0Y0.0"},
+        {"add line 0 0 20 0\nadd line 20 0 20.001 0.002\nadd line 20.001 0.002 40 0\n", "G41G01X10.001Y0.001",
+         "G01X20.001Y0.002"},
+    };
     for (const auto& c : pieces) {
-        Job piece(std::string("add line 0 0 20 0\nadd line 20 0 20.001 ") + c.step + "\nadd line 20.001 " + c.step +
-                      " 40 0\nadd line 40 0 40 30\nadd line 40 30 0 30\nadd line 0 30 0 0\n",
-                  {}, "view 20 15 1");
+        Job piece(std::string(c.drawing) + "add line 40 0 40 30\nadd line 40 30 0 30\nadd line 0 30 0 0\n", {},
+                  "view 20 15 1");
         const std::string t = piece.Run("pick 0 10 0\nrclick 10 10");
         EXPECT_EQ(t.find("warning"), std::string::npos) << t;
-        EXPECT_EQ(LinesFrom(NcLines(), c.entry, 2), (Lines{c.entry, c.cut})) << c.step;
+        EXPECT_EQ(LinesFrom(NcLines(), c.entry, 2), (Lines{c.entry, c.cut})) << c.drawing;
     }
+    Job side("add line 0 0 40 0\nadd line 40 0.1 40 0\nadd line 40 30 40 0.1\nadd line 40 30 0 30\nadd line 0 30 0 0\n",
+             {}, "view 20 15 1");
+    const std::string t = side.Run("pick 0 10 0\nrclick 10 10");
+    EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+    EXPECT_EQ(LinesFrom(NcLines(), "G41G01X10.0Y0.0", 3), (Lines{"G41G01X10.0Y0.0", "G01X40.0Y0.0", "X40.0Y30.0"}));
 }
 
 TEST(WireOperations, LeaderNotesOnTheContour)
