@@ -304,7 +304,7 @@ void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
 
 bool PiecesOfOneElement(const ContourRecord& a, const ContourRecord& b)
 {
-    if (a.kind != b.kind || !IsCut(a) || a.note != b.note) return false;
+    if (a.kind != b.kind || !IsCut(a) || a.note >= 0 || b.note >= 0) return false;
     const Vec2 joint = EndOf(a);
     if (Length(StartOf(b) - joint) > kPieceDeviation) return false;
     if (IsLine(a)) {

@@ -299,7 +299,7 @@ TEST(OutlineChecks, PiecesOfOneElementBecomeOneRecord)
          LineChain({{0, 0}, {20, 0.001}, {40, 0}, {40, 30}, {0, 30}}, true)},
         {"a line back over the one before", LineChain({{0, 0}, {40, 0}, {30, 0}, {0, 30}}, true),
          LineChain({{0, 0}, {40, 0}, {30, 0}, {0, 30}}, true)},
-        {"pieces with notes of their own", noted, noted},
+        {"a piece with a note", noted, noted},
         {"a circle in two halves", CircleRecords(5, 5, 3), CircleRecords(5, 5, 3)},
     };
     for (const auto& c : cases) {
