@@ -302,11 +302,101 @@ void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
     }
 }
 
+bool PiecesOfOneElement(const ContourRecord& a, const ContourRecord& b)
+{
+    if (a.kind != b.kind || !IsCut(a) || a.note >= 0 || b.note >= 0) return false;
+    const Vec2 joint = EndOf(a);
+    if (Length(StartOf(b) - joint) > kPieceDeviation) return false;
+    if (IsLine(a)) {
+        // Both ends of the joint inside the line from a's start to b's end, and on it.
+        const Vec2 s = StartOf(a), e = EndOf(b), d = e - s;
+        const double length = Length(d);
+        if (length <= 0) return false;
+        const Vec2 u = (1.0 / length) * d;
+        for (const Vec2 p : {joint, StartOf(b)}) {
+            const double along = Dot(p - s, u);
+            if (along <= 0 || along >= length || std::fabs(Cross(u, p - s)) > kPieceDeviation) return false;
+        }
+        return true;
+    }
+    // b's ends and middle on a's circle, and the two together less than a whole turn.
+    if (b.g5 - b.g4 + a.g5 - a.g4 >= kTwoPi) return false;
+    const Vec2 centre{a.g1, a.g2};
+    const double middle = (b.g4 + b.g5) / 2;
+    for (const Vec2 p : {StartOf(b), EndOf(b), Vec2{b.g1 + b.g3 * std::cos(middle), b.g2 + b.g3 * std::sin(middle)}})
+        if (std::fabs(Length(p - centre) - a.g3) > kPieceDeviation) return false;
+    return true;
+}
+
+void JoinElementPieces(std::vector<ContourRecord>& records, bool closed)
+{
+    // a followed by b as one record, keeping a's slot, note and circle.
+    const auto join = [](ContourRecord& a, const ContourRecord& b) {
+        if (IsLine(a)) {
+            a.g3 = b.g3, a.g4 = b.g4;
+            return;
+        }
+        // The far end of b seen from a's centre, as far round from a's start as the two sweep.
+        const Vec2 far = EndOf(b);
+        const double sweep = (a.g5 - a.g4) + (b.g5 - b.g4);
+        double angle = std::atan2(far.y - a.g2, far.x - a.g1);
+        if (a.kind == ContourArcCcw) {
+            const double aim = a.g4 + sweep;
+            a.g5 = angle + std::round((aim - angle) / kTwoPi) * kTwoPi;
+        } else {
+            const double aim = a.g5 - sweep;
+            a.g4 = angle + std::round((aim - angle) / kTwoPi) * kTwoPi;
+        }
+        // As drawn arcs keep their angles: the end within (0, 2π].
+        const double turns = std::ceil(a.g5 / kTwoPi) - 1;
+        a.g4 -= turns * kTwoPi;
+        a.g5 -= turns * kTwoPi;
+    };
+    // The joints inside each line joined so far: the longer line must still pass them all.
+    std::vector<std::vector<Vec2>> joints(records.size());
+    const auto passes = [&](std::size_t a, std::size_t b) {
+        if (!PiecesOfOneElement(records[a], records[b])) return false;
+        if (!IsLine(records[a])) return true; // arcs keep a's circle
+        const Vec2 s = StartOf(records[a]), u = Unit(EndOf(records[b]) - s);
+        for (const std::vector<Vec2>* run : {&joints[a], &joints[b]})
+            for (const Vec2 j : *run)
+                if (std::fabs(Cross(u, j - s)) > kPieceDeviation) return false;
+        return true;
+    };
+    const auto take = [&](std::size_t a, std::size_t b) { // b's joints and the new one into a
+        joints[a].push_back(EndOf(records[a]));
+        joints[a].insert(joints[a].end(), joints[b].begin(), joints[b].end());
+        join(records[a], records[b]);
+    };
+    std::size_t k = 0;
+    while (k + 1 < records.size()) {
+        if (passes(k, k + 1)) {
+            take(k, k + 1);
+            records.erase(records.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            joints.erase(joints.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        } else {
+            ++k;
+        }
+    }
+    // Across the closing joint: the last record goes into the first, which starts where it started.
+    while (closed && records.size() > 2 && passes(records.size() - 1, 0)) {
+        const std::size_t last = records.size() - 1;
+        const std::int32_t slot = records.front().entity;
+        take(last, 0);
+        records.front() = records[last];
+        records.front().entity = slot;
+        joints.front() = joints[last];
+        records.pop_back();
+        joints.pop_back();
+    }
+}
+
 void TidyTracedOutline(bool closed)
 {
     ContourListRecord& list = ContourList();
     const std::span<const ContourRecord> traced = TracedRecords();
     std::vector<ContourRecord> records(traced.begin(), traced.end());
+    JoinElementPieces(records, closed);
     FoldTinyRecords(records, closed);
     std::copy(records.begin(), records.end(), list.ContourElements.begin());
     list.ContourCount = static_cast<std::int32_t>(records.size());

@@ -1,8 +1,9 @@
 #pragma once
-// What the wire-cut and milling operations ask of a traced outline before they cut along it: records
-// too short to cut are folded into their neighbours, an outline that touches or crosses itself is
-// refused, and a path the control's cutter compensation cannot follow (a concave arc smaller than
-// the tool, a place narrower than the tool, a leg the tool would run through) is named.
+// What the wire-cut and milling operations ask of a traced outline before they cut along it: an
+// element drawn in pieces is joined into one record, records too short to cut are folded into
+// their neighbours, an outline that touches or crosses itself is refused, and a path the control's
+// cutter compensation cannot follow (a concave arc smaller than the tool, a place narrower than the
+// tool, a leg the tool would run through) is named.
 //
 // Every operation calls TidyTracedOutline first, right after the walk, and then the checks, so that
 // the checks, the islands, the offsets and the NC all see the same records.
@@ -22,7 +23,21 @@ inline constexpr double kTouchDistance = 0.0005;
 // closed outline (the operations split it at the approach point). The chain stays joined end to
 // start. With `closed` the last and first records are neighbours.
 void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed);
-// The same on the ContourList as the walk left it.
+// Records farther than this (mm) off one line or circle are not pieces of one element.
+inline constexpr double kPieceDeviation = 0.000002;
+
+// True when b, which follows a, continues a's element: a line drawn in two collinear pieces, or an
+// arc drawn as two arcs of one circle turned the same way. The pieces meet end to start and both
+// lie within kPieceDeviation of the one line or circle they make together, so their joint turns by
+// nothing. A piece that carries a note stays apart: its note belongs to its own block.
+bool PiecesOfOneElement(const ContourRecord& a, const ContourRecord& b);
+// Joins every run of pieces of one element into one record (the first piece's slot): the
+// outline moves by no more than kPieceDeviation, and the joint between them is no corner the
+// checks or the control would have to turn at. With `closed` the last and first records are
+// neighbours too; the first record then takes the last (it keeps the place where it was picked),
+// and a closed outline keeps at least two records.
+void JoinElementPieces(std::vector<ContourRecord>& records, bool closed);
+// Joins the pieces, then folds the tiny records, on the ContourList as the walk left it.
 void TidyTracedOutline(bool closed);
 
 // True when no record of the outline comes within kTouchDistance of another one, except neighbours

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <random>
 #include <span>
 #include <utility>
 #include <vector>
@@ -293,6 +295,176 @@ TEST(OutlineChecks, ClockwiseTravelTurnsTheSides)
     }
     EXPECT_EQ(CompensatedPathFault(cw, true, false, 5), CompensationFault::ArcTooSmall);
     EXPECT_EQ(CompensatedPathFault(cw, true, true, 5), CompensationFault::None);
+}
+
+// ---- Elements drawn in pieces ----
+
+// Records that run the same way along the same line or circle within 1e-9.
+bool SameRecords(const std::vector<ContourRecord>& a, const std::vector<ContourRecord>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].kind != b[i].kind) return false;
+        const WorldPoint s = RecordStart(a[i]), t = RecordStart(b[i]), e = RecordEnd(a[i]), f = RecordEnd(b[i]);
+        if (PointDistance(s.x, s.y, t.x, t.y) > 1e-9 || PointDistance(e.x, e.y, f.x, f.y) > 1e-9) return false;
+        if (std::fabs(RecordLength(a[i]) - RecordLength(b[i])) > 1e-9) return false;
+    }
+    return true;
+}
+
+// The record in two pieces, the joint a fraction t along it.
+std::pair<ContourRecord, ContourRecord> InTwo(const ContourRecord& r, double t)
+{
+    ContourRecord a = r, b = r;
+    if (r.kind == ContourLine) {
+        const double x = r.g1 + t * (r.g3 - r.g1), y = r.g2 + t * (r.g4 - r.g2);
+        a.g3 = x, a.g4 = y, b.g1 = x, b.g2 = y;
+    } else if (r.kind == ContourArcCcw) {
+        a.g5 = b.g4 = r.g4 + t * (r.g5 - r.g4);
+    } else {
+        a.g4 = b.g5 = r.g5 - t * (r.g5 - r.g4);
+    }
+    return {a, b};
+}
+
+// The outline with record k in two pieces.
+std::vector<ContourRecord> SplitAt(std::vector<ContourRecord> outline, std::size_t k, double t)
+{
+    const auto [a, b] = InTwo(outline[k], t);
+    outline[k] = b;
+    outline.insert(outline.begin() + static_cast<std::ptrdiff_t>(k), a);
+    return outline;
+}
+
+TEST(OutlineChecks, PiecesOfOneElementBecomeOneRecord)
+{
+    const auto rectangle = LineChain({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true);
+    const auto plate = RoundedRectangle(8);
+    std::vector<ContourRecord> clockwise = {ArcRecord(0, 0, 10, 0, 10, 10, 0, false), LineRecord(10, 0, 0, 0),
+                                            LineRecord(0, 0, 0, 10)};
+    std::vector<ContourRecord> noted = SplitAt(rectangle, 0, 0.3);
+    noted[1].note = 4;
+    // Travel across the angles' seam: a quarter from -45° to 45°, with its lines through the centre.
+    const std::vector<ContourRecord> seam = {ArcRecord(0, 0, 10, 7.0710678118654755, -7.0710678118654755,
+                                                       7.0710678118654755, 7.0710678118654755, true),
+                                             LineRecord(7.0710678118654755, 7.0710678118654755, 0, 0),
+                                             LineRecord(0, 0, 7.0710678118654755, -7.0710678118654755)};
+    const struct {
+        const char* what;
+        std::vector<ContourRecord> pieces, joined;
+    } cases[] = {
+        {"a line in two", SplitAt(rectangle, 1, 0.9), rectangle},
+        {"a line in three", SplitAt(SplitAt(rectangle, 2, 0.5), 2, 0.001), rectangle},
+        {"the first and last records across the closing joint",
+         LineChain({{10, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}}, true), rectangle},
+        {"a fillet in two", SplitAt(plate, 3, 0.02), plate},
+        {"a clockwise arc in two", SplitAt(clockwise, 0, 0.7), clockwise},
+        {"an arc in two across the seam", SplitAt(seam, 0, 0.5), seam},
+        {"a joint 0.001 off the line", LineChain({{0, 0}, {20, 0.001}, {40, 0}, {40, 30}, {0, 30}}, true),
+         LineChain({{0, 0}, {20, 0.001}, {40, 0}, {40, 30}, {0, 30}}, true)},
+        {"a line back over the one before", LineChain({{0, 0}, {40, 0}, {30, 0}, {0, 30}}, true),
+         LineChain({{0, 0}, {40, 0}, {30, 0}, {0, 30}}, true)},
+        {"a piece with a note", noted, noted},
+        {"a circle in two halves", CircleRecords(5, 5, 3), CircleRecords(5, 5, 3)},
+    };
+    for (const auto& c : cases) {
+        std::vector<ContourRecord> outline = c.pieces;
+        for (std::size_t i = 0; i < outline.size(); ++i) outline[i].entity = static_cast<std::int32_t>(i);
+        JoinElementPieces(outline, true);
+        EXPECT_TRUE(SameRecords(outline, c.joined)) << c.what;
+        EXPECT_EQ(outline.front().entity, 0) << c.what; // the picked record stays first
+    }
+    // Arcs of circles 0.0001 apart stay two; an open chain's ends are not neighbours.
+    std::vector<ContourRecord> apart = {ArcRecord(0, 0, 10, 10, 0, 0, 10, true), ArcRecord(0, 0, 10.0001, 0, 10.0001, -10.0001, 0, true)};
+    JoinElementPieces(apart, true);
+    EXPECT_EQ(apart.size(), 2u);
+    std::vector<ContourRecord> chain = LineChain({{10, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}, {5, 0}}, false);
+    JoinElementPieces(chain, false);
+    EXPECT_EQ(chain.size(), 5u);
+}
+
+TEST(OutlineChecks, AnElementInPiecesIsNoNarrowPlace)
+{
+    using F = CompensationFault;
+    // Inside a 40 x 30 rectangle whose top bulges to an arc of radius 30, a tool of radius 5 cut
+    // back at every corner by more than the pieces beside the corners are long.
+    const double cy = 30 - std::sqrt(30.0 * 30 - 20 * 20);
+    const std::vector<ContourRecord> domed = {LineRecord(0, 0, 40, 0), LineRecord(40, 0, 40, 30),
+                                              ArcRecord(20, cy, 30, 40, 30, 0, 30, true), LineRecord(0, 30, 0, 0)};
+    ASSERT_EQ(CompensatedPathFault(domed, true, true, 5), F::None);
+    for (const std::size_t k : {0u, 1u, 2u, 3u}) {
+        for (const double t : {0.01, 0.99}) {
+            std::vector<ContourRecord> pieces = SplitAt(domed, k, t);
+            EXPECT_EQ(CompensatedPathFault(pieces, true, true, 5), F::Narrow) << k << " " << t; // as drawn
+            JoinElementPieces(pieces, true);
+            EXPECT_EQ(CompensatedPathFault(pieces, true, true, 5), F::None) << k << " " << t;
+        }
+    }
+}
+
+// A star of n points, turned and moved, its edges bulged to arcs now and then (counter-clockwise).
+std::vector<ContourRecord> RandomStar(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    const int n = 5 + static_cast<int>(u(random) * 5);
+    const double big = 20 + 30 * u(random), small = big * (0.4 + 0.4 * u(random)), turn = kTwoPi * u(random);
+    const double dx = u(random) < 0.4 ? 6000 * u(random) - 3000 : 40 * u(random) - 20, dy = u(random) * 40 - 20;
+    std::vector<WorldPoint> p;
+    for (int k = 0; k < 2 * n; ++k) {
+        const double a = turn + kPi * k / n, rr = k % 2 == 0 ? big : small;
+        p.push_back({dx + rr * std::cos(a), dy + rr * std::sin(a)});
+    }
+    std::vector<ContourRecord> star;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const WorldPoint a = p[k], b = p[(k + 1) % p.size()];
+        const double chord = PointDistance(a.x, a.y, b.x, b.y);
+        if (u(random) < 0.6) {
+            star.push_back(LineRecord(a.x, a.y, b.x, b.y));
+            continue;
+        }
+        // An arc through a and b bulging out (counter-clockwise travel round its centre) or in.
+        const double radius = chord * (0.6 + 2 * u(random));
+        const double off = std::sqrt(radius * radius - chord * chord / 4);
+        const bool out = u(random) < 0.5;
+        const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2, nx = -(b.y - a.y) / chord, ny = (b.x - a.x) / chord;
+        const double side = out ? 1 : -1; // the centre left of a->b for an arc bulging out
+        star.push_back(ArcRecord(mx + side * off * nx, my + side * off * ny, radius, a.x, a.y, b.x, b.y, out));
+    }
+    return star;
+}
+
+TEST(OutlineChecks, PiecesAreJudgedAsTheWholeElement)
+{
+    // Seeded stars with elements drawn in two or three pieces, the joints from 0.02 to 8 mm from a
+    // corner: joined, the pieces are the drawn outline again and get its verdict for every tool.
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<double> u(0, 1);
+    int refused = 0, none = 0, piecesAsDrawn = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::vector<ContourRecord> star = RandomStar(random);
+        std::vector<ContourRecord> pieces = star;
+        for (std::size_t k = pieces.size(); k-- > 0;) {
+            if (u(random) < 0.5) continue;
+            const double length = RecordLength(pieces[k]), d = std::min(0.4 * length, 0.02 + 8 * u(random) * u(random));
+            pieces = SplitAt(pieces, k, u(random) < 0.5 ? d / length : 1 - d / length);
+        }
+        std::rotate(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(u(random) * pieces.size()), pieces.end());
+        std::vector<ContourRecord> joined = pieces;
+        JoinElementPieces(joined, true);
+        ASSERT_EQ(joined.size(), star.size()) << trial;
+        for (const double r : {1.0, 3.0, 5.0}) {
+            for (const bool left : {true, false}) {
+                const CompensationFault whole = CompensatedPathFault(star, true, left, r);
+                EXPECT_EQ(CompensatedPathFault(joined, true, left, r), whole) << trial << " r" << r << " " << left;
+                piecesAsDrawn += CompensatedPathFault(pieces, true, left, r) != whole;
+                refused += whole != CompensationFault::None;
+                none += whole == CompensationFault::None;
+            }
+        }
+    }
+    EXPECT_GT(none, 100); // the stars do get cut, and some are refused
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(piecesAsDrawn, 100); // records left in pieces would be judged otherwise
 }
 
 } // namespace

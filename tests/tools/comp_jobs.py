@@ -1,6 +1,7 @@
 # Compensated contour jobs for zrcmd and their judges, for zrcmd_comp_review.sh:
 #   comp_jobs.py make SEED COUNT FOLDER    writes FOLDER/NAME.zrc and FOLDER/NAME.json for each job
 #   comp_jobs.py besides FOLDER            the same for the table of jobs with more drawn than the outline
+#   comp_jobs.py pieces SEED COUNT FOLDER  only the outlines with elements drawn in pieces (S jobs)
 #   comp_jobs.py judge JSON CANON TRANSCRIPT   prints what is wrong with one job's outcome (nothing: ok)
 # A job draws a part (rectangle, rounded plate, circle, slot, polygon with fillets; turned through
 # any angle and placed near or far from the origin) or a run of a part's elements as an open chain,
@@ -14,7 +15,9 @@
 # and (F jobs) gears whose roots are rounded just above or below the tool radius and flowers whose
 # joints barely turn. A flower or gear is to be cut where the geometry says the tool can follow it
 # (follows: no concave arc up to the tool radius, and beside every element a place the tool fits),
-# and refused where it cannot.
+# and refused where it cannot. S jobs draw gears, stars and polygons with lines and arcs in pieces
+# (a line in collinear lines, an arc in arcs of its circle), the joints near corners, cut from
+# outside or inside: judged by follows as the outline of the whole elements.
 import json, math, random, re, sys, warnings
 warnings.simplefilter("ignore")
 from shapely.geometry import Point, Polygon, LineString, box
@@ -182,6 +185,7 @@ def make(seed, count, folder):
                   open('%s/%s.json' % (folder, name), 'w'))
     make_outline_jobs(seed, max(4, count // 8), folder)
     make_fit_jobs(seed, max(4, count // 8), folder)
+    make_split_jobs(seed, max(4, count // 8), folder)
 
 
 def wavy_or_flower(rng):
@@ -225,23 +229,56 @@ def make_outline_jobs(seed, count, folder):
         write_outline_job('W%03d' % j, kind, elements, tool, rng, folder, fits)
 
 
-def write_outline_job(name, kind, elements, tool, rng, folder, fits, joints=False):
-    """A compensated cut round the closed outline from outside, approached from 10 to 25 mm along the
-    normal at the picked element's middle, the sides as the cut direction wants them; `fits` tells
-    whether it is to be cut (True), refused (False) or either (None)."""
-    # an element whose middle lies on the outline's hull: the lead-in from its normal has room
-    part = outline_polygon(elements)
-    hull = part.convex_hull.exterior
-    i = rng.choice([k for k, e in enumerate(elements) if hull.distance(Point(point_on(e, 0.5))) < 1e-3] or range(len(elements)))
-    e = elements[i]
-    pick = point_on(e, 0.5)
+def element_length(e):
+    return math.dist(e[1], e[2]) if e[0] == 'line' else e[2] * ((e[4] - e[3]) % (2 * math.pi) if e[0] == 'arc' else 2 * math.pi)
+
+
+def outward_normal(part, e, pick):
     if e[0] == 'line':
         d = math.dist(e[1], e[2]); nx, ny = (e[2][1] - e[1][1]) / d, -(e[2][0] - e[1][0]) / d
     else:
         d = math.dist(pick, e[1]); nx, ny = (pick[0] - e[1][0]) / d, (pick[1] - e[1][1]) / d
-    if part.contains(Point(pick[0] + 0.01 * nx, pick[1] + 0.01 * ny)): nx, ny = -nx, -ny
-    away = rng.uniform(10, 25)
-    a = (pick[0] + away * nx, pick[1] + away * ny)
+    return (-nx, -ny) if part.contains(Point(pick[0] + 0.01 * nx, pick[1] + 0.01 * ny)) else (nx, ny)
+
+
+def write_outline_job(name, kind, elements, tool, rng, folder, fits, joints=False, inside=False):
+    """A compensated cut round the closed outline from outside, approached from 10 to 25 mm along the
+    normal at the picked element's middle, the sides as the cut direction wants them; `fits` tells
+    whether it is to be cut (True), refused (False) or either (None), or is a function that tells it
+    from whether the approach point lies inside. With `inside` the approach
+    point lies inside, 2.5 to 4 tool radii in from an element's middle and farther from every
+    other element (the cut from outside when no element has such a point)."""
+    part = outline_polygon(elements)
+    r = 3 if tool == 1 else 5
+    a = None
+    if inside:
+        for _ in range(40):
+            i = rng.randrange(len(elements))
+            e = elements[i]
+            pick = point_on(e, 0.5)
+            nx, ny = outward_normal(part, e, pick)
+            away = rng.uniform(2.5, 4) * r
+            q = (pick[0] - away * nx, pick[1] - away * ny)
+            if element_length(e) >= 0.5 and part.contains(Point(q)) and part.boundary.distance(Point(q)) > away - 1e-6:
+                a = q
+                break
+    if a is None:
+        # an element whose middle lies on the outline's hull: the lead-in from its normal has room,
+        # and the tool fits beside that middle, a quarter of a millimetre or more from the element's
+        # ends (not beside a short piece at a corner)
+        hull = part.convex_hull.exterior
+        def room(e):
+            if element_length(e) < 0.5: return False
+            m = point_on(e, 0.5)
+            nx, ny = outward_normal(part, e, m)
+            return part.boundary.distance(Point(m[0] + r * nx, m[1] + r * ny)) > r - 1e-6
+        i = rng.choice([k for k, e in enumerate(elements) if hull.distance(Point(point_on(e, 0.5))) < 1e-3 and room(e)]
+                       or range(len(elements)))
+        e = elements[i]
+        pick = point_on(e, 0.5)
+        nx, ny = outward_normal(part, e, pick)
+        away = rng.uniform(10, 25)
+        a = (pick[0] + away * nx, pick[1] + away * ny)
     left = rng.random() < 0.5
     lines = ['view 0 0 1']
     for el in elements:
@@ -254,8 +291,9 @@ def write_outline_job(name, kind, elements, tool, rng, folder, fits, joints=Fals
               'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %r %r' % (i, *pick),
               'rclick %r %r' % a, 'press MillExitBtn', 'file %s.NC' % name]
     open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
-    json.dump({'kind': kind, 'open': False, 'elements': elements, 'tool': tool, 'r': 3 if tool == 1 else 5,
-               'approach': a, 'left': left, 'g41': left, 'fits': fits, 'joints': joints}, open('%s/%s.json' % (folder, name), 'w'))
+    json.dump({'kind': kind, 'open': False, 'elements': elements, 'tool': tool, 'r': r,
+               'approach': a, 'left': left, 'g41': left, 'fits': fits(part.contains(Point(a))) if callable(fits) else fits,
+               'joints': joints}, open('%s/%s.json' % (folder, name), 'w'))
 
 
 def bent_fillets(pts, radii, bends):
@@ -424,6 +462,78 @@ def make_fit_jobs(seed, count, folder):
         write_outline_job('F%03d' % j, kind, elements, tool, rng, folder, follows(elements, r, True), joints=True)
 
 
+def star(rng):
+    """A star of 5 to 9 points (ccw), its inner corners sharp or rounded, its tips rounded."""
+    n, big = rng.randint(5, 9), rng.uniform(30, 60)
+    small = big * rng.uniform(0.45, 0.8)
+    pts = [((big if k % 2 == 0 else small) * math.cos(math.pi * k / n), (big if k % 2 == 0 else small) * math.sin(math.pi * k / n))
+           for k in range(2 * n)]
+    inner = rng.choice([0, 0, rng.uniform(3.2, 8)])
+    return fillet_polygon(pts, [rng.uniform(0.5, 3) if k % 2 == 0 else inner for k in range(2 * n)])
+
+
+def in_pieces(rng, elements, r):
+    """The outline with about half its lines and arcs drawn in two pieces (now and then three): a
+    line in two lines along it, an arc in two arcs of its circle, the joint a few hundredths of a
+    millimetre to a few tool radii from one end, where the offsets of a corner meet; pieces of a
+    line drawn either way round."""
+    def split(e):
+        if e[0] == 'line':
+            length = math.dist(e[1], e[2])
+        else:
+            length = e[2] * ((e[4] - e[3]) % (2 * math.pi))
+        d = rng.choice([rng.uniform(0.012, 0.1), rng.uniform(0.1, r), rng.uniform(r, 3 * r)])
+        if d > 0.9 * length:
+            return [e]
+        t = d / length if rng.random() < 0.5 else 1 - d / length
+        if e[0] == 'line':
+            m = point_on(e, t)
+            pieces = [('line', e[1], m), ('line', m, e[2])]
+        else:
+            mid = e[3] + t * ((e[4] - e[3]) % (2 * math.pi))
+            pieces = [('arc', e[1], e[2], e[3], mid), ('arc', e[1], e[2], mid, e[4])]
+        if rng.random() < 0.2:
+            k = rng.randrange(2)
+            pieces[k:k + 1] = split(pieces[k])
+        return pieces
+    def ends(e):
+        return (e[1], e[2]) if e[0] == 'line' else (point_on(e, 0), point_on(e, 1))
+    out = []
+    for k, e in enumerate(elements):
+        pieces = split(e) if e[0] != 'circle' and rng.random() < 0.5 else [e]
+        # the pieces in the order the chain runs: an element that runs from its end to its start
+        # (an arc bulging in) meets the next element at its start
+        near = lambda p: min(math.dist(p, q) for q in ends(elements[(k + 1) % len(elements)]))
+        if near(ends(e)[0]) < near(ends(e)[1]): pieces.reverse()
+        for q in pieces:
+            out.append(('line', q[2], q[1]) if q[0] == 'line' and rng.random() < 0.5 else q)
+    return out
+
+
+def make_split_jobs(seed, count, folder):
+    """Gears, stars and filleted polygons with elements drawn in pieces, cut with compensation from
+    outside or inside: the pieces of an element are one element, so a job is cut or refused as the
+    geometry of the whole elements says (follows, asked of the outline before it was split)."""
+    rng = random.Random('%d pieces' % seed)
+    for j in range(count):
+        tool = rng.choice([1, 2])
+        r = 3 if tool == 1 else 5
+        pick = rng.random()
+        if pick < 0.35:
+            kind, base = gear_or_flower(rng, r)
+        elif pick < 0.65:
+            kind, base = 'star', star(rng)
+        else:
+            kind, base = shape(rng)
+            if kind == 'circle': kind, base = 'star', star(rng)
+        turn = rng.uniform(0, 2 * math.pi)
+        dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if rng.random() < 0.4 else (rng.uniform(-20, 20), rng.uniform(-20, 20))
+        whole = moved(base, turn, dx, dy)
+        write_outline_job('S%03d' % j, kind, in_pieces(rng, whole, r), tool, rng, folder,
+                          lambda inside, whole=whole, r=r: follows(whole, r, not inside),
+                          joints=kind in ('gear', 'flower'), inside=rng.random() < 0.5)
+
+
 # Jobs whose tool must keep clear of more than the outline it runs: an open chain whose walk starts at
 # a joint (the chain's other elements lie behind the start), and outlines with other edges drawn where
 # the tool comes on and off. Each: name, the outline (an open chain in the order it runs), the other
@@ -528,10 +638,10 @@ def judge(job_path, canon, transcript):
     material = box(*part.buffer(1000).bounds).difference(part) if inner else part
     # Outlines with joints that barely turn: the control runs through them unrounded and takes up to
     # r (1 - cos 0.05) off there.
-    # (The buffer only proposes: GEOS's is not exact beside joints that barely turn, so each cut it
-    # proposes is measured exactly.)
+    # (The buffer finds the cuts that may come too near; their exact distance decides, since a
+    # buffer's outline may stray by hundredths of a millimetre where many short edges meet.)
     least = r - (r * (1 - math.cos(0.05)) + 0.001 if job.get('joints') else 0.005)
-    near = prep(material.buffer(least, 64))
+    near = prep(material.buffer(least + 0.05, 64))
     bad += ['cuts into the part: %s' % g.wkt[:100] for g in cuts if near.intersects(g) and material.distance(g) < least][:3]
     # The whole of the part's offset is run.
     path = part.buffer(-r if inner else r, 256)
@@ -541,6 +651,7 @@ def judge(job_path, canon, transcript):
         for k in range(int(ring.length / 0.5)):
             q = ring.interpolate(k * 0.5)
             if not any(g.distance(q) <= 0.02 for g in tree.query(q.buffer(0.02))):
+                if abs(part.boundary.distance(q) - r) > 0.01: continue  # the buffer's outline strays here
                 bad.append('the path is not run at %s' % q.wkt)
                 break
     return bad
@@ -548,6 +659,7 @@ def judge(job_path, canon, transcript):
 
 if __name__ == '__main__':
     if sys.argv[1] == 'make': make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == 'pieces': make_split_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == 'besides': make_besides(sys.argv[2])
     else:
         problems = judge(sys.argv[2], sys.argv[3] if len(sys.argv) > 4 else None, sys.argv[-1])

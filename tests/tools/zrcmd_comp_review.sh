@@ -17,7 +17,9 @@
 #   Beside them, wavy circles of short lines (which must be cut), and flowers and gears whose tooth
 #   roots are rounded just above or below the tool radius, tangent or bent a little off tangent,
 #   approached from well outside: cut where the geometry says the tool can follow the outline,
-#   refused where it cannot (comp_jobs.py follows).
+#   refused where it cannot (comp_jobs.py follows). And gears, stars and polygons whose lines and
+#   arcs are drawn in two or three pieces, the joints near corners, cut from outside or inside: the
+#   pieces are one element, so they are cut or refused as the whole elements say.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}
 fixtures=${2:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}

@@ -293,12 +293,28 @@ TEST(WireOperations, OutlinesThatCrossThemselvesAreRefused)
         EXPECT_TRUE(NcLines().empty());
         EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
     }
-    Job piece("add line 0 0 20 0\nadd line 20 0 20.001 0\nadd line 20.001 0 40 0\nadd line 40 0 40 30\n"
-              "add line 40 30 0 30\nadd line 0 30 0 0\n", {}, "view 20 15 1");
-    const std::string t = piece.Run("pick 0 10 0\nrclick 10 10");
+    // A 0.001 piece of the bottom edge: the three pieces are one line. A 0.001 step off it is folded
+    // into the picked line, which then ends where the step ended. The right side in two pieces,
+    // split 0.1 above the corner: one line, along which the wire stands 0.15 off.
+    const struct {
+        const char *drawing, *entry, *cut;
+    } pieces[] = {
+        {"add line 0 0 20 0\nadd line 20 0 20.001 0\nadd line 20.001 0 40 0\n", "G41G01X10.0Y0.0", "G01X40.0Y0.0"},
+        {"add line 0 0 20 0\nadd line 20 0 20.001 0.002\nadd line 20.001 0.002 40 0\n", "G41G01X10.001Y0.001",
+         "G01X20.001Y0.002"},
+    };
+    for (const auto& c : pieces) {
+        Job piece(std::string(c.drawing) + "add line 40 0 40 30\nadd line 40 30 0 30\nadd line 0 30 0 0\n", {},
+                  "view 20 15 1");
+        const std::string t = piece.Run("pick 0 10 0\nrclick 10 10");
+        EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+        EXPECT_EQ(LinesFrom(NcLines(), c.entry, 2), (Lines{c.entry, c.cut})) << c.drawing;
+    }
+    Job side("add line 0 0 40 0\nadd line 40 0.1 40 0\nadd line 40 30 40 0.1\nadd line 40 30 0 30\nadd line 0 30 0 0\n",
+             {}, "view 20 15 1");
+    const std::string t = side.Run("pick 0 10 0\nrclick 10 10");
     EXPECT_EQ(t.find("warning"), std::string::npos) << t;
-    // The piece is folded into the picked line.
-    EXPECT_EQ(LinesFrom(NcLines(), "G41G01X10.0Y0.0", 3), (Lines{"G41G01X10.0Y0.0", "G01X20.001Y0.0", "X40.0Y0.0"}));
+    EXPECT_EQ(LinesFrom(NcLines(), "G41G01X10.0Y0.0", 3), (Lines{"G41G01X10.0Y0.0", "G01X40.0Y0.0", "X40.0Y30.0"}));
 }
 
 TEST(WireOperations, LeaderNotesOnTheContour)
@@ -349,15 +365,18 @@ TEST(WireOperations, LongestContourThroughTheCommand)
         AddLine(w, true, 0, 0, 100, 0);
         // The other three sides of the rectangle (0, 0)-(100, 50) in 9998 pieces, 2499 up each
         // side and 5000 along the top, so that the corners stay sharp; the pieces at the corners
-        // 1 long, so that the wire can stand beside each piece.
+        // 1 long, so that the wire can stand beside each piece. Every other joint lies 0.000005
+        // out of the rectangle: the pieces are no pieces of one line, and the wire passes the
+        // joints between within the last digits of its offset.
         const int pieces = ContourTraceLimit - 1;
         auto spread = [](int k, int n, double length) {
             return k == 0 ? 0.0 : k == n ? length : 1 + (length - 2) * (k - 1) / (n - 2);
         };
         auto along = [&](int i) -> std::pair<double, double> {
-            if (i <= 2499) return {100, spread(i, 2499, 50)};
-            if (i <= 7499) return {100 - spread(i - 2499, 5000, 100), 50};
-            return {0, 50 - spread(i - 7499, 2499, 50)};
+            const double out = i % 2 == 1 ? 0.000005 : 0;
+            if (i <= 2499) return {100 + (i < 2499 ? out : 0), spread(i, 2499, 50)};
+            if (i <= 7499) return {100 - spread(i - 2499, 5000, 100), 50 + (i < 7499 ? out : 0)};
+            return {0 - out, 50 - spread(i - 7499, 2499, 50)};
         };
         for (int i = 0; i < pieces; ++i) {
             const auto [ax, ay] = along(i);
