@@ -776,7 +776,7 @@ def main():
     zrcmd, posts, work, seed, count, workers = sys.argv[1:7]
     keep = sys.argv[7] if len(sys.argv) > 7 else ''
     # COUNT is a number of jobs, or the numbers of chosen jobs of the seed: 17,230,818
-    indices = [int(t) for t in count.split(',')] if ',' in count else list(range(int(count)))
+    indices = list(dict.fromkeys(int(t) for t in count.split(',') if t)) if ',' in count else list(range(int(count)))
     workers = int(workers)
     made = os.path.join(work, 'posts')
     os.makedirs(made, exist_ok=True)
