@@ -188,7 +188,7 @@ bool ArcTooSmallForWords(DrawingWindow& w, const NcArcMove& arc)
 }
 
 void AddArcMotion(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord, int halvings,
-                  std::vector<std::string>& words)
+                  std::vector<std::string>& words, std::vector<NcArcMove>& radiusPieces)
 {
     const ArcWriting writing = HowArcIsWritten(w, arc);
     if (writing == ArcWriting::Nothing) return;
@@ -204,27 +204,67 @@ void AddArcMotion(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool 
     }
     if (halvings < kMostArcHalvings && arc.sweep > 0 && RadiusArcStray(w, arc) > NcLastDigit(w)) {
         const auto [first, second] = ArcHalves(arc);
-        AddArcMotion(w, mark, first, radiusWord, halvings + 1, words);
-        AddArcMotion(w, mark, second, radiusWord, halvings + 1, words);
+        AddArcMotion(w, mark, first, radiusWord, halvings + 1, words, radiusPieces);
+        AddArcMotion(w, mark, second, radiusWord, halvings + 1, words, radiusPieces);
         return;
     }
     words.push_back(ArcRadiusWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.radius, 0, arc.sweep));
+    radiusPieces.push_back(arc);
+}
+
+// The arc the control reads from the printed ends and R word: its centre on the left of the chord
+// for G03 with a positive R (on the right for G02; a negative R the other side). False when the
+// printed radius does not reach from one printed end to the other.
+bool ControlRadiusArc(DrawingWindow& w, const NcArcMove& arc, ArcPlace& centre, double& radius)
+{
+    const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
+    const double rho = PrintedNumber(w, SignedArcRadius(w, arc.radius, 0, arc.sweep));
+    const double dx = e.x - s.x, dy = e.y - s.y, chord = std::hypot(dx, dy);
+    const double rise = rho * rho - chord * chord / 4;
+    if (chord == 0 || rise < 0) return false;
+    const double side = (arc.clockwise ? -1.0 : 1.0) * (rho > 0 ? 1.0 : -1.0);
+    const double h = side * std::sqrt(rise) / chord;
+    centre = {(s.x + e.x) / 2 - h * dy, (s.y + e.y) / 2 + h * dx};
+    radius = std::fabs(rho);
+    return true;
+}
+
+// The most the control lets a compensated arc turn past its written end (radians) before it stops,
+// with a half for the moves after it.
+constexpr double kControlArcOverrun = 0.0254 / 2;
+
+// True when the control keeps running through every joint of the printed pieces of one arc: the
+// tool, set off from a piece's end about its centre, stands where the next piece's set-off arc
+// turns no further than written.
+bool ControlRunsThroughPieces(DrawingWindow& w, const std::vector<NcArcMove>& pieces, CompensatedTool tool)
+{
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        ArcPlace c1{}, c2{};
+        double r1 = 0, r2 = 0;
+        if (!ControlRadiusArc(w, pieces[k], c1, r1) || !ControlRadiusArc(w, pieces[k + 1], c2, r2)) return false;
+        const bool inside = pieces[k].clockwise != tool.left;
+        const double setOff1 = inside ? r1 - tool.radius : r1 + tool.radius;
+        if (setOff1 <= 0 || (inside ? r2 - tool.radius : r2 + tool.radius) <= 0) return false;
+        const ArcPlace joint = PrintedPlace(w, pieces[k].ex, pieces[k].ey);
+        const double toJoint = std::atan2(joint.y - c1.y, joint.x - c1.x);
+        const double tx = c1.x + setOff1 * std::cos(toJoint), ty = c1.y + setOff1 * std::sin(toJoint);
+        // How far the next piece's set-off arc starts before the joint, the way it turns.
+        const double behind = std::remainder(std::atan2(joint.y - c2.y, joint.x - c2.x) -
+                                                 std::atan2(ty - c2.y, tx - c2.x), kTwoPi);
+        if ((pieces[k].clockwise ? -behind : behind) > kControlArcOverrun) return false;
+    }
+    return true;
 }
 
 } // namespace
 
 double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
 {
-    // The control's arc: through the printed ends, of the printed radius, its centre on the left of
-    // the chord for G03 with a positive R (on the right for G02; a negative R the other side).
+    ArcPlace centre{};
+    double pr = 0;
+    if (!ControlRadiusArc(w, arc, centre, pr)) return std::numeric_limits<double>::infinity();
     const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
-    const double rho = PrintedNumber(w, SignedArcRadius(w, arc.radius, 0, arc.sweep));
-    const double dx = e.x - s.x, dy = e.y - s.y, chord = std::hypot(dx, dy);
-    const double rise = rho * rho - chord * chord / 4;
-    if (chord == 0 || rise < 0) return std::numeric_limits<double>::infinity();
-    const double side = (arc.clockwise ? -1.0 : 1.0) * (rho > 0 ? 1.0 : -1.0);
-    const double h = side * std::sqrt(rise) / chord;
-    const double pcx = (s.x + e.x) / 2 - h * dy, pcy = (s.y + e.y) / 2 + h * dx, pr = std::fabs(rho);
+    const double pcx = centre.x, pcy = centre.y;
     const double from = std::atan2(s.y - pcy, s.x - pcx);
     const double sweep = ArcSweep(from, std::atan2(e.y - pcy, e.x - pcx), arc.clockwise);
     // Points along the control's arc, with those nearest and furthest from the true centre.
@@ -241,9 +281,17 @@ double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
     return stray;
 }
 
-std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord)
+std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
+                                        CompensatedTool tool)
 {
+    const ModalMark before = mark;
     std::vector<std::string> words;
-    AddArcMotion(w, mark, arc, radiusWord, 0, words);
+    std::vector<NcArcMove> radiusPieces;
+    AddArcMotion(w, mark, arc, radiusWord, 0, words, radiusPieces);
+    if (tool.radius > 0 && radiusPieces.size() > 1 && !ControlRunsThroughPieces(w, radiusPieces, tool)) {
+        mark = before;
+        words.clear();
+        AddArcMotion(w, mark, arc, false, 0, words, radiusPieces);
+    }
     return words;
 }

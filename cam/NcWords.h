@@ -78,4 +78,16 @@ double RadiusArcStray(DrawingWindow& window, const NcArcMove& arc);
 // is written as its two halves, each halved again as long as it strays. An arc too small for its
 // words (its radius within the last digit, or the centre as the control reads it on a printed end)
 // is written as a line to its end.
-std::vector<std::string> ArcMotionWords(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord);
+//
+// With `tool` the control's cutter compensation holds a tool beside the arc. It runs through the
+// joint of two halves, which barely turns, without moving the tool: the second half's set-off arc
+// starts where the first one's ended, about the second half's own centre as the control reads it
+// from the printed numbers. Where the printed centres lie apart so far for the set-off radius that
+// the second half would turn further than it is written to, the control stops; such an arc is
+// written whole with its centre words, which give its centre within the last digit.
+struct CompensatedTool {
+    double radius = 0; // none when 0
+    bool left = false; // left of the travel (G41)
+};
+std::vector<std::string> ArcMotionWords(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
+                                        CompensatedTool tool = {});

@@ -140,7 +140,7 @@ bool WriteCompensatedContourNc(DrawingWindow& w, bool circle, const LeadArc& arc
     sink.Line('$', CompensationLine(w, arc.p3x, arc.p3y));
     AddTrack(w, TrackCut, kTrackYellow, ax, ay, arc.p3x, arc.p3y, 0);
     WriteLeadInArc(w, sink, arc);
-    ElementCursor cursor{sx, sy, 0};
+    ElementCursor cursor{sx, sy, 0, {job.ToolDiameter * 0.5, job.CamOffsetSide != 0}};
     if (circle) {
         bool first = true;
         for (const ContourRecord& third : CircleThirds(CompensatedContourState(), {sx, sy}, ax, ay)) {

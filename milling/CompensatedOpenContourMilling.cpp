@@ -104,7 +104,7 @@ bool WriteCompensatedOpenContourNc(DrawingWindow& w, double ax, double ay)
     sink.Line('$', CompensationLine(w, s.x, s.y));
     AddTrack(w, TrackCut, kTrackYellow, ax, ay, s.x, s.y, 0);
     AddTrack(w, TrackDottedCircle, kMillBlue, s.x, s.y, job.ToolDiameter / 2, 0, 0);
-    ElementCursor cursor{s.x, s.y, 0};
+    ElementCursor cursor{s.x, s.y, 0, {job.ToolDiameter * 0.5, job.CamOffsetSide != 0}};
     WriteContourElements(w, sink, cursor, NcLineForm::Pass, true);
     sink.Line('$', "G00Z" + FormatNcNumber(w, TheMillPost().InitZ));
     sink.Line('$', "G40" + MillXyWords(w, ax, ay));

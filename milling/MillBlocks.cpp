@@ -151,7 +151,7 @@ void ElementLine(DrawingWindow& w, MillNcSink& sink, ElementCursor& c, const Con
         // The record's arc runs counter-clockwise from its start to its end angle, either way travelled.
         const NcArcMove move{c.x, c.y, ex, ey, r.g1, r.g2, r.g3, ArcSweep(r.g4, r.g5, false), clockwise};
         ModalMark mark = MarkOfKind(c.modal);
-        lines = ArcMotionWords(w, mark, move, CamState().RadiusOutput != 0);
+        lines = ArcMotionWords(w, mark, move, CamState().RadiusOutput != 0, c.tool);
         // The first motion carries the feed: one left out becomes a line that can.
         if (lines.empty() && form == NcLineForm::Pass && first) lines.push_back(LineWord(w, mark, ex, ey));
         c.modal = static_cast<int>(mark);

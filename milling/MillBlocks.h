@@ -9,6 +9,7 @@
 // The tool is entry CamState().CurrentToolIndex of the program's post; the R point, end Z and
 // Z step are the results of the parameter dialog (TheMillInfo()). X and Y words are relative to
 // the machining origin; Z, I, J and R words are the values themselves, all in the job's format.
+#include "cam/NcWords.h"
 #include "drafting/ContourList.h"
 #include "milling/MillNcLines.h"
 #include "milling/MillNcSink.h"
@@ -58,10 +59,12 @@ void WriteToolEndCode(MillNcSink& sink);
 // pass and a line feed.
 enum class NcLineForm { Block, Pass };
 // The tool's place and the motion kind of the last line written (0 at the start of a block and of
-// every pass; 1 line, 2 clockwise, 3 counter-clockwise arc).
+// every pass; 1 line, 2 clockwise, 3 counter-clockwise arc), and the tool the control's cutter
+// compensation holds beside the path (none for a path of the tool's centre).
 struct ElementCursor {
     double x = 0, y = 0;
     int modal = 0;
+    CompensatedTool tool{};
 };
 // The motion line of one contour record (kind 1 line, 2 clockwise arc, 3 counter-clockwise arc;
 // other kinds write nothing); the cursor moves to its end. With tracks: the path in magenta and a

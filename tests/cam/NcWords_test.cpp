@@ -163,6 +163,35 @@ TEST_F(NcWordsTest, ArcsWhoseEndsPrintAlikeAreWholeCirclesLinesOrNothing)
     }
 }
 
+// A concave R5.153 arc of 162 degrees at two digits strays as one R arc and is written as two. The
+// control runs through the joint of the halves without moving the tool, and reads their centres
+// 0.005 apart from the rounded ends and R words: a tool set off 0.153 from the arc (10 mm, inside)
+// would turn 0.03 rad further on the second half than it is written to, and the control stops
+// there. That arc is written whole with its centre words; with a set-off the centres' distance
+// does not matter for (the tool outside, or a smaller one inside) it stays two R arcs.
+TEST_F(NcWordsTest, CompensatedRadiusArcHalvesKeepTheControlRunning)
+{
+    CamState().NcDigits = 2;
+    const double cx = -14.94781719364656, cy = -15.35390540603126, r = 5.153311251133143;
+    const double from = 11.642696910308693, to = 14.465179089066472;
+    const NcArcMove arc{cx + r * std::cos(from), cy + r * std::sin(from), cx + r * std::cos(to), cy + r * std::sin(to),
+                        cx, cy, r, to - from, false};
+    const struct {
+        CompensatedTool tool;
+        std::vector<std::string> blocks;
+    } cases[] = {
+        {{}, {"G03X-20.39Y-7.94R5.15", "X-26.61Y-5.48R5.15"}},
+        {{5, true}, {"G03X-26.61Y-5.48I-3.11J4.11"}},
+        {{5, false}, {"G03X-20.39Y-7.94R5.15", "X-26.61Y-5.48R5.15"}},
+        {{3, true}, {"G03X-20.39Y-7.94R5.15", "X-26.61Y-5.48R5.15"}},
+    };
+    for (const auto& c : cases) {
+        ModalMark mark = ModalMark::Line;
+        EXPECT_EQ(ArcMotionWords(w, mark, arc, true, c.tool), c.blocks) << c.tool.radius << (c.tool.left ? " left" : "");
+        EXPECT_EQ(mark, ModalMark::CounterClockwise);
+    }
+}
+
 // The sweep the way the arc turns, brought into one turn; a span of a whole turn stays whole.
 TEST(NcWords, ArcSweepTurnsTheArcsWayWithinOneTurn)
 {

@@ -1018,7 +1018,7 @@ def main():
     # when the operations asked for are drilling alone)
     only = [o for o in os.environ.get('ZRCAD_CAM_SUITE_OPS', '').split(',') if o]
     if ',' in count:
-        indices = [int(t) for t in count.split(',')]
+        indices = list(dict.fromkeys(int(t) for t in count.split(',') if t))
     elif only == ['drill']:
         indices = [DRILL_JOBS + k for k in range(int(count))]
     else:
