@@ -158,6 +158,15 @@ double RemnantPointTolerance(double magnitude)
     return GetKernelEpsRatio() * ToleranceForMagnitude(magnitude);
 }
 
+// Where a case lies: near (3e4, -3e4) or at the origin.
+Point2D RemnantPlace(std::mt19937& random, bool far)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    if (far)
+        return Point2D{30000.0 + 123.456789 * unit(random), -30000.0 - 98.7654321 * unit(random)};
+    return Point2D{unit(random) - 0.5, unit(random) - 0.5};
+}
+
 TEST_F(OffsetRemnants, OffsetsJustShortOfVanishingLeaveTheExactRemnant)
 {
     std::mt19937 random(TableSeed(8307));
@@ -165,9 +174,7 @@ TEST_F(OffsetRemnants, OffsetsJustShortOfVanishingLeaveTheExactRemnant)
     int failures = 0;
     for (int i = 0; i < 60 * TableRounds(); ++i) {
         int kind = i % 4;
-        bool far = i % 3 == 2;
-        Point2D at = far ? Point2D{30000.0 + 123.456789 * unit(random), -30000.0 - 98.7654321 * unit(random)}
-                         : Point2D{unit(random) - 0.5, unit(random) - 0.5};
+        Point2D at = RemnantPlace(random, i % 3 == 2);
         for (double tolerance : TestTolerances()) {
             SetKernelTolerance(tolerance);
             // From 20 point tolerances (at 1e-6: 2e-4) to beyond the chaining gap (1e-3 at 1e-6).
@@ -201,9 +208,7 @@ TEST_F(OffsetRemnants, RemnantsWithinTheToleranceAndOffsetsPastTheShapeGiveNothi
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int i = 0; i < 40 * TableRounds(); ++i) {
         int kind = i % 4;
-        bool far = i % 3 == 2;
-        Point2D at = far ? Point2D{30000.0 + 123.456789 * unit(random), -30000.0 - 98.7654321 * unit(random)}
-                         : Point2D{unit(random) - 0.5, unit(random) - 0.5};
+        Point2D at = RemnantPlace(random, i % 3 == 2);
         for (double tolerance : TestTolerances()) {
             SetKernelTolerance(tolerance);
             double within = ToleranceForMagnitude(std::max(std::fabs(at.x), std::fabs(at.y)) + 5.0);
@@ -251,8 +256,7 @@ TEST_F(OffsetRemnants, BooleansOfDiscsAlmostApartKeepTheirHairOfOverlap)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int i = 0; i < 24 * TableRounds(); ++i) {
         bool far = i % 2 == 1;
-        Point2D at = far ? Point2D{30000.0 + 123.456789 * unit(random), -30000.0 - 98.7654321 * unit(random)}
-                         : Point2D{unit(random) - 0.5, unit(random) - 0.5};
+        Point2D at = RemnantPlace(random, far);
         double r = 0.5 + 4.5 * unit(random);
         double turn = 2 * M_PI * unit(random);
         for (double tolerance : TestTolerances()) {

@@ -342,7 +342,8 @@ struct RegionFixture : ::testing::Test {
         regions.push_back(region);
         return region;
     }
-    void TearDown() override
+    // Frees every list, loop and region made so far (a long table frees each round's).
+    void FreeAll()
     {
         for (KernelList* l : curveLists)
             FreeListAndItems(l, FreeCurve);
@@ -352,7 +353,12 @@ struct RegionFixture : ::testing::Test {
             FreeLoop(l);
         for (RegionRecord* r : regions)
             FreeRegion(r);
+        curveLists.clear();
+        regionLists.clear();
+        loops.clear();
+        regions.clear();
     }
+    void TearDown() override { FreeAll(); }
 };
 
 // ---- The validator ----------------------------------------------------------------------

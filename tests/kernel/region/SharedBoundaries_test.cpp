@@ -206,6 +206,20 @@ private:
     RegionRecord* a_;
 };
 
+// A and a copy of it moved by at most the shift: the union holds A and at most the band round it,
+// the intersection A less at most the band, and A - B at most the band.
+void ExpectNearCopy(const Table::Three& r, double exact, double band, double slack)
+{
+    EXPECT_EQ(r.u.count, 1);
+    EXPECT_GE(r.u.area, exact - slack);
+    EXPECT_LE(r.u.area, exact + band);
+    EXPECT_GE(r.n.count, 1);
+    EXPECT_GE(r.n.area, exact - band);
+    EXPECT_LE(r.n.area, exact + slack);
+    EXPECT_GE(r.d.area, -slack);
+    EXPECT_LE(r.d.area, band);
+}
+
 // The table of one seed: the shapes it draws, each with itself and its near copies.
 void ShapesWithNearCopies(SharedBoundaries& f, unsigned seed)
 {
@@ -263,15 +277,7 @@ void ShapesWithNearCopies(SharedBoundaries& f, unsigned seed)
                 for (const auto& [shift, b] : near) {
                     SCOPED_TRACE(::testing::Message() << "moved by " << shift);
                     const double band = perimeter * shift + slack;
-                    const auto [u, n, d] = table.RunAll(b);
-                    EXPECT_EQ(u.count, 1);
-                    EXPECT_GE(u.area, exact - slack);
-                    EXPECT_LE(u.area, exact + band);
-                    EXPECT_GE(n.count, 1);
-                    EXPECT_GE(n.area, exact - band);
-                    EXPECT_LE(n.area, exact + slack);
-                    EXPECT_GE(d.area, -slack);
-                    EXPECT_LE(d.area, band);
+                    ExpectNearCopy(table.RunAll(b), exact, band, slack);
                 }
             }
         }
@@ -288,6 +294,7 @@ TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
         for (int round = 0; round < TableRounds(); ++round) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round);
             ShapesWithNearCopies(*this, TableSeed(seed) + static_cast<unsigned>(round));
+            FreeAll();
         }
 }
 
@@ -356,15 +363,7 @@ TEST_F(SharedBoundaries, CopiesMovedAHairAlongAnAxis)
                             double dy = axis % 2 == 0 ? aside : along;
                             SCOPED_TRACE(::testing::Message() << "moved by " << dx << " " << dy);
                             const double band = Perimeter(original) * shift + slack;
-                            const auto [u, n, d] = table.RunAll(MovedRecords(records, dx, dy));
-                            EXPECT_EQ(u.count, 1);
-                            EXPECT_GE(u.area, exact - slack);
-                            EXPECT_LE(u.area, exact + band);
-                            EXPECT_GE(n.count, 1);
-                            EXPECT_GE(n.area, exact - band);
-                            EXPECT_LE(n.area, exact + slack);
-                            EXPECT_GE(d.area, -slack);
-                            EXPECT_LE(d.area, band);
+                            ExpectNearCopy(table.RunAll(MovedRecords(records, dx, dy)), exact, band, slack);
                         }
             }
     SetKernelTolerance(1e-12);
