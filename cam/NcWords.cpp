@@ -174,14 +174,18 @@ std::pair<NcArcMove, NcArcMove> ArcHalves(const NcArcMove& arc)
     return {first, second};
 }
 
-// True when the arc is too small for its words: its radius is within the post's last digit, or the
-// centre the control takes from the printed ends and centre words falls on a printed end (the
-// control has no radius there). A line to its end then stays as near the arc as the printed numbers
-// can: the arc lies within a few of the last digit of its ends.
+// The least radius of an arc the control takes (mm): it refuses a smaller one as an arc of no radius.
+constexpr double kControlLeastArcRadius = 0.002;
+
+// True when the arc is too small for its words: its radius is within the post's last digit or below
+// the control's least, or the centre the control takes from the printed ends and centre words falls
+// on a printed end (the control has no radius there). A line to its end then stays as near the arc
+// as the printed numbers can: the arc lies within a few of the last digit of its ends, or within the
+// least radius.
 bool ArcTooSmallForWords(DrawingWindow& w, const NcArcMove& arc)
 {
     const double digit = NcLastDigit(w);
-    if (arc.radius <= digit) return true;
+    if (arc.radius <= std::max(digit, kControlLeastArcRadius)) return true;
     const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
     const double cx = s.x + PrintedNumber(w, arc.cx - arc.sx), cy = s.y + PrintedNumber(w, arc.cy - arc.sy);
     return std::hypot(cx - s.x, cy - s.y) < digit / 2 || std::hypot(cx - e.x, cy - e.y) < digit / 2;

@@ -148,6 +148,12 @@ const ArcCase kArcs[] = {
     {"arc within a digit as a line", 2, true, kTiny, false, ModalMark::Line, "X20.01Y5.0", ModalMark::Line},
     {"arc within a digit with R as a line", 2, true, kTiny, true, ModalMark::Clockwise, "G01X20.01Y5.0",
      ModalMark::Line},
+    // A hair of a circle left by the last offset of a pocket or a coreless cut: the control takes no
+    // arc of a radius under about 0.0013 as an arc, though its ends print apart at four digits.
+    {"half circle of 0.0019 as a line", 4, true, {30.0019, 0, 29.9981, 0, 30, 0, 0.0019, kTurn / 2, false}, false,
+     ModalMark::None, "G01X19.9981Y5.0", ModalMark::Line},
+    {"half circle of 0.0025 stays an arc", 4, true, {30.0025, 0, 29.9975, 0, 30, 0, 0.0025, kTurn / 2, false}, false,
+     ModalMark::None, "G03X19.9975Y5.0I-0.0025J0.0", ModalMark::CounterClockwise},
 };
 
 TEST_F(NcWordsTest, ArcsWhoseEndsPrintAlikeAreWholeCirclesLinesOrNothing)
