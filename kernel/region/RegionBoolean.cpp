@@ -618,8 +618,25 @@ void SplitAgainst(ClassificationSet& set, int side, const NearEdges& pairs, cons
                     IntersectCurves(f->curve, e->curve, records.get());
                 for (KernelListNode* r = records->first; r != nullptr; r = r->next) {
                     auto* record = static_cast<IntersectionRecord*>(r->item);
-                    if (side != 0)
+                    if (side != 0) {
+                        // A crossing is one point, and both curves are cut there. Where two curves
+                        // keep within the tolerance of each other along a stretch (copies a hair
+                        // apart, or neighbours meeting at a corner at a small angle), a glancing
+                        // crossing's point on one may lie a good way along from its point on the
+                        // other: B is then cut where A is, at the foot of A's point (a foot a
+                        // rounding step beyond an end is that end).
+                        Point2D onA;
+                        Point2D onB;
+                        CurveParam at;
+                        Point2D foot;
+                        if (CurvePointAt(f->curve, record->param1, &onA) && CurvePointAt(e->curve, record->param2, &onB) &&
+                            Distance2D(onA, onB) > KernelEps && ProjectPointOnCurveUnbounded(e->curve, onA, &at, &foot) &&
+                            Distance2D(onA, foot) <= KernelEps) {
+                            at.t = std::clamp(at.t, e->curve->start.t, e->curve->end.t);
+                            record->param2 = at;
+                        }
                         std::swap(record->param1, record->param2);
+                    }
                     cuts.push_back(CutParam(e->curve, f->curve, *record));
                     FreeIntersection(record);
                 }

@@ -286,11 +286,13 @@ void ShapesWithNearCopies(SharedBoundaries& f, unsigned seed)
 
 TEST_F(SharedBoundaries, ShapeWithItselfAndNearCopies)
 {
-    // Besides the table's own seed, the seeds of two families a wider run found: copies far from
+    // Besides the table's own seed, the seeds of three families a wider run found: copies far from
     // the origin whose records were cut at different places along a shared stretch (a piece of
-    // one lies on the other's boundary beside another that pairs with it there), and copies
-    // turned a hair whose crossings close a sliver thinner than the tolerance.
-    for (unsigned seed : {83u, 1003u, 1012u})
+    // one lies on the other's boundary beside another that pairs with it there), copies turned a
+    // hair whose crossings close a sliver thinner than the tolerance, and an arc polygon far out
+    // at the coarse tolerance whose copy meets its neighbour at a corner at a small angle (the
+    // crossing found there lay 0.15 along the copy from the corner, and cut it alone).
+    for (unsigned seed : {83u, 1003u, 1012u, 10390u})
         for (int round = 0; round < TableRounds(); ++round) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round);
             ShapesWithNearCopies(*this, TableSeed(seed) + static_cast<unsigned>(round));
