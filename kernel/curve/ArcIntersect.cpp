@@ -1,6 +1,7 @@
 // Line-arc and arc-arc intersection kernels of arc bodies (whole circles, parameters 0..2).
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "kernel/curve/ArcGeometry.h"
 #include "kernel/curve/BulgeArcIntersect.h"
@@ -20,16 +21,23 @@ bool NearZeroOrTwo(double d)
     return d <= KernelTol || std::fabs(d - 2.0) <= KernelTol;
 }
 
-// A depth of crossing (how far a line or circle reaches into a circle) that is rounding alone:
-// the distances it is computed from carry errors in proportion to the size of the numbers, and
-// the square root that turns the depth into the half-distance of the two crossing points blows
-// such an error up to about 1e-8. A depth this small is a tangential contact (a double root).
-double RoundingDepth(std::initializer_list<double> values)
+double Magnitude(std::initializer_list<double> values)
 {
     double scale = 1.0;
     for (double v : values)
         scale = std::fmax(scale, std::fabs(v));
-    return KernelFineTol * scale;
+    return scale;
+}
+
+// A depth of crossing (how far a line or circle reaches into a circle) that is rounding alone:
+// the distances it is computed from carry errors of some rounding steps of the largest number,
+// and the square root that turns the depth into the half-distance of the two crossing points
+// blows such an error up. A depth below that, or below the fine tolerance, is a tangential
+// contact (a double root). The rounding part grows with the coordinates, the tolerance does not:
+// a tolerance times the coordinates would take a real crossing far from the origin for a touch.
+double RoundingDepth(std::initializer_list<double> values)
+{
+    return std::fmax(KernelFineTol, 64.0 * std::numeric_limits<double>::epsilon() * Magnitude(values));
 }
 
 bool Agree(const Point2D& p, const Point2D& q, double tolerance)
@@ -190,11 +198,11 @@ int IntersectArcArc(const ArcGeometry& a, const ArcGeometry& b, double tA[2], do
             }
     }
     // Feet computed at some distance from the origin carry rounding in proportion to the size
-    // of the numbers, so the agreement test scales with them.
-    double scale = 1.0;
-    for (double v : {C1.x, C1.y, C2.x, C2.y, r1, r2})
-        scale = std::fmax(scale, std::fabs(v));
-    double tolerance = KernelEps * scale;
+    // of the numbers: the agreement test allows that rounding, or the point tolerance where it
+    // is larger, but never the tolerance times the coordinates, which far from the origin would
+    // merge the two crossings of circles that meet at a shallow angle into one touch.
+    const double rounding = 4096.0 * std::numeric_limits<double>::epsilon();
+    double tolerance = std::fmax(KernelEps, rounding * Magnitude({C1.x, C1.y, C2.x, C2.y, r1, r2}));
 
     // The crossings lie on the chord through the foot F, measured from the middle of the centres
     // by (r1² - r2²) / 2d, half of it (r1+r2-d)(r1+r2+d)(d-r1+r2)(d+r1-r2) / 4d² long squared:

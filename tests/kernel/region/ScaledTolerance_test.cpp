@@ -134,3 +134,84 @@ TEST_F(ScaledTolerance, HoledSquareFarFromTheOriginKeepsItsHoleWhenOffset)
 }
 
 } // namespace
+
+namespace {
+
+// The area two discs of radius r share when their rims reach h into each other, in long double:
+// the segment r²(2θ - sin 2θ)/2 of each, its half chord from h(2r - h) without cancellation.
+double LensArea(double r, double h)
+{
+    long double R = r;
+    long double H = h;
+    long double a = std::sqrt(H * (2 * R - H));
+    long double angle = 2 * std::atan2(a, R - H);
+    return static_cast<double>(R * R * (angle - std::sin(angle)));
+}
+
+} // namespace
+
+// Discs (two half arcs each, or a full circle), a half disc and a box that overlap a disc by a
+// sliver meet it at a shallow angle; far from the origin the coordinates are large beside the sliver, and the crossings
+// must still be found as two, not taken for one touch.
+TEST_F(ScaledTolerance, DiscsOverlappingBySliversNearAndFar)
+{
+    const double r = 2.789;
+    const double disc = M_PI * r * r;
+    struct Place {
+        double x;
+        double y;
+    };
+    for (const Place& at : {Place{0, 0}, Place{30050, -30041}, Place{-29999.3, 30001.7}}) {
+        for (double tol : {1e-6, 1e-12}) {
+            for (double h : {1e-2, 3e-3, 1e-3, 5e-4, 1e-4}) {
+                SCOPED_TRACE(::testing::Message() << "at " << at.x << "," << at.y << " tol " << tol << " h " << h);
+                SetKernelTolerance(tol);
+                const double ca = at.x - (r - h);
+                const double cb = at.x + (r - h);
+                const Point2D a0{ca + r, at.y};
+                const Point2D a1{ca - r, at.y};
+                const std::vector<Segment> halves = {Arc(a0, a1, 1), Arc(a1, a0, 1)};
+                const std::vector<Segment> upper = {Arc(a0, a1, 1), Line(a1, a0)};
+                const std::vector<Segment> circleB = {Circle({cb, at.y}, r)};
+                const std::vector<Segment> halvesB = {Arc({cb - r, at.y}, {cb + r, at.y}, 1), Arc({cb + r, at.y}, {cb - r, at.y}, 1)};
+                const double lens = LensArea(r, h);
+                // A box whose side reaches h into the disc cuts off half a lens.
+                const double side = cb - r + h;
+                const std::vector<Segment> box =
+                    PolygonContour({{side - 5, at.y - 4}, {side, at.y - 4}, {side, at.y + 4}, {side - 5, at.y + 4}}).segments;
+                struct Pair {
+                    const char* name;
+                    std::vector<Segment> a;
+                    std::vector<Segment> b;
+                    double areaA;
+                    double common;
+                };
+                const Pair pairs[] = {
+                    {"disc and disc", halves, halvesB, disc, lens},
+                    {"disc and circle", halves, circleB, disc, lens},
+                    {"half disc and disc", upper, halvesB, disc / 2, lens / 2},
+                    {"box and disc", box, halvesB, 40, lens / 2},
+                };
+                for (const Pair& p : pairs) {
+                    SCOPED_TRACE(p.name);
+                    KernelList* la = Build(p.a);
+                    KernelList* lb = Build(p.b);
+                    ASSERT_EQ(GetListCount(la), 1);
+                    ASSERT_EQ(GetListCount(lb), 1);
+                    auto* a = static_cast<RegionRecord*>(la->first->item);
+                    auto* b = static_cast<RegionRecord*>(lb->first->item);
+                    using Operation = KernelList* (*)(RegionRecord*, RegionRecord*, KernelList*);
+                    const std::pair<Operation, double> runs[] = {{RegionIntersection, p.common},
+                                                                 {RegionUnion, p.areaA + disc - p.common},
+                                                                 {RegionDifference, p.areaA - p.common}};
+                    for (const auto& [operation, area] : runs) {
+                        KernelList* out = operation(Keep(CopyRegion(a)), Keep(CopyRegion(b)), Regions());
+                        EXPECT_TRUE(ValidateRegions(out, 10 * KernelTol));
+                        EXPECT_EQ(GetListCount(out), 1);
+                        EXPECT_NEAR(RegionListArea(out), area, 1e-3 * p.common);
+                    }
+                }
+            }
+        }
+    }
+}
