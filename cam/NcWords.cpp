@@ -202,7 +202,12 @@ void AddArcMotion(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool 
         if (!endsAlike || mark != ModalMark::Line) words.push_back(LineWord(w, mark, arc.ex, arc.ey));
         return;
     }
-    if (!radiusWord || endsAlike) {
+    // An arc that starts off its circle (a compensated joint moved onto the element before) by a
+    // tenth of the last digit keeps its centre only in I and J words: the control would put an R
+    // word's centre elsewhere, and halving the arc would not bring its first piece's start back.
+    const bool startsOff =
+        std::fabs(std::hypot(arc.sx - arc.cx, arc.sy - arc.cy) - arc.radius) > 0.1 * NcLastDigit(w);
+    if (!radiusWord || endsAlike || startsOff) {
         words.push_back(ArcWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.cx - arc.sx, arc.cy - arc.sy));
         return;
     }
@@ -292,7 +297,14 @@ std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const
     std::vector<std::string> words;
     std::vector<NcArcMove> radiusPieces;
     AddArcMotion(w, mark, arc, radiusWord, 0, words, radiusPieces);
-    if (tool.radius > 0 && radiusPieces.size() > 1 && !ControlRunsThroughPieces(w, radiusPieces, tool)) {
+    // Under compensation the tool's set-off turns with the centre the control finds: a single R arc
+    // (a short one, whose printed ends tilt its chord) must put it within the last digit.
+    ArcPlace centre{};
+    double radius = 0;
+    const bool centreOff = tool.radius > 0 && radiusPieces.size() == 1 &&
+                           (!ControlRadiusArc(w, radiusPieces.front(), centre, radius) ||
+                            std::hypot(centre.x - arc.cx, centre.y - arc.cy) > NcLastDigit(w));
+    if (centreOff || (tool.radius > 0 && radiusPieces.size() > 1 && !ControlRunsThroughPieces(w, radiusPieces, tool))) {
         mark = before;
         words.clear();
         AddArcMotion(w, mark, arc, false, 0, words, radiusPieces);

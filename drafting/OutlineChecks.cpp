@@ -527,55 +527,143 @@ namespace {
 // takes such a joint as a corner after all, the moved joint keeps the tool as far: round a convex
 // one it swings about a point outside the element before, and into a concave one it stops short.
 constexpr double kStraightJointTurn = kControlCornerTolerance + 0.01;
+// The most (mm) an arc's written start may lie off its circle where its joint is moved onto the
+// element before: half of what the control takes as one radius at an arc's start and end.
+constexpr double kMovedArcStartOff = 0.0125;
 
 Vec2 ToolSide(Vec2 tangent, bool toolLeft) { return toolLeft ? Left(tangent) : -1.0 * Left(tangent); }
 
-// The turn from `before` into `after` when it is a line; 0 when it is an arc.
-double TurnIntoLine(const ContourRecord& before, const ContourRecord& after)
+// The turn from `before` into `after` (radians, to the left positive); 0 unless both are cuts.
+double JointTurn(const ContourRecord& before, const ContourRecord& after)
 {
-    if (!IsCut(before) || !IsLine(after)) return 0;
+    if (!IsCut(before) || !IsCut(after)) return 0;
     const Vec2 tin = Tangent(before, true), tout = Tangent(after, false);
     return std::atan2(Cross(tin, tout), Dot(tin, tout));
 }
 
 bool WrittenForStraightRun(double turn) { return std::fabs(turn) > kTangentCross && std::fabs(turn) < kStraightJointTurn; }
 
-// Moves the joint between moves[i] and the line moves[j] (drawn as `line`) where the tool, set off
-// from the move before, meets the line's set-off path.
-void MoveStraightJoint(std::vector<ContourRecord>& moves, std::size_t i, std::size_t j, const ContourRecord& line,
-                       bool toolLeft, double r)
+// The record with its travel end moved along its own line or circle to the point of it nearest p
+// (a circle's in p's direction): false where that leaves less than kTinyRecordLength of it.
+bool EndNear(ContourRecord& record, Vec2 p)
 {
-    ContourRecord& before = moves[i];
-    if (!WrittenForStraightRun(TurnIntoLine(before, line))) return;
+    const Vec2 tin = Tangent(record, true);
+    if (IsLine(record)) {
+        const Vec2 s = StartOf(record), e = s + Dot(p - s, tin) * tin;
+        record.g3 = e.x, record.g4 = e.y;
+        return Dot(e - s, tin) >= kTinyRecordLength;
+    }
+    const double a = std::atan2(p.y - record.g2, p.x - record.g1);
+    if (record.kind == ContourArcCcw)
+        record.g5 += std::remainder(a - record.g5, kTwoPi);
+    else
+        record.g4 += std::remainder(a - record.g4, kTwoPi);
+    return (record.g5 - record.g4) * record.g3 >= kTinyRecordLength;
+}
+
+// The arc with its travel start moved round its circle to p's angle: false where that leaves less
+// than kTinyRecordLength of it.
+bool ArcStartNear(ContourRecord& arc, Vec2 p)
+{
+    const double a = std::atan2(p.y - arc.g2, p.x - arc.g1);
+    if (arc.kind == ContourArcCcw)
+        arc.g4 += std::remainder(a - arc.g4, kTwoPi);
+    else
+        arc.g5 += std::remainder(a - arc.g5, kTwoPi);
+    return (arc.g5 - arc.g4) * arc.g3 >= kTinyRecordLength;
+}
+
+// Where the paths of `before` and `after`, set off by `apart` to the tool's side, meet nearest the
+// point `apart` aside of the end of `before`; none where they do not meet within the reach of a
+// joint that barely turns, or a concave arc is no larger than `apart`.
+std::optional<Vec2> SetOffMeeting(const ContourRecord& before, const ContourRecord& after, bool toolLeft, double apart)
+{
     Piece from, to;
-    if (!OffsetRecord(before, toolLeft, r, from) || !OffsetRecord(line, toolLeft, r, to)) return;
-    // Where the control would leave the tool, and where the two set-off paths meet nearest it.
-    const Vec2 tin = Tangent(before, true);
-    const Vec2 stand = EndOf(before) + r * ToolSide(tin, toolLeft);
+    if (!OffsetRecord(before, toolLeft, apart, from) || !OffsetRecord(after, toolLeft, apart, to)) return {};
+    const Vec2 stand = EndOf(before) + apart * ToolSide(Tangent(before, true), toolLeft);
     std::optional<Vec2> meet;
     for (const Vec2 m : PathMeetings(from.carrier, to.carrier))
         if (!meet || Length(m - stand) < Length(*meet - stand)) meet = m;
-    if (!meet || Length(*meet - stand) > r * std::tan(kStraightJointTurn)) return;
+    if (!meet || Length(*meet - stand) > apart * std::tan(kStraightJointTurn)) return {};
+    return meet;
+}
+
+// Rounds the concave joint between moves[i] and the arc moves[j] that barely turns by an arc
+// touching both, of a radius a half larger than the tool's (less where a concave neighbour is
+// smaller): the control, running straight through a joint, starts an arc from where the tool
+// stands, and only at a joint with no turn does that lie on the arc's set-off circle. Gives back
+// the rounding arc, to be written between them, whose ends the two moves now reach; none where an
+// element would grow too short (the joint then stays as drawn).
+std::optional<ContourRecord> RoundConcaveArcJoint(std::vector<ContourRecord>& moves, std::size_t i, std::size_t j,
+                                                  bool toolLeft, double r)
+{
+    ContourRecord before = moves[i], arc = moves[j];
+    double round = 1.5 * r;
+    for (const ContourRecord* record : {&before, &arc})
+        if (IsContourArc(*record) && (record->kind == ContourArcCcw) == toolLeft)
+            round = std::min(round, 0.5 * (r + record->g3));
+    const std::optional<Vec2> centre = SetOffMeeting(before, arc, toolLeft, round);
+    if (!centre) return {};
+    // The points nearest the centre: on the line its foot, on a circle in the centre's direction.
+    const Vec2 q = IsLine(before) ? StartOf(before) + Dot(*centre - StartOf(before), Tangent(before, true)) *
+                                                          Tangent(before, true)
+                                  : Vec2{before.g1, before.g2} +
+                                        before.g3 * Unit(*centre - Vec2{before.g1, before.g2});
+    const Vec2 c{arc.g1, arc.g2};
+    const Vec2 p = c + arc.g3 * Unit(*centre - c);
+    if (!EndNear(before, q) || !ArcStartNear(arc, p)) return {};
+    ContourRecord rounding = ArcRecord(centre->x, centre->y, round, q.x, q.y, p.x, p.y, toolLeft);
+    const double sweep = rounding.g5 - rounding.g4;
+    if (sweep * round < kTinyRecordLength || sweep > kHalfPi) return {};
+    rounding.entity = before.entity;
+    moves[i] = before;
+    moves[j] = arc;
+    return rounding;
+}
+
+// Moves the joint between moves[i] and moves[j] (drawn as `after`) where the tool, set off from
+// the move before, meets the set-off path of the move after. A line after starts there. An arc
+// after keeps its centre and starts at that point's angle, its written start off its circle by
+// about r (1 - cos turn): the control, running straight through, takes the tool from where it
+// stands, on the arc's set-off circle, round to the end; where it takes the joint as a corner after
+// all, it swings the tool round outside that circle. That holds at a convex joint: at a concave one
+// the control works out the corner (and later the arc's moved end) from the written start as
+// though it lay on the circle, so a concave joint into an arc is rounded instead
+// (RoundConcaveArcJoint), by the arc given back.
+std::optional<ContourRecord> MoveStraightJoint(std::vector<ContourRecord>& moves, std::size_t i, std::size_t j,
+                                               const ContourRecord& after, bool toolLeft, double r)
+{
+    ContourRecord& before = moves[i];
+    const double turn = JointTurn(before, after);
+    if (!WrittenForStraightRun(turn)) return {};
+    if (IsContourArc(after) && (toolLeft ? turn > 0 : turn < 0)) return RoundConcaveArcJoint(moves, i, j, toolLeft, r);
+    const std::optional<Vec2> meet = SetOffMeeting(before, after, toolLeft, r);
+    if (!meet) return {};
     // The joint the tool stands beside there, on the move before.
     ContourRecord moved = before;
-    Vec2 p;
-    if (IsLine(before)) {
-        p = *meet - r * ToolSide(tin, toolLeft);
-        moved.g3 = p.x, moved.g4 = p.y;
-        if (Dot(p - StartOf(before), tin) < kTinyRecordLength) return;
-    } else {
-        const Vec2 c{before.g1, before.g2};
-        const double a = std::atan2(meet->y - c.y, meet->x - c.x);
-        p = c + before.g3 * Vec2{std::cos(a), std::sin(a)};
-        if (before.kind == ContourArcCcw)
-            moved.g5 += std::remainder(a - before.g5, kTwoPi);
-        else
-            moved.g4 += std::remainder(a - before.g4, kTwoPi);
-        if ((moved.g5 - moved.g4) * moved.g3 < kTinyRecordLength) return;
+    const Vec2 p = IsLine(before) ? *meet - r * ToolSide(Tangent(before, true), toolLeft)
+                                  : Vec2{before.g1, before.g2} + before.g3 * Unit(*meet - Vec2{before.g1, before.g2});
+    if (!EndNear(moved, p)) return {};
+    if (IsLine(after)) {
+        if (Length(EndOf(moves[j]) - p) < kTinyRecordLength) return {};
+        before = moved;
+        moves[j].g1 = p.x, moves[j].g2 = p.y;
+        return {};
     }
-    if (Length(EndOf(moves[j]) - p) < kTinyRecordLength) return;
+    // The tool stands off the joint's radius of the arc: seen from its centre, it runs round further
+    // than written, and the control stops where the next move shifts the arc's end by more than its
+    // corner tolerance, less the margin for the rounded numbers.
+    ContourRecord arc = moves[j];
+    const Vec2 c{arc.g1, arc.g2};
+    const auto angle = [&](Vec2 q) { return std::atan2(q.y - c.y, q.x - c.x); };
+    const double margin = kStraightJointTurn - kControlCornerTolerance;
+    const double beyond = std::remainder(angle(*meet) - angle(p), kTwoPi);
+    if (std::fabs(beyond) > kControlCornerTolerance - margin || std::fabs(Length(p - c) - arc.g3) > kMovedArcStartOff ||
+        !ArcStartNear(arc, p))
+        return {};
     before = moved;
-    moves[j].g1 = p.x, moves[j].g2 = p.y;
+    moves[j] = arc;
+    return {};
 }
 
 } // namespace
@@ -587,22 +675,34 @@ std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord
     const std::size_t n = moves.size();
     if (r <= 0 || n < 2) return moves;
     // Moving a joint turns the line after it, and with it where the tool stands at that line's end:
-    // the joints are taken in the travel's order, from one that stays as drawn. Where every joint
-    // of a closed outline moves, the first is taken once more after the last.
+    // the joints are taken in the travel's order, from one that turns no line (a joint into an
+    // arc, or one that stays as drawn). Where every joint of a closed outline moves a line, the
+    // first is taken once more after the last.
     std::size_t first = 0, count = closed ? n : n - 1;
     if (closed) {
         count = n + 1;
         for (std::size_t k = 0; k < n; ++k) {
-            if (!WrittenForStraightRun(TurnIntoLine(outline[k], outline[(k + 1) % n]))) {
+            const ContourRecord& after = outline[(k + 1) % n];
+            if (!IsLine(after) || !WrittenForStraightRun(JointTurn(outline[k], after))) {
                 first = k + 1;
                 count = n;
                 break;
             }
         }
     }
+    // The arcs that round joints are written after the move before them, while the list has room.
+    std::vector<std::optional<ContourRecord>> rounding(n);
+    std::size_t room = n < static_cast<std::size_t>(ContourTraceLimit) ? ContourTraceLimit - n : 0;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = (first + k) % n, j = (i + 1) % n;
-        MoveStraightJoint(moves, i, j, outline[j], toolLeft, r);
+        if (rounding[i] || (room == 0 && IsContourArc(outline[j]))) continue;
+        rounding[i] = MoveStraightJoint(moves, i, j, outline[j], toolLeft, r);
+        if (rounding[i]) --room;
     }
-    return moves;
+    std::vector<ContourRecord> written;
+    for (std::size_t k = 0; k < n; ++k) {
+        written.push_back(moves[k]);
+        if (rounding[k]) written.push_back(*rounding[k]);
+    }
+    return written;
 }

@@ -59,15 +59,19 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
 // The warning for a fault, null for None.
 const char* CompensationRefusal(CompensationFault fault);
 
-// The outline's moves as a compensated program writes them. At a joint into a line that turns too
-// little for the control to take it as a corner (or only just enough, as the printed numbers may
-// read), the control neither rounds it nor moves the held move's end: the tool stands the radius
-// aside of the end of the element before, which lies within the radius of the line. There the
-// element before is drawn out (or cut back, into a concave joint) along its own line or circle to
-// where the tool, set off from it, meets the line's set-off path, and the line starts from that
-// point: the control's straight run then keeps the tool on both set-off paths. With `closed` the
-// joint of the last and first moves counts too; otherwise the first and last ends stay. Joints into
-// arcs, and ones whose elements would grow too short, stay as drawn.
+// The outline's moves as a compensated program writes them. At a joint that turns too little for
+// the control to take it as a corner (or only just enough, as the printed numbers may read), the
+// control neither rounds it nor moves the held move's end: the tool stands the radius aside of the
+// end of the element before, which lies within the radius of the element after (an arc after it
+// then starts off its set-off circle and spirals in). There the element before is drawn out (or cut
+// back) along its own line or circle to where the tool, set off from it, meets the set-off path of
+// the element after, and that element starts from that point: a line turned to it, an arc after a
+// convex joint about its own centre from that point's angle (its written start off its circle by
+// about r (1 - cos turn)). A concave joint into an arc is rounded instead by an arc a little larger
+// than the tool that touches both elements, written between them. The control's straight run then
+// keeps the tool on the set-off paths. With `closed` the joint of the last and first moves counts
+// too; otherwise the first and last ends stay. Joints whose elements would grow too short stay as
+// drawn, and the list never grows beyond ContourTraceLimit records.
 std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
                                                    double r);
 

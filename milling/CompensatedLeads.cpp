@@ -145,6 +145,7 @@ std::vector<ContourRecord> ProgramTracedOutline(bool closed, bool toolLeft, doub
     std::vector<ContourRecord> drawn(traced.begin(), traced.end());
     const std::vector<ContourRecord> programmed = CompensatedProgramMoves(drawn, closed, toolLeft, r);
     std::copy(programmed.begin(), programmed.end(), ContourList().ContourElements.begin());
+    ContourList().ContourCount = static_cast<std::int32_t>(programmed.size());
     return drawn;
 }
 

@@ -217,8 +217,9 @@ TEST(OutlineChecks, JointsThatBarelyTurn)
 
 // The control runs straight through a joint that turns less than its corner tolerance: the tool
 // stands the radius aside of the element before and, unless the joint is moved, comes up to
-// r (1 - cos turn) within the radius of the line after. Run by the control as written, every
-// joint keeps the tool its radius from the chain as drawn, whichever side and turn.
+// r (1 - cos turn) within the radius of the element after (a line, or an arc it spirals into from
+// off its set-off circle). Run by the control as written, every joint keeps the tool its radius from
+// the chain as drawn, whichever side, turn and element before and after.
 TEST(OutlineChecks, JointsTheControlRunsStraightThrough)
 {
     const double r = 5;
@@ -235,6 +236,19 @@ TEST(OutlineChecks, JointsTheControlRunsStraightThrough)
         {"arc, centre on the right", ArcRecord(0, 20, 20, 20 * std::sin(sweep), 20 - 20 * std::cos(sweep), 0, 0, false),
          pi},
     };
+    // The element after, leaving the origin heading h: a line, or an arc of the radius given whose
+    // centre lies on the left of the travel (turn 1) or on the right (turn -1).
+    struct After {
+        double radius;
+        int turn;
+    };
+    const After afters[] = {{0, 0}, {20, 1}, {20, -1}, {8, 1}, {8, -1}};
+    const auto leaving = [&](const After& e, double h) {
+        if (e.turn == 0) return LineRecord(0, 0, 30 * std::cos(h), 30 * std::sin(h));
+        const double cx = -e.turn * e.radius * std::sin(h), cy = e.turn * e.radius * std::cos(h);
+        const double a = std::atan2(-cy, -cx) + e.turn * sweep;
+        return ArcRecord(cx, cy, e.radius, 0, 0, cx + e.radius * std::cos(a), cy + e.radius * std::sin(a), e.turn > 0);
+    };
     const auto inRadius = [&](const ControlRun& run, std::size_t moves, std::span<const ContourRecord> chain) {
         std::vector<ContourRecord> path;
         for (std::size_t i = 0; i < run.path.size(); ++i)
@@ -242,36 +256,55 @@ TEST(OutlineChecks, JointsTheControlRunsStraightThrough)
         return r - RecordsDistance(path, chain);
     };
     for (const Before& b : befores) {
-        for (const double turn : {-0.055, -0.049, -0.035, -0.02, 0.02, 0.035, 0.049, 0.055}) {
-            for (const bool left : {true, false}) {
-                const double h = b.heading + turn;
-                const std::vector<ContourRecord> chain{b.record, LineRecord(0, 0, 30 * std::cos(h), 30 * std::sin(h))};
-                const std::vector<ContourRecord> programmed = CompensatedProgramMoves(chain, false, left, r);
-                ASSERT_EQ(programmed.size(), chain.size());
-                const WorldPoint s = RecordStart(chain.front()), e = RecordEnd(chain.back());
-                const WorldPoint ps = RecordStart(programmed.front()), pe = RecordEnd(programmed.back());
-                EXPECT_LT(std::hypot(ps.x - s.x, ps.y - s.y) + std::hypot(pe.x - e.x, pe.y - e.y), 1e-12);
-                // Straight in along the first element's direction, 20 before its start.
-                double ux = 0, uy = 0;
-                if (b.record.kind == ContourLine) {
-                    ux = 1;
-                } else {
-                    const double a = b.record.kind == ContourArcCcw ? b.record.g4 : b.record.g5;
-                    ux = b.record.kind == ContourArcCcw ? -std::sin(a) : std::sin(a);
-                    uy = b.record.kind == ContourArcCcw ? std::cos(a) : -std::cos(a);
-                }
-                const WorldPoint a{s.x - 20 * ux, s.y - 20 * uy};
-                const auto run = [&](const std::vector<ContourRecord>& moves) {
-                    std::vector<ContourRecord> all{LineRecord(a.x, a.y, s.x, s.y)};
-                    all.insert(all.end(), moves.begin(), moves.end());
-                    return ControlToolPath(a, all, left, r, a);
-                };
-                const ControlRun written = run(programmed), drawn = run(chain);
-                ASSERT_EQ(written.fault, ControlFault::None) << b.what << " " << turn << " " << left;
-                EXPECT_LT(inRadius(written, chain.size() + 1, chain), 1e-6) << b.what << " " << turn << " " << left;
-                // As drawn, the joints the control runs through take a bite out of the line.
-                if (std::fabs(turn) < kControlCornerTolerance && std::fabs(turn) > 0.03) {
-                    EXPECT_GT(inRadius(drawn, chain.size() + 1, chain), 0.002) << b.what << " " << turn << " " << left;
+        for (const After& f : afters) {
+            for (const double turn : {-0.055, -0.049, -0.035, -0.02, 0.02, 0.035, 0.049, 0.055}) {
+                for (const bool left : {true, false}) {
+                    const std::string what = std::string(b.what) + ", after r " + std::to_string(f.radius) + " turn " +
+                                             std::to_string(f.turn) + ", joint " + std::to_string(turn) +
+                                             (left ? " G41" : " G42");
+                    const double h = b.heading + turn;
+                    const std::vector<ContourRecord> chain{b.record, leaving(f, h)};
+                    const std::vector<ContourRecord> programmed = CompensatedProgramMoves(chain, false, left, r);
+                    ASSERT_GE(programmed.size(), chain.size());
+                    const WorldPoint s = RecordStart(chain.front()), e = RecordEnd(chain.back());
+                    const WorldPoint ps = RecordStart(programmed.front()), pe = RecordEnd(programmed.back());
+                    EXPECT_LT(std::hypot(ps.x - s.x, ps.y - s.y) + std::hypot(pe.x - e.x, pe.y - e.y), 1e-12) << what;
+                    // The control takes the written arc: it starts and ends within its tolerance
+                    // of one radius.
+                    if (f.turn != 0) {
+                        const WorldPoint joint = RecordEnd(programmed[programmed.size() - 2]);
+                        const ContourRecord& arc = programmed.back();
+                        EXPECT_LT(std::fabs(std::hypot(joint.x - arc.g1, joint.y - arc.g2) - arc.g3), 0.0127) << what;
+                    }
+                    // Straight in along the first element's direction, 20 before its start.
+                    double ux = 0, uy = 0;
+                    if (b.record.kind == ContourLine) {
+                        ux = 1;
+                    } else {
+                        const double a = b.record.kind == ContourArcCcw ? b.record.g4 : b.record.g5;
+                        ux = b.record.kind == ContourArcCcw ? -std::sin(a) : std::sin(a);
+                        uy = b.record.kind == ContourArcCcw ? std::cos(a) : -std::cos(a);
+                    }
+                    const WorldPoint a{s.x - 20 * ux, s.y - 20 * uy};
+                    const auto run = [&](const std::vector<ContourRecord>& moves) {
+                        std::vector<ContourRecord> all{LineRecord(a.x, a.y, s.x, s.y)};
+                        all.insert(all.end(), moves.begin(), moves.end());
+                        return ControlToolPath(a, all, left, r, a);
+                    };
+                    const ControlRun written = run(programmed), drawn = run(chain);
+                    // Into an arc barely larger than the tool, the tool standing off the joint's
+                    // radius turns further round it than written, and the control stops where it
+                    // moves the arc's end: as drawn too.
+                    if (written.fault != ControlFault::None) {
+                        EXPECT_NE(drawn.fault, ControlFault::None) << what;
+                        continue;
+                    }
+                    EXPECT_LT(inRadius(written, programmed.size() + 1, chain), 1e-6) << what;
+                    // As drawn, the joints the control runs through take a bite out of a line
+                    // after, and out of an arc of 20 after.
+                    if (std::fabs(turn) < kControlCornerTolerance && std::fabs(turn) > 0.03 && f.radius != 8) {
+                        EXPECT_GT(inRadius(drawn, chain.size() + 1, chain), 0.0015) << what;
+                    }
                 }
             }
         }

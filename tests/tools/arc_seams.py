@@ -3,6 +3,8 @@
 #   arc_seams.py make SEED DIR  writes DIR/NAME.zrc and DIR/cases.txt (NAME OFFSET DIGIT FORM TOOL
 #   per line, FORM "integer" for a post that writes integers of 0.001 mm, else "point"; TOOL "wire"
 #   for a wire program, whose radius rs274 is to take as 0.15, else "tool")
+#   arc_seams.py joints SEED DIR  the same for compensated contours whose lines and arcs meet
+#   turning by less than the control's corner tolerance, from outside and from inside
 #   arc_seams.py decimal IN OUT  rewrites such a program's X, Y, Z, I, J and R words in millimetres
 #   with a point, as rs274 reads them
 #   arc_seams.py check CANON SCRIPT OFFSET DIGIT  measures a program's tool-centre path (LinuxCNC
@@ -65,6 +67,73 @@ def wavy(rng, cx, cy, turn):
     pts = [(cx + (60 + 1.5 * math.sin(8 * t)) * math.cos(t + turn), cy + (60 + 1.5 * math.sin(8 * t)) * math.sin(t + turn))
            for t in (TURN * i / n for i in range(n))]
     return ['add line %r %r %r %r' % (a + b) for a, b in zip(pts, pts[1:] + pts[:1])]
+
+
+def fillets(rng, cx, cy, turn):
+    """A regular polygon whose corners are rounded by arcs whose centres lie a hair nearer the corner
+    than the tangent ones: the lines meet the arcs turning by 0.005 to 0.045 radians, less than the
+    control's corner tolerance."""
+    n = rng.randint(5, 9)
+    corners = [(cx + 40 * math.cos(turn + TURN * k / n), cy + 40 * math.sin(turn + TURN * k / n)) for k in range(n)]
+    half = math.pi / n  # half the turn at a corner
+    ends = []
+    for k, v in enumerate(corners):
+        f, kink = rng.uniform(6, 14), rng.uniform(0.005, 0.045)  # f at least the tool's diameter
+        # the centre on the bisector, where the circle meets the edges at the angle `kink`
+        d = (f * math.cos(kink)) / math.cos(half)
+        to_centre = (cx - v[0], cy - v[1])
+        u = (to_centre[0] / 40, to_centre[1] / 40)
+        c = (v[0] + d * u[0], v[1] + d * u[1])
+        a0 = math.atan2(-u[1], -u[0])  # from the centre towards the corner
+        ends.append((c, f, a0 - (half + kink), a0 + (half + kink)))
+    lines = []
+    for k in range(n):
+        c, f, s, e = ends[k]
+        c2, f2, s2, _ = ends[(k + 1) % n]
+        lines.append('add arc %r %r %r %r %r' % (c[0], c[1], f, s, e))
+        p = (c[0] + f * math.cos(e), c[1] + f * math.sin(e))
+        q = (c2[0] + f2 * math.cos(s2), c2[1] + f2 * math.sin(s2))
+        lines.append('add line %r %r %r %r' % (p + q))
+    # an edge first, to be picked: from inside, an arc's span seen from its centre holds no point
+    # far enough in
+    return lines[1:] + lines[:1]
+
+
+def near_circle(rng, cx, cy, turn):
+    """A circle of radius 40 drawn as arcs between points on it, each bulging a little more or less
+    than the circle: neighbouring arcs meet turning by up to about 0.04 radians either way."""
+    n = rng.randint(8, 14)
+    pts = [(cx + 40 * math.cos(turn + TURN * k / n), cy + 40 * math.sin(turn + TURN * k / n)) for k in range(n)]
+    lines = []
+    for k in range(n):
+        a, b = pts[k], pts[(k + 1) % n]
+        chord = math.dist(a, b)
+        sag = 40 - math.sqrt(40 * 40 - chord * chord / 4)
+        # counter-clockwise round the centre, the bulge lies to the right of a->b
+        lines.append(arc_words(a, b, sag * rng.uniform(0.6, 1.4)))
+    return lines
+
+
+def make_joints(seed, folder):
+    """Compensated contours (G41 outside, G42 inside the part) of rounded polygons and near circles
+    whose lines and arcs meet turning by less than the control's corner tolerance."""
+    rng = random.Random(seed)
+    cases = []
+    for i in range(8):
+        shape = (fillets, near_circle)[i % 2]
+        inside = i // 2 % 2 == 1
+        far = i >= 4
+        cx, cy = (rng.uniform(-500, 500), rng.uniform(-500, 500)) if far else (rng.uniform(-20, 20), rng.uniform(-20, 20))
+        lines = shape(rng, cx, cy, rng.uniform(0, TURN))
+        (px, py), approach = pick_and_approach(lines[0], (cx, cy), -20 if inside else 15)
+        post = ('M.MIL', 'MRI.MIL')[i % 4 // 2 if i < 4 else 0]
+        name = 'joint%02d' % i
+        job = ['millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0', 'start 0x0a04', 'type 1', 'millinfo ok',
+               'type 5', 'pick 0 %r %r' % (px, py), 'rclick %r %r' % approach, 'press MillExitBtn']
+        with open('%s/%s.zrc' % (folder, name), 'w') as f:
+            f.write('\n'.join(['view 0 0 1'] + lines + ['fit'] + job + ['file %s.NC' % name]) + '\n')
+        cases.append('%s %r 0.001 %s tool' % (name, -3.0 if inside else 3.0, 'integer' if post[-5] == 'I' else 'point'))
+    with open(folder + '/cases.txt', 'w') as f: f.write('\n'.join(cases) + '\n')
 
 
 def pick_and_approach(first, centre, away):
@@ -200,6 +269,8 @@ def check(canon, script, offset, digit):
 if __name__ == '__main__':
     if sys.argv[1] == 'make':
         make(int(sys.argv[2]), sys.argv[3])
+    elif sys.argv[1] == 'joints':
+        make_joints(int(sys.argv[2]), sys.argv[3])
     elif sys.argv[1] == 'decimal':
         text = open(sys.argv[2]).read()
         text = re.sub(r'(?<=[XYZIJR])(-?[0-9]+)(?![0-9.])', lambda m: repr(int(m.group(1)) / 1000), text)

@@ -259,7 +259,8 @@ done
 # and cuts them: contour, compensated contour and spiral pocket milled, wire punch and die, with I/J
 # and R-word posts of 2, 3 and 4 digits, with and without a decimal point: no whole circle that was
 # not drawn, no cut into the part, no move off the path. And the contour milled round a 1,000-line
-# wavy circle, whose offset's corner arcs straddle the seam, keeps 3.5 from it.
+# wavy circle, whose offset's corner arcs straddle the seam, keeps 3.5 from it. Compensated
+# contours whose joints barely turn keep the tool's radius from the part (see below).
 cp "$fixtures/cam-review-3/POST/"* "$ZRCAD_HOME/POST/"
 /usr/bin/python3 - "$ZRCAD_HOME/POST" <<'POSTS'
 import sys
@@ -303,6 +304,15 @@ mkdir -p "$work/seams"
 while read -r name offset digit form tool; do
   seam_cut "$name" "$work/seams/$name.zrc" "$offset" "$digit" "$form" "$J/$([ "$tool" = wire ] && echo wire || echo tool).tbl"
 done < "$work/seams/cases.txt"
+
+# Compensated contours of rounded polygons and near circles (arc_seams.py joints), from outside and
+# from inside, whose lines and arcs meet turning by less than the control's corner tolerance: the
+# control runs straight through those joints, and the tool keeps its radius from the part there.
+mkdir -p "$work/joints"
+/usr/bin/python3 "$here/arc_seams.py" joints 82 "$work/joints"
+while read -r name offset digit form tool; do
+  seam_cut "$name" "$work/joints/$name.zrc" "$offset" "$digit" "$form"
+done < "$work/joints/cases.txt"
 
 /usr/bin/python3 - "$work/wavy1000.zrc" <<'WAVY'
 import math, sys
