@@ -543,34 +543,34 @@ double JointTurn(const ContourRecord& before, const ContourRecord& after)
 
 bool WrittenForStraightRun(double turn) { return std::fabs(turn) > kTangentCross && std::fabs(turn) < kStraightJointTurn; }
 
-// The record with its travel end moved along its own line or circle to the point of it nearest p
-// (a circle's in p's direction): false where that leaves less than kTinyRecordLength of it.
-bool EndNear(ContourRecord& record, Vec2 p)
+// The arc with its travel end (or start) moved round its circle to p's angle: false where that
+// leaves less than kTinyRecordLength of it.
+bool ArcEndNear(ContourRecord& arc, Vec2 p, bool atEnd)
 {
-    const Vec2 tin = Tangent(record, true);
-    if (IsLine(record)) {
-        const Vec2 s = StartOf(record), e = s + Dot(p - s, tin) * tin;
-        record.g3 = e.x, record.g4 = e.y;
-        return Dot(e - s, tin) >= kTinyRecordLength;
-    }
-    const double a = std::atan2(p.y - record.g2, p.x - record.g1);
-    if (record.kind == ContourArcCcw)
-        record.g5 += std::remainder(a - record.g5, kTwoPi);
-    else
-        record.g4 += std::remainder(a - record.g4, kTwoPi);
-    return (record.g5 - record.g4) * record.g3 >= kTinyRecordLength;
+    double& angle = (arc.kind == ContourArcCcw) == atEnd ? arc.g5 : arc.g4;
+    angle += std::remainder(std::atan2(p.y - arc.g2, p.x - arc.g1) - angle, kTwoPi);
+    return (arc.g5 - arc.g4) * arc.g3 >= kTinyRecordLength;
 }
 
-// The arc with its travel start moved round its circle to p's angle: false where that leaves less
-// than kTinyRecordLength of it.
-bool ArcStartNear(ContourRecord& arc, Vec2 p)
+// The point of the record's line or circle nearest p: on a line its foot, on a circle the point in
+// p's direction.
+Vec2 NearestOnCarrier(const ContourRecord& record, Vec2 p)
 {
-    const double a = std::atan2(p.y - arc.g2, p.x - arc.g1);
-    if (arc.kind == ContourArcCcw)
-        arc.g4 += std::remainder(a - arc.g4, kTwoPi);
-    else
-        arc.g5 += std::remainder(a - arc.g5, kTwoPi);
-    return (arc.g5 - arc.g4) * arc.g3 >= kTinyRecordLength;
+    if (IsLine(record)) {
+        const Vec2 s = StartOf(record), d = Tangent(record, true);
+        return s + Dot(p - s, d) * d;
+    }
+    const Vec2 c{record.g1, record.g2};
+    return c + record.g3 * Unit(p - c);
+}
+
+// The record with its travel end moved along its own line or circle to the point p of it: false
+// where that leaves less than kTinyRecordLength of it.
+bool EndNear(ContourRecord& record, Vec2 p)
+{
+    if (!IsLine(record)) return ArcEndNear(record, p, true);
+    record.g3 = p.x, record.g4 = p.y;
+    return Dot(p - StartOf(record), Tangent(record, true)) >= kTinyRecordLength;
 }
 
 // Where the paths of `before` and `after`, set off by `apart` to the tool's side, meet nearest the
@@ -604,14 +604,8 @@ std::optional<ContourRecord> RoundConcaveArcJoint(std::vector<ContourRecord>& mo
             round = std::min(round, 0.5 * (r + record->g3));
     const std::optional<Vec2> centre = SetOffMeeting(before, arc, toolLeft, round);
     if (!centre) return {};
-    // The points nearest the centre: on the line its foot, on a circle in the centre's direction.
-    const Vec2 q = IsLine(before) ? StartOf(before) + Dot(*centre - StartOf(before), Tangent(before, true)) *
-                                                          Tangent(before, true)
-                                  : Vec2{before.g1, before.g2} +
-                                        before.g3 * Unit(*centre - Vec2{before.g1, before.g2});
-    const Vec2 c{arc.g1, arc.g2};
-    const Vec2 p = c + arc.g3 * Unit(*centre - c);
-    if (!EndNear(before, q) || !ArcStartNear(arc, p)) return {};
+    const Vec2 q = NearestOnCarrier(before, *centre), p = NearestOnCarrier(arc, *centre);
+    if (!EndNear(before, q) || !ArcEndNear(arc, p, false)) return {};
     ContourRecord rounding = ArcRecord(centre->x, centre->y, round, q.x, q.y, p.x, p.y, toolLeft);
     const double sweep = rounding.g5 - rounding.g4;
     if (sweep * round < kTinyRecordLength || sweep > kHalfPi) return {};
@@ -641,8 +635,7 @@ std::optional<ContourRecord> MoveStraightJoint(std::vector<ContourRecord>& moves
     if (!meet) return {};
     // The joint the tool stands beside there, on the move before.
     ContourRecord moved = before;
-    const Vec2 p = IsLine(before) ? *meet - r * ToolSide(Tangent(before, true), toolLeft)
-                                  : Vec2{before.g1, before.g2} + before.g3 * Unit(*meet - Vec2{before.g1, before.g2});
+    const Vec2 p = NearestOnCarrier(before, *meet);
     if (!EndNear(moved, p)) return {};
     if (IsLine(after)) {
         if (Length(EndOf(moves[j]) - p) < kTinyRecordLength) return {};
@@ -659,7 +652,7 @@ std::optional<ContourRecord> MoveStraightJoint(std::vector<ContourRecord>& moves
     const double margin = kStraightJointTurn - kControlCornerTolerance;
     const double beyond = std::remainder(angle(*meet) - angle(p), kTwoPi);
     if (std::fabs(beyond) > kControlCornerTolerance - margin || std::fabs(Length(p - c) - arc.g3) > kMovedArcStartOff ||
-        !ArcStartNear(arc, p))
+        !ArcEndNear(arc, p, false))
         return {};
     before = moved;
     moves[j] = arc;
