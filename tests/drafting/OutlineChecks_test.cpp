@@ -296,14 +296,14 @@ TEST(OutlineChecks, JointsTheControlRunsStraightThrough)
                     // radius turns further round it than written, and the control stops where it
                     // moves the arc's end: as drawn too.
                     if (written.fault != ControlFault::None) {
-                        EXPECT_NE(drawn.fault, ControlFault::None) << what;
+                        EXPECT_TRUE(f.turn != 0 && drawn.fault != ControlFault::None) << what;
                         continue;
                     }
                     EXPECT_LT(inRadius(written, programmed.size() + 1, chain), 1e-6) << what;
                     // As drawn, the joints the control runs through take a bite out of a line
                     // after, and out of an arc of 20 after.
                     if (std::fabs(turn) < kControlCornerTolerance && std::fabs(turn) > 0.03 && f.radius != 8) {
-                        EXPECT_GT(inRadius(drawn, chain.size() + 1, chain), 0.0015) << what;
+                        EXPECT_GT(inRadius(drawn, chain.size() + 1, chain), f.turn == 0 ? 0.002 : 0.0015) << what;
                     }
                 }
             }
