@@ -114,9 +114,14 @@ def near_circle(rng, cx, cy, turn):
     return lines
 
 
+JOINT_POSTS = [('M.MIL', 0.001), ('M.MIL', 0.001), ('MRI.MIL', 0.001), ('MRI.MIL', 0.001), ('MR.MIL', 0.001),
+               ('M.MIL', 0.001), ('MR2.MIL', 0.01), ('MR4.MIL', 0.0001)]
+
+
 def make_joints(seed, folder):
-    """Compensated contours (G41 outside, G42 inside the part) of rounded polygons and near circles
-    whose lines and arcs meet turning by less than the control's corner tolerance."""
+    """Compensated contours from outside and from inside, cut to the left with G41 and to the right
+    with G42, of rounded polygons and near circles whose lines and arcs meet turning by less than
+    the control's corner tolerance."""
     rng = random.Random(seed)
     cases = []
     for i in range(8):
@@ -126,13 +131,14 @@ def make_joints(seed, folder):
         cx, cy = (rng.uniform(-500, 500), rng.uniform(-500, 500)) if far else (rng.uniform(-20, 20), rng.uniform(-20, 20))
         lines = shape(rng, cx, cy, rng.uniform(0, TURN))
         (px, py), approach = pick_and_approach(lines[0], (cx, cy), -20 if inside else 15)
-        post = ('M.MIL', 'MRI.MIL')[i % 4 // 2 if i < 4 else 0]
+        post, digit = JOINT_POSTS[i]
         name = 'joint%02d' % i
-        job = ['millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0', 'start 0x0a04', 'type 1', 'millinfo ok',
+        side = ['press MillToRight', 'press MillG42'] if i % 8 >= 4 else ['press MillToLeft', 'press MillG41']
+        job = ['millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0'] + side + ['start 0x0a04', 'type 1', 'millinfo ok',
                'type 5', 'pick 0 %r %r' % (px, py), 'rclick %r %r' % approach, 'press MillExitBtn']
         with open('%s/%s.zrc' % (folder, name), 'w') as f:
             f.write('\n'.join(['view 0 0 1'] + lines + ['fit'] + job + ['file %s.NC' % name]) + '\n')
-        cases.append('%s %r 0.001 %s tool' % (name, -3.0 if inside else 3.0, 'integer' if post[-5] == 'I' else 'point'))
+        cases.append('%s %r %r %s tool' % (name, -3.0 if inside else 3.0, digit, 'integer' if post[-5] == 'I' else 'point'))
     with open(folder + '/cases.txt', 'w') as f: f.write('\n'.join(cases) + '\n')
 
 

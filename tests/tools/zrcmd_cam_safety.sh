@@ -306,8 +306,9 @@ while read -r name offset digit form tool; do
 done < "$work/seams/cases.txt"
 
 # Compensated contours of rounded polygons and near circles (arc_seams.py joints), from outside and
-# from inside, whose lines and arcs meet turning by less than the control's corner tolerance: the
-# control runs straight through those joints, and the tool keeps its radius from the part there.
+# from inside, with G41 and G42, I/J and R-word posts, whose lines and arcs meet turning by less
+# than the control's corner tolerance: the control runs straight through those joints, and the tool
+# keeps its radius from the part there.
 mkdir -p "$work/joints"
 /usr/bin/python3 "$here/arc_seams.py" joints 82 "$work/joints"
 while read -r name offset digit form tool; do
