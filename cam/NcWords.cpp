@@ -202,12 +202,7 @@ void AddArcMotion(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool 
         if (!endsAlike || mark != ModalMark::Line) words.push_back(LineWord(w, mark, arc.ex, arc.ey));
         return;
     }
-    // An arc that starts off its circle (a compensated joint moved onto the element before) by a
-    // tenth of the last digit keeps its centre only in I and J words: the control would put an R
-    // word's centre elsewhere, and halving the arc would not bring its first piece's start back.
-    const bool startsOff =
-        std::fabs(std::hypot(arc.sx - arc.cx, arc.sy - arc.cy) - arc.radius) > 0.1 * NcLastDigit(w);
-    if (!radiusWord || endsAlike || startsOff) {
+    if (!radiusWord || endsAlike) {
         words.push_back(ArcWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.cx - arc.sx, arc.cy - arc.sy));
         return;
     }
@@ -296,7 +291,12 @@ std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const
     const ModalMark before = mark;
     std::vector<std::string> words;
     std::vector<NcArcMove> radiusPieces;
-    AddArcMotion(w, mark, arc, radiusWord, 0, words, radiusPieces);
+    // A compensated arc that starts off its circle (its joint moved onto the element before) by a
+    // tenth of the last digit keeps its centre only in I and J words: the control would put an R
+    // word's centre elsewhere, and halving the arc would not bring its first piece's start back.
+    const bool startsOff = tool.radius > 0 &&
+                           std::fabs(std::hypot(arc.sx - arc.cx, arc.sy - arc.cy) - arc.radius) > 0.1 * NcLastDigit(w);
+    AddArcMotion(w, mark, arc, radiusWord && !startsOff, 0, words, radiusPieces);
     // Under compensation the tool's set-off turns with the centre the control finds: a single R arc
     // (a short one, whose printed ends tilt its chord) must put it within the last digit.
     ArcPlace centre{};

@@ -144,12 +144,6 @@ const ArcCase kArcs[] = {
      ModalMark::None, "G03X-5.0Y5.001I-5.0J0.0", ModalMark::CounterClockwise},
     {"short arc with R", 3, true, {5, 0, 0, 5, 0, 0, 5, kTurn / 4, false}, true, ModalMark::None, "G03X-10.0Y10.0R5.0",
      ModalMark::CounterClockwise},
-    // A compensated joint moved onto the element before: the arc starts 0.004 off its circle, and
-    // an R word would put the centre elsewhere.
-    {"arc starting off its circle keeps centre words", 3, true, {5.004, 0, 0, 5, 0, 0, 5, kTurn / 4, false}, true,
-     ModalMark::None, "G03X-10.0Y10.0I-5.004J0.0", ModalMark::CounterClockwise},
-    {"arc starting within a tenth of a digit off takes R", 3, true, {5.00005, 0, 0, 5, 0, 0, 5, kTurn / 4, false},
-     true, ModalMark::None, "G03X-10.0Y10.0R5.0", ModalMark::CounterClockwise},
     // A fillet shrunk by an offset to less than the last digit: its centre prints on its start.
     {"arc within a digit as a line", 2, true, kTiny, false, ModalMark::Line, "X20.01Y5.0", ModalMark::Line},
     {"arc within a digit with R as a line", 2, true, kTiny, true, ModalMark::Clockwise, "G01X20.01Y5.0",
@@ -204,23 +198,35 @@ TEST_F(NcWordsTest, CompensatedRadiusArcHalvesKeepTheControlRunning)
     }
 }
 
-// A short arc rounding a joint (R 4.5, 0.06 rad) at two digits: the printed ends tilt its chord,
-// and the control puts an R word's centre 0.03 aside. Without compensation the arc itself stays
-// within the digit; with the tool set off from it the path would move with the centre, so it keeps
-// its centre words.
-TEST_F(NcWordsTest, ShortCompensatedArcKeepsItsCentre)
+// Compensated R-word arcs that keep their centre words. A short arc rounding a joint (R 4.5, 0.06
+// rad) at two digits: the printed ends tilt its chord, and the control puts an R word's centre 0.03
+// aside; without compensation the arc itself stays within the digit, but the tool set off from it
+// would move with the centre. And an arc whose joint was moved onto the element before, starting
+// 0.004 off its circle (within a tenth of the digit it takes R words); only compensated programs
+// write such arcs.
+TEST_F(NcWordsTest, CompensatedArcsKeepTheirCentre)
 {
-    CamState().NcDigits = 2;
     const double cx = 3.0, cy = 4.5, r = 4.5, from = -kTurn / 4 + 0.0123, to = from + 0.06;
-    const NcArcMove arc{cx + r * std::cos(from), cy + r * std::sin(from), cx + r * std::cos(to), cy + r * std::sin(to),
-                        cx, cy, r, to - from, false};
-    ModalMark mark = ModalMark::Line;
-    const std::vector<std::string> plain = ArcMotionWords(w, mark, arc, true);
-    const std::vector<std::string> set = ArcMotionWords(w, mark, arc, true, {3, true});
-    ASSERT_EQ(plain.size(), 1u);
-    ASSERT_EQ(set.size(), 1u);
-    EXPECT_NE(plain.front().find('R'), std::string::npos) << plain.front();
-    EXPECT_NE(set.front().find('I'), std::string::npos) << set.front();
+    const NcArcMove rounding{cx + r * std::cos(from), cy + r * std::sin(from), cx + r * std::cos(to),
+                             cy + r * std::sin(to), cx, cy, r, to - from, false};
+    const struct {
+        int digits;
+        NcArcMove arc;
+        std::string plain, set;
+    } cases[] = {
+        {2, rounding, "G03X-6.67Y5.01R4.5", "G03X-6.67Y5.01I-0.06J4.5"},
+        {3, {5.004, 0, 0, 5, 0, 0, 5, kTurn / 4, false}, "", "G03X-10.0Y10.0I-5.004J0.0"},
+        {3, {5.00005, 0, 0, 5, 0, 0, 5, kTurn / 4, false}, "", "G03X-10.0Y10.0R5.0"},
+    };
+    for (const auto& c : cases) {
+        CamState().NcDigits = c.digits;
+        ModalMark mark = ModalMark::Line;
+        if (!c.plain.empty()) {
+            EXPECT_EQ(ArcMotionWords(w, mark, c.arc, true), std::vector<std::string>{c.plain}) << c.set;
+        }
+        mark = ModalMark::Line;
+        EXPECT_EQ(ArcMotionWords(w, mark, c.arc, true, {3, true}), std::vector<std::string>{c.set}) << c.set;
+    }
 }
 
 // The sweep the way the arc turns, brought into one turn; a span of a whole turn stays whole.
