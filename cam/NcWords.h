@@ -51,6 +51,8 @@ double ArcSweep(double from, double to, bool clockwise);
 
 // The post's last digit: the smallest step its numbers show (0.01, 0.001 or 0.0001 mm).
 double NcLastDigit(DrawingWindow& window);
+// A value as the control reads it once printed (FormatNcNumber; integer words count 0.001 mm).
+double PrintedNcNumber(DrawingWindow& window, double value);
 
 // An arc motion as the program is to get it.
 struct NcArcMove {
