@@ -95,9 +95,13 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
         moves.push_back(ArcRecord(arc.cx, arc.cy, arc.radius, arc.sx, arc.sy, arc.p4x, arc.p4y, arc.counterClockwise));
     const WorldPoint a{arc.ax, arc.ay};
     const int first = 2, last = first + n - 1;
-    // The control reads the printed numbers; the tool's way is measured on the exact ones.
+    // The control reads the printed numbers; the tool's way is measured on the exact ones. The
+    // joint of the way in and the lead arc, which the control model judges with the printed
+    // numbers' margin, is left to the exact run: the printed one judges the outline's moves, whose
+    // direction as printed may turn far from the drawn one where a move is a hair long.
     run = ControlToolPath(a, moves, toolLeft, r, a);
-    const ControlRun printed = PrintedRun(w, a, moves, toolLeft, r);
+    ControlRun printed = PrintedRun(w, a, moves, toolLeft, r);
+    if (printed.faultMove < first) printed.fault = ControlFault::None;
     const ControlRun* const runs[] = {&printed, &run};
     for (const ControlRun* control : runs) {
         if (control->fault == ControlFault::None) continue;

@@ -22,6 +22,10 @@
 # words, and the report says when the fault goes away there. Failing jobs are listed with their
 # scripts; with KEEP their folders (script, transcript, program, canonical moves) are kept there.
 # ZRCAD_CAM_SUITE_OPS (a comma-separated choice of the operation names below) narrows the jobs.
+# Foot jobs (comp_foot, open_foot, wire_foot; only when named there) put the way in a hair from a
+# joint: the approach point's foot on a compensated or wire closed contour 0, 1, 2 or 5 of the
+# post's last digit or 0.01 to 0.05 mm before or after a convex, concave or tangent joint, or an
+# open chain whose first or last element is that short; measured as the operations they run.
 # Drilling jobs ('drill', numbered from 100000 on) draw circles of a few radii (one a hair larger
 # within the radius tolerance, one beyond it, one drawn twice) and drill them by a process of the
 # post, picked one by one or found by radius in a search window with a centre on its edge; from the
@@ -648,6 +652,8 @@ def make_foot_job(rng, job, loop, poly):
         keep = radius
         d = rng.uniform(0.5, 8) if op == 'wire_foot' else rng.uniform(1.01, 4) * keep
         sgn = 1 if side == 'in' else -1
+        if e[0] == 'A' and sgn * (nx * (e[1][0] - f[0]) + ny * (e[1][1] - f[1])) > 0:
+            d = min(d, 0.9 * e[2])   # on the centre's side: not past the centre, where A picks no arc
         a = (f[0] + sgn * nx * d, f[1] + sgn * ny * d)
         if poly.contains(Point(a)) != (side == 'in'):
             return None
