@@ -116,6 +116,8 @@ double PrintedNcNumber(DrawingWindow& w, double value)
     return CamState().DecimalPointOutput != 0 ? read : read / 1000.0;
 }
 
+double NcHairLength(DrawingWindow& w) { return std::max(0.05, 30 * NcLastDigit(w)); }
+
 double NcLastDigit(DrawingWindow&)
 {
     const CamJobState& job = CamState();

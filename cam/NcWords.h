@@ -53,6 +53,10 @@ double ArcSweep(double from, double to, bool clockwise);
 double NcLastDigit(DrawingWindow& window);
 // A value as the control reads it once printed (FormatNcNumber; integer words count 0.001 mm).
 double PrintedNcNumber(DrawingWindow& window, double value);
+// How long (mm) a move must be for its direction as printed to keep near the drawn one: the ends
+// round by up to half the last digit, which turns a move a hair long by as much as the control
+// takes for a corner. 0.05 mm, or 30 of the last digit where that is more.
+double NcHairLength(DrawingWindow& window);
 
 // An arc motion as the program is to get it.
 struct NcArcMove {

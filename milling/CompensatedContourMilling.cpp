@@ -25,13 +25,6 @@
 
 namespace {
 
-// A foot nearer an end of the picked element than this (mm, and in the post's last digits) is moved
-// this far from it: the piece between would print a hair long, its direction as printed off by up
-// to about 1.4 digits over its length, which the control may take for a corner and set the tool
-// off along.
-constexpr double kFootHair = 0.05;
-constexpr double kFootHairDigits = 30;
-
 void AskElement(DrawingWindow& w)
 {
     AskFor(w, kCompensatedElementPrompt, PickLineCircleOrArc, 0);
@@ -116,8 +109,9 @@ void ContourPath(DrawingWindow& w)
     const std::vector<ContourRecord> drawn = ProgramTracedOutline(true, left, r);
     const std::span<const ContourRecord> program = TracedRecords();
     const std::vector<ContourRecord> whole(program.begin(), program.end());
-    // The outline as written, cut at S.
-    const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay, std::max(kFootHair, kFootHairDigits * NcLastDigit(w)));
+    // The outline as written, cut at S: no piece a hair long, whose direction as printed the
+    // control may take for a corner and set the tool off along, between S and a joint.
+    const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay, NcHairLength(w));
     CompensatedLead lead = LeadFrom(w, s, TracedRecords(), {drawn, besides});
     // A foot near the picked element's end, where the tool at S would reach into the element
     // beyond a corner, or the control could not get round it: the way in may meet the outline

@@ -127,8 +127,9 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
             return false;
     }
     // The way in, the first moves, the last and the way out keep the tool clear of the outline and
-    // of whatever else is drawn there.
-    return Clear(run, 0, first + 1, drawn.outline, r) && Clear(run, last, n + 3, drawn.outline, r) &&
+    // of whatever else is drawn there; the straight way in meets no joint of the outline.
+    return Clear(run, 0, 0, drawn.outline, r, true) && Clear(run, 0, first + 1, drawn.outline, r) &&
+           Clear(run, last, n + 3, drawn.outline, r) &&
            Clear(run, 0, first + 1, drawn.besides, r, true) && Clear(run, last, n + 3, drawn.besides, r, true);
 }
 

@@ -17,18 +17,6 @@ const ContourRecord& Element(int i) { return ContourList().ContourElements[stati
 // programs' last digit.
 constexpr double kClearanceTolerance = 0.0001;
 
-// The point `d` along a record from its travel start.
-WorldPoint PointAlong(const ContourRecord& r, double d)
-{
-    if (r.kind == ContourLine) {
-        double ux = 0, uy = 0;
-        UnitDirection(r.g1, r.g2, r.g3, r.g4, &ux, &uy);
-        return {r.g1 + d * ux, r.g2 + d * uy};
-    }
-    const double angle = r.kind == ContourArcCcw ? r.g4 + d / r.g3 : r.g5 - d / r.g3;
-    return {r.g1 + r.g3 * std::cos(angle), r.g2 + r.g3 * std::sin(angle)};
-}
-
 } // namespace
 
 WorldPoint ChainStart() { return RecordStart(Element(0)); }
@@ -43,25 +31,13 @@ WorldPoint SplitContourAtFoot(DrawingWindow& w, double ax, double ay, double lea
     SplitContourAtPoint(w, ax, ay);
     WorldPoint s;
     ContourStartPoint(w, s.x, s.y);
-    const double length = RecordLength(first);
-    least = std::min(least, length / 2);
-    if (least <= 0 || list.ContourCount != n + 1) return s;
-    // How far along the record the foot lies (a line's foot may lie on it beyond an end).
-    const WorldPoint from = RecordStart(first), to = RecordEnd(first);
-    double along = PointDistance(s.x, s.y, from.x, from.y);
-    if (first.kind == ContourLine) {
-        double ux = 0, uy = 0;
-        UnitDirection(from.x, from.y, to.x, to.y, &ux, &uy);
-        along = (s.x - from.x) * ux + (s.y - from.y) * uy;
-    } else if (PointDistance(s.x, s.y, to.x, to.y) < least) {
-        along = length - PointDistance(s.x, s.y, to.x, to.y);
-    }
-    if (along >= least && along <= length - least) return s;
-    // The list as it was, then cut `least` from the nearer end.
+    if (list.ContourCount != n + 1) return s;
+    const WorldPoint kept = FootKeptFromEnds(first, s, least);
+    if (kept.x == s.x && kept.y == s.y) return s;
+    // The list as it was, then cut where the foot is kept.
     list.ContourCount = n;
     list.ContourElements[0] = first;
-    const WorldPoint p = PointAlong(first, along < least ? least : length - least);
-    SplitContourAtPoint(w, p.x, p.y);
+    SplitContourAtPoint(w, kept.x, kept.y);
     ContourStartPoint(w, s.x, s.y);
     return s;
 }
