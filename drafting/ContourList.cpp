@@ -73,12 +73,16 @@ WorldPoint FootKeptFromEnds(const ContourRecord& r, WorldPoint foot, double leas
     least = std::min(least, length / 2);
     if (least <= 0 || (r.kind != ContourLine && !IsArc(r.kind))) return foot;
     const WorldPoint from = RecordStart(r), to = RecordEnd(r);
-    double along = PointDistance(foot.x, foot.y, from.x, from.y), ux = 0, uy = 0;
+    double along = 0, ux = 0, uy = 0;
     if (r.kind == ContourLine) {
         UnitDirection(from.x, from.y, to.x, to.y, &ux, &uy);
         along = (foot.x - from.x) * ux + (foot.y - from.y) * uy;
-    } else if (PointDistance(foot.x, foot.y, to.x, to.y) < least) {
-        along = length - PointDistance(foot.x, foot.y, to.x, to.y);
+    } else {
+        // The turn from the travel start to the foot; past the arc's end, the nearer end counts.
+        const double angle = std::atan2(foot.y - r.g2, foot.x - r.g1);
+        const double turn = r.kind == ContourArcCcw ? angle - r.g4 : r.g5 - angle;
+        along = r.g3 * (turn - std::floor(turn / kTwoPi) * kTwoPi);
+        if (along > length) along = along - length < r.g3 * kTwoPi - along ? length : 0;
     }
     if (along >= least && along <= length - least) return foot;
     const double d = along < least ? least : length - least;
