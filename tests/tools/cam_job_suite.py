@@ -617,7 +617,7 @@ def make_foot_job(rng, job, loop, poly):
         # The outline without the element after the joint, its first element ending |delta| after
         # the joint's far side, or its last element a hair long, or both.
         chain = [loop[(j + 2 + q) % n] for q in range(n - 1)]   # ends at the joint
-        hair = abs(delta) or 0.01
+        hair = max(abs(delta), 0.001) if delta else 0.01   # a drawn line of 0.0001 is no line
         if len(chain) < 2 or any(e_length(e) < 3 * hair + 0.5 for e in (chain[0], chain[-1])):
             return None
         which = rng.choice(['first', 'last', 'both'])
