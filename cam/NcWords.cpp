@@ -263,6 +263,15 @@ bool ControlRunsThroughPieces(DrawingWindow& w, const std::vector<NcArcMove>& pi
 
 } // namespace
 
+bool RadiusWordArc(DrawingWindow& w, const NcArcMove& arc, double& cx, double& cy, double& radius)
+{
+    ArcPlace centre{};
+    if (!ControlRadiusArc(w, arc, centre, radius)) return false;
+    cx = centre.x;
+    cy = centre.y;
+    return true;
+}
+
 double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
 {
     ArcPlace centre{};

@@ -76,6 +76,9 @@ ArcWriting HowArcIsWritten(DrawingWindow& window, const NcArcMove& arc);
 // How far the arc a control cuts from the printed ends and the printed R word strays from the arc
 // itself (mm); infinite when the printed radius does not reach from one printed end to the other.
 double RadiusArcStray(DrawingWindow& window, const NcArcMove& arc);
+// The centre and radius the control takes from the arc's printed ends and printed R word; false
+// when the printed radius does not reach from one printed end to the other.
+bool RadiusWordArc(DrawingWindow& window, const NcArcMove& arc, double& cx, double& cy, double& radius);
 // The motion blocks of the arc as HowArcIsWritten decides: ArcWord (ArcRadiusWord with
 // `radiusWord`, except for an arc whose ends print alike, which only centre words can give),
 // LineWord (but nothing after a line, which already ends there as printed), or no block when

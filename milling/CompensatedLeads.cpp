@@ -35,19 +35,23 @@ WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
 }
 
 // The moves as the control reads them once printed: every end at its printed place, an arc's centre
-// where its printed centre words put it from its printed start, and an arc whose ends print alike
-// or whose radius is within the last digit no arc. The direction of a move a hair long may turn by
-// far more than a corner as printed.
+// where its printed centre words put it from its printed start, or where its printed R word puts it
+// from its printed ends when the post writes R words and the arc goes in whole, and an arc whose
+// ends print alike or whose radius is within the last digit no arc. The direction of a move a hair
+// long may turn by far more than a corner as printed.
 std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves)
 {
     std::vector<ContourRecord> printed;
     for (const ContourRecord& m : moves) {
-        const WorldPoint s = RecordStart(m), ps = PrintedPoint(w, s), pe = PrintedPoint(w, RecordEnd(m));
+        const WorldPoint s = RecordStart(m), e = RecordEnd(m), ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
         if (!IsContourArc(m) || m.g3 <= NcLastDigit(w) || (ps.x == pe.x && ps.y == pe.y)) {
             printed.push_back(LineRecord(ps.x, ps.y, pe.x, pe.y));
             continue;
         }
-        const double cx = ps.x + PrintedNcNumber(w, m.g1 - s.x), cy = ps.y + PrintedNcNumber(w, m.g2 - s.y);
+        double cx = ps.x + PrintedNcNumber(w, m.g1 - s.x), cy = ps.y + PrintedNcNumber(w, m.g2 - s.y), radius = 0;
+        NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, std::fabs(m.g5 - m.g4), m.kind == ContourArcCw};
+        if (CamState().RadiusOutput != 0 && RadiusArcStray(w, arc) <= NcLastDigit(w))
+            RadiusWordArc(w, arc, cx, cy, radius);
         printed.push_back(ArcRecord(cx, cy, Apart({cx, cy}, pe), ps.x, ps.y, pe.x, pe.y, m.kind == ContourArcCcw));
     }
     return printed;
