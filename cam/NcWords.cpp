@@ -108,6 +108,16 @@ double ArcSweep(double from, double to, bool clockwise)
     return sweep < 0 ? sweep + kTwoPi : sweep;
 }
 
+double PrintedNcNumber(DrawingWindow& w, double value)
+{
+    const std::string text = FormatNcNumber(w, value);
+    double read = 0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    return CamState().DecimalPointOutput != 0 ? read : read / 1000.0;
+}
+
+double NcHairLength(DrawingWindow& w) { return std::max(0.05, 30 * NcLastDigit(w)); }
+
 double NcLastDigit(DrawingWindow&)
 {
     const CamJobState& job = CamState();
@@ -127,15 +137,6 @@ namespace {
 // Halving an arc whose R word strays stops after this many halvings (256 pieces).
 constexpr int kMostArcHalvings = 8;
 
-// A number as the control reads it once printed (integer words count 0.001 mm).
-double PrintedNumber(DrawingWindow& w, double value)
-{
-    const std::string text = FormatNcNumber(w, value);
-    double read = 0;
-    std::from_chars(text.data(), text.data() + text.size(), read);
-    return CamState().DecimalPointOutput != 0 ? read : read / 1000.0;
-}
-
 struct ArcPlace {
     double x, y;
 };
@@ -143,8 +144,8 @@ struct ArcPlace {
 ArcPlace PrintedPlace(DrawingWindow& w, double x, double y)
 {
     const CamJobState& job = CamState();
-    return {PrintedNumber(w, x - job.MachiningOriginX) + job.MachiningOriginX,
-            PrintedNumber(w, y - job.MachiningOriginY) + job.MachiningOriginY};
+    return {PrintedNcNumber(w, x - job.MachiningOriginX) + job.MachiningOriginX,
+            PrintedNcNumber(w, y - job.MachiningOriginY) + job.MachiningOriginY};
 }
 
 // The distance of P from the arc: from its circle where P lies in its span seen from the centre,
@@ -187,7 +188,7 @@ bool ArcTooSmallForWords(DrawingWindow& w, const NcArcMove& arc)
     const double digit = NcLastDigit(w);
     if (arc.radius <= std::max(digit, kControlLeastArcRadius)) return true;
     const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
-    const double cx = s.x + PrintedNumber(w, arc.cx - arc.sx), cy = s.y + PrintedNumber(w, arc.cy - arc.sy);
+    const double cx = s.x + PrintedNcNumber(w, arc.cx - arc.sx), cy = s.y + PrintedNcNumber(w, arc.cy - arc.sy);
     return std::hypot(cx - s.x, cy - s.y) < digit / 2 || std::hypot(cx - e.x, cy - e.y) < digit / 2;
 }
 
@@ -222,7 +223,7 @@ void AddArcMotion(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool 
 bool ControlRadiusArc(DrawingWindow& w, const NcArcMove& arc, ArcPlace& centre, double& radius)
 {
     const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
-    const double rho = PrintedNumber(w, SignedArcRadius(w, arc.radius, 0, arc.sweep));
+    const double rho = PrintedNcNumber(w, SignedArcRadius(w, arc.radius, 0, arc.sweep));
     const double dx = e.x - s.x, dy = e.y - s.y, chord = std::hypot(dx, dy);
     const double rise = rho * rho - chord * chord / 4;
     if (chord == 0 || rise < 0) return false;
@@ -261,6 +262,15 @@ bool ControlRunsThroughPieces(DrawingWindow& w, const std::vector<NcArcMove>& pi
 }
 
 } // namespace
+
+bool RadiusWordArc(DrawingWindow& w, const NcArcMove& arc, double& cx, double& cy, double& radius)
+{
+    ArcPlace centre{};
+    if (!ControlRadiusArc(w, arc, centre, radius)) return false;
+    cx = centre.x;
+    cy = centre.y;
+    return true;
+}
 
 double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
 {

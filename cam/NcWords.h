@@ -51,6 +51,12 @@ double ArcSweep(double from, double to, bool clockwise);
 
 // The post's last digit: the smallest step its numbers show (0.01, 0.001 or 0.0001 mm).
 double NcLastDigit(DrawingWindow& window);
+// A value as the control reads it once printed (FormatNcNumber; integer words count 0.001 mm).
+double PrintedNcNumber(DrawingWindow& window, double value);
+// How long (mm) a move must be for its direction as printed to keep near the drawn one: the ends
+// round by up to half the last digit, which turns a move a hair long by as much as the control
+// takes for a corner. 0.05 mm, or 30 of the last digit where that is more.
+double NcHairLength(DrawingWindow& window);
 
 // An arc motion as the program is to get it.
 struct NcArcMove {
@@ -70,6 +76,9 @@ ArcWriting HowArcIsWritten(DrawingWindow& window, const NcArcMove& arc);
 // How far the arc a control cuts from the printed ends and the printed R word strays from the arc
 // itself (mm); infinite when the printed radius does not reach from one printed end to the other.
 double RadiusArcStray(DrawingWindow& window, const NcArcMove& arc);
+// The centre and radius the control takes from the arc's printed ends and printed R word; false
+// when the printed radius does not reach from one printed end to the other.
+bool RadiusWordArc(DrawingWindow& window, const NcArcMove& arc, double& cx, double& cy, double& radius);
 // The motion blocks of the arc as HowArcIsWritten decides: ArcWord (ArcRadiusWord with
 // `radiusWord`, except for an arc whose ends print alike, which only centre words can give),
 // LineWord (but nothing after a line, which already ends there as printed), or no block when

@@ -4,6 +4,7 @@
 #include "model/Geometry.h"
 #include "platform/base/LittleEndian.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -64,6 +65,30 @@ double RecordLength(const ContourRecord& r)
 {
     if (r.kind == ContourLine) return PointDistance(r.g1, r.g2, r.g3, r.g4);
     return r.g3 * std::fabs(r.g5 - r.g4);
+}
+
+WorldPoint FootKeptFromEnds(const ContourRecord& r, WorldPoint foot, double least)
+{
+    const double length = RecordLength(r);
+    least = std::min(least, length / 2);
+    if (least <= 0 || (r.kind != ContourLine && !IsArc(r.kind))) return foot;
+    const WorldPoint from = RecordStart(r), to = RecordEnd(r);
+    double along = 0, ux = 0, uy = 0;
+    if (r.kind == ContourLine) {
+        UnitDirection(from.x, from.y, to.x, to.y, &ux, &uy);
+        along = (foot.x - from.x) * ux + (foot.y - from.y) * uy;
+    } else {
+        // The turn from the travel start to the foot; past the arc's end, the nearer end counts.
+        const double angle = std::atan2(foot.y - r.g2, foot.x - r.g1);
+        const double turn = r.kind == ContourArcCcw ? angle - r.g4 : r.g5 - angle;
+        along = r.g3 * (turn - std::floor(turn / kTwoPi) * kTwoPi);
+        if (along > length) along = along - length < r.g3 * kTwoPi - along ? length : 0;
+    }
+    if (along >= least && along <= length - least) return foot;
+    const double d = along < least ? least : length - least;
+    if (r.kind == ContourLine) return {from.x + d * ux, from.y + d * uy};
+    const double angle = r.kind == ContourArcCcw ? r.g4 + d / r.g3 : r.g5 - d / r.g3;
+    return {r.g1 + r.g3 * std::cos(angle), r.g2 + r.g3 * std::sin(angle)};
 }
 
 std::array<std::uint8_t, ContourRecordSize> EncodeContourRecord(const ContourRecord& r)

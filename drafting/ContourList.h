@@ -62,6 +62,11 @@ WorldPoint RecordStart(const ContourRecord& record);
 WorldPoint RecordEnd(const ContourRecord& record);
 // A line's length, an arc's radius times its span.
 double RecordLength(const ContourRecord& record);
+// Where a way in meets the record, at the foot given on it (a line's foot may lie beyond an end):
+// the foot itself, or the point `least` (mm) along the record from the nearer end where the foot
+// lies nearer it or beyond it (the record's middle where it is not twice as long), so that no
+// piece a hair long lies between the way in and a joint.
+WorldPoint FootKeptFromEnds(const ContourRecord& record, WorldPoint foot, double least);
 
 // ---- Operations on the list ----
 // The window is the drawing window the caller works in; the list is the program's one list.

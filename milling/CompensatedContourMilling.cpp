@@ -12,10 +12,13 @@
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
 #include "drafting/OutlineChecks.h"
+#include "cam/NcWords.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -35,16 +38,21 @@ void Refuse(DrawingWindow& w, const char* warning)
 }
 
 // Both paths: S checked against A, then the lead the control takes onto the outline (the outline's
-// moves from S in `programmed`, as drawn in `drawn`), then the block.
-void Write(DrawingWindow& w, bool circle, WorldPoint s, std::span<const ContourRecord> programmed,
-           const DrawnAround& drawn)
+// moves from S in `programmed`, as drawn in `drawn`).
+CompensatedLead LeadFrom(DrawingWindow& w, WorldPoint s, std::span<const ContourRecord> programmed,
+                         const DrawnAround& drawn)
 {
     const ApproachPick& a = CompensatedContourState().pick;
     const CamJobState& job = CamState();
     const double r = job.ToolDiameter * 0.5;
-    if (PointDistance(a.ax, a.ay, s.x, s.y) <= r) return Refuse(w, kApproachTooClose);
-    const CompensatedLead lead = ChooseCompensatedLead({a.ax, a.ay}, s, programmed, drawn, job.CamCutToLeft != 0,
-                                                       job.CamOffsetSide != 0, r, TheMillPost().ContROut != 0);
+    if (PointDistance(a.ax, a.ay, s.x, s.y) <= r) return {kApproachTooClose, {}};
+    return ChooseCompensatedLead(w, {a.ax, a.ay}, s, programmed, drawn, job.CamCutToLeft != 0, job.CamOffsetSide != 0,
+                                 r, TheMillPost().ContROut != 0);
+}
+
+// The block with the lead chosen, or the reason none fits.
+void Write(DrawingWindow& w, bool circle, const CompensatedLead& lead)
+{
     if (lead.refusal) return Refuse(w, lead.refusal);
     EndMillOperation(w, WriteCompensatedContourNc(w, circle, lead.arc));
     AskElement(w);
@@ -83,7 +91,7 @@ void CirclePath(DrawingWindow& w)
     const std::vector<ContourRecord> thirds = CircleThirds(v, s, a.ax, a.ay);
     const std::vector<ContourRecord> circle = CircleRecords(qx, qy, r0);
     const std::vector<ContourRecord> besides = DrawnEdgesBeside(w, a.element, {});
-    Write(w, true, s, thirds, {circle, besides});
+    Write(w, true, LeadFrom(w, s, thirds, {circle, besides}));
 }
 
 void ContourPath(DrawingWindow& w)
@@ -99,8 +107,26 @@ void ContourPath(DrawingWindow& w)
     if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r))) return Refuse(w, why);
     if (!ClearOfContour(a.ax, a.ay, r)) return Refuse(w, kApproachTooClose);
     const std::vector<ContourRecord> drawn = ProgramTracedOutline(true, left, r);
-    const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay); // the outline as written, cut at S
-    Write(w, false, s, TracedRecords(), {drawn, besides});
+    const std::span<const ContourRecord> program = TracedRecords();
+    const std::vector<ContourRecord> whole(program.begin(), program.end());
+    // The outline as written, cut at S: no piece a hair long, whose direction as printed the
+    // control may take for a corner and set the tool off along, between S and a joint.
+    const WorldPoint s = SplitContourAtFoot(w, a.ax, a.ay, NcHairLength(w));
+    CompensatedLead lead = LeadFrom(w, s, TracedRecords(), {drawn, besides});
+    // A foot near the picked element's end, where the tool at S would reach into the element
+    // beyond a corner, or the control could not get round it: the way in may meet the outline
+    // farther from that end.
+    WorldPoint tried = s;
+    for (const double least : {r, 2 * r, 4 * r}) {
+        if (lead.refusal != kApproachTooClose) break;
+        std::copy(whole.begin(), whole.end(), ContourList().ContourElements.begin());
+        ContourList().ContourCount = static_cast<std::int32_t>(whole.size());
+        const WorldPoint moved = SplitContourAtFoot(w, a.ax, a.ay, least);
+        if (moved.x == tried.x && moved.y == tried.y) continue;
+        tried = moved;
+        lead = LeadFrom(w, moved, TracedRecords(), {drawn, besides});
+    }
+    Write(w, false, lead);
 }
 
 // An open or failed walk: back to picking with the contour milling prompt.

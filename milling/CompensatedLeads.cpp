@@ -1,11 +1,13 @@
 #include "milling/CompensatedLeads.h"
 
+#include "cam/NcWords.h"
 #include "drafting/CompensatedToolPath.h"
 #include "drafting/ContourClearance.h"
 #include "drafting/OutlineChecks.h"
 #include "engine/NeighbourServices.h"
 #include "milling/MillContourPaths.h"
 #include "model/Geometry.h"
+#include "model/Vec2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,44 @@ constexpr double kStrictTolerance = 0.001;
 constexpr double kLeadSweepSlack = 0.01;
 
 double Apart(WorldPoint p, WorldPoint q) { return PointDistance(p.x, p.y, q.x, q.y); }
+
+// Where the control reads a point once it is printed.
+WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
+{
+    const CamJobState& job = CamState();
+    return {PrintedNcNumber(w, p.x - job.MachiningOriginX) + job.MachiningOriginX,
+            PrintedNcNumber(w, p.y - job.MachiningOriginY) + job.MachiningOriginY};
+}
+
+// The moves as the control reads them once printed: every end at its printed place, an arc's centre
+// where its printed centre words put it from its printed start, or where its printed R word puts it
+// from its printed ends when the post writes R words and the arc goes in whole, and an arc whose
+// ends print alike or whose radius is within the last digit no arc. The direction of a move a hair
+// long may turn by far more than a corner as printed.
+std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves)
+{
+    std::vector<ContourRecord> printed;
+    for (const ContourRecord& m : moves) {
+        const WorldPoint s = RecordStart(m), e = RecordEnd(m), ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
+        if (!IsContourArc(m) || m.g3 <= NcLastDigit(w) || (ps.x == pe.x && ps.y == pe.y)) {
+            printed.push_back(LineRecord(ps.x, ps.y, pe.x, pe.y));
+            continue;
+        }
+        double cx = ps.x + PrintedNcNumber(w, m.g1 - s.x), cy = ps.y + PrintedNcNumber(w, m.g2 - s.y), radius = 0;
+        NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, std::fabs(m.g5 - m.g4), m.kind == ContourArcCw};
+        if (CamState().RadiusOutput != 0 && RadiusArcStray(w, arc) <= NcLastDigit(w))
+            RadiusWordArc(w, arc, cx, cy, radius);
+        printed.push_back(ArcRecord(cx, cy, Apart({cx, cy}, pe), ps.x, ps.y, pe.x, pe.y, m.kind == ContourArcCcw));
+    }
+    return printed;
+}
+
+// The control's run of the moves from A and back there, as printed.
+ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, bool toolLeft, double r)
+{
+    const WorldPoint at = PrintedPoint(w, a);
+    return ControlToolPath(at, PrintedMoves(w, moves), toolLeft, r, at);
+}
 
 // The tool path's moves made for the programmed moves in [from, to], as records.
 std::vector<ContourRecord> PathOf(const ControlRun& run, int from, int to)
@@ -47,8 +87,8 @@ bool Clear(const ControlRun& run, int from, int to, std::span<const ContourRecor
 
 // Whether the control takes the lead onto the outline and off it as it should; `stuck` is set when
 // it stops inside the outline, where no lead makes a difference.
-bool LeadFits(const LeadArc& arc, std::span<const ContourRecord> programmed, const DrawnAround& drawn, bool toolLeft,
-              double r, bool withLeadOut, bool& stuck, ControlRun& run)
+bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecord> programmed, const DrawnAround& drawn,
+              bool toolLeft, double r, bool withLeadOut, bool& stuck, ControlRun& run)
 {
     const int n = static_cast<int>(programmed.size());
     std::vector<ContourRecord> moves{LineRecord(arc.ax, arc.ay, arc.p3x, arc.p3y),
@@ -58,16 +98,25 @@ bool LeadFits(const LeadArc& arc, std::span<const ContourRecord> programmed, con
     if (withLeadOut)
         moves.push_back(ArcRecord(arc.cx, arc.cy, arc.radius, arc.sx, arc.sy, arc.p4x, arc.p4y, arc.counterClockwise));
     const WorldPoint a{arc.ax, arc.ay};
-    run = ControlToolPath(a, moves, toolLeft, r, a);
     const int first = 2, last = first + n - 1;
-    if (run.fault != ControlFault::None) {
+    // The control reads the printed numbers; the tool's way is measured on the exact ones. The
+    // joint of the way in and the lead arc, which the control model judges with the printed
+    // numbers' margin, is left to the exact run: the printed one judges the outline's moves, whose
+    // direction as printed may turn far from the drawn one where a move is a hair long.
+    run = ControlToolPath(a, moves, toolLeft, r, a);
+    ControlRun printed = PrintedRun(w, a, moves, toolLeft, r);
+    if (printed.faultMove < first) printed.fault = ControlFault::None;
+    const ControlRun* const runs[] = {&printed, &run};
+    for (const ControlRun* control : runs) {
+        if (control->fault == ControlFault::None) continue;
         // Past the first two moves of the outline and before its last, the lead plays no part.
-        stuck = run.faultMove > first + 1 && run.faultMove < last;
+        stuck = control->faultMove > first + 1 && control->faultMove < last;
         return false;
     }
-    // On and off the outline's own path at S: the tool r from S towards A, with no corner there.
+    // On and off the outline's own path at S: the tool r from S towards the lead's centre (the
+    // outline's normal there), with no corner there.
     double ux = 0, uy = 0;
-    UnitDirection(arc.sx, arc.sy, arc.ax, arc.ay, &ux, &uy);
+    UnitDirection(arc.sx, arc.sy, arc.cx, arc.cy, &ux, &uy);
     const WorldPoint on{arc.sx + r * ux, arc.sy + r * uy};
     const std::size_t f = static_cast<std::size_t>(first), l = static_cast<std::size_t>(last);
     if (Apart(run.ends[1], on) > kLeadTolerance || Apart(run.starts[f], on) > kLeadTolerance ||
@@ -82,16 +131,29 @@ bool LeadFits(const LeadArc& arc, std::span<const ContourRecord> programmed, con
             return false;
     }
     // The way in, the first moves, the last and the way out keep the tool clear of the outline and
-    // of whatever else is drawn there.
-    return Clear(run, 0, first + 1, drawn.outline, r) && Clear(run, last, n + 3, drawn.outline, r) &&
+    // of whatever else is drawn there; the straight way in meets no joint of the outline.
+    return Clear(run, 0, 0, drawn.outline, r, true) && Clear(run, 0, first + 1, drawn.outline, r) &&
+           Clear(run, last, n + 3, drawn.outline, r) &&
            Clear(run, 0, first + 1, drawn.besides, r, true) && Clear(run, last, n + 3, drawn.besides, r, true);
+}
+
+// The outline's unit normal at its start S, on A's side: the lead arcs meet the outline there
+// tangent to it, their centres along it.
+Vec2 NormalTowards(const ContourRecord& first, WorldPoint s, WorldPoint a)
+{
+    Vec2 n{s.x - first.g1, s.y - first.g2}; // an arc: from its centre
+    if (first.kind == ContourLine) n = {first.g2 - first.g4, first.g3 - first.g1};
+    const double length = Length(n);
+    if (length == 0) return {0, 0};
+    n = (1.0 / length) * n;
+    return Dot(n, Vec2{a.x - s.x, a.y - s.y}) < 0 ? -1.0 * n : n;
 }
 
 } // namespace
 
-CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<const ContourRecord> programmed,
-                                      const DrawnAround& drawn, bool cutToLeft, bool toolLeft, double r,
-                                      bool withLeadOut)
+CompensatedLead ChooseCompensatedLead(DrawingWindow& w, WorldPoint a, WorldPoint s,
+                                      std::span<const ContourRecord> programmed, const DrawnAround& drawn, bool cutToLeft,
+                                      bool toolLeft, double r, bool withLeadOut)
 {
     const double standard = 0.75 * Apart(a, s);
     std::vector<std::pair<double, double>> tries{{standard, kPi / 6}};
@@ -103,12 +165,19 @@ CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<cons
                   [&](double p, double q) { return std::fabs(p - standard) < std::fabs(q - standard); });
         for (const double radius : radii) tries.emplace_back(radius, sweep);
     }
+    // The arcs are laid out from A moved onto the normal at S (no move where S is A's foot), and
+    // the way in runs from A itself.
+    const Vec2 n = programmed.empty() ? Vec2{0, 0} : NormalTowards(programmed.front(), s, a);
+    const double away = Apart(a, s);
+    const WorldPoint onNormal = Length(n) > 0 ? WorldPoint{s.x + away * n.x, s.y + away * n.y} : a;
     for (const auto& [radius, sweep] : tries) {
         if (radius <= r) continue;
-        const LeadArc arc = LeadArcOf(a.x, a.y, s.x, s.y, cutToLeft, radius, sweep);
+        LeadArc arc = LeadArcOf(onNormal.x, onNormal.y, s.x, s.y, cutToLeft, radius, sweep);
+        arc.ax = a.x;
+        arc.ay = a.y;
         bool stuck = false;
         ControlRun run;
-        if (LeadFits(arc, programmed, drawn, toolLeft, r, withLeadOut, stuck, run)) {
+        if (LeadFits(w, arc, programmed, drawn, toolLeft, r, withLeadOut, stuck, run)) {
             // Round the outline, whatever the lead, the tool keeps clear of the rest of the drawing.
             const int n = static_cast<int>(programmed.size());
             if (!Clear(run, 2, n + 1, drawn.besides, r, true)) return {kToolRunsIntoOutline, {}};
@@ -119,7 +188,7 @@ CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<cons
     return {kApproachTooClose, {}};
 }
 
-const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRecord> programmed,
+const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> programmed,
                                         const DrawnAround& drawn, bool toolLeft, double r)
 {
     const std::span<const ContourRecord> chain = drawn.outline;
@@ -127,8 +196,9 @@ const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRec
     const WorldPoint s = RecordStart(programmed.front());
     std::vector<ContourRecord> moves{LineRecord(a.x, a.y, s.x, s.y)};
     moves.insert(moves.end(), programmed.begin(), programmed.end());
-    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a);
-    if (run.fault != ControlFault::None) return run.faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
+    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a), printed = PrintedRun(w, a, moves, toolLeft, r);
+    for (const ControlRun* control : {&printed, &run})
+        if (control->fault != ControlFault::None) return control->faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
     // The way in and the first move keep clear of the chain and of everything else drawn (the rest
     // of a chain whose walk started at a joint); the chain's way on keeps clear of everything else.
     // The way in comes onto the chain at an angle: where it nearly runs along the first element,

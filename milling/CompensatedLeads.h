@@ -1,6 +1,6 @@
 #pragma once
 // How a compensated block comes onto its outline and leaves it, judged the way the control runs it
-// (ControlToolPath): the control must take every move, the tool centre must keep the tool radius
+// (ControlToolPath): the control must take every move, as printed as well as exact, the tool centre must keep the tool radius
 // from the drawn outline on the way in and out, and it must come onto the outline's own path where
 // the outline starts and leave it where it ends, so that no material is left at the start.
 #include "drafting/ContourList.h"
@@ -29,15 +29,15 @@ struct CompensatedLead {
 // edges around it (a tool path round the outline that comes within r of those is refused with the
 // second message); the tool runs on the left of the travel when toolLeft; withLeadOut writes the
 // mirrored arc on the way out.
-CompensatedLead ChooseCompensatedLead(WorldPoint a, WorldPoint s, std::span<const ContourRecord> programmed,
-                                      const DrawnAround& drawn, bool cutToLeft, bool toolLeft, double r,
-                                      bool withLeadOut);
+CompensatedLead ChooseCompensatedLead(DrawingWindow& w, WorldPoint a, WorldPoint s,
+                                      std::span<const ContourRecord> programmed, const DrawnAround& drawn, bool cutToLeft,
+                                      bool toolLeft, double r, bool withLeadOut);
 
 // Why the control's way onto an open chain (`drawn.outline`, written as `programmed`) from A,
 // straight to its start, would stop or cut into the chain or another drawn edge ("アプローチ位置 が
 // 近すぎます。"), or why the chain's path would ("工具が干渉します。"); null when it fits. The way back
 // runs above the part.
-const char* CompensatedOpenEntryRefusal(WorldPoint a, std::span<const ContourRecord> programmed,
+const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> programmed,
                                         const DrawnAround& drawn, bool toolLeft, double r);
 
 // Puts the traced outline (ContourList), closed or open, as the compensated program writes it, with

@@ -17,6 +17,7 @@
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 
+#include <span>
 #include <vector>
 
 namespace {
@@ -33,6 +34,22 @@ void RefuseOpen(DrawingWindow& w, const char* warning)
     AskOpenElement(w);
 }
 
+// The records a hair long that tidying the traced chain dropped from its ends (FoldTinyRecords):
+// left uncut, they are edges drawn beside the chain that the tool keeps its radius from.
+void AddDroppedEnds(std::span<const ContourRecord> traced, std::vector<ContourRecord>& besides)
+{
+    const std::span<const ContourRecord> kept = TracedRecords();
+    if (kept.empty()) return;
+    const WorldPoint s = RecordStart(kept.front()), e = RecordEnd(kept.back());
+    const auto dropped = [](const ContourRecord& r, WorldPoint p, WorldPoint q) {
+        return RecordLength(r) < kTinyRecordLength && PointDistance(p.x, p.y, q.x, q.y) > kTouchDistance / 10;
+    };
+    for (std::size_t i = 0; i < traced.size() && dropped(traced[i], RecordStart(traced[i]), s); ++i)
+        besides.push_back(traced[i]);
+    for (std::size_t i = traced.size(); i-- > 0 && dropped(traced[i], RecordEnd(traced[i]), e);)
+        besides.push_back(traced[i]);
+}
+
 // Step 5: the walk has ended.
 void OpenWalkEnded(DrawingWindow& w)
 {
@@ -43,8 +60,10 @@ void OpenWalkEnded(DrawingWindow& w)
         const double r = CamState().ToolDiameter * 0.5;
         // Everything drawn beside the chain as traced: the rest of a chain whose walk started at a
         // joint, other parts (taken before short records are folded away).
-        const std::vector<ContourRecord> besides = DrawnEdgesBeside(w, v.element, TracedRecords());
+        std::vector<ContourRecord> besides = DrawnEdgesBeside(w, v.element, TracedRecords());
+        const std::vector<ContourRecord> traced(TracedRecords().begin(), TracedRecords().end());
         TidyTracedOutline(false);
+        AddDroppedEnds(traced, besides);
         if (!CompensationSideAgrees()) return RefuseOpen(w, kToolRunsIntoOutline);
         const bool left = CamState().CamOffsetSide != 0;
         if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), false, left, r)))
@@ -52,7 +71,7 @@ void OpenWalkEnded(DrawingWindow& w)
         if (!ClearOfContour(v.ax, v.ay, r)) return RefuseOpen(w, kApproachTooClose);
         // The compensation line from A to the chain's start, as the control runs it.
         const std::vector<ContourRecord> drawn = ProgramTracedOutline(false, left, r);
-        if (const char* why = CompensatedOpenEntryRefusal({v.ax, v.ay}, TracedRecords(), {drawn, besides}, left, r))
+        if (const char* why = CompensatedOpenEntryRefusal(w, {v.ax, v.ay}, TracedRecords(), {drawn, besides}, left, r))
             return RefuseOpen(w, why);
         EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));
     }

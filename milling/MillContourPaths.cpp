@@ -23,10 +23,21 @@ WorldPoint ChainStart() { return RecordStart(Element(0)); }
 
 WorldPoint ChainEnd() { return RecordEnd(Element(std::max(ContourList().ContourCount - 1, 0))); }
 
-WorldPoint SplitContourAtFoot(DrawingWindow& w, double ax, double ay)
+WorldPoint SplitContourAtFoot(DrawingWindow& w, double ax, double ay, double least)
 {
+    ContourListRecord& list = ContourList();
+    const int n = list.ContourCount;
+    const ContourRecord first = Element(0);
     SplitContourAtPoint(w, ax, ay);
     WorldPoint s;
+    ContourStartPoint(w, s.x, s.y);
+    if (list.ContourCount != n + 1) return s;
+    const WorldPoint kept = FootKeptFromEnds(first, s, least);
+    if (kept.x == s.x && kept.y == s.y) return s;
+    // The list as it was, then cut where the foot is kept.
+    list.ContourCount = n;
+    list.ContourElements[0] = first;
+    SplitContourAtPoint(w, kept.x, kept.y);
     ContourStartPoint(w, s.x, s.y);
     return s;
 }

@@ -18,8 +18,11 @@ WorldPoint ChainStart();
 WorldPoint ChainEnd();
 
 // Makes the closed list start and end at the foot of A on its first record (SplitContourAtPoint)
-// and returns that foot.
-WorldPoint SplitContourAtFoot(DrawingWindow& window, double ax, double ay);
+// and returns that foot. Where the foot lies less than `least` (mm) along that record from one of
+// its ends (or beyond it), the list starts and ends `least` from that end instead (at the middle
+// of a record not twice as long): the lead meets the outline where it is smooth, and no piece a
+// hair long is left between the foot and a joint.
+WorldPoint SplitContourAtFoot(DrawingWindow& window, double ax, double ay, double least = 0);
 
 // The least distance from A to any record of the list (lines as segments, arcs within their
 // range); a very large number for an empty list.

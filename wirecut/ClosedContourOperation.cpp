@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -153,13 +154,32 @@ void CutTracedContour(DrawingWindow& w)
         return;
     }
     const double ax = v.substitute ? v.substituteX : v.approachX, ay = v.substitute ? v.substituteY : v.approachY;
+    const WorldPoint p{v.approachX, v.approachY};
+    const std::span<const ContourRecord> walked = TracedRecords();
+    const std::vector<ContourRecord> whole(walked.begin(), walked.end());
     double fx = 0, fy = 0;
     if (!PrepareClosedContour(w, ax, ay, fx, fy)) {
         ShowWarning(kTooManyContourElements);
         Restart(w);
         return;
     }
-    if (!WaysClear(outline, {v.approachX, v.approachY}) || !ControlTakesProgram(w, {v.approachX, v.approachY}, {fx, fy})) {
+    bool takes = WaysClear(outline, p) && ControlTakesProgram(w, p, {fx, fy});
+    // A foot near an end of the picked element, where the first or last piece would be shorter than
+    // the control sets the wire back along it, or a corner it cannot get round from there: the way
+    // in may meet the element farther from that end.
+    const double hair = WireOffset() + NcHairLength(w);
+    WorldPoint tried{fx, fy};
+    for (const double least : {hair, 2 * hair}) {
+        if (takes) break;
+        const WorldPoint kept = FootKeptFromEnds(whole.front(), tried, least);
+        if (kept.x == tried.x && kept.y == tried.y) continue;
+        std::copy(whole.begin(), whole.end(), ContourList().ContourElements.begin());
+        ContourList().ContourCount = static_cast<std::int32_t>(whole.size());
+        PrepareClosedContour(w, kept.x, kept.y, fx, fy);
+        tried = {fx, fy};
+        takes = WaysClear(outline, p) && ControlTakesProgram(w, p, {fx, fy});
+    }
+    if (!takes) {
         ShowWarning(kWireApproachTooClose);
         Restart(w);
         return;

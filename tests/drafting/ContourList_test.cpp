@@ -103,6 +103,45 @@ TEST(ContourList, SplitAtPointCutsTheFirstRecordAndItsCopy)
     EXPECT_NEAR(ContourList().ContourElements[0].g4, -kPi / 4, 1e-12);
 }
 
+// A foot nearer an end than `least` (or beyond it) goes `least` along from that end, to the middle
+// of a record not twice as long; a foot far enough from both stays.
+TEST(ContourList, FootKeptFromEndsGoesLeastFromTheNearerEnd)
+{
+    const double r = 10, quarter = r * kHalfPi; // the arcs: a quarter circle about the origin
+    const auto onArc = [&](double along, bool ccw) {
+        const double a = ccw ? along / r : kHalfPi - along / r;
+        return WorldPoint{r * std::cos(a), r * std::sin(a)};
+    };
+    struct Case {
+        const char* name;
+        ContourRecord record;
+        WorldPoint foot;
+        double least;
+        WorldPoint kept;
+    } cases[] = {
+        {"line, a hair after its start", Line(0, 0, 10, 0), {0.004, 0}, 0.05, {0.05, 0}},
+        {"line, a hair before its end", Line(0, 0, 10, 0), {9.999, 0}, 0.05, {9.95, 0}},
+        {"line, beyond its end", Line(10, 0, 0, 0), {-0.02, 0}, 0.05, {0.05, 0}},
+        {"line, far enough from both", Line(0, 0, 10, 0), {0.05, 0}, 0.05, {0.05, 0}},
+        {"line shorter than twice least", Line(0, 0, 0.06, 0), {0.001, 0}, 0.05, {0.03, 0}},
+        {"no least", Line(0, 0, 10, 0), {0.001, 0}, 0, {0.001, 0}},
+        {"ccw arc, a hair after its start", Arc(ContourArcCcw, 0, 0, r, 0, kHalfPi), onArc(0.003, true), 0.3,
+         onArc(0.3, true)},
+        {"ccw arc, a hair before its end", Arc(ContourArcCcw, 0, 0, r, 0, kHalfPi), onArc(quarter - 0.01, true), 0.3,
+         onArc(quarter - 0.3, true)},
+        {"cw arc, a hair after its start", Arc(ContourArcCw, 0, 0, r, 0, kHalfPi), onArc(0.01, false), 0.3,
+         onArc(0.3, false)},
+        {"cw arc, past its end", Arc(ContourArcCw, 0, 0, r, 0, kHalfPi), onArc(quarter + 0.01, false), 0.3,
+         onArc(quarter - 0.3, false)},
+        {"ccw arc, its middle", Arc(ContourArcCcw, 0, 0, r, 0, kHalfPi), onArc(7, true), 0.3, onArc(7, true)},
+    };
+    for (const Case& c : cases) {
+        const WorldPoint kept = FootKeptFromEnds(c.record, c.foot, c.least);
+        EXPECT_NEAR(kept.x, c.kept.x, 1e-9) << c.name;
+        EXPECT_NEAR(kept.y, c.kept.y, 1e-9) << c.name;
+    }
+}
+
 TEST(ContourList, PointInContourCountsStrictCrossingsOnly)
 {
     ReplayFixture f;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -51,6 +52,14 @@ MillPostRecord OperationPost()
     tool(3, 8, 0.05);
     tool(256, 8, 6);
     return p;
+}
+
+// The lines of a block from its first line that starts with text on.
+Lines From(const Lines& block, const std::string& text)
+{
+    for (std::size_t i = 0; i < block.size(); ++i)
+        if (block[i].rfind(text, 0) == 0) return Lines(block.begin() + static_cast<long>(i), block.end());
+    return {};
 }
 
 class MillOperations : public ::testing::Test {
@@ -86,6 +95,32 @@ protected:
         return lines;
     }
     int Operations() { return CamState().OperationCount; }
+
+    // A square of 100 of its own (200 along from the last), cut with compensation from (ax, -20)
+    // below it: the lead meets its bottom edge at (sx, 0), and the outline runs from there round its
+    // four corners back to that point.
+    void ExpectLeadMeetsBottomEdge(double ax, double sx)
+    {
+        SCOPED_TRACE(ax);
+        const int slot = r.W().EntityCount;
+        const double shift = 50.0 * slot;
+        char words[400];
+        std::snprintf(words, sizeof words,
+                      "add line %g 0 %g 0\nadd line %g 0 %g 100\nadd line %g 100 %g 100\nadd line %g 100 %g 0\nfit\n"
+                      "start 0x0a04\ntype 1\nmillinfo ok\ntype 5\npick %d %g 0\nrclick %.7g -20",
+                      shift, shift + 100, shift + 100, shift + 100, shift + 100, shift, shift, shift, slot, shift + 50,
+                      shift + ax);
+        const std::string t = r.Run(words);
+        EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+        const Lines block = From(Block(Operations() - 1), "G41");
+        ASSERT_GE(block.size(), 7u);
+        double x = 0, y = 1;
+        ASSERT_EQ(std::sscanf(block[1].c_str(), "G0%*dX%lfY%lf", &x, &y), 2) << block[1];
+        EXPECT_NEAR(x, shift + sx, 1e-9);
+        EXPECT_EQ(y, 0);
+        EXPECT_EQ(block[2].rfind("G01X", 0), 0u) << block[2];
+        EXPECT_EQ(block[6], block[1].substr(3, block[1].find('I') - 3));
+    }
 };
 
 TEST_F(MillOperations, ToolNumbersAndDepths)
@@ -125,14 +160,6 @@ TEST_F(MillOperations, ContourOfASquare)
     EXPECT_EQ(Operations(), 1);
     EXPECT_EQ(CamState().CamPositionX, 50);
     EXPECT_EQ(CamState().CamPositionY, 20);
-}
-
-// The lines of a block from its first line that starts with text on.
-Lines From(const Lines& block, const std::string& text)
-{
-    for (std::size_t i = 0; i < block.size(); ++i)
-        if (block[i].rfind(text, 0) == 0) return Lines(block.begin() + static_cast<long>(i), block.end());
-    return {};
 }
 
 constexpr const char* kMillSquare = "add line 0 0 100 0\nadd line 100 0 100 100\nadd line 100 100 0 100\nadd line 0 100 0 0\n";
@@ -296,6 +323,23 @@ TEST_F(MillOperations, CompensatedApproaches)
               (Lines{"G41G01X250.0Y17.321D 1F300", "G03X220.0Y0.0I-10.0J-17.321", "G02X190.0Y-17.321I-20.0J0.0",
                      "X190.0Y17.321I10.0J17.321", "X220.0Y0.0I10.0J-17.321", "G03X250.0Y-17.321I20.0J0.0",
                      "G40G01X226.0Y0.0F300", "G00Z100.0", "M05"}));
+}
+
+// An approach point whose foot lies a hair from a corner: the piece between would print a hair
+// long, its direction as printed far from the edge's, which the control takes for a corner and
+// sets the tool off along (or cannot get round). The lead meets the edge 0.05 from the corner (30
+// of the last digit with two digits), tangent to it, and the outline is written whole from there.
+TEST_F(MillOperations, AFootAHairFromACornerMeetsTheEdgeFartherOn)
+{
+    StartJob();
+    for (const auto& [ax, sx] : {std::pair{99.9995, 99.95}, {99.995, 99.95}, {99.98, 99.95}, {0.004, 0.05}, {99.9, 99.9}})
+        ExpectLeadMeetsBottomEdge(ax, sx);
+}
+
+TEST_F(MillOperations, AFootAHairFromACornerMeetsTheEdgeThirtyDigitsOnWithTwoDigits)
+{
+    StartJob([](MillPostRecord& p) { p.FloatRound = 2; });
+    for (const auto& [ax, sx] : {std::pair{99.99, 99.7}, {0.1, 0.3}, {99.5, 99.5}}) ExpectLeadMeetsBottomEdge(ax, sx);
 }
 
 // The cut direction puts the approach point on the left of the travel (or the right), and G41 the

@@ -22,6 +22,10 @@
 # words, and the report says when the fault goes away there. Failing jobs are listed with their
 # scripts; with KEEP their folders (script, transcript, program, canonical moves) are kept there.
 # ZRCAD_CAM_SUITE_OPS (a comma-separated choice of the operation names below) narrows the jobs.
+# Foot jobs (comp_foot, open_foot, wire_foot; only when named there) put the way in a hair from a
+# joint: the approach point's foot on a compensated or wire closed contour 0, 1, 2 or 5 of the
+# post's last digit or 0.01 to 0.05 mm before or after a convex, concave or tangent joint, or an
+# open chain whose first or last element is that short; measured as the operations they run.
 # Drilling jobs ('drill', numbered from 100000 on) draw circles of a few radii (one a hair larger
 # within the radius tolerance, one beyond it, one drawn twice) and drill them by a process of the
 # post, picked one by one or found by radius in a search window with a centre on its edge; from the
@@ -334,18 +338,20 @@ def make_job(seed, index):
     if index >= DRILL_JOBS:
         return make_drill_job(seed, index)
     rng = random.Random('%s-%d' % (seed, index))
-    ops = ['contour', 'comp', 'open', 'pocket', 'zigzag', 'wire', 'wire_open', 'core', 'holes']
-    weights = [3, 3, 2, 2, 2, 3, 1, 2, 1]
+    ops = ['contour', 'comp', 'open', 'pocket', 'zigzag', 'wire', 'wire_open', 'core', 'holes'] + FOOT_OPS
+    weights = [3, 3, 2, 2, 2, 3, 1, 2, 1, 0, 0, 0]
     only = os.environ.get('ZRCAD_CAM_SUITE_OPS')   # a comma-separated choice of the operations above
-    if only:
-        weights = [w if o in only.split(',') else 0 for o, w in zip(ops, weights)]
+    if only:   # the foot jobs come only when asked for by name
+        weights = [(w or 2) if o in only.split(',') else 0 for o, w in zip(ops, weights)]
     op = rng.choices(ops, weights)[0]
-    wire = op in ('wire', 'wire_open', 'core', 'holes')
+    wire = op in ('wire', 'wire_open', 'core', 'holes', 'wire_foot')
     tool = rng.choice([1, 2])
     radius = WIRE_R if wire else MILL_R[tool]
     kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3))
     if op in ('open', 'wire_open') and kind == 'circle':
         op = 'comp' if op == 'open' else 'wire'
+    if op in FOOT_OPS and kind == 'circle':
+        return None
     far = rng.random() < 0.3
     turn = rng.uniform(0, TWO_PI)
     dx, dy = ((rng.uniform(-1, 1) * 10 ** rng.uniform(2.5, 4), rng.uniform(-1, 1) * 10 ** rng.uniform(2.5, 4)) if far
@@ -360,6 +366,8 @@ def make_job(seed, index):
            'point': point, 'rword': rword, 'origin': origin, 'far': far}
     circle = loop[0][0] == 'C'
     poly = Point(loop[0][1]).buffer(loop[0][2], 1024) if circle else Polygon(loop_ring(loop))
+    if op in FOOT_OPS:
+        return make_foot_job(rng, job, loop, poly)
     lines, slot = draw_lines(rng, loop)
     script = ['view 0 0 1'] + lines
     keep = radius + (0 if op in ('comp', 'open') or wire else ALLOWANCE)
@@ -557,6 +565,111 @@ def make_job(seed, index):
         script += ['press CutHoleBtn', 'key y']
         job.update(side='in', switches=lr, holes=[(h.centroid.x, h.centroid.y, math.sqrt(h.area / math.pi)) for h in holes])
     script += ['press %s' % ('CutExitBtn' if wire else 'MillExitBtn'), 'file JOB.NC']
+    job['loop'] = loop
+    job['script'] = '\n'.join(script) + '\n'
+    return job
+
+
+# ---- Feet near a joint: the way in meets the outline a hair from an element's end.
+
+# Compensated contour, compensated open contour and wire closed contour whose way in meets the
+# outline (the foot of the approach point, or the open chain's start) within a hair of a joint:
+# at 0, 1, 2 or 5 of the post's last digit or 0.01 to 0.05 mm before or after it. Asked for by name
+# only (ZRCAD_CAM_SUITE_OPS), so that the other operations' jobs stay as they are for a seed.
+FOOT_OPS = ['comp_foot', 'open_foot', 'wire_foot']
+
+
+def e_piece(e, t0, t1):
+    """The part of an element between the fractions t0 and t1 of its length."""
+    if e[0] == 'L':
+        at = lambda t: (e[1][0] + (e[2][0] - e[1][0]) * t, e[1][1] + (e[2][1] - e[1][1]) * t)
+        return ('L', at(t0), at(t1))
+    return ('A', e[1], e[2], e[3] + e[4] * t0, e[4] * (t1 - t0))
+
+
+def e_left(e, t):
+    """The point at the fraction t of an element and the unit normal to the left of travel there."""
+    if e[0] == 'L':
+        (x1, y1), (x2, y2) = e[1], e[2]
+        d = math.hypot(x2 - x1, y2 - y1)
+        return (x1 + (x2 - x1) * t, y1 + (y2 - y1) * t), (-(y2 - y1) / d, (x2 - x1) / d)
+    c, r, a, s = e[1:]
+    out = (math.cos(a + s * t), math.sin(a + s * t))
+    return a_point(c, r, a + s * t), (out if s < 0 else (-out[0], -out[1]))
+
+
+def foot_distance(rng, job):
+    """How far from the joint the foot lies (mm; before it when negative)."""
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
+    return rng.choice([-1, 1]) * rng.choice([0, unit, 2 * unit, 5 * unit, rng.uniform(0.01, 0.05)])
+
+
+def make_foot_job(rng, job, loop, poly):
+    op, radius, post, origin = job['op'], job['radius'], job['post'], job['origin']
+    n = len(loop)
+    j = rng.randrange(n)
+    before, after = loop[j], loop[(j + 1) % n]
+    (ux, uy), (vx, vy) = tangent(before, True), tangent(after, False)
+    turn = math.atan2(ux * vy - uy * vx, ux * vx + uy * vy)   # > 0: a convex joint of the ccw outline
+    delta = foot_distance(rng, job)
+    job.update(joint_turn=turn, foot=delta)
+    if op == 'open_foot':
+        # The outline without the element after the joint, its first element ending |delta| after
+        # the joint's far side, or its last element a hair long, or both.
+        chain = [loop[(j + 2 + q) % n] for q in range(n - 1)]   # ends at the joint
+        hair = max(abs(delta), 0.001) if delta else 0.01   # a drawn line of 0.0001 is no line
+        if len(chain) < 2 or any(e_length(e) < 3 * hair + 0.5 for e in (chain[0], chain[-1])):
+            return None
+        which = rng.choice(['first', 'last', 'both'])
+        if which in ('first', 'both'):
+            chain[0] = e_piece(chain[0], 1 - hair / e_length(chain[0]), 1)
+        if which in ('last', 'both'):
+            chain[-1] = e_piece(chain[-1], 0, hair / e_length(chain[-1]))
+        lines, slot = draw_lines(rng, chain, split=False)
+        s, (nx, ny) = e_left(chain[0], 0)
+        u = tangent(chain[0], False)
+        d = rng.uniform(2, 4) * radius
+        back = rng.uniform(0, 0.5)
+        a = (s[0] - nx * d - u[0] * d * back, s[1] - ny * d - u[1] * d * back)
+        chain_line = unary_union([LineString(e_points(e)) for e in chain])
+        if chain_line.distance(Point(a)) < 1.5 * radius or poly.contains(Point(a)):
+            return None
+        lr = ('MillToRight', 'MillG42')
+        script = ['view 0 0 1'] + lines + milling_head(post, origin) + [
+            'press %s' % lr[0], 'press %s' % lr[1], 'start 0x0a05', 'type %d' % job['tool'], 'millinfo ok', 'type 5']
+        script += pick_and_approach(slot[0], pick_point(chain[0], lines[slot[0]]), a)
+        job.update(op='open', side='out', approach=a, chain=chain, switches=lr, foot_kind=which)
+        loop = chain
+    else:
+        # The foot on the element before the joint (delta < 0) or after it, the approach point along
+        # the normal there, outside or inside.
+        k, e, t = ((j, before, 1 + delta / e_length(before)) if delta < 0 or (delta == 0 and rng.random() < 0.5)
+                   else ((j + 1) % n, after, delta / e_length(after)))
+        if e_length(e) < 3 * abs(delta) + 0.5:
+            return None
+        f, (nx, ny) = e_left(e, t)
+        side = rng.choice(['in', 'out'])
+        keep = radius
+        d = rng.uniform(0.5, 8) if op == 'wire_foot' else rng.uniform(1.01, 4) * keep
+        sgn = 1 if side == 'in' else -1
+        if e[0] == 'A' and sgn * (nx * (e[1][0] - f[0]) + ny * (e[1][1] - f[1])) > 0:
+            d = min(d, 0.9 * e[2])   # on the centre's side: not past the centre, where A picks no arc
+        a = (f[0] + sgn * nx * d, f[1] + sgn * ny * d)
+        if poly.contains(Point(a)) != (side == 'in'):
+            return None
+        lines, slot = draw_lines(rng, loop, split=False)
+        script = ['view 0 0 1'] + lines
+        if op == 'comp_foot':
+            lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')])
+            script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1], 'start 0x0a04',
+                                                    'type %d' % job['tool'], 'millinfo ok', 'type 5']
+        else:
+            lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
+            script += wire_head(post, origin, lr)
+        script += pick_and_approach(slot[k], pick_point(e, lines[slot[k]]), a)
+        job.update(op='comp' if op == 'comp_foot' else 'wire', side=side, approach=a, switches=lr)
+    job['asked'] = op
+    script += ['press %s' % ('CutExitBtn' if op == 'wire_foot' else 'MillExitBtn'), 'file JOB.NC']
     job['loop'] = loop
     job['script'] = '\n'.join(script) + '\n'
     return job
@@ -1033,7 +1146,7 @@ def main():
         for index, job, bad in pool.map(run_job, [(zrcmd, made, work, seed, i) for i in indices]):
             if job is None:
                 continue
-            key = job['op']
+            key = job.get('asked', job['op'])
             t = tally.setdefault(key, [0, 0, 0])
             t[0 if job.get('outcome') == 'cut' and not bad else 1 if not bad else 2] += 1
             d = os.path.join(work, 'job%04d' % index)
@@ -1051,6 +1164,9 @@ def main():
         print('FAIL job %d (%s, %s, tool %d, %s%s%s): %s' % (job['index'], job['op'], job['kind'], job['tool'], job['post'],
                                                           ', far' if job['far'] else '',
                                                           ', holds with I/J words' if job.get('ij_holds') else '', '; '.join(bad)))
+        if 'foot' in job:
+            print('  way in %.4f from a joint turning %.4f%s' % (job['foot'], job['joint_turn'],
+                                                                 ' (%s element a hair long)' % job['foot_kind'] if 'foot_kind' in job else ''))
         if job.get('warned'):
             print('  ' + ' '.join(job['warned']))
         if job.get('ij_bad'):

@@ -4,7 +4,8 @@
 #   zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]
 # ZRCAD_CAM_SUITE_SEED (default 82) and ZRCAD_CAM_SUITE_JOBS (default JOBS, else 240; or the numbers
 # of chosen jobs: 17,230) choose the jobs (an eighth as many drilling jobs, numbered from 100000 on,
-# come with a count), ZRCAD_CAM_SUITE_OPS (say pocket,zigzag, or drill) only those operations;
+# come with a count), ZRCAD_CAM_SUITE_OPS (say pocket,zigzag, or drill; comp_foot,open_foot,wire_foot
+# for the jobs whose way in meets the outline a hair from a joint) only those operations;
 # ZRCAD_CAM_SUITE_WORKERS (default: the cores, at most 2) how many run at once; with
 # ZRCAD_CAM_SUITE_KEEP=DIR the folders of failing jobs are kept there.
 set -uo pipefail

@@ -6,13 +6,14 @@
 # The programs run through LinuxCNC's rs274 with a wire of radius 0.15, and python3-shapely
 # measures the wire centre against the drawing:
 # - refused, with their message and a program that moves nowhere: straight lead-ins across the
-#   part or the tongue of a U, an approach point nearer the wall than the wire or whose foot lies
-#   nearer the end of its element than the control sets the way in back (at a corner, and with W2.CUT
-#   at a joint that barely turns but turns as printed), an outline whose
+#   part or the tongue of a U, an approach point nearer the wall than the wire, an outline whose
 #   vertex lies on its own edge, a die with fillets or a slit too small for the wire, and circles
 #   of r 0.1;
 # - cut: every feed of the wire keeps 0.15 off the part (on the cavity's side of a die, outside a
 #   punch), and the wire passes every point of the outline (a sharp inside corner at most 0.15·√2).
+#   Among them approach points whose foot lies nearer the end of its element than the control sets
+#   the way in back (at a corner, and with W2.CUT at a joint that barely turns but turns as
+#   printed): the way in meets the element farther from its end.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_wire_review.sh ZRCMD FIXTURES}
 fixtures=${2:?usage: zrcmd_wire_review.sh ZRCMD FIXTURES}
@@ -36,8 +37,6 @@ cam-review-2|W02|アプローチ位置 が 近すぎます。
 cam-review-2|W13|アプローチ位置 が 近すぎます。
 cam-review-2|F3|輪郭が交差しています
 wire-review|U_tongue|アプローチ位置 が 近すぎます。
-wire-review|E_foot_corner|アプローチ位置 が 近すぎます。
-wire-review|E_foot_straight|アプローチ位置 が 近すぎます。
 wire-review|O_through|アプローチ位置 が 近すぎます。
 wire-review|D_fillet005|工具半径より小さい円弧があります。
 wire-review|D_slit02|工具径より狭い箇所があります。
@@ -91,6 +90,8 @@ $work/W02_above.zrc|W02_above|punch
 $work/W13_far.zrc|W13_far|die
 -|O_punch|punch
 -|E_foot_clear|punch
+-|E_foot_corner|punch
+-|E_foot_straight|punch
 -|D_fillet05|die
 -|D_slit1|die
 -|C_die2|die
