@@ -192,17 +192,16 @@ Point2D NearestCirclesCrossing(const Point2D& from, const Point2D& t, const Poin
     return y;
 }
 
-// A right turn between two edges offset by d > 0 to the right, lines or arcs: where
-// their offsets cross, and how far that lies back from the end of the first one's offset or on
-// from the start of the second one's (the farther of the two). For two lines the crossing lies on
-// the bisector P + d (n1 + n2) / (1 + n1.n2) from the joint P (n1, n2 their unit normals to the
-// right), d tan(turn / 2) from both ends; for a line and an arc it is the crossing of the line's
-// offset with the circle of the arc's offset nearest the line's offset's end, for two arcs that
-// of their offsets' circles nearest the first one's end. These forms keep
-// their digits at glancing turns, where intersecting the two offsets cannot tell their crossing
-// from a touch. False for other joints, for turns so near a reversal that the crossing runs away,
-// and for a crossing that does not lie back along the first offset and on along the second (but
-// for its rounding).
+// A right turn between two edges (lines or arcs) offset by d > 0 to the right: where their offsets
+// cross, and how far that lies back from the end of the first one's offset or on from the start
+// of the second one's (the farther of the two). For two lines the crossing lies on the bisector
+// P + d (n1 + n2) / (1 + n1.n2) from the joint P (n1, n2 their unit normals to the right),
+// d tan(turn / 2) from both ends; for a line and an arc it is the crossing of the line's offset
+// with the circle of the arc's offset nearest the line's offset's end; for two arcs that of their
+// offsets' circles nearest the first one's end. These forms keep their digits at glancing turns,
+// where intersecting the two offsets cannot tell their crossing from a touch. False for other
+// joints, for turns so near a reversal that the crossing runs away, and for a crossing that does
+// not lie on both offsets, back along the first and on along the second (but for its rounding).
 bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, double* trim)
 {
     if (!(p.line || p.arc) || !(e.line || e.arc))
@@ -1177,7 +1176,7 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
             continue;
         }
         bool ok = true;
-        // A joint marked for it: the offsets of its two lines end and start at their crossing.
+        // A joint marked for it: the offsets of its two edges end and start at their crossing.
         bool cutPending = false;
         Point2D cut{0, 0};
         EdgeRecord* cutEdge = nullptr; // the offset that ends at `cut`
