@@ -1,5 +1,6 @@
 #include "kernel/region/OffsetCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "kernel/curve/CornerGeometry.h"
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveEdit.h"
+#include "kernel/curve/CurveIntersect.h"
 #include "kernel/curve/CurveOperations.h"
 #include "kernel/curve/CurveSpanWorkers.h"
 #include "kernel/curve/KernelList.h"
@@ -91,13 +93,17 @@ LoopRecord* NewChain(const LoopRecord* source)
     return chain;
 }
 
-// An edge's running ends and, for a line, its unit direction (as the joint tests below use them).
+// An edge's running ends and, for a line, its unit direction, for an arc its centre and unit
+// tangents at its ends (as the joint tests below use them).
 struct EdgeEnds {
     Point2D start{0, 0};
     Point2D end{0, 0};
-    Point2D unit{0, 0};
+    Point2D unit{0, 0};       // a line's direction; an arc's tangent at its end
+    Point2D startUnit{0, 0};  // an arc's tangent at its start (a line's direction)
+    Point2D centre{0, 0};     // an arc's centre
     bool ends = false; // start and end found
     bool line = false; // a line with a direction
+    bool arc = false;  // an arc of some radius with its centre and tangents
 };
 
 // The ends alone (no direction yet).
@@ -108,46 +114,173 @@ EdgeEnds EndPointsOf(const EdgeRecord* e)
     return r;
 }
 
-// The direction of a line, from its ends.
-void FindLineDirection(const EdgeRecord* e, EdgeEnds* r)
+// The direction of a line, from its ends; an arc's centre and the tangents at its ends.
+void FindJointDirections(const EdgeRecord* e, EdgeEnds* r)
 {
     r->line = r->ends && e->curve->kind == CurveKindLine &&
               NormalizeVector(Point2D{r->end.x - r->start.x, r->end.y - r->start.y}, &r->unit);
+    r->startUnit = r->unit;
+    if (!r->ends || e->curve->kind != CurveKindArc || e->curve->geometry == nullptr)
+        return;
+    const auto& body = *static_cast<const ArcGeometry*>(e->curve->geometry);
+    if (IsZeroRadiusArc(body))
+        return;
+    GetArcCentre(body, &r->centre);
+    r->arc = EdgeStartTangent(e, &r->startUnit) && NormalizeVector(r->startUnit, &r->startUnit) && EdgeEndTangent(e, &r->unit) &&
+             NormalizeVector(r->unit, &r->unit);
 }
 
 EdgeEnds EndsOf(const EdgeRecord* e)
 {
     EdgeEnds r = EndPointsOf(e);
-    FindLineDirection(e, &r);
+    FindJointDirections(e, &r);
     return r;
 }
 
-// A right turn between two lines offset by d > 0 to the right: where their offsets cross, on the
-// bisector P + d (n1 + n2) / (1 + n1.n2) from the joint P (n1, n2 their unit normals to the right),
-// and how far that lies back from the end of the first one's offset and on from the start of the
-// second one's, d tan(turn / 2). Both forms keep their digits at glancing turns. False for other
-// joints, and for turns so near a reversal that the crossing runs away.
+// How much of an edge's offset to the right by d > 0 a cut at its joint may take: a line's length;
+// for an arc its chord, shrunk as the offset's radius is smaller than its own (nothing where the
+// offset loses the arc). The chord is never longer than the arc.
+double OffsetRoom(const EdgeEnds& r, double d)
+{
+    if (!r.ends)
+        return 0.0;
+    double chord = Distance2D(r.start, r.end);
+    if (!r.arc)
+        return chord;
+    double radius = Distance2D(r.end, r.centre);
+    bool leftTurn = CrossProduct(r.unit, Point2D{r.centre.x - r.end.x, r.centre.y - r.end.y}) > 0.0;
+    double offsetRadius = leftTurn ? radius + d : radius - d;
+    return offsetRadius > 0.0 && radius > 0.0 ? chord * std::min(1.0, offsetRadius / radius) : 0.0;
+}
+
+// The crossing, nearest to `from`, of the line from + s t (t a unit vector) with the circle about
+// the centre of the given radius, in a form that keeps its digits where the line all but touches
+// the circle: the smaller root of s^2 + 2 b s + c = 0. The line's end lies within rounding of the
+// circle there, so a crossing that the rounding hides is taken at the nearest approach.
+Point2D NearestLineCircleCrossing(const Point2D& from, const Point2D& t, const Point2D& centre, double radius)
+{
+    Point2D w{from.x - centre.x, from.y - centre.y};
+    double b = DotProduct(w, t);
+    double c = (std::hypot(w.x, w.y) - radius) * (std::hypot(w.x, w.y) + radius);
+    double root = std::sqrt(std::max(0.0, b * b - c));
+    double q = b + (b < 0.0 ? -root : root);
+    double s = q != 0.0 ? -c / q : 0.0;
+    if (b * b < c)
+        s = -b;
+    return Point2D{from.x + s * t.x, from.y + s * t.y};
+}
+
+// The crossing of two circles nearest to `from`, a point of the first one where it runs along t:
+// the crossing of the first one's tangent with the second one, taken back onto the first one, a
+// few times over. Each step keeps its digits where the circles all but touch, or all but
+// coincide, and leaves an error of the square of the last one's over the circle's radius.
+Point2D NearestCirclesCrossing(const Point2D& from, const Point2D& t, const Point2D& firstCentre, const Point2D& secondCentre,
+                               double secondRadius)
+{
+    double firstRadius = Distance2D(from, firstCentre);
+    Point2D y = from;
+    Point2D tangent = t;
+    for (int step = 0; step < 4; ++step) {
+        Point2D z = NearestLineCircleCrossing(y, tangent, secondCentre, secondRadius);
+        Point2D radial{z.x - firstCentre.x, z.y - firstCentre.y};
+        if (!NormalizeVector(radial, &radial))
+            return z;
+        y = Point2D{firstCentre.x + firstRadius * radial.x, firstCentre.y + firstRadius * radial.y};
+        Point2D turned{-radial.y, radial.x};
+        tangent = DotProduct(turned, t) >= 0.0 ? turned : Point2D{-turned.x, -turned.y};
+    }
+    return y;
+}
+
+// A right turn between two edges (lines or arcs) offset by d > 0 to the right: where their offsets
+// cross, and how far that lies back from the end of the first one's offset or on from the start
+// of the second one's (the farther of the two). For two lines the crossing lies on the bisector
+// P + d (n1 + n2) / (1 + n1.n2) from the joint P (n1, n2 their unit normals to the right),
+// d tan(turn / 2) from both ends; for a line and an arc it is the crossing of the line's offset
+// with the circle of the arc's offset nearest the line's offset's end; for two arcs that of their
+// offsets' circles nearest the first one's end. These forms keep their digits at glancing turns,
+// where intersecting the two offsets cannot tell their crossing from a touch. False for other
+// joints, for turns so near a reversal that the crossing runs away, and for a crossing that does
+// not lie on both offsets, back along the first and on along the second (but for its rounding).
 bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, double* trim)
 {
-    if (!p.line || !e.line)
+    if (!(p.line || p.arc) || !(e.line || e.arc))
         return false;
-    const Point2D& v = p.end;
     const Point2D& t1 = p.unit;
-    const Point2D& t2 = e.unit;
+    const Point2D& t2 = e.startUnit;
     double c = CrossProduct(t1, t2);
     double k = 1.0 + DotProduct(t1, t2);
     if (!(c < -KernelTol) || !(k > 1e-3))
         return false;
-    *x = Point2D{v.x + d * (t1.y + t2.y) / k, v.y - d * (t1.x + t2.x) / k};
-    *trim = -d * c / k;
+    if (p.line && e.line) {
+        const Point2D& v = p.end;
+        *x = Point2D{v.x + d * (t1.y + t2.y) / k, v.y - d * (t1.x + t2.x) / k};
+        *trim = -d * c / k;
+        return true;
+    }
+    Point2D a{p.end.x + d * t1.y, p.end.y - d * t1.x};
+    Point2D b{e.start.x + d * t2.y, e.start.y - d * t2.x};
+    if (p.line)
+        *x = NearestLineCircleCrossing(a, t1, e.centre, Distance2D(b, e.centre));
+    else if (e.line)
+        *x = NearestLineCircleCrossing(b, t2, p.centre, Distance2D(a, p.centre));
+    else
+        *x = NearestCirclesCrossing(a, t1, p.centre, e.centre, Distance2D(b, e.centre));
+    // Where the offsets cross at the turn's sine c, each lies within the gap of the other over
+    // gap / c either side of the crossing: the rounding of the crossing's place along them is
+    // allowed as far.
+    double slack = ChainGap() / -c;
+    if (DotProduct(Point2D{a.x - x->x, a.y - x->y}, t1) < -slack || DotProduct(Point2D{x->x - b.x, x->y - b.y}, t2) < -slack)
+        return false;
+    // The crossing found lies on both offsets.
+    auto off = [&](const EdgeEnds& r, const Point2D& end, const Point2D& t) {
+        if (r.line)
+            return std::fabs(CrossProduct(t, Point2D{x->x - end.x, x->y - end.y}));
+        return std::fabs(Distance2D(*x, r.centre) - Distance2D(end, r.centre));
+    };
+    if (off(p, a, t1) > ChainGap() || off(e, b, t2) > ChainGap())
+        return false;
+    *trim = std::max(Distance2D(a, *x), Distance2D(b, *x));
     return true;
 }
 
-// The joints (the one after list[i] at i) where the two lines' offsets are cut back to their
-// crossing instead of starting a new chain: a right turn between lines whose offsets keep a
-// length of more than the margin between the cuts at their two ends (counting the neighbouring
-// joints' cuts whether or not they are made). The closing joint of a closed loop is left out.
-std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d)
+// Cuts the offset made from an edge back to the crossing at its joint, at its running start or
+// end: a line's end moves there; an arc keeps its circle and ends at its point nearest the
+// crossing (or keeps its end where the crossing's rounding put it beyond), which becomes the point.
+void CutOffsetAt(EdgeRecord* edge, bool atStart, Point2D* point)
+{
+    CurveParam t;
+    Point2D foot;
+    if (edge->curve->kind == CurveKindArc) {
+        if (ProjectPointOnCurve(edge->curve, *point, &t, &foot))
+            SetEdgeSpan(edge, atStart ? &t : nullptr, atStart ? nullptr : &t);
+        else
+            t = atStart ? EdgeRunningStart(edge) : EdgeRunningEnd(edge);
+        if (EdgePointAt(edge, t, &foot))
+            *point = foot;
+        return;
+    }
+    if (atStart)
+        MoveEdgeStart(edge, *point);
+    else
+        MoveEdgeEnd(edge, *point);
+}
+
+// The offsets at a joint cut back: the second one starts at the crossing, and the first one, whose
+// end was cut there before, ends where the second one starts (an arc's point).
+void CutOffsetStart(EdgeRecord* edge, EdgeRecord* before, Point2D point)
+{
+    CutOffsetAt(edge, true, &point);
+    if (before != nullptr && before->curve->kind == CurveKindLine)
+        MoveEdgeEnd(before, point);
+}
+
+// The joints (the one after list[i] at i, the closing one of a closed loop at the last) where the
+// two offsets are cut back to their crossing instead of starting a new chain: a right turn where
+// ConcaveJoint finds the crossing, between edges whose offsets keep more room than the margin
+// between the cuts at their two ends (counting the neighbouring joints' cuts whether or not they
+// are made).
+std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d, bool closed)
 {
     size_t n = list.size();
     std::vector<bool> trimmed(n, false);
@@ -157,24 +290,27 @@ std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d)
     std::vector<bool> candidate(n, false);
     std::vector<double> length(n, 0.0);
     // Each edge's ends serve its length and both of its joints.
-    EdgeEnds next = EndsOf(list[0]);
+    EdgeEnds firstEnds = EndsOf(list[0]);
+    EdgeEnds next = firstEnds;
     for (size_t i = 0; i < n; ++i) {
         EdgeEnds here = next;
-        if (here.ends)
-            length[i] = Distance2D(here.start, here.end);
+        length[i] = OffsetRoom(here, d);
         Point2D x;
         if (i + 1 < n) {
             next = EndsOf(list[i + 1]);
             candidate[i] = ConcaveJoint(here, next, d, &x, &cut[i]);
+        } else if (closed) {
+            candidate[i] = ConcaveJoint(here, firstEnds, d, &x, &cut[i]);
         }
         if (!candidate[i])
             cut[i] = 0.0;
     }
     // Well above the rounding of the crossing and of the edges' ends.
     double margin = 10.0 * ChainGap();
-    for (size_t i = 0; i + 1 < n; ++i) {
-        double before = i > 0 ? cut[i - 1] : 0.0;
-        trimmed[i] = candidate[i] && cut[i] + before < length[i] - margin && cut[i] + cut[i + 1] < length[i + 1] - margin;
+    for (size_t i = 0; i < n; ++i) {
+        size_t after = i + 1 < n ? i + 1 : 0;
+        double before = i > 0 ? cut[i - 1] : cut[n - 1];
+        trimmed[i] = candidate[i] && cut[i] + before < length[i] - margin && cut[i] + cut[after] < length[after] - margin;
     }
     return trimmed;
 }
@@ -953,7 +1089,8 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
     // Where every edge is offset by the one distance, a concave joint whose offsets cross near it
     // keeps its edges in one chain: the pieces beyond the crossing lie within the distance of the
     // other edge, and the offsets are cut there once they are made (OffsetChainEdges).
-    std::vector<bool> trimmed = workingIn == nullptr ? TrimmedJoints(list, std::fabs(d)) : std::vector<bool>(list.size(), false);
+    std::vector<bool> trimmed =
+        workingIn == nullptr ? TrimmedJoints(list, std::fabs(d), source->closed != 0) : std::vector<bool>(list.size(), false);
     // One joint: between p and e (e null for the closing joint of a closed source).
     auto joint = [&](EdgeRecord* p, EdgeRecord* e, EdgeRecord* next, bool trim) {
         double dp = DistanceOf(workingIn, p, d);
@@ -974,7 +1111,9 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
                 failed = true;
         }
         if (e == nullptr) {
-            // The closing joint: its corner ends the last chain.
+            // The closing joint: its corner ends the last chain, or its offsets are cut back.
+            if (cls == 3 && trim)
+                p->flags |= EdgeTrimmedJoint;
             if (corner != nullptr) {
                 addTo(chain, corner);
                 p->cornerClass = 2;
@@ -995,7 +1134,7 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
     for (size_t i = 1; i < list.size() && !failed; ++i)
         joint(list[i - 1], list[i], list[i], trimmed[i - 1]);
     if (!failed && source->closed && !list.empty())
-        joint(list.back(), nullptr, list.front(), false);
+        joint(list.back(), nullptr, list.front(), trimmed.back());
     if (failed) {
         FreeListAndItems(chains, FreeLoop);
         return nullptr;
@@ -1015,6 +1154,18 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
         return nullptr;
     }
     bool anyFailed = false;
+    // A closing joint marked for it (the last edge of the last chain): the offset of the first edge
+    // starts at the crossing too. Its ends are read before the first chain gives up its edges.
+    EdgeEnds firstEnds;
+    EdgeRecord* firstOffset = nullptr;
+    const EdgeRecord* lastEdge = nullptr;
+    if (chains->count > 0) {
+        auto* last = static_cast<LoopRecord*>(chains->last->item);
+        lastEdge = last->edges->count > 0 ? GetLoopLastEdge(last) : nullptr;
+        if (lastEdge != nullptr && (lastEdge->flags & EdgeTrimmedJoint))
+            firstEnds = EndsOf(GetLoopFirstEdge(static_cast<LoopRecord*>(chains->first->item)));
+    }
+    bool firstChain = true;
     while (chains->count > 0) {
         auto* chain = static_cast<LoopRecord*>(chains->first->item);
         RemoveFirstNode(chains);
@@ -1025,9 +1176,10 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
             continue;
         }
         bool ok = true;
-        // A joint marked for it: the offsets of its two lines end and start at their crossing.
+        // A joint marked for it: the offsets of its two edges end and start at their crossing.
         bool cutPending = false;
         Point2D cut{0, 0};
+        EdgeRecord* cutEdge = nullptr; // the offset that ends at `cut`
         // The ends of the edge after a marked joint, kept for that edge's own joint (the edges
         // are only read here; their offsets are new curves).
         const EdgeRecord* endsOwner = nullptr;
@@ -1044,19 +1196,32 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
                 endsOwner = next;
                 trimEnd = ConcaveJoint(here, ends, delta, &x, &trim);
             }
+            bool closing = (e->flags & EdgeTrimmedJoint) && n->next == nullptr && e == lastEdge && firstOffset != nullptr && !anyFailed;
+            if (closing)
+                trimEnd = ConcaveJoint(endsOwner == e ? ends : EndsOf(e), firstEnds, delta, &x, &trim);
             e->flags &= ~EdgeTrimmedJoint;
             KernelListNode* before = made->last;
             ok = OffsetOneEdge(e, delta, options, made.get()) && ok;
             KernelListNode* first = before != nullptr ? before->next : made->first;
             bool one = first != nullptr && first == made->last;
             if (cutPending && one)
-                MoveEdgeStart(static_cast<EdgeRecord*>(first->item), cut);
+                CutOffsetStart(static_cast<EdgeRecord*>(first->item), cutEdge, cut);
             cutPending = trimEnd && one;
             if (cutPending) {
-                MoveEdgeEnd(static_cast<EdgeRecord*>(first->item), x);
+                cutEdge = static_cast<EdgeRecord*>(first->item);
                 cut = x;
+                CutOffsetAt(cutEdge, false, &cut);
+            }
+            if (firstChain && n == chain->edges->first && one)
+                firstOffset = static_cast<EdgeRecord*>(first->item);
+            if (closing && cutPending) {
+                CutOffsetStart(firstOffset, cutEdge, cut);
+                if (firstOffset->loop != nullptr)
+                    RefreshLoopBox(firstOffset->loop);
+                cutPending = false;
             }
         }
+        firstChain = false;
         // The old edges go; the chain takes the offsets.
         FreeListAndItems(chain->edges, FreeEdge);
         chain->edges = NewList();
@@ -1086,7 +1251,7 @@ struct WalkedEdge {
     const EdgeRecord* edge = nullptr;
     EdgeEnds ends;          // the ends; the direction once `directed`
     bool directed = false;
-    double length = -1.0;   // the distance of its ends, once asked (< 0 before)
+    double length = -1.0;   // what a cut may take of its offset, once asked (< 0 before)
     Point2D startTangent{0, 0}; // the unit tangent at its start, as the joint before it found it
     bool startKnown = false;
     int cls = 2;            // the joint's class (CornerClassOf) and unit tangents
@@ -1097,19 +1262,20 @@ struct WalkedEdge {
     Point2D x{0, 0};
 };
 
-double LengthOf(WalkedEdge& w)
-{
-    if (w.length < 0.0)
-        w.length = w.ends.ends ? Distance2D(w.ends.start, w.ends.end) : 0.0;
-    return w.length;
-}
-
 const EdgeEnds& DirectedEndsOf(WalkedEdge& w)
 {
     if (!w.directed)
-        FindLineDirection(w.edge, &w.ends);
+        FindJointDirections(w.edge, &w.ends);
     w.directed = true;
     return w.ends;
+}
+
+// How much of the edge's offset by d a cut may take (OffsetRoom), once asked.
+double LengthOf(WalkedEdge& w, double d)
+{
+    if (w.length < 0.0)
+        w.length = OffsetRoom(DirectedEndsOf(w), d);
+    return w.length;
 }
 
 } // namespace
@@ -1186,6 +1352,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     Point2D firstStartTangent{0, 0};
     bool cutPending = false;  // the edge being offset starts at the crossing `cutPoint`
     Point2D cutPoint{0, 0};
+    EdgeRecord* cutEdge = nullptr; // the offset that ends at `cutPoint`
     // Classifies the joint after edge i as CornerClassOf does; next is the edge after it, whose
     // tangent found here (false where there is none to find) serves its own joint if it is a line.
     auto classify = [&](int32_t i, const EdgeRecord* next, Point2D* nextStartTangent) {
@@ -1200,11 +1367,29 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         *nextStartTangent = w.t2;
         return true;
     };
-    // The cut at the joint after edge i, as TrimmedJoints finds it (0 for the closing joint).
+    // The closing joint, between the last edge and the first, is cut back as the others are; its
+    // cut counts at the first edge's joint, so it is found before the walk. The first edge's
+    // offset, its joint's cut and its room are kept for it.
+    bool closingCrossing = false;
+    Point2D closingX{0, 0};
+    double closingCut = 0.0;
+    if (n >= 2)
+        closingCrossing = ConcaveJoint(EndsOf(static_cast<const EdgeRecord*>(source->edges->last->item)), EndsOf(firstEdge), delta,
+                                       &closingX, &closingCut);
+    if (!closingCrossing)
+        closingCut = 0.0;
+    EdgeRecord* firstOffset = nullptr;
+    double firstCut = 0.0;
+    double firstRoom = 0.0;
+    // The cut at the joint after edge i, as TrimmedJoints finds it.
     auto cutAt = [&](int32_t i) -> WalkedEdge& {
         WalkedEdge& w = at(i);
-        if (w.crossing < 0) {
-            w.crossing = i + 1 < n && ConcaveJoint(DirectedEndsOf(w), DirectedEndsOf(at(i + 1)), delta, &w.x, &w.cut) ? 1 : 0;
+        if (w.crossing < 0 && i + 1 == n) {
+            w.crossing = closingCrossing ? 1 : 0;
+            w.x = closingX;
+            w.cut = closingCut;
+        } else if (w.crossing < 0) {
+            w.crossing = ConcaveJoint(DirectedEndsOf(w), DirectedEndsOf(at(i + 1)), delta, &w.x, &w.cut) ? 1 : 0;
             if (w.crossing == 0)
                 w.cut = 0.0;
         }
@@ -1220,9 +1405,15 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         // Whether the joint is cut back decides only at a right turn; there it takes the cuts of
         // the joints on both sides.
         bool trimmed = false;
-        if (w.cls == 3 && !closing && cutAt(i).crossing == 1) {
-            double before = i > 0 ? cutAt(i - 1).cut : 0.0;
-            trimmed = w.cut + before < LengthOf(w) - margin && w.cut + cutAt(i + 1).cut < LengthOf(at(i + 1)) - margin;
+        if (i == 0 && !closing) {
+            firstCut = cutAt(0).cut;
+            firstRoom = LengthOf(w, delta);
+        }
+        if (w.cls == 3 && cutAt(i).crossing == 1 && (!closing || (firstOffset != nullptr && !anyFailed))) {
+            double before = i > 0 ? cutAt(i - 1).cut : closingCut;
+            double after = closing ? firstCut : cutAt(i + 1).cut;
+            double room = closing ? firstRoom : LengthOf(at(i + 1), delta);
+            trimmed = w.cut + before < LengthOf(w, delta) - margin && w.cut + after < room - margin;
         }
         bool cutEnd = trimmed;
         const EdgeRecord* e = w.edge;
@@ -1231,11 +1422,20 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         bool ok = AppendOffsetEdges(e->curve, e->direction == -1 ? -delta : delta, style, origin, made);
         bool one = made.size() == 1;
         if (cutPending && one)
-            MoveEdgeStart(made.front(), cutPoint);
+            CutOffsetStart(made.front(), cutEdge, cutPoint);
         cutPending = cutEnd && one;
         if (cutPending) {
-            MoveEdgeEnd(made.front(), w.x);
+            cutEdge = made.front();
             cutPoint = w.x;
+            CutOffsetAt(cutEdge, false, &cutPoint);
+        }
+        if (i == 0 && one)
+            firstOffset = made.front();
+        if (closing && cutPending) {
+            CutOffsetStart(firstOffset, cutEdge, cutPoint);
+            if (firstOffset->loop != nullptr)
+                RefreshLoopBox(firstOffset->loop);
+            cutPending = false;
         }
         if (w.cls != 1 || !sameDistance) {
             append(ok, static_cast<uint8_t>(w.cls));

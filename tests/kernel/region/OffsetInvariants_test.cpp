@@ -515,4 +515,91 @@ TEST_F(OffsetInvariants, SharpOffsetsOfRectilinearShapesAreRectangles)
     SetKernelTolerance(1e-12);
 }
 
+// Outlines of lines and arcs whose joints barely turn, as an outline drawn to a few decimals
+// leaves them: every joint of a slot or a rounded rectangle (its corners whole, or each in two
+// arcs) is moved by a random small step, so that it turns by 1e-9 to 1e-2 rad one way or the
+// other. The offset by s (outwards s > 0) of such an outline is one region whose area is
+// A + P s + pi s^2 (A and P the outline's own area and length): the joints that turn towards
+// the offset lose a sliver of only s^2 (tan(a/2) - a/2) for a turn a. The same outline moved
+// has the same offset.
+TEST_F(OffsetInvariants, JointsTurningByASmallAngleOffsetAsSmoothOnes)
+{
+    std::mt19937 random(TableSeed(8407));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto between = [&](double a, double b) { return a + (b - a) * unit(random); };
+    int checked = 0;
+    for (int i = 0; i < 90 * TableRounds(); ++i) {
+        int kind = i % 3;
+        double w = between(10.0, 40.0);
+        double h = between(10.0, 40.0);
+        double r = kind == 0 ? h / 2.0 : between(1.0, std::min(w, h) / 3.0);
+        Contour outline;
+        if (kind == 0) {
+            outline = Contour{{Line({0, 0}, {w, 0}), Arc({w, 0}, {w, h}, 1.0), Line({w, h}, {0, h}), Arc({0, h}, {0, 0}, 1.0)}};
+        } else {
+            outline = RoundedRectangle(0, 0, w, h, r);
+            if (kind == 2) {
+                // Each corner in two arcs, meeting at its middle.
+                std::vector<Segment> split;
+                for (const Segment& seg : outline.segments) {
+                    if (seg.letter != 'A') {
+                        split.push_back(seg);
+                        continue;
+                    }
+                    Point2D c;
+                    double radius = 0.0;
+                    ArcCentre(seg, &c, &radius);
+                    Point2D mid{(seg.p0.x + seg.p1.x) / 2.0 - c.x, (seg.p0.y + seg.p1.y) / 2.0 - c.y};
+                    double k = radius / std::hypot(mid.x, mid.y);
+                    Point2D m{c.x + k * mid.x, c.y + k * mid.y};
+                    double b = std::tan(M_PI / 16.0);
+                    split.push_back(Arc(seg.p0, m, b));
+                    split.push_back(Arc(m, seg.p1, b));
+                }
+                outline.segments = split;
+            }
+        }
+        // Each joint moved by a random step: the records beside it turn by about the step over
+        // their length.
+        double largest = 0.0;
+        size_t n = outline.segments.size();
+        for (size_t k = 0; k < n; ++k) {
+            Segment& before = outline.segments[(k + n - 1) % n];
+            Segment& after = outline.segments[k];
+            double turn = std::pow(10.0, between(-9.0, -2.0));
+            largest = std::max(largest, turn);
+            double reach = std::min(Distance2D(before.p0, before.p1), Distance2D(after.p0, after.p1));
+            double a = between(0.0, 2.0 * M_PI);
+            Point2D moved{after.p0.x + turn * reach * std::cos(a), after.p0.y + turn * reach * std::sin(a)};
+            before.p1 = moved;
+            after.p0 = moved;
+        }
+        double area = outline.Area();
+        double length = ContourLength(outline);
+        double narrowest = kind == 0 ? r : std::min(r, std::min(w, h) / 2.0);
+        double s = i % 2 == 0 ? between(0.05, 5.0) : -between(0.05, 0.8 * narrowest);
+        double dx = between(-500.0, 500.0);
+        double dy = between(-500.0, 500.0);
+        for (double tolerance : {1e-12, 1e-9, 1e-6}) {
+            SCOPED_TRACE(testing::Message() << "outline " << i << " kind " << kind << " " << w << " x " << h << " r " << r << " by "
+                                            << s << " at " << tolerance);
+            SetKernelTolerance(tolerance);
+            double band = 1e-7 * (1.0 + area) + 100.0 * tolerance * length + s * s * largest * largest * largest;
+            OffsetOutcome here = OffsetRecords(*this, outline.segments, s, 0);
+            OffsetOutcome there = OffsetRecords(*this, MovedRecords(outline.segments, dx, dy), s, 0);
+            ASSERT_TRUE(here.built);
+            EXPECT_FALSE(here.failed);
+            EXPECT_FALSE(there.failed);
+            EXPECT_EQ(here.regions, 1);
+            EXPECT_EQ(there.regions, 1);
+            EXPECT_NEAR(here.area, area + length * s + M_PI * s * s, band);
+            EXPECT_NEAR(there.area, here.area, band);
+            ++checked;
+            FreeAll();
+        }
+    }
+    EXPECT_EQ(checked, 270 * TableRounds());
+    SetKernelTolerance(1e-12);
+}
+
 } // namespace
