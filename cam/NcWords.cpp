@@ -108,7 +108,9 @@ double ArcSweep(double from, double to, bool clockwise)
     return sweep < 0 ? sweep + kTwoPi : sweep;
 }
 
-double NcLastDigit(DrawingWindow&)
+double NcLastDigit(DrawingWindow&) { return NcLastDigit(); }
+
+double NcLastDigit()
 {
     const CamJobState& job = CamState();
     if (job.NcDigits == 2) return 0.01;

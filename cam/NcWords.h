@@ -51,6 +51,7 @@ double ArcSweep(double from, double to, bool clockwise);
 
 // The post's last digit: the smallest step its numbers show (0.01, 0.001 or 0.0001 mm).
 double NcLastDigit(DrawingWindow& window);
+double NcLastDigit();
 
 // An arc motion as the program is to get it.
 struct NcArcMove {
