@@ -118,7 +118,9 @@ double PrintedNcNumber(DrawingWindow& w, double value)
 
 double NcHairLength(DrawingWindow& w) { return std::max(0.05, 30 * NcLastDigit(w)); }
 
-double NcLastDigit(DrawingWindow&)
+double NcLastDigit(DrawingWindow&) { return NcLastDigit(); }
+
+double NcLastDigit()
 {
     const CamJobState& job = CamState();
     if (job.NcDigits == 2) return 0.01;

@@ -57,6 +57,7 @@ double PrintedNcNumber(DrawingWindow& window, double value);
 // round by up to half the last digit, which turns a move a hair long by as much as the control
 // takes for a corner. 0.05 mm, or 30 of the last digit where that is more.
 double NcHairLength(DrawingWindow& window);
+double NcLastDigit();
 
 // An arc motion as the program is to get it.
 struct NcArcMove {

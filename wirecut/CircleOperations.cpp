@@ -111,13 +111,15 @@ LeadArc PlanLeadArc(WorldPoint p, WorldPoint e)
 // Whether the compensated wire, `offset` off the drawn lead-in on the side the lead arc turns to,
 // can follow it: the arc's circle shrunk by the offset must meet the straight way P-A moved the
 // offset towards M (else the control finds no point where the wire leaves the line for the arc).
-// P lies on the arc's circle too, so the way is a chord of it.
+// P lies on the arc's circle too, so the way is a chord of it. The control meets them as the
+// printed numbers put them, each up to half the last digit off: the way must cross the circle by
+// two digits more.
 bool LeadArcFollowable(WorldPoint p, const LeadArc& lead, double offset)
 {
     if (lead.h <= offset) return false;
     const double chord = PointDistance(p.x, p.y, lead.a.x, lead.a.y);
     const double fromM = std::sqrt(std::max(0.0, lead.h * lead.h - chord * chord / 4)); // M to the line P-A
-    return std::fabs(fromM - offset) < lead.h - offset;
+    return std::fabs(fromM - offset) < lead.h - offset - 2 * NcLastDigit();
 }
 
 // The lead-in on an arc: a line to A, then the arc about M from A to E.

@@ -3,6 +3,7 @@
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/KernelList.h"
+#include "kernel/curve/Tolerance.h"
 #include "kernel/region/LoopEditing.h"
 #include "kernel/region/PocketRegions.h"
 #include "kernel/region/PointLocation.h"
@@ -18,6 +19,10 @@ namespace {
 
 // The gap within which the outline's records are taken to meet.
 constexpr double kCorelessChainGap = 0.0001;
+// The kernel's tolerance while the region is built, offset and asked where a point lies (the one the
+// pocket paths work at): a drawing's ends, rounded to a few decimals, leave its line-arc joints
+// turning by a hair, and the offsets must take those joints as smooth, not fail at them.
+constexpr double kCorelessTolerance = 1e-6;
 // An arc of the offset is written in pieces of at most a quarter turn (never a whole circle or a
 // half circle, whose end points alone do not fix the arc).
 constexpr double kLargestArcPiece = kPi / 2;
@@ -91,6 +96,7 @@ CorelessOutline::CorelessOutline(std::span<const ContourRecord> outline)
             }
         origin_ = {(xmin + xmax) / 2, (ymin + ymax) / 2};
     }
+    const ScopedTolerance tolerance(kCorelessTolerance);
     const double ox = origin_.x, oy = origin_.y;
     KernelList* curves = NewList();
     KernelList* built = NewList();
@@ -122,6 +128,7 @@ CorelessOutline::~CorelessOutline() { FreeRegion(region_); }
 int CorelessOutline::Side(WorldPoint p) const
 {
     if (!region_) return -1;
+    const ScopedTolerance tolerance(kCorelessTolerance);
     switch (PointInRegion(region_, Point2D{p.x - origin_.x, p.y - origin_.y})) {
     case PointInside: return 1;
     case PointOutside: return 0;
@@ -134,6 +141,7 @@ CorelessOutline::Pass CorelessOutline::Loop(double distance, bool inwards, World
                                             double& reach) const
 {
     if (!region_) return Pass::Failed;
+    const ScopedTolerance tolerance(kCorelessTolerance);
     try {
         OffsetResult offset;
         offset.regions = NewList();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -14,6 +15,8 @@ namespace {
 // What rounding leaves of distances that should come out equal (a wire place beside its own
 // element stands exactly the offset off it).
 constexpr double kSlack = 1e-5;
+// The walk takes two ends within this distance of each other to meet.
+constexpr double kJointReach = 0.0001;
 // At most this many wire places are tried along a whole outline.
 constexpr double kMostPlaces = 200000;
 
@@ -129,17 +132,18 @@ double WayDistance(WorldPoint a, WorldPoint b, std::span<const ContourRecord> ou
     return least;
 }
 
-// Where the wire centre can stand: nowhere nearer than the offset to the outline.
+// Where the wire centre can stand: nowhere nearer than the offset to the outline, less the slack.
 class Room {
 public:
-    Room(std::span<const ContourRecord> outline, double offset) : outline_(outline), offset_(offset)
+    Room(std::span<const ContourRecord> outline, double offset, double slack)
+        : outline_(outline), offset_(offset), slack_(slack)
     {
         std::vector<BoundingBox> boxes;
         boxes.reserve(outline.size());
         for (const ContourRecord& r : outline) boxes.push_back(BoxOf(r));
         index_ = BoxIndex(boxes);
     }
-    bool Fits(WorldPoint p) { return Clearance(p) >= offset_ - kSlack; }
+    bool Fits(WorldPoint p) { return Clearance(p) >= offset_ - slack_; }
     // The distance from p to the outline, up to the offset.
     double Clearance(WorldPoint p)
     {
@@ -154,13 +158,14 @@ public:
         const BoundingBox box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
         index_.Overlapping(box, offset_, near_);
         for (const int i : near_)
-            if (SegmentRecordDistance(a, b, outline_[static_cast<std::size_t>(i)]) < offset_ - kSlack) return false;
+            if (SegmentRecordDistance(a, b, outline_[static_cast<std::size_t>(i)]) < offset_ - slack_) return false;
         return true;
     }
 
 private:
     std::span<const ContourRecord> outline_;
     double offset_;
+    double slack_;
     BoxIndex index_;
     std::vector<int> near_;
 };
@@ -200,10 +205,25 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
         if (IsContourArc(r) && concave && r.g3 <= offset + kSlack) return WireFault::ArcTooSmall;
         perimeter += RecordLength(r);
     }
+    // The walk takes ends up to kJointReach apart to meet: beside such a joint the wire's place may
+    // stand that much nearer the other element, so the slack grows by the widest gap of the outline.
+    double gap = 0;
+    std::optional<WorldPoint> firstStart, previousEnd;
+    for (const ContourRecord& r : outline) {
+        if (r.kind != ContourLine && !IsContourArc(r)) continue;
+        const WorldPoint start = StationOf(r, 0.0).at;
+        if (previousEnd)
+            gap = std::max(gap, PointDistance(start.x, start.y, previousEnd->x, previousEnd->y));
+        else
+            firstStart = start;
+        previousEnd = StationOf(r, 1.0).at;
+    }
+    if (closed && previousEnd) gap = std::max(gap, PointDistance(firstStart->x, firstStart->y, previousEnd->x, previousEnd->y));
+    const double slack = kSlack + std::min(gap, kJointReach);
     // Stations along the outline in travel order, each with the wire's place beside it and whether
     // the wire can stand there.
     const double step = std::max(offset / 3, perimeter / kMostPlaces);
-    Room room(outline, offset);
+    Room room(outline, offset, slack);
     const double side = left ? offset : -offset;
     const auto placeAt = [&](const ContourRecord& r, double t) {
         const Station s = StationOf(r, t);
@@ -244,7 +264,7 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
         }
         double lo = std::max(0.0, (best - 1.0) / e.pieces), hi = std::min(1.0, (best + 1.0) / e.pieces);
         WorldPoint found = place[e.first + static_cast<std::size_t>(best)];
-        for (int i = 0; i < 100 && most < offset - kSlack && hi - lo > 1e-12; ++i) {
+        for (int i = 0; i < 100 && most < offset - slack && hi - lo > 1e-12; ++i) {
             const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
             const WorldPoint pa = placeAt(*e.record, a), pb = placeAt(*e.record, b);
             const double ca = room.Clearance(pa), cb = room.Clearance(pb);
@@ -257,7 +277,7 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
             else
                 hi = b;
         }
-        if (most < offset - kSlack) return WireFault::Narrow;
+        if (most < offset - slack) return WireFault::Narrow;
         place[e.first + static_cast<std::size_t>(best)] = found;
         fits[e.first + static_cast<std::size_t>(best)] = 1;
     }

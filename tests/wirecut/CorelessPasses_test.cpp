@@ -1,8 +1,8 @@
 // Coreless wire cuts of random outlines whose offsets vanish or fall apart (stars, gears with arc
-// tips, pluses; turned through any angle, near the origin and far from it), cut from inside and
-// from outside, the cut to the left or right: every move the program makes keeps the allowance
-// from the outline on the start point's side, no pass crosses itself, and the passes reach in to
-// the start hole. The answers come from the outline's own geometry.
+// tips, pluses; turned through any angle, near the origin and far from it) and of plates with
+// rounded corners drawn to 6 decimals, cut from inside and from outside, the cut to the left or
+// right: every move the program makes keeps the allowance from the outline on the start point's
+// side, no pass crosses itself, and the passes reach in to the start hole. The answers come from the outline's own geometry.
 #include "cam/NcTempFiles.h"
 #include "drafting/ContourList.h"
 #include "model/Geometry.h"
@@ -81,8 +81,9 @@ struct Outline {
 };
 
 // An outline through the corner points, in order; between corners k and k + 1 an arc about
-// `centre` where arcAfter[k] (both corners on it), else a line.
-Outline MakeOutline(const std::vector<Pt>& corners, const std::vector<bool>& arcAfter, Pt centre)
+// `centre` (or centres[k] where given) where arcAfter[k] (both corners on it), else a line.
+Outline MakeOutline(const std::vector<Pt>& corners, const std::vector<bool>& arcAfter, Pt shapeCentre,
+                    const std::vector<Pt>& centres = {})
 {
     Outline o;
     for (std::size_t k = 0; k < corners.size(); ++k) {
@@ -91,6 +92,7 @@ Outline MakeOutline(const std::vector<Pt>& corners, const std::vector<bool>& arc
         e.a = a;
         e.b = b;
         if (!arcAfter.empty() && arcAfter[k]) {
+            const Pt centre = centres.empty() ? shapeCentre : centres[k];
             e.arc = true;
             e.c = centre;
             e.r = Dist(a, centre);
@@ -115,6 +117,7 @@ struct Shape {
     std::vector<Pt> corners;
     std::vector<bool> arcAfter;
     const char* kind;
+    std::vector<Pt> centres; // of the arcs, where they are not the shape's centre
 };
 
 Shape Star(std::mt19937& g)
@@ -122,7 +125,7 @@ Shape Star(std::mt19937& g)
     std::uniform_real_distribution<double> outer(15, 30), inner(4, 10);
     const int n = std::uniform_int_distribution<int>(5, 9)(g);
     const double ro = outer(g), ri = inner(g);
-    Shape s{{}, {}, "star"};
+    Shape s{{}, {}, "star", {}};
     for (int k = 0; k < 2 * n; ++k) {
         const double a = kPi * k / n, r = k % 2 ? ri : ro;
         s.corners.push_back({r * std::cos(a), r * std::sin(a)});
@@ -137,7 +140,7 @@ Shape Gear(std::mt19937& g)
     const double tip = root + std::uniform_real_distribution<double>(3, 8)(g);
     const double pitch = kTwoPi / n, tooth = pitch * std::uniform_real_distribution<double>(0.3, 0.6)(g);
     const double flank = tooth * std::uniform_real_distribution<double>(0.1, 0.3)(g);
-    Shape s{{}, {}, "gear"};
+    Shape s{{}, {}, "gear", {}};
     for (int k = 0; k < n; ++k) {
         const double a = k * pitch;
         for (const auto& [da, r, arc] : {std::tuple{0.0, root, false}, std::tuple{flank, tip, true},
@@ -156,13 +159,37 @@ Shape Plus(std::mt19937& g)
     return {{{w, -l4}, {w, -w}, {l1, -w}, {l1, w}, {w, w}, {w, l2}, {-w, l2}, {-w, w}, {-l3, w}, {-l3, -w},
              {-w, -w}, {-w, -l4}},
             {},
-            "plus"};
+            "plus",
+            {}};
 }
 
-std::string Num(double v)
+// A plate with its corners rounded by fillets tangent to its sides.
+Shape RoundedPlate(std::mt19937& g)
+{
+    std::uniform_real_distribution<double> half(6, 30);
+    const double w = half(g), h = half(g);
+    const double f = std::min(w, h) * std::uniform_real_distribution<double>(0.2, 0.9)(g);
+    Shape s{{}, {}, "rounded plate", {}};
+    const Pt corner[] = {{w, -h}, {w, h}, {-w, h}, {-w, -h}}; // counter-clockwise
+    for (int k = 0; k < 4; ++k) {
+        const Pt c = corner[k], from = corner[(k + 3) % 4], to = corner[(k + 1) % 4];
+        const Pt in{(c.x - from.x) / Dist(c, from), (c.y - from.y) / Dist(c, from)};
+        const Pt out{(to.x - c.x) / Dist(to, c), (to.y - c.y) / Dist(to, c)};
+        const Pt centre{c.x - f * in.x + f * out.x, c.y - f * in.y + f * out.y};
+        s.corners.push_back({c.x - f * in.x, c.y - f * in.y});
+        s.arcAfter.push_back(true);
+        s.centres.push_back(centre);
+        s.corners.push_back({c.x + f * out.x, c.y + f * out.y});
+        s.arcAfter.push_back(false);
+        s.centres.push_back(centre);
+    }
+    return s;
+}
+
+std::string Num(double v, int digits = 9)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.9f", v);
+    std::snprintf(text, sizeof text, "%.*f", digits, v);
     return text;
 }
 
@@ -272,14 +299,19 @@ TEST(CorelessPasses, RandomOutlinesStayWithinTheAllowanceOnTheStartPointsSide)
     std::mt19937 g(82002);
     std::uniform_real_distribution<double> unit(0, 1);
     int inside = 0, outside = 0;
-    for (int round = 0; round < 36; ++round) {
-        Shape s = round % 3 == 0 ? Star(g) : round % 3 == 1 ? Gear(g) : Plus(g);
+    for (int round = 0; round < 48; ++round) {
+        // The plates are drawn to 6 decimals, as a script or an exchange file gives them: the
+        // rounded ends leave each line-fillet joint turning by a hair.
+        const bool plate = round >= 36;
+        Shape s = plate ? RoundedPlate(g) : round % 3 == 0 ? Star(g) : round % 3 == 1 ? Gear(g) : Plus(g);
         const double turn = kTwoPi * unit(g);
         const double far = round % 2 ? 5000 : 30;
         const Pt at{far * (2 * unit(g) - 1), far * (2 * unit(g) - 1)};
         for (Pt& p : s.corners)
             p = {at.x + p.x * std::cos(turn) - p.y * std::sin(turn), at.y + p.x * std::sin(turn) + p.y * std::cos(turn)};
-        const Outline outline = MakeOutline(s.corners, s.arcAfter, at);
+        for (Pt& c : s.centres)
+            c = {at.x + c.x * std::cos(turn) - c.y * std::sin(turn), at.y + c.x * std::sin(turn) + c.y * std::cos(turn)};
+        const Outline outline = MakeOutline(s.corners, s.arcAfter, at, s.centres);
         const double step = 0.2 + 0.8 * unit(g), finish = round % 5 == 0 ? 0 : 0.3 * unit(g);
         const double hole = 0.5 + 3 * unit(g);
         const bool fromOutside = round % 4 == 3;
@@ -324,9 +356,11 @@ TEST(CorelessPasses, RandomOutlinesStayWithinTheAllowanceOnTheStartPointsSide)
         (fromOutside ? outside : inside)++;
 
         std::string drawing = "view " + Num(at.x) + " " + Num(at.y) + " 1\n";
+        const int k = plate ? 6 : 9;
         for (const Element& e : outline.elements)
-            drawing += e.arc ? "add arc " + Num(e.c.x) + " " + Num(e.c.y) + " " + Num(e.r) + " " + Num(e.a0) + " " + Num(e.a1) + "\n"
-                             : "add line " + Num(e.a.x) + " " + Num(e.a.y) + " " + Num(e.b.x) + " " + Num(e.b.y) + "\n";
+            drawing += e.arc ? "add arc " + Num(e.c.x, k) + " " + Num(e.c.y, k) + " " + Num(e.r, k) + " " + Num(e.a0, k) + " " +
+                                   Num(e.a1, k) + "\n"
+                             : "add line " + Num(e.a.x, k) + " " + Num(e.a.y, k) + " " + Num(e.b.x, k) + " " + Num(e.b.y, k) + "\n";
         ReplayFixture r;
         WriteTestCutPost();
         const std::string start = r.Run(drawing + "fit\ncutopen T.CUT 1\npress CutGoBtn\nrclick 0 0\n" +

@@ -201,8 +201,8 @@ bool EverySideKeepsItsOffset(const std::vector<WorldPoint>& corners, double d)
 // corner alone; a punch of the same outline always fits.
 TEST(WireClearance, SharpDieCornersAreRefusedOnlyWhereTheOffsetLosesASide)
 {
-    std::mt19937 g(8206);
-    std::uniform_real_distribution<double> unit(0, 1);
+    std::mt19937 g(8206), g2(8207);
+    std::uniform_real_distribution<double> unit(0, 1), hairs(0, 1);
     int accepted = 0, refused = 0;
     for (int round = 0; round < 600; ++round) {
         // The corners' directions from a centre: a triangle with one corner of 10 to 90 degrees, or
@@ -248,6 +248,20 @@ TEST(WireClearance, SharpDieCornersAreRefusedOnlyWhereTheOffsetLosesASide)
         EXPECT_EQ(WirePathFault(outline, true, kWireClearance, true), fits ? WireFault::None : WireFault::Narrow)
             << "die, round " << round << ", " << corners.size() << " corners, size " << size;
         EXPECT_EQ(WirePathFault(outline, true, kWireClearance, false), WireFault::None) << "punch, round " << round;
+        // The same with every side's end moved by up to 0.00009, as the walk leaves ends it takes
+        // to meet: the punch is cut, and so is the die where it keeps its answer with 0.01 to spare.
+        Records apart = outline;
+        for (ContourRecord& r : apart) {
+            const double a = kTwoPi * hairs(g2), d = 0.00009 * hairs(g2);
+            r.g3 += d * std::cos(a);
+            r.g4 += d * std::sin(a);
+        }
+        if (fits == EverySideKeepsItsOffset(corners, kWireClearance - 0.01) &&
+            fits == EverySideKeepsItsOffset(corners, kWireClearance + 0.01)) {
+            EXPECT_EQ(WirePathFault(apart, true, kWireClearance, true), fits ? WireFault::None : WireFault::Narrow)
+                << "die with ends apart, round " << round;
+        }
+        EXPECT_EQ(WirePathFault(apart, true, kWireClearance, false), WireFault::None) << "punch with ends apart, round " << round;
         (fits ? accepted : refused)++;
     }
     EXPECT_GE(accepted, 200);

@@ -434,6 +434,23 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
               (Lines{"G41G01X5.0Y0.0", "G02X4.9Y0.993I-5.0J0.0"}));
 }
 
+TEST(WireOperations, ArcLeadInsTheControlCannotFollowAreRefused)
+{
+    // From the centre of a hole the lead arc's radius is half the hole's. The control meets the way
+    // in, moved the wire's 0.15 aside, with the lead arc's circle shrunk by it as the printed
+    // numbers put them: r 0.4767 and 0.4775, whose ways cross it by 0.00004 and 0.0005 (within the
+    // rounding of three decimals), are refused; r 0.49, crossing it by 0.008, is cut.
+    for (const auto& [r, cut] : {std::pair{0.4767, false}, std::pair{0.4775, false}, std::pair{0.49, true}}) {
+        Job job("add circle 0 0 " + std::to_string(r) + "\n", [](CutPostRecord& p) {
+            p.ParmArcIn = 1;
+            p.ParmAutoMaxDia = 10;
+        }, "view 0 0 1");
+        const std::string t = job.Run("press CutHoleBtn\nkey y");
+        EXPECT_EQ(t.find("warning: アプローチ位置 が 近すぎます。") == std::string::npos, cut) << r << "\n" << t;
+        EXPECT_EQ(NcLines().size() > 2, cut) << r;
+    }
+}
+
 TEST(WireOperations, SingleElements)
 {
     Job job("add circle 0 0 5\nadd line 10 0 20 0\nadd arc 0 0 8 0 1.5707963267948966\n", {}, "view 0 0 1");
