@@ -319,9 +319,13 @@ bool PiecesOfOneElement(const ContourRecord& a, const ContourRecord& b)
         }
         return true;
     }
-    // b's ends and middle on a's circle, and the two together less than a whole turn.
+    // One circle, b's ends and middle on it, and the two together less than a whole turn. (A short
+    // arc of another circle that meets a's circle at a tangent joint also lies within a hair of it
+    // near the joint: joined to a it would carry a's circle past the place where the two circles
+    // meet, and the next record, still on its own circle, would start beyond that place.)
     if (b.g5 - b.g4 + a.g5 - a.g4 >= kTwoPi) return false;
     const Vec2 centre{a.g1, a.g2};
+    if (Length(Vec2{b.g1, b.g2} - centre) > kPieceDeviation || std::fabs(b.g3 - a.g3) > kPieceDeviation) return false;
     const double middle = (b.g4 + b.g5) / 2;
     for (const Vec2 p : {StartOf(b), EndOf(b), Vec2{b.g1 + b.g3 * std::cos(middle), b.g2 + b.g3 * std::sin(middle)}})
         if (std::fabs(Length(p - centre) - a.g3) > kPieceDeviation) return false;
@@ -477,9 +481,17 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
             if (!meet || Length(m - mid) < Length(*meet - mid)) meet = m;
         if (!meet) return CompensationFault::Narrow;
         const double slack = kTouchDistance;
+        // Where a joint barely turns, the two parts cross at a hair's angle or touch, and a change
+        // of the outline in its last digits (a tangent arc and line as the drawing rounds them)
+        // moves their crossing far along them, past the joint as often as short of it. They meet
+        // within r tan(turn / 2) short of such a joint: a crossing found up to r tan of the
+        // control's corner tolerance past it is that meeting, and cuts nothing back there.
+        const double beyond = std::atan2(turn, Dot(tin, tout)) < kControlCornerTolerance
+                                  ? r * std::tan(kControlCornerTolerance)
+                                  : slack;
         const double end = Along(pieces[i], *meet), start = Along(pieces[j], *meet);
-        if (end < pieces[i].from - slack || end > pieces[i].length + slack) return CompensationFault::Narrow;
-        if (start < -slack || start > pieces[j].to + slack) return CompensationFault::Narrow;
+        if (end < pieces[i].from - slack || end > pieces[i].length + beyond) return CompensationFault::Narrow;
+        if (start < -beyond || start > pieces[j].to + slack) return CompensationFault::Narrow;
         pieces[i].to = std::min(end, pieces[i].to);
         pieces[j].from = std::max(start, pieces[j].from);
     }

@@ -215,6 +215,63 @@ TEST(OutlineChecks, JointsThatBarelyTurn)
         EXPECT_EQ(CompensatedPathFault(KinkedFillet(c.fillet, c.kink), true, true, 3), c.fault) << c.fillet << " " << c.kink;
 }
 
+// A w x h plate with its corners rounded to f, turned and moved, travelled counter-clockwise, its
+// numbers rounded to the micrometre as a drawing written with six decimals holds them: its arcs and
+// lines meet a hair off tangent, turning by a few billionths of a radian either way.
+std::vector<ContourRecord> RoundedPlate(double w, double h, double f, double turn, double dx, double dy)
+{
+    const auto round6 = [](double v) { return std::round(v * 1e6) / 1e6; };
+    const double c = std::cos(turn), s = std::sin(turn);
+    const auto at = [&](double x, double y) { return XY{round6(dx + x * c - y * s), round6(dy + x * s + y * c)}; };
+    const auto line = [&](double x1, double y1, double x2, double y2) {
+        const XY p = at(x1, y1), q = at(x2, y2);
+        return LineRecord(p.x, p.y, q.x, q.y);
+    };
+    const auto arc = [&](double cx, double cy, double x1, double y1, double x2, double y2) {
+        const XY m = at(cx, cy), p = at(x1, y1), q = at(x2, y2);
+        return ArcRecord(m.x, m.y, round6(f), p.x, p.y, q.x, q.y, true);
+    };
+    return {line(f, 0, w - f, 0),     arc(w - f, f, w - f, 0, w, f),         line(w, f, w, h - f),
+            arc(w - f, h - f, w, h - f, w - f, h), line(w - f, h, f, h), arc(f, h - f, f, h, 0, h - f),
+            line(0, h - f, 0, f),     arc(f, f, 0, f, f, 0)};
+}
+
+TEST(OutlineChecks, RoundedNumbersAtTangentJoints)
+{
+    // Seeded plates, both ways round: outside the tool always follows; inside it follows where
+    // the corners are rounded larger than the tool (by 10% or more) and not where they are smaller.
+    std::mt19937 random(82);
+    std::uniform_real_distribution<double> u(0, 1);
+    int inside = 0, small = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const double r = trial % 2 == 0 ? 3 : 5, f = 1 + 11 * u(random);
+        if (std::fabs(f - r) < 0.1 * r) continue;
+        const bool far = u(random) < 0.4;
+        std::vector<ContourRecord> plate =
+            RoundedPlate(30 + 50 * u(random), 30 + 30 * u(random), f, kTwoPi * u(random), far ? 6000 * u(random) - 3000 : 0,
+                         far ? 6000 * u(random) - 3000 : 0);
+        const bool clockwise = u(random) < 0.5;
+        if (clockwise) { // the same plate travelled the other way: the tool inside is on the right
+            std::reverse(plate.begin(), plate.end());
+            for (ContourRecord& rec : plate) {
+                if (rec.kind == ContourLine) {
+                    std::swap(rec.g1, rec.g3);
+                    std::swap(rec.g2, rec.g4);
+                } else {
+                    rec.kind = ContourArcCw;
+                }
+            }
+        }
+        EXPECT_EQ(CompensatedPathFault(plate, true, clockwise, r), CompensationFault::None) << trial << " outside";
+        const CompensationFault within = CompensatedPathFault(plate, true, !clockwise, r);
+        EXPECT_EQ(within, f > r ? CompensationFault::None : CompensationFault::ArcTooSmall) << trial << " inside f" << f;
+        inside += f > r;
+        small += f < r;
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(small, 50);
+}
+
 // The control runs straight through a joint that turns less than its corner tolerance: the tool
 // stands the radius aside of the element before and, unless the joint is moved, comes up to
 // r (1 - cos turn) within the radius of the element after (a line, or an arc it spirals into from
@@ -498,6 +555,79 @@ TEST(OutlineChecks, PiecesAreJudgedAsTheWholeElement)
     EXPECT_GT(none, 100); // the stars do get cut, and some are refused
     EXPECT_GT(refused, 100);
     EXPECT_GT(piecesAsDrawn, 100); // records left in pieces would be judged otherwise
+}
+
+// A flower through the corners of a regular polygon of radius 40, turned and moved, travelled
+// counter-clockwise: its edges arcs bulging out whose joints turn by a hair either way or by
+// nothing (two circles of different radii that touch there), arcs bulging in, and lines. With a
+// `notch` width, its first edge is a line with a notch 6 deep and that wide cut into it.
+std::vector<ContourRecord> RandomFlower(std::mt19937& random, double notch)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    const int n = 5 + static_cast<int>(u(random) * 6);
+    const double turn = kTwoPi * u(random);
+    const double dx = u(random) < 0.4 ? 6000 * u(random) - 3000 : 40 * u(random) - 20, dy = u(random) * 40 - 20;
+    const double bends[] = {0.0005, 0.002, 0.01};
+    std::vector<ContourRecord> flower;
+    for (int k = 0; k < n; ++k) {
+        const double a = turn + kTwoPi * k / n, b = turn + kTwoPi * (k + 1) / n;
+        const double px = dx + 40 * std::cos(a), py = dy + 40 * std::sin(a), qx = dx + 40 * std::cos(b), qy = dy + 40 * std::sin(b);
+        const double chord = PointDistance(px, py, qx, qy), mx = (px + qx) / 2, my = (py + qy) / 2;
+        const double lx = -(qy - py) / chord, ly = (qx - px) / chord; // left of p->q: into the flower
+        const double kind = u(random);
+        if (k == 0 && notch > 0) {
+            const double ux = (qx - px) / chord, uy = (qy - py) / chord, h = notch / 2;
+            const double m1x = mx - h * ux, m1y = my - h * uy, m2x = mx + h * ux, m2y = my + h * uy;
+            for (const auto& line : {LineRecord(px, py, m1x, m1y), LineRecord(m1x, m1y, m1x + 6 * lx, m1y + 6 * ly),
+                                     LineRecord(m1x + 6 * lx, m1y + 6 * ly, m2x + 6 * lx, m2y + 6 * ly),
+                                     LineRecord(m2x + 6 * lx, m2y + 6 * ly, m2x, m2y), LineRecord(m2x, m2y, qx, qy)})
+                flower.push_back(line);
+        } else if (kind < 0.2) {
+            flower.push_back(LineRecord(px, py, qx, qy));
+        } else if (kind < 0.4) { // bulging in: the centre outside, travelled clockwise
+            const double half = 0.1 + 0.3 * u(random), radius = chord / 2 / std::sin(half), off = radius * std::cos(half);
+            flower.push_back(ArcRecord(mx - off * lx, my - off * ly, radius, px, py, qx, qy, false));
+        } else { // bulging out, its ends turned from the chord by π/n and a hair
+            const double half = kPi / n + (u(random) < 0.5 ? -1 : 1) * bends[static_cast<int>(u(random) * 3)];
+            const double radius = chord / 2 / std::sin(half), off = radius * std::cos(half);
+            flower.push_back(ArcRecord(mx + off * lx, my + off * ly, radius, px, py, qx, qy, true));
+        }
+    }
+    return flower;
+}
+
+TEST(OutlineChecks, FlowersInPiecesAreCutWhereTheToolFits)
+{
+    // Seeded flowers whose elements are drawn in pieces, some pieces a few hundredths long at a
+    // joint that barely turns or where two circles touch: joined, the tool follows a flower from
+    // either side, and outside a notch 10% wider than the tool; one 10% narrower is refused.
+    std::mt19937 random(7331);
+    std::uniform_real_distribution<double> u(0, 1);
+    int notches = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const double r = trial % 3 == 0 ? 5 : 3;
+        const double notch = trial % 2 == 0 ? 0 : 2 * r * (trial % 4 == 1 ? 1.1 : 0.9);
+        const std::vector<ContourRecord> flower = RandomFlower(random, notch);
+        std::vector<ContourRecord> pieces = flower;
+        for (std::size_t k = pieces.size(); k-- > 0;) {
+            if (u(random) < 0.4) continue;
+            const double length = RecordLength(pieces[k]);
+            const double d = u(random) < 0.6 ? 0.012 + 0.09 * u(random) : 0.1 + 3 * r * u(random);
+            if (d > 0.9 * length) continue;
+            pieces = SplitAt(pieces, k, u(random) < 0.5 ? d / length : 1 - d / length);
+        }
+        std::rotate(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(u(random) * pieces.size()), pieces.end());
+        JoinElementPieces(pieces, true);
+        EXPECT_EQ(pieces.size(), flower.size()) << trial;
+        for (const bool left : {false, true}) {
+            if (notch > 0 && left) continue; // inside, the notch is a tab the tool goes round
+            const bool fits = notch == 0 || notch > 2 * r;
+            EXPECT_EQ(CompensatedPathFault(pieces, true, left, r) == CompensationFault::None, fits)
+                << trial << " r" << r << " notch " << notch << (left ? " inside" : " outside");
+        }
+        notches += notch > 0;
+    }
+    EXPECT_EQ(notches, 100);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 # - FIXTURES/cam-review-3: a side switch that would put the tool in the part (left with G42), an
 #   approach point 3 from a corner (once stopped by the control), a circle of radius 6 too small for
 #   any lead-in arc of the 10 mm tool; beside them an open chain approached from behind its start.
+# - FIXTURES/comp-joints: outlines with joints that barely turn (a flower drawn in pieces, a plate
+#   whose tangent joints six decimals turn by a hair), which the tool follows, and a polygon in
+#   pieces it cannot follow inside.
 # - A table of jobs with more drawn than the outline they run (comp_jobs.py besides): open chains
 #   whose walk starts at a joint, other edges across or beside the way in (centre and construction
 #   lines among them, which do not count).
@@ -67,6 +70,14 @@ for name in switches_left_G41 comp_entry_near_corner; do
   run "$name" "$script" || continue
   /usr/bin/python3 "$here/comp_jobs.py" judge "$work/fixtures/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt" ||
     fail "$name: the cuts"
+done
+
+# ---- Joints that barely turn: cut where the tool follows the outline, refused where it cannot ----
+for script in "$fixtures"/comp-joints/*.zrc; do
+  name=$(basename "$script" .zrc)
+  run "$name" "$script" || continue
+  problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "${script%.zrc}.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
+    fail "$name: $problems"
 done
 
 # ---- More drawn than the outline (comp_jobs.py's table) ----
