@@ -600,17 +600,11 @@ std::optional<Vec2> SetOffMeeting(const ContourRecord& before, const ContourReco
     return meet;
 }
 
-// Rounds the concave joint between moves[i] and the arc moves[j] that barely turns by an arc
-// touching both, of a radius a half larger than the tool's (less where a concave neighbour is
-// smaller): the control, running straight through a joint, starts an arc from where the tool
-// stands, and only at a joint with no turn does that lie on the arc's set-off circle. Gives back
-// the rounding arc, to be written between them, whose ends the two moves now reach; none where an
-// element would grow too short (the joint then stays as drawn).
-std::optional<ContourRecord> RoundConcaveArcJoint(std::vector<ContourRecord>& moves, std::size_t i, std::size_t j,
-                                                  bool toolLeft, double r)
+// The rounding of RoundConcaveArcJoint with a radius of `round` at most.
+std::optional<ContourRecord> RoundConcaveArcJointBy(std::vector<ContourRecord>& moves, std::size_t i, std::size_t j,
+                                                    bool toolLeft, double r, double round)
 {
     ContourRecord before = moves[i], arc = moves[j];
-    double round = 1.5 * r;
     for (const ContourRecord* record : {&before, &arc})
         if (IsContourArc(*record) && (record->kind == ContourArcCcw) == toolLeft)
             round = std::min(round, 0.5 * (r + record->g3));
@@ -625,6 +619,33 @@ std::optional<ContourRecord> RoundConcaveArcJoint(std::vector<ContourRecord>& mo
     moves[i] = before;
     moves[j] = arc;
     return rounding;
+}
+
+// How long a rounding arc is at least (mm) where it can be: a shorter one, once its ends are
+// printed to two places, may point so far off its drawn direction that the control takes its ends
+// for corners. It leaves no more than its length times the turn over 8 in the corner.
+constexpr double kLeastRoundingLength = 0.3;
+
+// Rounds the concave joint between moves[i] and the arc moves[j] that barely turns by an arc
+// touching both, of a radius a half larger than the tool's, or larger where that makes the arc at
+// least kLeastRoundingLength long (less where a concave neighbour is smaller): the control, running
+// straight through a joint, starts an arc from where the tool stands, and only at a joint with no
+// turn does that lie on the arc's set-off circle. Gives back the rounding arc, to be written
+// between them, whose ends the two moves now reach; none where an element would grow too short
+// (the joint then stays as drawn).
+std::optional<ContourRecord> RoundConcaveArcJoint(std::vector<ContourRecord>& moves, std::size_t i, std::size_t j,
+                                                  bool toolLeft, double r)
+{
+    const double turn = std::fabs(std::atan2(Cross(Tangent(moves[i], true), Tangent(moves[j], false)),
+                                             Dot(Tangent(moves[i], true), Tangent(moves[j], false))));
+    // Where even the tool's rounding would be too short to write, the joint stays as drawn.
+    const double usual = 1.5 * r;
+    if (usual * turn < kTinyRecordLength) return {};
+    for (const double round : {std::max(usual, kLeastRoundingLength / turn), usual}) {
+        std::optional<ContourRecord> rounding = RoundConcaveArcJointBy(moves, i, j, toolLeft, r, round);
+        if (rounding) return rounding;
+    }
+    return {};
 }
 
 // Moves the joint between moves[i] and moves[j] (drawn as `after`) where the tool, set off from

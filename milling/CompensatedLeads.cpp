@@ -34,23 +34,28 @@ WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
             PrintedNcNumber(w, p.y - job.MachiningOriginY) + job.MachiningOriginY};
 }
 
-// The moves as the control reads them once printed: every end at its printed place, an arc's centre
-// where its printed centre words put it from its printed start, or where its printed R word puts it
-// from its printed ends when the post writes R words and the arc goes in whole, and an arc whose
-// ends print alike or whose radius is within the last digit no arc. The direction of a move a hair
-// long may turn by far more than a corner as printed.
+// The moves as the control reads them once printed: each from where the move before ended (an arc
+// whose joint was moved onto the element before starts off its circle there), every end at its
+// printed place, an arc's centre where its printed centre words put it from its printed start, or
+// where its printed R word puts it from its printed ends when the post writes R words and the arc
+// goes in whole with them, and an arc whose ends print alike or whose radius is within the last
+// digit no arc. The direction of a move a hair long may turn by far more than a corner as printed.
 std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves)
 {
     std::vector<ContourRecord> printed;
-    for (const ContourRecord& m : moves) {
-        const WorldPoint s = RecordStart(m), e = RecordEnd(m), ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
-        if (!IsContourArc(m) || m.g3 <= NcLastDigit(w) || (ps.x == pe.x && ps.y == pe.y)) {
+    const double digit = NcLastDigit(w);
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const ContourRecord& m = moves[k];
+        const WorldPoint s = k == 0 ? RecordStart(m) : RecordEnd(moves[k - 1]), e = RecordEnd(m);
+        const WorldPoint ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
+        if (!IsContourArc(m) || m.g3 <= digit || (ps.x == pe.x && ps.y == pe.y)) {
             printed.push_back(LineRecord(ps.x, ps.y, pe.x, pe.y));
             continue;
         }
         double cx = ps.x + PrintedNcNumber(w, m.g1 - s.x), cy = ps.y + PrintedNcNumber(w, m.g2 - s.y), radius = 0;
         NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, std::fabs(m.g5 - m.g4), m.kind == ContourArcCw};
-        if (CamState().RadiusOutput != 0 && RadiusArcStray(w, arc) <= NcLastDigit(w))
+        const bool startsOff = std::fabs(Apart(s, {m.g1, m.g2}) - m.g3) > 0.1 * digit;
+        if (CamState().RadiusOutput != 0 && !startsOff && RadiusArcStray(w, arc) <= digit)
             RadiusWordArc(w, arc, cx, cy, radius);
         printed.push_back(ArcRecord(cx, cy, Apart({cx, cy}, pe), ps.x, ps.y, pe.x, pe.y, m.kind == ContourArcCcw));
     }
