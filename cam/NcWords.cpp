@@ -274,6 +274,11 @@ bool RadiusWordArc(DrawingWindow& w, const NcArcMove& arc, double& cx, double& c
     return true;
 }
 
+bool ArcStartsOffItsCircle(DrawingWindow& w, const NcArcMove& arc)
+{
+    return std::fabs(std::hypot(arc.sx - arc.cx, arc.sy - arc.cy) - arc.radius) > 0.1 * NcLastDigit(w);
+}
+
 double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
 {
     ArcPlace centre{};
@@ -306,8 +311,7 @@ std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const
     // A compensated arc that starts off its circle (its joint moved onto the element before) by a
     // tenth of the last digit keeps its centre only in I and J words: the control would put an R
     // word's centre elsewhere, and halving the arc would not bring its first piece's start back.
-    const bool startsOff = tool.radius > 0 &&
-                           std::fabs(std::hypot(arc.sx - arc.cx, arc.sy - arc.cy) - arc.radius) > 0.1 * NcLastDigit(w);
+    const bool startsOff = tool.radius > 0 && ArcStartsOffItsCircle(w, arc);
     AddArcMotion(w, mark, arc, radiusWord && !startsOff, 0, words, radiusPieces);
     // Under compensation the tool's set-off turns with the centre the control finds: a single R arc
     // (a short one, whose printed ends tilt its chord) must put it within the last digit.

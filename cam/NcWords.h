@@ -80,6 +80,10 @@ double RadiusArcStray(DrawingWindow& window, const NcArcMove& arc);
 // The centre and radius the control takes from the arc's printed ends and printed R word; false
 // when the printed radius does not reach from one printed end to the other.
 bool RadiusWordArc(DrawingWindow& window, const NcArcMove& arc, double& cx, double& cy, double& radius);
+// True when the arc's start, the point last written, lies off its circle by more than a tenth of
+// the last digit (a compensated joint moved onto the element before): only centre words keep its
+// centre, an R word would put it elsewhere.
+bool ArcStartsOffItsCircle(DrawingWindow& window, const NcArcMove& arc);
 // The motion blocks of the arc as HowArcIsWritten decides: ArcWord (ArcRadiusWord with
 // `radiusWord`, except for an arc whose ends print alike, which only centre words can give),
 // LineWord (but nothing after a line, which already ends there as printed), or no block when

@@ -636,8 +636,7 @@ constexpr double kLeastRoundingLength = 0.3;
 std::optional<ContourRecord> RoundConcaveArcJoint(std::vector<ContourRecord>& moves, std::size_t i, std::size_t j,
                                                   bool toolLeft, double r)
 {
-    const double turn = std::fabs(std::atan2(Cross(Tangent(moves[i], true), Tangent(moves[j], false)),
-                                             Dot(Tangent(moves[i], true), Tangent(moves[j], false))));
+    const double turn = std::fabs(JointTurn(moves[i], moves[j]));
     // Where even the tool's rounding would be too short to write, the joint stays as drawn.
     const double usual = 1.5 * r;
     if (usual * turn < kTinyRecordLength) return {};

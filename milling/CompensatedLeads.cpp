@@ -54,8 +54,7 @@ std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const Contou
         }
         double cx = ps.x + PrintedNcNumber(w, m.g1 - s.x), cy = ps.y + PrintedNcNumber(w, m.g2 - s.y), radius = 0;
         NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, std::fabs(m.g5 - m.g4), m.kind == ContourArcCw};
-        const bool startsOff = std::fabs(Apart(s, {m.g1, m.g2}) - m.g3) > 0.1 * digit;
-        if (CamState().RadiusOutput != 0 && !startsOff && RadiusArcStray(w, arc) <= digit)
+        if (CamState().RadiusOutput != 0 && !ArcStartsOffItsCircle(w, arc) && RadiusArcStray(w, arc) <= digit)
             RadiusWordArc(w, arc, cx, cy, radius);
         printed.push_back(ArcRecord(cx, cy, Apart({cx, cy}, pe), ps.x, ps.y, pe.x, pe.y, m.kind == ContourArcCcw));
     }
