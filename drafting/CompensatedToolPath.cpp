@@ -10,8 +10,6 @@
 
 namespace {
 
-// An arc whose end the control moves may sweep this much (radians) beyond its programmed sweep.
-constexpr double kControlSweepSlack = 0.001;
 // How near (mm) the tool's two set-off moves at a concave joint must come to missing each other
 // for the joint to count as out of reach. The control reads the program's rounded numbers, not
 // the exact ones: where the set-off moves only just touch, the last digit decides whether they
@@ -242,7 +240,7 @@ private:
                 if (startValid_ && Dot(held_.direction, p - start_) < 0)
                     return Fail(ControlFault::CornerUnreached, held_.move);
             } else if (held_.sweep != 0 && startValid_ &&
-                       std::fabs(ControlTurn(start_, held_.centre, held_.turn, p)) > HeldSweep() + kControlSweepSlack) {
+                       std::fabs(ControlTurn(start_, held_.centre, held_.turn, p)) > std::fabs(held_.sweep) + kControlSweepSlack) {
                 return Fail(ControlFault::CornerUnreached, held_.move);
             }
             held_.end = p;
@@ -251,16 +249,6 @@ private:
         start_ = p;
         startValid_ = true;
         return true;
-    }
-
-    // How far the held arc turns as the tool runs it: from where it started to its end. After a
-    // joint the control ran through, the arc starts off its own radius, a little before or after
-    // its programmed start.
-    double HeldSweep() const
-    {
-        const double programmed = std::fabs(held_.sweep);
-        const double run = std::fabs(ControlTurn(start_, held_.centre, held_.turn, held_.end));
-        return run <= programmed + kControlCornerTolerance ? std::max(run, programmed) : programmed;
     }
 
     // The held move as it stands.

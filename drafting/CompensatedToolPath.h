@@ -18,6 +18,13 @@
 // it neither rounds them nor moves the held move's end, and the next move starts where that one
 // ended (an arc so starts off its own radius and draws a spiral to its end).
 inline constexpr double kControlCornerTolerance = 0.05;
+// How much further (radians) than its programmed sweep the control lets a held arc turn, from
+// where the tool started it to the end the next move gives it (a program in millimetres). The
+// programmed sweep runs from the arc's programmed start; after a joint the control ran through, the
+// tool starts the arc off its own radius, a little before or after that start, and so turns further
+// or less far round to the same end: a concave corner after it, or a convex one that makes the
+// control fix the arc's end where it stands, stops the control where the tool turns further.
+inline constexpr double kControlSweepSlack = 0.0254;
 
 // Why the control stops a compensated program.
 enum class ControlFault {

@@ -265,6 +265,9 @@ bool OffsetRecord(const ContourRecord& record, bool toolLeft, double r, Piece& p
 
 constexpr double kTangentCross = 1e-9;
 
+std::vector<ContourRecord> WriteCompensatedJoints(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
+                                                  double r, std::vector<bool>& asDrawn);
+
 } // namespace
 
 void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
@@ -452,8 +455,11 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
 
     // The corners: the path goes round a convex one on an arc about the corner and cuts both parts
     // back to where they meet at a concave one. At a joint that barely turns the control does
-    // neither: an arc after it starts where the part before ended, off its own radius, and draws a
-    // spiral to its end (kept in `spiral` with its start).
+    // neither: where the program writes it as drawn, an arc after it starts where the part before
+    // ended, off its own radius, and draws a spiral to its end (kept in `spiral` with its start).
+    // Where the program moves such a joint, the tool comes onto the arc's own set-off path.
+    std::vector<bool> asDrawn;
+    WriteCompensatedJoints(records, closed, toolLeft, r, asDrawn);
     std::vector<ContourRecord> path;
     std::vector<std::optional<Vec2>> spiral(n);
     const std::size_t corners = closed ? n : n - 1;
@@ -463,7 +469,7 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
         const double turn = toolLeft ? Cross(tin, tout) : -Cross(tin, tout);
         if (std::fabs(turn) <= kTangentCross && Dot(tin, tout) > 0) continue; // smooth
         const Vec2 v = EndOf(records[i]);
-        if (IsContourArc(records[j]) && std::fabs(std::atan2(turn, Dot(tin, tout))) < kControlCornerTolerance)
+        if (IsContourArc(records[j]) && asDrawn[i] && std::fabs(std::atan2(turn, Dot(tin, tout))) < kControlCornerTolerance)
             spiral[j] = v + r * (toolLeft ? Left(tin) : -1.0 * Left(tin));
         if (turn <= kTangentCross) { // convex: round the corner
             const Vec2 nin = toolLeft ? Left(tin) : -1.0 * Left(tin), nout = toolLeft ? Left(tout) : -1.0 * Left(tout);
@@ -585,6 +591,17 @@ bool EndNear(ContourRecord& record, Vec2 p)
     return Dot(p - StartOf(record), Tangent(record, true)) >= kTinyRecordLength;
 }
 
+// How far round (radians) the tool standing at `stand` lies before the written start `start` of
+// `arc`, seen from its centre along the arc's travel: positive where the tool, running the arc
+// from there to its end, turns further than written.
+double StraightRunLead(Vec2 stand, Vec2 start, const ContourRecord& arc)
+{
+    const Vec2 c{arc.g1, arc.g2};
+    const double lead = std::remainder(std::atan2(start.y - c.y, start.x - c.x) - std::atan2(stand.y - c.y, stand.x - c.x),
+                                       kTwoPi);
+    return arc.kind == ContourArcCcw ? lead : -lead;
+}
+
 // Where the paths of `before` and `after`, set off by `apart` to the tool's side, meet nearest the
 // point `apart` aside of the end of `before`; none where they do not meet within the reach of a
 // joint that barely turns, or a concave arc is no larger than `apart`.
@@ -675,29 +692,70 @@ std::optional<ContourRecord> MoveStraightJoint(std::vector<ContourRecord>& moves
         moves[j].g1 = p.x, moves[j].g2 = p.y;
         return {};
     }
-    // The tool stands off the joint's radius of the arc: seen from its centre, it runs round further
-    // than written, and the control stops where the next move shifts the arc's end by more than its
-    // corner tolerance, less the margin for the rounded numbers.
+    // The tool stands off the joint's radius of the arc, on its set-off circle: seen from its centre,
+    // it runs round further or less far than written. Where it would stand past the arc's middle,
+    // the joint stays as drawn (an arc it runs further round is written in two, see
+    // SplitLongRunArcs).
     ContourRecord arc = moves[j];
     const Vec2 c{arc.g1, arc.g2};
-    const auto angle = [&](Vec2 q) { return std::atan2(q.y - c.y, q.x - c.x); };
-    const double margin = kStraightJointTurn - kControlCornerTolerance;
-    const double beyond = std::remainder(angle(*meet) - angle(p), kTwoPi);
-    if (std::fabs(beyond) > kControlCornerTolerance - margin || std::fabs(Length(p - c) - arc.g3) > kMovedArcStartOff ||
-        !ArcEndNear(arc, p, false))
+    if (std::fabs(Length(p - c) - arc.g3) > kMovedArcStartOff || !ArcEndNear(arc, p, false) ||
+        StraightRunLead(*meet, p, arc) < -0.5 * (arc.g5 - arc.g4))
         return {};
     before = moved;
     moves[j] = arc;
     return {};
 }
 
-} // namespace
+// Where the tool, running straight into `arc` from where it stands (r aside of the end of the
+// move before), turns further round than the arc is written by more than the control lets a held
+// arc turn (less the margin for the rounded numbers), the arc is written as two arcs of its circle
+// meeting at its middle: the control runs straight through their joint, which does not turn, and
+// takes the second from its written start, so that the move after may fix its end. An arc whose
+// halves would be shorter than kLeastRoundingLength stays whole.
+void SplitLongRunArcs(std::vector<ContourRecord>& written, bool closed, bool toolLeft, double r)
+{
+    const std::size_t n = written.size();
+    std::size_t room = n < static_cast<std::size_t>(ContourTraceLimit) ? ContourTraceLimit - n : 0;
+    const double margin = kStraightJointTurn - kControlCornerTolerance;
+    std::vector<ContourRecord> split;
+    for (std::size_t k = 0; k < n; ++k) {
+        const ContourRecord& arc = written[k];
+        if (k == 0 && !closed) {
+            split.push_back(arc);
+            continue;
+        }
+        const ContourRecord& before = written[k == 0 ? n - 1 : k - 1];
+        const double sweep = arc.g5 - arc.g4;
+        if (room == 0 || !IsContourArc(arc) || std::fabs(JointTurn(before, arc)) >= kStraightJointTurn ||
+            0.5 * sweep * arc.g3 < kLeastRoundingLength) {
+            split.push_back(arc);
+            continue;
+        }
+        const Vec2 stand = EndOf(before) + r * ToolSide(Tangent(before, true), toolLeft);
+        if (StraightRunLead(stand, EndOf(before), arc) <= kControlSweepSlack - margin) {
+            split.push_back(arc);
+            continue;
+        }
+        ContourRecord first = arc, second = arc;
+        const double middle = arc.g4 + 0.5 * sweep;
+        (arc.kind == ContourArcCcw ? first.g5 : first.g4) = middle;
+        (arc.kind == ContourArcCcw ? second.g4 : second.g5) = middle;
+        second.note = -1;
+        split.push_back(first);
+        split.push_back(second);
+        --room;
+    }
+    written = std::move(split);
+}
 
-std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
-                                                   double r)
+// The moves of CompensatedProgramMoves, and for each joint (after the record of its index) whether
+// it stays as drawn.
+std::vector<ContourRecord> WriteCompensatedJoints(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
+                                                  double r, std::vector<bool>& asDrawn)
 {
     std::vector<ContourRecord> moves(outline.begin(), outline.end());
     const std::size_t n = moves.size();
+    asDrawn.assign(n, true);
     if (r <= 0 || n < 2) return moves;
     // Moving a joint turns the line after it, and with it where the tool stands at that line's end:
     // the joints are taken in the travel's order, from one that turns no line (a joint into an
@@ -721,13 +779,25 @@ std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = (first + k) % n, j = (i + 1) % n;
         if (rounding[i] || (room == 0 && IsContourArc(outline[j]))) continue;
+        const ContourRecord was = moves[i];
         rounding[i] = MoveStraightJoint(moves, i, j, outline[j], toolLeft, r);
         if (rounding[i]) --room;
+        if (rounding[i] || !(moves[i] == was)) asDrawn[i] = false;
     }
     std::vector<ContourRecord> written;
     for (std::size_t k = 0; k < n; ++k) {
         written.push_back(moves[k]);
         if (rounding[k]) written.push_back(*rounding[k]);
     }
+    SplitLongRunArcs(written, closed, toolLeft, r);
     return written;
+}
+
+} // namespace
+
+std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
+                                                   double r)
+{
+    std::vector<bool> asDrawn;
+    return WriteCompensatedJoints(outline, closed, toolLeft, r, asDrawn);
 }

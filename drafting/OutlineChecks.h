@@ -69,7 +69,9 @@ const char* CompensationRefusal(CompensationFault fault);
 // convex joint about its own centre from that point's angle (its written start off its circle by
 // about r (1 - cos turn)). A concave joint into an arc is rounded instead by an arc a little larger
 // than the tool that touches both elements, written between them. The control's straight run then
-// keeps the tool on the set-off paths. With `closed` the joint of the last and first moves counts
+// keeps the tool on the set-off paths. An arc the tool so runs into from further round than its
+// written start, by more than the control lets a held arc turn beyond its sweep, is written as two
+// arcs of its circle meeting at its middle. With `closed` the joint of the last and first moves counts
 // too; otherwise the first and last ends stay. Joints whose elements would grow too short stay as
 // drawn, and the list never grows beyond ContourTraceLimit records.
 std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool closed, bool toolLeft,

@@ -114,3 +114,30 @@ TEST(CompensatedToolPath, LeadInArcs)
         EXPECT_TRUE(Near(run.ends[2], -10, -5)) << d;
     }
 }
+
+// Along y = 0 to (10, 0), then clockwise round an arc of radius 6 whose start turns `kink` to the
+// left of the line, and off at a convex corner, the tool of radius 3 on the right, inside the arc.
+// The control runs straight into the arc: the tool starts it r below (10, 0), round the arc before
+// its programmed start by about the kink, and at the corner fixes its end where it stands. rs274
+// (millimetres) stops there once the tool turns more than 0.0254 rad further than programmed: with
+// this drawing it runs at a kink of 0.0254 (0.02538 further) and stops at 0.0255 (0.02548 further).
+// Where the arc starts past the tool, the tool turns less far and the control runs on.
+TEST(CompensatedToolPath, HeldArcStartedBeforeItsStart)
+{
+    const struct {
+        double kink;
+        bool taken;
+    } cases[] = {{-0.045, true}, {0, true}, {0.02, true}, {0.0254, true}, {0.0255, false}, {0.03, false}, {0.045, false}};
+    for (const auto& c : cases) {
+        const double radius = 6, cx = 10 + radius * std::sin(c.kink), cy = -radius * std::cos(c.kink);
+        const double end = std::atan2(-cy, 10 - cx) - 0.6, ex = cx + radius * std::cos(end), ey = cy + radius * std::sin(end);
+        const double away = end - M_PI / 2 + 0.3, fx = ex + 10 * std::cos(away), fy = ey + 10 * std::sin(away);
+        const Moves moves{LineRecord(-5, 5, 0, 0), LineRecord(0, 0, 10, 0), ArcRecord(cx, cy, radius, 10, 0, ex, ey, false),
+                          LineRecord(ex, ey, fx, fy)};
+        const ControlRun run = ControlToolPath({-5, 5}, moves, false, 3, {fx + 5, fy + 5});
+        EXPECT_EQ(run.fault, c.taken ? ControlFault::None : ControlFault::CornerUnreached) << c.kink;
+        if (!c.taken) {
+            EXPECT_EQ(run.faultMove, 2) << c.kink;
+        }
+    }
+}

@@ -201,18 +201,69 @@ TEST(OutlineChecks, JointsThatBarelyTurn)
         LineRecord(20 + 30 * std::sin(t), 30 * std::cos(t), -30, 30 * std::cos(t)),
         LineRecord(-30, 30 * std::cos(t), -30, -20)};
     for (const double r : {3.0, 5.0, 10.0}) EXPECT_EQ(CompensatedPathFault(bent, true, false, r), F::None) << r;
-    // Inside, the corner's arc barely larger than the tool: from a joint the control runs through
-    // unrounded, it spirals into the arc from off its radius and bites into it.
+    // Inside, the corner's arc barely larger than the tool: the control runs through the joint
+    // unrounded, but the program moves it (a convex one onto the arc's set-off circle, a concave one
+    // rounded), so the tool does not spiral into the arc from off its radius.
     const struct {
         double fillet, kink;
         F fault;
     } cases[] = {
-        {3.04, 0, F::None},       {3.04, 0.007, F::Interferes}, {3.04, -0.007, F::Interferes},
+        {3.04, 0, F::None},       {3.04, 0.007, F::None},       {3.04, -0.007, F::None},
         {4, 0.007, F::None},      {4, -0.007, F::None},         {3.04, 0.06, F::None},
         {2.9, 0, F::ArcTooSmall},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CompensatedPathFault(KinkedFillet(c.fillet, c.kink), true, true, 3), c.fault) << c.fillet << " " << c.kink;
+}
+
+// A plate travelled counter-clockwise whose corner at (20, 0) is rounded by an arc of radius f
+// whose centre lies nearer the corner than a tangent one: the arc leaves the bottom edge and meets
+// the right edge turning by `kink` (radians, to the right: away from a tool inside) at both joints.
+std::vector<ContourRecord> KinkedCorner(double f, double kink)
+{
+    const double cx = 20 - f * std::cos(kink), cy = f * std::cos(kink);
+    const double px = cx - f * std::sin(kink), qy = cy + f * std::sin(kink);
+    return {LineRecord(-30, 0, px, 0), ArcRecord(cx, cy, f, px, 0, 20, qy, true), LineRecord(20, qy, 20, 30),
+            LineRecord(20, 30, -30, 30), LineRecord(-30, 30, -30, 0)};
+}
+
+// KinkedCorner cut inside: in square to the top edge at (-10, 30), round, and back. The fillets
+// range from a hair larger than the tool to about five radii, the kinks from 0.007 to 0.045 either
+// way. The control takes every program written, and its tool keeps its radius from the plate as
+// drawn. (Past a convex kink the control runs straight into the arc, the tool up to a few
+// hundredths of a radian round before its written start, and at the arc's end the cut-back turns
+// the joint past the control's corner tolerance: the control fixes the arc's end where the tool
+// stands, and stops unless the arc is written in two.)
+TEST(OutlineChecks, KinkedFilletsCutInside)
+{
+    const double r = 3;
+    int split = 0;
+    for (const double f : {3.04, 3.3, 4.0, 6.0, 8.0, 14.0}) {
+        for (const double kink : {-0.045, -0.035, -0.02, -0.007, 0.007, 0.02, 0.035, 0.045}) {
+            const std::vector<ContourRecord> plate = KinkedCorner(f, kink);
+            ASSERT_EQ(CompensatedPathFault(plate, true, true, r), CompensationFault::None) << f << " " << kink;
+            const std::vector<ContourRecord> written = CompensatedProgramMoves(plate, true, true, r);
+            split += std::count_if(written.begin(), written.end(), [&](const ContourRecord& m) {
+                return IsContourArc(m) && m.g1 == plate[1].g1 && m.g2 == plate[1].g2;
+            }) - 1;
+            // The moves from (-10, 30) round to it: the top edge is the last but one.
+            const ContourRecord& top = written[written.size() - 2];
+            std::vector<ContourRecord> moves{LineRecord(-10, 20, -10, 30), LineRecord(-10, 30, top.g3, top.g4), written.back()};
+            moves.insert(moves.end(), written.begin(), written.end() - 2);
+            moves.push_back(LineRecord(top.g1, top.g2, -10, 30));
+            const ControlRun run = ControlToolPath({-10, 20}, moves, true, r, {-10, 20});
+            // (Where a concave arc under the tool's diameter meets a line at a concave kink, the
+            // tool's set-off paths cross at so small an angle that the printed numbers may part
+            // them: the control may stop there.)
+            if (kink < 0 && f < 2 * r && run.fault != ControlFault::None) continue;
+            EXPECT_EQ(run.fault, ControlFault::None) << f << " " << kink << " move " << run.faultMove;
+            std::vector<ContourRecord> path; // past the corner of the way in, up to the way back
+            for (std::size_t i = 0; i < run.path.size(); ++i)
+                if (run.moveOf[i] >= 2 && run.moveOf[i] + 1 < static_cast<int>(moves.size())) path.push_back(run.path[i]);
+            EXPECT_GT(RecordsDistance(path, plate), r - 1e-6) << f << " " << kink;
+        }
+    }
+    EXPECT_GT(split, 4);
 }
 
 // A w x h plate with its corners rounded to f, turned and moved, travelled counter-clockwise, its
@@ -631,3 +682,4 @@ TEST(OutlineChecks, FlowersInPiecesAreCutWhereTheToolFits)
 }
 
 } // namespace
+
