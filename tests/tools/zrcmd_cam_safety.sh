@@ -308,12 +308,19 @@ done < "$work/seams/cases.txt"
 # Compensated contours of rounded polygons and near circles (arc_seams.py joints), from outside and
 # from inside, with G41 and G42, I/J and R-word posts, whose lines and arcs meet turning by less
 # than the control's corner tolerance: the control runs straight through those joints, and the tool
-# keeps its radius from the part there.
-mkdir -p "$work/joints"
-/usr/bin/python3 "$here/arc_seams.py" joints 82 "$work/joints"
-while read -r name offset digit form tool; do
-  seam_cut "$name" "$work/joints/$name.zrc" "$offset" "$digit" "$form"
-done < "$work/joints/cases.txt"
+# keeps its radius from the part there. Seed 5 cuts two polygons from inside whose fillets the tool
+# comes onto from further round than their written start (a few hundredths of a radian), and
+# whose ends it may then fix where it stands: no refusal, and no program the control stops.
+joints=$work/joints
+for seed in 82 5; do
+  work=$joints/$seed # each seed's jobs in a folder of their own (seam_cut cuts in $work/NAME)
+  mkdir -p "$work"
+  /usr/bin/python3 "$here/arc_seams.py" joints $seed "$work"
+  while read -r name offset digit form tool; do
+    seam_cut "$name" "$work/$name.zrc" "$offset" "$digit" "$form"
+  done < "$work/cases.txt"
+done
+work=${joints%/joints}
 
 /usr/bin/python3 - "$work/wavy1000.zrc" <<'WAVY'
 import math, sys
