@@ -682,4 +682,3 @@ TEST(OutlineChecks, FlowersInPiecesAreCutWhereTheToolFits)
 }
 
 } // namespace
-
