@@ -304,6 +304,8 @@ inline std::vector<LinkRecord*> LinksOf(const LoopRecord* loop)
 
 // Owns curve lists, region lists, loops and regions that a test makes.
 struct RegionFixture : ::testing::Test {
+    // The tolerance a test sets holds for that test alone.
+    const ScopedTolerance keptTolerance{GetKernelTolerance()};
     std::vector<KernelList*> curveLists;
     std::vector<KernelList*> regionLists;
     std::vector<LoopRecord*> loops;
