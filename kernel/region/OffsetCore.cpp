@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -171,23 +172,34 @@ Point2D NearestLineCircleCrossing(const Point2D& from, const Point2D& t, const P
 }
 
 // The crossing of two circles nearest to `from`, a point of the first one where it runs along t:
-// the crossing of the first one's tangent with the second one, taken back onto the first one, a
-// few times over. Each step keeps its digits where the circles all but touch, or all but
-// coincide, and leaves an error of the square of the last one's over the circle's radius.
+// the crossing of the first one's tangent with the second one, taken back onto the first one,
+// until a step moves the point by no more than the rounding of its coordinates. Each step keeps
+// its digits where the circles all but touch, or all but coincide, and leaves an error of the
+// square of the last one's over twice the first circle's radius times the sine of the angle at
+// which the circles cross: a crossing far along the first one from `from` at a glancing angle
+// takes several steps more than one close by.
 Point2D NearestCirclesCrossing(const Point2D& from, const Point2D& t, const Point2D& firstCentre, const Point2D& secondCentre,
                                double secondRadius)
 {
     double firstRadius = Distance2D(from, firstCentre);
+    double rounding = 8.0 * std::numeric_limits<double>::epsilon() *
+                      (std::fmax(std::fabs(firstCentre.x), std::fabs(firstCentre.y)) + firstRadius);
     Point2D y = from;
     Point2D tangent = t;
-    for (int step = 0; step < 4; ++step) {
+    // Far more steps than a crossing takes; where the circles miss each other the steps close in
+    // on their nearest approach and may never settle.
+    for (int step = 0; step < 64; ++step) {
         Point2D z = NearestLineCircleCrossing(y, tangent, secondCentre, secondRadius);
         Point2D radial{z.x - firstCentre.x, z.y - firstCentre.y};
         if (!NormalizeVector(radial, &radial))
             return z;
-        y = Point2D{firstCentre.x + firstRadius * radial.x, firstCentre.y + firstRadius * radial.y};
+        Point2D next{firstCentre.x + firstRadius * radial.x, firstCentre.y + firstRadius * radial.y};
+        double moved = Distance2D(next, y);
+        y = next;
         Point2D turned{-radial.y, radial.x};
         tangent = DotProduct(turned, t) >= 0.0 ? turned : Point2D{-turned.x, -turned.y};
+        if (moved <= rounding)
+            break;
     }
     return y;
 }
@@ -267,11 +279,14 @@ void CutOffsetAt(EdgeRecord* edge, bool atStart, Point2D* point)
 }
 
 // The offsets at a joint cut back: the second one starts at the crossing, and the first one, whose
-// end was cut there before, ends where the second one starts (an arc's point).
+// end was cut there before, ends where the second one starts (an arc's point). A line's end moves
+// there; an arc is refitted to end there where the two arcs' points nearest the crossing lie
+// apart, as the rounding of a circle of a huge radius (a line bent by a hair) can put them.
 void CutOffsetStart(EdgeRecord* edge, EdgeRecord* before, Point2D point)
 {
     CutOffsetAt(edge, true, &point);
-    if (before != nullptr && before->curve->kind == CurveKindLine)
+    Point2D end;
+    if (before != nullptr && (before->curve->kind == CurveKindLine || (EdgeEndPoint(before, &end) && !PointsEqual(end, point))))
         MoveEdgeEnd(before, point);
 }
 

@@ -415,6 +415,80 @@ TEST_F(OffsetInvariants, SmallOffsetsOfArcOutlinesStayOneRegion)
     SetKernelTolerance(1e-12);
 }
 
+// ---- Joints cut back to their crossing -----------------------------------------------------
+
+// Outlines whose offsets are cut back to the crossing of two arcs' offsets at a joint turning
+// towards them, found by the seeded table of moved shapes: an outline of arcs and lines grown by
+// about 1.94 near 3e4, whose closing joint (two arcs turning by 0.06 rad) needs more steps to
+// its crossing than a joint close by, and one shrunk by a hair at the origin, whose closing joint
+// meets an arc all but straight (a bulge of 1.9e-6: a circle of radius some 6e5), whose cut ends
+// lie apart by its rounding. Each offset is one closed region at the origin and moved, within the
+// bounds of the outline's area, length and distance.
+TEST_F(OffsetInvariants, JointsOfArcsCutBackCloseNearAndFar)
+{
+    struct Case {
+        const char* what;
+        std::vector<Segment> records;
+        double d;
+        Point2D far;
+    };
+    const std::vector<Case> cases = {
+        {"grown near 3e4",
+         {
+             Arc({4.1665225202730998, 0.015223193975750901}, {3.7442398282400666, 2.4130256590387105}, 0.16893107692395151),
+             Line({3.7442398282400666, 2.4130256590387105}, {1.9511899951892229, 5.9710375709344676}),
+             Arc({1.9511899951892229, 5.9710375709344676}, {-1.0436837479544794, 3.7191596839546905}, -0.096091652468189487),
+             Line({-1.0436837479544794, 3.7191596839546905}, {-4.2532330699127714, 4.0485879621139009}),
+             Arc({-4.2532330699127714, 4.0485879621139009}, {-5.8633494727994062, 1.6898895473540385}, -0.16051123368765147),
+             Line({-5.8633494727994062, 1.6898895473540385}, {-4.8539473480697346, -1.488954153616062}),
+             Arc({-4.8539473480697346, -1.488954153616062}, {-3.5398886564048411, -5.22503196396449}, -0.25542495994564063),
+             Line({-3.5398886564048411, -5.22503196396449}, {-0.10599406949498989, -4.9285712542307918}),
+             Arc({-0.10599406949498989, -4.9285712542307918}, {2.7867776408458087, -4.3454595749346652}, -0.082107196938548635),
+             Line({2.7867776408458087, -4.3454595749346652}, {5.2600041975113125, -2.3269118683397791}),
+             Arc({5.2600041975113125, -2.3269118683397791}, {4.1665225202730998, 0.015223193975750901}, -0.2751356777296689),
+         },
+         1.9366657227185178,
+         {30010.189231641296, -30070.373985156952}},
+        {"shrunk by a hair beside an all but straight arc",
+         {
+             Arc({5.8863752447519708, 1.1002806540706891}, {4.580816903878536, 4.7285777003679366}, 0.28260238291636713),
+             Line({4.580816903878536, 4.7285777003679366}, {-0.042091450172638149, 6.1434420655125068}),
+             Arc({-0.042091450172638149, 6.1434420655125068}, {-2.7257802408564076, 4.0459206514162682}, -0.10781158395635562),
+             Line({-2.7257802408564076, 4.0459206514162682}, {-4.7254384639989002, 1.0499096410978568}),
+             Arc({-4.7254384639989002, 1.0499096410978568}, {-3.2716934394600927, -1.3315512031256183}, 0.1185281872659069),
+             Line({-3.2716934394600927, -1.3315512031256183}, {-1.6494131284562461, -3.7725763081547319}),
+             Arc({-1.6494131284562461, -3.7725763081547319}, {1.1030066460675634, -3.5998928555985552}, -0.033879788868734696),
+             Line({1.1030066460675634, -3.5998928555985552}, {2.6465229273916053, -1.8915098773029351}),
+             Arc({2.6465229273916053, -1.8915098773029351}, {5.8863752447519708, 1.1002806540706891}, -1.9067144385709332e-06),
+         },
+         -0.00022132170163552067,
+         {30061.5, -30049.25}},
+    };
+    SetKernelTolerance(1e-12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Contour outline{c.records};
+        const double a = outline.Area();
+        const double length = ContourLength(outline);
+        const double e = std::fabs(c.d);
+        OffsetOutcome here = OffsetRecords(*this, c.records, c.d, 0);
+        OffsetOutcome there = OffsetRecords(*this, MovedRecords(c.records, c.far.x, c.far.y), c.d, 0);
+        ASSERT_TRUE(here.built && there.built);
+        EXPECT_FALSE(here.failed);
+        EXPECT_FALSE(there.failed);
+        EXPECT_EQ(here.regions, 1);
+        EXPECT_EQ(there.regions, 1);
+        EXPECT_NEAR(there.area, here.area, 1e-6);
+        if (c.d > 0) {
+            EXPECT_GE(here.area, a);
+            EXPECT_LE(here.area, a + length * e + M_PI * e * e);
+        } else {
+            EXPECT_LE(here.area, a);
+            EXPECT_GE(here.area, a - length * e - M_PI * e * e * static_cast<double>(c.records.size() + 1));
+        }
+    }
+}
+
 // ---- Rectilinear shapes with sharp corners --------------------------------------------------
 
 // A w x h bar with slots of width below 2d cut into its sides: grown by d with sharp corners,
