@@ -489,6 +489,113 @@ TEST_F(OffsetInvariants, JointsOfArcsCutBackCloseNearAndFar)
     }
 }
 
+// A star-shaped outline of arcs bowing out and in: every other joint turns by a small angle
+// (0.003 to 0.1 rad, either way) as the first arc's end tangent leaves the next arc's start
+// tangent (or, where the first would take too much of a circle, a line meets the arc), the others
+// by what the corners give; now and then an arc is all but straight (a bulge of 1e-7 to 1e-4: a
+// circle of up to some 1e6 times the chord's radius).
+Shape GlancingArcStar(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int n = 6 + 2 * static_cast<int>(random() % 3);
+    Contour c = PolygonContour(PointsRound(random, n, 0.3, 3.0, 4.0));
+    auto chord = [](const Segment& s) { return std::atan2(s.p1.y - s.p0.y, s.p1.x - s.p0.x); };
+    for (int i = 0; i < n; i += 2) {
+        Segment& first = c.segments[static_cast<size_t>(i)];
+        Segment& second = c.segments[static_cast<size_t>(i + 1)];
+        double sign = unit(random) < 0.5 ? -1.0 : 1.0;
+        double bulge = unit(random) < 0.25 ? std::pow(10.0, -7.0 + 3.0 * unit(random)) : 0.02 + 0.25 * unit(random);
+        second = Arc(second.p0, second.p1, sign * bulge);
+        // An arc's tangent leaves its chord by half its sweep, 2 atan(bulge), at either end.
+        double off = (0.003 + 0.1 * unit(random)) * (unit(random) < 0.5 ? -1.0 : 1.0);
+        double secondStart = chord(second) - 2.0 * std::atan(second.bulge);
+        double half = 0.5 * std::remainder(secondStart - off - chord(first), 2 * M_PI);
+        // Where that would take more than a fifth of a circle the side stays a line.
+        if (std::fabs(half) < 0.4)
+            first = Arc(first.p0, first.p1, std::tan(half));
+    }
+    return Shape{"glancing arc star", {c}};
+}
+
+// The largest turn at a joint of the contour (radians, either way): an arc's tangent leaves its
+// chord by 2 atan(bulge) at either end.
+double SharpestTurn(const Contour& c)
+{
+    auto direction = [](const Segment& s, bool atEnd) {
+        double chord = std::atan2(s.p1.y - s.p0.y, s.p1.x - s.p0.x);
+        double half = s.letter == 'A' ? 2.0 * std::atan(s.bulge) : 0.0;
+        return atEnd ? chord + half : chord - half;
+    };
+    double sharpest = 0.0;
+    size_t n = c.segments.size();
+    for (size_t i = 0; i < n; ++i)
+        sharpest = std::max(sharpest, std::fabs(std::remainder(direction(c.segments[(i + 1) % n], false) -
+                                                                  direction(c.segments[i], true), 2 * M_PI)));
+    return sharpest;
+}
+
+// The offset of such an outline, cut back to the crossing of the arcs' offsets at the joints that
+// turn towards it, closes wherever it stands: at the origin and moved near 3e4 or 700 (where the
+// tolerance grows with the coordinates, or not yet), it is the same regions of the same area,
+// within the bounds of the outline's area, length and distance. The crossing of two circles
+// meeting at a glancing angle is found by steps whose error squares at each; one taken before it
+// settled lay off the second circle by more than the point tolerance far out, and the two cut
+// ends of a circle of a huge radius lay apart by its rounding.
+TEST_F(OffsetInvariants, GlancingArcJointsCutBackCloseNearAndFar)
+{
+    std::mt19937 random(TableSeed(8411));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int compared = 0;
+    for (int i = 0; i < 40 * TableRounds(); ++i) {
+        Shape shape = GlancingArcStar(random);
+        // Joints that all but turn back (a spike or a slit) are another family.
+        if (SharpestTurn(shape.contours[0]) > 2.5)
+            continue;
+        const std::vector<Segment> records = shape.Records();
+        double a = shape.contours[0].Area();
+        double length = ContourLength(shape.contours[0]);
+        double n = static_cast<double>(records.size());
+        double d = (0.2 + 2.3 * unit(random)) * (i % 2 == 0 ? 1.0 : -1.0);
+        uint8_t style = static_cast<uint8_t>(i % 3 == 2 ? 1 : 0);
+        Point2D far = i % 4 == 3 ? Point2D{700.0 + 12.3456789 * unit(random), -700.0 - 9.87654321 * unit(random)}
+                                 : Point2D{30000.0 + 123.456789 * unit(random), -30000.0 - 98.7654321 * unit(random)};
+        for (double tolerance : TestTolerances()) {
+            SCOPED_TRACE(testing::Message() << shape.name << " " << i << " by " << d << " style " << int(style) << " at " << tolerance
+                                            << " moved to " << far.x << " " << far.y);
+            SetKernelTolerance(tolerance);
+            // An outline the generator drew crossing itself builds into no single region of its
+            // own area.
+            KernelList* built = Build(records);
+            if (GetListCount(built) != 1 || std::fabs(RegionListArea(built) - a) > 1e-9 * (1.0 + a))
+                continue;
+            ++compared;
+            OffsetOutcome here = OffsetRecords(*this, records, d, style);
+            OffsetOutcome there = OffsetRecords(*this, MovedRecords(records, far.x, far.y), d, style);
+            EXPECT_FALSE(here.failed);
+            EXPECT_FALSE(there.failed);
+            EXPECT_EQ(there.regions, here.regions);
+            double band = 1e3 * std::max(tolerance, 16 * 4e4 * 2.2e-16) * (1.0 + std::fabs(here.area));
+            EXPECT_NEAR(there.area, here.area, band);
+            double e = std::fabs(d);
+            if (d > 0) {
+                EXPECT_EQ(here.regions, 1);
+                EXPECT_GE(here.area, a - band);
+                if (style == 0) {
+                    EXPECT_LE(here.area, a + length * e + M_PI * e * e + band);
+                }
+            } else {
+                EXPECT_LE(here.area, a + band);
+                if (style == 0) {
+                    EXPECT_GE(here.area, a - length * e - M_PI * e * e * (n + 1) - band);
+                }
+            }
+            FreeAll();
+        }
+    }
+    EXPECT_GT(compared, 40 * TableRounds());
+    SetKernelTolerance(1e-12);
+}
+
 // ---- Rectilinear shapes with sharp corners --------------------------------------------------
 
 // A w x h bar with slots of width below 2d cut into its sides: grown by d with sharp corners,
