@@ -395,7 +395,7 @@ TEST_F(OffsetInvariants, SmallOffsetsOfArcOutlinesStayOneRegion)
             SCOPED_TRACE(testing::Message() << "outline " << i << " by " << d << " at " << tolerance);
             SetKernelTolerance(tolerance);
             OffsetOutcome o = OffsetRecords(*this, shape.Records(), d, 0);
-            if (!o.built || std::fabs(a) < 1.0)
+            if (!o.built || std::fabs(a) < 1.0 || CrossesItself(shape.contours[0]))
                 continue;
             ++compared;
             EXPECT_FALSE(o.failed);
@@ -563,11 +563,14 @@ TEST_F(OffsetInvariants, GlancingArcJointsCutBackCloseNearAndFar)
             SCOPED_TRACE(testing::Message() << shape.name << " " << i << " by " << d << " style " << int(style) << " at " << tolerance
                                             << " moved to " << far.x << " " << far.y);
             SetKernelTolerance(tolerance);
-            // An outline the generator drew crossing itself builds into no single region of its
-            // own area.
-            KernelList* built = Build(records);
-            if (GetListCount(built) != 1 || std::fabs(RegionListArea(built) - a) > 1e-9 * (1.0 + a))
+            // An outline the generator drew crossing itself has no offset of its own.
+            if (CrossesItself(shape.contours[0]))
                 continue;
+            // Its region has its area, but for the sliver of an arc the tolerance takes as its
+            // chord (a bulge within a quarter of it).
+            KernelList* built = Build(records);
+            ASSERT_EQ(GetListCount(built), 1);
+            EXPECT_NEAR(RegionListArea(built), a, 1e-9 * (1.0 + a) + length * length * tolerance);
             ++compared;
             OffsetOutcome here = OffsetRecords(*this, records, d, style);
             OffsetOutcome there = OffsetRecords(*this, MovedRecords(records, far.x, far.y), d, style);
