@@ -326,14 +326,11 @@ void CutOffsetAt(EdgeRecord* edge, bool atStart, Point2D* point)
 }
 
 // The offsets at a joint cut back: the second one starts at the crossing, and the first one, whose
-// end was cut there before, ends where the second one starts (an arc's point). A line's end moves
-// there; an arc is refitted to end there where the two arcs' points nearest the crossing lie
-// apart, as the rounding of a circle of a huge radius (a line bent by a hair) can put them.
+// end was cut there before, ends where the second one starts (an arc's point).
 void CutOffsetStart(EdgeRecord* edge, EdgeRecord* before, Point2D point)
 {
     CutOffsetAt(edge, true, &point);
-    Point2D end;
-    if (before != nullptr && (before->curve->kind == CurveKindLine || (EdgeEndPoint(before, &end) && !PointsEqual(end, point))))
+    if (before != nullptr && before->curve->kind == CurveKindLine)
         MoveEdgeEnd(before, point);
 }
 
