@@ -599,6 +599,59 @@ TEST_F(OffsetInvariants, GlancingArcJointsCutBackCloseNearAndFar)
     SetKernelTolerance(1e-12);
 }
 
+// An offset offset back by the same distance: grown then shrunk (a closing) the outline's region
+// is no smaller than the outline's own, shrunk then grown (an opening) no larger; both lie within
+// the band the distance sweeps along the outline of what the first offset fills in or cuts away,
+// and each is one region of the outline's when the first offset is.
+TEST_F(OffsetInvariants, AnOffsetOffsetBackClosesOrOpensTheOutline)
+{
+    std::mt19937 random(TableSeed(8412));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int compared = 0;
+    for (int i = 0; i < 30 * TableRounds(); ++i) {
+        Shape shape = i % 2 == 0 ? GlancingArcStar(random) : StarOutline(random, true);
+        double d = 0.2 + 1.3 * unit(random);
+        Point2D at = i % 3 == 2 ? Point2D{30000.0 + 123.456789 * unit(random), -30000.0 - 98.7654321 * unit(random)} : Point2D{0, 0};
+        if (SharpestTurn(shape.contours[0]) > 2.5 || CrossesItself(shape.contours[0]))
+            continue;
+        const std::vector<Segment> records = MovedRecords(shape.Records(), at.x, at.y);
+        double a = std::fabs(shape.contours[0].Area());
+        for (double tolerance : TestTolerances()) {
+            SCOPED_TRACE(testing::Message() << shape.name << " " << i << " by " << d << " at " << tolerance << " near " << at.x);
+            SetKernelTolerance(tolerance);
+            double slack = 1e3 * std::max(tolerance, 16 * 4e4 * 2.2e-16) * (1.0 + a);
+            for (double first : {d, -d}) {
+                KernelList* built = Build(records);
+                ASSERT_EQ(GetListCount(built), 1);
+                KernelList* once = Regions();
+                ASSERT_NE(OffsetRegionList(static_cast<RegionRecord*>(built->first->item), first, nullptr, once), nullptr);
+                KernelList* back = Regions();
+                bool failed = false;
+                for (KernelListNode* n = once->first; n != nullptr; n = n->next)
+                    failed = OffsetRegionList(static_cast<RegionRecord*>(n->item), -first, nullptr, back) == nullptr || failed;
+                EXPECT_FALSE(failed) << "back from " << first;
+                EXPECT_TRUE(ValidateRegions(back));
+                double area = RegionListArea(back);
+                if (first > 0) {
+                    EXPECT_EQ(GetListCount(back), 1);
+                    EXPECT_GE(area, a - slack);
+                    EXPECT_LE(area, RegionListArea(once) + slack);
+                } else {
+                    EXPECT_LE(area, a + slack);
+                    EXPECT_GE(area, RegionListArea(once) - slack);
+                    if (GetListCount(once) == 1) {
+                        EXPECT_EQ(GetListCount(back), 1);
+                    }
+                }
+                ++compared;
+            }
+            FreeAll();
+        }
+    }
+    EXPECT_GT(compared, 40 * TableRounds());
+    SetKernelTolerance(1e-12);
+}
+
 // ---- Rectilinear shapes with sharp corners --------------------------------------------------
 
 // A w x h bar with slots of width below 2d cut into its sides: grown by d with sharp corners,
