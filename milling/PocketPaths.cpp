@@ -36,6 +36,9 @@
 namespace {
 
 constexpr double kChainGap = 0.0001;
+// The kernel's tolerance while a pocket's regions and path are made and written; what was set
+// before is put back however the pocket ends.
+constexpr double kPocketTolerance = 1e-6;
 constexpr double kTwoPi = 2 * kPi;
 
 // Where a pass stands and what it has written.
@@ -315,7 +318,7 @@ bool ComputePocketPaths(DrawingWindow& w, double x, double y, const PocketKind& 
     CamJobState& job = CamState();
     const MillInfoChoice& info = TheMillInfo();
     const double radius = CurrentMillTool().Dia * 0.5;
-    SetKernelTolerance(1e-6);
+    const ScopedTolerance tolerance(kPocketTolerance);
     KernelObjects k;
     KernelList* curves = PocketCurves();
     const char* refusal = nullptr;

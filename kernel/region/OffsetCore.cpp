@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -153,41 +154,100 @@ double OffsetRoom(const EdgeEnds& r, double d)
     return offsetRadius > 0.0 && radius > 0.0 ? chord * std::min(1.0, offsetRadius / radius) : 0.0;
 }
 
-// The crossing, nearest to `from`, of the line from + s t (t a unit vector) with the circle about
-// the centre of the given radius, in a form that keeps its digits where the line all but touches
-// the circle: the smaller root of s^2 + 2 b s + c = 0. The line's end lies within rounding of the
-// circle there, so a crossing that the rounding hides is taken at the nearest approach.
-Point2D NearestLineCircleCrossing(const Point2D& from, const Point2D& t, const Point2D& centre, double radius)
+// A circle as it runs through a point: the point, its unit tangent there and its signed curvature
+// (positive where it turns left, 0 for a line). Points near that one are measured against it
+// without its centre, which for a circle of a huge radius (a line bent by a hair) lies so far away
+// that its coordinates, and whatever is measured from them, round by more than the tolerance.
+struct RunningCircle {
+    Point2D at;
+    Point2D tangent;
+    double curvature;
+};
+
+// The circle of an edge's offset to the right by d at a point of the offset, where the edge runs
+// along the tangent: a line stays a line, an arc about a centre on the left grows by d, one about
+// a centre on the right shrinks by d. False where the offset loses the arc.
+bool OffsetCircle(const EdgeEnds& r, const Point2D& sourcePoint, const Point2D& at, const Point2D& tangent, double d,
+                  RunningCircle* circle)
 {
-    Point2D w{from.x - centre.x, from.y - centre.y};
-    double b = DotProduct(w, t);
-    double c = (std::hypot(w.x, w.y) - radius) * (std::hypot(w.x, w.y) + radius);
-    double root = std::sqrt(std::max(0.0, b * b - c));
-    double q = b + (b < 0.0 ? -root : root);
-    double s = q != 0.0 ? -c / q : 0.0;
-    if (b * b < c)
-        s = -b;
+    double k = 0.0;
+    if (r.arc) {
+        double radius = Distance2D(sourcePoint, r.centre);
+        if (!(radius > 0.0))
+            return false;
+        bool left = CrossProduct(tangent, Point2D{r.centre.x - sourcePoint.x, r.centre.y - sourcePoint.y}) > 0.0;
+        k = (left ? 1.0 : -1.0) / radius;
+        if (!(1.0 + k * d > 0.0))
+            return false;
+        k /= 1.0 + k * d;
+    }
+    *circle = RunningCircle{at, tangent, k};
+    return true;
+}
+
+// The signed distance of p from the circle (positive on its right) and the unit vector to the
+// right of it at p's foot: from w = p - at and the left normal n, (k/2)|w|^2 - w.n is 0 on the
+// circle and k(p - centre) = k w - n, both without the centre.
+double DistanceFromCircle(const RunningCircle& c, const Point2D& p, Point2D* right)
+{
+    Point2D w{p.x - c.at.x, p.y - c.at.y};
+    Point2D n{-c.tangent.y, c.tangent.x};
+    double g = 0.5 * c.curvature * DotProduct(w, w) - DotProduct(w, n);
+    Point2D u{c.curvature * w.x - n.x, c.curvature * w.y - n.y};
+    double length = std::hypot(u.x, u.y);
+    if (right != nullptr)
+        *right = length > 0.0 ? Point2D{u.x / length, u.y / length} : Point2D{-n.x, -n.y};
+    return 2.0 * g / (1.0 + length);
+}
+
+// The crossing, nearest to `from`, of the line from + s t (t a unit vector) with the circle, in a
+// form that keeps its digits where the line all but touches the circle and where the circle is
+// all but straight: the root nearer 0 of (k/2) s^2 + B s + C = 0, C the circle's (k/2)|w|^2 - w.n
+// at `from`. The line's end lies within rounding of the circle there, so a crossing that the
+// rounding hides is taken at the nearest approach.
+Point2D NearestLineCircleCrossing(const Point2D& from, const Point2D& t, const RunningCircle& circle)
+{
+    Point2D w{from.x - circle.at.x, from.y - circle.at.y};
+    Point2D n{-circle.tangent.y, circle.tangent.x};
+    double a = 0.5 * circle.curvature;
+    double b = circle.curvature * DotProduct(w, t) - DotProduct(t, n);
+    double c = a * DotProduct(w, w) - DotProduct(w, n);
+    double disc = b * b - 4.0 * a * c;
+    double s = 0.0;
+    if (disc < 0.0) {
+        s = a != 0.0 ? -b / (2.0 * a) : 0.0;
+    } else {
+        double q = -0.5 * (b + (b < 0.0 ? -std::sqrt(disc) : std::sqrt(disc)));
+        s = q != 0.0 ? c / q : 0.0;
+    }
     return Point2D{from.x + s * t.x, from.y + s * t.y};
 }
 
-// The crossing of two circles nearest to `from`, a point of the first one where it runs along t:
-// the crossing of the first one's tangent with the second one, taken back onto the first one, a
-// few times over. Each step keeps its digits where the circles all but touch, or all but
-// coincide, and leaves an error of the square of the last one's over the circle's radius.
-Point2D NearestCirclesCrossing(const Point2D& from, const Point2D& t, const Point2D& firstCentre, const Point2D& secondCentre,
-                               double secondRadius)
+// The crossing of two circles nearest to the first one's point: the crossing of the first one's
+// tangent with the second one, taken back onto the first one, until a step moves the point by no
+// more than the rounding of its coordinates. Each step keeps its digits where the circles all but
+// touch, all but coincide or are all but straight, and leaves an error of the square of the last
+// one's times the first one's curvature over twice the sine of the angle at which the circles
+// cross: a crossing far along the first one at a glancing angle takes several steps more than one
+// close by.
+Point2D NearestCirclesCrossing(const RunningCircle& first, const RunningCircle& second)
 {
-    double firstRadius = Distance2D(from, firstCentre);
-    Point2D y = from;
-    Point2D tangent = t;
-    for (int step = 0; step < 4; ++step) {
-        Point2D z = NearestLineCircleCrossing(y, tangent, secondCentre, secondRadius);
-        Point2D radial{z.x - firstCentre.x, z.y - firstCentre.y};
-        if (!NormalizeVector(radial, &radial))
-            return z;
-        y = Point2D{firstCentre.x + firstRadius * radial.x, firstCentre.y + firstRadius * radial.y};
-        Point2D turned{-radial.y, radial.x};
-        tangent = DotProduct(turned, t) >= 0.0 ? turned : Point2D{-turned.x, -turned.y};
+    // A few rounding steps of the coordinates, and of 1 close to the origin.
+    double rounding = 8.0 * std::numeric_limits<double>::epsilon() * (std::fmax(std::fabs(first.at.x), std::fabs(first.at.y)) + 1.0);
+    Point2D y = first.at;
+    Point2D tangent = first.tangent;
+    // Far more steps than a crossing takes; where the circles miss each other the steps close in
+    // on their nearest approach and may never settle.
+    for (int step = 0; step < 64; ++step) {
+        Point2D z = NearestLineCircleCrossing(y, tangent, second);
+        Point2D right;
+        double off = DistanceFromCircle(first, z, &right);
+        Point2D next{z.x - off * right.x, z.y - off * right.y};
+        double moved = Distance2D(next, y);
+        y = next;
+        tangent = Point2D{-right.y, right.x};
+        if (moved <= rounding)
+            break;
     }
     return y;
 }
@@ -220,12 +280,16 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
     }
     Point2D a{p.end.x + d * t1.y, p.end.y - d * t1.x};
     Point2D b{e.start.x + d * t2.y, e.start.y - d * t2.x};
+    RunningCircle first;
+    RunningCircle second;
+    if (!OffsetCircle(p, p.end, a, t1, d, &first) || !OffsetCircle(e, e.start, b, t2, d, &second))
+        return false;
     if (p.line)
-        *x = NearestLineCircleCrossing(a, t1, e.centre, Distance2D(b, e.centre));
+        *x = NearestLineCircleCrossing(a, t1, second);
     else if (e.line)
-        *x = NearestLineCircleCrossing(b, t2, p.centre, Distance2D(a, p.centre));
+        *x = NearestLineCircleCrossing(b, t2, first);
     else
-        *x = NearestCirclesCrossing(a, t1, p.centre, e.centre, Distance2D(b, e.centre));
+        *x = NearestCirclesCrossing(first, second);
     // Where the offsets cross at the turn's sine c, each lies within the gap of the other over
     // gap / c either side of the crossing: the rounding of the crossing's place along them is
     // allowed as far.
@@ -233,12 +297,7 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
     if (DotProduct(Point2D{a.x - x->x, a.y - x->y}, t1) < -slack || DotProduct(Point2D{x->x - b.x, x->y - b.y}, t2) < -slack)
         return false;
     // The crossing found lies on both offsets.
-    auto off = [&](const EdgeEnds& r, const Point2D& end, const Point2D& t) {
-        if (r.line)
-            return std::fabs(CrossProduct(t, Point2D{x->x - end.x, x->y - end.y}));
-        return std::fabs(Distance2D(*x, r.centre) - Distance2D(end, r.centre));
-    };
-    if (off(p, a, t1) > ChainGap() || off(e, b, t2) > ChainGap())
+    if (std::fabs(DistanceFromCircle(first, *x, nullptr)) > ChainGap() || std::fabs(DistanceFromCircle(second, *x, nullptr)) > ChainGap())
         return false;
     *trim = std::max(Distance2D(a, *x), Distance2D(b, *x));
     return true;

@@ -4,6 +4,7 @@
 #include "engine/NeighbourServices.h"
 #include "kernel/curve/CurveBuild.h"
 #include "kernel/curve/KernelList.h"
+#include "kernel/curve/Tolerance.h"
 #include "kernel/region/PathParams.h"
 #include "kernel/region/RegionRecords.h"
 #include "kernel/region/ToolPath.h"
@@ -485,6 +486,56 @@ TEST(PocketPasses, DriverFailuresWriteNothing)
         EXPECT_FALSE(job.Temp().empty());
         EXPECT_EQ(CamState().OperationCount, 1);
     }
+}
+
+
+// The tolerance the kernel worked at while the driver ran.
+double driverTolerance = 0;
+std::int32_t ToleranceWatchingDriver(KernelList* regions, PathParams* params, ToolPath* path)
+{
+    driverTolerance = KernelTol;
+    return BuildZigzagPocketPath(regions, params, path);
+}
+
+// A pocket works at its own tolerance and puts back what the kernel had before, however it ends
+// (a written pocket, a refused outline, a failed or throwing calculation), so that an offset, a
+// Boolean or the tangent circle after it works as it would have without it.
+TEST(PocketPasses, TheKernelToleranceIsPutBack)
+{
+    auto same = [](const char* what, double eps, double tol, double fine) {
+        EXPECT_EQ(KernelEps, eps) << what;
+        EXPECT_EQ(KernelTol, tol) << what;
+        EXPECT_EQ(KernelFineTol, fine) << what;
+    };
+    for (double before : {1e-12, 1e-9}) {
+        const ScopedTolerance caller(before);
+        const double eps = KernelEps, fine = KernelFineTol;
+        for (const char* id : {"0x0a07", "0x0a08"}) {
+            PocketJob job;
+            job.Run(std::string("start ") + id + "\ntype 1\ntype 4\npick 0 30 1\nkey y\npick 4 30 26\nkey n");
+            job.Run("rclick 10 20");
+            ASSERT_FALSE(job.Temp().empty()) << id;
+            same(id, eps, before, fine);
+        }
+        {
+            PocketJob small("add line 0 0 5 0\nadd line 5 0 5 5\nadd line 5 5 0 5\nadd line 0 5 0 0\n");
+            EXPECT_NE(small.Run("start 0x0a07\ntype 1\ntype 4\npick 0 2 1\nkey n\nrclick 2 2").find(kPocketToolTooLarge),
+                      std::string::npos);
+            same("refused", eps, before, fine);
+        }
+        for (PocketPathDriver driver : {&ToleranceWatchingDriver, &FailingDriver, &ThrowingDriver}) {
+            PocketJob job;
+            job.Run("start 0x0a08\ntype 1\ntype 4\npick 0 30 1\nkey n");
+            driverTolerance = 0;
+            EXPECT_TRUE(ComputePocketPaths(job.r.W(), 10, 20, PocketKind{driver, false}));
+            if (driver == &ToleranceWatchingDriver) {
+                EXPECT_EQ(driverTolerance, 1e-6);
+                EXPECT_FALSE(job.Temp().empty());
+            }
+            same("driver", eps, before, fine);
+        }
+    }
+    same("after", 1e-11, 1e-12, 1e-14);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST_F(CurveEdits, Constructors)
     Point2D end;
     CurveEndPoint(probe, &end);
     EXPECT_NEAR(end.x, 10, 1e-14);
-    SetKernelTolerance(1e-6);
+    const ScopedTolerance coarse(1e-6);
     CurveRecord* probe2 = Keep(NewLineCurveAtAngle({0, 0}, 0));
     CurveEndPoint(probe2, &end);
     EXPECT_NEAR(end.x, 10, 1e-9);

@@ -12,6 +12,7 @@ namespace {
 
 TEST(Tolerance, SetKernelToleranceKeepsTheRatioAndRoundTrips)
 {
+    const ScopedTolerance kept(GetKernelTolerance()); // the ratio changed below goes back too
     SetKernelTolerance(1e-6);
     EXPECT_DOUBLE_EQ(KernelEps, 1e-5);
     EXPECT_DOUBLE_EQ(KernelTol, 1e-6);

@@ -395,7 +395,7 @@ TEST_F(OffsetInvariants, SmallOffsetsOfArcOutlinesStayOneRegion)
             SCOPED_TRACE(testing::Message() << "outline " << i << " by " << d << " at " << tolerance);
             SetKernelTolerance(tolerance);
             OffsetOutcome o = OffsetRecords(*this, shape.Records(), d, 0);
-            if (!o.built || std::fabs(a) < 1.0)
+            if (!o.built || std::fabs(a) < 1.0 || CrossesItself(shape.contours[0]))
                 continue;
             ++compared;
             EXPECT_FALSE(o.failed);
@@ -412,6 +412,243 @@ TEST_F(OffsetInvariants, SmallOffsetsOfArcOutlinesStayOneRegion)
         }
     }
     EXPECT_GT(compared, 120);
+    SetKernelTolerance(1e-12);
+}
+
+// ---- Joints cut back to their crossing -----------------------------------------------------
+
+// Outlines whose offsets are cut back to the crossing of two arcs' offsets at a joint turning
+// towards them, found by the seeded table of moved shapes: an outline of arcs and lines grown by
+// about 1.94 near 3e4, whose closing joint (two arcs turning by 0.06 rad) needs more steps to
+// its crossing than a joint close by, and one shrunk by a hair at the origin, whose closing joint
+// meets an arc all but straight (a bulge of 1.9e-6: a circle of radius some 6e5), whose cut ends
+// lie apart by its rounding. Each offset is one closed region at the origin and moved, within the
+// bounds of the outline's area, length and distance.
+TEST_F(OffsetInvariants, JointsOfArcsCutBackCloseNearAndFar)
+{
+    struct Case {
+        const char* what;
+        std::vector<Segment> records;
+        double d;
+        Point2D far;
+    };
+    const std::vector<Case> cases = {
+        {"grown near 3e4",
+         {
+             Arc({4.1665225202730998, 0.015223193975750901}, {3.7442398282400666, 2.4130256590387105}, 0.16893107692395151),
+             Line({3.7442398282400666, 2.4130256590387105}, {1.9511899951892229, 5.9710375709344676}),
+             Arc({1.9511899951892229, 5.9710375709344676}, {-1.0436837479544794, 3.7191596839546905}, -0.096091652468189487),
+             Line({-1.0436837479544794, 3.7191596839546905}, {-4.2532330699127714, 4.0485879621139009}),
+             Arc({-4.2532330699127714, 4.0485879621139009}, {-5.8633494727994062, 1.6898895473540385}, -0.16051123368765147),
+             Line({-5.8633494727994062, 1.6898895473540385}, {-4.8539473480697346, -1.488954153616062}),
+             Arc({-4.8539473480697346, -1.488954153616062}, {-3.5398886564048411, -5.22503196396449}, -0.25542495994564063),
+             Line({-3.5398886564048411, -5.22503196396449}, {-0.10599406949498989, -4.9285712542307918}),
+             Arc({-0.10599406949498989, -4.9285712542307918}, {2.7867776408458087, -4.3454595749346652}, -0.082107196938548635),
+             Line({2.7867776408458087, -4.3454595749346652}, {5.2600041975113125, -2.3269118683397791}),
+             Arc({5.2600041975113125, -2.3269118683397791}, {4.1665225202730998, 0.015223193975750901}, -0.2751356777296689),
+         },
+         1.9366657227185178,
+         {30010.189231641296, -30070.373985156952}},
+        {"shrunk by a hair beside an all but straight arc",
+         {
+             Arc({5.8863752447519708, 1.1002806540706891}, {4.580816903878536, 4.7285777003679366}, 0.28260238291636713),
+             Line({4.580816903878536, 4.7285777003679366}, {-0.042091450172638149, 6.1434420655125068}),
+             Arc({-0.042091450172638149, 6.1434420655125068}, {-2.7257802408564076, 4.0459206514162682}, -0.10781158395635562),
+             Line({-2.7257802408564076, 4.0459206514162682}, {-4.7254384639989002, 1.0499096410978568}),
+             Arc({-4.7254384639989002, 1.0499096410978568}, {-3.2716934394600927, -1.3315512031256183}, 0.1185281872659069),
+             Line({-3.2716934394600927, -1.3315512031256183}, {-1.6494131284562461, -3.7725763081547319}),
+             Arc({-1.6494131284562461, -3.7725763081547319}, {1.1030066460675634, -3.5998928555985552}, -0.033879788868734696),
+             Line({1.1030066460675634, -3.5998928555985552}, {2.6465229273916053, -1.8915098773029351}),
+             Arc({2.6465229273916053, -1.8915098773029351}, {5.8863752447519708, 1.1002806540706891}, -1.9067144385709332e-06),
+         },
+         -0.00022132170163552067,
+         {30061.5, -30049.25}},
+    };
+    SetKernelTolerance(1e-12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Contour outline{c.records};
+        const double a = outline.Area();
+        const double length = ContourLength(outline);
+        const double e = std::fabs(c.d);
+        OffsetOutcome here = OffsetRecords(*this, c.records, c.d, 0);
+        OffsetOutcome there = OffsetRecords(*this, MovedRecords(c.records, c.far.x, c.far.y), c.d, 0);
+        ASSERT_TRUE(here.built && there.built);
+        EXPECT_FALSE(here.failed);
+        EXPECT_FALSE(there.failed);
+        EXPECT_EQ(here.regions, 1);
+        EXPECT_EQ(there.regions, 1);
+        EXPECT_NEAR(there.area, here.area, 1e-6);
+        if (c.d > 0) {
+            EXPECT_GE(here.area, a);
+            EXPECT_LE(here.area, a + length * e + M_PI * e * e);
+        } else {
+            EXPECT_LE(here.area, a);
+            EXPECT_GE(here.area, a - length * e - M_PI * e * e * static_cast<double>(c.records.size() + 1));
+        }
+    }
+}
+
+// A star-shaped outline of arcs bowing out and in: every other joint turns by a small angle
+// (0.003 to 0.1 rad, either way) as the first arc's end tangent leaves the next arc's start
+// tangent (or, where the first would take too much of a circle, a line meets the arc), the others
+// by what the corners give; now and then an arc is all but straight (a bulge of 1e-7 to 1e-4: a
+// circle of up to some 1e6 times the chord's radius).
+Shape GlancingArcStar(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int n = 6 + 2 * static_cast<int>(random() % 3);
+    Contour c = PolygonContour(PointsRound(random, n, 0.3, 3.0, 4.0));
+    auto chord = [](const Segment& s) { return std::atan2(s.p1.y - s.p0.y, s.p1.x - s.p0.x); };
+    for (int i = 0; i < n; i += 2) {
+        Segment& first = c.segments[static_cast<size_t>(i)];
+        Segment& second = c.segments[static_cast<size_t>(i + 1)];
+        double sign = unit(random) < 0.5 ? -1.0 : 1.0;
+        double bulge = unit(random) < 0.25 ? std::pow(10.0, -7.0 + 3.0 * unit(random)) : 0.02 + 0.25 * unit(random);
+        second = Arc(second.p0, second.p1, sign * bulge);
+        // An arc's tangent leaves its chord by half its sweep, 2 atan(bulge), at either end.
+        double off = (0.003 + 0.1 * unit(random)) * (unit(random) < 0.5 ? -1.0 : 1.0);
+        double secondStart = chord(second) - 2.0 * std::atan(second.bulge);
+        double half = 0.5 * std::remainder(secondStart - off - chord(first), 2 * M_PI);
+        // Where that would take more than a fifth of a circle the side stays a line.
+        if (std::fabs(half) < 0.4)
+            first = Arc(first.p0, first.p1, std::tan(half));
+    }
+    return Shape{"glancing arc star", {c}};
+}
+
+// The largest turn at a joint of the contour (radians, either way): an arc's tangent leaves its
+// chord by 2 atan(bulge) at either end.
+double SharpestTurn(const Contour& c)
+{
+    auto direction = [](const Segment& s, bool atEnd) {
+        double chord = std::atan2(s.p1.y - s.p0.y, s.p1.x - s.p0.x);
+        double half = s.letter == 'A' ? 2.0 * std::atan(s.bulge) : 0.0;
+        return atEnd ? chord + half : chord - half;
+    };
+    double sharpest = 0.0;
+    size_t n = c.segments.size();
+    for (size_t i = 0; i < n; ++i)
+        sharpest = std::max(sharpest, std::fabs(std::remainder(direction(c.segments[(i + 1) % n], false) -
+                                                                  direction(c.segments[i], true), 2 * M_PI)));
+    return sharpest;
+}
+
+// The offset of such an outline, cut back to the crossing of the arcs' offsets at the joints that
+// turn towards it, closes wherever it stands: at the origin and moved near 3e4 or 700 (where the
+// tolerance grows with the coordinates, or not yet), it is the same regions of the same area,
+// within the bounds of the outline's area, length and distance. The crossing of two circles
+// meeting at a glancing angle is found by steps whose error squares at each; one taken before it
+// settled lay off the second circle by more than the point tolerance far out, and the two cut
+// ends of a circle of a huge radius lay apart by its rounding.
+TEST_F(OffsetInvariants, GlancingArcJointsCutBackCloseNearAndFar)
+{
+    std::mt19937 random(TableSeed(8411));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int compared = 0;
+    for (int i = 0; i < 40 * TableRounds(); ++i) {
+        Shape shape = GlancingArcStar(random);
+        // Joints that all but turn back (a spike or a slit) are another family.
+        if (SharpestTurn(shape.contours[0]) > 2.5)
+            continue;
+        const std::vector<Segment> records = shape.Records();
+        double a = shape.contours[0].Area();
+        double length = ContourLength(shape.contours[0]);
+        double n = static_cast<double>(records.size());
+        double d = (0.2 + 2.3 * unit(random)) * (i % 2 == 0 ? 1.0 : -1.0);
+        uint8_t style = static_cast<uint8_t>(i % 3 == 2 ? 1 : 0);
+        Point2D far = i % 4 == 3 ? Point2D{700.0 + 12.3456789 * unit(random), -700.0 - 9.87654321 * unit(random)}
+                                 : Point2D{30000.0 + 123.456789 * unit(random), -30000.0 - 98.7654321 * unit(random)};
+        for (double tolerance : TestTolerances()) {
+            SCOPED_TRACE(testing::Message() << shape.name << " " << i << " by " << d << " style " << int(style) << " at " << tolerance
+                                            << " moved to " << far.x << " " << far.y);
+            SetKernelTolerance(tolerance);
+            // An outline the generator drew crossing itself has no offset of its own.
+            if (CrossesItself(shape.contours[0]))
+                continue;
+            // Its region has its area, but for the sliver of an arc the tolerance takes as its
+            // chord (a bulge within a quarter of it).
+            KernelList* built = Build(records);
+            ASSERT_EQ(GetListCount(built), 1);
+            EXPECT_NEAR(RegionListArea(built), a, 1e-9 * (1.0 + a) + length * length * tolerance);
+            ++compared;
+            OffsetOutcome here = OffsetRecords(*this, records, d, style);
+            OffsetOutcome there = OffsetRecords(*this, MovedRecords(records, far.x, far.y), d, style);
+            EXPECT_FALSE(here.failed);
+            EXPECT_FALSE(there.failed);
+            EXPECT_EQ(there.regions, here.regions);
+            double band = 1e3 * std::max(tolerance, 16 * 4e4 * 2.2e-16) * (1.0 + std::fabs(here.area));
+            EXPECT_NEAR(there.area, here.area, band);
+            double e = std::fabs(d);
+            if (d > 0) {
+                EXPECT_EQ(here.regions, 1);
+                EXPECT_GE(here.area, a - band);
+                if (style == 0) {
+                    EXPECT_LE(here.area, a + length * e + M_PI * e * e + band);
+                }
+            } else {
+                EXPECT_LE(here.area, a + band);
+                if (style == 0) {
+                    EXPECT_GE(here.area, a - length * e - M_PI * e * e * (n + 1) - band);
+                }
+            }
+            FreeAll();
+        }
+    }
+    EXPECT_GT(compared, 40 * TableRounds());
+    SetKernelTolerance(1e-12);
+}
+
+// An offset offset back by the same distance: grown then shrunk (a closing) the outline's region
+// is no smaller than the outline's own, shrunk then grown (an opening) no larger; both lie within
+// the band the distance sweeps along the outline of what the first offset fills in or cuts away,
+// and each is one region of the outline's when the first offset is.
+TEST_F(OffsetInvariants, AnOffsetOffsetBackClosesOrOpensTheOutline)
+{
+    std::mt19937 random(TableSeed(8412));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int compared = 0;
+    for (int i = 0; i < 30 * TableRounds(); ++i) {
+        Shape shape = i % 2 == 0 ? GlancingArcStar(random) : StarOutline(random, true);
+        double d = 0.2 + 1.3 * unit(random);
+        Point2D at = i % 3 == 2 ? Point2D{30000.0 + 123.456789 * unit(random), -30000.0 - 98.7654321 * unit(random)} : Point2D{0, 0};
+        if (SharpestTurn(shape.contours[0]) > 2.5 || CrossesItself(shape.contours[0]))
+            continue;
+        const std::vector<Segment> records = MovedRecords(shape.Records(), at.x, at.y);
+        double a = std::fabs(shape.contours[0].Area());
+        for (double tolerance : TestTolerances()) {
+            SCOPED_TRACE(testing::Message() << shape.name << " " << i << " by " << d << " at " << tolerance << " near " << at.x);
+            SetKernelTolerance(tolerance);
+            double slack = 1e3 * std::max(tolerance, 16 * 4e4 * 2.2e-16) * (1.0 + a);
+            for (double first : {d, -d}) {
+                KernelList* built = Build(records);
+                ASSERT_EQ(GetListCount(built), 1);
+                KernelList* once = Regions();
+                ASSERT_NE(OffsetRegionList(static_cast<RegionRecord*>(built->first->item), first, nullptr, once), nullptr);
+                KernelList* back = Regions();
+                bool failed = false;
+                for (KernelListNode* n = once->first; n != nullptr; n = n->next)
+                    failed = OffsetRegionList(static_cast<RegionRecord*>(n->item), -first, nullptr, back) == nullptr || failed;
+                EXPECT_FALSE(failed) << "back from " << first;
+                EXPECT_TRUE(ValidateRegions(back));
+                double area = RegionListArea(back);
+                if (first > 0) {
+                    EXPECT_EQ(GetListCount(back), 1);
+                    EXPECT_GE(area, a - slack);
+                    EXPECT_LE(area, RegionListArea(once) + slack);
+                } else {
+                    EXPECT_LE(area, a + slack);
+                    EXPECT_GE(area, RegionListArea(once) - slack);
+                    if (GetListCount(once) == 1) {
+                        EXPECT_EQ(GetListCount(back), 1);
+                    }
+                }
+                ++compared;
+            }
+            FreeAll();
+        }
+    }
+    EXPECT_GT(compared, 40 * TableRounds());
     SetKernelTolerance(1e-12);
 }
 

@@ -75,7 +75,11 @@ struct Contour {
                 double r;
                 ArcCentre(s, &c, &r);
                 double theta = 4.0 * std::atan(std::fabs(s.bulge));
-                a += (s.bulge > 0 ? 1.0 : -1.0) * 0.5 * r * r * (theta - std::sin(theta));
+                // theta - sin(theta) by its series where the difference would lose its digits (an
+                // all but straight arc of a huge radius).
+                double t2 = theta * theta;
+                double lens = theta < 1e-3 ? theta * t2 / 6.0 * (1.0 - t2 / 20.0 * (1.0 - t2 / 42.0)) : theta - std::sin(theta);
+                a += (s.bulge > 0 ? 1.0 : -1.0) * 0.5 * r * r * lens;
             }
         }
         return a;
@@ -169,6 +173,32 @@ struct Contour {
         return r;
     }
 };
+
+// True when the contour crosses itself: two sides of its polygon (arcs in 32 steps) that are not
+// neighbours cross, each beyond a small margin on both sides of the other. A generator's outline
+// whose sides run into one another has no offset of its own to compare.
+inline bool CrossesItself(const Contour& c)
+{
+    const std::vector<Point2D> p = c.Polygon(32);
+    const size_t n = p.size();
+    auto side = [](const Point2D& o, const Point2D& a, const Point2D& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    const double e = 1e-9;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if ((j + 1) % n == i)
+                continue;
+            const Point2D &a = p[i], &b = p[(i + 1) % n], &q = p[j], &r = p[(j + 1) % n];
+            if (std::max(a.x, b.x) < std::min(q.x, r.x) || std::max(q.x, r.x) < std::min(a.x, b.x) ||
+                std::max(a.y, b.y) < std::min(q.y, r.y) || std::max(q.y, r.y) < std::min(a.y, b.y))
+                continue;
+            double d1 = side(a, b, q), d2 = side(a, b, r), d3 = side(q, r, a), d4 = side(q, r, b);
+            if (((d1 > e && d2 < -e) || (d1 < -e && d2 > e)) && ((d3 > e && d4 < -e) || (d3 < -e && d4 > e)))
+                return true;
+        }
+    return false;
+}
 
 inline Contour PolygonContour(const std::vector<Point2D>& points)
 {
@@ -304,6 +334,8 @@ inline std::vector<LinkRecord*> LinksOf(const LoopRecord* loop)
 
 // Owns curve lists, region lists, loops and regions that a test makes.
 struct RegionFixture : ::testing::Test {
+    // The tolerance a test sets holds for that test alone.
+    const ScopedTolerance keptTolerance{GetKernelTolerance()};
     std::vector<KernelList*> curveLists;
     std::vector<KernelList*> regionLists;
     std::vector<LoopRecord*> loops;
