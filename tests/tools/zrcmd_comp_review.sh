@@ -14,6 +14,7 @@
 # - A table of jobs with more drawn than the outline they run (comp_jobs.py besides): open chains
 #   whose walk starts at a joint, other edges across or beside the way in (centre and construction
 #   lines among them, which do not count).
+# - Open chains with a hair at their concave joints (comp_jobs.py hairs): cut, never refused.
 # - A seeded random suite (comp_jobs.py): rectangles, rounded plates, circles, slots and polygons
 #   with fillets, turned and placed near and far from the origin, approached from outside and inside,
 #   near corners and on edges' extensions, with both tools, both directions and both sides.
@@ -90,6 +91,19 @@ for script in "$work"/besides/*.zrc; do
   run "$name" "$script" || continue
   problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/besides/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
     fail "$name: $problems"
+done
+
+# ---- Open chains with a hair at their concave joints (comp_jobs.py hairs) ----
+# An element overshooting its neighbour or stopping short of it by a hair, joints turning by next to
+# nothing, a first or last element a hair long, drawn to six decimals or as computed: the geometry
+# says the tool follows each, so each is cut clear of the chain with its offset run.
+mkdir -p "$work/hairs"
+/usr/bin/python3 "$here/comp_jobs.py" hairs "$seed" 48 "$work/hairs"
+for script in "$work"/hairs/*.zrc; do
+  name=$(basename "$script" .zrc)
+  run "$name" "$script" || continue
+  problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/hairs/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
+    fail "$name (seed $seed): $problems"
 done
 
 # ---- The random suite ----
