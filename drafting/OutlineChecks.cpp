@@ -492,10 +492,15 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
         // moves their crossing far along them, past the joint as often as short of it. They meet
         // within r tan(turn / 2) short of such a joint: a crossing found up to r tan of the
         // control's corner tolerance past it is that meeting, and cuts nothing back there.
-        const double beyond = std::atan2(turn, Dot(tin, tout)) < kControlCornerTolerance
-                                  ? r * std::tan(kControlCornerTolerance)
-                                  : slack;
+        const bool barely = std::atan2(turn, Dot(tin, tout)) < kControlCornerTolerance;
+        const double beyond = barely ? r * std::tan(kControlCornerTolerance) : slack;
         const double end = Along(pieces[i], *meet), start = Along(pieces[j], *meet);
+        // Where such a joint turns by next to nothing, its elements' ends a hair apart or across
+        // each other (as the walk joins them, or as a drawing to a few decimals leaves them) move
+        // the crossing any distance along the parts: one found farther past the joint is no
+        // meeting. The parts pass each other within a hair there and stay whole; whether they keep
+        // the radius from the outline is measured below.
+        if (barely && (end > pieces[i].length + beyond || start < -beyond)) continue;
         if (end < pieces[i].from - slack || end > pieces[i].length + beyond) return CompensationFault::Narrow;
         if (start < -beyond || start > pieces[j].to + slack) return CompensationFault::Narrow;
         pieces[i].to = std::min(end, pieces[i].to);

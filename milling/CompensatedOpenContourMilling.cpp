@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "drafting/ContourClearance.h"
 #include "drafting/ContourTracer.h"
+#include "drafting/OpenChainEnds.h"
 #include "milling/CompensatedContourMilling.h"
 #include "milling/CompensatedLeads.h"
 #include "milling/MillBlocks.h"
@@ -17,6 +18,8 @@
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -36,10 +39,11 @@ void RefuseOpen(DrawingWindow& w, const char* warning)
 
 // The records a hair long that tidying the traced chain dropped from its ends (FoldTinyRecords):
 // left uncut, they are edges drawn beside the chain that the tool keeps its radius from.
-void AddDroppedEnds(std::span<const ContourRecord> traced, std::vector<ContourRecord>& besides)
+std::vector<ContourRecord> DroppedEnds(std::span<const ContourRecord> traced)
 {
+    std::vector<ContourRecord> besides;
     const std::span<const ContourRecord> kept = TracedRecords();
-    if (kept.empty()) return;
+    if (kept.empty()) return besides;
     const WorldPoint s = RecordStart(kept.front()), e = RecordEnd(kept.back());
     const auto dropped = [](const ContourRecord& r, WorldPoint p, WorldPoint q) {
         return RecordLength(r) < kTinyRecordLength && PointDistance(p.x, p.y, q.x, q.y) > kTouchDistance / 10;
@@ -48,6 +52,19 @@ void AddDroppedEnds(std::span<const ContourRecord> traced, std::vector<ContourRe
         besides.push_back(traced[i]);
     for (std::size_t i = traced.size(); i-- > 0 && dropped(traced[i], RecordEnd(traced[i]), e);)
         besides.push_back(traced[i]);
+    return besides;
+}
+
+// Leaves uncut the elements at the chain's ends that the tool cannot reach past a concave joint,
+// its neighbour cut back to where the tool keeps its radius from them and from the records dropped
+// there; all of them become edges beside the chain.
+void CutBackTracedEnds(std::vector<ContourRecord>& besides, bool toolLeft, double r)
+{
+    std::vector<ContourRecord> chain(TracedRecords().begin(), TracedRecords().end());
+    const std::vector<ContourRecord> uncut = CutBackUnreachableEnds(chain, besides, toolLeft, r);
+    std::copy(chain.begin(), chain.end(), ContourList().ContourElements.begin());
+    ContourList().ContourCount = static_cast<std::int32_t>(chain.size());
+    besides.insert(besides.end(), uncut.begin(), uncut.end());
 }
 
 // Step 5: the walk has ended.
@@ -63,9 +80,11 @@ void OpenWalkEnded(DrawingWindow& w)
         std::vector<ContourRecord> besides = DrawnEdgesBeside(w, v.element, TracedRecords());
         const std::vector<ContourRecord> traced(TracedRecords().begin(), TracedRecords().end());
         TidyTracedOutline(false);
-        AddDroppedEnds(traced, besides);
+        std::vector<ContourRecord> ends = DroppedEnds(traced);
         if (!CompensationSideAgrees()) return RefuseOpen(w, kToolRunsIntoOutline);
         const bool left = CamState().CamOffsetSide != 0;
+        CutBackTracedEnds(ends, left, r);
+        besides.insert(besides.end(), ends.begin(), ends.end());
         if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), false, left, r)))
             return RefuseOpen(w, why);
         if (!ClearOfContour(v.ax, v.ay, r)) return RefuseOpen(w, kApproachTooClose);

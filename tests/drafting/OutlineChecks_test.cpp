@@ -682,3 +682,36 @@ TEST(OutlineChecks, FlowersInPiecesAreCutWhereTheToolFits)
 }
 
 } // namespace
+
+// Two lines along one straight run, the second turned by next to nothing either way, its start a
+// hair before or after the first's end and a hair aside of it (as the walk joins ends within its
+// reach, and as a drawing to six decimals leaves them), then a real corner: the tool follows a
+// straight run on either side, so there is no narrow place. Their offsets cross anywhere along the
+// run, far past the joint as often as short of it.
+TEST(OutlineChecks, StraightRunsWhoseJointsMissByAHair)
+{
+    std::mt19937 random(2026121504);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto round6 = [](double v) { return std::round(v * 1e6) / 1e6; };
+    for (int trial = 0; trial < 400; ++trial) {
+        const double r = unit(random) < 0.5 ? 3 : 5;
+        const double heading = unit(random) * kTwoPi, turn = (unit(random) < 0.5 ? -1 : 1) * std::pow(10, -9 + 4 * unit(random));
+        const double along = (unit(random) < 0.5 ? -1 : 1) * std::pow(10, -6 + 1.8 * unit(random)); // overlap or gap
+        const double aside = (unit(random) - 0.5) * 2e-6;
+        const double ox = unit(random) < 0.4 ? 3000 * (unit(random) - 0.5) : 0, oy = ox * 0.7;
+        const double a = 20 + 20 * unit(random), b = 20 + 20 * unit(random), corner = (unit(random) < 0.5 ? -1 : 1) * 0.5;
+        const auto at = [&](double x, double y) {
+            return XY{round6(ox + x * std::cos(heading) - y * std::sin(heading)),
+                      round6(oy + x * std::sin(heading) + y * std::cos(heading))};
+        };
+        const XY p0 = at(0, 0), p1 = at(a, 0), q0 = at(a - along, aside);
+        const XY q1 = at(a - along + b * std::cos(turn), aside + b * std::sin(turn));
+        const XY q2 = at(a - along + b * std::cos(turn) + 30 * std::cos(turn + corner),
+                         aside + b * std::sin(turn) + 30 * std::sin(turn + corner));
+        const std::vector<ContourRecord> chain{LineRecord(p0.x, p0.y, p1.x, p1.y), LineRecord(q0.x, q0.y, q1.x, q1.y),
+                                               LineRecord(q1.x, q1.y, q2.x, q2.y)};
+        for (const bool left : {true, false})
+            EXPECT_EQ(CompensatedPathFault(chain, false, left, r), CompensationFault::None)
+                << trial << " turn " << turn << " along " << along << " aside " << aside << (left ? " G41" : " G42");
+    }
+}

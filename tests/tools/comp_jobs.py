@@ -2,6 +2,7 @@
 #   comp_jobs.py make SEED COUNT FOLDER    writes FOLDER/NAME.zrc and FOLDER/NAME.json for each job
 #   comp_jobs.py besides FOLDER            the same for the table of jobs with more drawn than the outline
 #   comp_jobs.py pieces SEED COUNT FOLDER  only the outlines with elements drawn in pieces (S jobs)
+#   comp_jobs.py hairs SEED COUNT FOLDER   open chains with a hair at their concave joints (H jobs)
 #   comp_jobs.py judge JSON CANON TRANSCRIPT   prints what is wrong with one job's outcome (nothing: ok)
 # A job draws a part (rectangle, rounded plate, circle, slot, polygon with fillets; turned through
 # any angle and placed near or far from the origin) or a run of a part's elements as an open chain,
@@ -603,6 +604,204 @@ def make_besides(folder):
                   open('%s/%s.json' % (folder, name), 'w'))
 
 
+
+# Open chains whose joints are concave to the tool (H jobs): an L, a U, a zigzag, a line and an arc
+# either way round, or a chain whose first (and now and then last) element is a hair long; at the
+# first or last joint one element overshoots its neighbour or stops short of it by a hair (within
+# the walk's reach), joints turn by 1e-8 to 0.05 rad or by a real corner, drawn as computed or to
+# six decimals, turned and placed near and far, with either tool on either side, approached from
+# behind the start. The geometry says the tool can follow each (elements apart from each other by
+# more than the tool, inner elements longer than their concave joints' cut-backs; an end element
+# shorter than its cut-back is one the tool stops short of), so each must be cut, clear of the chain,
+# with the chain's offset run wherever the tool can stand beside it.
+def hair_chain(rng, r):
+    """A chain in travel order, ('L', p, q) and ('A', centre, radius, start angle, signed sweep),
+    the tool on its left: joints turning left are concave."""
+    kind = rng.choice(['L', 'U', 'zigzag', 'arc_end', 'arc_start', 'stub'])
+    state = {'heading': 0.0, 'at': (0.0, 0.0)}
+    chain = []
+    def turn(concave=True):
+        t = 10 ** rng.uniform(-8, math.log10(0.05)) if rng.random() < 0.35 else rng.uniform(0.3, 2.0)
+        state['heading'] += t if concave else -t
+    def leg(): return rng.uniform(4 * r, 10 * r)
+    def line(length):
+        h, at = state['heading'], state['at']
+        q = (at[0] + length * math.cos(h), at[1] + length * math.sin(h))
+        chain.append(['L', at, q]); state['at'] = q
+    def arc(radius, sweep):   # sweep > 0 turns left: the tool inside (concave)
+        h, at = state['heading'], state['at']
+        s = 1 if sweep > 0 else -1
+        c = (at[0] - s * radius * math.sin(h), at[1] + s * radius * math.cos(h))
+        a0 = math.atan2(at[1] - c[1], at[0] - c[0])
+        chain.append(['A', c, radius, a0, sweep])
+        state['at'] = (c[0] + radius * math.cos(a0 + sweep), c[1] + radius * math.sin(a0 + sweep))
+        state['heading'] += sweep
+    def some_arc():
+        radius = rng.uniform(1.3 * r, 6 * r)
+        arc(radius, (1 if rng.random() < 0.6 else -1) * min(rng.uniform(0.5, 2.5), leg() / radius))
+    hair = lambda: 10 ** rng.uniform(-3, math.log10(0.05))
+    if kind == 'L': line(leg()); turn(); line(leg())
+    elif kind == 'U': line(leg()); turn(); line(rng.uniform(2 * r + 1, 5 * r)); turn(); line(leg())
+    elif kind == 'zigzag':
+        line(leg())
+        for k in range(rng.randint(2, 4)): turn(k % 2 == 0); line(leg())
+    elif kind == 'arc_end': line(leg()); turn(); some_arc()
+    elif kind == 'arc_start': some_arc(); turn(); line(leg())
+    else:
+        line(hair()); turn(); line(leg())
+        if rng.random() < 0.5: turn(); line(hair())
+    return kind, chain
+
+
+def p_start(e):
+    return tuple(e[1]) if e[0] == 'L' else (e[1][0] + e[2] * math.cos(e[3]), e[1][1] + e[2] * math.sin(e[3]))
+
+
+def p_end(e):
+    return tuple(e[2]) if e[0] == 'L' else (e[1][0] + e[2] * math.cos(e[3] + e[4]), e[1][1] + e[2] * math.sin(e[3] + e[4]))
+
+
+def p_length(e):
+    return math.dist(e[1], e[2]) if e[0] == 'L' else abs(e[4]) * e[2]
+
+
+def p_at(e, t):
+    """The point at the fraction t of a travel element and its unit tangent there."""
+    if e[0] == 'L':
+        d = p_length(e)
+        return (e[1][0] + t * (e[2][0] - e[1][0]), e[1][1] + t * (e[2][1] - e[1][1])), ((e[2][0] - e[1][0]) / d, (e[2][1] - e[1][1]) / d)
+    a, s = e[3] + t * e[4], (1 if e[4] > 0 else -1)
+    return (e[1][0] + e[2] * math.cos(a), e[1][1] + e[2] * math.sin(a)), (-s * math.sin(a), s * math.cos(a))
+
+
+def p_shape(e):
+    return LineString([p_at(e, k / max(2, int(abs(e[4]) * e[2] / 0.02)))[0] for k in range(max(2, int(abs(e[4]) * e[2] / 0.02)) + 1)]
+                      if e[0] == 'A' else [e[1], e[2]])
+
+
+def p_turn(a, b):
+    u, v = p_at(a, 1)[1], p_at(b, 0)[1]
+    return math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1])
+
+
+def hair_follows(chain, r):
+    """Elements that do not meet apart by more than the tool's width (neighbours' far ends too), inner
+    elements longer than their concave joints' cut-backs (r tan(turn / 2))."""
+    g = [p_shape(e) for e in chain]
+    for i in range(len(g)):
+        for k in range(i + 2, len(g)):
+            if g[i].distance(g[k]) < 2 * r + 0.5: return False
+    for i in range(len(g) - 1):
+        if g[i].distance(Point(p_end(chain[i + 1]))) < 2 * r + 0.5 or g[i + 1].distance(Point(p_start(chain[i]))) < 2 * r + 0.5:
+            return False
+    cut = [r * math.tan(max(0, p_turn(a, b)) / 2) for a, b in zip(chain, chain[1:])]
+    return all(p_length(chain[k]) >= cut[k - 1] + cut[k] + 0.5 for k in range(1, len(chain) - 1))
+
+
+def nudge_joint(rng, chain):
+    """An end at the first or last joint (or both) moved along its element by 1e-6 to 7e-5: past its
+    neighbour's end or short of it (the walk takes ends within 0.0001)."""
+    joints = [0, len(chain) - 2] if len(chain) > 2 else [0]
+    for j in rng.sample(joints, rng.randint(1, len(joints))):
+        k, at_end = (j, True) if rng.random() < 0.5 else (j + 1, False)
+        e = chain[k]
+        if p_length(e) < 1: continue
+        h = rng.choice([-1, 1]) * min(10 ** rng.uniform(-6, -3), 7e-5)
+        u = p_at(e, 1 if at_end else 0)[1]
+        if e[0] == 'L':
+            if at_end: e[2] = (e[2][0] + h * u[0], e[2][1] + h * u[1])
+            else: e[1] = (e[1][0] - h * u[0], e[1][1] - h * u[1])
+        else:
+            s = 1 if e[4] > 0 else -1
+            if not at_end: e[3] -= s * h / e[2]
+            e[4] += s * h / e[2]
+
+
+def make_hair_jobs(seed, count, folder):
+    rng = random.Random('%d hairs' % seed)
+    made = 0
+    while made < count:
+        tool = rng.choice([1, 2]); r = 3 if tool == 1 else 5
+        kind, chain = hair_chain(rng, r)
+        if not hair_follows(chain, r): continue
+        if kind != 'stub' or rng.random() < 0.3: nudge_joint(rng, chain)
+        left, six = rng.random() < 0.5, made % 2 == 1
+        turn = rng.uniform(0, 2 * math.pi)
+        dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if rng.random() < 0.4 else (rng.uniform(-20, 20), rng.uniform(-20, 20))
+        cs, sn = math.cos(turn), math.sin(turn)
+        f = (lambda v: float('%.6f' % v)) if six else float
+        def at(p):
+            x, y = p[0], (p[1] if left else -p[1])   # mirrored: the tool on the right
+            return (f(x * cs - y * sn + dx), f(x * sn + y * cs + dy))
+        path, elements = [], []
+        for e in chain:
+            if e[0] == 'L':
+                path.append(['L', at(e[1]), at(e[2])]); elements.append(('line',) + ((path[-1][1], path[-1][2]) if rng.random() < 0.5 else (path[-1][2], path[-1][1])))
+                continue
+            a0, sw = (e[3], e[4]) if left else (-e[3], -e[4])
+            lo, hi = (a0 + turn, a0 + turn + sw) if sw > 0 else (a0 + turn + sw, a0 + turn)
+            lo, hi = lo % (2 * math.pi), hi - lo + lo % (2 * math.pi)
+            c, radius, lo, hi = at(e[1]), f(e[2]), f(lo), f(hi)
+            path.append(['A', c, radius, lo if sw > 0 else hi, hi - lo if sw > 0 else lo - hi])
+            elements.append(('arc', c, radius, lo, hi))
+        # The walk appends an element whose end lies within 0.0001 (Manhattan) of the chain's: one
+        # drawn farther off, as arcs drawn to six decimals may be, ends the chain there.
+        if any(abs(p_end(e)[0] - p_start(g)[0]) + abs(p_end(e)[1] - p_start(g)[1]) > 9e-5 for e, g in zip(path, path[1:])):
+            continue
+        # Behind the start, on the tool's side of a line (the walk then runs the chain forwards) and
+        # up to half a radius off the tangent outside a first arc the tool runs outside, inside one
+        # it runs inside.
+        first = path[0]
+        (sx, sy), (ux, uy) = p_at(first, 0)
+        nx, ny = (-uy, ux) if left else (uy, -ux)
+        whole = [p_shape(e) for e in path]
+        a = None
+        for _ in range(60):
+            d, k = rng.uniform(1.5, 4) * r, (rng.uniform(0.2, 1.2) if first[0] == 'L' else rng.uniform(-0.5, 0)) * r
+            q = (sx - d * ux + k * nx, sy - d * uy + k * ny)
+            if first[0] == 'A' and (math.dist(q, first[1]) < first[2]) != (left == (first[4] > 0)): continue
+            if min(g.distance(Point(q)) for g in whole) < 1.5 * r: continue
+            if min(g.distance(LineString([q, (sx + r * nx, sy + r * ny)])) for g in whole) < r - 1e-6: continue
+            a = q; break
+        if a is None: continue
+        name = 'H%03d' % made
+        made += 1
+        order = list(range(len(elements))); rng.shuffle(order)
+        number = (lambda v: '%.6f' % v) if six else repr
+        lines = ['view 0 0 1']
+        for i in order:
+            el = elements[i]
+            lines.append('add line %s %s %s %s' % tuple(number(v) for v in (*el[1], *el[2])) if el[0] == 'line' else
+                         'add arc %s %s %s %s %s' % tuple(number(v) for v in (*el[1], el[2], el[3], el[4])))
+        pick = p_at(first, 0.5)[0]
+        lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
+                  'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
+                  'start 0x0a05', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %s %s' % (order.index(0), number(pick[0]), number(pick[1])),
+                  'rclick %s %s' % (number(a[0]), number(a[1])), 'press MillExitBtn', 'file %s.NC' % name]
+        open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+        json.dump({'kind': kind, 'open': True, 'elements': elements, 'path': path, 'tool': tool, 'r': r, 'approach': a,
+                   'left': left, 'g41': left, 'fits': True, 'joints': True}, open('%s/%s.json' % (folder, name), 'w'))
+
+
+def open_path_not_run(job, cuts):
+    """Where the chain's offset is not run: points r beside the chain on the tool's side that keep r
+    from the whole chain (the first radius of the chain, before the entry has come aside, left out)."""
+    r, path = job['r'], job['path']
+    whole = [p_shape(e) for e in path]
+    tree = STRtree(cuts)
+    done = 0.0
+    for e in path:
+        n = max(2, int(p_length(e) / 0.25))
+        for i in range(n + 1):
+            if done + p_length(e) * i / n < r + 0.05: continue
+            (x, y), (ux, uy) = p_at(e, i / n)
+            q = Point(x - r * uy, y + r * ux) if job['left'] else Point(x + r * uy, y - r * ux)
+            if min(g.distance(q) for g in whole) < r - 1e-6: continue
+            if not any(g.distance(q) <= 0.02 for g in tree.query(q.buffer(0.02))):
+                return ['the path is not run at %s' % q.wkt]
+        done += p_length(e)
+    return []
+
 def element_shape(el):
     if el[0] == 'line': return LineString([el[1], el[2]])
     return LineString(outline_points([el])) if el[0] == 'arc' else Point(el[1]).buffer(el[2], 256).exterior
@@ -630,17 +829,18 @@ def judge(job_path, canon, transcript):
     for el in job.get('besides', []):  # other edges drawn: the tool keeps its radius from them too
         near = prep(element_shape(el).buffer(r - 0.005, 64))
         bad += ['cuts into %s: %s' % (el[0], g.wkt[:100]) for g in cuts if near.intersects(g)][:2]
+    # Joints that barely turn: the control runs through them unrounded and takes up to
+    # r (1 - cos 0.05) off there.
+    least = r - (r * (1 - math.cos(0.05)) + 0.001 if job.get('joints') else 0.005)
     if job.get('open'):  # the tool keeps its radius from the chain, so never crosses it
-        near = prep(LineString(outline_points(job['elements'])).buffer(r - 0.005, 64))
-        return bad + ['cuts into the chain: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
+        near = prep(LineString(outline_points(job['elements'])).buffer(least, 64))
+        bad += ['cuts into the chain: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
+        return bad + (open_path_not_run(job, cuts) if 'path' in job and not bad else [])
     part = outline_polygon(job['elements'])
     inner = part.contains(a)
     material = box(*part.buffer(1000).bounds).difference(part) if inner else part
-    # Outlines with joints that barely turn: the control runs through them unrounded and takes up to
-    # r (1 - cos 0.05) off there.
     # (The buffer finds the cuts that may come too near; their exact distance decides, since a
     # buffer's outline may stray by hundredths of a millimetre where many short edges meet.)
-    least = r - (r * (1 - math.cos(0.05)) + 0.001 if job.get('joints') else 0.005)
     near = prep(material.buffer(least + 0.05, 64))
     bad += ['cuts into the part: %s' % g.wkt[:100] for g in cuts if near.intersects(g) and material.distance(g) < least][:3]
     # The whole of the part's offset is run.
@@ -661,6 +861,7 @@ if __name__ == '__main__':
     if sys.argv[1] == 'make': make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == 'pieces': make_split_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == 'besides': make_besides(sys.argv[2])
+    elif sys.argv[1] == 'hairs': make_hair_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     else:
         problems = judge(sys.argv[2], sys.argv[3] if len(sys.argv) > 4 else None, sys.argv[-1])
         print('\n'.join(problems)); sys.exit(1 if problems else 0)

@@ -14,6 +14,7 @@
 # - A table of jobs with more drawn than the outline they run (comp_jobs.py besides): open chains
 #   whose walk starts at a joint, other edges across or beside the way in (centre and construction
 #   lines among them, which do not count).
+# - Open chains with a hair at their concave joints (comp_jobs.py hairs): cut, never refused.
 # - A seeded random suite (comp_jobs.py): rectangles, rounded plates, circles, slots and polygons
 #   with fillets, turned and placed near and far from the origin, approached from outside and inside,
 #   near corners and on edges' extensions, with both tools, both directions and both sides.
@@ -34,6 +35,16 @@ cp "$fixtures/post/M.MIL" "$ZRCAD_HOME/POST/"
 
 run() { replay "$1" "$2"; }
 moves() { grep -E 'STRAIGHT_FEED|ARC_FEED|STRAIGHT_TRAVERSE' "$work/$1/canon.txt" | head -3; }
+# judge_folder DIR [NOTE]: replays every script of DIR and judges its outcome by the job file beside it.
+judge_folder() {
+  local script name problems
+  for script in "$1"/*.zrc; do
+    name=$(basename "$script" .zrc)
+    run "$name" "$script" || continue
+    problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "${script%.zrc}.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
+      fail "$name${2:+ ($2)}: $problems"
+  done
+}
 
 # ---- The third review's fixtures ----
 review=$fixtures/cam-review-3
@@ -73,24 +84,22 @@ for name in switches_left_G41 comp_entry_near_corner; do
 done
 
 # ---- Joints that barely turn: cut where the tool follows the outline, refused where it cannot ----
-for script in "$fixtures"/comp-joints/*.zrc; do
-  name=$(basename "$script" .zrc)
-  run "$name" "$script" || continue
-  problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "${script%.zrc}.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
-    fail "$name: $problems"
-done
+judge_folder "$fixtures/comp-joints"
 
 # ---- More drawn than the outline (comp_jobs.py's table) ----
 # Open chains whose walk starts at a joint, with the rest of the chain behind the start, and outlines
 # with other edges drawn across or beside the way in: cut clear of every edge drawn, or refused.
 mkdir -p "$work/besides"
 /usr/bin/python3 "$here/comp_jobs.py" besides "$work/besides"
-for script in "$work"/besides/*.zrc; do
-  name=$(basename "$script" .zrc)
-  run "$name" "$script" || continue
-  problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/besides/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
-    fail "$name: $problems"
-done
+judge_folder "$work/besides"
+
+# ---- Open chains with a hair at their concave joints (comp_jobs.py hairs) ----
+# An element overshooting its neighbour or stopping short of it by a hair, joints turning by next to
+# nothing, a first or last element a hair long, drawn to six decimals or as computed: the geometry
+# says the tool follows each, so each is cut clear of the chain with its offset run.
+mkdir -p "$work/hairs"
+/usr/bin/python3 "$here/comp_jobs.py" hairs "$seed" 48 "$work/hairs"
+judge_folder "$work/hairs" "seed $seed"
 
 # ---- The random suite ----
 mkdir -p "$work/suite"
