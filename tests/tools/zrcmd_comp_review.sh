@@ -98,10 +98,12 @@ done
 mkdir -p "$work/hair"
 /usr/bin/python3 "$here/comp_jobs.py" make 7340 24 "$work/hair" || fail "comp_jobs.py make 7340 fails"
 /usr/bin/python3 "$here/comp_jobs.py" pieces 7336 26 "$work/hair" || fail "comp_jobs.py pieces 7336 fails"
-for name in W002 S025; do
-  [ -f "$work/hair/$name.zrc" ] || continue
+for job in W002 S025; do
+  [ -f "$work/hair/$job.zrc" ] || continue
+  name=hair_$job   # apart from the random suite's jobs of the same names
+  sed "s/^file $job.NC\$/file $name.NC/" "$work/hair/$job.zrc" > "$work/hair/$name.zrc"
   run "$name" "$work/hair/$name.zrc" || continue
-  problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/hair/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
+  problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/hair/$job.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
     fail "$name: $problems"
 done
 
