@@ -116,7 +116,11 @@ def outline_points(elements):
         if k == 1 and min(math.dist(pts[0], run[0]), math.dist(pts[0], run[-1])) < min(math.dist(pts[-1], run[0]), math.dist(pts[-1], run[-1])):
             pts.reverse()  # the first element runs the other way round the chain
             if math.dist(pts[-1], run[-1]) < math.dist(pts[-1], run[0]): run.reverse()
-        pts += run
+        # consecutive elements share their joint: one point there, as two a hair apart would make a
+        # spike (a step back along the last edge) that shapely reads as the ring crossing itself
+        pts += run[1:] if pts and math.dist(pts[-1], run[0]) < 1e-6 else run
+    if len(elements) > 1 and len(pts) > 2 and 0 < math.dist(pts[0], pts[-1]) < 1e-6:
+        pts[-1] = pts[0]
     return pts
 
 

@@ -101,6 +101,21 @@ mkdir -p "$work/hairs"
 /usr/bin/python3 "$here/comp_jobs.py" hairs "$seed" 48 "$work/hairs"
 judge_folder "$work/hairs" "seed $seed"
 
+# ---- Outlines whose consecutive elements meet a hair apart ----
+# A flower whose arcs end 1e-14 off their neighbours (comp_jobs.py make 7340, W002) and one drawn
+# in pieces (pieces 7336, S025): judged as the polygons they are, and cut.
+mkdir -p "$work/hair"
+/usr/bin/python3 "$here/comp_jobs.py" make 7340 24 "$work/hair" || fail "comp_jobs.py make 7340 fails"
+/usr/bin/python3 "$here/comp_jobs.py" pieces 7336 26 "$work/hair" || fail "comp_jobs.py pieces 7336 fails"
+for job in W002 S025; do
+  [ -f "$work/hair/$job.zrc" ] || continue
+  name=hair_$job   # apart from the random suite's jobs of the same names
+  sed "s/^file $job.NC\$/file $name.NC/" "$work/hair/$job.zrc" > "$work/hair/$name.zrc"
+  run "$name" "$work/hair/$name.zrc" || continue
+  problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/hair/$job.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
+    fail "$name: $problems"
+done
+
 # ---- The random suite ----
 mkdir -p "$work/suite"
 /usr/bin/python3 "$here/comp_jobs.py" make "$seed" "$count" "$work/suite"
