@@ -117,9 +117,12 @@ bool HeadTakesTheWayIn(DrawingWindow& w, double offset)
     return RecordLength(head) > setback + 2 * NcLastDigit(w);
 }
 
-// Whether the control takes the compensated program as it is written: the straight way in from P
-// to F, the rebuilt contour from F (without the stop piece when it stays uncut) and the way back.
-bool ControlTakesProgram(DrawingWindow& w, WorldPoint p, WorldPoint f)
+// Whether the control takes the compensated program as it is written, and its wire keeps the
+// offset from the outline as drawn: the straight way in from P to F, the rebuilt contour from F
+// (without the stop piece when it stays uncut) and the way back. A way in that meets a short first
+// element at a slant may set the wire onto it past its end, and the control then runs the whole
+// circle back round to that end.
+bool ControlTakesProgram(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p, WorldPoint f)
 {
     const double offset = WireOffset();
     if (offset <= 0) return true;
@@ -128,7 +131,10 @@ bool ControlTakesProgram(DrawingWindow& w, WorldPoint p, WorldPoint f)
     const int written = TheCutPost().ParmEsc ? n - 1 : n;
     std::vector<ContourRecord> moves{LineRecord(p.x, p.y, f.x, f.y)};
     for (int i = 0; i < written; ++i) moves.push_back(Element(i));
-    return ControlToolPath(p, moves, WireOnLeft(), offset, p).fault == ControlFault::None;
+    const ControlRun run = ControlToolPath(p, moves, WireOnLeft(), offset, p);
+    // (less what the control takes off at the joints it runs straight through, and a digit)
+    return run.fault == ControlFault::None &&
+           RecordsDistance(run.path, outline) >= offset - ControlStraightJointCut(offset) - NcLastDigit(w);
 }
 
 // Step 3: the walk has ended.
@@ -163,7 +169,7 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
-    bool takes = WaysClear(outline, p) && ControlTakesProgram(w, p, {fx, fy});
+    bool takes = WaysClear(outline, p) && ControlTakesProgram(w, outline, p, {fx, fy});
     // A foot near an end of the picked element, where the first or last piece would be shorter than
     // the control sets the wire back along it, or a corner it cannot get round from there: the way
     // in may meet the element farther from that end.
@@ -177,7 +183,7 @@ void CutTracedContour(DrawingWindow& w)
         ContourList().ContourCount = static_cast<std::int32_t>(whole.size());
         PrepareClosedContour(w, kept.x, kept.y, fx, fy);
         tried = {fx, fy};
-        takes = WaysClear(outline, p) && ControlTakesProgram(w, p, {fx, fy});
+        takes = WaysClear(outline, p) && ControlTakesProgram(w, outline, p, {fx, fy});
     }
     if (!takes) {
         ShowWarning(kWireApproachTooClose);
