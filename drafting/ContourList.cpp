@@ -145,17 +145,20 @@ void ReverseContour(DrawingWindow& window)
         std::swap(a.g4, b.g4);
         std::swap(a.g5, b.g5);
     }
-    for (int i = 0; i < n; ++i) {
-        ContourRecord& r = Record(i);
-        if (r.kind == ContourLine) {
-            std::swap(r.g1, r.g3);
-            std::swap(r.g2, r.g4);
-        } else if (r.kind == ContourArcCw) {
-            r.kind = ContourArcCcw;
-        } else if (r.kind == ContourArcCcw) {
-            r.kind = ContourArcCw;
-        }
+    for (int i = 0; i < n; ++i) Record(i) = ReversedRecord(Record(i));
+}
+
+ContourRecord ReversedRecord(ContourRecord record)
+{
+    if (record.kind == ContourLine) {
+        std::swap(record.g1, record.g3);
+        std::swap(record.g2, record.g4);
+    } else if (record.kind == ContourArcCw) {
+        record.kind = ContourArcCcw;
+    } else if (record.kind == ContourArcCcw) {
+        record.kind = ContourArcCw;
     }
+    return record;
 }
 
 void SplitContourAtPoint(DrawingWindow& window, double px, double py)

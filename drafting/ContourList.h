@@ -79,6 +79,9 @@ void ContourStartPoint(DrawingWindow& window, double& x, double& y);
 // line's ends swapped, kinds 2 and 3 exchanged. The note of each position stays where it was.
 void ReverseContour(DrawingWindow& window);
 
+// The record travelled the other way: a line's ends swapped, kinds 2 and 3 exchanged.
+ContourRecord ReversedRecord(ContourRecord record);
+
 // Makes a closed list start and end at the projection of P on its first record: record 0 is
 // appended as a copy, then cut so that it starts at the projection, and the copy so that it ends
 // there (a line at the foot of the perpendicular; an arc in the direction of P from the centre,

@@ -10,22 +10,10 @@
 
 namespace {
 
-// The record travelled the other way.
-ContourRecord Backwards(ContourRecord record)
-{
-    if (record.kind == ContourLine) {
-        std::swap(record.g1, record.g3);
-        std::swap(record.g2, record.g4);
-    } else if (IsContourArc(record)) {
-        record.kind = record.kind == ContourArcCw ? ContourArcCcw : ContourArcCw;
-    }
-    return record;
-}
-
 void Reverse(std::vector<ContourRecord>& chain)
 {
     std::reverse(chain.begin(), chain.end());
-    for (ContourRecord& record : chain) record = Backwards(record);
+    for (ContourRecord& record : chain) record = ReversedRecord(record);
 }
 
 // Where the tool centre stands beside the record, `along` (mm) from its travel start, set off r to
