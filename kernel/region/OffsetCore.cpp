@@ -334,11 +334,21 @@ void CutOffsetStart(EdgeRecord* edge, EdgeRecord* before, Point2D point)
         MoveEdgeEnd(before, point);
 }
 
+// Whether the closing joint of a closed loop may still cut the offset of the loop's first edge
+// back: it starts its chain, or the first run of offsets its chain fell apart into, as it was
+// made. A run that closed on itself was cut at its own crossing and keeps its start.
+bool FirstOffsetStartsItsRun(const EdgeRecord* firstOffset)
+{
+    return firstOffset != nullptr && firstOffset->loop != nullptr && !firstOffset->loop->closed &&
+           GetLoopFirstEdge(firstOffset->loop) == firstOffset;
+}
+
 // The joints (the one after list[i] at i, the closing one of a closed loop at the last) where the
 // two offsets are cut back to their crossing instead of starting a new chain: a right turn where
 // ConcaveJoint finds the crossing, between edges whose offsets keep more room than the margin
-// between the cuts at their two ends (counting the neighbouring joints' cuts whether or not they
-// are made).
+// between the cuts at their two ends. A neighbouring joint's cut counts whether or not it is made,
+// wherever it fits both of its edges by itself: one that does not is never made, and a joint
+// beside it whose offsets, all but tangent, might not be found crossing once apart is still cut.
 std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d, bool closed)
 {
     size_t n = list.size();
@@ -366,10 +376,18 @@ std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d, 
     }
     // Well above the rounding of the crossing and of the edges' ends.
     double margin = 10.0 * ChainGap();
+    // Only a cut that fits both of its edges by itself can be made, and only such a cut takes
+    // room from its neighbours'.
+    std::vector<double> taking(n, 0.0);
     for (size_t i = 0; i < n; ++i) {
         size_t after = i + 1 < n ? i + 1 : 0;
-        double before = i > 0 ? cut[i - 1] : cut[n - 1];
-        trimmed[i] = candidate[i] && cut[i] + before < length[i] - margin && cut[i] + cut[after] < length[after] - margin;
+        if (candidate[i] && cut[i] < length[i] - margin && cut[i] < length[after] - margin)
+            taking[i] = cut[i];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        size_t after = i + 1 < n ? i + 1 : 0;
+        double before = i > 0 ? taking[i - 1] : taking[n - 1];
+        trimmed[i] = candidate[i] && cut[i] + before < length[i] - margin && cut[i] + taking[after] < length[after] - margin;
     }
     return trimmed;
 }
@@ -1255,7 +1273,8 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
                 endsOwner = next;
                 trimEnd = ConcaveJoint(here, ends, delta, &x, &trim);
             }
-            bool closing = (e->flags & EdgeTrimmedJoint) && n->next == nullptr && e == lastEdge && firstOffset != nullptr && !anyFailed;
+            bool closing = (e->flags & EdgeTrimmedJoint) && n->next == nullptr && e == lastEdge && firstOffset != nullptr &&
+                           (!anyFailed || FirstOffsetStartsItsRun(firstOffset));
             if (closing)
                 trimEnd = ConcaveJoint(endsOwner == e ? ends : EndsOf(e), firstEnds, delta, &x, &trim);
             e->flags &= ~EdgeTrimmedJoint;
@@ -1430,16 +1449,22 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     // cut counts at the first edge's joint, so it is found before the walk. The first edge's
     // offset, its joint's cut and its room are kept for it.
     bool closingCrossing = false;
+    bool closingFits = false;
     Point2D closingX{0, 0};
     double closingCut = 0.0;
-    if (n >= 2)
-        closingCrossing = ConcaveJoint(EndsOf(static_cast<const EdgeRecord*>(source->edges->last->item)), EndsOf(firstEdge), delta,
-                                       &closingX, &closingCut);
+    if (n >= 2) {
+        EdgeEnds lastEnds = EndsOf(static_cast<const EdgeRecord*>(source->edges->last->item));
+        EdgeEnds firstDirected = EndsOf(firstEdge);
+        closingCrossing = ConcaveJoint(lastEnds, firstDirected, delta, &closingX, &closingCut);
+        closingFits = closingCrossing && closingCut < OffsetRoom(lastEnds, delta) - margin &&
+                      closingCut < OffsetRoom(firstDirected, delta) - margin;
+    }
     if (!closingCrossing)
         closingCut = 0.0;
     EdgeRecord* firstOffset = nullptr;
     double firstCut = 0.0;
     double firstRoom = 0.0;
+    bool firstFits = false;
     // The cut at the joint after edge i, as TrimmedJoints finds it.
     auto cutAt = [&](int32_t i) -> WalkedEdge& {
         WalkedEdge& w = at(i);
@@ -1454,6 +1479,13 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         }
         return w;
     };
+    // Whether the cut at the joint after edge i fits the room of both of its edges by itself, as
+    // TrimmedJoints asks it (for the first edge's joint once its room is known).
+    auto fitsAlone = [&](int32_t i) {
+        WalkedEdge& w = cutAt(i);
+        double roomAfter = i + 1 == n ? firstRoom : LengthOf(at(i + 1), delta);
+        return w.crossing == 1 && w.cut < LengthOf(w, delta) - margin && w.cut < roomAfter - margin;
+    };
     // Makes the offsets of edge i and of the corner at its joint; a right turn that is not cut
     // back ends the chain.
     auto offsetEdge = [&](int32_t i) {
@@ -1467,10 +1499,12 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         if (i == 0 && !closing) {
             firstCut = cutAt(0).cut;
             firstRoom = LengthOf(w, delta);
+            firstFits = fitsAlone(0);
         }
-        if (w.cls == 3 && cutAt(i).crossing == 1 && (!closing || (firstOffset != nullptr && !anyFailed))) {
-            double before = i > 0 ? cutAt(i - 1).cut : closingCut;
-            double after = closing ? firstCut : cutAt(i + 1).cut;
+        bool closingCuts = firstOffset != nullptr && (!anyFailed || FirstOffsetStartsItsRun(firstOffset));
+        if (w.cls == 3 && cutAt(i).crossing == 1 && (!closing || closingCuts)) {
+            double before = i > 0 ? (fitsAlone(i - 1) ? cutAt(i - 1).cut : 0.0) : (closingFits ? closingCut : 0.0);
+            double after = closing ? (firstFits ? firstCut : 0.0) : (fitsAlone(i + 1) ? cutAt(i + 1).cut : 0.0);
             double room = closing ? firstRoom : LengthOf(at(i + 1), delta);
             trimmed = w.cut + before < LengthOf(w, delta) - margin && w.cut + after < room - margin;
         }
