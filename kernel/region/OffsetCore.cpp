@@ -509,7 +509,9 @@ void FillChain(LoopRecord* chain, KernelList* edges)
 
 // A chain (its list of edges empty) whose offsets, made, fall apart: every run of them joined end
 // to end is a loop of its own appended to the result, the last one stays in the chain (appended
-// after them, or freed when nothing is left of it).
+// after them, or freed when nothing is left of it). Offsets keep the direction they were made
+// in: one a hair long, both of whose ends lie within the tolerance of a run's end, is not turned
+// round to join it.
 void HandOnFallenApart(LoopRecord* chain, KernelList* made, KernelList* result)
 {
     std::vector<LoopRecord*> runs;
@@ -517,7 +519,7 @@ void HandOnFallenApart(LoopRecord* chain, KernelList* made, KernelList* result)
         OwnedList run(NewList());
         if (run == nullptr)
             break;
-        ChainEdgesGreedy(made, KernelEps, run.get());
+        ChainEdgesGreedy(made, KernelEps, run.get(), false);
         LoopRecord* loop = NewLoop(nullptr, nullptr);
         if (loop == nullptr) {
             FreeListAndItems(run.release(), FreeEdge);

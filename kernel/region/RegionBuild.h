@@ -47,7 +47,9 @@ KernelListNode* InsertEdgeAt(LoopRecord* loop, KernelListNode* node, EdgeRecord*
 LoopRecord* BuildLoopFromPolyline(RegionRecord* region, const CurveRecord* polyline);
 void DissolveLoop(LoopRecord* loop, KernelList* curves);
 void DissolveRegion(RegionRecord* region, KernelList* curves);
-bool ChainEdgesGreedy(KernelList* edges, double gap, KernelList* out);
+// turnEdges false: no edge is turned round to join another (edges whose direction is given, as
+// offsets have it).
+bool ChainEdgesGreedy(KernelList* edges, double gap, KernelList* out, bool turnEdges = true);
 KernelList* ChainCurvesGreedy(KernelList* curves, double gap);
 
 // Gaps.

@@ -992,7 +992,7 @@ void DissolveRegion(RegionRecord* region, KernelList* curves)
     FreeRegionShell(region);
 }
 
-bool ChainEdgesGreedy(KernelList* edges, double gap, KernelList* out)
+bool ChainEdgesGreedy(KernelList* edges, double gap, KernelList* out, bool turnEdges)
 {
     if (gap < KernelEps)
         gap = KernelEps;
@@ -1030,8 +1030,19 @@ bool ChainEdgesGreedy(KernelList* edges, double gap, KernelList* out)
         int bestCode = 0;
         for (size_t i = 0; i < rest.size(); ++i) {
             const Candidate& c = rest[i];
-            int code = 0;
-            const double d = NearestEndPairing(tail, head, c.s, c.e, distance, &code);
+            int code = CurveStartAtTail;
+            double d = 0.0;
+            if (turnEdges) {
+                d = NearestEndPairing(tail, head, c.s, c.e, distance, &code);
+            } else {
+                // Edges that keep their direction go on from the tail or lead to the head.
+                d = distance(tail, c.s);
+                double toHead = distance(head, c.e);
+                if (toHead < d) {
+                    d = toHead;
+                    code = CurveEndAtHead;
+                }
+            }
             if (i == 0 || d < bestDistance) {
                 best = i;
                 bestDistance = d;
