@@ -279,11 +279,15 @@ done < "$work/seams/cases.txt"
 # than the control's corner tolerance: the control runs straight through those joints, and the tool
 # keeps its radius from the part there. Seed 5 cuts two polygons from inside whose fillets the tool
 # comes onto from further round than their written start (a few hundredths of a radian), and
-# whose ends it may then fix where it stands: no refusal, and no program the control stops.
+# whose ends it may then fix where it stands: no refusal, and no program the control stops. Seed 7
+# with two-digit R words throughout (MR2.MIL): the short arcs that round concave kinks print with
+# their centre far off as R arcs and go in with centre words, and the control model judges them
+# so, not as R arcs (zrcmd_joints.sh runs more seeds and posts).
 joints=$work/joints
 mkdir -p "$joints"
 work=$joints
 for seed in 82 5; do joint_cuts $seed; done
+joint_cuts 7 MR2.MIL
 work=${joints%/joints}
 
 /usr/bin/python3 - "$work/wavy1000.zrc" <<'WAVY'
