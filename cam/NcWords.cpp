@@ -180,43 +180,66 @@ std::pair<NcArcMove, NcArcMove> ArcHalves(const NcArcMove& arc)
 // The least radius of an arc the control takes (mm): it refuses a smaller one as an arc of no radius.
 constexpr double kControlLeastArcRadius = 0.002;
 
+// The centre words of an arc piece: centre minus start, or, with `absolute`, the printed centre
+// minus the printed start, so that every piece of one circle puts the control's centre on the
+// same printed point.
+std::pair<double, double> CentreWords(DrawingWindow& w, const NcArcMove& arc, bool absolute)
+{
+    if (!absolute) return {arc.cx - arc.sx, arc.cy - arc.sy};
+    const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), c = PrintedPlace(w, arc.cx, arc.cy);
+    return {c.x - s.x, c.y - s.y};
+}
+
+// The centre the control takes from the arc's printed start and printed centre words.
+ArcPlace PrintedCentre(DrawingWindow& w, const NcArcMove& arc, bool absolute)
+{
+    const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy);
+    const auto [i, j] = CentreWords(w, arc, absolute);
+    return {s.x + PrintedNcNumber(w, i), s.y + PrintedNcNumber(w, j)};
+}
+
 // True when the arc is too small for its words: its radius is within the post's last digit or below
 // the control's least, or the centre the control takes from the printed ends and centre words falls
 // on a printed end (the control has no radius there). A line to its end then stays as near the arc
 // as the printed numbers can: the arc lies within a few of the last digit of its ends, or within the
 // least radius.
-bool ArcTooSmallForWords(DrawingWindow& w, const NcArcMove& arc)
+bool ArcTooSmallForWords(DrawingWindow& w, const NcArcMove& arc, bool absolute)
 {
     const double digit = NcLastDigit(w);
     if (arc.radius <= std::max(digit, kControlLeastArcRadius)) return true;
     const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
-    const double cx = s.x + PrintedNcNumber(w, arc.cx - arc.sx), cy = s.y + PrintedNcNumber(w, arc.cy - arc.sy);
-    return std::hypot(cx - s.x, cy - s.y) < digit / 2 || std::hypot(cx - e.x, cy - e.y) < digit / 2;
+    const ArcPlace c = PrintedCentre(w, arc, absolute);
+    return std::hypot(c.x - s.x, c.y - s.y) < digit / 2 || std::hypot(c.x - e.x, c.y - e.y) < digit / 2;
 }
 
-void AddArcMotion(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord, int halvings,
-                  std::vector<std::string>& words, std::vector<NcArcMove>& radiusPieces)
+// One motion block of an arc: a line to the piece's end, or the piece with centre or R words.
+enum class ArcBlockForm { Line, Centre, Radius };
+struct ArcBlock {
+    ArcBlockForm form;
+    NcArcMove piece;
+};
+
+void AddArcBlocks(DrawingWindow& w, const NcArcMove& arc, bool radiusWord, bool absolute, int halvings,
+                  std::vector<ArcBlock>& blocks)
 {
     const ArcWriting writing = HowArcIsWritten(w, arc);
     if (writing == ArcWriting::Nothing) return;
     const bool endsAlike = NcX(w, arc.sx) == NcX(w, arc.ex) && NcY(w, arc.sy) == NcY(w, arc.ey);
-    if (writing == ArcWriting::Line || ArcTooSmallForWords(w, arc)) {
-        // After a line the tool already stands at the end as printed: the line would only repeat it.
-        if (!endsAlike || mark != ModalMark::Line) words.push_back(LineWord(w, mark, arc.ex, arc.ey));
+    if (writing == ArcWriting::Line || ArcTooSmallForWords(w, arc, absolute)) {
+        blocks.push_back({ArcBlockForm::Line, arc});
         return;
     }
     if (!radiusWord || endsAlike) {
-        words.push_back(ArcWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.cx - arc.sx, arc.cy - arc.sy));
+        blocks.push_back({ArcBlockForm::Centre, arc});
         return;
     }
     if (halvings < kMostArcHalvings && arc.sweep > 0 && RadiusArcStray(w, arc) > NcLastDigit(w)) {
         const auto [first, second] = ArcHalves(arc);
-        AddArcMotion(w, mark, first, radiusWord, halvings + 1, words, radiusPieces);
-        AddArcMotion(w, mark, second, radiusWord, halvings + 1, words, radiusPieces);
+        AddArcBlocks(w, first, radiusWord, absolute, halvings + 1, blocks);
+        AddArcBlocks(w, second, radiusWord, absolute, halvings + 1, blocks);
         return;
     }
-    words.push_back(ArcRadiusWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.radius, 0, arc.sweep));
-    radiusPieces.push_back(arc);
+    blocks.push_back({ArcBlockForm::Radius, arc});
 }
 
 // The arc the control reads from the printed ends and R word: its centre on the left of the chord
@@ -302,28 +325,74 @@ double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
     return stray;
 }
 
-std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
-                                        CompensatedTool tool)
+namespace {
+
+// The blocks of an arc as ArcMotionWords writes them.
+std::vector<ArcBlock> ArcBlocks(DrawingWindow& w, const NcArcMove& arc, bool radiusWord, CompensatedTool tool)
 {
-    const ModalMark before = mark;
-    std::vector<std::string> words;
-    std::vector<NcArcMove> radiusPieces;
+    const bool compensated = tool.radius > 0;
+    std::vector<ArcBlock> blocks;
     // A compensated arc that starts off its circle (its joint moved onto the element before) by a
     // tenth of the last digit keeps its centre only in I and J words: the control would put an R
     // word's centre elsewhere, and halving the arc would not bring its first piece's start back.
-    const bool startsOff = tool.radius > 0 && ArcStartsOffItsCircle(w, arc);
-    AddArcMotion(w, mark, arc, radiusWord && !startsOff, 0, words, radiusPieces);
+    const bool startsOff = compensated && ArcStartsOffItsCircle(w, arc);
+    AddArcBlocks(w, arc, radiusWord && !startsOff, compensated, 0, blocks);
+    std::vector<NcArcMove> radiusPieces;
+    for (const ArcBlock& block : blocks)
+        if (block.form == ArcBlockForm::Radius) radiusPieces.push_back(block.piece);
     // Under compensation the tool's set-off turns with the centre the control finds: a single R arc
     // (a short one, whose printed ends tilt its chord) must put it within the last digit.
     ArcPlace centre{};
     double radius = 0;
-    const bool centreOff = tool.radius > 0 && radiusPieces.size() == 1 &&
+    const bool centreOff = compensated && radiusPieces.size() == 1 &&
                            (!ControlRadiusArc(w, radiusPieces.front(), centre, radius) ||
                             std::hypot(centre.x - arc.cx, centre.y - arc.cy) > NcLastDigit(w));
-    if (centreOff || (tool.radius > 0 && radiusPieces.size() > 1 && !ControlRunsThroughPieces(w, radiusPieces, tool))) {
-        mark = before;
-        words.clear();
-        AddArcMotion(w, mark, arc, false, 0, words, radiusPieces);
+    if (centreOff || (compensated && radiusPieces.size() > 1 && !ControlRunsThroughPieces(w, radiusPieces, tool))) {
+        blocks.clear();
+        AddArcBlocks(w, arc, false, compensated, 0, blocks);
+    }
+    return blocks;
+}
+
+} // namespace
+
+std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
+                                        CompensatedTool tool)
+{
+    std::vector<std::string> words;
+    for (const ArcBlock& block : ArcBlocks(w, arc, radiusWord, tool)) {
+        const NcArcMove& piece = block.piece;
+        if (block.form == ArcBlockForm::Line) {
+            // After a line the tool already stands at the end as printed: the line would only repeat it.
+            const bool endsAlike = NcX(w, piece.sx) == NcX(w, piece.ex) && NcY(w, piece.sy) == NcY(w, piece.ey);
+            if (!endsAlike || mark != ModalMark::Line) words.push_back(LineWord(w, mark, piece.ex, piece.ey));
+        } else if (block.form == ArcBlockForm::Centre) {
+            const auto [i, j] = CentreWords(w, piece, tool.radius > 0);
+            words.push_back(ArcWord(w, mark, piece.clockwise, piece.ex, piece.ey, i, j));
+        } else {
+            words.push_back(ArcRadiusWord(w, mark, piece.clockwise, piece.ex, piece.ey, piece.radius, 0, piece.sweep));
+        }
     }
     return words;
+}
+
+std::vector<NcPrintedMotion> ArcPrintedMotions(DrawingWindow& w, const NcArcMove& arc, bool radiusWord,
+                                               CompensatedTool tool)
+{
+    std::vector<NcPrintedMotion> motions;
+    for (const ArcBlock& block : ArcBlocks(w, arc, radiusWord, tool)) {
+        const NcArcMove& piece = block.piece;
+        const ArcPlace s = PrintedPlace(w, piece.sx, piece.sy), e = PrintedPlace(w, piece.ex, piece.ey);
+        NcPrintedMotion m{block.form != ArcBlockForm::Line, piece.clockwise, s.x, s.y, e.x, e.y, 0, 0};
+        ArcPlace c{};
+        double radius = 0;
+        if (block.form == ArcBlockForm::Centre)
+            c = PrintedCentre(w, piece, tool.radius > 0);
+        else if (block.form == ArcBlockForm::Radius && !ControlRadiusArc(w, piece, c, radius))
+            m.arc = false; // (never written so: RadiusArcStray would have halved it)
+        m.cx = c.x;
+        m.cy = c.y;
+        motions.push_back(m);
+    }
+    return motions;
 }

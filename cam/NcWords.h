@@ -98,10 +98,24 @@ bool ArcStartsOffItsCircle(DrawingWindow& window, const NcArcMove& arc);
 // starts where the first one's ended, about the second half's own centre as the control reads it
 // from the printed numbers. Where the printed centres lie apart so far for the set-off radius that
 // the second half would turn further than it is written to, the control stops; such an arc is
-// written whole with its centre words, which give its centre within the last digit.
+// written whole with its centre words, which give its centre within the last digit. Its centre
+// words are the printed centre less the printed start: every arc of one circle, written in pieces
+// or one after another, then puts the control's centre on the same point, within half the last
+// digit of the true one.
 struct CompensatedTool {
     double radius = 0; // none when 0
     bool left = false; // left of the travel (G41)
 };
 std::vector<std::string> ArcMotionWords(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
                                         CompensatedTool tool = {});
+
+// One motion block of ArcMotionWords as the control reads it: from the printed start to the printed
+// end, a line, or an arc about the centre the control takes from the printed words.
+struct NcPrintedMotion {
+    bool arc = false;
+    bool clockwise = false;
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    double cx = 0, cy = 0;
+};
+std::vector<NcPrintedMotion> ArcPrintedMotions(DrawingWindow& window, const NcArcMove& arc, bool radiusWord,
+                                               CompensatedTool tool = {});

@@ -11,10 +11,11 @@
 namespace {
 
 // How near (mm) the tool's two set-off moves at a concave joint must come to missing each other
-// for the joint to count as out of reach. The control reads the program's rounded numbers, not
-// the exact ones: where the set-off moves only just touch, the last digit decides whether they
-// meet, so a joint that close is judged as the control may read it, out of reach.
-constexpr double kControlReachMargin = 0.01;
+// for the joint to count as out of reach. The control (a program in millimetres) takes the corner
+// wherever they cross, by as little as 0.00001 mm, and stops where they only touch: a gap under a
+// ten-thousandth is left to neither's arithmetic. What the rounded numbers of a printed program
+// make of a joint is judged on the printed program itself.
+constexpr double kControlReachMargin = 0.0001;
 
 // Whether a set-off move at `apart` from a centre misses a circle of radius `drawn` about it.
 bool ControlMisses(double apart, double drawn) { return std::fabs(apart) > drawn - kControlReachMargin; }

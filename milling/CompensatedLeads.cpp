@@ -26,6 +26,11 @@ constexpr double kLeadSweepSlack = 0.01;
 
 double Apart(WorldPoint p, WorldPoint q) { return PointDistance(p.x, p.y, q.x, q.y); }
 
+// The first and last of a list of moves that belong to the outline.
+struct Span {
+    int first = 0, last = 0;
+};
+
 // Where the control reads a point once it is printed.
 WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
 {
@@ -34,38 +39,56 @@ WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
             PrintedNcNumber(w, p.y - job.MachiningOriginY) + job.MachiningOriginY};
 }
 
-// The moves as the control reads them once printed: each from where the move before ended (an arc
-// whose joint was moved onto the element before starts off its circle there), every end at its
-// printed place, an arc's centre where its printed centre words put it from its printed start, or
-// where its printed R word puts it from its printed ends when the post writes R words and the arc
-// goes in whole with them, and an arc whose ends print alike or whose radius is within the last
-// digit no arc. The direction of a move a hair long may turn by far more than a corner as printed.
-std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves)
+// The moves as the control reads them once printed, block by block as the NC words write them
+// (ArcPrintedMotions): each from where the move before ended as printed (an arc whose joint was
+// moved onto the element before starts off its circle there), every end at its printed place, an
+// arc about the centre its printed words give (its pieces one after another where it is written in
+// pieces; a line where it is too small for arc words). The moves of `outline` are written with the
+// tool beside them, the leads without. `of` gets the move each printed one belongs to. The
+// direction of a move a hair long may turn by far more than a corner as printed.
+std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves, Span outline,
+                                        CompensatedTool tool, std::vector<int>& of)
 {
     std::vector<ContourRecord> printed;
-    const double digit = NcLastDigit(w);
+    of.clear();
     for (std::size_t k = 0; k < moves.size(); ++k) {
         const ContourRecord& m = moves[k];
         const WorldPoint s = k == 0 ? RecordStart(m) : RecordEnd(moves[k - 1]), e = RecordEnd(m);
-        const WorldPoint ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
-        if (!IsContourArc(m) || m.g3 <= digit || (ps.x == pe.x && ps.y == pe.y)) {
+        if (!IsContourArc(m)) {
+            const WorldPoint ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
             printed.push_back(LineRecord(ps.x, ps.y, pe.x, pe.y));
+            of.push_back(static_cast<int>(k));
             continue;
         }
-        double cx = ps.x + PrintedNcNumber(w, m.g1 - s.x), cy = ps.y + PrintedNcNumber(w, m.g2 - s.y), radius = 0;
-        NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, std::fabs(m.g5 - m.g4), m.kind == ContourArcCw};
-        if (CamState().RadiusOutput != 0 && !ArcStartsOffItsCircle(w, arc) && RadiusArcStray(w, arc) <= digit)
-            RadiusWordArc(w, arc, cx, cy, radius);
-        printed.push_back(ArcRecord(cx, cy, Apart({cx, cy}, pe), ps.x, ps.y, pe.x, pe.y, m.kind == ContourArcCcw));
+        const bool clockwise = m.kind == ContourArcCw;
+        const NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, ArcSweep(m.g4, m.g5, false), clockwise};
+        const bool withTool = static_cast<int>(k) >= outline.first && static_cast<int>(k) <= outline.last;
+        for (const NcPrintedMotion& p : ArcPrintedMotions(w, arc, CamState().RadiusOutput != 0,
+                                                          withTool ? tool : CompensatedTool{})) {
+            if (p.arc)
+                printed.push_back(ArcRecord(p.cx, p.cy, Apart({p.cx, p.cy}, {p.ex, p.ey}), p.sx, p.sy, p.ex, p.ey,
+                                            !clockwise));
+            else
+                printed.push_back(LineRecord(p.sx, p.sy, p.ex, p.ey));
+            of.push_back(static_cast<int>(k));
+        }
     }
     return printed;
 }
 
-// The control's run of the moves from A and back there, as printed.
-ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, bool toolLeft, double r)
+// The control's run of the moves from A and back there, as printed; its fault at the programmed
+// move whose printed block stops the control.
+ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, Span outline, bool toolLeft,
+                      double r)
 {
     const WorldPoint at = PrintedPoint(w, a);
-    return ControlToolPath(at, PrintedMoves(w, moves), toolLeft, r, at);
+    std::vector<int> of;
+    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, outline, {r, toolLeft}, of);
+    ControlRun run = ControlToolPath(at, printed, toolLeft, r, at);
+    if (run.faultMove >= 0)
+        run.faultMove = static_cast<std::size_t>(run.faultMove) < of.size() ? of[static_cast<std::size_t>(run.faultMove)]
+                                                                           : static_cast<int>(moves.size());
+    return run;
 }
 
 // The tool path's moves made for the programmed moves in [from, to], as records.
@@ -104,11 +127,11 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
     const WorldPoint a{arc.ax, arc.ay};
     const int first = 2, last = first + n - 1;
     // The control reads the printed numbers; the tool's way is measured on the exact ones. The
-    // joint of the way in and the lead arc, which the control model judges with the printed
-    // numbers' margin, is left to the exact run: the printed one judges the outline's moves, whose
-    // direction as printed may turn far from the drawn one where a move is a hair long.
+    // joint of the way in and the lead arc is left to the exact run: the printed one judges the
+    // outline's moves, whose direction as printed may turn far from the drawn one where a move is a
+    // hair long.
     run = ControlToolPath(a, moves, toolLeft, r, a);
-    ControlRun printed = PrintedRun(w, a, moves, toolLeft, r);
+    ControlRun printed = PrintedRun(w, a, moves, {first, last}, toolLeft, r);
     if (printed.faultMove < first) printed.fault = ControlFault::None;
     const ControlRun* const runs[] = {&printed, &run};
     for (const ControlRun* control : runs) {
@@ -200,14 +223,15 @@ const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::spa
     const WorldPoint s = RecordStart(programmed.front());
     std::vector<ContourRecord> moves{LineRecord(a.x, a.y, s.x, s.y)};
     moves.insert(moves.end(), programmed.begin(), programmed.end());
-    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a), printed = PrintedRun(w, a, moves, toolLeft, r);
+    const int n = static_cast<int>(programmed.size());
+    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a),
+                     printed = PrintedRun(w, a, moves, {1, n}, toolLeft, r);
     for (const ControlRun* control : {&printed, &run})
         if (control->fault != ControlFault::None) return control->faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
     // The way in and the first move keep clear of the chain and of everything else drawn (the rest
     // of a chain whose walk started at a joint); the chain's way on keeps clear of everything else.
     // The way in comes onto the chain at an angle: where it nearly runs along the first element,
     // the tool cuts off the start's corner as it comes aside, by as much as the joint allowance.
-    const int n = static_cast<int>(programmed.size());
     if (!Clear(run, 0, 0, chain, r, true) || !Clear(run, 0, 1, chain, r) || !Clear(run, 0, 1, drawn.besides, r, true))
         return kApproachTooClose;
     return Clear(run, 2, n, drawn.besides, r, true) ? nullptr : kToolRunsIntoOutline;

@@ -187,7 +187,7 @@ TEST_F(NcWordsTest, CompensatedRadiusArcHalvesKeepTheControlRunning)
         std::vector<std::string> blocks;
     } cases[] = {
         {{}, {"G03X-20.39Y-7.94R5.15", "X-26.61Y-5.48R5.15"}},
-        {{5, true}, {"G03X-26.61Y-5.48I-3.11J4.11"}},
+        {{5, true}, {"G03X-26.61Y-5.48I-3.11J4.12"}},
         {{5, false}, {"G03X-20.39Y-7.94R5.15", "X-26.61Y-5.48R5.15"}},
         {{3, true}, {"G03X-20.39Y-7.94R5.15", "X-26.61Y-5.48R5.15"}},
     };
@@ -226,6 +226,43 @@ TEST_F(NcWordsTest, CompensatedArcsKeepTheirCentre)
         }
         mark = ModalMark::Line;
         EXPECT_EQ(ArcMotionWords(w, mark, c.arc, true, {3, true}), std::vector<std::string>{c.set}) << c.set;
+    }
+}
+
+// A compensated arc written in pieces of its circle (one the tool comes onto from further round than
+// its start), each with centre words: the control takes every piece's centre at the same point,
+// the printed centre, within half the last digit of the true one on either axis, from each piece's
+// printed start, so that it runs straight through their joints. Seeded arcs far from the origin,
+// at two, three and four digits.
+TEST_F(NcWordsTest, CompensatedArcPiecesShareOneCentre)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 600; ++n) {
+        const int digits = 2 + n % 3;
+        CamState().NcDigits = digits;
+        const double half = (digits == 2 ? 0.01 : digits == 3 ? 0.001 : 0.0001) / 2;
+        const double cx = 1000 * unit(random) - 500, cy = 1000 * unit(random) - 500, r = 3.5 + 20 * unit(random);
+        const double start = kTurn * unit(random), sweep = 0.1 + 2 * unit(random);
+        const bool clockwise = n % 2 == 1;
+        std::vector<NcPrintedMotion> motions;
+        for (const double from : {start, start + sweep / 2}) {
+            const double to = from + sweep / 2;
+            const double a = clockwise ? -from : from, b = clockwise ? -to : to;
+            const NcArcMove piece{cx + r * std::cos(a), cy + r * std::sin(a), cx + r * std::cos(b),
+                                  cy + r * std::sin(b), cx, cy, r, sweep / 2, clockwise};
+            for (const NcPrintedMotion& m : ArcPrintedMotions(w, piece, false, {3, n % 4 < 2})) motions.push_back(m);
+        }
+        ASSERT_EQ(motions.size(), 2u) << n;
+        for (const NcPrintedMotion& m : motions) {
+            EXPECT_TRUE(m.arc) << n;
+            EXPECT_NEAR(m.cx, motions.front().cx, 1e-9) << n;
+            EXPECT_NEAR(m.cy, motions.front().cy, 1e-9) << n;
+            EXPECT_LE(std::fabs(m.cx - cx), half + 1e-9) << n;
+            EXPECT_LE(std::fabs(m.cy - cy), half + 1e-9) << n;
+        }
+        EXPECT_EQ(motions[0].ex, motions[1].sx) << n;
+        EXPECT_EQ(motions[0].ey, motions[1].sy) << n;
     }
 }
 

@@ -58,9 +58,11 @@ TEST(CompensatedToolPath, WhereTheControlStops)
          F::CornerUnreached, 1},
         {"circle r4", {-2, 0}, {LineRecord(-2, 0, 4, 0), {ContourArcCcw, -1, -1, 0, 0, 4, 0, 2 * M_PI}}, true,
          F::ArcInsideTool, 1},
-        // Inside a circle of radius 12, the entry 2 below its centre: set off, it only just touches
-        // the arc set off (radius 7); the control's rounded numbers may miss it.
-        {"circle r12, entry touching", {10, -1.995}, InCircle12(-1.995), true, F::CornerUnreached, 1},
+        // Inside a circle of radius 12, the entry 2 below its centre: set off, it only touches the
+        // arc set off (radius 7), and the control stops. It takes the corner once they cross, by
+        // 0.005 as by 0.00001 (rs274, the entry 1.99999 below).
+        {"circle r12, entry touching", {10, -2}, InCircle12(-2), true, F::CornerUnreached, 1},
+        {"circle r12, entry crossing by 0.005", {10, -1.995}, InCircle12(-1.995), true, F::None, -1},
         {"circle r12, entry crossing", {10, -1.95}, InCircle12(-1.95), true, F::None, -1},
     };
     for (const auto& c : cases) {
@@ -139,5 +141,62 @@ TEST(CompensatedToolPath, HeldArcStartedBeforeItsStart)
         if (!c.taken) {
             EXPECT_EQ(run.faultMove, 2) << c.kink;
         }
+    }
+}
+
+// Concave kinks just over the corner tolerance between an arc of radius R about the origin and a
+// line, the tool of radius 3 on the left (inside a counter-clockwise arc, outside a clockwise
+// one): the line leaves the arc's end (R, 0), or comes into its start there, turned `kink` towards
+// the tool. The set-off line and set-off circle then pass within R (1 - cos kink) of touching.
+// LinuxCNC's rs274 (millimetres), run on these programs, takes every such corner where the two
+// meet, down to gaps of 0.0001 mm, and stops only where the tool would have to run back past the
+// start of the held move (the smallest arcs inside, at the larger kinks).
+TEST(CompensatedToolPath, ConcaveKinksWhereTheSetOffMovesJustMeet)
+{
+    const struct {
+        bool arcFirst, inside;
+        double radius, kink;
+        bool taken;
+    } cases[] = {
+        {true, true, 6, 0.051, true},     {true, true, 3.5, 0.06, true},   {true, true, 8, 0.0505, true},
+        {true, false, 0.5, 0.055, true},  {true, false, 0.1, 0.06, true},  {true, false, 4, 0.051, true},
+        {true, true, 3.02, 0.06, false},  {true, true, 3.2, 0.2, false},   {false, true, 4, 0.0505, true},
+        {false, true, 3.05, 0.07, true},  {false, false, 0.1, 0.1, true},  {false, false, 2, 0.0505, true},
+        {false, true, 3.02, 0.2, false},
+    };
+    for (const auto& c : cases) {
+        const double r = c.radius, turn = c.inside ? 1 : -1; // the arc's travel: counter-clockwise inside
+        const WorldPoint p{r, 0};
+        Moves moves;
+        WorldPoint from{}, back{};
+        if (c.arcFirst) {
+            // The arc from -0.6 rad (0.6 inside) to (r, 0), a line into its start, the line out turned.
+            const double a0 = -0.6 * turn;
+            const WorldPoint p0{r * std::cos(a0), r * std::sin(a0)};
+            const double tx = -std::sin(a0) * turn, ty = std::cos(a0) * turn;
+            const WorldPoint s{p0.x - 15 * tx, p0.y - 15 * ty};
+            from = {s.x - 10 * tx, s.y - 10 * ty};
+            const double out = std::atan2(turn, 0) + c.kink;
+            const WorldPoint q{p.x + 20 * std::cos(out), p.y + 20 * std::sin(out)};
+            back = {q.x + 20 * std::cos(out), q.y + 20 * std::sin(out)};
+            moves = {LineRecord(from.x, from.y, s.x, s.y), LineRecord(s.x, s.y, p0.x, p0.y),
+                     ArcRecord(0, 0, r, p0.x, p0.y, p.x, p.y, c.inside), LineRecord(p.x, p.y, q.x, q.y)};
+        } else {
+            // A line turned into the arc's start, the arc on to 0.6 rad, and a tangent line out.
+            const double in = std::atan2(turn, 0) - c.kink;
+            const WorldPoint s{p.x - 15 * std::cos(in), p.y - 15 * std::sin(in)};
+            from = {s.x - 10 * std::cos(in), s.y - 10 * std::sin(in)};
+            const double a1 = 0.6 * turn;
+            const WorldPoint q{r * std::cos(a1), r * std::sin(a1)};
+            const double tx = -std::sin(a1) * turn, ty = std::cos(a1) * turn;
+            const WorldPoint o{q.x + 20 * tx, q.y + 20 * ty};
+            back = {o.x + 20 * tx, o.y + 20 * ty};
+            moves = {LineRecord(from.x, from.y, s.x, s.y), LineRecord(s.x, s.y, p.x, p.y),
+                     ArcRecord(0, 0, r, p.x, p.y, q.x, q.y, c.inside), LineRecord(q.x, q.y, o.x, o.y)};
+        }
+        const ControlRun run = ControlToolPath(from, moves, true, 3, back);
+        EXPECT_EQ(run.fault, c.taken ? ControlFault::None : ControlFault::CornerUnreached)
+            << (c.arcFirst ? "arc into line" : "line into arc") << (c.inside ? " inside " : " outside ") << c.radius
+            << " kink " << c.kink;
     }
 }

@@ -3,8 +3,9 @@
 #   arc_seams.py make SEED DIR  writes DIR/NAME.zrc and DIR/cases.txt (NAME OFFSET DIGIT FORM TOOL
 #   per line, FORM "integer" for a post that writes integers of 0.001 mm, else "point"; TOOL "wire"
 #   for a wire program, whose radius rs274 is to take as 0.15, else "tool")
-#   arc_seams.py joints SEED DIR  the same for compensated contours whose lines and arcs meet
-#   turning by less than the control's corner tolerance, from outside and from inside
+#   arc_seams.py joints SEED DIR [POST]  the same for compensated contours whose lines and arcs
+#   meet turning by less than the control's corner tolerance, from outside and from inside; with
+#   POST (one of POSTS below) every case is cut with that post, else with a mix of them
 #   arc_seams.py decimal IN OUT  rewrites such a program's X, Y, Z, I, J and R words in millimetres
 #   with a point, as rs274 reads them
 #   arc_seams.py check CANON SCRIPT OFFSET DIGIT  measures a program's tool-centre path (LinuxCNC
@@ -116,12 +117,16 @@ def near_circle(rng, cx, cy, turn):
 
 JOINT_POSTS = [('M.MIL', 0.001), ('M.MIL', 0.001), ('MRI.MIL', 0.001), ('MRI.MIL', 0.001), ('MR.MIL', 0.001),
                ('M.MIL', 0.001), ('MR2.MIL', 0.01), ('MR4.MIL', 0.0001)]
+# The milling posts and their last digits: I/J words (M, MJ2, MJ4) or R words (MR...), 2, 3 or 4
+# digits, integers of 0.001 mm (ending in I) or numbers with a point.
+POSTS = {'M.MIL': 0.001, 'MJ2.MIL': 0.01, 'MJ4.MIL': 0.0001, 'MR.MIL': 0.001, 'MR2.MIL': 0.01, 'MR4.MIL': 0.0001,
+         'MRI.MIL': 0.001}
 
 
-def make_joints(seed, folder):
+def make_joints(seed, folder, chosen=None):
     """Compensated contours from outside and from inside, cut to the left with G41 and to the right
     with G42, of rounded polygons and near circles whose lines and arcs meet turning by less than
-    the control's corner tolerance."""
+    the control's corner tolerance; with every post in turn, or with the one given."""
     rng = random.Random(seed)
     cases = []
     for i in range(8):
@@ -131,7 +136,7 @@ def make_joints(seed, folder):
         cx, cy = (rng.uniform(-500, 500), rng.uniform(-500, 500)) if far else (rng.uniform(-20, 20), rng.uniform(-20, 20))
         lines = shape(rng, cx, cy, rng.uniform(0, TURN))
         (px, py), approach = pick_and_approach(lines[0], (cx, cy), -20 if inside else 15)
-        post, digit = JOINT_POSTS[i]
+        post, digit = (chosen, POSTS[chosen]) if chosen else JOINT_POSTS[i]
         name = 'joint%02d' % i
         side = ['press MillToRight', 'press MillG42'] if i % 8 >= 4 else ['press MillToLeft', 'press MillG41']
         job = ['millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0'] + side + ['start 0x0a04', 'type 1', 'millinfo ok',
@@ -276,7 +281,7 @@ if __name__ == '__main__':
     if sys.argv[1] == 'make':
         make(int(sys.argv[2]), sys.argv[3])
     elif sys.argv[1] == 'joints':
-        make_joints(int(sys.argv[2]), sys.argv[3])
+        make_joints(int(sys.argv[2]), sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
     elif sys.argv[1] == 'decimal':
         text = open(sys.argv[2]).read()
         text = re.sub(r'(?<=[XYZIJR])(-?[0-9]+)(?![0-9.])', lambda m: repr(int(m.group(1)) / 1000), text)

@@ -261,38 +261,7 @@ done
 # not drawn, no cut into the part, no move off the path. And the contour milled round a 1,000-line
 # wavy circle, whose offset's corner arcs straddle the seam, keeps 3.5 from it. Compensated
 # contours whose joints barely turn keep the tool's radius from the part (see below).
-cp "$fixtures/cam-review-3/POST/"* "$ZRCAD_HOME/POST/"
-/usr/bin/python3 - "$ZRCAD_HOME/POST" <<'POSTS'
-import sys
-post = sys.argv[1] + '/'
-# R words, decimal point and digits at their offsets in the milling and the wire post file
-fields = {'MIL': (1714, 1708, 1715), 'CUT': (25126, 25045, 25127)}
-for name in ('MR2.MIL', 'MR4.MIL', 'MRI.MIL', 'WR2.CUT', 'WR4.CUT', 'WRI.CUT'):
-    b = bytearray(open(post + name[0] + 'R.' + name[-3:], 'rb').read())
-    kind = name[2]
-    for offset, value in zip(fields[name[-3:]], (1, 0 if kind == 'I' else 1, {'2': 2, '4': 4}.get(kind, 3))):
-        b[offset] = value
-    open(post + name, 'wb').write(b)
-POSTS
-printf 'T1 P1 D0.011811 ;\n' > "$J/wire.tbl" # the wire: radius 0.15
-
-# seam_cut NAME SCRIPT OFFSET DIGIT FORM [TABLE]: the script's program through rs274 (integer words
-# read as 0.001 mm), its tool-centre path measured against the drawn outline (arc_seams.py check).
-seam_cut() {
-  local name=$1 script=$2 offset=$3 digit=$4 form=$5 table=${6:-$J/tool.tbl} d=$work/$1
-  mkdir -p "$d"
-  (cd "$d" && "$zrcmd" "$script" "$name.DG4" > t.txt 2> err.txt) || { fail "$name: zrcmd exits ($(cat "$d/err.txt"))"; return; }
-  ! grep -qE '^(warning|beep)' "$d/t.txt" || fail "$name: $(grep -E '^(warning|beep)' "$d/t.txt")"
-  [ -f "$d/$name.NC" ] || { fail "$name: no program"; return; }
-  if [ "$form" = integer ]; then
-    /usr/bin/python3 "$here/arc_seams.py" decimal "$d/$name.NC" "$d/mm.NC"
-  else
-    cp "$d/$name.NC" "$d/mm.NC"
-  fi
-  (cd "$d" && rs274 -t "$table" -g mm.NC canon.txt > rs274.txt 2>&1) || { fail "$name: rs274 refuses: $(tail -n 2 "$d/rs274.txt")"; return; }
-  /usr/bin/python3 "$here/arc_seams.py" check "$d/canon.txt" "$script" "$offset" "$digit" > "$d/check.txt" ||
-    fail "$name: $(head -n 3 "$d/check.txt")"
-}
+source "$here/seam_env.sh"
 
 seam_cut r_words_half_circles "$fixtures/cam-review-3/r_words_half_circles.zrc" 0.15 0.001 point "$J/wire.tbl"
 seam_cut r_words_mill_contour "$fixtures/cam-review-3/r_words_mill_contour.zrc" 3.5 0.001 point
@@ -310,16 +279,15 @@ done < "$work/seams/cases.txt"
 # than the control's corner tolerance: the control runs straight through those joints, and the tool
 # keeps its radius from the part there. Seed 5 cuts two polygons from inside whose fillets the tool
 # comes onto from further round than their written start (a few hundredths of a radian), and
-# whose ends it may then fix where it stands: no refusal, and no program the control stops.
+# whose ends it may then fix where it stands: no refusal, and no program the control stops. Seed 7
+# with two-digit R words throughout (MR2.MIL): the short arcs that round concave kinks print with
+# their centre far off as R arcs and go in with centre words, and the control model judges them
+# so, not as R arcs (zrcmd_joints.sh runs more seeds and posts).
 joints=$work/joints
-for seed in 82 5; do
-  work=$joints/$seed # each seed's jobs in a folder of their own (seam_cut cuts in $work/NAME)
-  mkdir -p "$work"
-  /usr/bin/python3 "$here/arc_seams.py" joints $seed "$work"
-  while read -r name offset digit form tool; do
-    seam_cut "$name" "$work/$name.zrc" "$offset" "$digit" "$form"
-  done < "$work/cases.txt"
-done
+mkdir -p "$joints"
+work=$joints
+for seed in 82 5; do joint_cuts $seed; done
+joint_cuts 7 MR2.MIL
 work=${joints%/joints}
 
 /usr/bin/python3 - "$work/wavy1000.zrc" <<'WAVY'
