@@ -296,6 +296,7 @@ std::vector<std::vector<ContourRecord>> Passes()
 TEST(CorelessPasses, RandomOutlinesStayWithinTheAllowanceOnTheStartPointsSide)
 {
     using namespace corelesssuite;
+    const ProgramPostEmptiedAfter emptied;
     std::mt19937 g(82002);
     std::uniform_real_distribution<double> unit(0, 1);
     int inside = 0, outside = 0;

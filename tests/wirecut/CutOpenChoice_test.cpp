@@ -132,6 +132,7 @@ TEST_F(CutOpenChoiceTest, LongNamesAreCutOnACharacterBoundary)
 
 TEST(CutConditionNames, TheInputBoxListsTheProgramPost)
 {
+    const ProgramPostEmptiedAfter emptied;
     InstallCutConditionNames();
     StoreSlotText(TheCutPost().Name[3], "\x8D\x7C");
     const auto names = InputListSources().CutConditionNames();

@@ -59,6 +59,12 @@ inline CutPostRecord OtherPost()
     return p;
 }
 
+// The program's post is one for the whole process: a test that loads or changes it empties it
+// again on the way out, so later tests start from an empty post.
+struct ProgramPostEmptiedAfter {
+    ~ProgramPostEmptiedAfter() { TheCutPost() = CutPostRecord{}; }
+};
+
 // POST/T.CUT: condition 1 "wire", decimal point with three digits, compensation, stop length 1,
 // then the test's changes.
 inline void WriteTestCutPost(const std::function<void(CutPostRecord&)>& change = {})
