@@ -29,11 +29,12 @@
 
 // A line or arc the walk may continue with: kind 1 line, 2 arc, negated once it has been offered
 // or taken (it is never offered again in the same walk); the line's ends as stored, or the arc's
-// points at its start and end angle.
+// points at its start and end angle, and the arc's radius (0 for a line).
 struct ContourCandidate {
     std::int8_t kind = 0;
     std::int32_t entity = -1;
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    double radius = 0.0;
 };
 
 inline constexpr int MaxContourCandidates = 20000;
