@@ -74,7 +74,8 @@ bool RecordStillRuns(const ContourRecord& now, const ContourRecord& drawn)
 // Whether the travel end of `a` meets the travel start of `b` within `reach` (Manhattan). Ends
 // within reach as stored meet as they are. Otherwise an arc's end may slide along its circle by up
 // to its radius times kAngleRounding, towards where the two elements meet (the crossing of two
-// circles, or the middle of the gap where they barely cross; a line's end stays where it is drawn);
+// circles, or the point that parts the gap in proportion to the radii where they barely cross; a
+// line's end stays where it is drawn);
 // when the slid ends lie within reach they meet there: the arcs take the slid angles and a line's
 // end moves onto the arc's, so that the joint is one point of both records wherever a line takes
 // part. Nothing changes where they do not meet, or where an element would turn round.
@@ -85,18 +86,14 @@ bool EndsMeet(ContourRecord& a, ContourRecord& b, double reach)
     if (!IsContourArc(a) && !IsContourArc(b)) return false;
     if (Manhattan(pa.x, pa.y, pb.x, pb.y) >= reach + SlideReach(a) + SlideReach(b)) return false;
 
-    // Where the elements meet: a line's end, else the crossings of the circles and the middle.
-    TracerPoint targets[3] = {};
+    // Where the elements meet: the point that parts the gap as the ends may slide (a line's end
+    // stays, the end of a smaller arc moves less), and where two circles cross, their crossings.
+    const double share = SlideReach(a) / (SlideReach(a) + SlideReach(b));
+    TracerPoint targets[3] = {{pa.x + (pb.x - pa.x) * share, pa.y + (pb.y - pa.y) * share}};
     int targetCount = 1;
-    if (!IsContourArc(a))
-        targets[0] = {pa.x, pa.y};
-    else if (!IsContourArc(b))
-        targets[0] = {pb.x, pb.y};
-    else {
-        targets[0] = {(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+    if (IsContourArc(a) && IsContourArc(b))
         targetCount += IntersectCirclesMeeting(a.g1, a.g2, a.g3, b.g1, b.g2, b.g3, &targets[1].x, &targets[1].y,
                                                &targets[2].x, &targets[2].y);
-    }
     ContourRecord bestA = a, bestB = b;
     double best = reach;
     for (int i = 0; i < targetCount; ++i) {

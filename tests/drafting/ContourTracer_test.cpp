@@ -376,14 +376,41 @@ std::vector<OutlineElement> BulgedPolygon(std::mt19937& random)
 }
 
 // An oval of four arcs meeting tangentially: two of radius r about (+-a, 0), two of a large radius
-// R about (0, -+b).
+// R about (0, -+b). Or kinked: the large arcs drawn through the same ends with a radius up to 5%
+// larger or smaller, so that the joints turn by a hair and the circles there all but touch.
 std::vector<OutlineElement> FourArcOval(std::mt19937& random)
 {
     const double r = Uniform(random, 5, 60), big = LogUniform(random, 150, 3000);
     const double a = Uniform(random, 5, std::min(200.0, big - r - 1)), b = std::sqrt((big - r) * (big - r) - a * a);
     const double f = std::atan2(b, a);
-    return {ArcElement(a, 0, r, -f, 2 * f), ArcElement(0, -b, big, f, kPi - 2 * f),
-            ArcElement(-a, 0, r, kPi - f, 2 * f), ArcElement(0, b, big, kPi + f, kPi - 2 * f)};
+    if (Uniform(random, 0, 1) < 0.5)
+        return {ArcElement(a, 0, r, -f, 2 * f), ArcElement(0, -b, big, f, kPi - 2 * f),
+                ArcElement(-a, 0, r, kPi - f, 2 * f), ArcElement(0, b, big, kPi + f, kPi - 2 * f)};
+    // The joint (x, y) = (big cos f, big sin f - b), and the large arcs' new centres (0, -+c).
+    const double kinked = big * (1 + Uniform(random, 0.002, 0.05) * (Uniform(random, 0, 1) < 0.5 ? 1 : -1));
+    const double x = big * std::cos(f), y = big * std::sin(f) - b, c = std::sqrt(kinked * kinked - x * x) - y;
+    const double g = std::atan2(y + c, x);
+    return {ArcElement(a, 0, r, -f, 2 * f), ArcElement(0, -c, kinked, g, kPi - 2 * g),
+            ArcElement(-a, 0, r, kPi - f, 2 * f), ArcElement(0, c, kinked, kPi + g, kPi - 2 * g)};
+}
+
+// A circle of radius 100 to 400 drawn as 6 to 16 arcs through points on it, each of its own
+// radius, bulging out: neighbours meet at joints that turn by a little, their circles crossing at
+// a small angle there.
+std::vector<OutlineElement> LumpyCircle(std::mt19937& random)
+{
+    const int n = std::uniform_int_distribution<int>(6, 16)(random);
+    const double rho = Uniform(random, 100, 400);
+    std::vector<OutlineElement> outline;
+    for (int k = 0; k < n; ++k) {
+        const double t1 = 2 * kPi * k / n, t2 = 2 * kPi * (k + 1) / n;
+        const double x1 = rho * std::cos(t1), y1 = rho * std::sin(t1), x2 = rho * std::cos(t2), y2 = rho * std::sin(t2);
+        const double chord = std::hypot(x2 - x1, y2 - y1), r = rho * LogUniform(random, 0.6, 20);
+        const double h = std::sqrt(r * r - chord * chord / 4);
+        const double cx = (x1 + x2) / 2 - h * (y2 - y1) / chord, cy = (y1 + y2) / 2 + h * (x2 - x1) / chord;
+        outline.push_back(ArcElement(cx, cy, r, std::atan2(y1 - cy, x1 - cx), 2 * std::asin(chord / (2 * r))));
+    }
+    return outline;
 }
 
 // A slot of two lines and two half circles of a large radius, meeting tangentially.
@@ -475,10 +502,12 @@ TEST(ContourTracer, OutlinesOfLargeArcsDrawnWithAnglesToSixDecimalsCloseWherever
     }
 
     std::mt19937 random(2026121518);
-    for (int round = 0; round < 240; ++round) {
-        const int family = round % 3;
-        std::vector<OutlineElement> local =
-            family == 0 ? BulgedPolygon(random) : family == 1 ? FourArcOval(random) : LongSlot(random);
+    for (int round = 0; round < 320; ++round) {
+        const int family = round % 4;
+        std::vector<OutlineElement> local = family == 0   ? BulgedPolygon(random)
+                                            : family == 1 ? FourArcOval(random)
+                                            : family == 2 ? LongSlot(random)
+                                                          : LumpyCircle(random);
         const double far = Uniform(random, 0, 1) < 0.5 ? 20000 : 100;
         const std::vector<OutlineElement> outline =
             Moved(local, Uniform(random, -kPi, kPi), Uniform(random, -far, far), Uniform(random, -far, far));
