@@ -12,6 +12,7 @@
 #include "view/GeometryDrawers.h"
 #include "view/Pens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,6 +23,12 @@ constexpr double kCandidateReach = 0.0005;
 // The append takes an end within this Manhattan distance; the chain closes within this distance.
 constexpr double kAppendReach = 0.0001;
 constexpr double kCloseReach = 0.0001;
+// An arc's ends lie where its stored angles put them, and angles written to 6 decimals of a radian
+// (as scripts and hand-written files give them) move them along the circle by up to the radius
+// times 5e-7: on an arc of radius 200 as far as the append reaches. So an arc's end may also slide
+// along its circle by up to its radius times this angle to meet the next element's end; where it
+// does, the records take the ends so met, and a gap wider than that stays apart.
+constexpr double kAngleRounding = 1e-6;
 // Lead-out points of leader notes within this distance of a line belong to it.
 constexpr double kNoteReach = 0.01;
 constexpr EntityState kContourMarks = StateContourA | StateContourB;
@@ -32,6 +39,88 @@ struct TracerPoint {
     double x, y;
 };
 TracerPoint TracerOnCircle(double cx, double cy, double r, double angle) { return {cx + r * std::cos(angle), cy + r * std::sin(angle)}; }
+
+// ---- Where two ends meet ----
+
+// How far an arc's end may slide along its circle (radius times kAngleRounding) when it meets the
+// next end, as the Manhattan distance it can cover; nothing for a line.
+double SlideReach(const ContourRecord& r) { return IsContourArc(r) ? std::sqrt(2.0) * r.g3 * kAngleRounding : 0.0; }
+
+// The stored angle (g4 or g5) at an arc's travel end or travel start, for the join to slide; null
+// for a line.
+double* EndAngle(ContourRecord& r, bool travelEnd)
+{
+    if (!IsContourArc(r)) return nullptr;
+    const bool atStartAngle = (r.kind == ContourArcCw) == travelEnd;
+    return atStartAngle ? &r.g4 : &r.g5;
+}
+
+// The angle of an arc's end slid towards the point P, by no more than kAngleRounding.
+double SlidTowards(const ContourRecord& r, double angle, TracerPoint p)
+{
+    const double wanted = std::remainder(std::atan2(p.y - r.g2, p.x - r.g1) - angle, 2.0 * kPi);
+    return angle + std::clamp(wanted, -kAngleRounding, kAngleRounding);
+}
+
+// True while a record still runs its own way: an arc's start below its end within one turn, a
+// line of some length in its drawn direction.
+bool RecordStillRuns(const ContourRecord& now, const ContourRecord& drawn)
+{
+    if (IsContourArc(now)) return now.g4 < now.g5 && now.g5 - now.g4 <= 2.0 * kPi;
+    const double dx = now.g3 - now.g1, dy = now.g4 - now.g2;
+    return std::hypot(dx, dy) >= GeometryTolerance && dx * (drawn.g3 - drawn.g1) + dy * (drawn.g4 - drawn.g2) > 0.0;
+}
+
+// Whether the travel end of `a` meets the travel start of `b` within `reach` (Manhattan). Ends
+// within reach as stored meet as they are. Otherwise an arc's end may slide along its circle by up
+// to its radius times kAngleRounding, towards where the two elements meet (the crossing of two
+// circles, or the point that parts the gap in proportion to the radii where they barely cross; a
+// line's end stays where it is drawn);
+// when the slid ends lie within reach they meet there: the arcs take the slid angles and a line's
+// end moves onto the arc's, so that the joint is one point of both records wherever a line takes
+// part. Nothing changes where they do not meet, or where an element would turn round.
+bool EndsMeet(ContourRecord& a, ContourRecord& b, double reach)
+{
+    const WorldPoint pa = RecordEnd(a), pb = RecordStart(b);
+    if (Manhattan(pa.x, pa.y, pb.x, pb.y) < reach) return true;
+    if (!IsContourArc(a) && !IsContourArc(b)) return false;
+    if (Manhattan(pa.x, pa.y, pb.x, pb.y) >= reach + SlideReach(a) + SlideReach(b)) return false;
+
+    // Where the elements meet: the point that parts the gap as the ends may slide (a line's end
+    // stays, the end of a smaller arc moves less), and where two circles cross, their crossings.
+    const double share = SlideReach(a) / (SlideReach(a) + SlideReach(b));
+    TracerPoint targets[3] = {{pa.x + (pb.x - pa.x) * share, pa.y + (pb.y - pa.y) * share}};
+    int targetCount = 1;
+    if (IsContourArc(a) && IsContourArc(b))
+        targetCount += IntersectCirclesMeeting(a.g1, a.g2, a.g3, b.g1, b.g2, b.g3, &targets[1].x, &targets[1].y,
+                                               &targets[2].x, &targets[2].y);
+    ContourRecord bestA = a, bestB = b;
+    double best = reach;
+    for (int i = 0; i < targetCount; ++i) {
+        const TracerPoint t = targets[i];
+        ContourRecord na = a, nb = b;
+        if (double* angle = EndAngle(na, true)) *angle = SlidTowards(na, *angle, t);
+        if (double* angle = EndAngle(nb, false)) *angle = SlidTowards(nb, *angle, t);
+        const WorldPoint qa = RecordEnd(na), qb = RecordStart(nb);
+        const double gap = Manhattan(qa.x, qa.y, qb.x, qb.y);
+        if (gap >= best) continue;
+        if (!IsContourArc(na)) {
+            na.g3 = qb.x;
+            na.g4 = qb.y;
+        } else if (!IsContourArc(nb)) {
+            nb.g1 = qa.x;
+            nb.g2 = qa.y;
+        }
+        if (!RecordStillRuns(na, a) || !RecordStillRuns(nb, b)) continue;
+        best = gap;
+        bestA = na;
+        bestB = nb;
+    }
+    if (best >= reach) return false;
+    a = bestA;
+    b = bestB;
+    return true;
+}
 
 EntityState& StateOf(DrawingWindow& w, EntitySlot slot) { return w.EntityStates[static_cast<std::size_t>(slot)]; }
 const EntityBody& BodyOf(const DrawingWindow& w, EntitySlot slot) { return w.EntityBodies[static_cast<std::size_t>(slot)]; }
@@ -87,15 +176,20 @@ int EndWalk(DrawingWindow& w, int result)
     return 1;
 }
 
-// The candidates whose ends meet the walk point, at most eight, each negated as it is found.
+// The candidates whose ends meet the walk point, at most eight, each negated as it is found. An
+// arc's end counts as far off as it may slide along its circle, and so does the end of the last
+// record where that is an arc.
 void FindBranches(ContourWalkRecord& k)
 {
     k.branchCount = 0;
+    const ContourListRecord& list = ContourList();
+    const double lastSlide =
+        list.ContourCount > 0 ? SlideReach(list.ContourElements[static_cast<std::size_t>(list.ContourCount - 1)]) : 0.0;
     for (std::size_t i = 0; i < k.candidates.size(); ++i) {
         ContourCandidate& c = k.candidates[i];
         if (c.kind <= 0) continue;
-        if (Manhattan(k.walkX, k.walkY, c.x1, c.y1) >= kCandidateReach &&
-            Manhattan(k.walkX, k.walkY, c.x2, c.y2) >= kCandidateReach)
+        const double reach = kCandidateReach + lastSlide + std::sqrt(2.0) * c.radius * kAngleRounding;
+        if (Manhattan(k.walkX, k.walkY, c.x1, c.y1) >= reach && Manhattan(k.walkX, k.walkY, c.x2, c.y2) >= reach)
             continue;
         c.kind = static_cast<std::int8_t>(-c.kind);
         k.branches[k.branchCount++] = static_cast<std::int32_t>(i);
@@ -206,6 +300,7 @@ int StartContour(DrawingWindow& w, EntitySlot slot, double px, double py, int no
         } else {
             c.kind = 2;
             const double cx = BodyDouble(b, 0), cy = BodyDouble(b, 8), rr = BodyDouble(b, 16);
+            c.radius = rr;
             const TracerPoint ps = TracerOnCircle(cx, cy, rr, BodyDouble(b, 24)), pe = TracerOnCircle(cx, cy, rr, BodyDouble(b, 32));
             c.x1 = ps.x;
             c.y1 = ps.y;
@@ -286,41 +381,42 @@ int ChooseContourDirection(DrawingWindow& w)
 int AppendContourElement(DrawingWindow& w)
 {
     ContourWalkRecord& k = ContourWalk();
+    ContourListRecord& list = ContourList();
     const EntitySlot slot = k.chosen.entity;
-    if (ValidSlot(w, slot)) {
-        ContourRecord r = RecordOfSlot(w, slot);
-        bool taken = false;
-        if (r.kind == ContourLine) {
-            if (Manhattan(k.walkX, k.walkY, r.g1, r.g2) < kAppendReach) {
-                taken = true;
-            } else if (Manhattan(k.walkX, k.walkY, r.g3, r.g4) < kAppendReach) {
-                std::swap(r.g1, r.g3);
-                std::swap(r.g2, r.g4);
-                taken = true;
-            }
-            if (taken) {
-                k.walkX = r.g3;
-                k.walkY = r.g4;
-                r.note = k.noteSwitch ? FindLeaderNoteOnSegment(w, r.g1, r.g2, r.g3, r.g4) : -1;
-            }
-        } else {
-            const TracerPoint ps = TracerOnCircle(r.g1, r.g2, r.g3, r.g4), pe = TracerOnCircle(r.g1, r.g2, r.g3, r.g5);
-            if (Manhattan(k.walkX, k.walkY, ps.x, ps.y) < kAppendReach) {
-                r.kind = ContourArcCcw;
-                k.walkX = pe.x;
-                k.walkY = pe.y;
-                taken = true;
-            } else if (Manhattan(k.walkX, k.walkY, pe.x, pe.y) < kAppendReach) {
-                r.kind = ContourArcCw;
-                k.walkX = ps.x;
-                k.walkY = ps.y;
-                taken = true;
-            }
+    if (ValidSlot(w, slot) && list.ContourCount > 0) {
+        ContourRecord& last = list.ContourElements[static_cast<std::size_t>(list.ContourCount - 1)];
+        // The element as drawn (a line from its first point, an arc counter-clockwise), else the
+        // other way round.
+        const ContourRecord drawn = RecordOfSlot(w, slot);
+        for (ContourRecord r : {drawn, ReversedRecord(drawn)}) {
+            if (!EndsMeet(last, r, kAppendReach)) continue;
+            if (r.kind == ContourLine) r.note = k.noteSwitch ? FindLeaderNoteOnSegment(w, r.g1, r.g2, r.g3, r.g4) : -1;
+            const WorldPoint end = RecordEnd(r);
+            k.walkX = end.x;
+            k.walkY = end.y;
+            TakeRecord(w, r);
+            break;
         }
-        if (taken) TakeRecord(w, r);
     }
     if (PointDistance(k.walkX, k.walkY, k.startX, k.startY) < kCloseReach) return 2;
-    if (ContourList().ContourCount >= ContourTraceLimit) {
+    // The chain also closes where the last record's end meets the first record's start as two
+    // elements' ends meet (an arc's end slid along its circle); the first record then starts there.
+    if (list.ContourCount >= 2) {
+        ContourRecord& first = list.ContourElements[0];
+        ContourRecord& last = list.ContourElements[static_cast<std::size_t>(list.ContourCount - 1)];
+        ContourRecord a = last, b = first;
+        if (EndsMeet(a, b, kCloseReach)) {
+            last = a;
+            first = b;
+            const WorldPoint start = RecordStart(first), end = RecordEnd(last);
+            k.startX = start.x;
+            k.startY = start.y;
+            k.walkX = end.x;
+            k.walkY = end.y;
+            return 2;
+        }
+    }
+    if (list.ContourCount >= ContourTraceLimit) {
         ShowWarning("輪郭構成要素が多すぎます。");
         return 0;
     }

@@ -29,11 +29,12 @@
 
 // A line or arc the walk may continue with: kind 1 line, 2 arc, negated once it has been offered
 // or taken (it is never offered again in the same walk); the line's ends as stored, or the arc's
-// points at its start and end angle.
+// points at its start and end angle, and the arc's radius (0 for a line).
 struct ContourCandidate {
     std::int8_t kind = 0;
     std::int32_t entity = -1;
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    double radius = 0.0;
 };
 
 inline constexpr int MaxContourCandidates = 20000;
@@ -85,7 +86,11 @@ void WalkingCommand(DrawingWindow& window, int event)
 int ChooseContourDirection(DrawingWindow& window);
 
 // Appends the chosen candidate when one of its ends meets the walk point: 2 the chain closed;
-// 1 go on; 0 too many elements ("輪郭構成要素が多すぎます。").
+// 1 go on; 0 too many elements ("輪郭構成要素が多すぎます。"). Ends meet within 0.0001 (along x
+// plus along y), once an arc's end has slid along its circle by up to its radius times 1e-6 rad (as
+// far as angles written to 6 decimals move it); the records then hold the slid angles, and a line
+// joined to such an end starts or ends on it. The chain closes the same way, or where the walk
+// point lies within 0.0001 of the start point.
 int AppendContourElement(DrawingWindow& window);
 // After a walk that did not close: true when it stopped at a point the contour had already passed,
 // or where an element passed by at a branch goes on (an outline that touches itself, as a figure 8

@@ -244,8 +244,13 @@ def make_posts(src, dst):
 # ---- The jobs.
 
 
+# ZRCAD_CAM_SUITE_DECIMALS=N prints every number of the scripts to N decimals, as a script or a DXF
+# file written by hand gives them (the jobs are still judged against the outline as generated).
+DECIMALS = os.environ.get('ZRCAD_CAM_SUITE_DECIMALS', '')
+
+
 def fmt(v):
-    return repr(float(v))
+    return '%.*f' % (int(DECIMALS), float(v)) if DECIMALS else repr(float(v))
 
 
 def draw_lines(rng, loop, split=True):
