@@ -337,6 +337,14 @@ std::vector<ArcBlock> ArcBlocks(DrawingWindow& w, const NcArcMove& arc, bool rad
     // word's centre elsewhere, and halving the arc would not bring its first piece's start back.
     const bool startsOff = compensated && ArcStartsOffItsCircle(w, arc);
     AddArcBlocks(w, arc, radiusWord && !startsOff, compensated, 0, blocks);
+    if (compensated && std::any_of(blocks.begin(), blocks.end(), [&](const ArcBlock& b) {
+            return b.form == ArcBlockForm::Radius && RadiusArcStray(w, b.piece) > NcLastDigit(w);
+        })) {
+        // Halving stopped short of bringing every piece within the last digit (an end off the
+        // circle strays however short its piece): the centre words hold the arc.
+        blocks.clear();
+        AddArcBlocks(w, arc, false, compensated, 0, blocks);
+    }
     std::vector<NcArcMove> radiusPieces;
     for (const ArcBlock& block : blocks)
         if (block.form == ArcBlockForm::Radius) radiusPieces.push_back(block.piece);

@@ -266,6 +266,34 @@ TEST_F(NcWordsTest, CompensatedArcPiecesShareOneCentre)
     }
 }
 
+// A compensated arc under R words whose end lies off its circle by a few of the last digit (its joint
+// with the next element moved onto that element): however short the pieces halving makes, the one
+// at that end strays, and the control would set the tool off about a centre far from the arc's.
+// Every block the control reads keeps its centre within the last digit and the end's offset of the
+// arc's. Seeded arcs of large and small radius, far from the origin, at two, three and four digits.
+TEST_F(NcWordsTest, CompensatedArcsEndingOffTheirCircleKeepTheirCentre)
+{
+    std::mt19937 random(641);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 300; ++n) {
+        const int digits = 2 + n % 3;
+        CamState().NcDigits = digits;
+        const double digit = digits == 2 ? 0.01 : digits == 3 ? 0.001 : 0.0001;
+        const double r = std::exp(std::log(5.0) + unit(random) * std::log(200.0));
+        const double cx = 2000 * unit(random) - 1000, cy = 2000 * unit(random) - 1000;
+        const double from = kTurn * unit(random), sweep = std::min(1.5, (5 + 60 * unit(random)) / r);
+        const bool clockwise = n % 2 == 1;
+        const double a = clockwise ? -from : from, b = clockwise ? -(from + sweep) : from + sweep;
+        const double off = (n % 4 < 2 ? 1 : -1) * digit * (0.5 + 3 * unit(random));
+        const NcArcMove arc{cx + r * std::cos(a), cy + r * std::sin(a), cx + (r + off) * std::cos(b),
+                            cy + (r + off) * std::sin(b), cx, cy, r, sweep, clockwise};
+        for (const NcPrintedMotion& m : ArcPrintedMotions(w, arc, true, {3, n % 3 == 0})) {
+            if (!m.arc) continue;
+            EXPECT_LE(std::hypot(m.cx - cx, m.cy - cy), digit + std::fabs(off)) << n << " r " << r << " off " << off;
+        }
+    }
+}
+
 // The sweep the way the arc turns, brought into one turn; a span of a whole turn stays whole.
 TEST(NcWords, ArcSweepTurnsTheArcsWayWithinOneTurn)
 {
