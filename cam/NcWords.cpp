@@ -195,28 +195,34 @@ bool ArcTooSmallForWords(DrawingWindow& w, const NcArcMove& arc)
 }
 
 void AddArcMotion(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord, int halvings,
-                  std::vector<std::string>& words, std::vector<NcArcMove>& radiusPieces)
+                  std::vector<std::string>& words, std::vector<NcArcMove>& radiusPieces,
+                  std::vector<WrittenArcPiece>& written)
 {
     const ArcWriting writing = HowArcIsWritten(w, arc);
     if (writing == ArcWriting::Nothing) return;
     const bool endsAlike = NcX(w, arc.sx) == NcX(w, arc.ex) && NcY(w, arc.sy) == NcY(w, arc.ey);
     if (writing == ArcWriting::Line || ArcTooSmallForWords(w, arc)) {
         // After a line the tool already stands at the end as printed: the line would only repeat it.
-        if (!endsAlike || mark != ModalMark::Line) words.push_back(LineWord(w, mark, arc.ex, arc.ey));
+        if (!endsAlike || mark != ModalMark::Line) {
+            words.push_back(LineWord(w, mark, arc.ex, arc.ey));
+            written.push_back({arc, ArcPieceForm::Line});
+        }
         return;
     }
     if (!radiusWord || endsAlike) {
         words.push_back(ArcWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.cx - arc.sx, arc.cy - arc.sy));
+        written.push_back({arc, ArcPieceForm::Centre});
         return;
     }
     if (halvings < kMostArcHalvings && arc.sweep > 0 && RadiusArcStray(w, arc) > NcLastDigit(w)) {
         const auto [first, second] = ArcHalves(arc);
-        AddArcMotion(w, mark, first, radiusWord, halvings + 1, words, radiusPieces);
-        AddArcMotion(w, mark, second, radiusWord, halvings + 1, words, radiusPieces);
+        AddArcMotion(w, mark, first, radiusWord, halvings + 1, words, radiusPieces, written);
+        AddArcMotion(w, mark, second, radiusWord, halvings + 1, words, radiusPieces, written);
         return;
     }
     words.push_back(ArcRadiusWord(w, mark, arc.clockwise, arc.ex, arc.ey, arc.radius, 0, arc.sweep));
     radiusPieces.push_back(arc);
+    written.push_back({arc, ArcPieceForm::Radius});
 }
 
 // The arc the control reads from the printed ends and R word: its centre on the left of the chord
@@ -302,8 +308,11 @@ double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
     return stray;
 }
 
-std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
-                                        CompensatedTool tool)
+namespace {
+
+// The blocks of an arc and the pieces they write (ArcMotionWords, ArcMotionPieces).
+std::vector<std::string> ArcMotionBlocks(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
+                                         CompensatedTool tool, std::vector<WrittenArcPiece>& written)
 {
     const ModalMark before = mark;
     std::vector<std::string> words;
@@ -312,7 +321,7 @@ std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const
     // tenth of the last digit keeps its centre only in I and J words: the control would put an R
     // word's centre elsewhere, and halving the arc would not bring its first piece's start back.
     const bool startsOff = tool.radius > 0 && ArcStartsOffItsCircle(w, arc);
-    AddArcMotion(w, mark, arc, radiusWord && !startsOff, 0, words, radiusPieces);
+    AddArcMotion(w, mark, arc, radiusWord && !startsOff, 0, words, radiusPieces, written);
     // Under compensation the tool's set-off turns with the centre the control finds: a single R arc
     // (a short one, whose printed ends tilt its chord) must put it within the last digit.
     ArcPlace centre{};
@@ -323,7 +332,26 @@ std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const
     if (centreOff || (tool.radius > 0 && radiusPieces.size() > 1 && !ControlRunsThroughPieces(w, radiusPieces, tool))) {
         mark = before;
         words.clear();
-        AddArcMotion(w, mark, arc, false, 0, words, radiusPieces);
+        written.clear();
+        AddArcMotion(w, mark, arc, false, 0, words, radiusPieces, written);
     }
     return words;
+}
+
+} // namespace
+
+std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
+                                        CompensatedTool tool)
+{
+    std::vector<WrittenArcPiece> written;
+    return ArcMotionBlocks(w, mark, arc, radiusWord, tool, written);
+}
+
+std::vector<WrittenArcPiece> ArcMotionPieces(DrawingWindow& w, const NcArcMove& arc, bool radiusWord,
+                                             CompensatedTool tool)
+{
+    ModalMark mark = ModalMark::None;
+    std::vector<WrittenArcPiece> written;
+    ArcMotionBlocks(w, mark, arc, radiusWord, tool, written);
+    return written;
 }

@@ -105,3 +105,12 @@ struct CompensatedTool {
 };
 std::vector<std::string> ArcMotionWords(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
                                         CompensatedTool tool = {});
+// The pieces of the arc that ArcMotionWords writes, one for each block (with the mark None): the
+// whole arc or its halves, each as a line to its end, an arc with centre words or one with an R word.
+enum class ArcPieceForm { Line, Centre, Radius };
+struct WrittenArcPiece {
+    NcArcMove arc;
+    ArcPieceForm form;
+};
+std::vector<WrittenArcPiece> ArcMotionPieces(DrawingWindow& window, const NcArcMove& arc, bool radiusWord,
+                                             CompensatedTool tool = {});

@@ -36,36 +36,64 @@ WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
 
 // The moves as the control reads them once printed: each from where the move before ended (an arc
 // whose joint was moved onto the element before starts off its circle there), every end at its
-// printed place, an arc's centre where its printed centre words put it from its printed start, or
-// where its printed R word puts it from its printed ends when the post writes R words and the arc
-// goes in whole with them, and an arc whose ends print alike or whose radius is within the last
-// digit no arc. The direction of a move a hair long may turn by far more than a corner as printed.
-std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves)
+// printed place, an arc in the pieces the program writes it in (ArcMotionPieces: halves where an R
+// word would stray, a line where it is too small for its words, centre words where an R word would
+// put its centre elsewhere for the tool), each piece's centre where its printed centre words put it
+// from its printed start or where its printed R word puts it from its printed ends. The direction
+// of a move a hair long may turn by far more than a corner as printed. The outline's moves, from
+// `outline.first` to `outline.second`, are written with the tool beside them, the leads without.
+// `origin` gets, for each printed move, the index of the move it was written for.
+std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves, CompensatedTool tool,
+                                        std::pair<std::size_t, std::size_t> outline, std::vector<int>& origin)
 {
     std::vector<ContourRecord> printed;
-    const double digit = NcLastDigit(w);
+    const auto add = [&](const ContourRecord& record, std::size_t k) {
+        printed.push_back(record);
+        origin.push_back(static_cast<int>(k));
+    };
     for (std::size_t k = 0; k < moves.size(); ++k) {
         const ContourRecord& m = moves[k];
         const WorldPoint s = k == 0 ? RecordStart(m) : RecordEnd(moves[k - 1]), e = RecordEnd(m);
-        const WorldPoint ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
-        if (!IsContourArc(m) || m.g3 <= digit || (ps.x == pe.x && ps.y == pe.y)) {
-            printed.push_back(LineRecord(ps.x, ps.y, pe.x, pe.y));
+        if (!IsContourArc(m)) {
+            const WorldPoint ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
+            add(LineRecord(ps.x, ps.y, pe.x, pe.y), k);
             continue;
         }
-        double cx = ps.x + PrintedNcNumber(w, m.g1 - s.x), cy = ps.y + PrintedNcNumber(w, m.g2 - s.y), radius = 0;
-        NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, std::fabs(m.g5 - m.g4), m.kind == ContourArcCw};
-        if (CamState().RadiusOutput != 0 && !ArcStartsOffItsCircle(w, arc) && RadiusArcStray(w, arc) <= digit)
-            RadiusWordArc(w, arc, cx, cy, radius);
-        printed.push_back(ArcRecord(cx, cy, Apart({cx, cy}, pe), ps.x, ps.y, pe.x, pe.y, m.kind == ContourArcCcw));
+        const NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, ArcSweep(m.g4, m.g5, false), m.kind == ContourArcCw};
+        const bool beside = k >= outline.first && k <= outline.second;
+        for (const WrittenArcPiece& piece :
+             ArcMotionPieces(w, arc, CamState().RadiusOutput != 0, beside ? tool : CompensatedTool{})) {
+            const NcArcMove& a = piece.arc;
+            const WorldPoint ps = PrintedPoint(w, {a.sx, a.sy}), pe = PrintedPoint(w, {a.ex, a.ey});
+            if (piece.form == ArcPieceForm::Line) {
+                add(LineRecord(ps.x, ps.y, pe.x, pe.y), k);
+                continue;
+            }
+            double cx = ps.x + PrintedNcNumber(w, a.cx - a.sx), cy = ps.y + PrintedNcNumber(w, a.cy - a.sy), radius = 0;
+            if (piece.form == ArcPieceForm::Radius) RadiusWordArc(w, a, cx, cy, radius);
+            add(ArcRecord(cx, cy, Apart({cx, cy}, pe), ps.x, ps.y, pe.x, pe.y, m.kind == ContourArcCcw), k);
+        }
     }
     return printed;
 }
 
-// The control's run of the moves from A and back there, as printed.
-ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, bool toolLeft, double r)
+// The control's run of the moves from A and back there, as printed (the outline's moves those from
+// `outline.first` to `outline.second`); its fault and its path's moves are given by the moves they
+// were written for (its starts and ends stay those of the printed pieces).
+ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves,
+                      std::pair<std::size_t, std::size_t> outline, bool toolLeft, double r)
 {
     const WorldPoint at = PrintedPoint(w, a);
-    return ControlToolPath(at, PrintedMoves(w, moves), toolLeft, r, at);
+    std::vector<int> origin;
+    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, {r, toolLeft}, outline, origin);
+    ControlRun run = ControlToolPath(at, printed, toolLeft, r, at);
+    const auto written = [&](int move) {
+        return move >= 0 && static_cast<std::size_t>(move) < origin.size() ? origin[static_cast<std::size_t>(move)]
+                                                                           : static_cast<int>(moves.size());
+    };
+    if (run.fault != ControlFault::None) run.faultMove = written(run.faultMove);
+    for (int& move : run.moveOf) move = written(move);
+    return run;
 }
 
 // The tool path's moves made for the programmed moves in [from, to], as records.
@@ -108,7 +136,8 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
     // numbers' margin, is left to the exact run: the printed one judges the outline's moves, whose
     // direction as printed may turn far from the drawn one where a move is a hair long.
     run = ControlToolPath(a, moves, toolLeft, r, a);
-    ControlRun printed = PrintedRun(w, a, moves, toolLeft, r);
+    ControlRun printed =
+        PrintedRun(w, a, moves, {static_cast<std::size_t>(first), static_cast<std::size_t>(last)}, toolLeft, r);
     if (printed.faultMove < first) printed.fault = ControlFault::None;
     const ControlRun* const runs[] = {&printed, &run};
     for (const ControlRun* control : runs) {
@@ -139,6 +168,24 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
     return Clear(run, 0, 0, drawn.outline, r, true) && Clear(run, 0, first + 1, drawn.outline, r) &&
            Clear(run, last, n + 3, drawn.outline, r) &&
            Clear(run, 0, first + 1, drawn.besides, r, true) && Clear(run, last, n + 3, drawn.besides, r, true);
+}
+
+// The first of the moves, an arc, whose tool arc (about the arc's own centre) the control runs round
+// further than the arc by more than a quarter turn: the tool stood past the end of a short arc (the
+// way in's set-off, or the end of an arc before it written in pieces) and runs it all but once round,
+// which the control takes without a word. -1 when there is none.
+int ArcRunRound(const ControlRun& run, std::span<const ContourRecord> moves)
+{
+    for (std::size_t i = 0; i < run.path.size(); ++i) {
+        const ContourRecord& p = run.path[i];
+        const int k = run.moveOf[i];
+        if (!IsContourArc(p) || k < 0 || static_cast<std::size_t>(k) >= moves.size()) continue;
+        const ContourRecord& m = moves[static_cast<std::size_t>(k)];
+        if (IsContourArc(m) && Apart({p.g1, p.g2}, {m.g1, m.g2}) < 0.5 * m.g3 &&
+            p.g5 - p.g4 > ArcSweep(m.g4, m.g5, false) + kHalfPi)
+            return k;
+    }
+    return -1;
 }
 
 // The outline's unit normal at its start S, on A's side: the lead arcs meet the outline there
@@ -200,9 +247,13 @@ const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::spa
     const WorldPoint s = RecordStart(programmed.front());
     std::vector<ContourRecord> moves{LineRecord(a.x, a.y, s.x, s.y)};
     moves.insert(moves.end(), programmed.begin(), programmed.end());
-    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a), printed = PrintedRun(w, a, moves, toolLeft, r);
-    for (const ControlRun* control : {&printed, &run})
+    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a),
+                     printed = PrintedRun(w, a, moves, {1, programmed.size()}, toolLeft, r);
+    for (const ControlRun* control : {&printed, &run}) {
         if (control->fault != ControlFault::None) return control->faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
+        if (const int round = ArcRunRound(*control, moves); round >= 0)
+            return round > 1 ? kToolRunsIntoOutline : kApproachTooClose;
+    }
     // The way in and the first move keep clear of the chain and of everything else drawn (the rest
     // of a chain whose walk started at a joint); the chain's way on keeps clear of everything else.
     // The way in comes onto the chain at an angle: where it nearly runs along the first element,
