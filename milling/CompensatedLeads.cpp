@@ -261,6 +261,12 @@ const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::spa
     const int n = static_cast<int>(programmed.size());
     if (!Clear(run, 0, 0, chain, r, true) || !Clear(run, 0, 1, chain, r) || !Clear(run, 0, 1, drawn.besides, r, true))
         return kApproachTooClose;
+    // As printed too: a first move a hair long may print with no length or another direction, and
+    // the control then sets the tool aside of the way in elsewhere (its printed numbers may stray by
+    // two of the last digit).
+    const std::vector<ContourRecord> printedWayIn = PathOf(printed, 0, 1);
+    if (!printedWayIn.empty() && RecordsDistance(printedWayIn, chain) < r - kStrictTolerance - 2 * NcLastDigit(w))
+        return kApproachTooClose;
     return Clear(run, 2, n, drawn.besides, r, true) ? nullptr : kToolRunsIntoOutline;
 }
 

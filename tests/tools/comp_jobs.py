@@ -792,12 +792,12 @@ def make_hair_jobs(seed, count, folder):
 
 # Open chains whose first element (and now and then the last) is a hair long, 0.0001 to 0.05 mm,
 # entered from the tool's side square to it or turned up to 60 degrees either way, but never from
-# ahead of the element after it (E jobs): the
-# joint after it convex or concave, turning by next to nothing or by a real corner, into a line or
-# an arc; posts of 2 to 4 digits, with and without the point, I/J and R words. The printed ends of
-# such an element may point anywhere. The geometry decides: where the tool, coming straight from A,
-# can stand beside the chain's start clear of it and follow the chain, the job is to be cut clear of
-# the chain (its hairs included); elsewhere it may be cut clear or refused.
+# ahead of the element after it (E jobs): the joint after it convex or concave, turning by next to
+# nothing or by a real corner, into a line or an arc; posts of 2 to 4 digits with the point, I/J and
+# R words. The printed ends of such an element may point anywhere. The geometry decides: where a
+# straight entry from A can come onto the chain clear of it (first_entry_sound) and the tool can
+# follow the chain, the job is to be cut clear of the chain (its hairs included); elsewhere it may be
+# cut clear or refused.
 def first_hair_chain(rng, r):
     """A chain in travel order, the tool on its left, whose first element is a hair long."""
     chain, state = [], {'heading': 0.0, 'at': (0.0, 0.0)}
@@ -817,8 +817,10 @@ def first_hair_chain(rng, r):
         t = rng.choice([10 ** rng.uniform(-8, math.log10(0.05)), rng.uniform(0.05, 0.5), rng.uniform(0.5, 2.0)])
         state['heading'] += t if rng.random() < 0.5 else -t
     hair = lambda: 10 ** rng.uniform(-4, math.log10(0.05))
-    if rng.random() < 0.8: line(hair())
-    else: arc(rng.uniform(0.5, 6 * r), (1 if rng.random() < 0.5 else -1) * hair())  # a hair of arc
+    def hair_arc():
+        radius = rng.uniform(0.5, 6 * r)
+        arc(radius, (1 if rng.random() < 0.5 else -1) * hair() / radius)
+    line(hair()) if rng.random() < 0.8 else hair_arc()
     kind = 'first'
     turn()
     if rng.random() < 0.7: line(rng.uniform(4 * r, 10 * r))
@@ -828,7 +830,7 @@ def first_hair_chain(rng, r):
     if rng.random() < 0.4: turn(); line(rng.uniform(4 * r, 10 * r))
     if rng.random() < 0.3:
         kind = 'both'; turn()
-        line(hair()) if rng.random() < 0.8 else arc(rng.uniform(0.5, 6 * r), (1 if rng.random() < 0.5 else -1) * hair())
+        line(hair()) if rng.random() < 0.8 else hair_arc()
     return kind, chain
 
 
@@ -948,13 +950,19 @@ def open_path_not_run(job, cuts):
     skip = r + 0.05
     for e in path[:2]:   # the first element, or the one after a hair
         if e[0] == 'A' and (e[4] > 0) == job['left'] and e[2] > r: skip = max(skip, (r + 0.05) * e[2] / (e[2] - r))
+    # Counted from the first place beside the chain where the tool keeps r from all of it (an end
+    # element too short for its concave joint is left uncut).
+    begin = None
     for e in path:
         n = max(2, int(p_length(e) / 0.25))
         for i in range(n + 1):
-            if done + p_length(e) * i / n < skip: continue
+            if begin is not None and done + p_length(e) * i / n < begin + skip: continue
             (x, y), (ux, uy) = p_at(e, i / n)
             q = Point(x - r * uy, y + r * ux) if job['left'] else Point(x + r * uy, y - r * ux)
             if min(g.distance(q) for g in whole) < r - 1e-6: continue
+            if begin is None:
+                begin = done + p_length(e) * i / n
+                continue
             if not any(g.distance(q) <= 0.02 for g in tree.query(q.buffer(0.02))):
                 return ['the path is not run at %s' % q.wkt]
         done += p_length(e)
