@@ -76,8 +76,9 @@ std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const Contou
     return printed;
 }
 
-// The control's run of the moves from A and back there, as printed; its fault at the programmed
-// move whose printed block stops the control.
+// The control's run of the moves from A and back there, as printed; its fault and its path's moves
+// are given by the programmed moves their printed blocks were written for (its starts and ends stay
+// those of the printed blocks).
 ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, Span outline, bool toolLeft,
                       double r)
 {
@@ -85,9 +86,12 @@ ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRec
     std::vector<int> of;
     const std::vector<ContourRecord> printed = PrintedMoves(w, moves, outline, {r, toolLeft}, of);
     ControlRun run = ControlToolPath(at, printed, toolLeft, r, at);
-    if (run.faultMove >= 0)
-        run.faultMove = static_cast<std::size_t>(run.faultMove) < of.size() ? of[static_cast<std::size_t>(run.faultMove)]
-                                                                           : static_cast<int>(moves.size());
+    const auto written = [&](int move) {
+        return move >= 0 && static_cast<std::size_t>(move) < of.size() ? of[static_cast<std::size_t>(move)]
+                                                                       : static_cast<int>(moves.size());
+    };
+    if (run.faultMove >= 0) run.faultMove = written(run.faultMove);
+    for (int& move : run.moveOf) move = written(move);
     return run;
 }
 
@@ -164,6 +168,24 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
            Clear(run, 0, first + 1, drawn.besides, r, true) && Clear(run, last, n + 3, drawn.besides, r, true);
 }
 
+// The first of the moves, an arc, whose tool arc (about the arc's own centre) the control runs round
+// further than the arc by more than a quarter turn: the tool stood past the end of a short arc (the
+// way in's set-off, or the end of an arc before it written in pieces) and runs it all but once round,
+// which the control takes without a word. -1 when there is none.
+int ArcRunRound(const ControlRun& run, std::span<const ContourRecord> moves)
+{
+    for (std::size_t i = 0; i < run.path.size(); ++i) {
+        const ContourRecord& p = run.path[i];
+        const int k = run.moveOf[i];
+        if (!IsContourArc(p) || k < 0 || static_cast<std::size_t>(k) >= moves.size()) continue;
+        const ContourRecord& m = moves[static_cast<std::size_t>(k)];
+        if (IsContourArc(m) && Apart({p.g1, p.g2}, {m.g1, m.g2}) < 0.5 * m.g3 &&
+            p.g5 - p.g4 > ArcSweep(m.g4, m.g5, false) + kHalfPi)
+            return k;
+    }
+    return -1;
+}
+
 // The outline's unit normal at its start S, on A's side: the lead arcs meet the outline there
 // tangent to it, their centres along it.
 Vec2 NormalTowards(const ContourRecord& first, WorldPoint s, WorldPoint a)
@@ -226,13 +248,22 @@ const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::spa
     const int n = static_cast<int>(programmed.size());
     const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a),
                      printed = PrintedRun(w, a, moves, {1, n}, toolLeft, r);
-    for (const ControlRun* control : {&printed, &run})
+    for (const ControlRun* control : {&printed, &run}) {
         if (control->fault != ControlFault::None) return control->faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
+        if (const int round = ArcRunRound(*control, moves); round >= 0)
+            return round > 1 ? kToolRunsIntoOutline : kApproachTooClose;
+    }
     // The way in and the first move keep clear of the chain and of everything else drawn (the rest
     // of a chain whose walk started at a joint); the chain's way on keeps clear of everything else.
     // The way in comes onto the chain at an angle: where it nearly runs along the first element,
     // the tool cuts off the start's corner as it comes aside, by as much as the joint allowance.
     if (!Clear(run, 0, 0, chain, r, true) || !Clear(run, 0, 1, chain, r) || !Clear(run, 0, 1, drawn.besides, r, true))
+        return kApproachTooClose;
+    // As printed too: a first move a hair long may print with no length or another direction, and
+    // the control then sets the tool aside of the way in elsewhere (its printed numbers may stray by
+    // two of the last digit).
+    const std::vector<ContourRecord> printedWayIn = PathOf(printed, 0, 1);
+    if (!printedWayIn.empty() && RecordsDistance(printedWayIn, chain) < r - kStrictTolerance - 2 * NcLastDigit(w))
         return kApproachTooClose;
     return Clear(run, 2, n, drawn.besides, r, true) ? nullptr : kToolRunsIntoOutline;
 }

@@ -25,6 +25,10 @@
 
 namespace {
 
+// How many elements at the chain's start the tool may leave uncut to come onto it (within its first
+// tool radius).
+constexpr int kMostElementsLeftAtTheStart = 4;
+
 void AskOpenElement(DrawingWindow& w)
 {
     AskFor(w, kOpenCompensatedElementPrompt, PickLine | PickArc, 0);
@@ -67,6 +71,20 @@ void CutBackTracedEnds(std::vector<ContourRecord>& besides, bool toolLeft, doubl
     besides.insert(besides.end(), uncut.begin(), uncut.end());
 }
 
+// Why the chain (as traced, its ends cut back) cannot be cut from A, judged the way the control runs
+// it; null when it can, the programmed moves then in the ContourList.
+const char* OpenChainRefusal(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> chain,
+                             std::span<const ContourRecord> besides, bool left, double r)
+{
+    std::copy(chain.begin(), chain.end(), ContourList().ContourElements.begin());
+    ContourList().ContourCount = static_cast<std::int32_t>(chain.size());
+    if (const char* why = CompensationRefusal(CompensatedPathFault(chain, false, left, r))) return why;
+    if (!ClearOfContour(a.x, a.y, r)) return kApproachTooClose;
+    // The compensation line from A to the chain's start, as the control runs it.
+    const std::vector<ContourRecord> drawn = ProgramTracedOutline(false, left, r);
+    return CompensatedOpenEntryRefusal(w, a, TracedRecords(), {drawn, besides}, left, r);
+}
+
 // Step 5: the walk has ended.
 void OpenWalkEnded(DrawingWindow& w)
 {
@@ -85,13 +103,26 @@ void OpenWalkEnded(DrawingWindow& w)
         const bool left = CamState().CamOffsetSide != 0;
         CutBackTracedEnds(ends, left, r);
         besides.insert(besides.end(), ends.begin(), ends.end());
-        if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), false, left, r)))
-            return RefuseOpen(w, why);
-        if (!ClearOfContour(v.ax, v.ay, r)) return RefuseOpen(w, kApproachTooClose);
-        // The compensation line from A to the chain's start, as the control runs it.
-        const std::vector<ContourRecord> drawn = ProgramTracedOutline(false, left, r);
-        if (const char* why = CompensatedOpenEntryRefusal(w, {v.ax, v.ay}, TracedRecords(), {drawn, besides}, left, r))
-            return RefuseOpen(w, why);
+        std::vector<ContourRecord> chain(TracedRecords().begin(), TracedRecords().end());
+        const char* const why = OpenChainRefusal(w, {v.ax, v.ay}, chain, besides, left, r);
+        // The straight entry sets the tool aside of its own way at the chain's start, and the
+        // control then takes it back along that way to the first element's set-off: a first element
+        // shorter than the tool radius may hold no such place (entered square, the tool would have
+        // to stand past its end), may be too short for its joint, and the direction its printed
+        // ends give it may point anywhere. Such elements lie within the chain's first tool radius,
+        // which the entry may leave uncut anyway: the tool comes onto the chain after them instead,
+        // keeping its radius from them. Refused as drawn where that does not help either.
+        const char* after = why;
+        double uncutLength = 0;
+        for (int tries = 0; after && tries < kMostElementsLeftAtTheStart && chain.size() > 1 &&
+                            uncutLength + RecordLength(chain.front()) < r;
+             ++tries) {
+            uncutLength += RecordLength(chain.front());
+            besides.push_back(chain.front());
+            chain.erase(chain.begin());
+            after = OpenChainRefusal(w, {v.ax, v.ay}, chain, besides, left, r);
+        }
+        if (after) return RefuseOpen(w, why);
         EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));
     }
     AskOpenElement(w);

@@ -388,6 +388,46 @@ TEST_F(MillOperations, CompensatedOpenChains)
     EXPECT_EQ(Operations(), 1);
 }
 
+// A first element shorter than the tool radius, entered square to it or from a little behind: the
+// entry sets the tool aside of its own way, and the control takes it back along that way to the
+// first element's set-off, which such an element may not hold (the tool would stand past its end).
+// The element is left uncut and the tool comes onto the chain at its end, clear of it; where no
+// straight entry reaches the chain clear of it (the chain turning away under the approach point),
+// the job is refused.
+TEST_F(MillOperations, AFirstElementUnderTheToolRadius)
+{
+    StartJob();
+    // The first element from (0, 0) to h, the next one from there to e, approached from a; each
+    // case 500 along from the last.
+    struct Case {
+        double hx, hy, ex, ey, ax, ay;
+        const char* entry; // the compensation line, or null when refused
+    } cases[] = {
+        {0.02, 0, 60, 0.5, 0.01, 10, "G41G01X0.02Y0.0D 1F300"},             // square, barely turning in
+        {0.00145, -0.017917, 0.658582, -29.571348, 8.074837, 16.998492, "G41G01X500.001Y-0.018D 1F300"},
+        {0.02, 0, 0.02, -50, 0.01, 10, nullptr},                           // the chain turns away below A
+    };
+    int done = 0;
+    for (const Case& c : cases) {
+        const double x = 500.0 * static_cast<double>(&c - cases);
+        SCOPED_TRACE(x);
+        const int slot = r.W().EntityCount;
+        char words[400];
+        std::snprintf(words, sizeof words,
+                      "add line %.6f 0 %.6f %.6f\nadd line %.6f %.6f %.6f %.6f\nfit\n"
+                      "start 0x0a05\ntype 1\nmillinfo ok\ntype 5\npick %d %.6f %.6f\nrclick %.6f %.6f",
+                      x, x + c.hx, c.hy, x + c.hx, c.hy, x + c.ex, c.ey, slot, x + c.hx / 2, c.hy / 2, x + c.ax, c.ay);
+        const std::string t = r.Run(words);
+        if (!c.entry) {
+            EXPECT_NE(t.find("warning: アプローチ位置 が 近すぎます。"), std::string::npos) << t;
+            continue;
+        }
+        EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+        ASSERT_EQ(Operations(), ++done);
+        EXPECT_EQ(From(Block(done - 1), "G41")[0], c.entry);
+    }
+}
+
 TEST_F(MillOperations, FreePath)
 {
     StartJob();

@@ -3,6 +3,9 @@
 #   comp_jobs.py besides FOLDER            the same for the table of jobs with more drawn than the outline
 #   comp_jobs.py pieces SEED COUNT FOLDER  only the outlines with elements drawn in pieces (S jobs)
 #   comp_jobs.py hairs SEED COUNT FOLDER   open chains with a hair at their concave joints (H jobs)
+#   comp_jobs.py firsts SEED COUNT FOLDER  open chains whose first element is a hair long (E jobs;
+#                                          posts M<digits>1<R words>0.MIL, made by `posts`)
+#   comp_jobs.py posts SOURCE FOLDER       the posts of every form of numbers, from SOURCE's M.MIL
 #   comp_jobs.py judge JSON CANON TRANSCRIPT   prints what is wrong with one job's outcome (nothing: ok)
 # A job draws a part (rectangle, rounded plate, circle, slot, polygon with fillets; turned through
 # any angle and placed near or far from the origin) or a run of a part's elements as an open chain,
@@ -21,7 +24,7 @@
 # outside or inside: judged by follows as the outline of the whole elements.
 import json, math, random, re, sys, warnings
 warnings.simplefilter("ignore")
-from shapely.geometry import Point, Polygon, LineString, box
+from shapely.geometry import Point, Polygon, LineString, MultiLineString, box
 from shapely.prepared import prep
 from shapely.strtree import STRtree
 
@@ -787,6 +790,155 @@ def make_hair_jobs(seed, count, folder):
                    'left': left, 'g41': left, 'fits': True, 'joints': True}, open('%s/%s.json' % (folder, name), 'w'))
 
 
+# Open chains whose first element (and now and then the last) is a hair long, 0.0001 to 0.05 mm,
+# entered from the tool's side square to it or turned up to 60 degrees either way, but never from
+# ahead of the element after it (E jobs): the joint after it convex or concave, turning by next to
+# nothing or by a real corner, into a line or an arc; posts of 2 to 4 digits with the point, I/J and
+# R words. The printed ends of such an element may point anywhere. The geometry decides: where a
+# straight entry from A can come onto the chain clear of it (first_entry_sound) and the tool can
+# follow the chain, the job is to be cut clear of the chain (its hairs included); elsewhere it may be
+# cut clear or refused.
+def first_hair_chain(rng, r):
+    """A chain in travel order, the tool on its left, whose first element is a hair long."""
+    chain, state = [], {'heading': 0.0, 'at': (0.0, 0.0)}
+    def line(length):
+        h, at = state['heading'], state['at']
+        q = (at[0] + length * math.cos(h), at[1] + length * math.sin(h))
+        chain.append(['L', at, q]); state['at'] = q
+    def arc(radius, sweep):
+        h, at = state['heading'], state['at']
+        s = 1 if sweep > 0 else -1
+        c = (at[0] - s * radius * math.sin(h), at[1] + s * radius * math.cos(h))
+        a0 = math.atan2(at[1] - c[1], at[0] - c[0])
+        chain.append(['A', c, radius, a0, sweep])
+        state['at'] = (c[0] + radius * math.cos(a0 + sweep), c[1] + radius * math.sin(a0 + sweep))
+        state['heading'] += sweep
+    def turn():
+        t = rng.choice([10 ** rng.uniform(-8, math.log10(0.05)), rng.uniform(0.05, 0.5), rng.uniform(0.5, 2.0)])
+        state['heading'] += t if rng.random() < 0.5 else -t
+    hair = lambda: 10 ** rng.uniform(-4, math.log10(0.05))
+    def hair_arc():
+        radius = rng.uniform(0.5, 6 * r)
+        arc(radius, (1 if rng.random() < 0.5 else -1) * hair() / radius)
+    line(hair()) if rng.random() < 0.8 else hair_arc()
+    kind = 'first'
+    turn()
+    if rng.random() < 0.7: line(rng.uniform(4 * r, 10 * r))
+    else:
+        radius = rng.uniform(1.3 * r, 6 * r)
+        arc(radius, (1 if rng.random() < 0.5 else -1) * rng.uniform(0.5, 2.0))
+    if rng.random() < 0.4: turn(); line(rng.uniform(4 * r, 10 * r))
+    if rng.random() < 0.3:
+        kind = 'both'; turn()
+        line(hair()) if rng.random() < 0.8 else hair_arc()
+    return kind, chain
+
+
+def first_entry_sound(path, a, r, left):
+    """Whether a straight compensated entry from A comes onto the chain clear of it, at its start or,
+    leaving its first element uncut, at that element's end. The control ends the entry with the tool
+    r aside of it, square to its way, on the tool's side; where the chain then turns towards the
+    tool's side it takes the tool back along the entry to where the two set-off lines meet (that
+    place must lie on the first element's set-off), else it rounds the corner about the start. The
+    tool's way there must keep r from the whole chain (a point r from a hair's end counts)."""
+    whole = [p_shape(e) for e in path]
+    side = 1 if left else -1
+    for k in (0, 1):
+        if k >= len(path) - 1 and k > 0: break
+        (x, y), (ux, uy) = p_at(path[k], 0)
+        ex, ey = x - a[0], y - a[1]
+        length = math.hypot(ex, ey)
+        if length <= r: continue
+        ex, ey = ex / length, ey / length
+        px, py = -side * ey, side * ex                 # the tool's side of the entry
+        nx, ny = -side * uy, side * ux                 # the tool's side of the first element
+        cross = ex * uy - ey * ux
+        if side * cross > math.sin(0.05):              # towards the tool: back along the entry
+            # (x, y) + r p + s e = (x, y) + r n + t u
+            det = ex * (-uy) - ey * (-ux)
+            bx, by = r * (nx - px), r * (ny - py)
+            s_ = (bx * (-uy) - by * (-ux)) / det
+            t = (ex * by - ey * bx) / det
+            if t < 0 or t > p_length(path[k]) or s_ > 0: continue
+            way = [LineString([a, (x + r * nx + t * ux, y + r * ny + t * uy)])]
+        else:
+            way = [LineString([a, (x + r * px, y + r * py)])]
+        if min(g.distance(w) for g in whole for w in way) >= r - 1e-3: return True
+    return False
+
+
+def make_first_jobs(seed, count, folder):
+    rng = random.Random('%d firsts' % seed)
+    made = 0
+    while made < count:
+        tool = rng.choice([1, 2]); r = 3 if tool == 1 else 5
+        kind, chain = first_hair_chain(rng, r)
+        if not hair_follows(chain[1:], r) or any(p_shape(chain[0]).distance(p_shape(e)) < 2 * r + 0.5 for e in chain[2:]):
+            continue
+        left = rng.random() < 0.5
+        # (The judge reads the program in millimetres: numbers with the decimal point.)
+        digits, rword = rng.choice([2, 3, 4]), rng.choice([0, 1])
+        post = 'M%d1%d0.MIL' % (digits, rword)
+        unit = 10.0 ** -digits
+        turn = rng.uniform(0, 2 * math.pi)
+        dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if rng.random() < 0.4 else (rng.uniform(-20, 20), rng.uniform(-20, 20))
+        cs, sn = math.cos(turn), math.sin(turn)
+        six = rng.random() < 0.5
+        f = (lambda v: float('%.6f' % v)) if six else float
+        def at(p):
+            x, y = p[0], (p[1] if left else -p[1])
+            return (f(x * cs - y * sn + dx), f(x * sn + y * cs + dy))
+        path, elements = [], []
+        for e in chain:
+            if e[0] == 'L':
+                path.append(['L', at(e[1]), at(e[2])])
+                elements.append(('line',) + ((path[-1][1], path[-1][2]) if rng.random() < 0.5 else (path[-1][2], path[-1][1])))
+                continue
+            a0, sw = (e[3], e[4]) if left else (-e[3], -e[4])
+            lo, hi = (a0 + turn, a0 + turn + sw) if sw > 0 else (a0 + turn + sw, a0 + turn)
+            lo, hi = lo % (2 * math.pi), hi - lo + lo % (2 * math.pi)
+            c, radius = at(e[1]), f(e[2])
+            if not six: lo, hi = f(lo), f(hi)
+            path.append(['A', c, radius, lo if sw > 0 else hi, hi - lo if sw > 0 else lo - hi])
+            elements.append(('arc', c, radius, lo, hi))
+        if any(abs(p_end(e)[0] - p_start(g)[0]) + abs(p_end(e)[1] - p_start(g)[1]) > 9e-5 for e, g in zip(path, path[1:])):
+            continue
+        if any(p_length(e) < 1e-4 for e in path): continue
+        (sx, sy), (ux, uy) = p_at(path[0], 0)
+        nx, ny = (-uy, ux) if left else (uy, -ux)
+        phi = 0.0 if rng.random() < 0.4 else rng.uniform(-math.pi / 3, math.pi / 3)   # > 0: from behind
+        d = rng.uniform(1.5, 4) * r
+        a = (sx + d * (math.cos(phi) * nx - math.sin(phi) * ux), sy + d * (math.cos(phi) * ny - math.sin(phi) * uy))
+        whole = [p_shape(e) for e in path]
+        if min(g.distance(Point(a)) for g in whole) < 1.2 * r: continue
+        # The walk runs a picked arc the way that puts A on the tool's side of its circle.
+        first = path[0]
+        if first[0] == 'A' and (math.dist(a, first[1]) < first[2]) != (left == (first[4] > 0)): continue
+        # Not ahead of the next element's start either: the straight entry puts the tool aside of
+        # the way it comes, so from ahead the tool would come onto the chain further along.
+        (lx, ly), (lux, luy) = p_at(path[1], 0)
+        if (a[0] - lx) * lux + (a[1] - ly) * luy > 0: continue
+        sound = first_entry_sound(path, a, r, left)
+        name = 'E%03d' % made
+        made += 1
+        order = list(range(len(elements))); rng.shuffle(order)
+        number = (lambda v: '%.6f' % v) if six else repr
+        lines = ['view 0 0 1']
+        for i in order:
+            el = elements[i]
+            lines.append('add line %s %s %s %s' % tuple(number(v) for v in (*el[1], *el[2])) if el[0] == 'line' else
+                         'add arc %s %s %s %s %s' % tuple(number(v) for v in (*el[1], el[2], el[3], el[4])))
+        pick = p_at(path[0], 0.5)[0]
+        lines += ['fit', 'millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0',
+                  'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
+                  'start 0x0a05', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %s %s' % (order.index(0), number(pick[0]), number(pick[1])),
+                  'rclick %s %s' % (number(a[0]), number(a[1])), 'press MillExitBtn', 'file %s.NC' % name]
+        open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+        json.dump({'kind': kind, 'open': True, 'elements': elements, 'path': [e for e in path if p_length(e) >= 0.01], 'whole': path,
+                   'tool': tool, 'r': r, 'approach': a, 'left': left, 'g41': left, 'fits': True if sound else None,
+                   'joints': True, 'digit': unit, 'post': post, 'phi': phi}, open('%s/%s.json' % (folder, name), 'w'))
+
+
 def open_path_not_run(job, cuts):
     """Where the chain's offset is not run: points r beside the chain on the tool's side that keep r
     from the whole chain (the first radius of the chain, before the entry has come aside, left out)."""
@@ -794,13 +946,23 @@ def open_path_not_run(job, cuts):
     whole = [p_shape(e) for e in path]
     tree = STRtree(cuts)
     done = 0.0
+    # The first radius is measured along the tool's way: inside an arc it is longer on the arc.
+    skip = r + 0.05
+    for e in path[:2]:   # the first element, or the one after a hair
+        if e[0] == 'A' and (e[4] > 0) == job['left'] and e[2] > r: skip = max(skip, (r + 0.05) * e[2] / (e[2] - r))
+    # Counted from the first place beside the chain where the tool keeps r from all of it (an end
+    # element too short for its concave joint is left uncut).
+    begin = None
     for e in path:
         n = max(2, int(p_length(e) / 0.25))
         for i in range(n + 1):
-            if done + p_length(e) * i / n < r + 0.05: continue
+            if begin is not None and done + p_length(e) * i / n < begin + skip: continue
             (x, y), (ux, uy) = p_at(e, i / n)
             q = Point(x - r * uy, y + r * ux) if job['left'] else Point(x + r * uy, y - r * ux)
             if min(g.distance(q) for g in whole) < r - 1e-6: continue
+            if begin is None:
+                begin = done + p_length(e) * i / n
+                continue
             if not any(g.distance(q) <= 0.02 for g in tree.query(q.buffer(0.02))):
                 return ['the path is not run at %s' % q.wkt]
         done += p_length(e)
@@ -835,9 +997,13 @@ def judge(job_path, canon, transcript):
         bad += ['cuts into %s: %s' % (el[0], g.wkt[:100]) for g in cuts if near.intersects(g)][:2]
     # Joints that barely turn: the control runs through them unrounded and takes up to
     # r (1 - cos 0.05) off there.
-    least = r - (r * (1 - math.cos(0.05)) + 0.001 if job.get('joints') else 0.005)
+    least = r - max(r * (1 - math.cos(0.05)) + 0.001 if job.get('joints') else 0.005, 3 * job.get('digit', 0))
     if job.get('open'):  # the tool keeps its radius from the chain, so never crosses it
-        near = prep(LineString(outline_points(job['elements'])).buffer(least, 64))
+        # (The chain in travel order where the job gives it: a hair at its start leaves the order
+        # of the drawn elements' ends unclear.)
+        chain = (MultiLineString([list(p_shape(e).coords) for e in job['whole']]) if 'whole' in job
+                 else LineString(outline_points(job['elements'])))
+        near = prep(chain.buffer(least, 64))
         bad += ['cuts into the chain: %s' % g.wkt[:100] for g in cuts if near.intersects(g)][:3]
         return bad + (open_path_not_run(job, cuts) if 'path' in job and not bad else [])
     part = outline_polygon(job['elements'])
@@ -866,6 +1032,11 @@ if __name__ == '__main__':
     elif sys.argv[1] == 'pieces': make_split_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == 'besides': make_besides(sys.argv[2])
     elif sys.argv[1] == 'hairs': make_hair_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == 'firsts': make_first_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == 'posts':
+        sys.path.insert(0, __file__.rsplit('/', 1)[0])
+        from cam_job_suite import make_posts
+        make_posts(sys.argv[2], sys.argv[3])
     else:
         problems = judge(sys.argv[2], sys.argv[3] if len(sys.argv) > 4 else None, sys.argv[-1])
         print('\n'.join(problems)); sys.exit(1 if problems else 0)

@@ -15,6 +15,8 @@
 #   whose walk starts at a joint, other edges across or beside the way in (centre and construction
 #   lines among them, which do not count).
 # - Open chains with a hair at their concave joints (comp_jobs.py hairs): cut, never refused.
+# - Open chains whose first element is a hair long, entered square to it or at an angle, on posts
+#   of 2 to 4 digits (comp_jobs.py firsts): cut where the geometry lets a straight entry in.
 # - A seeded random suite (comp_jobs.py): rectangles, rounded plates, circles, slots and polygons
 #   with fillets, turned and placed near and far from the origin, approached from outside and inside,
 #   near corners and on edges' extensions, with both tools, both directions and both sides.
@@ -100,6 +102,15 @@ judge_folder "$work/besides"
 mkdir -p "$work/hairs"
 /usr/bin/python3 "$here/comp_jobs.py" hairs "$seed" 48 "$work/hairs"
 judge_folder "$work/hairs" "seed $seed"
+
+# ---- Open chains whose first element is a hair long (comp_jobs.py firsts) ----
+# Entered from the tool's side square to the hair or turned from it, on posts of 2 to 4 digits
+# with I/J or R words: cut clear of the chain (its hairs too) wherever a straight entry can come
+# onto the chain at its start or at the hair's end, else cut clear or refused.
+/usr/bin/python3 "$here/comp_jobs.py" posts "$fixtures/post" "$ZRCAD_HOME/POST"
+mkdir -p "$work/firsts"
+/usr/bin/python3 "$here/comp_jobs.py" firsts 4 4 "$work/firsts"
+judge_folder "$work/firsts" "seed 4"
 
 # ---- Outlines whose consecutive elements meet a hair apart ----
 # A flower whose arcs end 1e-14 off their neighbours (comp_jobs.py make 7340, W002) and one drawn
