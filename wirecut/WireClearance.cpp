@@ -231,6 +231,9 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
     };
     std::vector<WorldPoint> place;
     std::vector<char> fits;
+    // Each station's element and its fraction of the element's travel.
+    std::vector<const ContourRecord*> recordOf;
+    std::vector<double> fraction;
     // The stations of each element: its first station and how many pieces lie between them.
     struct Stations {
         const ContourRecord* record;
@@ -243,8 +246,11 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
         const int pieces = std::max(2, static_cast<int>(std::ceil(RecordLength(r) / step)));
         elements.push_back({&r, place.size(), pieces});
         for (int i = 0; i <= pieces; ++i) {
-            place.push_back(placeAt(r, static_cast<double>(i) / pieces));
+            const double t = static_cast<double>(i) / pieces;
+            place.push_back(placeAt(r, t));
             fits.push_back(room.Fits(place.back()));
+            recordOf.push_back(&r);
+            fraction.push_back(t);
         }
     }
     // The wire follows every element: somewhere along it, it can stand beside it. Where the offset
@@ -264,6 +270,7 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
         }
         double lo = std::max(0.0, (best - 1.0) / e.pieces), hi = std::min(1.0, (best + 1.0) / e.pieces);
         WorldPoint found = place[e.first + static_cast<std::size_t>(best)];
+        double foundAt = fraction[e.first + static_cast<std::size_t>(best)];
         for (int i = 0; i < 100 && most < offset - slack && hi - lo > 1e-12; ++i) {
             const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
             const WorldPoint pa = placeAt(*e.record, a), pb = placeAt(*e.record, b);
@@ -271,6 +278,7 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
             if (std::max(ca, cb) > most) {
                 most = std::max(ca, cb);
                 found = ca > cb ? pa : pb;
+                foundAt = ca > cb ? a : b;
             }
             if (ca < cb)
                 lo = a;
@@ -280,20 +288,40 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
         if (most < offset - slack) return WireFault::Narrow;
         place[e.first + static_cast<std::size_t>(best)] = found;
         fits[e.first + static_cast<std::size_t>(best)] = 1;
+        fraction[e.first + static_cast<std::size_t>(best)] = foundAt;
     }
     // Where the wire cannot stand beside the outline, it must get from the last place before to the
     // first place after in a straight line (round a corner that turns towards it); a place narrower
-    // than the wire between them would be run through.
+    // than the wire between them would be run through. The stations lie apart: the way is taken from
+    // where the wire last stands beside the element before to where it first stands beside the one
+    // after, found between a fitting station and its neighbour on the same element. Beside a convex
+    // arc the places lie on a circle, and a way to a station farther along would cut its chord.
     const std::size_t m = fits.size();
     const auto firstFit = std::find(fits.begin(), fits.end(), 1);
     if (firstFit == fits.end()) return WireFault::Narrow;
+    const auto edgeOfRoom = [&](std::size_t fitting, std::size_t beyond) {
+        if (recordOf[fitting] != recordOf[beyond]) return place[fitting];
+        double in = fraction[fitting], out = fraction[beyond];
+        WorldPoint at = place[fitting];
+        for (int k = 0; k < 60 && std::fabs(out - in) > 1e-13; ++k) {
+            const double mid = (in + out) / 2;
+            const WorldPoint p = placeAt(*recordOf[fitting], mid);
+            if (room.Fits(p))
+                in = mid, at = p;
+            else
+                out = mid;
+        }
+        return at;
+    };
     const std::size_t start = static_cast<std::size_t>(firstFit - fits.begin());
     std::size_t from = start;
     // An open chain's ends are the lead-in's and lead-out's business.
     for (std::size_t j = 1; j <= (closed ? m : m - 1 - start); ++j) {
         const std::size_t i = (start + j) % m;
         if (!fits[i]) continue;
-        if ((from + 1) % m != i && !room.Clear(place[from], place[i])) return WireFault::Narrow;
+        if ((from + 1) % m != i &&
+            !room.Clear(edgeOfRoom(from, (from + 1) % m), edgeOfRoom(i, (i + m - 1) % m)))
+            return WireFault::Narrow;
         from = i;
     }
     return WireFault::None;

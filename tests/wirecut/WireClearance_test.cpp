@@ -267,3 +267,180 @@ TEST(WireClearance, SharpDieCornersAreRefusedOnlyWhereTheOffsetLosesASide)
     EXPECT_GE(accepted, 200);
     EXPECT_GE(refused, 50);
 }
+
+namespace {
+
+// A flower: arcs between corners on a circle of radius `size` about `at`, bulging out (a punch's
+// outline) or in (a die's), counter-clockwise, each arc's sagitta the given share of its chord.
+// Neighbouring arcs meet at a corner that turns towards the wire.
+struct Petal {
+    WorldPoint centre;
+    double r, from, to; // counter-clockwise from `from` to `to`
+};
+
+std::vector<Petal> FlowerPetals(const std::vector<double>& angles, const std::vector<double>& shares, double size,
+                                WorldPoint at, bool out)
+{
+    std::vector<Petal> petals;
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const double a = angles[i], b = angles[(i + 1) % angles.size()];
+        const WorldPoint p{at.x + size * std::cos(a), at.y + size * std::sin(a)};
+        const WorldPoint q{at.x + size * std::cos(b), at.y + size * std::sin(b)};
+        const double chord = std::hypot(q.x - p.x, q.y - p.y), h = shares[i] * chord;
+        const double r = (chord * chord / 4 + h * h) / (2 * h);
+        // The unit normal of p->q to its left points into the flower.
+        const double nx = -(q.y - p.y) / chord, ny = (q.x - p.x) / chord, s = out ? 1.0 : -1.0;
+        const WorldPoint c{(p.x + q.x) / 2 + s * nx * (r - h), (p.y + q.y) / 2 + s * ny * (r - h)};
+        double from = std::atan2(p.y - c.y, p.x - c.x), to = std::atan2(q.y - c.y, q.x - c.x);
+        if (!out) std::swap(from, to);
+        while (to <= from) to += kTwoPi;
+        petals.push_back({c, r, from, to});
+    }
+    return petals;
+}
+
+// Exact distance from p to the arc of a petal.
+double PetalDistance(const Petal& e, WorldPoint p)
+{
+    double a = std::atan2(p.y - e.centre.y, p.x - e.centre.x);
+    while (a < e.from) a += kTwoPi;
+    while (a >= e.from + kTwoPi) a -= kTwoPi;
+    if (a <= e.to) return std::fabs(std::hypot(p.x - e.centre.x, p.y - e.centre.y) - e.r);
+    const auto end = [&](double t) {
+        return std::hypot(p.x - e.centre.x - e.r * std::cos(t), p.y - e.centre.y - e.r * std::sin(t));
+    };
+    return std::min(end(e.from), end(e.to));
+}
+
+// Whether beside every petal the wire, `offset` off it on its side (away from its centre: the arcs
+// are convex towards the wire), has a place that keeps the offset from the whole outline; the
+// places sampled densely along each petal.
+bool EveryPetalHasRoom(const std::vector<Petal>& petals, double offset)
+{
+    for (const Petal& e : petals) {
+        bool room = false;
+        for (int k = 0; k <= 4000 && !room; ++k) {
+            const double t = e.from + (e.to - e.from) * k / 4000;
+            const WorldPoint w{e.centre.x + (e.r + offset) * std::cos(t), e.centre.y + (e.r + offset) * std::sin(t)};
+            room = true;
+            for (const Petal& f : petals) room = room && (&f == &e || PetalDistance(f, w) >= offset);
+        }
+        if (!room) return false;
+    }
+    return true;
+}
+
+// Whether the arcs leave each corner on the outline's side (their tangents there keep 0.1 rad of
+// the corner's angle between them) and keep well apart (0.5) everywhere but near the corners: the
+// outline neither crosses itself nor narrows between its arcs, so the wire, where it has room beside
+// every arc, goes round it all.
+bool KeepsWide(const std::vector<Petal>& petals, double size, bool out)
+{
+    for (std::size_t i = 0; i < petals.size(); ++i) {
+        // A punch's arcs run counter-clockwise about their centres, a die's clockwise (from `to`
+        // down to `from`): the directions into and out of the corner between two of them.
+        const Petal &e = petals[i], &f = petals[(i + 1) % petals.size()];
+        const double into = out ? e.to + kPi / 2 : e.from - kPi / 2, outOf = out ? f.from + kPi / 2 : f.to - kPi / 2;
+        double turn = outOf - into;
+        while (turn <= -kPi) turn += kTwoPi;
+        while (turn > kPi) turn -= kTwoPi;
+        // Counter-clockwise, the corners turn towards the wire: right round a punch, left in a die;
+        // near a half turn the arcs cross.
+        if ((out ? -turn : turn) < 0 || std::fabs(turn) > kPi - 0.1) return false;
+    }
+    struct Sample {
+        WorldPoint at;
+        std::size_t petal;
+    };
+    std::vector<Sample> samples;
+    for (std::size_t i = 0; i < petals.size(); ++i)
+        for (int k = 0; k <= 50; ++k) {
+            const Petal& e = petals[i];
+            const double t = e.from + (e.to - e.from) * k / 50;
+            samples.push_back({{e.centre.x + e.r * std::cos(t), e.centre.y + e.r * std::sin(t)}, i});
+        }
+    const auto corner = [&](const Petal& e, bool end) {
+        const double t = end ? e.to : e.from;
+        return WorldPoint{e.centre.x + e.r * std::cos(t), e.centre.y + e.r * std::sin(t)};
+    };
+    const auto nearCorner = [&](WorldPoint p) {
+        for (const Petal& e : petals)
+            for (const bool end : {false, true})
+                if (std::hypot(p.x - corner(e, end).x, p.y - corner(e, end).y) < std::min(1.0, 0.25 * size)) return true;
+        return false;
+    };
+    for (std::size_t a = 0; a < samples.size(); ++a)
+        for (std::size_t b = a + 1; b < samples.size(); ++b) {
+            if (samples[a].petal == samples[b].petal) continue;
+            const WorldPoint p = samples[a].at, q = samples[b].at;
+            if (std::hypot(p.x - q.x, p.y - q.y) < 0.5 && !(nearCorner(p) && nearCorner(q))) return false;
+        }
+    return true;
+}
+
+} // namespace
+
+// Punches of flowers (arcs bulging out, meeting at corners that turn towards the wire) and dies of
+// flowers turned inside out (arcs bulging into the hole), of every size down to a few tenths of a
+// millimetre, near and far: the wire is refused exactly where it finds no place beside some arc.
+// The straight way round a corner from the last place before to the first after once ran from
+// stations 0.05 apart, cutting the chord of the next arc's offset circle: a false narrow place.
+TEST(WireClearance, FlowersOfArcsAreRefusedOnlyWhereAnArcHasNoRoom)
+{
+    // The punch that showed it: eight lines and arcs about 2 mm across, a convex arc of r 0.133
+    // between two corners turning 1.45 rad towards the wire (G42, counter-clockwise).
+    const auto arc = [](double cx, double cy, double r, double from, double to) {
+        return ArcRecord(cx, cy, r, cx + r * std::cos(from), cy + r * std::sin(from), cx + r * std::cos(to),
+                         cy + r * std::sin(to), true);
+    };
+    const Records punch = {
+        LineRecord(-17.48357629062518, 2.0188158520454227, -18.69961684335455, 2.4773698747726622),
+        LineRecord(-18.69961684335455, 2.4773698747726622, -19.118265186274353, 1.6091689841693193),
+        LineRecord(-19.118265186274353, 1.6091689841693193, -18.875662472514872, 1.2962514692204912),
+        arc(-18.775119138422117, 1.3742019978296605, 0.127221251923318, -2.482099647863901, -1.534668146431538),
+        LineRecord(-18.770523865898557, 1.2470637643537676, -18.095123573702715, 1.271475369897418),
+        arc(-18.12023617858098, 1.9662703370802006, 0.6952486528906734, -1.534668146431538, -0.6527555158860672),
+        arc(-17.500249120306897, 1.6583074793083608, 0.13284436719560416, -2.1052963777231337, 0.7997853459510011),
+        arc(-17.54422390842971, 1.857984283633664, 0.17188637800346732, -0.6527555158860672, 1.2101965385767057),
+    };
+    EXPECT_EQ(WirePathFault(punch, true, kWireClearance, false), WireFault::None);
+
+    std::mt19937 g(8260);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int cut = 0, refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        const bool out = round % 2 == 0;
+        const int n = 3 + static_cast<int>(g() % 10);
+        std::vector<double> angles, shares;
+        const double turn = kTwoPi * unit(g);
+        // (some corners close together: a small petal between two large ones may lose its room)
+        for (int i = 0; i < n; ++i) angles.push_back(turn + kTwoPi * (i + 0.95 * (unit(g) - 0.5)) / n);
+        const double size = std::exp(std::log(0.3) + unit(g) * std::log(40 / 0.3));
+        // Now and then a small petal (a chord of 0.05 to 0.6) between two others, which may have no
+        // room left beside it.
+        if (round % 4 < 3) angles.insert(angles.begin() + 1, angles[0] + std::min(0.05 + 0.55 * unit(g), size) / size);
+        // (a die's arcs bulge less, or they would cross at its corners)
+        for (std::size_t i = 0; i < angles.size(); ++i) shares.push_back(out ? 0.05 + 0.45 * unit(g) : 0.02 + 0.2 * unit(g));
+        const double far = round % 3 == 0 ? 20000 : 10;
+        const WorldPoint at{far * (2 * unit(g) - 1), far * (2 * unit(g) - 1)};
+        const std::vector<Petal> petals = FlowerPetals(angles, shares, size, at, out);
+        // An outline that crosses itself or narrows between its arcs is another matter.
+        if (!KeepsWide(petals, size, out)) continue;
+        // Where a petal keeps its room only within rounding, the answer may go either way.
+        const bool fits = EveryPetalHasRoom(petals, kWireClearance);
+        if (fits != EveryPetalHasRoom(petals, kWireClearance - 0.002) || fits != EveryPetalHasRoom(petals, kWireClearance + 0.002))
+            continue;
+        Records outline;
+        for (const Petal& e : petals) {
+            const WorldPoint p{e.centre.x + e.r * std::cos(e.from), e.centre.y + e.r * std::sin(e.from)};
+            const WorldPoint q{e.centre.x + e.r * std::cos(e.to), e.centre.y + e.r * std::sin(e.to)};
+            outline.push_back(out ? ArcRecord(e.centre.x, e.centre.y, e.r, p.x, p.y, q.x, q.y, true)
+                                  : ArcRecord(e.centre.x, e.centre.y, e.r, q.x, q.y, p.x, p.y, false));
+        }
+        EXPECT_EQ(WirePathFault(outline, true, kWireClearance, !out), fits ? WireFault::None : WireFault::Narrow)
+            << (out ? "punch" : "die") << ", round " << round << ", " << angles.size() << " arcs, size " << size;
+        (fits ? cut : refused)++;
+    }
+    EXPECT_GE(cut, 200);
+    EXPECT_GE(refused, 10);
+}
