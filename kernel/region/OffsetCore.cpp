@@ -1508,9 +1508,9 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     // An edge whose offset is lost where it shrinks to (all but) a point, an arc of a radius a hair
     // below the distance, leaves the offsets on either side of it meeting there: the offset made
     // next (the corner at its joint, or the next edge's) starts at the very point where the
-    // chain's last one ends, when it starts within ten times the distance that joins ends (no
-    // farther, so that no offset strays from the distance by more), and the two share one point
-    // instead of two a rounding apart that fall into runs of their own.
+    // chain's last one ends, when it starts within the distance that joins ends (no farther: an
+    // arc's offset a little longer lost leaves a gap that is part of the offset's shape), and the
+    // two share one point instead of two a rounding apart that fall into runs of their own.
     bool lostPending = false;
     Point2D lostPoint{0, 0};
     auto startAtLost = [&]() {
@@ -1518,7 +1518,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
             return;
         lostPending = false;
         Point2D start;
-        if (EdgeStartPoint(made.front(), &start) && Distance2D(start, lostPoint) <= 10.0 * KernelEps)
+        if (EdgeStartPoint(made.front(), &start) && Distance2D(start, lostPoint) <= KernelEps)
             StartFreshOffsetAt(made.front(), lostPoint);
     };
     // After the offsets of an edge were appended: none made, the chain's last offset's end waits
