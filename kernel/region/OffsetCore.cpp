@@ -334,6 +334,23 @@ void CutOffsetStart(EdgeRecord* edge, EdgeRecord* before, Point2D point)
         MoveEdgeEnd(before, point);
 }
 
+// Moves the start of an offset just made (its curve whole) to a point a hair away, so that it
+// starts at the very point where the offset before it ends: a line's end, or an arc's end with its
+// bulge kept, however short the arc (a corner at a joint that turns by a hair is).
+void StartFreshOffsetAt(EdgeRecord* edge, const Point2D& point)
+{
+    CurveRecord* curve = edge->curve;
+    if (curve->kind != CurveKindArc || curve->start.t != 0.0 || curve->end.t != 1.0) {
+        MoveEdgeStart(edge, point);
+        return;
+    }
+    auto* body = static_cast<ArcGeometry*>(curve->geometry);
+    if (body->zeroRadius)
+        return;
+    (edge->direction == -1 ? body->arc.P1 : body->arc.P0) = point;
+    RefreshCurveBox(curve);
+}
+
 // Whether the closing joint of a closed loop may still cut the offset of the loop's first edge
 // back: it starts its chain, or the first run of offsets its chain fell apart into, as it was
 // made. A run that closed on itself was cut at its own crossing and keeps its start.
@@ -1488,6 +1505,28 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         double roomAfter = i + 1 == n ? firstRoom : LengthOf(at(i + 1), delta);
         return w.crossing == 1 && w.cut < LengthOf(w, delta) - margin && w.cut < roomAfter - margin;
     };
+    // An edge whose offset is lost where it shrinks to (all but) a point, an arc of a radius a hair
+    // below the distance, leaves the offsets on either side of it meeting there: the offset made
+    // next (the corner at its joint, or the next edge's) starts at the very point where the
+    // chain's last one ends, when it starts within the distance that joins ends (no farther: an
+    // arc's offset a little longer lost leaves a gap that is part of the offset's shape), and the
+    // two share one point instead of two a rounding apart that fall into runs of their own.
+    bool lostPending = false;
+    Point2D lostPoint{0, 0};
+    auto startAtLost = [&]() {
+        if (!lostPending || made.empty())
+            return;
+        lostPending = false;
+        Point2D start;
+        if (EdgeStartPoint(made.front(), &start) && Distance2D(start, lostPoint) <= KernelEps)
+            StartFreshOffsetAt(made.front(), lostPoint);
+    };
+    // After the offsets of an edge were appended: none made, the chain's last offset's end waits
+    // for the next one.
+    auto noteLost = [&](bool none) {
+        lostPending = none && !failed && chain != nullptr && chain->edges->last != nullptr &&
+                      EdgeEndPoint(static_cast<const EdgeRecord*>(chain->edges->last->item), &lostPoint);
+    };
     // Makes the offsets of edge i and of the corner at its joint; a right turn that is not cut
     // back ends the chain.
     auto offsetEdge = [&](int32_t i) {
@@ -1516,6 +1555,8 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
                             e->source != nullptr ? e->sourceSerial : e->serial};
         bool ok = AppendOffsetEdges(e->curve, e->direction == -1 ? -delta : delta, style, origin, made);
         bool one = made.size() == 1;
+        bool none = made.empty();
+        startAtLost();
         if (cutPending && one)
             CutOffsetStart(made.front(), cutEdge, cutPoint);
         cutPending = cutEnd && one;
@@ -1534,7 +1575,9 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         }
         if (w.cls != 1 || !sameDistance) {
             append(ok, static_cast<uint8_t>(w.cls));
+            noteLost(none);
             if (w.cls == 3 && !trimmed && !closing && !failed) {
+                lostPending = false;
                 handOn();
                 if (!failed)
                     chain = NewChain(source);
@@ -1544,6 +1587,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
             return;
         }
         append(ok, 2);
+        noteLost(none);
         // The corner at the joint, at the middle of the two ends, drawn from its offsets alone.
         Point2D pe = w.ends.end;
         Point2D es = nextEnds.start;
@@ -1556,6 +1600,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         CurveRecord cornerCurve{CurveKindCorner, &corner, CurveParam{0.0, 0}, CurveParam{1.0, 0}, BoundingBox{}};
         OffsetOrigin cornerOrigin{1, CornerMarks(e, next), nullptr, 0};
         ok = AppendOffsetEdges(&cornerCurve, delta, style, cornerOrigin, made);
+        startAtLost();
         append(ok, 2);
     };
     int32_t i = 0;
