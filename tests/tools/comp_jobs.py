@@ -724,6 +724,23 @@ def nudge_joint(rng, chain):
             e[4] += s * h / e[2]
 
 
+def write_open_chain_script(rng, folder, name, elements, pick, a, post, tool, left, six):
+    """The compensated open contour's script: the elements drawn in a shuffled order (to 6 decimals
+    with `six`), the first one picked at `pick`, the approach point `a`."""
+    order = list(range(len(elements))); rng.shuffle(order)
+    number = (lambda v: '%.6f' % v) if six else repr
+    lines = ['view 0 0 1']
+    for i in order:
+        el = elements[i]
+        lines.append('add line %s %s %s %s' % tuple(number(v) for v in (*el[1], *el[2])) if el[0] == 'line' else
+                     'add arc %s %s %s %s %s' % tuple(number(v) for v in (*el[1], el[2], el[3], el[4])))
+    lines += ['fit', 'millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0',
+              'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
+              'start 0x0a05', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %s %s' % (order.index(0), number(pick[0]), number(pick[1])),
+              'rclick %s %s' % (number(a[0]), number(a[1])), 'press MillExitBtn', 'file %s.NC' % name]
+    open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+
+
 def make_hair_jobs(seed, count, folder):
     rng = random.Random('%d hairs' % seed)
     made = 0
@@ -773,19 +790,7 @@ def make_hair_jobs(seed, count, folder):
         if a is None: continue
         name = 'H%03d' % made
         made += 1
-        order = list(range(len(elements))); rng.shuffle(order)
-        number = (lambda v: '%.6f' % v) if six else repr
-        lines = ['view 0 0 1']
-        for i in order:
-            el = elements[i]
-            lines.append('add line %s %s %s %s' % tuple(number(v) for v in (*el[1], *el[2])) if el[0] == 'line' else
-                         'add arc %s %s %s %s %s' % tuple(number(v) for v in (*el[1], el[2], el[3], el[4])))
-        pick = p_at(first, 0.5)[0]
-        lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
-                  'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
-                  'start 0x0a05', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %s %s' % (order.index(0), number(pick[0]), number(pick[1])),
-                  'rclick %s %s' % (number(a[0]), number(a[1])), 'press MillExitBtn', 'file %s.NC' % name]
-        open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+        write_open_chain_script(rng, folder, name, elements, p_at(first, 0.5)[0], a, 'M.MIL', tool, left, six)
         json.dump({'kind': kind, 'open': True, 'elements': elements, 'path': path, 'tool': tool, 'r': r, 'approach': a,
                    'left': left, 'g41': left, 'fits': True, 'joints': True}, open('%s/%s.json' % (folder, name), 'w'))
 
@@ -921,19 +926,7 @@ def make_first_jobs(seed, count, folder):
         sound = first_entry_sound(path, a, r, left)
         name = 'E%03d' % made
         made += 1
-        order = list(range(len(elements))); rng.shuffle(order)
-        number = (lambda v: '%.6f' % v) if six else repr
-        lines = ['view 0 0 1']
-        for i in order:
-            el = elements[i]
-            lines.append('add line %s %s %s %s' % tuple(number(v) for v in (*el[1], *el[2])) if el[0] == 'line' else
-                         'add arc %s %s %s %s %s' % tuple(number(v) for v in (*el[1], el[2], el[3], el[4])))
-        pick = p_at(path[0], 0.5)[0]
-        lines += ['fit', 'millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0',
-                  'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
-                  'start 0x0a05', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %s %s' % (order.index(0), number(pick[0]), number(pick[1])),
-                  'rclick %s %s' % (number(a[0]), number(a[1])), 'press MillExitBtn', 'file %s.NC' % name]
-        open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+        write_open_chain_script(rng, folder, name, elements, p_at(path[0], 0.5)[0], a, post, tool, left, six)
         json.dump({'kind': kind, 'open': True, 'elements': elements, 'path': [e for e in path if p_length(e) >= 0.01], 'whole': path,
                    'tool': tool, 'r': r, 'approach': a, 'left': left, 'g41': left, 'fits': True if sound else None,
                    'joints': True, 'digit': unit, 'post': post, 'phi': phi}, open('%s/%s.json' % (folder, name), 'w'))
