@@ -10,8 +10,8 @@ shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/milltest_env.sh"
 source "$here/seam_env.sh"
-for spec in "$@"; do
-  joint_cuts "${spec%%:*}" "$([ "${spec#*:}" != "$spec" ] && echo "${spec#*:}")"
+for run in "$@"; do
+  joint_cuts "${run%%:*}" "$([ "${run#*:}" != "$run" ] && echo "${run#*:}")"
 done
 [ "$failures" -eq 0 ] && echo "zrcmd_joints: all passed"
 exit $((failures > 0))
