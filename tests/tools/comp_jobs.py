@@ -612,6 +612,27 @@ def make_besides(folder):
 
 
 
+class ChainPen:
+    """Draws a chain from the origin heading along +x: lines and arcs, each going on from where the
+    one before ended, in the direction it ended."""
+    def __init__(self):
+        self.chain, self.heading, self.at = [], 0.0, (0.0, 0.0)
+
+    def line(self, length):
+        h, at = self.heading, self.at
+        q = (at[0] + length * math.cos(h), at[1] + length * math.sin(h))
+        self.chain.append(['L', at, q]); self.at = q
+
+    def arc(self, radius, sweep):   # sweep > 0 turns left: the tool inside (concave)
+        h, at = self.heading, self.at
+        s = 1 if sweep > 0 else -1
+        c = (at[0] - s * radius * math.sin(h), at[1] + s * radius * math.cos(h))
+        a0 = math.atan2(at[1] - c[1], at[0] - c[0])
+        self.chain.append(['A', c, radius, a0, sweep])
+        self.at = (c[0] + radius * math.cos(a0 + sweep), c[1] + radius * math.sin(a0 + sweep))
+        self.heading += sweep
+
+
 # Open chains whose joints are concave to the tool (H jobs): an L, a U, a zigzag, a line and an arc
 # either way round, or a chain whose first (and now and then last) element is a hair long; at the
 # first or last joint one element overshoots its neighbour or stops short of it by a hair (within
@@ -625,24 +646,12 @@ def hair_chain(rng, r):
     """A chain in travel order, ('L', p, q) and ('A', centre, radius, start angle, signed sweep),
     the tool on its left: joints turning left are concave."""
     kind = rng.choice(['L', 'U', 'zigzag', 'arc_end', 'arc_start', 'stub'])
-    state = {'heading': 0.0, 'at': (0.0, 0.0)}
-    chain = []
+    pen = ChainPen()
+    line, arc, chain = pen.line, pen.arc, pen.chain
     def turn(concave=True):
         t = 10 ** rng.uniform(-8, math.log10(0.05)) if rng.random() < 0.35 else rng.uniform(0.3, 2.0)
-        state['heading'] += t if concave else -t
+        pen.heading += t if concave else -t
     def leg(): return rng.uniform(4 * r, 10 * r)
-    def line(length):
-        h, at = state['heading'], state['at']
-        q = (at[0] + length * math.cos(h), at[1] + length * math.sin(h))
-        chain.append(['L', at, q]); state['at'] = q
-    def arc(radius, sweep):   # sweep > 0 turns left: the tool inside (concave)
-        h, at = state['heading'], state['at']
-        s = 1 if sweep > 0 else -1
-        c = (at[0] - s * radius * math.sin(h), at[1] + s * radius * math.cos(h))
-        a0 = math.atan2(at[1] - c[1], at[0] - c[0])
-        chain.append(['A', c, radius, a0, sweep])
-        state['at'] = (c[0] + radius * math.cos(a0 + sweep), c[1] + radius * math.sin(a0 + sweep))
-        state['heading'] += sweep
     def some_arc():
         radius = rng.uniform(1.3 * r, 6 * r)
         arc(radius, (1 if rng.random() < 0.6 else -1) * min(rng.uniform(0.5, 2.5), leg() / radius))
@@ -805,22 +814,11 @@ def make_hair_jobs(seed, count, folder):
 # cut clear or refused.
 def first_hair_chain(rng, r):
     """A chain in travel order, the tool on its left, whose first element is a hair long."""
-    chain, state = [], {'heading': 0.0, 'at': (0.0, 0.0)}
-    def line(length):
-        h, at = state['heading'], state['at']
-        q = (at[0] + length * math.cos(h), at[1] + length * math.sin(h))
-        chain.append(['L', at, q]); state['at'] = q
-    def arc(radius, sweep):
-        h, at = state['heading'], state['at']
-        s = 1 if sweep > 0 else -1
-        c = (at[0] - s * radius * math.sin(h), at[1] + s * radius * math.cos(h))
-        a0 = math.atan2(at[1] - c[1], at[0] - c[0])
-        chain.append(['A', c, radius, a0, sweep])
-        state['at'] = (c[0] + radius * math.cos(a0 + sweep), c[1] + radius * math.sin(a0 + sweep))
-        state['heading'] += sweep
+    pen = ChainPen()
+    line, arc, chain = pen.line, pen.arc, pen.chain
     def turn():
         t = rng.choice([10 ** rng.uniform(-8, math.log10(0.05)), rng.uniform(0.05, 0.5), rng.uniform(0.5, 2.0)])
-        state['heading'] += t if rng.random() < 0.5 else -t
+        pen.heading += t if rng.random() < 0.5 else -t
     hair = lambda: 10 ** rng.uniform(-4, math.log10(0.05))
     def hair_arc():
         radius = rng.uniform(0.5, 6 * r)
