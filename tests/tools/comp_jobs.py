@@ -611,7 +611,6 @@ def make_besides(folder):
                   open('%s/%s.json' % (folder, name), 'w'))
 
 
-
 class ChainPen:
     """Draws a chain from the origin heading along +x: lines and arcs, each going on from where the
     one before ended, in the direction it ended."""
