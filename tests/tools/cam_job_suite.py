@@ -26,6 +26,13 @@
 # joint: the approach point's foot on a compensated or wire closed contour 0, 1, 2 or 5 of the
 # post's last digit or 0.01 to 0.05 mm before or after a convex, concave or tangent joint, or an
 # open chain whose first or last element is that short; measured as the operations they run.
+# ZRCAD_CAM_SUITE_SCALE=LO-HI (mm, say 2-8) draws every part LO to HI across instead: the same
+# outlines, fillets and bulges shrunk with them, turned and moved as ever; the ways in, the coreless
+# start hole and steps, the automatic holes and the pocket's start point made to fit inside them.
+# The tools stay as the posts define them (most milling of such a part is refused, with a message).
+# A wire closed or open contour refused with 「工具径より狭い箇所があります。」 or
+# 「工具半径より小さい円弧があります。」 is judged by geometry (wire_refusal_faults): the refusal is
+# false where a wire of the post's radius and a little more could follow the part (see there).
 # Drilling jobs ('drill', numbered from 100000 on) draw circles of a few radii (one a hair larger
 # within the radius tolerance, one beyond it, one drawn twice) and drill them by a process of the
 # post, picked one by one or found by radius in a search window with a centre on its edge; from the
@@ -45,6 +52,7 @@ WIRE_R = 0.15                       # the wire's radius in rs274's tool table
 MILL_R = {1: 3.0, 2: 5.0}           # tools 1 and 2 of M.MIL, and its finish allowance
 ALLOWANCE = 0.5
 CORE_HOLE, CORE_STEP, CORE_FINISH = 3.0, 0.5, 0.1
+CORE_SMALL = (0.4, 0.2, 0.05)       # start hole, step and finish typed for small parts
 
 # ---- Elements in travel order: ('L', p, q) and ('A', centre, radius, start angle, signed sweep).
 
@@ -101,6 +109,16 @@ def transform(e, turn, dx, dy):
     return ('A', tp(e[1]), e[2], e[3] + turn, e[4])
 
 
+def scaled(e, k):
+    """The element (or circle) shrunk or grown about the origin by k."""
+    sp = lambda p: (p[0] * k, p[1] * k)
+    if e[0] == 'L':
+        return ('L', sp(e[1]), sp(e[2]))
+    if e[0] == 'C':
+        return ('C', sp(e[1]), e[2] * k)
+    return ('A', sp(e[1]), e[2] * k, e[3], e[4])
+
+
 # ---- Outlines: a counter-clockwise vertex list, filleted and bulged into lines and arcs.
 
 
@@ -131,6 +149,27 @@ def notch_vertices(rng, tool_d):
     x = rng.uniform(0.2, 0.8) * w
     return [(0, 0), (w, 0), (w, h), (x + width / 2, h), (x + width / 2, h - depth), (x - width / 2, h - depth),
             (x - width / 2, h), (0, h)]
+
+
+def flower_loop(rng):
+    """A flower: corners on a circle joined by arcs that all bulge out (petals) or all bulge in,
+    meeting at sharp corners."""
+    vs = radial_vertices(rng)
+    big = max(math.hypot(*v) for v in vs)
+    vs = [(v[0] * big / math.hypot(*v), v[1] * big / math.hypot(*v)) for v in vs]
+    out = rng.random() < 0.5
+    loop = []
+    for i, s in enumerate(vs):
+        e = vs[(i + 1) % len(vs)]
+        c = math.dist(s, e)
+        h = c * (rng.uniform(0.05, 0.5) if out else -rng.uniform(0.02, 0.22))
+        u = ((e[0] - s[0]) / c, (e[1] - s[1]) / c)
+        d = (u[1], -u[0]) if h > 0 else (-u[1], u[0])
+        rho = (c * c / 4 + h * h) / (2 * abs(h))
+        m = ((s[0] + e[0]) / 2 + abs(h) * d[0], (s[1] + e[1]) / 2 + abs(h) * d[1])
+        cc = (m[0] - rho * d[0], m[1] - rho * d[1])
+        loop.append(('A', cc, rho, math.atan2(s[1] - cc[1], s[0] - cc[0]), 4 * math.atan(2 * abs(h) / c) * (1 if h > 0 else -1)))
+    return loop
 
 
 def build_loop(rng, vs, p_fillet, p_bulge):
@@ -211,9 +250,15 @@ def valid_loop(loop, least=0.2):
 
 def make_outline(rng, tool_d):
     while True:
-        kind = rng.choices(['radial', 'star', 'notch', 'circle'], [5, 2, 2, 1])[0]
+        # (flowers of arcs among small parts only: the other jobs keep their outlines for a seed)
+        kind = rng.choices(['radial', 'star', 'notch', 'circle', 'flower'], [5, 2, 2, 1, 3 if SCALE else 0])[0]
         if kind == 'circle':
             return kind, [('C', (0.0, 0.0), rng.uniform(4, 40))]
+        if kind == 'flower':
+            loop = flower_loop(rng)
+            if valid_loop(loop):
+                return kind, loop
+            continue
         vs = {'radial': lambda: radial_vertices(rng), 'star': lambda: star_vertices(rng),
               'notch': lambda: notch_vertices(rng, tool_d)}[kind]()
         loop = build_loop(rng, vs, rng.choice([0, 0.3, 0.7]), 0 if kind == 'notch' else rng.choice([0, 0.3, 0.6]))
@@ -247,15 +292,17 @@ def make_posts(src, dst):
 # ZRCAD_CAM_SUITE_DECIMALS=N prints every number of the scripts to N decimals, as a script or a DXF
 # file written by hand gives them (the jobs are still judged against the outline as generated).
 DECIMALS = os.environ.get('ZRCAD_CAM_SUITE_DECIMALS', '')
+# ZRCAD_CAM_SUITE_SCALE=LO-HI: every part drawn LO to HI mm across (None: as generated, 12 to 120).
+SCALE = tuple(float(v) for v in os.environ['ZRCAD_CAM_SUITE_SCALE'].split('-')) if os.environ.get('ZRCAD_CAM_SUITE_SCALE') else None
 
 
 def fmt(v):
     return '%.*f' % (int(DECIMALS), float(v)) if DECIMALS else repr(float(v))
 
 
-def draw_lines(rng, loop, split=True):
-    """Drawing lines for the elements in random order and direction; a line now and then split in
-    two. Returns the lines and, for each element, its slot."""
+def draw_lines(rng, loop, split=True, least=4):
+    """Drawing lines for the elements in random order and direction; a line longer than `least` now
+    and then split in two. Returns the lines and, for each element, its slot."""
     items = []
     for k, e in enumerate(loop):
         if e[0] == 'C':
@@ -263,7 +310,7 @@ def draw_lines(rng, loop, split=True):
         elif e[0] == 'L':
             p, q = e[1], e[2]
             pieces = [(p, q)]
-            if split and rng.random() < 0.1 and math.dist(p, q) > 4:
+            if split and rng.random() < 0.1 and math.dist(p, q) > least:
                 t = rng.uniform(0.3, 0.7)
                 m = (p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t)
                 pieces = [(p, m), (m, q)] if rng.random() < 0.5 else [(m, q), (p, m)]
@@ -288,9 +335,10 @@ def pick_point(e, line_text):
     """A point on the drawn element (for a split line, on the drawn piece)."""
     if e[0] == 'C':
         return a_point(e[1], e[2], 0.7)
-    if e[0] == 'A':   # a click beside the arc, on the part's side, not on the arc itself
+    if e[0] == 'A':   # a click beside the arc, on the part's side, not on the arc itself nor past its centre
         m, nl = e_mid(e)
-        return (m[0] + nl[0] * 0.02, m[1] + nl[1] * 0.02)
+        d = min(0.02, 0.2 * e[2])
+        return (m[0] + nl[0] * d, m[1] + nl[1] * d)
     w = [float(t) for t in line_text.split()[2:6]]
     return ((w[0] + w[2]) / 2, (w[1] + w[3]) / 2)
 
@@ -353,6 +401,14 @@ def make_job(seed, index):
     tool = rng.choice([1, 2])
     radius = WIRE_R if wire else MILL_R[tool]
     kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3))
+    # Small parts (ZRCAD_CAM_SUITE_SCALE): the outline shrunk about the origin to its size; the
+    # distances below that stand for room inside the part shrink with it.
+    shrink = 1.0
+    if SCALE:
+        ring = [p for e in loop for p in (e_points(e) if e[0] != 'C' else [(e[1][0] - e[2], e[1][1] - e[2]), (e[1][0] + e[2], e[1][1] + e[2])])]
+        across = max(max(p[0] for p in ring) - min(p[0] for p in ring), max(p[1] for p in ring) - min(p[1] for p in ring))
+        shrink = rng.uniform(SCALE[0], SCALE[-1]) / across
+        loop = [scaled(e, shrink) for e in loop]
     if op in ('open', 'wire_open') and kind == 'circle':
         op = 'comp' if op == 'open' else 'wire'
     if op in FOOT_OPS and kind == 'circle':
@@ -373,14 +429,15 @@ def make_job(seed, index):
     poly = Point(loop[0][1]).buffer(loop[0][2], 1024) if circle else Polygon(loop_ring(loop))
     if op in FOOT_OPS:
         return make_foot_job(rng, job, loop, poly)
-    lines, slot = draw_lines(rng, loop)
+    lines, slot = draw_lines(rng, loop, least=4 * shrink)
     script = ['view 0 0 1'] + lines
     keep = radius + (0 if op in ('comp', 'open') or wire else ALLOWANCE)
     if op in ('contour', 'comp'):
         side = rng.choice(['in', 'out'])
         near = rng.random() < 0.1
         job['near'] = near
-        got = approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4))
+        got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
+               approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4)))
         if got is None:
             return None
         k, a = got
@@ -396,7 +453,7 @@ def make_job(seed, index):
         chain = loop[cut + 1:] + loop[:cut]
         if len(chain) < 2:
             return None
-        lines, slot = draw_lines(rng, chain)
+        lines, slot = draw_lines(rng, chain, least=4 * shrink)
         script = ['view 0 0 1'] + lines
         s = e_start(chain[0])
         m, nl = e_mid(chain[0])
@@ -424,11 +481,11 @@ def make_job(seed, index):
         # nearer than the tool's width.
         islands, shapes = [], []
         for _ in range(rng.choice([0, 0, 1, 1, 2, 3])):
-            gap = rng.choice([rng.uniform(0.3, 1), rng.uniform(1, 2.5), rng.uniform(2.5, 5)]) * keep
+            gap = rng.choice([rng.uniform(0.3, 1), rng.uniform(1, 2.5), rng.uniform(2.5, 5)]) * keep * shrink
             b = poly.bounds
             for _ in range(40):
                 c = (rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
-                size = rng.uniform(1.5, 8)
+                size = rng.uniform(1.5, 8) * shrink
                 if rng.random() < 0.5:
                     shape = [('C', c, size)]
                     g = Point(c).buffer(size, 256)
@@ -446,7 +503,7 @@ def make_job(seed, index):
         b = poly.bounds
         for _ in range(300):
             c = Point(rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
-            if region.contains(c) and region.boundary.distance(c) > keep + 0.3:
+            if region.contains(c) and region.boundary.distance(c) > (0.05 if SCALE else keep + 0.3):
                 start = (c.x, c.y)
                 break
         if start is None:
@@ -469,7 +526,7 @@ def make_job(seed, index):
         poly = region
     elif op == 'wire':
         side = rng.choice(['in', 'out'])
-        got = approach(rng, loop, poly, side, 0.5, 8)
+        got = approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else approach(rng, loop, poly, side, 0.5, 8)
         if got is None:
             return None
         k, a = got
@@ -497,9 +554,10 @@ def make_job(seed, index):
         # Leads that keep off the part but where they meet it (a lead along a wall is no job): 0.5
         # off every element but the one each meets square.
         rest = lambda skip: MultiLineString([e_points(x) for x in part if x is not skip])
-        if (LineString([hin, s]).distance(rest(part[0])) < 0.5 or LineString([e, hout]).distance(rest(part[-1])) < 0.5
+        apart = max(0.5 * shrink, 0.35)   # (small parts: still wider than the wire)
+        if (LineString([hin, s]).distance(rest(part[0])) < apart or LineString([e, hout]).distance(rest(part[-1])) < apart
                 or poly.contains(Point(hin)) or poly.contains(Point(hout))
-                or LineString([hin, s]).distance(LineString([e, hout])) < 1):
+                or LineString([hin, s]).distance(LineString([e, hout])) < 2 * apart):
             return None
         lines, slot = draw_lines(rng, chain, split=False)
         script = ['view 0 0 1'] + lines
@@ -512,16 +570,17 @@ def make_job(seed, index):
         near = (hin[0] + (s[0] - hin[0]) * 0.3 + (s[1] - hin[1]) / ul * 0.05,
                 hin[1] + (s[1] - hin[1]) * 0.3 - (s[0] - hin[0]) / ul * 0.05)
         script += ['press CutOpenBtn', 'pick %d %s %s' % (slot[0], fmt(near[0]), fmt(near[1]))]
-        job.update(side='out', chain=part, switches=lr)
+        job.update(side='out', chain=part, switches=lr, leads=(hin, s, e, hout))
         loop = part
     elif op == 'core':
-        got = approach(rng, loop, poly, 'in', CORE_STEP + CORE_FINISH + 0.3, 30)
+        hole, step, finish = CORE_SMALL if SCALE else (CORE_HOLE, CORE_STEP, CORE_FINISH)
+        got = approach(rng, loop, poly, 'in', step + finish + 0.3 * shrink, 30)
         if got is None:
             return None
         k, a = got
         # the start hole anywhere well inside
         b = poly.bounds
-        inner = poly.buffer(-(CORE_HOLE / 2 + 0.5))
+        inner = poly.buffer(-(hole / 2 + 0.5 * shrink))
         for _ in range(100):
             c = Point(rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
             if inner.contains(c):
@@ -541,25 +600,25 @@ def make_job(seed, index):
         lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
         script += wire_head(post, origin, lr)
         pp = pick_point(e, lines[slot[k]] if e[0] != 'C' else '')
-        script += ['press CutCoreBtn', 'type %s' % CORE_HOLE, 'type %s' % CORE_STEP, 'type %s' % CORE_FINISH,
+        script += ['press CutCoreBtn', 'type %s' % hole, 'type %s' % step, 'type %s' % finish,
                    'pick %d %s %s' % (slot[k], fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
-        job.update(side='in', approach=a, switches=lr)
+        job.update(side='in', approach=a, switches=lr, finish=finish)
     elif op == 'holes':
         # Circles of diameter up to the post's 12 inside the part, whose outline is no such circle
         # (it would be cut as a hole too).
         if circle and loop[0][2] <= 6.5:
             return None
         holes = []
-        room = poly.buffer(-1)
+        room = poly.buffer(-shrink)
         for _ in range(rng.randint(1, 4)):
             for _ in range(30):
                 if room.is_empty:
                     break
                 b = room.bounds
                 c = (rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
-                rh = rng.uniform(0.4, 6)
+                rh = rng.uniform(0.4, 6) * (0.5 * shrink if SCALE else 1)
                 disk = Point(c).buffer(rh, 256)
-                if room.contains(disk) and all(h.distance(disk) > 1 for h in holes):
+                if room.contains(disk) and all(h.distance(disk) > shrink for h in holes):
                     holes.append(disk)
                     script.append('add circle %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(rh)))
                     break
@@ -981,7 +1040,7 @@ def measure(job, moves):
             bad.append('whole circle about (%.4f, %.4f) radius %.4f that was not drawn' % (arc[0][0], arc[0][1], arc[1]))
             break
     keep = {'contour': r + ALLOWANCE, 'pocket': r + ALLOWANCE, 'zigzag': r + ALLOWANCE, 'comp': r, 'open': r,
-            'wire': r, 'wire_open': r, 'core': CORE_FINISH, 'holes': r}[op]
+            'wire': r, 'wire_open': r, 'core': job.get('finish', CORE_FINISH), 'holes': r}[op]
     everything = GeometryCollection([g for g, _ in cuts])
     if op == 'holes':
         for x, y, rr in job['holes']:
@@ -1048,6 +1107,85 @@ def measure(job, moves):
                 x += step
             y += step
     return bad
+
+
+# ---- Wire refusals judged by geometry.
+
+WIRE_NARROW = 'warning: 工具径より狭い箇所があります。'
+WIRE_SMALL_ARC = 'warning: 工具半径より小さい円弧があります。'
+
+
+def wire_follows(job, rho):
+    """Whether a compensated wire of radius rho can follow the part, from the drawing alone.
+
+    The wire's path is the part's offset by rho on the waste side: the hole's inward offset for a
+    die (it must be one piece: where it falls apart the wire cannot get from one piece to the
+    other), the outer boundary of the outward offset for a punch or an open chain cut outside. The
+    control sets the wire beside each element in turn, so each element needs a place beside it on
+    that path: a point of the element, not one of its ends, moved rho along its normal to the waste
+    side, that keeps rho from the whole outline (and the leads of an open chain) and lies on the
+    path (not in a bay the path closes off). Then the wire cuts the part as drawn but for corners
+    that turn towards it, which it leaves rounded: a sharp corner, however sharp, is no obstacle.
+    An element beside which the wire stands nowhere (a slot or gap narrower than the wire, a step
+    or a petal lost within a corner) is. Distances carry 1e-4 for the chords of the outline."""
+    loop, side = job['loop'], job['side']
+    eps = 1e-4
+    if loop[0][0] == 'C':
+        return side == 'out' or loop[0][2] > rho
+    part = Polygon(loop_ring(loop))
+    if side == 'in':
+        room = part.buffer(-rho, 256)
+        if room.is_empty or room.geom_type != 'Polygon':
+            return False
+    else:
+        room = part.buffer(rho, 256)
+        if room.geom_type != 'Polygon':
+            return False
+    path = room.exterior
+    walls = [e_points(e) for e in loop]
+    if 'leads' in job:
+        hin, s0, e1, hout = job['leads']
+        walls += [[hin, s0], [e1, hout]]
+    wall = MultiLineString(walls)
+    waste = 1 if side == 'in' else -1   # the loops run counter-clockwise: inside on the left
+    for e in loop:
+        n = max(8, min(400, int(e_length(e) / 0.002)))
+        placed = False
+        for i in range(1, n):
+            q, (nx, ny) = e_left(e, i / n)
+            w = Point(q[0] + waste * rho * nx, q[1] + waste * rho * ny)
+            if wall.distance(w) >= rho - eps and path.distance(w) <= 10 * eps:
+                placed = True
+                break
+        if not placed:
+            return False
+    return True
+
+
+def wire_refusal_faults(job):
+    """A wire contour refused as narrower than the wire is refused falsely when a wire a little
+    wider, rho = the wire's radius plus two of the post's last digit and 0.0005, still follows
+    the part (wire_follows). One refused for an arc smaller than the wire is refused falsely when
+    no arc whose centre lies on the wire's side is smaller than rho: the control's compensation
+    cannot follow such an arc (it leaves no room for the wire's radius), so it is a right refusal
+    where there is one. Where a wire of the radius less the same cannot follow either, the refusal
+    is right; between the two the part is too close to call."""
+    if job['op'] not in ('wire', 'wire_open'):
+        return []
+    warned = job.get('warned', [])
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
+    t = 2 * unit + 0.0005
+    rho = WIRE_R + t
+    if WIRE_SMALL_ARC in warned:
+        waste = 1 if job['side'] == 'in' else -1
+        small = [e for e in job['loop'] if e[0] == 'A' and e[4] * waste > 0 and e[2] <= rho]
+        if not small:
+            return ['false refusal: no arc on the wire\'s side is smaller than %.4f' % rho]
+    elif WIRE_NARROW in warned:
+        if wire_follows(job, rho):
+            return ['false refusal: a wire of radius %.4f follows the part' % rho]
+        job['judged'] = 'right' if not wire_follows(job, WIRE_R - t) else 'too close to call'
+    return []
 
 
 def run_job(args):
@@ -1120,6 +1258,8 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
         if not warned:
             bad.append('no move and no message')
         job['outcome'] = 'refused'
+        job['warned'] = warned
+        bad += wire_refusal_faults(job)
     else:
         job['outcome'] = 'cut'
         bad += measure(job, moves)
@@ -1157,6 +1297,7 @@ def main():
             d = os.path.join(work, 'job%04d' % index)
             if job.get('outcome') == 'refused' and not bad:
                 for w in job.get('warned', []):
+                    w += ' (judged %s)' % job['judged'] if 'judged' in job else ''
                     refusals[(key, w)] = refusals.get((key, w), 0) + 1
             if bad:
                 failures.append((job, bad))

@@ -6,7 +6,9 @@
 # of chosen jobs: 17,230) choose the jobs (an eighth as many drilling jobs, numbered from 100000 on,
 # come with a count), ZRCAD_CAM_SUITE_OPS (say pocket,zigzag, or drill; comp_foot,open_foot,wire_foot
 # for the jobs whose way in meets the outline a hair from a joint) only those operations;
-# ZRCAD_CAM_SUITE_DECIMALS=N draws with every number printed to N decimals;
+# ZRCAD_CAM_SUITE_DECIMALS=N draws with every number printed to N decimals; ZRCAD_CAM_SUITE_SCALE=LO-HI
+# (say 2-8) draws every part LO to HI mm across (flowers of arcs among them), the tools as the posts
+# have them, and judges wire contours refused as narrower than the wire by geometry;
 # ZRCAD_CAM_SUITE_WORKERS (default: the cores, at most 2) how many run at once; with
 # ZRCAD_CAM_SUITE_KEEP=DIR the folders of failing jobs are kept there.
 set -uo pipefail
