@@ -17,6 +17,7 @@
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
+#include "drafting/CompensatedToolPath.h"
 #include "drafting/ContourClearance.h"
 #include "wirecut/WireClearance.h"
 
@@ -240,6 +241,18 @@ const char* CircleRefusal(double cx, double cy, double r, double px, double py)
     if (!clear(c.theta)) return kWireApproachTooClose;
     if (!post.ParmEsc && !post.ParmRetCancel && !clear(overCut > 0 ? c.overAngle : c.theta)) return kWireApproachTooClose;
     if (((post.ParmEsc && !post.ParmRetCancel) || post.ParmDivOut) && !clear(c.stopAngle)) return kWireApproachTooClose;
+    // The straight way in runs along a radius. The control leaves it for the wire's circle where the
+    // way, set off by the offset, meets that circle: inside, the circle's radius less the offset
+    // must exceed the offset (by two of the last digit for the printed numbers), however far in P
+    // lies, or the control stops at the corner.
+    if (offset > 0 && !job.ArcLeadIn) {
+        const std::vector<ContourRecord> moves{
+            LineRecord(px, py, c.entry.x, c.entry.y),
+            ArcRecord(cx, cy, r, c.entry.x, c.entry.y, c.stop.x, c.stop.y, c.counterClockwise)};
+        const ControlRun run = ControlToolPath({px, py}, moves, WireOnLeft(), offset + 2 * NcLastDigit(), {px, py});
+        if (run.fault == ControlFault::EntryTooShort) return kWireApproachTooClose;
+        if (run.fault != ControlFault::None) return kWireInterferes;
+    }
     // An arc lead-in turning towards the wire must leave the wire room to turn from the straight way
     // onto it.
     if (job.ArcLeadIn && (job.CamCutToLeft != 0) == WireOnLeft() &&

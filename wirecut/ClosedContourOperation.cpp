@@ -117,24 +117,77 @@ bool HeadTakesTheWayIn(DrawingWindow& w, double offset)
     return RecordLength(head) > setback + 2 * NcLastDigit(w);
 }
 
-// Whether the control takes the compensated program as it is written, and its wire keeps the
-// offset from the outline as drawn: the straight way in from P to F, the rebuilt contour from F
-// (without the stop piece when it stays uncut) and the way back. A way in that meets a short first
-// element at a slant may set the wire onto it past its end, and the control then runs the whole
-// circle back round to that end.
-bool ControlTakesProgram(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p, WorldPoint f)
+// Where the control reads a point once it is printed.
+WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
+{
+    const CamJobState& job = CamState();
+    return {PrintedNcNumber(w, p.x - job.MachiningOriginX) + job.MachiningOriginX,
+            PrintedNcNumber(w, p.y - job.MachiningOriginY) + job.MachiningOriginY};
+}
+
+// The moves as the control reads them once printed, block by block as RecordMotion writes them:
+// each from where the move before ended as printed, every end at its printed place, an arc about
+// the centre its printed words give (in pieces where it is written in pieces, a line where it is
+// too small for arc words). `of` gets the move each printed one belongs to.
+std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves, std::vector<int>& of)
+{
+    std::vector<ContourRecord> printed;
+    of.clear();
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const ContourRecord& m = moves[k];
+        const WorldPoint s = k == 0 ? RecordStart(m) : RecordEnd(moves[k - 1]), e = RecordEnd(m);
+        if (!IsContourArc(m)) {
+            const WorldPoint ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
+            printed.push_back(LineRecord(ps.x, ps.y, pe.x, pe.y));
+            of.push_back(static_cast<int>(k));
+            continue;
+        }
+        const bool clockwise = m.kind == ContourArcCw;
+        const NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, RecordSweep(m), clockwise};
+        for (const NcPrintedMotion& q : ArcPrintedMotions(w, arc, CamState().RadiusOutput != 0)) {
+            if (q.arc)
+                printed.push_back(ArcRecord(q.cx, q.cy, PointDistance(q.cx, q.cy, q.ex, q.ey), q.sx, q.sy, q.ex, q.ey,
+                                            !clockwise));
+            else
+                printed.push_back(LineRecord(q.sx, q.sy, q.ex, q.ey));
+            of.push_back(static_cast<int>(k));
+        }
+    }
+    return printed;
+}
+
+// Why the control does not take the compensated program as it is written, or null when it does and
+// its wire keeps the offset from the outline as drawn: the straight way in from P to F, the rebuilt
+// contour from F (without the stop piece when it stays uncut) and the way back. A way in that meets
+// a short first element at a slant may set the wire onto it past its end, and the control then runs
+// the whole circle back round to that end: the approach is too close. The control reads the numbers
+// as printed: on a small part a joint where the wire's offsets of two elements barely meet (two
+// arcs turning either way, nearly tangent) may, printed to the post's last digit, leave them apart,
+// and the control stops there; where the way in plays no part (past the first element and before
+// the last), no approach point helps: the wire interferes.
+const char* ControlRefusal(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p, WorldPoint f)
 {
     const double offset = WireOffset();
-    if (offset <= 0) return true;
-    if (!HeadTakesTheWayIn(w, offset)) return false;
+    if (offset <= 0) return nullptr;
+    if (!HeadTakesTheWayIn(w, offset)) return kWireApproachTooClose;
     const int n = ContourList().ContourCount;
     const int written = TheCutPost().ParmEsc ? n - 1 : n;
     std::vector<ContourRecord> moves{LineRecord(p.x, p.y, f.x, f.y)};
     for (int i = 0; i < written; ++i) moves.push_back(Element(i));
     const ControlRun run = ControlToolPath(p, moves, WireOnLeft(), offset, p);
     // (less what the control takes off at the joints it runs straight through, and a digit)
-    return run.fault == ControlFault::None &&
-           RecordsDistance(run.path, outline) >= offset - ControlStraightJointCut(offset) - NcLastDigit(w);
+    if (run.fault != ControlFault::None ||
+        RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w))
+        return kWireApproachTooClose;
+    std::vector<int> of;
+    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, of);
+    const WorldPoint at = PrintedPoint(w, p);
+    const ControlRun read = ControlToolPath(at, printed, WireOnLeft(), offset, at);
+    if (read.fault == ControlFault::None) return nullptr;
+    const int move = read.faultMove >= 0 && static_cast<std::size_t>(read.faultMove) < of.size()
+                         ? of[static_cast<std::size_t>(read.faultMove)]
+                         : static_cast<int>(moves.size());
+    return move > 2 && move < written ? kWireInterferes : kWireApproachTooClose;
 }
 
 // Step 3: the walk has ended.
@@ -169,24 +222,25 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
-    bool takes = WaysClear(outline, p) && ControlTakesProgram(w, outline, p, {fx, fy});
+    const auto refusal = [&]() { return WaysClear(outline, p) ? ControlRefusal(w, outline, p, {fx, fy}) : kWireApproachTooClose; };
+    const char* refused = refusal();
     // A foot near an end of the picked element, where the first or last piece would be shorter than
     // the control sets the wire back along it, or a corner it cannot get round from there: the way
     // in may meet the element farther from that end.
     const double hair = WireOffset() + NcHairLength(w);
     WorldPoint tried{fx, fy};
     for (const double least : {hair, 2 * hair}) {
-        if (takes) break;
+        if (refused != kWireApproachTooClose) break;
         const WorldPoint kept = FootKeptFromEnds(whole.front(), tried, least);
         if (kept.x == tried.x && kept.y == tried.y) continue;
         std::copy(whole.begin(), whole.end(), ContourList().ContourElements.begin());
         ContourList().ContourCount = static_cast<std::int32_t>(whole.size());
         PrepareClosedContour(w, kept.x, kept.y, fx, fy);
         tried = {fx, fy};
-        takes = WaysClear(outline, p) && ControlTakesProgram(w, outline, p, {fx, fy});
+        refused = refusal();
     }
-    if (!takes) {
-        ShowWarning(kWireApproachTooClose);
+    if (refused) {
+        ShowWarning(refused);
         Restart(w);
         return;
     }

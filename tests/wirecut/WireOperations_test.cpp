@@ -250,6 +250,18 @@ TEST(WireOperations, WireWaysAndFitsAreChecked)
          "アプローチ位置 が 近すぎます。", 1},
         {"automatic holes, one of r0.1", "add circle 0 0 5\nadd circle 20 0 0.1\n", "press CutHoleBtn\nkey y",
          [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "工具半径より小さい円弧があります。", 1},
+        // The straight way in runs along a radius; moved the wire's 0.15 aside it meets the wire's
+        // circle, 0.15 inside the hole, only where the hole's radius exceeds 0.3 (by two digits),
+        // from wherever inside it starts.
+        {"hole of r0.29 from its centre", "add circle 0 0 0.29\n", "pick 0 0.29 0\nrclick 0 0", {}, "工具が干渉します。", 1},
+        {"hole of r0.29 from beside its centre", "add circle 0 0 0.29\n", "pick 0 0.29 0\nrclick -0.1 0.05", {},
+         "工具が干渉します。", 1},
+        {"hole of r0.3 from its centre", "add circle 0 0 0.3\n", "pick 0 0.3 0\nrclick 0 0", {}, "工具が干渉します。", 1},
+        {"hole of r0.31 from its centre", "add circle 0 0 0.31\n", "pick 0 0.31 0\nrclick 0 0", {}, nullptr, 1},
+        {"punch circle r0.2 from outside", "add circle 0 0 0.2\n", "pick 0 0.2 0\nrclick 2 0",
+         [](CutPostRecord& p) { p.ParmStopLength = 0.2; }, nullptr, 1},
+        {"automatic holes, one of r0.25", "add circle 0 0 5\nadd circle 20 0 0.25\n", "press CutHoleBtn\nkey y",
+         [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "工具が干渉します。", 1},
     };
     for (const Case& c : cases) {
         Job job(c.drawing, c.post, "view 0 0 1");
@@ -434,6 +446,32 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
               (Lines{"G41G01X5.0Y0.0", "G02X4.9Y0.993I-5.0J0.0"}));
 }
 
+// A die about 3 mm across, far from the origin, whose arcs of r 0.56 (round which the wire turns)
+// and r 0.21 (in which it turns) meet nearly tangent, turning either way: the wire's circles, 0.71
+// and 0.06 about centres 0.7731 apart, meet with 0.002 to spare. Printed to 0.01 the control reads
+// the centres and the small radius off by up to 0.005, its circles no longer meet and it stops
+// there: the wire interferes, wherever it goes in. Printed to 0.001 they meet and it is cut.
+TEST(WireOperations, JointsAsTheControlReadsThePrintedNumbers)
+{
+    const std::string die =
+        "add line -1606.7890855513672 -293.8278900169174 -1606.4873217252577 -293.43549144595113\n"
+        "add line -1606.4178972931497 -292.9140764516153 -1604.6214527449642 -292.6964214441653\n"
+        "add line -1605.7714205008172 -294.72980885507945 -1604.211655778735 -294.3384459644083\n"
+        "add arc -1607.0590374957433 -293.09404035867317 0.6659187392056116 12.027983563785819 12.840022312266436\n"
+        "add arc -1603.8698993274143 -293.33312009556346 0.5612245743915517 2.4266050457520456 4.515215797151502\n"
+        "add line -1604.211655778735 -294.3384459644083 -1603.9798421395403 -293.88347053025285\n"
+        "add arc -1606.1911886762675 -294.1783551650827 0.6930414802392296 2.6114093992748177 5.363021506842879\n"
+        "add arc -1604.4764913393788 -292.85387937308275 0.2140252519874757 -0.5468741293774055 2.314896145134803\n"
+        "fit\n";
+    for (const int digits : {2, 3}) {
+        Job job(die, [&](CutPostRecord& p) { p.ParmFloatRound = static_cast<std::uint8_t>(digits); }, "view 0 0 1");
+        const std::string t = job.Run("press CutToRight\npress CutG42\npick 1 -1605.519675019057 -292.8052489478903\n"
+                                      "rclick -1605.4348722144564 -293.5051801729085");
+        EXPECT_EQ(Has(t, "warning: 工具が干渉します。"), digits == 2) << digits << "\n" << t;
+        EXPECT_EQ(NcLines().empty(), digits == 2) << digits;
+    }
+}
+
 TEST(WireOperations, ArcLeadInsTheControlCannotFollowAreRefused)
 {
     // From the centre of a hole the lead arc's radius is half the hole's. The control meets the way
@@ -503,7 +541,7 @@ TEST(WireOperations, AutomaticHolesPastTheirLimitBeep)
         std::string drawing;
         for (int i = 0; i < circles; ++i)
             drawing += "add circle " + std::to_string(i % 50 * 1.6 - 40) + " " + std::to_string(i / 50 * 1.6 - 33) +
-                       " 0.3\n";
+                       " 0.35\n";
         Job job(drawing, [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "view 0 0 1");
         const std::string out = job.Run("press CutHoleBtn\nkey y");
         int cut = 0;
