@@ -270,6 +270,27 @@ std::vector<ContourRecord> WriteCompensatedJoints(std::span<const ContourRecord>
 
 } // namespace
 
+namespace {
+
+// Where the lines through two line records meet, when they meet within kTinyRecordLength of the
+// first one's end and of the second one's start: there both take the gap between them and keep
+// their directions. (Moving one line's end onto the other's start turns the line by the gap over
+// its length; its offset by a tool r then moves by r times that at its far end, which on a small
+// part with a large tool is more than the post's last digit.)
+bool LinesMeetNear(const ContourRecord& a, const ContourRecord& b, Vec2& at)
+{
+    const Vec2 p = EndOf(a), q = StartOf(b);
+    const Vec2 u = p - StartOf(a), v = EndOf(b) - q;
+    const double lu = Length(u), lv = Length(v);
+    if (lu <= 0 || lv <= 0) return false;
+    const double turn = Cross(u, v) / (lu * lv);
+    if (std::fabs(turn) < 1e-3) return false; // (nearly parallel: they meet far off, if at all)
+    at = p + (Cross(q - p, v) / Cross(u, v)) * u;
+    return Length(at - p) <= kTinyRecordLength && Length(at - q) <= kTinyRecordLength;
+}
+
+} // namespace
+
 void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
 {
     const auto setStart = [](ContourRecord& r, Vec2 p) { r.g1 = p.x, r.g2 = p.y; };
@@ -287,7 +308,12 @@ void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
             ContourRecord& previous = records[k - 1];
             ContourRecord& next = records[(k + 1) % n];
             ContourRecord* taker = nullptr;
-            if (IsLine(previous)) {
+            Vec2 meet{};
+            if (IsLine(previous) && IsLine(next) && LinesMeetNear(previous, next, meet)) {
+                setEnd(previous, meet);
+                setStart(next, meet);
+                taker = &previous;
+            } else if (IsLine(previous)) {
                 setEnd(previous, StartOf(next));
                 taker = &previous;
             } else if (IsLine(next)) {

@@ -17,9 +17,10 @@ inline constexpr double kTinyRecordLength = 0.01;
 // Records of an outline that come this close (mm) touch.
 inline constexpr double kTouchDistance = 0.0005;
 
-// Folds every line or arc shorter than kTinyRecordLength into a neighbouring line: the line's end is
-// moved onto the next record's start (or the next line's start onto the previous record's end) and
-// the short record goes; a short record between two arcs stays, and so does the first record of a
+// Folds every line or arc shorter than kTinyRecordLength into a neighbouring line: between two lines
+// that, extended or cut back, meet within kTinyRecordLength of their ends, both are taken to that
+// point (they keep their directions); else the line's end is moved onto the next record's start (or
+// the next line's start onto the previous record's end); the short record goes; a short record between two arcs stays, and so does the first record of a
 // closed outline (the operations split it at the approach point). The chain stays joined end to
 // start. With `closed` the last and first records are neighbours.
 void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed);

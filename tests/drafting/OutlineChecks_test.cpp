@@ -5,6 +5,7 @@
 #include "drafting/CompensatedToolPath.h"
 #include "drafting/ContourClearance.h"
 #include "model/Geometry.h"
+#include "model/Vec2.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,51 @@ TEST(OutlineChecks, ShortLinesFoldIntoTheirNeighbours)
     EXPECT_EQ(RecordStart(chain[0]).x, 0.004);
     EXPECT_EQ(RecordEnd(chain[0]).x, RecordStart(chain[1]).x);
     EXPECT_EQ(RecordEnd(chain[1]).x, 20);
+}
+
+// A corner V between two lines cut by a tiny fillet or chamfer (0.004 to 0.008 long), near and far
+// from the origin, turning either way by 30 to 150 degrees: the two lines meet at V and keep their
+// directions. (Moving one line's end onto the other's start turned it by the gap over its length:
+// its offset by a tool of 3.5 on a part 2 mm across moved 0.015 at its far end.)
+TEST(OutlineChecks, ATinyRecordAtACornerFoldsIntoTheCorner)
+{
+    std::mt19937 g(1330);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 200; ++round) {
+        const double far = round % 2 ? 3000 : 1;
+        const Vec2 v{far * (2 * unit(g) - 1), far * (2 * unit(g) - 1)};
+        const double a = kTwoPi * unit(g), turn = (round % 4 < 2 ? 1 : -1) * (kPi / 6 + 2 * kPi / 3 * unit(g));
+        const Vec2 u{std::cos(a), std::sin(a)}, w{std::cos(a + turn), std::sin(a + turn)};
+        const double cut = 0.002 + 0.002 * unit(g), length = 1 + 3 * unit(g);
+        const Vec2 p = v - cut * u, q = v + cut * w; // where the lines stop short of V
+        const ContourRecord in = LineRecord(p.x - length * u.x, p.y - length * u.y, p.x, p.y);
+        const ContourRecord out = LineRecord(q.x, q.y, q.x + length * w.x, q.y + length * w.y);
+        // The fillet tangent to both lines at p and q: its centre on the turn's side of both.
+        const double rho = cut / std::tan(std::fabs(turn) / 2);
+        const Vec2 side = turn > 0 ? Vec2{-u.y, u.x} : Vec2{u.y, -u.x};
+        const Vec2 c = p + rho * side;
+        const ContourRecord tiny = round % 3 ? ArcRecord(c.x, c.y, rho, p.x, p.y, q.x, q.y, turn > 0)
+                                             : LineRecord(p.x, p.y, q.x, q.y);
+        const ContourRecord back = LineRecord(q.x + length * w.x, q.y + length * w.y, p.x - length * u.x, p.y - length * u.y);
+        std::vector<ContourRecord> outline = {back, in, tiny, out};
+        ASSERT_LT(RecordLength(tiny), kTinyRecordLength) << round;
+        FoldTinyRecords(outline, true);
+        ASSERT_EQ(outline.size(), 3u) << round;
+        const WorldPoint e = RecordEnd(outline[1]), s = RecordStart(outline[2]);
+        EXPECT_NEAR(e.x, v.x, 1e-9) << round;
+        EXPECT_NEAR(e.y, v.y, 1e-9) << round;
+        EXPECT_EQ(e.x, s.x) << round;
+        EXPECT_EQ(e.y, s.y) << round;
+        // Their directions as before (the far ends stay where they were).
+        EXPECT_EQ(RecordStart(outline[1]).x, in.g1) << round;
+        EXPECT_EQ(RecordEnd(outline[2]).x, out.g3) << round;
+        const auto direction = [](const ContourRecord& r) {
+            const double d = std::hypot(r.g3 - r.g1, r.g4 - r.g2);
+            return Vec2{(r.g3 - r.g1) / d, (r.g4 - r.g2) / d};
+        };
+        EXPECT_NEAR(Cross(direction(outline[1]), u), 0, 1e-9) << round;
+        EXPECT_NEAR(Cross(direction(outline[2]), w), 0, 1e-9) << round;
+    }
 }
 
 TEST(OutlineChecks, ShortRecordsThatCannotFoldStay)
