@@ -3,6 +3,7 @@
 #include "model/Geometry.h"
 #include "engine/NeighbourServices.h"
 #include "cam/NcTempFiles.h"
+#include "drafting/CompensatedToolPath.h"
 
 #include <algorithm>
 #include <charconv>
@@ -209,7 +210,13 @@ bool ArcTooSmallForWords(DrawingWindow& w, const NcArcMove& arc, bool absolute)
     if (arc.radius <= std::max(digit, kControlLeastArcRadius)) return true;
     const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
     const ArcPlace c = PrintedCentre(w, arc, absolute);
-    return std::hypot(c.x - s.x, c.y - s.y) < digit / 2 || std::hypot(c.x - e.x, c.y - e.y) < digit / 2;
+    if (std::hypot(c.x - s.x, c.y - s.y) < digit / 2 || std::hypot(c.x - e.x, c.y - e.y) < digit / 2) return true;
+    // Ends printed apart whose directions from the printed centre turn the arc's way a quarter turn
+    // more or less than the arc (a radius of a few digits): the control would run another arc,
+    // perhaps all but a whole circle.
+    if (NcX(w, arc.sx) == NcX(w, arc.ex) && NcY(w, arc.sy) == NcY(w, arc.ey)) return false;
+    const double sweep = ArcSweep(std::atan2(s.y - c.y, s.x - c.x), std::atan2(e.y - c.y, e.x - c.x), arc.clockwise);
+    return std::fabs((sweep == 0 ? kTwoPi : sweep) - arc.sweep) > kHalfPi;
 }
 
 // One motion block of an arc: a line to the piece's end, or the piece with centre or R words.
@@ -327,8 +334,176 @@ double RadiusArcStray(DrawingWindow& w, const NcArcMove& arc)
 
 namespace {
 
+// Past the least turn the control takes for a corner (kControlCornerTolerance, radians; a joint
+// that turns less it runs straight through, the next move starting where the held one ended), how
+// much further a joint must turn before the control is sure to round it or cut its corner.
+constexpr double kCornerMargin = 0.005;
+constexpr double kSureCorner = kControlCornerTolerance + kCornerMargin;
+
+// The control's circle of one arc block: its centre and its radius at the printed start and end.
+struct ControlCircle {
+    ArcPlace centre{};
+    double startRadius = 0, endRadius = 0;
+};
+
+bool BlockCircle(DrawingWindow& w, const ArcBlock& block, ControlCircle& circle)
+{
+    if (block.form == ArcBlockForm::Line) return false;
+    const ArcPlace s = PrintedPlace(w, block.piece.sx, block.piece.sy), e = PrintedPlace(w, block.piece.ex, block.piece.ey);
+    double radius = 0;
+    if (block.form == ArcBlockForm::Centre)
+        circle.centre = PrintedCentre(w, block.piece, true);
+    else if (!ControlRadiusArc(w, block.piece, circle.centre, radius))
+        return false;
+    circle.startRadius = std::hypot(s.x - circle.centre.x, s.y - circle.centre.y);
+    circle.endRadius = std::hypot(e.x - circle.centre.x, e.y - circle.centre.y);
+    return true;
+}
+
+// How far (mm) the tool comes within its radius of the element that meets the arc at one end, on
+// the tangent there, when the control's set-off at that end points `over` radians further round
+// the arc's way than the drawn one (`setOff` the control's radius of the tool's circle, `radius`
+// its radius of the arc). A joint that turns less than a corner the control runs straight through:
+// the tool's circle, turned past or short of the tangent's normal, stands setOff (1 - cos) inside
+// the tangent's set-off. A corner the control rounds (the arc turned short) keeps the tool its
+// radius from the printed end; one it cuts (turned past) meets the tangent's set-off where the
+// tool's circle crosses it, which lies within radius (1 - cos) of it.
+double EndIntrusion(double over, double setOff, double radius)
+{
+    if (over <= -kSureCorner) return 0;
+    if (over >= kSureCorner) return radius * (1 - std::cos(over));
+    return setOff * (1 - std::cos(over));
+}
+
+// How far (mm) the tool held outside the arc by the control comes within its radius of the
+// elements meeting the arc tangent at its ends, as the blocks print it: the control sets the tool
+// off along the direction from its own centre to each printed end, which the centre's and the
+// end's rounding turn from the drawn one by as much as their error over the arc's radius. And how
+// far the control's arc lies from the drawn one within its span (`stray`). Infinite where an end
+// block is no arc.
+double ArcEndsIntrusion(DrawingWindow& w, const NcArcMove& arc, const std::vector<ArcBlock>& blocks,
+                        CompensatedTool tool, double& stray)
+{
+    stray = 0;
+    if (blocks.empty()) return 0;
+    ControlCircle first{}, last{};
+    if (!BlockCircle(w, blocks.front(), first) || !BlockCircle(w, blocks.back(), last))
+        return std::numeric_limits<double>::infinity();
+    const double turn = arc.clockwise ? -1.0 : 1.0;
+    const ArcPlace s = PrintedPlace(w, blocks.front().piece.sx, blocks.front().piece.sy);
+    const ArcPlace e = PrintedPlace(w, blocks.back().piece.ex, blocks.back().piece.ey);
+    const double trueFrom = std::atan2(arc.sy - arc.cy, arc.sx - arc.cx);
+    const double trueTo = std::atan2(arc.ey - arc.cy, arc.ex - arc.cx);
+    const double from = std::atan2(s.y - first.centre.y, s.x - first.centre.x);
+    const double to = std::atan2(e.y - last.centre.y, e.x - last.centre.x);
+    const double overStart = turn * std::remainder(trueFrom - from, kTwoPi);
+    const double overEnd = turn * std::remainder(to - trueTo, kTwoPi);
+    for (const ArcBlock& block : blocks) {
+        ControlCircle c{};
+        if (!BlockCircle(w, block, c)) continue;
+        const NcArcMove& p = block.piece;
+        const ArcPlace ps = PrintedPlace(w, p.sx, p.sy), pe = PrintedPlace(w, p.ex, p.ey);
+        const double a = std::atan2(ps.y - c.centre.y, ps.x - c.centre.x);
+        const double sweep = ArcSweep(a, std::atan2(pe.y - c.centre.y, pe.x - c.centre.x), arc.clockwise);
+        for (int k = 0; k <= 16; ++k) {
+            const double t = a + turn * sweep * k / 16;
+            const double rr = c.startRadius + (c.endRadius - c.startRadius) * k / 16;
+            const double px = c.centre.x + rr * std::cos(t), py = c.centre.y + rr * std::sin(t);
+            // Only the side the tool is on counts: inside the drawn circle is the material.
+            if (ArcSweep(trueFrom, std::atan2(py - arc.cy, px - arc.cx), arc.clockwise) <= arc.sweep)
+                stray = std::max(stray, arc.radius - std::hypot(px - arc.cx, py - arc.cy));
+        }
+    }
+    return std::max(EndIntrusion(overStart, first.startRadius + tool.radius, first.startRadius),
+                    EndIntrusion(overEnd, last.endRadius + tool.radius, last.endRadius));
+}
+
+// True when the tool the control holds beside the arc keeps its radius, within the post's last
+// digit, from the arc and from elements meeting it tangent at its ends. Only an arc the tool runs
+// outside of matters: inside a concave one the tool's circle turned past an end stays within the
+// next element's set-off, and one turned short meets it at a corner the control cuts.
+bool ToolKeepsClearAtArcEnds(DrawingWindow& w, const NcArcMove& arc, const std::vector<ArcBlock>& blocks,
+                             CompensatedTool tool)
+{
+    if (arc.clockwise != tool.left || blocks.empty()) return true;
+    if (std::any_of(blocks.begin(), blocks.end(), [](const ArcBlock& b) { return b.form == ArcBlockForm::Line; }))
+        return true;
+    double stray = 0;
+    return ArcEndsIntrusion(w, arc, blocks, tool, stray) <= NcLastDigit(w) / 2;
+}
+
+// The blocks of a compensated arc the tool runs outside of, whose printed ends and centre turn the
+// control's set-off at an end off the drawn one so far that the tool would come into the next
+// element: the arc whole with centre words where those hold it; else the arc printed so that it
+// turns a little less far than drawn at both ends, which the control rounds about the printed end
+// (a larger R word, or the printed centre moved away from the chord along its bisector, a digit at
+// a time), where its arc lies no further inside the drawn one than the last digit or the form
+// chosen; else a line from end to end, where its joints turn far enough for corners and the arc's
+// sag is within half the last digit; else, of these arcs, the one that comes least far in, and
+// `interferes` is set.
+std::vector<ArcBlock> SaferArcBlocks(DrawingWindow& w, const NcArcMove& arc, bool radiusWord, CompensatedTool tool,
+                                     const std::vector<ArcBlock>& chosen, bool& interferes)
+{
+    interferes = false;
+    const double digit = NcLastDigit(w);
+    std::vector<ArcBlock> best = chosen;
+    double stray = 0;
+    double least = ArcEndsIntrusion(w, arc, chosen, tool, stray);
+    // Another form may lie no further inside the drawn arc than the last digit, or than the chosen
+    // one (an arc whose end was moved off its circle lies inside it by as much).
+    const double mostStray = std::max(digit, stray);
+    const auto consider = [&](const std::vector<ArcBlock>& blocks) {
+        double off = 0;
+        const double in = ArcEndsIntrusion(w, arc, blocks, tool, off);
+        if (off > mostStray) return false;
+        if (in <= digit / 2) return true;
+        if (in < least) {
+            least = in;
+            best = blocks;
+        }
+        return false;
+    };
+    std::vector<ArcBlock> whole;
+    AddArcBlocks(w, arc, false, true, 0, whole);
+    if (whole.size() == 1 && whole.front().form == ArcBlockForm::Centre && consider(whole)) return whole;
+    if (arc.sweep < kPi && whole.size() == 1 && whole.front().form == ArcBlockForm::Centre) {
+        const double middle = std::atan2(arc.sy - arc.cy, arc.sx - arc.cx) + (arc.clockwise ? -1 : 1) * arc.sweep / 2;
+        const double bx = -std::cos(middle), by = -std::sin(middle); // from the chord away from the arc
+        const double printedRadius = std::ceil(arc.radius / digit - 1e-6) * digit;
+        for (int k = 1; k <= 6; ++k) {
+            if (radiusWord) {
+                NcArcMove longer = arc;
+                longer.radius = printedRadius + (k - 1) * digit;
+                if (consider({{ArcBlockForm::Radius, longer}})) return {{ArcBlockForm::Radius, longer}};
+            }
+            NcArcMove moved = arc;
+            moved.cx += k * digit * bx;
+            moved.cy += k * digit * by;
+            if (consider({{ArcBlockForm::Centre, moved}})) return {{ArcBlockForm::Centre, moved}};
+        }
+    }
+    // A line from end to end: the joints either side turn the arc's way by about half its sweep,
+    // corners the control rounds about the printed ends where they turn far enough, and the line
+    // lies within the arc's sag of it.
+    const ArcPlace s = PrintedPlace(w, arc.sx, arc.sy), e = PrintedPlace(w, arc.ex, arc.ey);
+    if (s.x != e.x || s.y != e.y) {
+        const double turn = arc.clockwise ? -1.0 : 1.0;
+        const double chord = std::atan2(e.y - s.y, e.x - s.x);
+        const double inTangent = std::atan2(arc.sy - arc.cy, arc.sx - arc.cx) + turn * kHalfPi;
+        const double outTangent = std::atan2(arc.ey - arc.cy, arc.ex - arc.cx) + turn * kHalfPi;
+        const double first = turn * std::remainder(chord - inTangent, kTwoPi);
+        const double second = turn * std::remainder(outTangent - chord, kTwoPi);
+        if (first >= kSureCorner && second >= kSureCorner && arc.sweep < kPi &&
+            arc.radius * (1 - std::cos(arc.sweep / 2)) <= digit / 2)
+            return {{ArcBlockForm::Line, arc}};
+    }
+    interferes = true;
+    return best;
+}
+
 // The blocks of an arc as ArcMotionWords writes them.
-std::vector<ArcBlock> ArcBlocks(DrawingWindow& w, const NcArcMove& arc, bool radiusWord, CompensatedTool tool)
+std::vector<ArcBlock> ArcBlocks(DrawingWindow& w, const NcArcMove& arc, bool radiusWord, CompensatedTool tool,
+                                bool* interferes = nullptr)
 {
     const bool compensated = tool.radius > 0;
     std::vector<ArcBlock> blocks;
@@ -359,10 +534,23 @@ std::vector<ArcBlock> ArcBlocks(DrawingWindow& w, const NcArcMove& arc, bool rad
         blocks.clear();
         AddArcBlocks(w, arc, false, compensated, 0, blocks);
     }
+    // The control sets the tool off along the direction from its centre to each printed end; the
+    // form chosen must keep it clear of the elements beyond the arc's ends as well.
+    bool unsound = false;
+    if (compensated && !ToolKeepsClearAtArcEnds(w, arc, blocks, tool))
+        blocks = SaferArcBlocks(w, arc, radiusWord && !startsOff, tool, blocks, unsound);
+    if (interferes) *interferes = unsound;
     return blocks;
 }
 
 } // namespace
+
+bool CompensatedArcInterferes(DrawingWindow& w, const NcArcMove& arc, bool radiusWord, CompensatedTool tool)
+{
+    bool interferes = false;
+    if (tool.radius > 0) ArcBlocks(w, arc, radiusWord, tool, &interferes);
+    return interferes;
+}
 
 std::vector<std::string> ArcMotionWords(DrawingWindow& w, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
                                         CompensatedTool tool)

@@ -108,6 +108,19 @@ struct CompensatedTool {
 };
 std::vector<std::string> ArcMotionWords(DrawingWindow& window, ModalMark& mark, const NcArcMove& arc, bool radiusWord,
                                         CompensatedTool tool = {});
+// The control sets the tool off along the direction from the centre it reads to each printed end
+// of a compensated arc, which the rounding of the centre and the ends turns from the drawn one by
+// as much as their error over the arc's radius: the tool outside a small arc would stand that angle
+// round its circle past or short of the next element's set-off, and the control, taking so small a
+// turn for no corner, would run on from there into the element. The arc is then written whole with
+// centre words where those keep the tool out; else printed so that it turns a little less far than
+// drawn at both ends (a larger R word, or the printed centre a few digits further from the chord
+// along its bisector), which the control rounds as corners about the printed ends, as long as its
+// arc stays within the last digit of the drawn one; else as a line from end to end where its joints
+// turn far enough to be rounded and the arc's sag is within half the last digit. True when none of
+// these keeps the tool out (ArcMotionWords then writes the one that comes least far in): the job
+// is to be refused.
+bool CompensatedArcInterferes(DrawingWindow& window, const NcArcMove& arc, bool radiusWord, CompensatedTool tool);
 
 // One motion block of ArcMotionWords as the control reads it: from the printed start to the printed
 // end, a line, or an arc about the centre the control takes from the printed words.

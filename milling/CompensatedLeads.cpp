@@ -47,10 +47,11 @@ WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
 // tool beside them, the leads without. `of` gets the move each printed one belongs to. The
 // direction of a move a hair long may turn by far more than a corner as printed.
 std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves, Span outline,
-                                        CompensatedTool tool, std::vector<int>& of)
+                                        CompensatedTool tool, std::vector<int>& of, int& interfering)
 {
     std::vector<ContourRecord> printed;
     of.clear();
+    interfering = -1;
     for (std::size_t k = 0; k < moves.size(); ++k) {
         const ContourRecord& m = moves[k];
         const WorldPoint s = k == 0 ? RecordStart(m) : RecordEnd(moves[k - 1]), e = RecordEnd(m);
@@ -63,6 +64,8 @@ std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const Contou
         const bool clockwise = m.kind == ContourArcCw;
         const NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, ArcSweep(m.g4, m.g5, false), clockwise};
         const bool withTool = static_cast<int>(k) >= outline.first && static_cast<int>(k) <= outline.last;
+        if (withTool && interfering < 0 && CompensatedArcInterferes(w, arc, CamState().RadiusOutput != 0, tool))
+            interfering = static_cast<int>(k);
         for (const NcPrintedMotion& p : ArcPrintedMotions(w, arc, CamState().RadiusOutput != 0,
                                                           withTool ? tool : CompensatedTool{})) {
             if (p.arc)
@@ -78,13 +81,15 @@ std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const Contou
 
 // The control's run of the moves from A and back there, as printed; its fault and its path's moves
 // are given by the programmed moves their printed blocks were written for (its starts and ends stay
-// those of the printed blocks).
+// those of the printed blocks). An arc of the outline no printed form of which keeps the tool out of
+// the next element (CompensatedArcInterferes) stops it there, and sets `interferes`.
 ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, Span outline, bool toolLeft,
-                      double r)
+                      double r, bool& interferes)
 {
     const WorldPoint at = PrintedPoint(w, a);
     std::vector<int> of;
-    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, outline, {r, toolLeft}, of);
+    int interfering = -1;
+    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, outline, {r, toolLeft}, of, interfering);
     ControlRun run = ControlToolPath(at, printed, toolLeft, r, at);
     const auto written = [&](int move) {
         return move >= 0 && static_cast<std::size_t>(move) < of.size() ? of[static_cast<std::size_t>(move)]
@@ -92,6 +97,12 @@ ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRec
     };
     if (run.faultMove >= 0) run.faultMove = written(run.faultMove);
     for (int& move : run.moveOf) move = written(move);
+    // An arc of the outline no printed form of which keeps the tool out of the next element.
+    if (interfering >= 0 && (run.fault == ControlFault::None || run.faultMove >= interfering)) {
+        run.fault = ControlFault::CornerUnreached;
+        run.faultMove = interfering;
+        interferes = true;
+    }
     return run;
 }
 
@@ -135,8 +146,14 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
     // outline's moves, whose direction as printed may turn far from the drawn one where a move is a
     // hair long.
     run = ControlToolPath(a, moves, toolLeft, r, a);
-    ControlRun printed = PrintedRun(w, a, moves, {first, last}, toolLeft, r);
+    bool arcInterferes = false;
+    ControlRun printed = PrintedRun(w, a, moves, {first, last}, toolLeft, r, arcInterferes);
     if (printed.faultMove < first) printed.fault = ControlFault::None;
+    // No lead changes how the outline's own arcs are printed.
+    if (arcInterferes) {
+        stuck = true;
+        return false;
+    }
     const ControlRun* const runs[] = {&printed, &run};
     for (const ControlRun* control : runs) {
         if (control->fault == ControlFault::None) continue;
@@ -246,8 +263,10 @@ const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::spa
     std::vector<ContourRecord> moves{LineRecord(a.x, a.y, s.x, s.y)};
     moves.insert(moves.end(), programmed.begin(), programmed.end());
     const int n = static_cast<int>(programmed.size());
+    bool arcInterferes = false;
     const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a),
-                     printed = PrintedRun(w, a, moves, {1, n}, toolLeft, r);
+                     printed = PrintedRun(w, a, moves, {1, n}, toolLeft, r, arcInterferes);
+    if (arcInterferes) return kToolRunsIntoOutline;
     for (const ControlRun* control : {&printed, &run}) {
         if (control->fault != ControlFault::None) return control->faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
         if (const int round = ArcRunRound(*control, moves); round >= 0)
