@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/curve/ArcGeometry.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/OffsetOptions.h"
@@ -599,6 +600,29 @@ TEST_F(OffsetInvariants, GlancingArcJointsCutBackCloseNearAndFar)
     SetKernelTolerance(1e-12);
 }
 
+// The largest distance from |d| of the radius of an arc of the offset regions about a vertex of
+// the outline (within 1e-7 of it and of |d|): a corner of the offset, which offset back by d
+// shrinks to its vertex.
+double WorstCornerRadius(const KernelList* regions, const std::vector<Segment>& records, double d)
+{
+    double worst = 0.0;
+    for (KernelListNode* r = regions->first; r != nullptr; r = r->next)
+        for (KernelListNode* l = static_cast<RegionRecord*>(r->item)->loops->first; l != nullptr; l = l->next)
+            for (KernelListNode* n = static_cast<LoopRecord*>(l->item)->edges->first; n != nullptr; n = n->next) {
+                const CurveRecord* curve = static_cast<EdgeRecord*>(n->item)->curve;
+                if (curve->kind != CurveKindArc)
+                    continue;
+                const auto& body = *static_cast<const ArcGeometry*>(curve->geometry);
+                Point2D c;
+                GetArcCentre(body, &c);
+                double off = std::fabs(GetArcRadius(body) - std::fabs(d));
+                for (const Segment& s : records)
+                    if (std::hypot(s.p0.x - c.x, s.p0.y - c.y) < 1e-7 && off < 1e-7)
+                        worst = std::max(worst, off);
+            }
+    return worst;
+}
+
 // An offset offset back by the same distance: grown then shrunk (a closing) the outline's region
 // is no smaller than the outline's own, shrunk then grown (an opening) no larger; both lie within
 // the band the distance sweeps along the outline of what the first offset fills in or cuts away,
@@ -625,6 +649,11 @@ TEST_F(OffsetInvariants, AnOffsetOffsetBackClosesOrOpensTheOutline)
                 ASSERT_EQ(GetListCount(built), 1);
                 KernelList* once = Regions();
                 ASSERT_NE(OffsetRegionList(static_cast<RegionRecord*>(built->first->item), first, nullptr, once), nullptr);
+                // Near the origin the corners keep the distance to some rounding steps of their
+                // short chords.
+                if (at.x == 0.0) {
+                    EXPECT_LE(WorstCornerRadius(once, records, first), 1e-10) << "by " << first;
+                }
                 KernelList* back = Regions();
                 bool failed = false;
                 for (KernelListNode* n = once->first; n != nullptr; n = n->next)
@@ -650,6 +679,78 @@ TEST_F(OffsetInvariants, AnOffsetOffsetBackClosesOrOpensTheOutline)
     }
     EXPECT_GT(compared, 40 * TableRounds());
     SetKernelTolerance(1e-12);
+}
+
+// Stars whose joints beside all but straight arcs (bulges of 2.5e-7 to 9e-5) turn by some
+// degrees: the joint of such an arc's offset with a corner of the offset, whose ends already meet,
+// is not moved to a crossing drawn through the arc's far-off centre, so the corner keeps radius
+// |d| about its vertex, and offset back it shrinks to the vertex again: the offset of the offset
+// is made, one region, a closing no smaller than the outline and an opening no larger.
+TEST_F(OffsetInvariants, OffsetsBackBesideAllButStraightArcs)
+{
+    struct Case {
+        std::vector<Segment> records;
+        double d;
+    };
+    const std::vector<Case> cases = {
+        {{Arc({6.6895087429959998, 1.1480385064295293}, {4.0741572782511142, 3.3053566468129065}, 0.29646573168630802),
+          Arc({4.0741572782511142, 3.3053566468129065}, {0.68224143792867686, 3.029396185538658}, 0.071576087142521727),
+          Line({0.68224143792867686, 3.029396185538658}, {-2.6182110391696458, 4.7728912865958995}),
+          Arc({-2.6182110391696458, 4.7728912865958995}, {-3.4445888793581925, 1.7006556705174316}, 6.5480848412118964e-05),
+          Arc({-3.4445888793581925, 1.7006556705174316}, {-3.7111173117055127, -0.4815991704574426}, 0.18274436759833601),
+          Arc({-3.7111173117055127, -0.4815991704574426}, {-3.3053277477880019, -2.8722715204640639}, -3.69178685078363e-05),
+          Arc({-3.3053277477880019, -2.8722715204640639}, {-1.2976164001393391, -4.2880383600657437}, 0.24113046677181171),
+          Arc({-1.2976164001393391, -4.2880383600657437}, {1.8826388167012928, -5.5443200142230795}, -0.13839557784820755),
+          Arc({1.8826388167012928, -5.5443200142230795}, {3.2647544932616359, -1.7143047526351065}, -0.16660921455743721),
+          Arc({3.2647544932616359, -1.7143047526351065}, {6.6895087429959998, 1.1480385064295293}, -0.057857407801768235)},
+         1.0315168018179468},
+        {{Line({5.6401353330939363, 0.78692126688674269}, {4.8967856352823249, 4.3771810679412306}),
+          Arc({4.8967856352823249, 4.3771810679412306}, {0.90968092135609036, 4.4689272745569815}, 9.1981896461911227e-05),
+          Arc({0.90968092135609036, 4.4689272745569815}, {-1.7820690542117117, 5.3727862130323274}, 0.13965007014814035),
+          Arc({-1.7820690542117117, 5.3727862130323274}, {-5.990168566967812, 3.500569878622783}, 0.2543959399715699),
+          Arc({-5.990168566967812, 3.500569878622783}, {-4.0811488581001161, -0.077454294015587191}, -0.24200505588156102),
+          Arc({-4.0811488581001161, -0.077454294015587191}, {-4.1504494065110915, -3.023860723149745}, 3.8395298042286849e-05),
+          Line({-4.1504494065110915, -3.023860723149745}, {-1.1469660685327394, -4.4689763630367398}),
+          Arc({-1.1469660685327394, -4.4689763630367398}, {1.7156650593419696, -3.2017167813229581}, 6.8721770781333529e-05),
+          Line({1.7156650593419696, -3.2017167813229581}, {4.4355576681331872, -2.1442329080126679}),
+          Arc({4.4355576681331872, -2.1442329080126679}, {5.6401353330939363, 0.78692126688674269}, -0.25755750970060687)},
+         0.71106503832692258},
+        {{Arc({3.1102249477230117, 0.65623178608004673}, {1.9407321324253937, 2.9812320732875559}, 0.12840998190346278),
+          Arc({1.9407321324253937, 2.9812320732875559}, {-0.8142266608353157, 6.0454091815039144}, 2.0713501418321733e-05),
+          Arc({-0.8142266608353157, 6.0454091815039144}, {-2.8530094951865519, 2.1922365266088644}, -0.15210907183160688),
+          Arc({-2.8530094951865519, 2.1922365266088644}, {-4.9117940162929834, -0.27975246859623426}, -3.0965512274996226e-05),
+          Line({-4.9117940162929834, -0.27975246859623426}, {-3.7012836541241243, -5.8153611375928342}),
+          Arc({-3.7012836541241243, -5.8153611375928342}, {0.86891271569112805, -3.8119567764356828}, -0.25404694697421976),
+          Line({0.86891271569112805, -3.8119567764356828}, {5.5738878849139084, -3.5590402272403323}),
+          Arc({5.5738878849139084, -3.5590402272403323}, {3.1102249477230117, 0.65623178608004673}, 2.5348940079327968e-07)},
+         1.4985798265291173},
+    };
+    SetKernelTolerance(1e-12);
+    for (const Case& c : cases)
+        for (double first : {c.d, -c.d}) {
+            SCOPED_TRACE(testing::Message() << "by " << first << " from " << c.records[0].p0.x);
+            double a = std::fabs(Contour{c.records}.Area());
+            double slack = 1e-9 * (1.0 + a);
+            KernelList* built = Build(c.records);
+            ASSERT_EQ(GetListCount(built), 1);
+            KernelList* once = Regions();
+            ASSERT_NE(OffsetRegionList(static_cast<RegionRecord*>(built->first->item), first, nullptr, once), nullptr);
+            ASSERT_EQ(GetListCount(once), 1);
+            EXPECT_LE(WorstCornerRadius(once, c.records, first), 1e-12);
+            KernelList* back = Regions();
+            EXPECT_NE(OffsetRegionList(static_cast<RegionRecord*>(once->first->item), -first, nullptr, back), nullptr);
+            EXPECT_TRUE(ValidateRegions(back));
+            ASSERT_EQ(GetListCount(back), 1);
+            double area = RegionListArea(back);
+            if (first > 0) {
+                EXPECT_GE(area, a - slack);
+                EXPECT_LE(area, RegionListArea(once) + slack);
+            } else {
+                EXPECT_LE(area, a + slack);
+                EXPECT_GE(area, RegionListArea(once) - slack);
+            }
+            FreeAll();
+        }
 }
 
 // ---- Rectilinear shapes with sharp corners --------------------------------------------------
