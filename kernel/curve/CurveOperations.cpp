@@ -450,6 +450,25 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
     return JoinCurvesAtCorner(a, flagA, b, flagB, endA, endB, true);
 }
 
+namespace {
+
+// How much an end of the curve moved by a hair, its other end and the tangent there kept, bends
+// the curve for its own bend: nothing for a line; for an arc of radius r and chord c, the change of
+// its curvature, 2 move / c², over its curvature, per unit of move.
+double BendOfMovedEnd(const CurveRecord* curve)
+{
+    if (!IsArc(curve))
+        return 0.0;
+    Point2D p;
+    Point2D q;
+    if (!CurveStartPoint(curve, &p) || !CurveEndPoint(curve, &q))
+        return 0.0;
+    double c = Distance2D(p, q);
+    return c > 0.0 ? 2.0 * GetArcRadius(*OperationArcOf(curve)) / (c * c) : HUGE_VAL;
+}
+
+} // namespace
+
 bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, const Point2D& endA, const Point2D& endB,
                         bool refreshBoxes)
 {
@@ -465,7 +484,8 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, co
     const bool meet = endA.x == endB.x && endA.y == endB.y && std::isfinite(endA.x) && std::isfinite(endA.y);
     const double gap = meet ? 0.0 : Distance2D(endA, endB);
     const double reach = 2.0 * gap + KernelEps;
-    // Ends a few rounding steps of their coordinates apart meet as well, halfway.
+    // Ends a few rounding steps of their coordinates apart meet as well, at the end of the curve
+    // that a move would bend the most.
     const double magnitude = std::fmax(std::fmax(std::fabs(endA.x), std::fabs(endA.y)), std::fmax(std::fabs(endB.x), std::fabs(endB.y)));
     const bool touch = !meet && gap <= 8.0 * std::numeric_limits<double>::epsilon() * (magnitude + 1.0);
     auto near = [&](const Point2D& corner) {
@@ -478,11 +498,8 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, co
         // the offset's distance by hundreds of times the move).
         if (meet)
             return endA;
-        if (touch) {
-            Point2D mid;
-            MidPoint(endA, endB, &mid);
-            return mid;
-        }
+        if (touch)
+            return BendOfMovedEnd(a) >= BendOfMovedEnd(b) ? endA : endB;
         double fromA = Distance2D(corner, endA);
         if (fromA <= reach && (meet ? fromA : Distance2D(corner, endB)) <= reach)
             return corner;
