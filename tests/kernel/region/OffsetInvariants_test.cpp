@@ -686,7 +686,9 @@ TEST_F(OffsetInvariants, AnOffsetOffsetBackClosesOrOpensTheOutline)
 // larger. Stars whose joints beside all but straight arcs (bulges of 2.5e-7 to 9e-5) turn by some
 // degrees near the origin: the joint of such an arc's offset with a corner of the offset, whose
 // ends already meet, is not moved to a crossing drawn through the arc's far-off centre, so the
-// corner keeps radius |d| about its vertex and offset back shrinks to it again. Outlines of arcs
+// corner keeps radius |d| about its vertex and offset back shrinks to it again (a corner there a
+// few microns long, shrunk to its vertex, leaves beside it a corner of a hair, which the offsets
+// on either side of it pass over). Outlines of arcs
 // and lines near 3e4, whose corners turning by a few degrees know their radii only to some 1e-9:
 // offset back, such a corner leaves a speck of that radius, a point.
 TEST_F(OffsetInvariants, OffsetsOffsetBackCloseOrOpenTheirOutlines)
@@ -728,6 +730,13 @@ TEST_F(OffsetInvariants, OffsetsOffsetBackCloseOrOpenTheirOutlines)
           Line({0.86891271569112805, -3.8119567764356828}, {5.5738878849139084, -3.5590402272403323}),
           Arc({5.5738878849139084, -3.5590402272403323}, {3.1102249477230117, 0.65623178608004673}, 2.5348940079327968e-07)},
          1.4985798265291173, 1e-12},
+        {{Line({3.2560904675334412, 1.0267939831384179}, {1.7337145975834507, 3.4442326644284709}),
+          Arc({1.7337145975834507, 3.4442326644284709}, {-3.7054998766449292, 3.4180681519930758}, -0.23698624638687033),
+          Line({-3.7054998766449292, 3.4180681519930758}, {-4.1150543222647356, -0.65595890948071844}),
+          Arc({-4.1150543222647356, -0.65595890948071844}, {-1.5577700036085131, -3.208054849645781}, -0.2501449711520139),
+          Line({-1.5577700036085131, -3.208054849645781}, {4.5913107754685196, -4.5217611463775294}),
+          Arc({4.5913107754685196, -4.5217611463775294}, {3.2560904675334412, 1.0267939831384179}, 0.16450547051981559)},
+         0.7491600789733277, 1e-12},
         {{Arc({30009.678270443521, -30078.438511415923}, {30009.132372833883, -30075.048085180308}, -0.015221939237085634),
           Line({30009.132372833883, -30075.048085180308}, {30006.06071021481, -30072.528902141603}),
           Arc({30006.06071021481, -30072.528902141603}, {30003.016545846611, -30076.053548042088}, 0.07257778704551554),
