@@ -2,6 +2,7 @@
 #include "kernel/curve/AngleFormulas.h"
 
 #include <cmath>
+#include <limits>
 
 #include "kernel/curve/AxisExtremum.h"
 #include "kernel/curve/BoundingBox.h"
@@ -486,6 +487,22 @@ ArcGeometry* NewArcFromTangents(const Point2D& p0, const Point2D& t0, const Poin
     return NewArc(arc, 0);
 }
 
+namespace {
+
+// Whether an arc of the radius and sweep, drawn through ends of coordinates up to the magnitude,
+// is a point: its radius lies within the tolerance, or its length within a few rounding steps of
+// its coordinates. Such an arc knows its radius only to the rounding of its ends times the radius
+// over the chord: far from the origin, the offset of a short arc (the corner of an offset that
+// turns by a few degrees) towards its centre by all but its radius is a speck whose radius is
+// that rounding's, not the difference of the two.
+bool ShrinksToPoint(double radius, double sweep, double magnitude)
+{
+    return !(radius > KernelEps) || radius * sweep <= 4.0 * std::numeric_limits<double>::epsilon() * magnitude;
+}
+
+} // namespace
+
+// An offset that shrinks to a point comes back flagged.
 int OffsetArcGeometry(const ArcGeometry& source, double d, ArcGeometry* destination)
 {
     if (source.zeroRadius) {
@@ -495,7 +512,9 @@ int OffsetArcGeometry(const ArcGeometry& source, double d, ArcGeometry* destinat
         return outwards ? 1 : 0;
     }
     BulgeArc offset;
-    if (OffsetBulgeArc(source.arc, d, &offset) && BulgeArcRadius(offset) > KernelEps) {
+    const BulgeArc& a = source.arc;
+    double magnitude = std::fmax(std::fmax(std::fabs(a.P0.x), std::fabs(a.P0.y)), std::fmax(std::fabs(a.P1.x), std::fabs(a.P1.y)));
+    if (OffsetBulgeArc(a, d, &offset) && !ShrinksToPoint(BulgeArcRadius(offset), std::fabs(4.0 * std::atan(a.bulge)), magnitude)) {
         destination->arc = offset;
         destination->zeroRadius = 0;
         return 1;

@@ -1,6 +1,7 @@
 #include "kernel/curve/CurveOperations.h"
 
 #include <cmath>
+#include <limits>
 
 #include "kernel/curve/ArcGeometry.h"
 #include "kernel/curve/ArcSpanIntersect.h"
@@ -449,6 +450,25 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB)
     return JoinCurvesAtCorner(a, flagA, b, flagB, endA, endB, true);
 }
 
+namespace {
+
+// How much an end of the curve moved by a hair, its other end and the tangent there kept, bends
+// the curve for its own bend: nothing for a line; for an arc of radius r and chord c, the change of
+// its curvature, 2 move / c², over its curvature, per unit of move.
+double BendOfMovedEnd(const CurveRecord* curve)
+{
+    if (!IsArc(curve))
+        return 0.0;
+    Point2D p;
+    Point2D q;
+    if (!CurveStartPoint(curve, &p) || !CurveEndPoint(curve, &q))
+        return 0.0;
+    double c = Distance2D(p, q);
+    return c > 0.0 ? 2.0 * GetArcRadius(*OperationArcOf(curve)) / (c * c) : HUGE_VAL;
+}
+
+} // namespace
+
 bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, const Point2D& endA, const Point2D& endB,
                         bool refreshBoxes)
 {
@@ -462,12 +482,24 @@ bool JoinCurvesAtCorner(CurveRecord* a, int flagA, CurveRecord* b, int flagB, co
     // Ends that meet already (mostly so) are 0 apart, and the corner lies as far from the one as
     // from the other: their distances are taken once.
     const bool meet = endA.x == endB.x && endA.y == endB.y && std::isfinite(endA.x) && std::isfinite(endA.y);
-    const double reach = (meet ? 0.0 : 2.0 * Distance2D(endA, endB)) + KernelEps;
+    const double gap = meet ? 0.0 : Distance2D(endA, endB);
+    const double reach = 2.0 * gap + KernelEps;
+    // Ends a few rounding steps of their coordinates apart meet as well, at the end of the curve
+    // that a move would bend the most.
+    const double magnitude = std::fmax(std::fmax(std::fabs(endA.x), std::fabs(endA.y)), std::fmax(std::fabs(endB.x), std::fabs(endB.y)));
+    const bool touch = !meet && gap <= 8.0 * std::numeric_limits<double>::epsilon() * (magnitude + 1.0);
     auto near = [&](const Point2D& corner) {
-        // Ends that meet keep their place: a corner drawn from the curves (found only to the
-        // rounding of a short or nearly straight joint) would move them for nothing.
+        // Ends that meet keep their place: a corner drawn from the curves would move them for
+        // nothing. It is found only to the rounding of a short or nearly straight joint, and of
+        // the centre of an arc that is all but straight, which lies so far off that the corner
+        // strays from the other curve by far more than the ends lie apart; an arc's end moved
+        // there with its tangent kept at its other end turns its circle by the move over the
+        // square of its sweep (a corner of an offset a few degrees round its vertex would leave
+        // the offset's distance by hundreds of times the move).
         if (meet)
             return endA;
+        if (touch)
+            return BendOfMovedEnd(a) >= BendOfMovedEnd(b) ? endA : endB;
         double fromA = Distance2D(corner, endA);
         if (fromA <= reach && (meet ? fromA : Distance2D(corner, endB)) <= reach)
             return corner;

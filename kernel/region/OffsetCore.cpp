@@ -531,6 +531,10 @@ void FillChain(LoopRecord* chain, KernelList* edges)
 // round to join it.
 void HandOnFallenApart(LoopRecord* chain, KernelList* made, KernelList* result)
 {
+    // A speck (the corner at a joint beside a lost edge that turns by a hair) has its ends within
+    // the distance that chains ends: it would close on itself as a run of its own, while the
+    // offsets on either side of it meet within that distance without it.
+    RemoveShortEdges(made, KernelEps);
     std::vector<LoopRecord*> runs;
     while (made->count > 0) {
         OwnedList run(NewList());

@@ -96,6 +96,29 @@ TEST(ArcGeometry, OffsetsCollapseIntoAFlaggedCopy)
     EXPECT_NEAR(GetArcRadius(out), 5, 1e-14);
 }
 
+// An arc of radius 0.2 turning by 0.003 rad, offset towards its centre by all but 5e-9 of its
+// radius: near the origin a real arc of that radius; near 3e4, where its ends round by some 4e-12
+// and so its radius by 0.2 / 6e-4 times that, a speck shorter than the rounding of its
+// coordinates (its radius off by a tenth), which shrinks to a point.
+TEST(ArcGeometry, AnOffsetShorterThanTheRoundingOfItsPlaceIsAPoint)
+{
+    const double r = 0.2;
+    const double sweep = 0.003;
+    for (Point2D c : {Point2D{0.3, -0.2}, Point2D{30009.3, -30078.4}}) {
+        SCOPED_TRACE(c.x);
+        Point2D p0{c.x + r * std::cos(0.7), c.y + r * std::sin(0.7)};
+        Point2D p1{c.x + r * std::cos(0.7 + sweep), c.y + r * std::sin(0.7 + sweep)};
+        ArcGeometry arc = Body(p0, std::tan(sweep / 4), p1);
+        ArcGeometry out;
+        ASSERT_EQ(OffsetArcGeometry(arc, -(GetArcRadius(arc) - 5e-9), &out), 1);
+        bool far = c.x > 1e3;
+        EXPECT_EQ(IsZeroRadiusArc(out), far);
+        if (!far) {
+            EXPECT_NEAR(GetArcRadius(out), 5e-9, 1e-13);
+        }
+    }
+}
+
 TEST(ArcGeometry, ProjectionOnSpans)
 {
     ArcGeometry circle = Circle({0, 0}, 1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/curve/ArcGeometry.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/OffsetOptions.h"
@@ -599,6 +600,29 @@ TEST_F(OffsetInvariants, GlancingArcJointsCutBackCloseNearAndFar)
     SetKernelTolerance(1e-12);
 }
 
+// The largest distance from |d| of the radius of an arc of the offset regions about a vertex of
+// the outline (within 1e-7 of it and of |d|): a corner of the offset, which offset back by d
+// shrinks to its vertex.
+double WorstCornerRadius(const KernelList* regions, const std::vector<Segment>& records, double d)
+{
+    double worst = 0.0;
+    for (KernelListNode* r = regions->first; r != nullptr; r = r->next)
+        for (KernelListNode* l = static_cast<RegionRecord*>(r->item)->loops->first; l != nullptr; l = l->next)
+            for (KernelListNode* n = static_cast<LoopRecord*>(l->item)->edges->first; n != nullptr; n = n->next) {
+                const CurveRecord* curve = static_cast<EdgeRecord*>(n->item)->curve;
+                if (curve->kind != CurveKindArc)
+                    continue;
+                const auto& body = *static_cast<const ArcGeometry*>(curve->geometry);
+                Point2D c;
+                GetArcCentre(body, &c);
+                double off = std::fabs(GetArcRadius(body) - std::fabs(d));
+                for (const Segment& s : records)
+                    if (std::hypot(s.p0.x - c.x, s.p0.y - c.y) < 1e-7 && off < 1e-7)
+                        worst = std::max(worst, off);
+            }
+    return worst;
+}
+
 // An offset offset back by the same distance: grown then shrunk (a closing) the outline's region
 // is no smaller than the outline's own, shrunk then grown (an opening) no larger; both lie within
 // the band the distance sweeps along the outline of what the first offset fills in or cuts away,
@@ -625,6 +649,11 @@ TEST_F(OffsetInvariants, AnOffsetOffsetBackClosesOrOpensTheOutline)
                 ASSERT_EQ(GetListCount(built), 1);
                 KernelList* once = Regions();
                 ASSERT_NE(OffsetRegionList(static_cast<RegionRecord*>(built->first->item), first, nullptr, once), nullptr);
+                // Near the origin the corners keep the distance to some rounding steps of their
+                // short chords.
+                if (at.x == 0.0) {
+                    EXPECT_LE(WorstCornerRadius(once, records, first), 1e-10) << "by " << first;
+                }
                 KernelList* back = Regions();
                 bool failed = false;
                 for (KernelListNode* n = once->first; n != nullptr; n = n->next)
@@ -650,6 +679,115 @@ TEST_F(OffsetInvariants, AnOffsetOffsetBackClosesOrOpensTheOutline)
     }
     EXPECT_GT(compared, 40 * TableRounds());
     SetKernelTolerance(1e-12);
+}
+
+// Outlines whose offset by d, offset back by -d, closes (d > 0) or opens (d < 0) them: the offset
+// of the offset is made, one region, a closing no smaller than the outline and an opening no
+// larger. Stars whose joints beside all but straight arcs (bulges of 2.5e-7 to 9e-5) turn by some
+// degrees near the origin: the joint of such an arc's offset with a corner of the offset, whose
+// ends already meet, is not moved to a crossing drawn through the arc's far-off centre, so the
+// corner keeps radius |d| about its vertex and offset back shrinks to it again (a corner there a
+// few microns long, shrunk to its vertex, leaves beside it a corner of a hair, which the offsets
+// on either side of it pass over). Outlines of arcs
+// and lines near 3e4, whose corners turning by a few degrees know their radii only to some 1e-9:
+// offset back, such a corner leaves a speck of that radius, a point.
+TEST_F(OffsetInvariants, OffsetsOffsetBackCloseOrOpenTheirOutlines)
+{
+    struct Case {
+        std::vector<Segment> records;
+        double d;
+        double corners; // how far the corners' radii may lie from |d| (not checked when 0)
+    };
+    const std::vector<Case> cases = {
+        {{Arc({6.6895087429959998, 1.1480385064295293}, {4.0741572782511142, 3.3053566468129065}, 0.29646573168630802),
+          Arc({4.0741572782511142, 3.3053566468129065}, {0.68224143792867686, 3.029396185538658}, 0.071576087142521727),
+          Line({0.68224143792867686, 3.029396185538658}, {-2.6182110391696458, 4.7728912865958995}),
+          Arc({-2.6182110391696458, 4.7728912865958995}, {-3.4445888793581925, 1.7006556705174316}, 6.5480848412118964e-05),
+          Arc({-3.4445888793581925, 1.7006556705174316}, {-3.7111173117055127, -0.4815991704574426}, 0.18274436759833601),
+          Arc({-3.7111173117055127, -0.4815991704574426}, {-3.3053277477880019, -2.8722715204640639}, -3.69178685078363e-05),
+          Arc({-3.3053277477880019, -2.8722715204640639}, {-1.2976164001393391, -4.2880383600657437}, 0.24113046677181171),
+          Arc({-1.2976164001393391, -4.2880383600657437}, {1.8826388167012928, -5.5443200142230795}, -0.13839557784820755),
+          Arc({1.8826388167012928, -5.5443200142230795}, {3.2647544932616359, -1.7143047526351065}, -0.16660921455743721),
+          Arc({3.2647544932616359, -1.7143047526351065}, {6.6895087429959998, 1.1480385064295293}, -0.057857407801768235)},
+         1.0315168018179468, 1e-12},
+        {{Line({5.6401353330939363, 0.78692126688674269}, {4.8967856352823249, 4.3771810679412306}),
+          Arc({4.8967856352823249, 4.3771810679412306}, {0.90968092135609036, 4.4689272745569815}, 9.1981896461911227e-05),
+          Arc({0.90968092135609036, 4.4689272745569815}, {-1.7820690542117117, 5.3727862130323274}, 0.13965007014814035),
+          Arc({-1.7820690542117117, 5.3727862130323274}, {-5.990168566967812, 3.500569878622783}, 0.2543959399715699),
+          Arc({-5.990168566967812, 3.500569878622783}, {-4.0811488581001161, -0.077454294015587191}, -0.24200505588156102),
+          Arc({-4.0811488581001161, -0.077454294015587191}, {-4.1504494065110915, -3.023860723149745}, 3.8395298042286849e-05),
+          Line({-4.1504494065110915, -3.023860723149745}, {-1.1469660685327394, -4.4689763630367398}),
+          Arc({-1.1469660685327394, -4.4689763630367398}, {1.7156650593419696, -3.2017167813229581}, 6.8721770781333529e-05),
+          Line({1.7156650593419696, -3.2017167813229581}, {4.4355576681331872, -2.1442329080126679}),
+          Arc({4.4355576681331872, -2.1442329080126679}, {5.6401353330939363, 0.78692126688674269}, -0.25755750970060687)},
+         0.71106503832692258, 1e-12},
+        {{Arc({3.1102249477230117, 0.65623178608004673}, {1.9407321324253937, 2.9812320732875559}, 0.12840998190346278),
+          Arc({1.9407321324253937, 2.9812320732875559}, {-0.8142266608353157, 6.0454091815039144}, 2.0713501418321733e-05),
+          Arc({-0.8142266608353157, 6.0454091815039144}, {-2.8530094951865519, 2.1922365266088644}, -0.15210907183160688),
+          Arc({-2.8530094951865519, 2.1922365266088644}, {-4.9117940162929834, -0.27975246859623426}, -3.0965512274996226e-05),
+          Line({-4.9117940162929834, -0.27975246859623426}, {-3.7012836541241243, -5.8153611375928342}),
+          Arc({-3.7012836541241243, -5.8153611375928342}, {0.86891271569112805, -3.8119567764356828}, -0.25404694697421976),
+          Line({0.86891271569112805, -3.8119567764356828}, {5.5738878849139084, -3.5590402272403323}),
+          Arc({5.5738878849139084, -3.5590402272403323}, {3.1102249477230117, 0.65623178608004673}, 2.5348940079327968e-07)},
+         1.4985798265291173, 1e-12},
+        {{Line({3.2560904675334412, 1.0267939831384179}, {1.7337145975834507, 3.4442326644284709}),
+          Arc({1.7337145975834507, 3.4442326644284709}, {-3.7054998766449292, 3.4180681519930758}, -0.23698624638687033),
+          Line({-3.7054998766449292, 3.4180681519930758}, {-4.1150543222647356, -0.65595890948071844}),
+          Arc({-4.1150543222647356, -0.65595890948071844}, {-1.5577700036085131, -3.208054849645781}, -0.2501449711520139),
+          Line({-1.5577700036085131, -3.208054849645781}, {4.5913107754685196, -4.5217611463775294}),
+          Arc({4.5913107754685196, -4.5217611463775294}, {3.2560904675334412, 1.0267939831384179}, 0.16450547051981559)},
+         0.7491600789733277, 1e-12},
+        {{Arc({30009.678270443521, -30078.438511415923}, {30009.132372833883, -30075.048085180308}, -0.015221939237085634),
+          Line({30009.132372833883, -30075.048085180308}, {30006.06071021481, -30072.528902141603}),
+          Arc({30006.06071021481, -30072.528902141603}, {30003.016545846611, -30076.053548042088}, 0.07257778704551554),
+          Line({30003.016545846611, -30076.053548042088}, {30002.931496363864, -30078.761504708011}),
+          Arc({30002.931496363864, -30078.761504708011}, {30002.751732808487, -30083.73299922538}, 0.26250676321417171),
+          Line({30002.751732808487, -30083.73299922538}, {30007.556248824319, -30084.64948792131}),
+          Arc({30007.556248824319, -30084.64948792131}, {30010.406480248173, -30082.156535639908}, -0.059355095766656762),
+          Line({30010.406480248173, -30082.156535639908}, {30009.678270443521, -30078.438511415923})},
+         0.2158770605393418, 0},
+        {{Arc({30026.444110437402, -30041.863381181189}, {30027.201379001766, -30038.920499404598}, 0.094153160424209625),
+          Line({30027.201379001766, -30038.920499404598}, {30023.766476441608, -30037.892535076542}),
+          Arc({30023.766476441608, -30037.892535076542}, {30021.065096254551, -30038.082742424365}, 0.20891135137881561),
+          Line({30021.065096254551, -30038.082742424365}, {30019.358282808236, -30039.433506442729}),
+          Arc({30019.358282808236, -30039.433506442729}, {30017.349447714409, -30040.68223578727}, 0.042341966824490207),
+          Line({30017.349447714409, -30040.68223578727}, {30015.941169657566, -30042.930995214487}),
+          Arc({30015.941169657566, -30042.930995214487}, {30016.609616738926, -30045.38478867837}, 0.21282836152437695),
+          Line({30016.609616738926, -30045.38478867837}, {30019.745142354688, -30045.931761411772}),
+          Arc({30019.745142354688, -30045.931761411772}, {30021.469965838216, -30046.500277091196}, -0.27317733151133322),
+          Line({30021.469965838216, -30046.500277091196}, {30024.581857211011, -30047.283049205689}),
+          Arc({30024.581857211011, -30047.283049205689}, {30025.167870704172, -30044.584406296282}, -0.14604020642583093),
+          Line({30025.167870704172, -30044.584406296282}, {30026.444110437402, -30041.863381181189})},
+         1.3742587253628715, 0},
+    };
+    SetKernelTolerance(1e-12);
+    for (const Case& c : cases)
+        for (double first : {c.d, -c.d}) {
+            SCOPED_TRACE(testing::Message() << "by " << first << " from " << c.records[0].p0.x);
+            double a = std::fabs(Contour{c.records}.Area());
+            double slack = 1e3 * std::max(1e-12, 16 * std::fabs(c.records[0].p0.x) * 2.2e-16) * (1.0 + a);
+            KernelList* built = Build(c.records);
+            ASSERT_EQ(GetListCount(built), 1);
+            KernelList* once = Regions();
+            ASSERT_NE(OffsetRegionList(static_cast<RegionRecord*>(built->first->item), first, nullptr, once), nullptr);
+            ASSERT_EQ(GetListCount(once), 1);
+            if (c.corners > 0) {
+                EXPECT_LE(WorstCornerRadius(once, c.records, first), c.corners);
+            }
+            KernelList* back = Regions();
+            EXPECT_NE(OffsetRegionList(static_cast<RegionRecord*>(once->first->item), -first, nullptr, back), nullptr);
+            EXPECT_TRUE(ValidateRegions(back));
+            ASSERT_EQ(GetListCount(back), 1);
+            double area = RegionListArea(back);
+            if (first > 0) {
+                EXPECT_GE(area, a - slack);
+                EXPECT_LE(area, RegionListArea(once) + slack);
+            } else {
+                EXPECT_LE(area, a + slack);
+                EXPECT_GE(area, RegionListArea(once) - slack);
+            }
+            FreeAll();
+        }
 }
 
 // ---- Rectilinear shapes with sharp corners --------------------------------------------------
