@@ -88,10 +88,17 @@ void CirclePath(DrawingWindow& w)
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r0;
-    const std::vector<ContourRecord> thirds = CircleThirds(v, s, a.ax, a.ay);
     const std::vector<ContourRecord> circle = CircleRecords(qx, qy, r0);
     const std::vector<ContourRecord> besides = DrawnEdgesBeside(w, a.element, {});
-    Write(w, true, LeadFrom(w, s, thirds, {circle, besides}));
+    CompensatedLead lead = LeadFrom(w, s, CircleThirds(v, s, a.ax, a.ay), {circle, besides});
+    // Inside, with A less than twice the tool radius from the nearest point of the circle, no lead
+    // arc onto that point leaves A outside its own circle, and the control cannot turn the tool from
+    // the way in into it; the point across the circle from A leaves the most room for one.
+    if (lead.refusal == kApproachTooClose && PointDistance(qx, qy, a.ax, a.ay) < r0) {
+        const WorldPoint across{2 * qx - s.x, 2 * qy - s.y};
+        lead = LeadFrom(w, across, CircleThirds(v, across, a.ax, a.ay), {circle, besides});
+    }
+    Write(w, true, lead);
 }
 
 void ContourPath(DrawingWindow& w)

@@ -141,14 +141,12 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
         moves.push_back(ArcRecord(arc.cx, arc.cy, arc.radius, arc.sx, arc.sy, arc.p4x, arc.p4y, arc.counterClockwise));
     const WorldPoint a{arc.ax, arc.ay};
     const int first = 2, last = first + n - 1;
-    // The control reads the printed numbers; the tool's way is measured on the exact ones. The
-    // joint of the way in and the lead arc is left to the exact run: the printed one judges the
-    // outline's moves, whose direction as printed may turn far from the drawn one where a move is a
-    // hair long.
+    // The control reads the printed numbers; the tool's way is measured on the exact ones, and
+    // must hold as printed too: from the lead arc on, the control takes the moves as printed, and a
+    // way in that meets the lead arc close to a concave joint's limit may meet it there no longer.
     run = ControlToolPath(a, moves, toolLeft, r, a);
     bool arcInterferes = false;
-    ControlRun printed = PrintedRun(w, a, moves, {first, last}, toolLeft, r, arcInterferes);
-    if (printed.faultMove < first) printed.fault = ControlFault::None;
+    const ControlRun printed = PrintedRun(w, a, moves, {first, last}, toolLeft, r, arcInterferes);
     // No lead changes how the outline's own arcs are printed.
     if (arcInterferes) {
         stuck = true;
@@ -171,12 +169,16 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
         Apart(run.ends[l], on) > kLeadTolerance)
         return false;
     // The tool's arc about the lead's centre turns no further than the lead (the control may meet the
-    // arc past the tool's place at S and go nearly once round).
-    for (std::size_t i = 0; i < run.path.size(); ++i) {
-        const ContourRecord& p = run.path[i];
-        if (run.moveOf[i] == 1 && IsContourArc(p) && Apart({p.g1, p.g2}, {arc.cx, arc.cy}) < kLeadTolerance &&
-            p.g5 - p.g4 > arc.sweep + kLeadSweepSlack)
-            return false;
+    // arc past the tool's place at S and go nearly once round), as printed too, where the arc's centre
+    // moves with its printed ends.
+    for (const ControlRun* control : runs) {
+        const double near = control == &run ? kLeadTolerance : 0.25 * arc.radius;
+        for (std::size_t i = 0; i < control->path.size(); ++i) {
+            const ContourRecord& p = control->path[i];
+            if (control->moveOf[i] == 1 && IsContourArc(p) && Apart({p.g1, p.g2}, {arc.cx, arc.cy}) < near &&
+                p.g5 - p.g4 > arc.sweep + kLeadSweepSlack)
+                return false;
+        }
     }
     // The way in, the first moves, the last and the way out keep the tool clear of the outline and
     // of whatever else is drawn there; the straight way in meets no joint of the outline.

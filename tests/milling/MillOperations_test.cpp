@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -323,6 +324,44 @@ TEST_F(MillOperations, CompensatedApproaches)
               (Lines{"G41G01X250.0Y17.321D 1F300", "G03X220.0Y0.0I-10.0J-17.321", "G02X190.0Y-17.321I-20.0J0.0",
                      "X190.0Y17.321I10.0J17.321", "X220.0Y0.0I10.0J-17.321", "G03X250.0Y-17.321I20.0J0.0",
                      "G40G01X226.0Y0.0F300", "G00Z100.0", "M05"}));
+}
+
+// Inside a circle, an approach point less than the tool's diameter from the wall leaves no lead
+// arc onto the nearest point of the circle that the control takes; across the circle there is
+// room, and the tool comes onto the wall there. Where the circle's radius and A's distance from its
+// centre come to no more than the tool's diameter, no lead arc fits anywhere: refused.
+TEST_F(MillOperations, ACompensatedCircleFromInsideIsEnteredAcrossWhereTheNearSideHasNoRoom)
+{
+    StartJob([](MillPostRecord& p) { p.ContROut = 1; });
+    r.Run("add circle 300 0 10\nadd circle 400 0 9\nadd circle 500 0 10\nfit\n"
+          "start 0x0a04\ntype 1\nmillinfo ok\ntype 5");
+    const std::string refused = "warning: アプローチ位置 が 近すぎます。\n";
+    const double none = std::nan("");
+    struct Case {
+        const char* picks;
+        double sx, sy; // where the lead meets the wall; refused when NaN
+    } cases[] = {
+        {"pick 0 310 0\nrclick 297 0", 310, 0},      // 7 from (290, 0), 13 from (310, 0)
+        {"pick 2 510 0\nrclick 500 -1.5", 500, 10},  // 8.5 from (500, -10), 11.5 from (500, 10)
+        {"pick 1 409 0\nrclick 400 0", none, 0},     // 9 + 0 < 2 x 5
+        {"pick 1 409 0\nrclick 400.9 0", none, 0},   // 9 + 0.9 < 10
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picks);
+        const int before = Operations();
+        const std::string t = r.Run(c.picks);
+        const bool taken = !std::isnan(c.sx);
+        EXPECT_EQ(t.find(refused) == std::string::npos, taken) << t;
+        ASSERT_EQ(Operations(), before + (taken ? 1 : 0));
+        if (!taken) continue;
+        // The compensation line, the lead arc onto S, the circle from S round to S in three arcs.
+        const Lines block = From(Block(before), "G41");
+        ASSERT_GE(block.size(), 5u);
+        char s[40];
+        std::snprintf(s, sizeof s, "X%.1fY%.1f", c.sx, c.sy);
+        EXPECT_NE(block[1].find(s), std::string::npos) << block[1];
+        EXPECT_NE(block[4].find(s), std::string::npos) << block[4];
+    }
 }
 
 // An approach point whose foot lies a hair from a corner: the piece between would print a hair

@@ -5,6 +5,8 @@
 #   comp_jobs.py hairs SEED COUNT FOLDER   open chains with a hair at their concave joints (H jobs)
 #   comp_jobs.py firsts SEED COUNT FOLDER  open chains whose first element is a hair long (E jobs;
 #                                          posts M<digits>1<R words>0.MIL, made by `posts`)
+#   comp_jobs.py rooms SEED COUNT FOLDER   circles approached from inside near their wall (C jobs;
+#                                          posts M<digits>1<R words><lead-out>.MIL, made by `posts`)
 #   comp_jobs.py posts SOURCE FOLDER       the posts of every form of numbers, from SOURCE's M.MIL
 #   comp_jobs.py judge JSON CANON TRANSCRIPT   prints what is wrong with one job's outcome (nothing: ok)
 # A job draws a part (rectangle, rounded plate, circle, slot, polygon with fillets; turned through
@@ -929,6 +931,48 @@ def make_first_jobs(seed, count, folder):
                    'joints': True, 'digit': unit, 'post': post, 'phi': phi}, open('%s/%s.json' % (folder, name), 'w'))
 
 
+def write_room_job(folder, name, centre, radius, a, tool, left, post):
+    """A circle cut from inside from A on the post given: must be cut where a lead arc larger than
+    the tool that leaves A outside its own circle (so that the way in can meet it) fits inside the
+    circle, which it does, across the circle from A, where the circle's radius and A's distance from
+    its centre come to more than the tool's diameter; below that it may be refused."""
+    r = 3 if tool == 1 else 5
+    elements = [('circle', centre, radius)]
+    pick = point_on(elements[0], 0.25)
+    lines = ['view 0 0 1', drawn(elements[0]), 'fit', 'millopen %s 1 20' % post, 'press MillGoBtn', 'rclick 0 0',
+             'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
+             'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick 0 %.6f %.6f' % pick,
+             'rclick %.6f %.6f' % a, 'press MillExitBtn', 'file %s.NC' % name]
+    open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
+    room = math.dist(a, centre) + radius > 2 * r * 1.05
+    json.dump({'kind': 'circle', 'open': False, 'elements': elements, 'tool': tool, 'r': r, 'approach': a, 'left': left,
+               'g41': left, 'digit': 10.0 ** -int(post[1]), 'post': post, 'must': 'cut' if room else None},
+              open('%s/%s.json' % (folder, name), 'w'))
+
+
+# A circle whose lead arc onto the nearest point meets the way in, as two digits print it, past
+# where the control can turn into it ("concave corner cannot be reached"), though exactly it can.
+ROOM_CASES = [((-13.537308, -15.449318), 11.376975, (-13.600950, -18.190634), 2, False, 'M2100.MIL')]
+
+
+def make_room_jobs(seed, count, folder):
+    """Circles cut from inside (write_room_job), the approach point A where the tool fits but now
+    and then less than two tool radii from the wall, on posts of 2 to 4 digits, I/J or R words, with
+    and without the lead-out arc; the cases of ROOM_CASES first."""
+    for k, case in enumerate(ROOM_CASES):
+        write_room_job(folder, 'C9%02d' % k, *case)
+    rng = random.Random('%d rooms' % seed)
+    for j in range(count):
+        tool = rng.choice([1, 2]); r = 3 if tool == 1 else 5
+        radius = rng.uniform(r + 0.5, 4 * r)
+        centre = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if rng.random() < 0.3 else (rng.uniform(-20, 20), rng.uniform(-20, 20))
+        off = rng.uniform(0, radius - r - 0.05)
+        t = rng.uniform(0, 2 * math.pi)
+        a = (centre[0] + off * math.cos(t), centre[1] + off * math.sin(t))
+        post = 'M%d1%d%d.MIL' % (rng.choice([2, 3, 4]), rng.choice([0, 1]), rng.choice([0, 1]))
+        write_room_job(folder, 'C%03d' % j, centre, radius, a, tool, rng.random() < 0.5, post)
+
+
 def open_path_not_run(job, cuts):
     """Where the chain's offset is not run: points r beside the chain on the tool's side that keep r
     from the whole chain (the first radius of the chain, before the entry has come aside, left out)."""
@@ -1023,6 +1067,7 @@ if __name__ == '__main__':
     elif sys.argv[1] == 'besides': make_besides(sys.argv[2])
     elif sys.argv[1] == 'hairs': make_hair_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == 'firsts': make_first_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == 'rooms': make_room_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == 'posts':
         sys.path.insert(0, __file__.rsplit('/', 1)[0])
         from cam_job_suite import make_posts

@@ -17,6 +17,8 @@
 # - Open chains with a hair at their concave joints (comp_jobs.py hairs): cut, never refused.
 # - Open chains whose first element is a hair long, entered square to it or at an angle, on posts
 #   of 2 to 4 digits (comp_jobs.py firsts): cut where the geometry lets a straight entry in.
+# - Circles from inside with the approach point near the wall (comp_jobs.py rooms): cut where a
+#   lead arc fits anywhere inside.
 # - A seeded random suite (comp_jobs.py): rectangles, rounded plates, circles, slots and polygons
 #   with fillets, turned and placed near and far from the origin, approached from outside and inside,
 #   near corners and on edges' extensions, with both tools, both directions and both sides.
@@ -111,6 +113,14 @@ judge_folder "$work/hairs" "seed $seed"
 mkdir -p "$work/firsts"
 /usr/bin/python3 "$here/comp_jobs.py" firsts 4 4 "$work/firsts"
 judge_folder "$work/firsts" "seed 4"
+
+# ---- Circles from inside, the approach point near the wall (comp_jobs.py rooms) ----
+# On posts of 2 to 4 digits with I/J or R words, with and without the lead-out arc: cut clear of the
+# wall with the whole circle run wherever a lead arc fits inside (across the circle from A where the
+# near side has no room), else cut clear or refused.
+mkdir -p "$work/rooms"
+/usr/bin/python3 "$here/comp_jobs.py" rooms 5 24 "$work/rooms"
+judge_folder "$work/rooms" "seed 5"
 
 # ---- Outlines whose consecutive elements meet a hair apart ----
 # A flower whose arcs end 1e-14 off their neighbours (comp_jobs.py make 7340, W002) and one drawn
