@@ -3,7 +3,7 @@
 #include "model/Geometry.h"
 #include "engine/NeighbourServices.h"
 #include "cam/NcTempFiles.h"
-#include "drafting/CompensatedToolPath.h"
+#include "cam/ControlLimits.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,15 +9,12 @@
 // radius, meet. The move that switches the compensation on ends the tool radius aside of its
 // programmed end, square to its own direction. Cancelling the compensation leaves the tool where
 // the last move put it; the next move starts there.
+#include "cam/ControlLimits.h"
 #include "drafting/ContourList.h"
 
 #include <span>
 #include <vector>
 
-// Joints whose direction changes by less than this (radians) the control passes straight through:
-// it neither rounds them nor moves the held move's end, and the next move starts where that one
-// ended (an arc so starts off its own radius and draws a spiral to its end).
-inline constexpr double kControlCornerTolerance = 0.05;
 // How much further (radians) than its programmed sweep the control lets a held arc turn, from
 // where the tool started it to the end the next move gives it (a program in millimetres). The
 // programmed sweep runs from the arc's programmed start; after a joint the control ran through, the

@@ -4,6 +4,7 @@
 #include "drafting/CompensatedToolPath.h"
 #include "drafting/ContourClearance.h"
 #include "drafting/OutlineChecks.h"
+#include "drafting/PrintedMoves.h"
 #include "engine/NeighbourServices.h"
 #include "milling/MillContourPaths.h"
 #include "model/Geometry.h"
@@ -26,64 +27,11 @@ constexpr double kLeadSweepSlack = 0.01;
 
 double Apart(WorldPoint p, WorldPoint q) { return PointDistance(p.x, p.y, q.x, q.y); }
 
-// The first and last of a list of moves that belong to the outline.
-struct Span {
-    int first = 0, last = 0;
-};
-
-// Where the control reads a point once it is printed.
-WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
-{
-    const CamJobState& job = CamState();
-    return {PrintedNcNumber(w, p.x - job.MachiningOriginX) + job.MachiningOriginX,
-            PrintedNcNumber(w, p.y - job.MachiningOriginY) + job.MachiningOriginY};
-}
-
-// The moves as the control reads them once printed, block by block as the NC words write them
-// (ArcPrintedMotions): each from where the move before ended as printed (an arc whose joint was
-// moved onto the element before starts off its circle there), every end at its printed place, an
-// arc about the centre its printed words give (its pieces one after another where it is written in
-// pieces; a line where it is too small for arc words). The moves of `outline` are written with the
-// tool beside them, the leads without. `of` gets the move each printed one belongs to. The
-// direction of a move a hair long may turn by far more than a corner as printed.
-std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves, Span outline,
-                                        CompensatedTool tool, std::vector<int>& of, int& interfering)
-{
-    std::vector<ContourRecord> printed;
-    of.clear();
-    interfering = -1;
-    for (std::size_t k = 0; k < moves.size(); ++k) {
-        const ContourRecord& m = moves[k];
-        const WorldPoint s = k == 0 ? RecordStart(m) : RecordEnd(moves[k - 1]), e = RecordEnd(m);
-        if (!IsContourArc(m)) {
-            const WorldPoint ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
-            printed.push_back(LineRecord(ps.x, ps.y, pe.x, pe.y));
-            of.push_back(static_cast<int>(k));
-            continue;
-        }
-        const bool clockwise = m.kind == ContourArcCw;
-        const NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, ArcSweep(m.g4, m.g5, false), clockwise};
-        const bool withTool = static_cast<int>(k) >= outline.first && static_cast<int>(k) <= outline.last;
-        if (withTool && interfering < 0 && CompensatedArcInterferes(w, arc, CamState().RadiusOutput != 0, tool))
-            interfering = static_cast<int>(k);
-        for (const NcPrintedMotion& p : ArcPrintedMotions(w, arc, CamState().RadiusOutput != 0,
-                                                          withTool ? tool : CompensatedTool{})) {
-            if (p.arc)
-                printed.push_back(ArcRecord(p.cx, p.cy, Apart({p.cx, p.cy}, {p.ex, p.ey}), p.sx, p.sy, p.ex, p.ey,
-                                            !clockwise));
-            else
-                printed.push_back(LineRecord(p.sx, p.sy, p.ex, p.ey));
-            of.push_back(static_cast<int>(k));
-        }
-    }
-    return printed;
-}
-
 // The control's run of the moves from A and back there, as printed; its fault and its path's moves
 // are given by the programmed moves their printed blocks were written for (its starts and ends stay
 // those of the printed blocks). An arc of the outline no printed form of which keeps the tool out of
 // the next element (CompensatedArcInterferes) stops it there, and sets `interferes`.
-ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, Span outline, bool toolLeft,
+ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, MoveSpan outline, bool toolLeft,
                       double r, bool& interferes)
 {
     const WorldPoint at = PrintedPoint(w, a);

@@ -15,6 +15,7 @@
 #include "cam/CamOperations.h"
 #include "cam/NcWords.h"
 #include "drafting/OutlineChecks.h"
+#include "drafting/PrintedMoves.h"
 #include "wirecut/CircleOperations.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"
@@ -117,45 +118,6 @@ bool HeadTakesTheWayIn(DrawingWindow& w, double offset)
     return RecordLength(head) > setback + 2 * NcLastDigit(w);
 }
 
-// Where the control reads a point once it is printed.
-WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
-{
-    const CamJobState& job = CamState();
-    return {PrintedNcNumber(w, p.x - job.MachiningOriginX) + job.MachiningOriginX,
-            PrintedNcNumber(w, p.y - job.MachiningOriginY) + job.MachiningOriginY};
-}
-
-// The moves as the control reads them once printed, block by block as RecordMotion writes them:
-// each from where the move before ended as printed, every end at its printed place, an arc about
-// the centre its printed words give (in pieces where it is written in pieces, a line where it is
-// too small for arc words). `of` gets the move each printed one belongs to.
-std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves, std::vector<int>& of)
-{
-    std::vector<ContourRecord> printed;
-    of.clear();
-    for (std::size_t k = 0; k < moves.size(); ++k) {
-        const ContourRecord& m = moves[k];
-        const WorldPoint s = k == 0 ? RecordStart(m) : RecordEnd(moves[k - 1]), e = RecordEnd(m);
-        if (!IsContourArc(m)) {
-            const WorldPoint ps = PrintedPoint(w, s), pe = PrintedPoint(w, e);
-            printed.push_back(LineRecord(ps.x, ps.y, pe.x, pe.y));
-            of.push_back(static_cast<int>(k));
-            continue;
-        }
-        const bool clockwise = m.kind == ContourArcCw;
-        const NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, RecordSweep(m), clockwise};
-        for (const NcPrintedMotion& q : ArcPrintedMotions(w, arc, CamState().RadiusOutput != 0)) {
-            if (q.arc)
-                printed.push_back(ArcRecord(q.cx, q.cy, PointDistance(q.cx, q.cy, q.ex, q.ey), q.sx, q.sy, q.ex, q.ey,
-                                            !clockwise));
-            else
-                printed.push_back(LineRecord(q.sx, q.sy, q.ex, q.ey));
-            of.push_back(static_cast<int>(k));
-        }
-    }
-    return printed;
-}
-
 // Why the control does not take the compensated program as it is written, or null when it does and
 // its wire keeps the offset from the outline as drawn: the straight way in from P to F, the rebuilt
 // contour from F (without the stop piece when it stays uncut) and the way back. A way in that meets
@@ -180,7 +142,8 @@ const char* ControlRefusal(DrawingWindow& w, std::span<const ContourRecord> outl
         RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w))
         return kWireApproachTooClose;
     std::vector<int> of;
-    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, of);
+    int interfering = -1;
+    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, MoveSpan{}, CompensatedTool{}, of, interfering);
     const WorldPoint at = PrintedPoint(w, p);
     const ControlRun read = ControlToolPath(at, printed, WireOnLeft(), offset, at);
     if (read.fault == ControlFault::None) return nullptr;
