@@ -3,6 +3,9 @@
 #include "engine/NeighbourServices.h"
 #include "model/Geometry.h"
 
+namespace {
+
+// Where the control reads a point once it is printed.
 WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
 {
     const CamJobState& job = CamState();
@@ -10,6 +13,15 @@ WorldPoint PrintedPoint(DrawingWindow& w, WorldPoint p)
             PrintedNcNumber(w, p.y - job.MachiningOriginY) + job.MachiningOriginY};
 }
 
+// The moves as the control reads them once printed, block by block as the NC words write them
+// (ArcPrintedMotions): each from where the move before ended as printed (an arc whose joint was
+// moved onto the element before starts off its circle there), every end at its printed place, an
+// arc about the centre its printed words give (its pieces one after another where it is written in
+// pieces; a line where it is too small for arc words). The moves of `withTool` are written with
+// `tool` beside them, the others without. `of` gets the move each printed one belongs to;
+// `interfering` the first move of `withTool` no printed form of which keeps the tool clear of the
+// next element (CompensatedArcInterferes), or -1. The direction of a move a hair long may turn by
+// far more than a corner as printed.
 std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const ContourRecord> moves, MoveSpan withTool,
                                         CompensatedTool tool, std::vector<int>& of, int& interfering)
 {
@@ -41,4 +53,29 @@ std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const Contou
         }
     }
     return printed;
+}
+
+} // namespace
+
+ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, MoveSpan outline,
+                      bool toolLeft, double r, bool& interferes)
+{
+    const WorldPoint at = PrintedPoint(w, a);
+    std::vector<int> of;
+    int interfering = -1;
+    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, outline, {r, toolLeft}, of, interfering);
+    ControlRun run = ControlToolPath(at, printed, toolLeft, r, at);
+    const auto written = [&](int move) {
+        return move >= 0 && static_cast<std::size_t>(move) < of.size() ? of[static_cast<std::size_t>(move)]
+                                                                       : static_cast<int>(moves.size());
+    };
+    if (run.faultMove >= 0) run.faultMove = written(run.faultMove);
+    for (int& move : run.moveOf) move = written(move);
+    // An arc of the outline no printed form of which keeps the tool out of the next element.
+    if (interfering >= 0 && (run.fault == ControlFault::None || run.faultMove >= interfering)) {
+        run.fault = ControlFault::CornerUnreached;
+        run.faultMove = interfering;
+        interferes = true;
+    }
+    return run;
 }

@@ -27,33 +27,6 @@ constexpr double kLeadSweepSlack = 0.01;
 
 double Apart(WorldPoint p, WorldPoint q) { return PointDistance(p.x, p.y, q.x, q.y); }
 
-// The control's run of the moves from A and back there, as printed; its fault and its path's moves
-// are given by the programmed moves their printed blocks were written for (its starts and ends stay
-// those of the printed blocks). An arc of the outline no printed form of which keeps the tool out of
-// the next element (CompensatedArcInterferes) stops it there, and sets `interferes`.
-ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, MoveSpan outline, bool toolLeft,
-                      double r, bool& interferes)
-{
-    const WorldPoint at = PrintedPoint(w, a);
-    std::vector<int> of;
-    int interfering = -1;
-    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, outline, {r, toolLeft}, of, interfering);
-    ControlRun run = ControlToolPath(at, printed, toolLeft, r, at);
-    const auto written = [&](int move) {
-        return move >= 0 && static_cast<std::size_t>(move) < of.size() ? of[static_cast<std::size_t>(move)]
-                                                                       : static_cast<int>(moves.size());
-    };
-    if (run.faultMove >= 0) run.faultMove = written(run.faultMove);
-    for (int& move : run.moveOf) move = written(move);
-    // An arc of the outline no printed form of which keeps the tool out of the next element.
-    if (interfering >= 0 && (run.fault == ControlFault::None || run.faultMove >= interfering)) {
-        run.fault = ControlFault::CornerUnreached;
-        run.faultMove = interfering;
-        interferes = true;
-    }
-    return run;
-}
-
 // The tool path's moves made for the programmed moves in [from, to], as records.
 std::vector<ContourRecord> PathOf(const ControlRun& run, int from, int to)
 {

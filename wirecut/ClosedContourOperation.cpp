@@ -141,16 +141,10 @@ const char* ControlRefusal(DrawingWindow& w, std::span<const ContourRecord> outl
     if (run.fault != ControlFault::None ||
         RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w))
         return kWireApproachTooClose;
-    std::vector<int> of;
-    int interfering = -1;
-    const std::vector<ContourRecord> printed = PrintedMoves(w, moves, MoveSpan{}, CompensatedTool{}, of, interfering);
-    const WorldPoint at = PrintedPoint(w, p);
-    const ControlRun read = ControlToolPath(at, printed, WireOnLeft(), offset, at);
+    bool interferes = false;
+    const ControlRun read = PrintedRun(w, p, moves, MoveSpan{}, WireOnLeft(), offset, interferes);
     if (read.fault == ControlFault::None) return nullptr;
-    const int move = read.faultMove >= 0 && static_cast<std::size_t>(read.faultMove) < of.size()
-                         ? of[static_cast<std::size_t>(read.faultMove)]
-                         : static_cast<int>(moves.size());
-    return move > 2 && move < written ? kWireInterferes : kWireApproachTooClose;
+    return read.faultMove > 2 && read.faultMove < written ? kWireInterferes : kWireApproachTooClose;
 }
 
 // Step 3: the walk has ended.
