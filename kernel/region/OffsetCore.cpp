@@ -1144,6 +1144,47 @@ int CornerClassWith(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1,
     return cls;
 }
 
+namespace {
+
+// Whether the offset of an edge by the signed distance is lost: an arc that shrinks to (all but)
+// its centre, as the corner of an offset does when offset back.
+bool OffsetIsLost(const EdgeRecord* e, double signedDelta)
+{
+    if (e == nullptr || e->curve == nullptr || e->curve->kind != CurveKindArc || e->curve->geometry == nullptr)
+        return false;
+    ArcGeometry offset;
+    return OffsetArcGeometry(*static_cast<const ArcGeometry*>(e->curve->geometry), signedDelta, &offset) == 0 ||
+           offset.zeroRadius != 0;
+}
+
+// How far the tangents at an edge's ends may be off through the rounding of its end points: some
+// rounding steps over its chord. A corner a few micrometres long far from the origin knows its
+// tangents to about a millionth of a radian only.
+double TangentRounding(const EdgeRecord* e)
+{
+    Point2D a;
+    Point2D b;
+    if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b))
+        return 0.0;
+    double magnitude = std::fmax(std::fmax(std::fabs(a.x), std::fabs(a.y)), std::fmax(std::fabs(b.x), std::fabs(b.y)));
+    double chord = Distance2D(a, b);
+    double rounding = 16.0 * magnitude * std::numeric_limits<double>::epsilon();
+    return chord > rounding ? rounding / chord : 1.0;
+}
+
+} // namespace
+
+int CornerClassBesideLost(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1, const Point2D& t2, int cls, double da,
+                          double db)
+{
+    if (cls == 2 || DotProduct(t1, t2) <= 0.0)
+        return cls;
+    double turn = std::fabs(CrossProduct(t1, t2));
+    if ((turn <= TangentRounding(a) && OffsetIsLost(a, da)) || (turn <= TangentRounding(b) && OffsetIsLost(b, db)))
+        return 2;
+    return cls;
+}
+
 KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, double d, const KernelList* workingIn,
                                  KernelList* workingOut)
 {
@@ -1198,6 +1239,9 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
         Point2D t1;
         Point2D t2;
         int cls = ClassifyCorner(p, next, &t1, &t2);
+        cls = CornerClassBesideLost(p, next, t1, t2, cls, p->direction == -1 ? -std::fabs(dp) : std::fabs(dp),
+                                   next->direction == -1 ? -std::fabs(de) : std::fabs(de));
+        p->cornerClass = static_cast<uint8_t>(cls);
         EdgeRecord* corner = nullptr;
         if (cls == 1 && std::fabs(dp - de) <= KernelEps) {
             Point2D pe;
@@ -1465,6 +1509,8 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         w.t1 = w.startKnown && w.edge->curve->kind == CurveKindLine ? w.startTangent : JointTangent(w.edge, false);
         w.t2 = JointTangent(next, true);
         w.cls = CornerClassWith(w.edge, next, w.t1, w.t2);
+        w.cls = CornerClassBesideLost(w.edge, next, w.t1, w.t2, w.cls, w.edge->direction == -1 ? -delta : delta,
+                                      next->direction == -1 ? -delta : delta);
         *nextStartTangent = w.t2;
         return true;
     };

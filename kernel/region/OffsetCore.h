@@ -30,6 +30,11 @@ int CornerClassOf(const EdgeRecord* a, const EdgeRecord* b, Point2D* t1, Point2D
 Point2D JointTangent(const EdgeRecord* e, bool atStart);
 // The class of the joint from a to b (neither a corner curve) with their unit tangents there.
 int CornerClassWith(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1, const Point2D& t2);
+// The class of a joint beside an edge whose offset is lost (it shrinks to a point): a turn within
+// the rounding of that edge's tangents is none, its neighbours' offsets meeting where it was lost.
+// da and db are the signed distances the two edges are offset by.
+int CornerClassBesideLost(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1, const Point2D& t2, int cls, double da,
+                          double db);
 KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, double d, const KernelList* workingIn,
                                  KernelList* workingOut);
 KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* options, const KernelList* working);

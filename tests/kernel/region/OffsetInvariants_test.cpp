@@ -691,6 +691,40 @@ TEST_F(OffsetInvariants, AnOffsetOffsetBackClosesOrOpensTheOutline)
 // on either side of it pass over). Outlines of arcs
 // and lines near 3e4, whose corners turning by a few degrees know their radii only to some 1e-9:
 // offset back, such a corner leaves a speck of that radius, a point.
+// An outline far from the origin whose grown offset has a corner a few micrometres long (its
+// joint turns by 7e-6 rad): shrunk back, the corner shrinks to its vertex, and the tangents at its
+// ends, known there only to the rounding of its ends over its chord, do not make joints of their own.
+TEST_F(OffsetInvariants, AShortCornerFarAwayShrinksBackToItsVertex)
+{
+    const std::vector<Segment> records = {
+        Arc({30096.569783901185, -30055.19594111538}, {30095.929529260859, -30051.335221949277}, 0.24724340988096014),
+        Line({30095.929529260859, -30051.335221949277}, {30091.582595443339, -30050.746347698117}),
+        Arc({30091.582595443339, -30050.746347698117}, {30088.620899423859, -30051.740475583792}, -0.14696999220052534),
+        Line({30088.620899423859, -30051.740475583792}, {30085.037421057619, -30053.621591139301}),
+        Arc({30085.037421057619, -30053.621591139301}, {30086.439434166816, -30057.560282202121}, 0.011127197476894923),
+        Line({30086.439434166816, -30057.560282202121}, {30090.262237239844, -30058.153313075414}),
+        Arc({30090.262237239844, -30058.153313075414}, {30092.506713627485, -30059.082482684724}, 0.0015407670625329217),
+        Line({30092.506713627485, -30059.082482684724}, {30096.322560496112, -30058.659075611791}),
+        Arc({30096.322560496112, -30058.659075611791}, {30096.569783901185, -30055.19594111538}, -0.12523013490667262),
+    };
+    const double d = 0.58635786247691679;
+    SetKernelTolerance(1e-12);
+    KernelList* built = Build(records);
+    ASSERT_EQ(GetListCount(built), 1);
+    double a = RegionListArea(built);
+    KernelList* once = Regions();
+    ASSERT_NE(OffsetRegionList(static_cast<RegionRecord*>(built->first->item), d, nullptr, once), nullptr);
+    ASSERT_EQ(GetListCount(once), 1);
+    KernelList* back = Regions();
+    EXPECT_NE(OffsetRegionList(static_cast<RegionRecord*>(once->first->item), -d, nullptr, back), nullptr);
+    EXPECT_TRUE(ValidateRegions(back));
+    EXPECT_EQ(GetListCount(back), 1);
+    // Grown then shrunk, the outline comes back with its concave joints filled in by the distance.
+    EXPECT_GE(RegionListArea(back), a - 1e-6);
+    EXPECT_LE(RegionListArea(back), a + 1e-3);
+    FreeAll();
+}
+
 TEST_F(OffsetInvariants, OffsetsOffsetBackCloseOrOpenTheirOutlines)
 {
     struct Case {
