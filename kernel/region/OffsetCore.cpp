@@ -1146,25 +1146,30 @@ int CornerClassWith(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1,
 
 namespace {
 
-// Whether the offset of an edge by the signed distance is lost: an arc that shrinks to (all but)
-// its centre, as the corner of an offset does when offset back.
+bool HasArcGeometry(const EdgeRecord* e)
+{
+    return e != nullptr && e->curve != nullptr && e->curve->kind == CurveKindArc && e->curve->geometry != nullptr;
+}
+
+// Whether the offset of an arc edge by the signed distance is lost: it shrinks to (all but) its
+// centre, as the corner of an offset does when offset back.
 bool OffsetIsLost(const EdgeRecord* e, double signedDelta)
 {
-    if (e == nullptr || e->curve == nullptr || e->curve->kind != CurveKindArc || e->curve->geometry == nullptr)
-        return false;
     ArcGeometry offset;
     return OffsetArcGeometry(*static_cast<const ArcGeometry*>(e->curve->geometry), signedDelta, &offset) == 0 ||
            offset.zeroRadius != 0;
 }
 
-// How far the tangents at an edge's ends may be off through the rounding of its end points: some
+// How far the tangents at an arc edge's ends may be off through the rounding of its end points: some
 // rounding steps over its chord. A corner a few micrometres long far from the origin knows its
 // tangents to about a millionth of a radian only.
 double TangentRounding(const EdgeRecord* e)
 {
-    Point2D a;
-    Point2D b;
-    if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b))
+    const CurveRecord* curve = e->curve;
+    const BulgeArc& whole = static_cast<const ArcGeometry*>(curve->geometry)->arc;
+    Point2D a = whole.P0;
+    Point2D b = whole.P1;
+    if ((curve->start.t != 0.0 || curve->end.t != 1.0) && (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)))
         return 0.0;
     double magnitude = std::fmax(std::fmax(std::fabs(a.x), std::fabs(a.y)), std::fmax(std::fabs(b.x), std::fabs(b.y)));
     double chord = Distance2D(a, b);
@@ -1180,7 +1185,10 @@ int CornerClassBesideLost(const EdgeRecord* a, const EdgeRecord* b, const Point2
     if (cls == 2 || DotProduct(t1, t2) <= 0.0)
         return cls;
     double turn = std::fabs(CrossProduct(t1, t2));
-    if ((turn <= TangentRounding(a) && OffsetIsLost(a, da)) || (turn <= TangentRounding(b) && OffsetIsLost(b, db)))
+    auto lost = [turn](const EdgeRecord* e, double signedDelta) {
+        return HasArcGeometry(e) && turn <= TangentRounding(e) && OffsetIsLost(e, signedDelta);
+    };
+    if (lost(a, da) || lost(b, db))
         return 2;
     return cls;
 }
