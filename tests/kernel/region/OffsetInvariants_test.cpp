@@ -1,4 +1,4 @@
-// Offsets whose answers come from geometry and invariants: the review's cases (a glancing
+// Offsets whose answers come from geometry and invariants: the hand-checked cases (a glancing
 // crossing near an arc's end at the pockets' tolerance, an outline far from the origin, the
 // collinear mitre lines of a comb's teeth, a pocket round an island), and seeded random shapes
 // whose offset moved far away is the offset moved, and rectilinear shapes whose sharp offsets are
@@ -61,9 +61,9 @@ OffsetOutcome OffsetRecords(RegionFixture& f, const std::vector<Segment>& record
     return o;
 }
 
-// ---- The review's cases -------------------------------------------------------------------
+// ---- The hand-checked cases -------------------------------------------------------------------
 
-TEST_F(OffsetInvariants, ReviewCasesGiveTheirExactAreas)
+TEST_F(OffsetInvariants, HandCheckedCasesGiveTheirExactAreas)
 {
     struct Case {
         const char* file;

@@ -569,7 +569,7 @@ TEST_F(Offsets, SharpAndChamferedCornersOfNonConvexRegions)
     EXPECT_NEAR(std::fabs(RingArea(CornerOffsetRing(l, -1, 1))), 224.0, 1e-12);
 }
 
-TEST_F(Offsets, ReviewShapesOffsetToTheirAreas)
+TEST_F(Offsets, HandCheckedShapesOffsetToTheirAreas)
 {
     // Areas of the exact offsets (the sharp ones as mitred buffers, no mitre limit reached; the
     // round ones of polygons as buffers of 20,000 segments a quarter circle).

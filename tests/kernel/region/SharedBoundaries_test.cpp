@@ -371,7 +371,7 @@ TEST_F(SharedBoundaries, CopiesMovedAHairAlongAnAxis)
     SetKernelTolerance(1e-12);
 }
 
-// The review's cases: a D shape with itself, and two circles whose centres lie 1e-9 apart.
+// The hand-checked cases: a D shape with itself, and two circles whose centres lie 1e-9 apart.
 TEST_F(SharedBoundaries, ReviewFixtures)
 {
 #ifdef REGION_PROBE
