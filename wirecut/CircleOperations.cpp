@@ -71,12 +71,12 @@ CirclePath PlanCircle(double cx, double cy, double r, double px, double py)
 }
 
 // The motion round the circle (cx, cy, r) from `from` to `to`, turning through `sweep`, with centre
-// words; none when it is left out.
+// words, the wire `tool` beside it; none when it is left out.
 std::vector<std::string> CircleArcWord(DrawingWindow& w, ModalMark& mark, bool clockwise, double cx, double cy, double r,
-                                       WorldPoint from, WorldPoint to, double sweep)
+                                       WorldPoint from, WorldPoint to, double sweep, CompensatedTool tool)
 {
     const NcArcMove arc{from.x, from.y, to.x, to.y, cx, cy, r, sweep, clockwise};
-    return ArcMotionWords(w, mark, arc, false);
+    return ArcMotionWords(w, mark, arc, false, tool);
 }
 
 void WriteMotion(const NcSink& sink, const std::vector<std::string>& motion)
@@ -140,7 +140,7 @@ void ArcLeadIn(DrawingWindow& w, WorldPoint p, WorldPoint e)
     NormalizeArcAngles(&start, &end);
     ModalMark mark = ModalMark::None;
     const NcArcMove arc{a.x, a.y, e.x, e.y, m.x, m.y, h, ArcSweep(toA, toE, !left), !left};
-    for (const std::string& motion : ArcMotionWords(w, mark, arc, job.RadiusOutput != 0))
+    for (const std::string& motion : ArcMotionWords(w, mark, arc, job.RadiusOutput != 0, WireTool()))
         WriteNcTemp(NcProgram::Main, motion);
     AddTrack(w, left ? TrackCounterClockwiseArc : TrackClockwiseArc, LeadInColour(), m.x, m.y, h, start, end);
 }
@@ -283,7 +283,7 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
     ModalMark mark = ModalMark::None;
     const bool ccw = c.counterClockwise;
     const double sigma = std::fabs(c.stopAngle - c.theta), omega = std::fabs(c.overAngle - c.theta);
-    WriteMotion(main, CircleArcWord(w, mark, !ccw, cx, cy, r, c.entry, c.stop, kTwoPi - sigma));
+    WriteMotion(main, CircleArcWord(w, mark, !ccw, cx, cy, r, c.entry, c.stop, kTwoPi - sigma, WireTool()));
     TrackCircleArc(w, ccw, cx, cy, r, c.theta, ccw ? c.stopAngle + kTwoPi : c.stopAngle - kTwoPi);
     WritePostBlock(w, BlockD, main);
 
@@ -298,7 +298,8 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
     } else {
         const bool overCut = post.ParmOverCut > 0;
         const WorldPoint end = overCut ? c.over : c.entry;
-        WriteMotion(main, CircleArcWord(w, mark, !ccw, cx, cy, r, c.stop, end, overCut ? sigma + omega : sigma));
+        WriteMotion(main,
+                    CircleArcWord(w, mark, !ccw, cx, cy, r, c.stop, end, overCut ? sigma + omega : sigma, WireTool()));
         TrackCircleArc(w, ccw, cx, cy, r, c.stopAngle, overCut ? c.overAngle : c.theta);
         if (!post.ParmRetCancel) TrackLine(w, TrackCut, LeadOutColour(), end, p);
         WritePostBlock(w, BlockE, main);
@@ -325,7 +326,7 @@ void WriteCircleCutOff(DrawingWindow& w, double cx, double cy, double r, double 
     WriteSecondPostBlock(w, BlockC);
     ModalMark mark = ModalMark::None; // the stop part backwards, the other way round
     WriteMotion(cutOff, CircleArcWord(w, mark, c.counterClockwise, cx, cy, r, c.entry, c.stop,
-                                      std::fabs(c.stopAngle - c.theta)));
+                                      std::fabs(c.stopAngle - c.theta), WireTool(true)));
     WriteSecondPostBlock(w, BlockE);
     cutOff.Line(LeadOutWords(w, {px, py}));
     WriteSecondPostBlock(w, BlockF);

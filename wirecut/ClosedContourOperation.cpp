@@ -126,7 +126,9 @@ bool HeadTakesTheWayIn(DrawingWindow& w, double offset)
 // as printed: on a small part a joint where the wire's offsets of two elements barely meet (two
 // arcs turning either way, nearly tangent) may, printed to the post's last digit, leave them apart,
 // and the control stops there; where the way in plays no part (past the first element and before
-// the last), no approach point helps: the wire interferes.
+// the last), no approach point helps: the wire interferes. The contour's arcs are read as they are
+// written for the wire beside them (WireTool), and one no printed form of which keeps the wire out
+// of the element after it stops the control there.
 const char* ControlRefusal(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p, WorldPoint f)
 {
     const double offset = WireOffset();
@@ -142,7 +144,7 @@ const char* ControlRefusal(DrawingWindow& w, std::span<const ContourRecord> outl
         RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w))
         return kWireApproachTooClose;
     bool interferes = false;
-    const ControlRun read = PrintedRun(w, p, moves, MoveSpan{}, WireOnLeft(), offset, interferes);
+    const ControlRun read = PrintedRun(w, p, moves, MoveSpan{1, written}, WireOnLeft(), offset, interferes);
     if (read.fault == ControlFault::None) return nullptr;
     return read.faultMove > 2 && read.faultMove < written ? kWireInterferes : kWireApproachTooClose;
 }
@@ -331,7 +333,7 @@ double WriteClosedContourNc(DrawingWindow& w, double px, double py, double fx, d
         }
         const LineNote note = NoteOfRecord(w, r);
         if (note.form == LineNote::Before) main.Line(note.text);
-        std::vector<std::string> motion = RecordMotion(w, mark, r, current);
+        std::vector<std::string> motion = RecordMotion(w, mark, r, current, WireTool());
         if (note.form == LineNote::Appended) {
             if (motion.empty()) motion.emplace_back();
             motion.back() += note.text;
@@ -368,7 +370,7 @@ void WriteClosedContourCutOff(DrawingWindow& w, double px, double py, double fx,
             cutOff.Line(LineWord(w, mark, back.x, back.y));
         } else {
             const NcArcMove arc{fx, fy, back.x, back.y, r.g1, r.g2, r.g3, RecordSweep(r), r.kind == ContourArcCcw};
-            for (const std::string& motion : ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0))
+            for (const std::string& motion : ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0, WireTool(true)))
                 cutOff.Line(motion);
         }
     }

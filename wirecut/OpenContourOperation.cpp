@@ -22,11 +22,14 @@ namespace {
 
 const ContourRecord& OpenElement(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
 
-// Why the compensated wire cannot follow the chain between its lead-in and lead-out lines.
-const char* CutChainRefusal()
+// Why the compensated wire cannot follow the chain between its lead-in and lead-out lines: it finds
+// no place beside it, or an arc of it no printed form of which keeps the wire out of the element
+// after it.
+const char* CutChainRefusal(DrawingWindow& w)
 {
     const std::span<const ContourRecord> cut = TracedRecords().subspan(1, ContourList().ContourCount - 2);
-    return WireFaultText(WirePathFault(cut, false, WireOffset(), WireOnLeft()));
+    if (const char* refusal = WireFaultText(WirePathFault(cut, false, WireOffset(), WireOnLeft()))) return refusal;
+    return WireArcsInterfere(w, cut, RecordEnd(OpenElement(0)), WireTool()) ? kWireInterferes : nullptr;
 }
 
 // Step 2: the walk has ended (event 9).
@@ -41,7 +44,7 @@ void CutTracedChain(DrawingWindow& w)
             ShowWarning(kTooFewContourElements);
         } else if (OpenElement(n - 1).kind != ContourLine) {
             ShowWarning(kNotEndingWithLine);
-        } else if (const char* refusal = CutChainRefusal()) {
+        } else if (const char* refusal = CutChainRefusal(w)) {
             ShowWarning(refusal);
         } else {
             const WorldPoint s = RecordStart(OpenElement(0));
@@ -112,7 +115,7 @@ double WriteOpenContourNc(DrawingWindow& w, double x, double y)
             if (note.form == LineNote::After) main.Line(note.text);
             mark = ModalMark::Line;
         } else {
-            for (const std::string& motion : RecordMotion(w, mark, r, current)) main.Line(motion);
+            for (const std::string& motion : RecordMotion(w, mark, r, current, WireTool())) main.Line(motion);
             RecordTrack(w, r);
         }
         if (i == 0) WritePostBlock(w, BlockC, main);

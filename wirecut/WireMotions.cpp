@@ -7,18 +7,39 @@
 #include "model/StringTable.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
+#include "wirecut/WireClearance.h"
 
 #include <cmath>
 
 // A record's arc runs counter-clockwise from its start to its end angle, whichever way it is travelled.
 double RecordSweep(const ContourRecord& r) { return ArcSweep(r.g4, r.g5, false); }
 
-std::vector<std::string> RecordMotion(DrawingWindow& w, ModalMark& mark, const ContourRecord& r, WorldPoint from)
+CompensatedTool WireTool(bool opposite) { return {WireOffset(), WireOnLeft() != opposite}; }
+
+NcArcMove RecordArcMove(const ContourRecord& r, WorldPoint from)
 {
     const WorldPoint end = RecordEnd(r);
-    if (r.kind == ContourLine) return {LineWord(w, mark, end.x, end.y)};
-    const NcArcMove arc{from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, RecordSweep(r), r.kind == ContourArcCw};
-    return ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0);
+    return {from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, RecordSweep(r), r.kind == ContourArcCw};
+}
+
+std::vector<std::string> RecordMotion(DrawingWindow& w, ModalMark& mark, const ContourRecord& r, WorldPoint from,
+                                      CompensatedTool tool)
+{
+    if (r.kind == ContourLine) {
+        const WorldPoint end = RecordEnd(r);
+        return {LineWord(w, mark, end.x, end.y)};
+    }
+    return ArcMotionWords(w, mark, RecordArcMove(r, from), CamState().RadiusOutput != 0, tool);
+}
+
+bool WireArcsInterfere(DrawingWindow& w, std::span<const ContourRecord> records, WorldPoint from, CompensatedTool tool)
+{
+    for (const ContourRecord& r : records) {
+        if (IsContourArc(r) && CompensatedArcInterferes(w, RecordArcMove(r, from), CamState().RadiusOutput != 0, tool))
+            return true;
+        from = RecordEnd(r);
+    }
+    return false;
 }
 
 void RecordTrack(DrawingWindow& w, const ContourRecord& r)

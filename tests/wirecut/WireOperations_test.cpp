@@ -1,6 +1,8 @@
 // The wire-cut operations driven through the window's routing in a replayed session: closed
 // contours, circles, single elements, automatic holes, coreless pockets and open contours, read
 // back from the job's temporary NC file, its state and the contour list.
+#include "drafting/CompensatedToolPath.h"
+#include "drafting/ContourClearance.h"
 #include "drafting/ContourList.h"
 #include "engine/NeighbourServices.h"
 #include "model/AddEntity.h"
@@ -17,14 +19,18 @@
 #include "wirecut/CorelessOperation.h"
 #include "wirecut/CutPostFile.h"
 #include "wirecut/CutPostRecord.h"
+#include "wirecut/WireClearance.h"
 #include "cam/NcTempFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -446,11 +452,83 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
               (Lines{"G41G01X5.0Y0.0", "G02X4.9Y0.993I-5.0J0.0"}));
 }
 
+// The moves of a compensated program as the control reads its numbers (the machining origin at
+// (0, 0)): from the positioning, the line that switches the compensation on, lines and arcs (I and
+// J from the start, or an R word's centre on the side its G word and sign give; the radius to the
+// end, the control spiralling from a start off it) to `back`, where G40 ends it. `left` tells G41.
+struct ReadProgram {
+    WorldPoint from{}, back{};
+    std::vector<ContourRecord> moves;
+    bool left = false;
+};
+
+ReadProgram ReadCompensatedProgram(const Lines& lines)
+{
+    ReadProgram read;
+    WorldPoint at{};
+    int motion = 0;
+    for (const std::string& line : lines) {
+        const auto word = [&](char letter, double& value) {
+            const std::size_t k = line.find(letter);
+            if (k == std::string::npos) return false;
+            value = std::stod(line.substr(k + 1));
+            return true;
+        };
+        double g = 0, x = at.x, y = at.y, i = 0, j = 0, r = 0;
+        if (!word('X', x) && !word('Y', y)) continue;
+        word('Y', y);
+        for (std::size_t k = line.find('G'); k != std::string::npos; k = line.find('G', k + 1)) {
+            g = std::stod(line.substr(k + 1));
+            if (g <= 3) motion = static_cast<int>(g);
+            if (g == 41 || g == 42) read.left = g == 41;
+        }
+        const WorldPoint to{x, y};
+        if (line.find("G40") != std::string::npos) {
+            read.back = to;
+            break;
+        }
+        if (motion == 0) {
+            read.from = to;
+        } else if (motion == 1) {
+            read.moves.push_back(LineRecord(at.x, at.y, to.x, to.y));
+        } else {
+            WorldPoint c{at.x + (word('I', i) ? i : 0), at.y + (word('J', j) ? j : 0)};
+            if (word('R', r)) {
+                const double dx = to.x - at.x, dy = to.y - at.y, chord = std::hypot(dx, dy);
+                const double h = (motion == 3) == (r > 0) ? 1 : -1;
+                const double rise = h * std::sqrt(std::max(0.0, r * r - chord * chord / 4)) / chord;
+                c = {(at.x + to.x) / 2 - rise * dy, (at.y + to.y) / 2 + rise * dx};
+            }
+            read.moves.push_back(ArcRecord(c.x, c.y, std::hypot(to.x - c.x, to.y - c.y), at.x, at.y, to.x, to.y,
+                                           motion == 3));
+        }
+        at = to;
+    }
+    return read;
+}
+
+// The control's run of a compensated program as printed, with the wire's offset: it runs to the
+// end, and the wire keeps the offset, less three of the post's last digit, from the outline.
+void ExpectWireKeepsItsOffset(const Lines& lines, std::span<const ContourRecord> outline, double digit)
+{
+    const ReadProgram read = ReadCompensatedProgram(lines);
+    ASSERT_FALSE(read.moves.empty()) << "nothing cut";
+    const ControlRun run = ControlToolPath(read.from, read.moves, read.left, kWireClearance, read.back);
+    EXPECT_EQ(run.fault, ControlFault::None) << "stops at move " << run.faultMove;
+    std::vector<ContourRecord> cut;
+    for (std::size_t i = 0; i < run.path.size(); ++i)
+        if (run.moveOf[i] >= 1 && run.moveOf[i] < static_cast<int>(read.moves.size())) cut.push_back(run.path[i]);
+    EXPECT_GE(RecordsDistance(cut, outline), kWireClearance - 3 * digit);
+}
+
 // A die about 3 mm across, far from the origin, whose arcs of r 0.56 (round which the wire turns)
 // and r 0.21 (in which it turns) meet nearly tangent, turning either way: the wire's circles, 0.71
 // and 0.06 about centres 0.7731 apart, meet with 0.002 to spare. Printed to 0.01 the control reads
-// the centres and the small radius off by up to 0.005, its circles no longer meet and it stops
-// there: the wire interferes, wherever it goes in. Printed to 0.001 they meet and it is cut.
+// each centre up to 0.005 off along x and y and the small radius from printed numbers: placed so
+// that the rounding leaves its circles apart (the machining origin 0.006, 0.004 off), the control
+// stops there and the wire interferes, wherever it goes in. Placed as drawn, and printed to 0.001,
+// they meet: the die is cut, and the control's run of the program keeps the wire's offset from the
+// die within three of the last digit.
 TEST(WireOperations, JointsAsTheControlReadsThePrintedNumbers)
 {
     const std::string die =
@@ -463,29 +541,84 @@ TEST(WireOperations, JointsAsTheControlReadsThePrintedNumbers)
         "add arc -1606.1911886762675 -294.1783551650827 0.6930414802392296 2.6114093992748177 5.363021506842879\n"
         "add arc -1604.4764913393788 -292.85387937308275 0.2140252519874757 -0.5468741293774055 2.314896145134803\n"
         "fit\n";
-    for (const int digits : {2, 3}) {
-        Job job(die, [&](CutPostRecord& p) { p.ParmFloatRound = static_cast<std::uint8_t>(digits); }, "view 0 0 1");
+    const struct Case {
+        int digits;
+        const char* origin;
+        bool cut;
+    } cases[] = {{2, "-0.006 -0.004", false}, {2, "0 0", true}, {3, "0 0", true}};
+    for (const Case& c : cases) {
+        Job job(die, [&](CutPostRecord& p) { p.ParmFloatRound = static_cast<std::uint8_t>(c.digits); }, "view 0 0 1",
+                c.origin);
         const std::string t = job.Run("press CutToRight\npress CutG42\npick 1 -1605.519675019057 -292.8052489478903\n"
                                       "rclick -1605.4348722144564 -293.5051801729085");
-        EXPECT_EQ(Has(t, "warning: 工具が干渉します。"), digits == 2) << digits << "\n" << t;
-        EXPECT_EQ(NcLines().empty(), digits == 2) << digits;
+        EXPECT_EQ(Has(t, "warning: 工具が干渉します。"), !c.cut) << c.digits << c.origin << "\n" << t;
+        if (!c.cut) {
+            EXPECT_TRUE(NcLines().empty()) << c.digits << c.origin;
+            continue;
+        }
+        const std::vector<ContourRecord> outline(ContourList().ContourElements.begin(),
+                                                 ContourList().ContourElements.begin() + ContourList().ContourCount);
+        SCOPED_TRACE(c.digits);
+        ExpectWireKeepsItsOffset(NcLines(), outline, c.digits == 2 ? 0.01 : 0.001);
     }
 }
 
-TEST(WireOperations, ArcLeadInsTheControlCannotFollowAreRefused)
+// A punch far from the origin: a parallelogram 5 on a side whose obtuse corner is rounded by
+// r 0.0509 turning 0.3599 rad, the wire round it. Printed to three decimals, an R word puts so short
+// an arc's centre, as the control finds it from the printed ends, so far off that the wire's offset
+// at the arc's end turns past the next line's and the control stops there; the arc is written as the
+// wire beside it needs. The punch is cut, closed from its opposite side or open along the rounded
+// corner, with R words and with I and J, and the control's run of the program as printed keeps the
+// wire's offset from the drawn elements within three of the last digit.
+TEST(WireOperations, SmallRoundedCornersAsTheControlReadsThem)
 {
-    // From the centre of a hole the lead arc's radius is half the hole's. The control meets the way
-    // in, moved the wire's 0.15 aside, with the lead arc's circle shrunk by it as the printed
-    // numbers put them: r 0.4767 and 0.4775, whose ways cross it by 0.00004 and 0.0005 (within the
-    // rounding of three decimals), are refused; r 0.49, crossing it by 0.008, is cut.
-    for (const auto& [r, cut] : {std::pair{0.4767, false}, std::pair{0.4775, false}, std::pair{0.49, true}}) {
-        Job job("add circle 0 0 " + std::to_string(r) + "\n", [](CutPostRecord& p) {
-            p.ParmArcIn = 1;
-            p.ParmAutoMaxDia = 10;
-        }, "view 0 0 1");
-        const std::string t = job.Run("press CutHoleBtn\nkey y");
-        EXPECT_EQ(t.find("warning: アプローチ位置 が 近すぎます。") == std::string::npos, cut) << r << "\n" << t;
-        EXPECT_EQ(NcLines().size() > 2, cut) << r;
+    const double r = 0.0509, bend = 0.3599, heading = 1.88485, side = 5;
+    const WorldPoint corner{55.6475, -769.1257}, d0{std::cos(heading), std::sin(heading)},
+        d1{std::cos(heading + bend), std::sin(heading + bend)};
+    const double t = r * std::tan(bend / 2);
+    const auto at = [&](WorldPoint p, WorldPoint d, double k) { return WorldPoint{p.x + k * d.x, p.y + k * d.y}; };
+    const WorldPoint t0 = at(corner, d0, -t), t1 = at(corner, d1, t), p0 = at(corner, d0, -side),
+                     p2 = at(corner, d1, side), p3 = at(p2, d0, -side);
+    const WorldPoint centre{t0.x - r * d0.y, t0.y + r * d0.x};
+    const ContourRecord drawn[] = {LineRecord(p0.x, p0.y, t0.x, t0.y),
+                                   ArcRecord(centre.x, centre.y, r, t0.x, t0.y, t1.x, t1.y, true),
+                                   LineRecord(t1.x, t1.y, p2.x, p2.y), LineRecord(p2.x, p2.y, p3.x, p3.y),
+                                   LineRecord(p3.x, p3.y, p0.x, p0.y)};
+    const auto line = [](WorldPoint a, WorldPoint b) {
+        char text[160];
+        std::snprintf(text, sizeof text, "add line %.10f %.10f %.10f %.10f\n", a.x, a.y, b.x, b.y);
+        return std::string(text);
+    };
+    char arc[160];
+    std::snprintf(arc, sizeof arc, "add arc %.10f %.10f %.10f %.10f %.10f\n", centre.x, centre.y, r,
+                  heading - kPi / 2, heading + bend - kPi / 2);
+    const std::string corners = line(p0, t0) + arc + line(t1, p2);
+    const WorldPoint middle{(p2.x + p3.x) / 2, (p2.y + p3.y) / 2}, out{-d0.y, d0.x}; // off the side P2-P3
+    const WorldPoint inOpen = at(p0, {d0.y, -d0.x}, 2), outOpen = at(p2, {d1.y, -d1.x}, 2);
+    char pick[160];
+    std::snprintf(pick, sizeof pick, "pick 3 %.10f %.10f\nrclick %.10f %.10f", middle.x, middle.y,
+                  middle.x + 2 * out.x, middle.y + 2 * out.y);
+    char pickOpen[80];
+    std::snprintf(pickOpen, sizeof pickOpen, "press CutOpenBtn\npick 0 %.10f %.10f", (3 * inOpen.x + p0.x) / 4,
+                  (3 * inOpen.y + p0.y) / 4);
+    const struct Case {
+        bool open, radiusWords;
+        std::string drawing, script;
+        std::span<const ContourRecord> outline;
+    } cases[] = {
+        {false, true, corners + line(p2, p3) + line(p3, p0), pick, drawn},
+        {false, false, corners + line(p2, p3) + line(p3, p0), pick, drawn},
+        {true, true, line(inOpen, p0) + corners + line(p2, outOpen), std::string("press CutG42\n") + pickOpen,
+         std::span(drawn, 3)},
+        {true, false, line(inOpen, p0) + corners + line(p2, outOpen), std::string("press CutG42\n") + pickOpen,
+         std::span(drawn, 3)},
+    };
+    for (const Case& c : cases) {
+        Job job(c.drawing, [&](CutPostRecord& p) { p.ParmROut = c.radiusWords; }, "view 55 -769 1");
+        const std::string transcript = job.Run(c.script);
+        EXPECT_EQ(transcript.find("warning"), std::string::npos) << c.open << c.radiusWords << "\n" << transcript;
+        SCOPED_TRACE(std::string(c.open ? "open" : "closed") + (c.radiusWords ? ", R words" : ", I and J"));
+        ExpectWireKeepsItsOffset(NcLines(), c.outline, 0.001);
     }
 }
 
