@@ -1218,9 +1218,9 @@ def wire_refusal_faults(job):
     """A wire contour refused as narrower than the wire is refused falsely when a wire a little
     wider, rho = the wire's radius plus two of the post's last digit and 0.0005, still follows
     the part (wire_follows). One refused for an arc smaller than the wire is refused falsely when
-    no arc whose centre lies on the wire's side is smaller than rho: the control's compensation
-    cannot follow such an arc (it leaves no room for the wire's radius), so it is a right refusal
-    where there is one. Where a wire of the radius less the same cannot follow either, the refusal
+    no arc or circle whose centre lies on the wire's side is smaller than rho: the control's
+    compensation cannot follow such an arc (it leaves no room for the wire's radius), so it is a
+    right refusal where there is one. Where a wire of the radius less the same cannot follow either, the refusal
     is right; between the two the part is too close to call."""
     if job['op'] not in ('wire', 'wire_open'):
         return []
@@ -1230,7 +1230,7 @@ def wire_refusal_faults(job):
     rho = WIRE_R + t
     if WIRE_SMALL_ARC in warned:
         waste = 1 if job['side'] == 'in' else -1
-        small = [e for e in job['loop'] if e[0] == 'A' and e[4] * waste > 0 and e[2] <= rho]
+        small = [e for e in job['loop'] if (e[0] == 'A' and e[4] * waste > 0 or e[0] == 'C' and waste > 0) and e[2] <= rho]
         if not small:
             return ['false refusal: no arc on the wire\'s side is smaller than %.4f' % rho]
     elif WIRE_NARROW in warned:
