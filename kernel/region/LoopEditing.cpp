@@ -40,6 +40,13 @@ bool JointTangents(const EdgeRecord* a, const EdgeRecord* b, Point2D* s, Point2D
     return EdgeEndPointAndTangent(a, s, t1) && EdgeStartTangent(b, t2) && NormalizeVector(*t1, t1) && NormalizeVector(*t2, t2);
 }
 
+// A joint is tangent when its unit tangents differ by no more than the tolerance: the smoothing
+// below moves the joint by half that difference, so the loop's geometry stays within the tolerance.
+bool TangentJoint(const Point2D& t1, const Point2D& t2)
+{
+    return std::hypot(t2.x - t1.x, t2.y - t1.y) <= KernelTol;
+}
+
 bool SameXY(const Point2D& p, const Point2D& q)
 {
     return std::fabs(p.x - q.x) <= KernelEps && std::fabs(p.y - q.y) <= KernelEps;
@@ -139,7 +146,7 @@ void SmoothArcJoint(EdgeRecord* a, EdgeRecord* b)
     Point2D s;
     Point2D t1;
     Point2D t2;
-    if (!JointTangents(a, b, &s, &t1, &t2) || std::fabs(1.0 - DotProduct(t1, t2)) >= KernelTol)
+    if (!JointTangents(a, b, &s, &t1, &t2) || !TangentJoint(t1, t2))
         return;
     if (a == b)
         return; // a single arc closing on itself has no second curve to move
@@ -148,7 +155,7 @@ void SmoothArcJoint(EdgeRecord* a, EdgeRecord* b)
     // built, and at most SmoothArcJointLimit are made.
     double d = 1.0;
     for (int i = 0; i < SmoothArcJointLimit && KernelTol < d; ++i) {
-        if (!JointTangents(a, b, &s, &t1, &t2) || std::fabs(1.0 - DotProduct(t1, t2)) >= KernelTol)
+        if (!JointTangents(a, b, &s, &t1, &t2) || !TangentJoint(t1, t2))
             return;
         Point2D m{0.5 * (s.x - t1.x) + 0.5 * (s.x + t2.x), 0.5 * (s.y - t1.y) + 0.5 * (s.y + t2.y)};
         double next = Distance2D(s, m);

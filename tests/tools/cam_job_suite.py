@@ -300,6 +300,11 @@ def fmt(v):
     return '%.*f' % (int(DECIMALS), float(v)) if DECIMALS else repr(float(v))
 
 
+def drawn(v):
+    """The number as the script draws it."""
+    return float(fmt(v))
+
+
 def draw_lines(rng, loop, split=True, least=4):
     """Drawing lines for the elements in random order and direction; a line longer than `least` now
     and then split in two. Returns the lines and, for each element, its slot."""
@@ -806,12 +811,14 @@ def make_drill_job(seed, index):
             circles.append((p[0], p[1], r))
     if rng.random() < 0.4:
         circles.append(circles[0])                          # the same circle drawn twice
+    circles = [(drawn(x), drawn(y), drawn(r)) for x, y, r in circles]
     rng.shuffle(circles)
     digits, point = rng.choice([2, 3, 4]), rng.choice([1, 1, 0])
     post = 'M%d%d00.MIL' % (digits, point)
     origin = rng.choice([(0.0, 0.0), (round(cx), round(cy)), (round(cx + rng.uniform(-50, 50), 1), round(cy + rng.uniform(-50, 50), 1))])
     process, depth = rng.choice(['DR', 'M8', 'dr']), round(rng.uniform(0.5, 30), rng.choice([0, 1, 3]))
     typed = fmt(-depth if rng.random() < 0.2 else depth)   # a depth typed as a Z is the same depth
+    depth = abs(float(typed))
     script = ['view 0 0 1'] + ['add circle %s %s %s' % (fmt(x), fmt(y), fmt(r)) for x, y, r in circles]
     script += ['fit', 'millopen %s 1 %s' % (post, fmt(WORK_T)), 'press MillGoBtn', 'rclick %s %s' % (fmt(origin[0]), fmt(origin[1]))]
     same = lambda c, r: abs(c[2] - r) < 0.00005
@@ -826,6 +833,7 @@ def make_drill_job(seed, index):
             holes.append((x, y))
             lines.append('pick %d %s %s' % (k, fmt(x + r * math.cos(0.4)), fmt(y + r * math.sin(0.4))))
         if rng.random() < 0.5 and (p := free_spot(1)):
+            p = (drawn(p[0]), drawn(p[1]))
             holes.append(p)
             lines.append('rclick %s %s' % (fmt(p[0]), fmt(p[1])))
         if len(holes) > 1 and rng.random() < 0.3:
@@ -840,9 +848,9 @@ def make_drill_job(seed, index):
             # A window through the middle of the circles, one of its edges through a centre.
             xs = sorted(c[0] for c in circles)
             lo, hi = rng.choice(xs), rng.choice(xs) + rng.uniform(0, 20)
-            box = (lo, cy - 60, hi, cy + 60)
-            if not lo <= picked[0] <= hi:
-                box = (min(lo, picked[0]), cy - 60, max(hi, picked[0]), cy + 60)
+            box = (lo, drawn(cy - 60), drawn(hi), drawn(cy + 60))
+            if not lo <= picked[0] <= box[2]:
+                box = (min(lo, picked[0]), box[1], max(box[2], picked[0]), box[3])
             script += ['press AutoArearBtn', 'rclick %s %s' % (fmt(box[0]), fmt(box[1])), 'rclick %s %s' % (fmt(box[2]), fmt(box[3]))]
         holes = []
         for c in circles:
@@ -855,7 +863,7 @@ def make_drill_job(seed, index):
     if rng.random() < 0.3:
         # A second operation on points clicked apart from the circles: the program's tool blocks
         # gather the steps of both.
-        more = [p for p in (free_spot(1) for _ in range(rng.randint(1, 3))) if p]
+        more = [(drawn(p[0]), drawn(p[1])) for p in (free_spot(1) for _ in range(rng.randint(1, 3))) if p]
         if more:
             circles += [(x, y, 0.0) for x, y in more]       # kept apart from later spots only
             process2, depth2 = rng.choice(['DR', 'M8']), round(rng.uniform(0.5, 30), 1)
@@ -1017,6 +1025,42 @@ def part_polygon(job, sag):
     return Polygon(shell, holes)
 
 
+def drawn_open_chains(job):
+    """The chains a wire open contour job may cut where its script draws every number to a few
+    decimals: there an arc's ends, worked out from a rounded centre, radius and angles, may stand
+    apart from its neighbour's by more than the walk joins (0.0001 along x plus along y, an arc's
+    end slid along its circle by up to its radius times 1e-6 rad). The walk then ends at that gap,
+    and the element before it is the lead-out. Lists the part's elements the cut runs along, lead-in
+    and lead-out left out: one chain, or two where a gap lies too near the limit to tell."""
+    drawn = []
+    for ln in job['script'].splitlines():
+        w = ln.split()
+        if w[:2] == ['add', 'line']:
+            x1, y1, x2, y2 = map(float, w[2:6])
+            drawn.append(((x1, y1), (x2, y2), 0.0))
+        elif w[:2] == ['add', 'arc']:
+            cx, cy, rr, a, b = map(float, w[2:7])
+            drawn.append((a_point((cx, cy), rr, a), a_point((cx, cy), rr, b), rr))
+    hin, s, e, hout = job['leads']
+    chain = [('L', hin, s)] + job['loop'] + [('L', e, hout)]
+    ends = []   # each element's drawn ends in travel order, and its radius
+    for el in chain:
+        p, q = e_start(el), e_end(el)
+        best = min(drawn, key=lambda d: min(math.dist(p, d[0]) + math.dist(q, d[1]), math.dist(p, d[1]) + math.dist(q, d[0])))
+        ends.append((best[0], best[1], best[2]) if math.dist(p, best[0]) + math.dist(q, best[1]) <=
+                    math.dist(p, best[1]) + math.dist(q, best[0]) else (best[1], best[0], best[2]))
+    chains = []
+    for k in range(len(chain) - 1):
+        a, b = ends[k][1], ends[k + 1][0]
+        gap = abs(a[0] - b[0]) + abs(a[1] - b[1])
+        slide = 2 * math.sqrt(2) * (ends[k][2] + ends[k + 1][2]) * 1e-6
+        if gap > 1e-4 - 1e-9:
+            chains.append(chain[1:k])            # the walk may end here: chain[k] is the lead-out
+            if gap > 1e-4 + slide + 1e-9:
+                return chains
+    return chains + [job['loop']]
+
+
 def measure(job, moves):
     """The faults of the program's moves against the drawn part. Distances are measured exactly
     between the moves and the drawn elements; a buffer (GEOS's is not exact on dense outlines)
@@ -1052,10 +1096,18 @@ def measure(job, moves):
                 bad.append('hole (%.3f, %.3f) r %.3f not cut' % (x, y, rr))
         return bad
     if op in ('open', 'wire_open'):
-        chain = MultiLineString([e_points(e) for e in loop])
-        if chain.distance(everything) < keep - tol:
-            bad += ['%.4f from the chain: %s' % (chain.distance(g), g.wkt[:90]) for g, _ in cuts if chain.distance(g) < keep - tol][:2]
-        return bad
+        # (A chain the walk may have ended early is measured as far as it ran, its last move left
+        # out: the wire leaves along an element of the part, which was not drawn as a lead-out. The
+        # cut passes where it keeps off any of the chains it may have run.)
+        faults = []
+        for part in (drawn_open_chains(job) if op == 'wire_open' and DECIMALS else [loop]):
+            chain = MultiLineString([e_points(e) for e in part]) if part else GeometryCollection()
+            ran = cuts if part is loop else cuts[:-1]
+            near = [g for g, _ in ran if part and chain.distance(g) < keep - tol]
+            if not near:
+                return bad
+            faults = faults or ['%.4f from the chain: %s' % (chain.distance(g), g.wkt[:90]) for g in near][:2]
+        return bad + faults
     part = part_polygon(job, 2e-5)
     wall = part.boundary
     inside = prep(part)
@@ -1166,9 +1218,9 @@ def wire_refusal_faults(job):
     """A wire contour refused as narrower than the wire is refused falsely when a wire a little
     wider, rho = the wire's radius plus two of the post's last digit and 0.0005, still follows
     the part (wire_follows). One refused for an arc smaller than the wire is refused falsely when
-    no arc whose centre lies on the wire's side is smaller than rho: the control's compensation
-    cannot follow such an arc (it leaves no room for the wire's radius), so it is a right refusal
-    where there is one. Where a wire of the radius less the same cannot follow either, the refusal
+    no arc or circle whose centre lies on the wire's side is smaller than rho: the control's
+    compensation cannot follow such an arc (it leaves no room for the wire's radius), so it is a
+    right refusal where there is one. Where a wire of the radius less the same cannot follow either, the refusal
     is right; between the two the part is too close to call."""
     if job['op'] not in ('wire', 'wire_open'):
         return []
@@ -1178,7 +1230,7 @@ def wire_refusal_faults(job):
     rho = WIRE_R + t
     if WIRE_SMALL_ARC in warned:
         waste = 1 if job['side'] == 'in' else -1
-        small = [e for e in job['loop'] if e[0] == 'A' and e[4] * waste > 0 and e[2] <= rho]
+        small = [e for e in job['loop'] if (e[0] == 'A' and e[4] * waste > 0 or e[0] == 'C' and waste > 0) and e[2] <= rho]
         if not small:
             return ['false refusal: no arc on the wire\'s side is smaller than %.4f' % rho]
     elif WIRE_NARROW in warned:

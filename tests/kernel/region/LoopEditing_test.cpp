@@ -75,11 +75,23 @@ TEST_F(Editing, SmoothingArcJoints)
     ExpectPointNear(p, 5, -2);
     FreeEdge(exact.a);
     FreeEdge(exact.b);
-    // Tangent only within the tolerance: the rebuilds end within their bound, the ends stay
-    // and the two arcs still meet.
+    // A joint that turns by 1e-3 rad is no tangent joint at KernelTol 1e-6 either, though
+    // 1 - cos of the turn is below it: made tangent, the joint would move by half the turn in
+    // length and both arcs with it.
+    SetKernelTolerance(1e-6);
+    ArcPair turning = ArcsMeeting(1e-3);
+    before = turning.a->curve;
+    CurveRecord* beforeB = turning.b->curve;
+    SmoothArcJoint(turning.a, turning.b);
+    EXPECT_EQ(turning.a->curve, before);
+    EXPECT_EQ(turning.b->curve, beforeB);
+    FreeEdge(turning.a);
+    FreeEdge(turning.b);
+    // Tangent only within the tolerance: the rebuilds end within their bound, the ends stay,
+    // the two arcs still meet and the joint moves within the tolerance.
     for (double tol : TestTolerances()) {
         SetKernelTolerance(tol);
-        double delta = 0.5 * std::sqrt(2.0 * KernelTol);
+        double delta = 0.5 * KernelTol;
         ArcPair near = ArcsMeeting(delta);
         SmoothArcJoint(near.a, near.b);
         Point2D end;
@@ -91,14 +103,14 @@ TEST_F(Editing, SmoothingArcJoints)
         ExpectPointNear(p, -5, -2, 1e-9);
         EdgeEndPoint(near.b, &p);
         ExpectPointNear(p, 5, -2, 1e-9);
-        EXPECT_LE(Distance2D(end, Point2D{0, 0}), 1e-3);
+        EXPECT_LE(Distance2D(end, Point2D{0, 0}), KernelTol);
         Point2D t1;
         Point2D t2;
         EdgeEndTangent(near.a, &t1);
         EdgeStartTangent(near.b, &t2);
         NormalizeVector(t1, &t1);
         NormalizeVector(t2, &t2);
-        EXPECT_LE(1.0 - DotProduct(t1, t2), KernelTol);
+        EXPECT_LE(Distance2D(t1, t2), KernelTol);
         FreeEdge(near.a);
         FreeEdge(near.b);
     }
