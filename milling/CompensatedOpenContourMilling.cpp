@@ -59,6 +59,24 @@ std::vector<ContourRecord> DroppedEnds(std::span<const ContourRecord> traced)
     return besides;
 }
 
+// The records a hair long that tidying dropped from the chain's start, in their drawn order, when
+// they lead from the drawn start onto the chain's first element without a gap.
+std::vector<ContourRecord> DroppedStart(std::span<const ContourRecord> traced, std::span<const ContourRecord> chain)
+{
+    std::vector<ContourRecord> hairs;
+    if (chain.empty()) return hairs;
+    const WorldPoint s = RecordStart(chain.front());
+    for (const ContourRecord& r : traced) {
+        const WorldPoint from = RecordStart(r);
+        if (RecordLength(r) >= kTinyRecordLength || PointDistance(from.x, from.y, s.x, s.y) <= kTouchDistance / 10) break;
+        hairs.push_back(r);
+    }
+    if (hairs.empty()) return hairs;
+    const WorldPoint end = RecordEnd(hairs.back());
+    if (PointDistance(end.x, end.y, s.x, s.y) > kTouchDistance) hairs.clear();
+    return hairs;
+}
+
 // Leaves uncut the elements at the chain's ends that the tool cannot reach past a concave joint,
 // its neighbour cut back to where the tool keeps its radius from them and from the records dropped
 // there; all of them become edges beside the chain.
@@ -103,7 +121,8 @@ void OpenWalkEnded(DrawingWindow& w)
         const bool left = CamState().CamOffsetSide != 0;
         CutBackTracedEnds(ends, left, r);
         besides.insert(besides.end(), ends.begin(), ends.end());
-        std::vector<ContourRecord> chain(TracedRecords().begin(), TracedRecords().end());
+        const std::vector<ContourRecord> cutBack(TracedRecords().begin(), TracedRecords().end());
+        std::vector<ContourRecord> chain = cutBack;
         const char* const why = OpenChainRefusal(w, {v.ax, v.ay}, chain, besides, left, r);
         // The straight entry sets the tool aside of its own way at the chain's start, and the
         // control then takes it back along that way to the first element's set-off: a first element
@@ -121,6 +140,22 @@ void OpenWalkEnded(DrawingWindow& w)
             besides.push_back(chain.front());
             chain.erase(chain.begin());
             after = OpenChainRefusal(w, {v.ax, v.ay}, chain, besides, left, r);
+        }
+        // The records a hair long at the drawn start, kept as the first moves: the way in then
+        // comes onto the chain where it is drawn to start, and the control, taking the corner
+        // between the way in and the hair, may set the tool beside the chain where no way onto the
+        // first element itself keeps it clear.
+        if (after) {
+            const std::vector<ContourRecord> hairs = DroppedStart(traced, cutBack);
+            if (!hairs.empty()) {
+                chain = hairs;
+                chain.insert(chain.end(), cutBack.begin(), cutBack.end());
+                std::vector<ContourRecord> others;
+                for (const ContourRecord& b : besides)
+                    if (std::none_of(hairs.begin(), hairs.end(), [&](const ContourRecord& h) { return h == b; }))
+                        others.push_back(b);
+                after = OpenChainRefusal(w, {v.ax, v.ay}, chain, others, left, r);
+            }
         }
         if (after) return RefuseOpen(w, why);
         EndMillOperation(w, WriteCompensatedOpenContourNc(w, v.ax, v.ay));

@@ -15,7 +15,9 @@
 // radius of the chain or of another edge drawn on the page (an approach point behind the chain's
 // start; a walk that starts at a joint, with the rest of the chain behind the start); a cut
 // direction and side that put the tool on the side of the chain away from A, or a chain whose path
-// runs within the tool radius of another drawn edge, give "工具が干渉します。".
+// runs within the tool radius of another drawn edge, give "工具が干渉します。". Records a hair long at
+// the chain's start, folded away for the checks, come back as its first moves when no way onto the
+// folded chain fits: the way in then meets the chain where it is drawn to start.
 #include "engine/CommandTypes.h"
 #include "model/DrawingModel.h"
 

@@ -48,8 +48,9 @@ double ContourDistance(double ax, double ay)
     const ContourListRecord& list = ContourList();
     for (int i = 0; i < list.ContourCount; ++i) {
         const ContourRecord& r = Element(i);
+        // A line however short is measured where it lies, never taken as one at no distance.
         if (r.kind == ContourLine)
-            least = std::min(least, SegmentPointDistance(r.g1, r.g2, r.g3, r.g4, ax, ay));
+            least = std::min(least, PointRecordDistance(r, ax, ay));
         else if (r.kind == ContourArcCw || r.kind == ContourArcCcw)
             least = std::min(least, ArcPointDistance(r.g1, r.g2, r.g3, r.g4, r.g5, ax, ay));
     }

@@ -467,6 +467,48 @@ TEST_F(MillOperations, AFirstElementUnderTheToolRadius)
     }
 }
 
+// A first element a hair long (shorter than a record the outline keeps) at the start of a chain,
+// the approach point beside it and behind the element after it, the tool on the right. Coming onto
+// the element after the hair, the tool would cut into its start; coming onto the hair, whose
+// corner with the way in is concave, the control sets the tool beside the hair clear of the chain.
+// The cases come from drawn parts measured by a control's run of the program; the last one has the
+// approach point on the extension of the element after the hair, where no straight way in keeps
+// the tool clear.
+TEST_F(MillOperations, AHairAtTheChainStart)
+{
+    StartJob();
+    struct Case {
+        const char* drawing; // the chain, the hair first
+        double px, py;       // on the hair
+        double ax, ay;
+        const char* entry;   // the compensation line, or null when refused
+    } cases[] = {
+        {"add line 2.70117536502 0.79408284254 2.701947207861 0.795927905853\n"
+         "add arc 4.780278707052 15.209998914132 14.563135131292 2.509988934859 4.569188240166\n"
+         "add arc -13.800689831996 20.938220198694 7.406201378933 0.397995933923 1.855298971249\n"
+         "add line -15.879463349671 28.046702422595 -39.947576797139 21.008328367614\n",
+         2.701561, 0.795005, 19.166257750532, -7.702062484157494, "G42G01X2.701Y0.794D 1F300"},
+        {"add line 500 0 500.002 0\nadd line 500.002 0 500.002 50\n", 500.001, 0, 500.002, -12, nullptr},
+    };
+    int done = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        const int slot = r.W().EntityCount;
+        char words[300];
+        std::snprintf(words, sizeof words,
+                      "fit\npress MillToRight\npress MillG42\nstart 0x0a05\ntype 1\nmillinfo ok\ntype 5\n"
+                      "pick %d %.6f %.6f\nrclick %.6f %.6f", slot, c.px, c.py, c.ax, c.ay);
+        const std::string t = r.Run(std::string(c.drawing) + words);
+        if (!c.entry) {
+            EXPECT_NE(t.find("warning: アプローチ位置 が 近すぎます。"), std::string::npos) << t;
+            continue;
+        }
+        EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+        ASSERT_EQ(Operations(), ++done);
+        EXPECT_EQ(From(Block(done - 1), "G42")[0], c.entry);
+    }
+}
+
 TEST_F(MillOperations, FreePath)
 {
     StartJob();
