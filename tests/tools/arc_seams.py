@@ -127,6 +127,10 @@ def make_joints(seed, folder, chosen=None):
     """Compensated contours from outside and from inside, cut to the left with G41 and to the right
     with G42, of rounded polygons and near circles whose lines and arcs meet turning by less than
     the control's corner tolerance; with every post in turn, or with the one given."""
+    if chosen is not None and chosen not in POSTS:
+        chosen = chosen if chosen.endswith('.MIL') else chosen + '.MIL'
+        if chosen not in POSTS:
+            sys.exit('unknown post %s (one of %s)' % (chosen, ', '.join(sorted(POSTS))))
     rng = random.Random(seed)
     cases = []
     for i in range(8):

@@ -43,7 +43,8 @@ joint_cuts() {
   local seed=$1 post=${2:-} outer=$work
   work=$outer/$seed${post:+-$post}
   mkdir -p "$work"
-  /usr/bin/python3 "$here/arc_seams.py" joints "$seed" "$work" $post
+  /usr/bin/python3 "$here/arc_seams.py" joints "$seed" "$work" $post ||
+    { fail "joints $seed${post:+ $post}: no cases made"; work=$outer; return; }
   while read -r name offset digit form tool; do
     seam_cut "$name" "$work/$name.zrc" "$offset" "$digit" "$form"
   done < "$work/cases.txt"
