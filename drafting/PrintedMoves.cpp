@@ -39,7 +39,7 @@ std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const Contou
             continue;
         }
         const bool clockwise = m.kind == ContourArcCw;
-        const NcArcMove arc{s.x, s.y, e.x, e.y, m.g1, m.g2, m.g3, ArcSweep(m.g4, m.g5, false), clockwise};
+        const NcArcMove arc = RecordArcMove(m, s);
         const int at = static_cast<int>(k);
         const bool besideTool = at >= withTool.first && at <= withTool.last;
         if (besideTool && interfering < 0 && CompensatedArcInterferes(w, arc, radiusWord, tool)) interfering = at;
@@ -56,6 +56,24 @@ std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const Contou
 }
 
 } // namespace
+
+NcArcMove RecordArcMove(const ContourRecord& r, WorldPoint from)
+{
+    const WorldPoint end = RecordEnd(r);
+    // The record's arc runs counter-clockwise from its start to its end angle, whichever way it is travelled.
+    return {from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, ArcSweep(r.g4, r.g5, false), r.kind == ContourArcCw};
+}
+
+int FirstInterferingArc(DrawingWindow& w, std::span<const ContourRecord> moves, WorldPoint from, CompensatedTool tool)
+{
+    const bool radiusWord = CamState().RadiusOutput != 0;
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const ContourRecord& m = moves[k];
+        if (IsContourArc(m) && CompensatedArcInterferes(w, RecordArcMove(m, from), radiusWord, tool)) return static_cast<int>(k);
+        from = RecordEnd(m);
+    }
+    return -1;
+}
 
 ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, MoveSpan outline,
                       bool toolLeft, double r, bool& interferes)

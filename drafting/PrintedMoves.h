@@ -14,6 +14,12 @@ struct MoveSpan {
     int first = 0, last = -1;
 };
 
+// The arc of an arc record travelled from `from` to its travel end, as the NC words take it.
+NcArcMove RecordArcMove(const ContourRecord& record, WorldPoint from);
+// The first arc of the moves (each from the end of the one before, the first from `from`) no printed
+// form of which keeps `tool` out of the element after it (CompensatedArcInterferes), or -1.
+int FirstInterferingArc(DrawingWindow& w, std::span<const ContourRecord> moves, WorldPoint from, CompensatedTool tool);
+
 // The control's run of the moves from A and back there, as printed; its fault and its path's moves
 // are given by the programmed moves their printed blocks were written for (its starts and ends stay
 // those of the printed blocks). An arc of `outline` no printed form of which keeps the tool out of

@@ -7,6 +7,7 @@
 #include "drafting/ContourClearance.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
+#include "drafting/PrintedMoves.h"
 #include "cam/CamOperations.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"
@@ -29,7 +30,7 @@ const char* CutChainRefusal(DrawingWindow& w)
 {
     const std::span<const ContourRecord> cut = TracedRecords().subspan(1, ContourList().ContourCount - 2);
     if (const char* refusal = WireFaultText(WirePathFault(cut, false, WireOffset(), WireOnLeft()))) return refusal;
-    return WireArcsInterfere(w, cut, RecordEnd(OpenElement(0)), WireTool()) ? kWireInterferes : nullptr;
+    return FirstInterferingArc(w, cut, RecordEnd(OpenElement(0)), WireTool()) >= 0 ? kWireInterferes : nullptr;
 }
 
 // Step 2: the walk has ended (event 9).

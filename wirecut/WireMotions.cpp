@@ -7,6 +7,7 @@
 #include "model/StringTable.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
+#include "drafting/PrintedMoves.h"
 #include "wirecut/WireClearance.h"
 
 #include <cmath>
@@ -16,12 +17,6 @@ double RecordSweep(const ContourRecord& r) { return ArcSweep(r.g4, r.g5, false);
 
 CompensatedTool WireTool(bool opposite) { return {WireOffset(), WireOnLeft() != opposite}; }
 
-NcArcMove RecordArcMove(const ContourRecord& r, WorldPoint from)
-{
-    const WorldPoint end = RecordEnd(r);
-    return {from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, RecordSweep(r), r.kind == ContourArcCw};
-}
-
 std::vector<std::string> RecordMotion(DrawingWindow& w, ModalMark& mark, const ContourRecord& r, WorldPoint from,
                                       CompensatedTool tool)
 {
@@ -30,16 +25,6 @@ std::vector<std::string> RecordMotion(DrawingWindow& w, ModalMark& mark, const C
         return {LineWord(w, mark, end.x, end.y)};
     }
     return ArcMotionWords(w, mark, RecordArcMove(r, from), CamState().RadiusOutput != 0, tool);
-}
-
-bool WireArcsInterfere(DrawingWindow& w, std::span<const ContourRecord> records, WorldPoint from, CompensatedTool tool)
-{
-    for (const ContourRecord& r : records) {
-        if (IsContourArc(r) && CompensatedArcInterferes(w, RecordArcMove(r, from), CamState().RadiusOutput != 0, tool))
-            return true;
-        from = RecordEnd(r);
-    }
-    return false;
 }
 
 void RecordTrack(DrawingWindow& w, const ContourRecord& r)

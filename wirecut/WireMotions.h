@@ -6,7 +6,6 @@
 #include "cam/NcWords.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -14,18 +13,12 @@
 // the job's side, or on the other one (`opposite`: the cut-off program runs the stop piece
 // backwards); none without compensation.
 CompensatedTool WireTool(bool opposite = false);
-// The arc of an arc record travelled from `from` to its travel end.
-NcArcMove RecordArcMove(const ContourRecord& record, WorldPoint from);
 // The motion blocks from `from` along the record: the line word to its end, or the arc words to its
 // travel end with the centre words (centre minus `from`) or, with RadiusOutput, the signed R word,
 // as ArcMotionWords writes them for the wire `tool` the control holds beside it (none when the arc
 // is left out).
 std::vector<std::string> RecordMotion(DrawingWindow& window, ModalMark& mark, const ContourRecord& record, WorldPoint from,
                                       CompensatedTool tool = {});
-// True when no printed form of the arc records of the run (each from the end of the one before,
-// the first from `from`) keeps the wire `tool` out of the element after it (CompensatedArcInterferes).
-bool WireArcsInterfere(DrawingWindow& window, std::span<const ContourRecord> records, WorldPoint from,
-                       CompensatedTool tool);
 // The angle a record's arc turns through (ArcSweep of its angles).
 double RecordSweep(const ContourRecord& record);
 // The record's track in magenta: a cut line, or a clockwise or counter-clockwise arc.
