@@ -26,6 +26,11 @@
 # joint: the approach point's foot on a compensated or wire closed contour 0, 1, 2 or 5 of the
 # post's last digit or 0.01 to 0.05 mm before or after a convex, concave or tangent joint, or an
 # open chain whose first or last element is that short; measured as the operations they run.
+# ZRCAD_CAM_SUITE_DRAWN=KINDS (twice, trim, corner, extension, or 1 for all) draws the parts as
+# people draw them and puts the way in where people put it: lines drawn twice, reversed or under a
+# collinear piece of themselves (the script clicks the way on at the trace's branches), arcs drawn
+# as circles and trimmed with the trim command, approach points off a joint and on the line of an
+# edge beyond its end; every operation that traces an outline, measured as ever (see Drawing).
 # ZRCAD_CAM_SUITE_SCALE=LO-HI (mm, say 2-8) draws every part LO to HI across instead: the same
 # outlines, fillets and bulges shrunk with them, turned and moved as ever; the ways in, the coreless
 # start hole and steps, the automatic holes and the pocket's start point made to fit inside them.
@@ -305,35 +310,308 @@ def drawn(v):
     return float(fmt(v))
 
 
-def draw_lines(rng, loop, split=True, least=4):
+def draw_lines(rng, loop, split=True, least=4, drawing=None, closed=True):
     """Drawing lines for the elements in random order and direction; a line longer than `least` now
-    and then split in two. Returns the lines and, for each element, its slot."""
-    items = []
+    and then split in two. Returns the lines and, for each element, its slot. With a Drawing, lines
+    are now and then drawn twice and arcs drawn as circles trimmed (see Drawing)."""
+    items = []   # (element, text, piece number or None, primary piece or not)
+    pid = 0
     for k, e in enumerate(loop):
         if e[0] == 'C':
-            items.append((k, 'add circle %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2]))))
+            items.append((k, 'add circle %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2])), None, True))
         elif e[0] == 'L':
             p, q = e[1], e[2]
             pieces = [(p, q)]
+            travel = pieces
             if split and rng.random() < 0.1 and math.dist(p, q) > least:
                 t = rng.uniform(0.3, 0.7)
                 m = (p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t)
-                pieces = [(p, m), (m, q)] if rng.random() < 0.5 else [(m, q), (p, m)]
+                travel = [(p, m), (m, q)]
+                pieces = travel if rng.random() < 0.5 else travel[::-1]
             for a, b in pieces:
+                n = pid + travel.index((a, b))
                 if rng.random() < 0.5:
                     a, b = b, a
-                items.append((k, 'add line %s %s %s %s' % (fmt(a[0]), fmt(a[1]), fmt(b[0]), fmt(b[1]))))
+                items.append((k, 'add line %s %s %s %s' % (fmt(a[0]), fmt(a[1]), fmt(b[0]), fmt(b[1])), n, True))
+            if drawing:
+                drawing.add_pieces(k, [('L', a, b) for a, b in travel])
+            pid += len(travel)
         else:
             c, r, a, s = e[1:]
             lo, hi = (a, a + s) if s > 0 else (a + s, a)
             shift = rng.choice([0, 0, -1, 1, 2]) * TWO_PI
             lo, hi = lo - math.floor(lo / TWO_PI) * TWO_PI + shift, hi - math.floor(lo / TWO_PI) * TWO_PI + shift
-            items.append((k, 'add arc %s %s %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(r), fmt(lo), fmt(hi))))
+            text = 'add arc %s %s %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(r), fmt(lo), fmt(hi))
+            if drawing:
+                drawing.add_pieces(k, [e])
+                if drawing.trims_arc():
+                    text = 'add circle %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(r))
+            items.append((k, text, pid, True))
+            pid += 1
+    if drawing:
+        items += drawing.twice(items)
     rng.shuffle(items)
     slot = {}
-    for n, (k, _) in enumerate(items):
-        slot.setdefault(k, n)   # the first piece of a split line is picked at its middle below
-    return [t for _, t in items], slot
+    for n, (k, _, _, primary) in enumerate(items):
+        if primary:
+            slot.setdefault(k, n)   # the first piece of a split line is picked at its middle below
+    if drawing:
+        drawing.place(items, loop, closed, slot)
+    return [t for _, t, _, _ in items], slot
+
+
+# ---- Parts drawn as people draw them (ZRCAD_CAM_SUITE_DRAWN), and ways in where people put them.
+
+# ZRCAD_CAM_SUITE_DRAWN=KINDS (a comma-separated choice of twice, trim, corner, extension, or 1 for
+# all) changes the drawing and the way in of every job but drilling and holes, from a random
+# stream of its own (the other jobs of a seed stay as they are):
+# - twice: lines drawn a second time as they are, reversed, or a collinear piece of one drawn over
+#   it (sharing an end or inside it); the part's trace then stops at branches, where the script
+#   clicks the element that goes on round the part, as the user does (worked out by walking the
+#   drawn elements as the tracer does; a job whose walk would need more is left out);
+# - trim: arcs drawn as whole circles and trimmed with the trim command (0x0600), each end onto the
+#   neighbouring element that crosses it or onto a point clicked at the joint;
+# - corner: the approach point off a joint of the outline, along the bisector inwards or outwards or
+#   at any angle, a hair (0.001 to 0.05 mm) to four tool radii away; the element picked one whose
+#   foot the point has where there is one;
+# - extension: the approach point on the line of an element beyond its end (or that line a hair
+#   to either side), the neighbour at that end picked; an open chain's beyond its start.
+# Where the job works out the side of the contour from the approach point, the part decides it.
+DRAWN = os.environ.get('ZRCAD_CAM_SUITE_DRAWN', '')
+DRAWN_KINDS = ['twice', 'trim', 'corner', 'extension']
+
+
+def drawn_kinds():
+    if DRAWN in ('1', 'all'):
+        return set(DRAWN_KINDS)
+    return {k for k in DRAWN.split(',') if k in DRAWN_KINDS}
+
+
+def seg_distance(p, a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    ll = dx * dx + dy * dy
+    t = 0.0 if ll == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / ll))
+    return math.dist(p, (a[0] + dx * t, a[1] + dy * t))
+
+
+def e_distance(g, p):
+    """Distance of a point from a line or arc as the tracer measures it at a branch."""
+    if g[0] == 'L':
+        return seg_distance(p, g[1], g[2])
+    c, r, a, s = g[1:]
+    lo = a if s > 0 else a + s
+    ang = (math.atan2(p[1] - c[1], p[0] - c[0]) - lo) % TWO_PI
+    if 0 < ang < abs(s):
+        return abs(math.dist(c, p) - r)
+    return min(math.dist(p, e_start(g)), math.dist(p, e_end(g)))
+
+
+def e_at(g, t):
+    return e_left(g, t)[0]
+
+
+class Drawing:
+    """What a job draws beyond the part's elements, and what the script does about it."""
+
+    def __init__(self, rng, kinds):
+        self.rng, self.kinds = rng, kinds
+        self.pieces = []        # piece number -> the primary piece in travel order ('L' or 'A')
+        self.of_element = {}    # element -> its piece numbers in travel order
+        self.trimmed = set()    # piece numbers of arcs drawn as circles
+        self.slots = []         # slot -> (piece number or None, geometry or None for a circle)
+        self.slot_of = {}       # piece number -> slot of its primary drawing
+        self.after = []         # directives after the drawing
+        self.notes = set()
+        self.p_twice = rng.choice([0.15, 0.3, 0.5])
+        self.p_trim = rng.choice([0.4, 0.7, 1.0])
+
+    def add_pieces(self, k, geoms):
+        self.of_element[k] = list(range(len(self.pieces), len(self.pieces) + len(geoms)))
+        self.pieces += geoms
+
+    def trims_arc(self):
+        if 'trim' in self.kinds and self.rng.random() < self.p_trim:
+            self.trimmed.add(len(self.pieces) - 1)
+            return True
+        return False
+
+    def twice(self, items):
+        """The second drawings of lines: the same, reversed, or a collinear piece over it."""
+        if 'twice' not in self.kinds:
+            return []
+        lines = [n for n, g in enumerate(self.pieces) if g[0] == 'L' and math.dist(g[1], g[2]) > 1e-3]
+        chosen = [n for n in lines if self.rng.random() < self.p_twice]
+        if lines and not chosen:
+            chosen = [self.rng.choice(lines)]
+        extra = []
+        element = {n: k for k, ns in self.of_element.items() for n in ns}
+        for n in chosen:
+            g = self.pieces[n]
+            how = self.rng.choice(['same', 'reversed', 'overlap', 'overlap'])
+            a, b = g[1], g[2]
+            if how == 'same':
+                a, b = next(((w[0], w[1]) for w in self.drawn_ends(items, n)), (a, b))
+            elif how == 'reversed':
+                a, b = next(((w[1], w[0]) for w in self.drawn_ends(items, n)), (b, a))
+            else:
+                t = self.rng.uniform(0.2, 0.8)
+                t0, t1 = self.rng.choice([(0, t), (t, 1), tuple(sorted((t, self.rng.uniform(0.1, 0.9))))])
+                at = lambda u: (a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u)
+                a, b = (at(t0), at(t1)) if self.rng.random() < 0.5 else (at(t1), at(t0))
+                if math.dist(a, b) < 1e-3:
+                    continue
+            self.notes.add(how)
+            extra.append((element[n], 'add line %s %s %s %s' % (fmt(a[0]), fmt(a[1]), fmt(b[0]), fmt(b[1])),
+                          n if how != 'overlap' else None, False))
+        return extra
+
+    @staticmethod
+    def drawn_ends(items, n):
+        for _, text, pid, primary in items:
+            if primary and pid == n and text.startswith('add line'):
+                w = [float(v) for v in text.split()[2:6]]
+                yield (w[0], w[1]), (w[2], w[3])
+
+    def place(self, items, loop, closed, slot):
+        """Slots of what was drawn, the element to pick for each element now and then a second
+        drawing of it, and the trims."""
+        for n, (k, text, pid, primary) in enumerate(items):
+            w = text.split()
+            if w[1] == 'line':
+                x1, y1, x2, y2 = (drawn(v) for v in w[2:6])
+                self.slots.append((pid, ('L', (x1, y1), (x2, y2))))
+            elif pid is None:
+                self.slots.append((None, None))       # a circle: never traced
+            else:
+                self.slots.append((pid, self.pieces[pid]))
+            if primary and pid is not None:
+                self.slot_of[pid] = n
+        for k in list(slot):
+            twins = [n for n, (pid, _) in enumerate(self.slots) if pid is not None and pid == self.slots[slot[k]][0]
+                     and n != slot[k]]
+            if twins and self.rng.random() < 0.3:
+                slot[k] = self.rng.choice(twins)      # the user's click took the line drawn over it
+        for pid in sorted(self.trimmed):
+            self.after += self.trim(pid, loop, closed)
+        if self.trimmed:
+            self.notes.add('trim')
+            self.after = ['fit'] + self.after
+
+    def neighbour(self, pid, before, closed):
+        n = len(self.pieces)
+        q = pid - 1 if before else pid + 1
+        if not closed and not 0 <= q < n:
+            return None
+        return q % n
+
+    def trim(self, pid, loop, closed):
+        """Directives that trim the circle drawn for arc pid to the arc."""
+        e = self.pieces[pid]
+        c, r, a, s = e[1:]
+        lo = (a if s > 0 else a + s) % TWO_PI
+        hi = lo + abs(s)
+        hi_n = hi % TWO_PI
+        # the ends at lo and hi, and the neighbour each meets
+        lo_end, hi_end = (e_start(e), e_end(e)) if s > 0 else (e_end(e), e_start(e))
+        lo_nb = self.neighbour(pid, s > 0, closed)
+        hi_nb = self.neighbour(pid, s < 0, closed)
+        cs = self.slot_of[pid]
+
+        def boundary(end, nb, at_start_of_e):
+            if nb is not None and self.rng.random() < 0.7:
+                g = self.pieces[nb]
+                u1, u2 = (tangent(g, True), tangent(e, False)) if at_start_of_e else (tangent(e, True), tangent(g, False))
+                turn = abs(math.atan2(u1[0] * u2[1] - u1[1] * u2[0], u1[0] * u2[0] + u1[1] * u2[1]))
+                if turn > 0.15:
+                    return ['pick %d %s %s' % (self.slot_of[nb], fmt(end[0]), fmt(end[1]))]
+            if self.rng.random() < 0.7:
+                return ['rclick %s %s' % (fmt(end[0]), fmt(end[1]))]
+            f = self.rng.uniform(0.3, 2)
+            return ['rclick %s %s' % (fmt(c[0] + (end[0] - c[0]) * f), fmt(c[1] + (end[1] - c[1]) * f))]
+        lo_b = boundary(lo_end, lo_nb, s > 0)
+        hi_b = boundary(hi_end, hi_nb, s < 0)
+        ways = [w for w, ok in (('up', 0.02 < lo < TWO_PI - 0.02), ('down', 0.02 < hi_n < TWO_PI - 0.02)) if ok]
+        way = self.rng.choice(ways)
+        on = lambda t: a_point(c, r, t)
+        pk = lambda p: 'pick %d %s %s' % (cs, fmt(p[0]), fmt(p[1]))
+        if way == 'up':     # picked above the centre: the start end moves to lo, then the end to hi
+            d = min(0.3, (TWO_PI - lo) / 4)
+            return ['start 0x0600', pk(on(self.rng.uniform(0.3, math.pi - 0.3)))] + lo_b + [pk(on(TWO_PI - d))] + hi_b
+        d = min(0.3, hi_n / 4)   # below: the end moves to hi, then the start to lo
+        return ['start 0x0600', pk(on(self.rng.uniform(math.pi + 0.3, TWO_PI - 0.3)))] + hi_b + [pk(on(d))] + lo_b
+
+    def walk(self, start_slot, forward, closed):
+        """The clicks the trace from start_slot needs at its branches (travelling the pieces forward
+        or backward), or None where it would not go round the part piece by piece."""
+        n = len(self.pieces)
+        cur = self.slots[start_slot][0]
+        g = self.pieces[cur]
+        s_pt, r_pt = (e_start(g), e_end(g)) if forward else (e_end(g), e_start(g))
+        live = [(m, pid, geo) for m, (pid, geo) in enumerate(self.slots) if m != start_slot and geo is not None]
+        dead = set()
+        clicks = []
+        manh = lambda p, q: abs(p[0] - q[0]) + abs(p[1] - q[1])
+        for _ in range(4 * len(self.slots) + 4):
+            matches = [(m, pid, geo) for m, pid, geo in live if m not in dead
+                       and (manh(r_pt, e_start(geo)) < 5e-4 or manh(r_pt, e_end(geo)) < 5e-4)][:8]
+            dead.update(m for m, _, _ in matches)
+            nxt = cur + (1 if forward else -1)
+            if closed:
+                nxt %= n
+            elif not 0 <= nxt < n:
+                nxt = None
+            if not matches:
+                return clicks if not closed else None
+            if nxt is None:
+                return None      # the trace would go on past the chain's end along a line drawn over it
+            if len(matches) == 1:
+                chosen = matches[0]
+            else:
+                if nxt is None:
+                    return None
+                best, margin = None, 0
+                for i in range(1, 20):
+                    q = e_at(self.pieces[nxt], i / 20)
+                    right = min(e_distance(geo, q) for _, pid, geo in matches if pid == nxt)
+                    wrong = min([e_distance(geo, q) for _, pid, geo in matches if pid != nxt] + [1e9])
+                    if wrong - right > margin:
+                        best, margin = q, wrong - right
+                if best is None or margin < 1e-5:
+                    return None
+                clicks.append('click %s %s' % (fmt(best[0]), fmt(best[1])))
+                chosen = min(matches, key=lambda t: e_distance(t[2], best))
+            if chosen[1] != nxt:
+                return None
+            geo = chosen[2]
+            if manh(r_pt, e_start(geo)) < 1e-4:
+                r_pt = e_end(geo)
+            elif manh(r_pt, e_end(geo)) < 1e-4:
+                r_pt = e_start(geo)
+            else:
+                return None
+            cur = nxt
+            if closed and math.dist(r_pt, s_pt) < 1e-4:
+                return clicks
+        return None
+
+    def forward(self, start_slot, p, to_left=True):
+        """Whether the trace from start_slot with the point p runs along the pieces' travel: the
+        point on the left of the travel (the right when cutting to the right). None when p lies
+        on the element's line or circle."""
+        pid, geo = self.slots[start_slot]
+        g = self.pieces[pid]
+        if g[0] == 'L':
+            (x1, y1), (x2, y2) = g[1], g[2]
+            cross = (x2 - x1) * (p[1] - y1) - (y2 - y1) * (p[0] - x1)
+            if abs(cross) < 1e-7 * math.dist(g[1], g[2]):
+                return None
+            left = cross > 0
+        else:
+            d = math.dist(g[1], p)
+            if abs(d - g[2]) < 1e-6:
+                return None
+            left = (d < g[2]) == (g[4] > 0)
+        return left == to_left
 
 
 def pick_point(e, line_text):
@@ -392,6 +670,97 @@ def wire_head(post, origin, switches):
     return head + (['press %s' % switches[0], 'press %s' % switches[1]] if switches else [])
 
 
+def fits_element(g, p, wire, margin=1e-7):
+    """Whether a picked line or arc takes p as its approach point: a foot inside the line, a
+    direction within the arc (for the wire also one within the arc turned half round: the job then
+    stands the point at half the radius on the arc's side of the centre, returned)."""
+    if g[0] == 'L':
+        (x1, y1), (x2, y2) = g[1], g[2]
+        t = ((p[0] - x1) * (x2 - x1) + (p[1] - y1) * (y2 - y1)) / ((x2 - x1) ** 2 + (y2 - y1) ** 2)
+        return p if margin < t < 1 - margin else None
+    c, r, a, sw = g[1:]
+    if math.dist(c, p) < 1e-4:
+        return None
+    lo = a if sw > 0 else a + sw
+    turned = lambda v: v - TWO_PI if v > TWO_PI - 1e-6 else v   # a hair before lo: negative
+    ang = turned((math.atan2(p[1] - c[1], p[0] - c[0]) - lo) % TWO_PI)
+    if margin < ang < abs(sw) - margin:
+        return p
+    if wire and margin < turned((ang - math.pi) % TWO_PI) < abs(sw) - margin:
+        d = math.dist(c, p)
+        return (c[0] + (c[0] - p[0]) / d * r / 2, c[1] + (c[1] - p[1]) / d * r / 2)
+    return None
+
+
+def way_in(dr, loop, poly, radius, wire):
+    """An approach point off a joint (corner) or on an element's line beyond the joint
+    (extension), and the piece to pick at that joint: (piece, point, side, how) or None."""
+    rng = dr.rng
+    n = len(loop)
+    if loop[0][0] == 'C':
+        return None
+    for _ in range(30):
+        j = rng.randrange(n)
+        before, after = loop[j], loop[(j + 1) % n]
+        v = e_end(before)
+        u1, u2 = tangent(before, True), tangent(after, False)
+        how = rng.choice([h for h in ('corner', 'extension') if h in dr.kinds])
+        hair = rng.uniform(0.001, 0.05)
+        dist = rng.choice([hair, rng.uniform(0.1, 1) * radius, rng.uniform(1, 4) * radius] + ([rng.uniform(0.5, 3)] if wire else []))
+        ends = [dr.of_element[j][-1], dr.of_element[(j + 1) % n][0]]
+        if how == 'corner':
+            b = (-u1[1] - u2[1], u1[0] + u2[0])
+            bl = math.hypot(*b)
+            way = rng.choice(['in', 'out', 'angle'])
+            if way == 'angle' or bl < 1e-6:
+                t = rng.uniform(0, TWO_PI)
+                d = (math.cos(t), math.sin(t))
+            else:
+                d = (b[0] / bl * (1 if way == 'in' else -1), b[1] / bl * (1 if way == 'in' else -1))
+            p = (v[0] + dist * d[0], v[1] + dist * d[1])
+            how += '-' + way
+        else:
+            off = rng.choice([0, 0, rng.uniform(0.001, 0.05), -rng.uniform(0.001, 0.05)])
+            if rng.random() < 0.5:    # on the line of the element before, past its end
+                p = (v[0] + dist * u1[0] - off * u1[1], v[1] + dist * u1[1] + off * u1[0])
+                ends = ends[1:]
+            else:                     # on the line of the element after, before its start
+                p = (v[0] - dist * u2[0] - off * u2[1], v[1] - dist * u2[1] + off * u2[0])
+                ends = ends[:1]
+        pt = Point(p)
+        if poly.exterior.distance(pt) < 1e-6:
+            continue
+        fit = [q for q in ends if fits_element(dr.pieces[q], p, wire)]
+        pid = rng.choice(fit or ends)
+        dr.notes.add(how)
+        return pid, p, 'in' if poly.contains(pt) else 'out', how
+    return None
+
+
+def walk_clicks(dr, slot, p, to_left, closed=True, check=None):
+    """The clicks at the branches of the trace from slot with the point p; None where the job
+    cannot be run as drawn (p on the element's line, or a walk that would not go round). With
+    check ('mill' or 'wire'), none where the job refuses p before the trace (no foot on the
+    element, on the arc's circle), so that no click is taken for a pick."""
+    g = dr.pieces[dr.slots[slot][0]]
+    sure = True
+    if check:
+        # (a foot or direction within 1e-9 of the element's end is taken or refused as the
+        # rounding falls: then only a trace that needs no click is run)
+        # (and an approach point within 0.00005 of an arc's circle is refused)
+        off = abs(math.dist(g[1], p) - g[2]) - 5e-5 if g[0] == 'A' else 1.0
+        q = fits_element(g, p, check == 'wire', -1e-9)
+        if q is None or off < -1e-9:
+            return []
+        sure = fits_element(g, p, check == 'wire', 1e-9) is not None and off > 1e-9
+        p = q
+    fwd = dr.forward(slot, p, to_left)
+    if fwd is None:
+        return None
+    clicks = dr.walk(slot, fwd, closed)
+    return clicks if sure or not clicks else None
+
+
 def make_job(seed, index):
     if index >= DRILL_JOBS:
         return make_drill_job(seed, index)
@@ -434,23 +803,38 @@ def make_job(seed, index):
     poly = Point(loop[0][1]).buffer(loop[0][2], 1024) if circle else Polygon(loop_ring(loop))
     if op in FOOT_OPS:
         return make_foot_job(rng, job, loop, poly)
-    lines, slot = draw_lines(rng, loop, least=4 * shrink)
-    script = ['view 0 0 1'] + lines
+    kinds = drawn_kinds() if op != 'holes' else set()
+    fresh = lambda: Drawing(random.Random('%s-%d-drawn-%d' % (seed, index, len(job))), kinds) if kinds else None
+    dr = fresh()
+    lines, slot = draw_lines(rng, loop, least=4 * shrink, drawing=dr)
+    script = ['view 0 0 1'] + lines + (dr.after if dr else [])
     keep = radius + (0 if op in ('comp', 'open') or wire else ALLOWANCE)
     if op in ('contour', 'comp'):
         side = rng.choice(['in', 'out'])
         near = rng.random() < 0.1
         job['near'] = near
-        got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
-               approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4)))
-        if got is None:
-            return None
-        k, a = got
+        special = dr and dr.kinds & {'corner', 'extension'} and dr.rng.random() < 0.7 and way_in(dr, loop, poly, radius, False)
+        if special:
+            pid, a, side, job['way'] = special
+            at = dr.slot_of[pid]
+            picked = pick_point(dr.pieces[pid], lines[at])
+        else:
+            got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
+                   approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4)))
+            if got is None:
+                return None
+            k, a = got
+            at, picked = slot[k], pick_point(loop[k], lines[slot[k]])
         lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] + ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 else []))
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1],
                                                 'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
-        script += pick_and_approach(slot[k], pick_point(loop[k], lines[slot[k]]), a)
+        script += pick_and_approach(at, picked, a)
+        if dr:
+            clicks = walk_clicks(dr, at, a, lr[0] == 'MillToLeft', check='mill') if loop[0][0] != 'C' else []
+            if clicks is None:
+                return None
+            script += clicks
         job.update(side=side, approach=a, switches=lr)
     elif op == 'open':
         # The outline without one element: the tool runs along the rest outside it.
@@ -458,8 +842,9 @@ def make_job(seed, index):
         chain = loop[cut + 1:] + loop[:cut]
         if len(chain) < 2:
             return None
-        lines, slot = draw_lines(rng, chain, least=4 * shrink)
-        script = ['view 0 0 1'] + lines
+        dr = fresh()
+        lines, slot = draw_lines(rng, chain, least=4 * shrink, drawing=dr, closed=False)
+        script = ['view 0 0 1'] + lines + (dr.after if dr else [])
         s = e_start(chain[0])
         m, nl = e_mid(chain[0])
         first = chain[0]
@@ -471,7 +856,16 @@ def make_job(seed, index):
         d = rng.uniform(2, 4) * radius
         a = (s[0] + out[0] * d - u[0] * d * rng.uniform(0, 0.5), s[1] + out[1] * d - u[1] * d * rng.uniform(0, 0.5))
         chain_line = unary_union([LineString(e_points(e)) for e in chain])
-        if chain_line.distance(Point(a)) < 1.5 * radius or poly.contains(Point(a)):
+        if dr and 'extension' in dr.kinds and dr.rng.random() < 0.7:
+            # on the line of the first element before its start, or that line a hair or more aside
+            back = dr.rng.choice([dr.rng.uniform(0.001, 0.05), dr.rng.uniform(0.1, 1) * radius, dr.rng.uniform(1, 4) * radius])
+            aside = dr.rng.choice([1, -1]) * dr.rng.choice([dr.rng.uniform(0.001, 0.05), dr.rng.uniform(0.3, 2) * radius])
+            a = (s[0] - u[0] * back + out[0] * aside, s[1] - u[1] * back + out[1] * aside)
+            job['way'] = 'extension'
+            dr.notes.add('extension')
+            if poly.contains(Point(a)):
+                return None
+        elif chain_line.distance(Point(a)) < 1.5 * radius or poly.contains(Point(a)):
             return None
         # The chain runs counter-clockwise round the part from the end beside the approach point:
         # the tool on its right.
@@ -479,6 +873,11 @@ def make_job(seed, index):
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1], 'start 0x0a05', 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
         script += pick_and_approach(slot[0], pick_point(chain[0], lines[slot[0]]), a)
+        if dr:
+            clicks = walk_clicks(dr, slot[0], a, False, closed=False)
+            if clicks is None:
+                return None
+            script += clicks
         job.update(side='out', approach=a, chain=chain, switches=lr)
         loop = chain
     elif op in ('pocket', 'zigzag'):
@@ -515,11 +914,20 @@ def make_job(seed, index):
             return None
         k = rng.randrange(len(loop))
         picked = pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else '')
+        clicks = []
+        if dr and loop[0][0] != 'C':
+            if loop[k][0] == 'L':   # beside the line, inside: the trace's way round is then known
+                _, nl = e_mid(dr.pieces[dr.slots[slot[k]][0]])
+                picked = (picked[0] + nl[0] * 0.01 * shrink, picked[1] + nl[1] * 0.01 * shrink)
+            clicks = walk_clicks(dr, slot[k], picked, True)
+            if clicks is None:
+                return None
         script += ['add ' + ('circle %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2])) if e[0] == 'C' else
                              'line %s %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2][0]), fmt(e[2][1])))
                    for shape in shapes for e in shape]
         script += milling_head(post, origin) + ['start %s' % ('0x0a07' if op == 'pocket' else '0x0a08'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5', 'pick %d %s %s' % (slot[k], fmt(picked[0]), fmt(picked[1]))]
+        script += clicks
         first = len(lines)
         for shape in shapes:
             e = shape[0]
@@ -531,13 +939,25 @@ def make_job(seed, index):
         poly = region
     elif op == 'wire':
         side = rng.choice(['in', 'out'])
-        got = approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else approach(rng, loop, poly, side, 0.5, 8)
-        if got is None:
-            return None
-        k, a = got
+        special = dr and dr.kinds & {'corner', 'extension'} and dr.rng.random() < 0.7 and way_in(dr, loop, poly, radius, True)
+        if special:
+            pid, a, side, job['way'] = special
+            at = dr.slot_of[pid]
+            picked = pick_point(dr.pieces[pid], lines[at])
+        else:
+            got = approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else approach(rng, loop, poly, side, 0.5, 8)
+            if got is None:
+                return None
+            k, a = got
+            at, picked = slot[k], pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else '')
         lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
         script += wire_head(post, origin, lr)
-        script += pick_and_approach(slot[k], pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else ''), a)
+        script += pick_and_approach(at, picked, a)
+        if dr and loop[0][0] != 'C':
+            clicks = walk_clicks(dr, at, a, lr is None or lr[0] == 'CutToLeft', check='wire')
+            if clicks is None:
+                return None
+            script += clicks
         job.update(side=side, approach=a, switches=lr)
     elif op == 'wire_open':
         cut = rng.randrange(len(loop))
@@ -564,8 +984,9 @@ def make_job(seed, index):
                 or poly.contains(Point(hin)) or poly.contains(Point(hout))
                 or LineString([hin, s]).distance(LineString([e, hout])) < 2 * apart):
             return None
-        lines, slot = draw_lines(rng, chain, split=False)
-        script = ['view 0 0 1'] + lines
+        dr = fresh()
+        lines, slot = draw_lines(rng, chain, split=False, drawing=dr, closed=False)
+        script = ['view 0 0 1'] + lines + (dr.after if dr else [])
         # The chain runs counter-clockwise round the part from the lead-in: the wire on its right.
         lr = ('CutToRight', 'CutG42')
         script += wire_head(post, origin, lr)
@@ -575,6 +996,11 @@ def make_job(seed, index):
         near = (hin[0] + (s[0] - hin[0]) * 0.3 + (s[1] - hin[1]) / ul * 0.05,
                 hin[1] + (s[1] - hin[1]) * 0.3 - (s[0] - hin[0]) / ul * 0.05)
         script += ['press CutOpenBtn', 'pick %d %s %s' % (slot[0], fmt(near[0]), fmt(near[1]))]
+        if dr:
+            clicks = walk_clicks(dr, slot[0], near, False, closed=False)
+            if clicks is None:
+                return None
+            script += clicks
         job.update(side='out', chain=part, switches=lr, leads=(hin, s, e, hout))
         loop = part
     elif op == 'core':
@@ -607,6 +1033,11 @@ def make_job(seed, index):
         pp = pick_point(e, lines[slot[k]] if e[0] != 'C' else '')
         script += ['press CutCoreBtn', 'type %s' % hole, 'type %s' % step, 'type %s' % finish,
                    'pick %d %s %s' % (slot[k], fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
+        if dr and loop[0][0] != 'C':
+            clicks = walk_clicks(dr, slot[k], a, lr is None or lr[0] == 'CutToLeft', check='mill')
+            if clicks is None:
+                return None
+            script += clicks
         job.update(side='in', approach=a, switches=lr, finish=finish)
     elif op == 'holes':
         # Circles of diameter up to the post's 12 inside the part, whose outline is no such circle
@@ -636,6 +1067,8 @@ def make_job(seed, index):
     script += ['press %s' % ('CutExitBtn' if wire else 'MillExitBtn'), 'file JOB.NC']
     job['loop'] = loop
     job['script'] = '\n'.join(script) + '\n'
+    if dr:
+        job['drawn'] = ','.join(sorted(dr.notes))
     return job
 
 
@@ -1362,6 +1795,8 @@ def main():
         print('FAIL job %d (%s, %s, tool %d, %s%s%s): %s' % (job['index'], job['op'], job['kind'], job['tool'], job['post'],
                                                           ', far' if job['far'] else '',
                                                           ', holds with I/J words' if job.get('ij_holds') else '', '; '.join(bad)))
+        if job.get('drawn') or job.get('way'):
+            print('  drawn: %s%s' % (job.get('drawn', ''), '; way in ' + job['way'] if job.get('way') else ''))
         if 'foot' in job:
             print('  way in %.4f from a joint turning %.4f%s' % (job['foot'], job['joint_turn'],
                                                                  ' (%s element a hair long)' % job['foot_kind'] if 'foot_kind' in job else ''))
