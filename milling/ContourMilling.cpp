@@ -19,6 +19,7 @@
 #include "cam/CamPrompts.h"
 #include "cam/TrackFile.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -38,12 +39,17 @@ void RefusePlain(DrawingWindow& w, const char* warning)
 
 double Offset() { return CamState().ToolDiameter * 0.5 + TheMillInfo().FinishAllowance; }
 
-// The block, unless the tool's way in from A to S or back would cut into the drawn outline.
+// How far the tool keeps from the drawn outline on its way in and out: as far as on the path, the
+// finish allowance left alone like the part (never nearer than the tool's radius).
+double Clearance() { return std::max(CamState().ToolDiameter * 0.5, Offset()); }
+
+// The block, unless the tool's way in from A to S or back would cut into the drawn outline or the
+// allowance beside it.
 void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline)
 {
     const ContourMillValues& v = ContourMillState();
     const LeadArc arc = LeadArcGeometry(v.pick.ax, v.pick.ay, sx, sy, CamState().CamCutToLeft != 0);
-    if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, CamState().ToolDiameter * 0.5))
+    if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, Clearance()))
         return RefusePlain(w, kApproachTooClose);
     const bool written = WriteMillContourNc(w, circle, v.pick.ax, v.pick.ay, sx, sy);
     EndMillOperation(w, written);
@@ -61,7 +67,7 @@ void PlainCirclePath(DrawingWindow& w)
     const double d = PointDistance(qx, qy, a.ax, a.ay);
     const double r = d >= r0 ? r0 + Offset() : r0 - Offset();
     if (r <= 0) return RefusePlain(w, kToolInterferes);
-    if (!ClearOfCircle(qx, qy, r0, a.ax, a.ay, diameter * 0.5)) return RefusePlain(w, kApproachTooClose);
+    if (!ClearOfCircle(qx, qy, r0, a.ax, a.ay, Clearance())) return RefusePlain(w, kApproachTooClose);
     const WorldPoint s = CirclePointToward(qx, qy, r, a.ax, a.ay);
     if (PointDistance(a.ax, a.ay, s.x, s.y) < 0.2 * diameter) return RefusePlain(w, kApproachTooClose);
     v.circleX = qx;
@@ -77,7 +83,7 @@ void PlainContourPath(DrawingWindow& w)
     const double diameter = CamState().ToolDiameter;
     TidyTracedOutline(true);
     if (!TracedOutlineIsSimple(true)) return RefusePlain(w, kOutlineCrosses);
-    if (!ClearOfContour(a.ax, a.ay, diameter * 0.5)) return RefusePlain(w, kApproachTooClose);
+    if (!ClearOfContour(a.ax, a.ay, Clearance())) return RefusePlain(w, kApproachTooClose);
     const std::span<const ContourRecord> traced = TracedRecords();
     const std::vector<ContourRecord> outline(traced.begin(), traced.end());
     const bool toLeft = CamState().CamCutToLeft != 0;

@@ -230,6 +230,24 @@ TEST_F(MillOperations, ContourLeadOutAndRefusedApproaches)
     EXPECT_EQ(Operations(), 1);
 }
 
+// A way in beside another wall of the outline keeps the finish allowance from it as the path does:
+// with a tool of diameter 10 and the allowance 0.5, a plunge 5.2 below the upper wall of the C's
+// gap is refused, one 5.6 below it taken.
+TEST_F(MillOperations, ContourApproachKeepsTheAllowanceFromEveryWall)
+{
+    StartJob();
+    r.Run("add line 0 0 100 0\nadd line 100 0 100 10\nadd line 100 10 20 10\nadd line 20 10 20 30\n"
+          "add line 20 30 100 30\nadd line 100 30 100 40\nadd line 100 40 0 40\nadd line 0 40 0 0\nfit");
+    r.Run("start 0x0a03\ntype 1\nmillinfo EditThick=0.5 ok\ntype 5");
+    EXPECT_EQ(r.Run("pick 2 60 10\nrclick 60 24.8"), "prompt: 開始点を入力して下さい。\n"
+                                                   "warning: アプローチ位置 が 近すぎます。\n"
+                                                   "prompt: 輪郭加工要素を選択して下さい。\n");
+    EXPECT_EQ(Operations(), 0);
+    EXPECT_EQ(r.Run("pick 2 60 10\nrclick 60 24.4"), "prompt: 開始点を入力して下さい。\n"
+                                                   "prompt: 輪郭加工要素を選択して下さい。\n");
+    EXPECT_EQ(Operations(), 1);
+}
+
 // In a slot 14 wide a tool of diameter 10 has 2 to spare: the lead arcs of a far approach point
 // would run into the walls and are refused; near ones fit, with and without compensation. Under
 // compensation a smaller lead arc takes the place of one that does not fit.
