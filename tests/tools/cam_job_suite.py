@@ -732,8 +732,17 @@ def way_in(dr, loop, poly, radius, wire):
             continue
         fit = [q for q in ends if fits_element(dr.pieces[q], p, wire)]
         pid = rng.choice(fit or ends)
+        # The side the tool runs on: the trace keeps the point on the left of its travel, and the
+        # path lies on that side of the outline, whether the point lies inside the part or not
+        # (past an element's end the two may differ: the way in then has the outline to cross).
+        g = dr.pieces[pid]
+        q = fits_element(g, p, wire, -1e-9) or p
+        if g[0] == 'L':
+            left = (g[2][0] - g[1][0]) * (q[1] - g[1][1]) - (g[2][1] - g[1][1]) * (q[0] - g[1][0]) > 0
+        else:
+            left = (math.dist(g[1], q) < g[2]) == (g[4] > 0)
         dr.notes.add(how)
-        return pid, p, 'in' if poly.contains(pt) else 'out', how
+        return pid, p, 'in' if left else 'out', how
     return None
 
 
