@@ -984,9 +984,13 @@ void IntersectLoopsAmong(const KernelList* loops, bool self, bool closed)
         LoopRecord* li = list[i];
         LoopRecord* lj = list[j];
         int bits = 0;
-        if (j == i + 1)
+        // Neighbours in the list are pieces of one chain, the end of one running on into the start
+        // of the next; two closed loops are no such pieces (each runs on into itself alone), and
+        // where one meets the other at that one's start is a contact like any other.
+        bool chained = !li->closed || !lj->closed;
+        if (j == i + 1 && chained)
             bits |= 1;
-        if (i == 0 && j == last && j != i) {
+        if (i == 0 && j == last && j != i && chained) {
             Point2D s;
             Point2D e;
             if (closed || (LoopStartPoint(li, &s) && LoopEndPoint(lj, &e) && PointsEqual(s, e)))

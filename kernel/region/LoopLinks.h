@@ -56,7 +56,8 @@ KernelListNode* LinkNode(const LinkRecord* link);
 // B's last.
 int IntersectLoopPair(LoopRecord* a, LoopRecord* b, int bits, bool raw, KernelList* scratch);
 int IntersectLoopWithLoops(LoopRecord* loop, const KernelList* loops, KernelList* scratch);
-// The list as consecutive pieces of one chain.
+// The list as consecutive pieces of one chain (neighbours that are both closed loops are no pieces
+// of one: they meet only where they touch or cross).
 void IntersectLoopsAmong(const KernelList* loops, bool self, bool closed);
 
 bool DropDuplicateLinks(LoopRecord* loop);

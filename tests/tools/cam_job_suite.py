@@ -31,6 +31,10 @@
 # collinear piece of themselves (the script clicks the way on at the trace's branches), arcs drawn
 # as circles and trimmed with the trim command, approach points off a joint and on the line of an
 # edge beyond its end; every operation that traces an outline, measured as ever (see Drawing).
+# Island jobs (pocket_isle, zigzag_isle; only when named there) draw the pockets of
+# island_layouts.py: islands touching the wall or one another, overlapping, at a corner, a tool's
+# width off or 1% either side, ring islands with material in their holes, walls with slots of the
+# tool's width; measured as the pockets are against the wall less the islands by their nesting.
 # ZRCAD_CAM_SUITE_SCALE=LO-HI (mm, say 2-8) draws every part LO to HI across instead: the same
 # outlines, fillets and bulges shrunk with them, turned and moved as ever; the ways in, the coreless
 # start hole and steps, the automatic holes and the pocket's start point made to fit inside them.
@@ -112,6 +116,14 @@ def transform(e, turn, dx, dy):
     if e[0] == 'L':
         return ('L', tp(e[1]), tp(e[2]))
     return ('A', tp(e[1]), e[2], e[3] + turn, e[4])
+
+
+def moved(e, turn, dx, dy):
+    """The element or circle turned about the origin and moved."""
+    if e[0] == 'C':
+        c = e[1]
+        return ('C', (c[0] * math.cos(turn) - c[1] * math.sin(turn) + dx, c[0] * math.sin(turn) + c[1] * math.cos(turn) + dy), e[2])
+    return transform(e, turn, dx, dy)
 
 
 def scaled(e, k):
@@ -774,8 +786,8 @@ def make_job(seed, index):
     if index >= DRILL_JOBS:
         return make_drill_job(seed, index)
     rng = random.Random('%s-%d' % (seed, index))
-    ops = ['contour', 'comp', 'open', 'pocket', 'zigzag', 'wire', 'wire_open', 'core', 'holes'] + FOOT_OPS
-    weights = [3, 3, 2, 2, 2, 3, 1, 2, 1, 0, 0, 0]
+    ops = ['contour', 'comp', 'open', 'pocket', 'zigzag', 'wire', 'wire_open', 'core', 'holes'] + FOOT_OPS + ISLE_OPS
+    weights = [3, 3, 2, 2, 2, 3, 1, 2, 1, 0, 0, 0, 0, 0]
     only = os.environ.get('ZRCAD_CAM_SUITE_OPS')   # a comma-separated choice of the operations above
     if only:   # the foot jobs come only when asked for by name
         weights = [(w or 2) if o in only.split(',') else 0 for o, w in zip(ops, weights)]
@@ -812,6 +824,8 @@ def make_job(seed, index):
     poly = Point(loop[0][1]).buffer(loop[0][2], 1024) if circle else Polygon(loop_ring(loop))
     if op in FOOT_OPS:
         return make_foot_job(rng, job, loop, poly)
+    if op in ISLE_OPS:
+        return make_isle_job(rng, job, lambda e: moved(e, turn, dx, dy))
     kinds = drawn_kinds() if op != 'holes' else set()
     fresh = lambda: Drawing(random.Random('%s-%d-drawn-%d' % (seed, index, len(job))), kinds) if kinds else None
     dr = fresh()
@@ -1186,6 +1200,57 @@ def make_foot_job(rng, job, loop, poly):
     return job
 
 
+# ---- Pockets whose islands and walls meet or nearly meet (island_layouts.py), asked for by name.
+
+ISLE_OPS = ['pocket_isle', 'zigzag_isle']
+ISLE_FAILURES = ['warning: 輪郭の精度が低すぎます。', 'warning: 輪郭に対して工具径が大きすぎます。', 'warning: パス計算に失敗しました。',
+                 'warning: パス計算中にエラーが発生しました。']
+
+
+def make_isle_job(rng, job, place):
+    """A contour-parallel (pocket_isle) or zigzag (zigzag_isle) pocket of island_layouts.py's kinds,
+    turned and moved as the other jobs; judged as the pockets are against the wall less the islands
+    by their nesting (the material inside a ring island's hole is cut again)."""
+    from island_layouts import layout
+    asked, keep = job['op'], job['radius'] + ALLOWANCE
+    got = layout(rng, job['radius'], keep)
+    if got is None:
+        return None
+    name, wall, islands, depths = got
+    loop, shapes = [place(e) for e in wall], [[place(e) for e in shape] for shape in islands]
+    job.update(loop=loop, islands=shapes, depths=depths)
+    region = part_polygon(job, 1e-3)
+    start = None
+    b = region.bounds
+    for _ in range(400):
+        c = Point(rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
+        if region.contains(c) and region.boundary.distance(c) > keep + 0.3:
+            start = (c.x, c.y)
+            break
+    if start is None:
+        return None
+    lines, slot = draw_lines(rng, loop)
+    k = rng.randrange(len(loop))
+    picked = pick_point(loop[k], lines[slot[k]])
+    script = ['view 0 0 1'] + lines
+    script += ['add ' + ('circle %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2])) if e[0] == 'C' else
+                         'line %s %s %s %s' % (fmt(e[1][0]), fmt(e[1][1]), fmt(e[2][0]), fmt(e[2][1])))
+               for shape in shapes for e in shape]
+    op = 'pocket' if asked == 'pocket_isle' else 'zigzag'
+    script += milling_head(job['post'], job['origin']) + ['start %s' % ('0x0a07' if op == 'pocket' else '0x0a08'),
+                                                          'type %d' % job['tool'], 'millinfo ok', 'type 5',
+                                                          'pick %d %s %s' % (slot[k], fmt(picked[0]), fmt(picked[1]))]
+    first = len(lines)
+    for shape in shapes:
+        e = shape[0]
+        q = a_point(e[1], e[2], 0.3) if e[0] == 'C' else ((e[1][0] + e[2][0]) / 2, (e[1][1] + e[2][1]) / 2)
+        script += ['key y', 'pick %d %s %s' % (first, fmt(q[0]), fmt(q[1]))]
+        first += len(shape)
+    script += ['key n', 'rclick %s %s' % (fmt(start[0]), fmt(start[1])), 'press MillExitBtn', 'file JOB.NC']
+    job.update(op=op, asked=asked, kind=name, side='in', script='\n'.join(script) + '\n')
+    return job
+
+
 # ---- Drilling: jobs numbered from DRILL_JOBS on (the other jobs keep their numbers).
 
 DRILL_JOBS = 100000
@@ -1458,6 +1523,13 @@ def part_polygon(job, sag):
         shell = []
         for e in loop:
             shell += e_points(e, sag)[:-1]
+    if 'depths' in job:
+        # Islands by their nesting: depth 1 islands (met or overlapping ones as one), depth 2 holes
+        # in them, depth 3 islands in those holes.
+        solid = lambda shape: (Polygon(e_points(('A', shape[0][1], shape[0][2], 0.0, TWO_PI), sag)[:-1]) if shape[0][0] == 'C'
+                               else Polygon([p for e in shape for p in e_points(e, sag)[:-1]]))
+        at = lambda d: unary_union([solid(s) for s, k in zip(job['islands'], job['depths']) if k == d] or [Polygon()])
+        return Polygon(shell).difference(at(1)).union(at(2).difference(at(3)))
     holes = []
     for shape in job.get('islands', []):
         if shape[0][0] == 'C':
@@ -1562,7 +1634,11 @@ def measure(job, moves):
     # Reach: every outline point as near the cuts as the ideal tool path lets it be. The ideal path
     # comes from a coarser outline's buffer; a point of it counts only where it keeps its distance.
     coarse = part_polygon(job, 1e-3)
-    ideal = (coarse.buffer(keep, 64) if side == 'out' else coarse.buffer(-keep, 64)).boundary
+    # Inside, a stretch of the ideal path no wider than the kernel's tolerance (in a slot exactly as
+    # wide as the tool and its allowance on both sides) may be taken or dropped: the ideal path is
+    # drawn that much farther in, where such a sliver is gone.
+    inset = keep + 1e-5
+    ideal = (coarse.buffer(keep, 64) if side == 'out' else coarse.buffer(-inset, 64)).boundary
     slack = 2 * tol + 0.01
     far = []
     fine = None
@@ -1578,7 +1654,7 @@ def measure(job, moves):
                 # Where the ideal path's pieces meet at a shallow angle, the chords of the coarse
                 # outline and buffer move their meeting point along them by far more than their
                 # sag: measure the failing points again against a fine ideal path.
-                fine = (part_polygon(job, 1e-6).buffer(keep if side == 'out' else -keep, 1024)).boundary
+                fine = (part_polygon(job, 1e-6).buffer(keep if side == 'out' else -inset, 1024)).boundary
             if got > want + slack:
                 p = nearest_points(fine, q)[0]
                 want = p.distance(q)
@@ -1710,6 +1786,19 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
     transcript = run.stdout
     open(os.path.join(d, 't.txt'), 'w').write(transcript + run.stderr)
     warned = [ln for ln in transcript.splitlines() if ln.startswith('warning:')]
+    if job.get('asked') in ISLE_OPS and not warned:
+        # Where an island's corner meets the wall's the walk round the outline comes to a fork and
+        # asks the way, which the script does not give: the question is the answer.
+        warned = [ln for ln in transcript.splitlines() if ln.startswith('prompt: 進行要素を選択して下さい')][:1]
+    if job.get('asked') in ISLE_OPS and warned:
+        # Islands that meet the wall or one another may be refused at their pick; a pocket whose
+        # island was refused runs on with the script's picks out of step: a warning is the answer.
+        # But the start point stands clear of every wall by more than the tool needs, so a pocket
+        # whose islands were all taken has room for the tool: its calculation may not fail.
+        job['outcome'], job['warned'] = 'refused', warned
+        failed = [w for w in warned if w in ISLE_FAILURES]
+        return index, job, (['zrcmd exits %d: %s' % (run.returncode, run.stderr.strip()[:200])] if run.returncode else []) + (
+            ['the calculation fails where the tool has room: ' + failed[0]] if failed and len(warned) == 1 else [])
     if job['op'] in ('pocket', 'zigzag') and warned:
         # Refused at its outline (the warning before the island question), the rest of the script
         # picks the islands as outlines of a job that is not this one: nothing to measure.

@@ -5,7 +5,9 @@
 # ZRCAD_CAM_SUITE_SEED (default 82) and ZRCAD_CAM_SUITE_JOBS (default JOBS, else 240; or the numbers
 # of chosen jobs: 17,230) choose the jobs (an eighth as many drilling jobs, numbered from 100000 on,
 # come with a count), ZRCAD_CAM_SUITE_OPS (say pocket,zigzag, or drill; comp_foot,open_foot,wire_foot
-# for the jobs whose way in meets the outline a hair from a joint) only those operations;
+# for the jobs whose way in meets the outline a hair from a joint; pocket_isle,zigzag_isle for pockets
+# whose islands meet the wall or one another, ring islands and slots of the tool's width) only
+# those operations;
 # ZRCAD_CAM_SUITE_DECIMALS=N draws with every number printed to N decimals; ZRCAD_CAM_SUITE_SCALE=LO-HI
 # (say 2-8) draws every part LO to HI mm across (flowers of arcs among them), the tools as the posts
 # have them, and judges wire contours refused as narrower than the wire by geometry;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 
 #include "kernel/curve/KernelList.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RegionBoolean.h"
+#include "kernel/region/RegionOffset.h"
 #include "tests/kernel/region/RegionTestSupport.h"
 #include "tests/kernel/region/TestShapes.h"
 
@@ -176,6 +178,67 @@ TEST_F(Touching, BooleansAreTheSameInEveryRecordOrder)
                 if (GetListCount(out) != c.regions || std::fabs(RegionListArea(out) - c.area) > 1e-9 * c.area || !ValidateRegions(out)) {
                     ++failures;
                     ADD_FAILURE() << "round " << round << ": " << GetListCount(out) << " regions of area " << RegionListArea(out);
+                }
+            });
+        }
+    }
+}
+
+// An island as far from two sides of its wall as twice the offset: offset inwards, the grown island
+// meets the shrunk wall along whole sides (a square) or at points (a circle), and the corner
+// between them is cut off but for a joint of no width. The offset does not fail, whatever the
+// order and direction of the records (and so wherever the loops start), nor when the whole is
+// turned and moved, and leaves the wall's inside less the grown island, corner and all.
+struct MeetingOffsetCase {
+    const char* name;
+    std::vector<Segment> records;
+    double area;
+    std::vector<Probe> probes;
+};
+
+TEST_F(Touching, OffsetsWhereTheGrownIslandMeetsTheShrunkWall)
+{
+    const std::vector<Segment> wall = Ring({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    const std::vector<Probe> probes = {{{0.55, 0.55}, PointInside}, {{3, 3}, PointInside}, {{1.5, 1.5}, PointOutside},
+                                       {{1.5, 1.02}, PointOutside}};
+    const std::vector<MeetingOffsetCase> cases = {
+        {"square island", Join(wall, Ring({{1, 1}, {2, 1}, {2, 2}, {1, 2}})), 9 - (1 + 4 * 0.5 + M_PI * 0.25), probes},
+        {"round island", Join(wall, {Circle({1.5, 1.5}, 0.5)}), 9 - M_PI, probes},
+    };
+    std::mt19937 random(TableSeed(29));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        for (const MeetingOffsetCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(tol));
+            int failures = 0;
+            ForEachOrder(c.records.size(), [&](const std::vector<int>& order, int round) {
+                if (failures > 3 || round >= 400)
+                    return;
+                // Every other round turned and moved: the probes go with it.
+                const bool moved = round % 2 == 1;
+                const double turn = moved ? 2 * M_PI * unit(random) : 0.0;
+                const Point2D by = moved ? Point2D{-300 + 600 * unit(random), -300 + 600 * unit(random)} : Point2D{0, 0};
+                auto place = [&](const Point2D& p) {
+                    return Point2D{p.x * std::cos(turn) - p.y * std::sin(turn) + by.x, p.x * std::sin(turn) + p.y * std::cos(turn) + by.y};
+                };
+                std::vector<Segment> records = Ordered(c.records, order, round);
+                for (Segment& s : records) {
+                    s.p0 = place(s.p0);
+                    s.p1 = place(s.p1);
+                    s.centre = place(s.centre);
+                }
+                KernelList* built = Build(records);
+                ASSERT_EQ(GetListCount(built), 1);
+                KernelList* out = OffsetRegionList(static_cast<RegionRecord*>(built->first->item), -0.5, nullptr, Regions());
+                bool good = out != nullptr && std::fabs(RegionListArea(out) - c.area) < 1e-6 && ValidateRegions(out);
+                for (const Probe& p : c.probes)
+                    good = good && PointInRegionList(out, place(p.point)) == p.code;
+                if (!good) {
+                    ++failures;
+                    ADD_FAILURE() << "round " << round << (out == nullptr ? ": the offset failed"
+                                                                          : ": " + std::to_string(GetListCount(out)) + " regions of area " +
+                                                                                std::to_string(RegionListArea(out)));
                 }
             });
         }
