@@ -9,6 +9,9 @@
 # ZRCAD_CAM_SUITE_DECIMALS=N draws with every number printed to N decimals; ZRCAD_CAM_SUITE_SCALE=LO-HI
 # (say 2-8) draws every part LO to HI mm across (flowers of arcs among them), the tools as the posts
 # have them, and judges wire contours refused as narrower than the wire by geometry;
+# ZRCAD_CAM_SUITE_FAMILY=far,gear,half draws families the seeds do not otherwise (parts 10 to 30 km
+# out with posts of 2 digits; gears filleted by the tool's radius within 1%; arcs of nearly a half or
+# a whole turn under R words; cam_job_suite.py says more);
 # ZRCAD_CAM_SUITE_WORKERS (default: the cores, at most 2) how many run at once; with
 # ZRCAD_CAM_SUITE_KEEP=DIR the folders of failing jobs are kept there.
 set -uo pipefail
