@@ -289,6 +289,31 @@ bool LinesMeetNear(const ContourRecord& a, const ContourRecord& b, Vec2& at)
     return Length(at - p) <= kTinyRecordLength && Length(at - q) <= kTinyRecordLength;
 }
 
+// Where the line through a line record meets the circle of an arc record beside it, when it meets
+// it within kTinyRecordLength of the line's end at the joint (its start when the line follows the
+// arc) and of the arc's end there: there both take the gap between them, the line keeping its
+// direction and the arc its circle (for the reason above).
+bool LineMeetsArcNear(const ContourRecord& line, const ContourRecord& arc, bool lineFollows, Vec2& at)
+{
+    const Vec2 p = lineFollows ? StartOf(line) : EndOf(line), q = lineFollows ? EndOf(arc) : StartOf(arc);
+    const Vec2 u = Unit(EndOf(line) - StartOf(line)), w = p - Vec2{arc.g1, arc.g2};
+    if (Length(u) <= 0) return false;
+    const double half = Dot(u, w), c = Dot(w, w) - arc.g3 * arc.g3, disc = half * half - c;
+    if (disc < 0) return false;
+    // The crossing nearer the joint along the line.
+    const double root = std::sqrt(disc), t = std::fabs(-half - root) < std::fabs(-half + root) ? -half - root : -half + root;
+    at = p + t * u;
+    return Length(at - p) <= kTinyRecordLength && Length(at - q) <= kTinyRecordLength;
+}
+
+// Moves the arc record's start (or end) of travel along its circle to the direction of P, the short
+// way round from where it was.
+void MoveArcTravelEnd(ContourRecord& arc, bool atStart, Vec2 p)
+{
+    double& angle = (arc.kind == ContourArcCw) != atStart ? arc.g4 : arc.g5;
+    angle += std::remainder(std::atan2(p.y - arc.g2, p.x - arc.g1) - angle, 2 * kPi);
+}
+
 } // namespace
 
 void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
@@ -313,6 +338,14 @@ void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
                 setEnd(previous, meet);
                 setStart(next, meet);
                 taker = &previous;
+            } else if (IsLine(previous) && IsContourArc(next) && LineMeetsArcNear(previous, next, false, meet)) {
+                setEnd(previous, meet);
+                MoveArcTravelEnd(next, true, meet);
+                taker = &previous;
+            } else if (IsContourArc(previous) && IsLine(next) && LineMeetsArcNear(next, previous, true, meet)) {
+                setStart(next, meet);
+                MoveArcTravelEnd(previous, false, meet);
+                taker = &next;
             } else if (IsLine(previous)) {
                 setEnd(previous, StartOf(next));
                 taker = &previous;

@@ -1,6 +1,7 @@
 #include "kernel/curve/BulgeArc.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/curve/AngleFormulas.h"
@@ -332,11 +333,19 @@ BulgeArc* MakeBulgeArcFromStartTangent(const Point2D& p0, const Point2D& tangent
         return nullptr;
     Point2D D{p1.x - p0.x, p1.y - p0.y};
     double lengths = VectorLength(D) * VectorLength(tangent);
-    double denominator = lengths + DotProduct(D, tangent);
+    double dot = DotProduct(D, tangent);
+    double cross = CrossProduct(D, tangent);
+    // The tangent of half the turn from the tangent to the chord, sin / (1 + cos), or (1 - cos) / sin
+    // where the tangent points back along the chord (an arc of nearly a whole turn), which keeps
+    // its digits there.
+    if (dot >= 0.0) {
+        out->bulge = -cross / (lengths + dot);
+        return out;
+    }
     // A tangent pointing straight back along the chord asks for a whole circle: no arc.
-    if (denominator <= KernelTol * lengths)
+    if (std::fabs(cross) <= KernelTol * lengths)
         return nullptr;
-    out->bulge = -CrossProduct(D, tangent) / denominator;
+    out->bulge = -(lengths - dot) / cross;
     return out;
 }
 
@@ -520,23 +529,33 @@ void NegateBulge(BulgeArc* arc)
 
 int BulgeArcAxisExtremeParams(const BulgeArc& arc, int axis, double params[2])
 {
-    Point2D ts;
-    Point2D te;
-    BulgeArcStartTangent(arc, &ts);
-    BulgeArcEndTangent(arc, &te);
-    double a = axis == 0 ? ts.x : ts.y;
-    double b = axis == 0 ? arc.P1.x - arc.P0.x : arc.P1.y - arc.P0.y;
-    double c = axis == 0 ? te.x : te.y;
-    double roots[2];
-    int32_t multiplicities[2];
-    // Components of tangents as long as the chord: an angle within the tolerance is a turn of
-    // KernelTol times the chord.
-    double zero = 10.0 * KernelTol * std::hypot(arc.P1.x - arc.P0.x, arc.P1.y - arc.P0.y);
-    int n = SolveBernsteinQuadratic(a, b, c, roots, multiplicities, zero);
+    // The points of the circle farthest along the axis either way, where the arc passes them: found
+    // by angle, not from the tangents' roots, which run together as the arc nears a whole turn (its
+    // parameter then crowds most of the circle into the middle of the span).
+    if (IsStraightBulge(arc.bulge))
+        return 0;
+    Point2D c;
+    BulgeArcCentre(arc, &c);
+    const double sweep = 4.0 * std::atan(arc.bulge);
+    const double start = std::atan2(arc.P0.y - c.y, arc.P0.x - c.x);
+    const double slack = 10.0 * KernelTol;
     int count = 0;
-    for (int i = 0; i < n; ++i)
-        if (roots[i] >= -KernelTol && roots[i] <= 1.0 + KernelTol)
-            params[count++] = roots[i];
+    for (double side : {0.0, KernelPi}) {
+        double turn = (axis == 0 ? side : side + KernelPi / 2.0) - start;
+        if (sweep < 0.0)
+            turn = -turn;
+        turn = std::fmod(turn, KernelTwoPi);
+        if (turn < 0.0)
+            turn += KernelTwoPi;
+        if (turn > KernelTwoPi - slack)
+            turn -= KernelTwoPi;
+        if (turn < -slack || turn > std::fabs(sweep) + slack)
+            continue;
+        double t = turn <= 0.0 ? 0.0 : turn >= std::fabs(sweep) ? 1.0 : ParamAtSweepAngle(std::copysign(turn, sweep), arc.bulge);
+        params[count++] = std::fmin(1.0, std::fmax(0.0, t));
+    }
+    if (count == 2 && params[1] < params[0])
+        std::swap(params[0], params[1]);
     return count;
 }
 
@@ -545,12 +564,23 @@ void GrowBoxByBulgeArcSpan(const BulgeArc& arc, double u, double v, BoundingBox*
     Point2D p;
     BulgeArcPointAndDerivative(arc, v, &p, nullptr);
     GrowBoxByPoint(box, p);
+    if (IsStraightBulge(arc.bulge))
+        return;
+    // The extremes as the circle has them: evaluated from the parameter, a point in the crowded
+    // middle of an arc of nearly a whole turn would lose digits.
+    Point2D c;
+    BulgeArcCentre(arc, &c);
+    const double r = BulgeArcRadius(arc);
     for (int axis = 0; axis < 2; ++axis) {
         double params[2];
         int n = BulgeArcAxisExtremeParams(arc, axis, params);
         for (int i = 0; i < n; ++i) {
             if (params[i] >= u - KernelTol && params[i] <= v + KernelTol) {
                 BulgeArcPointAndDerivative(arc, params[i], &p, nullptr);
+                if (axis == 0)
+                    p = Point2D{p.x < c.x ? c.x - r : c.x + r, c.y};
+                else
+                    p = Point2D{c.x, p.y < c.y ? c.y - r : c.y + r};
                 GrowBoxByPoint(box, p);
             }
         }

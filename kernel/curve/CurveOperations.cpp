@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kernel/curve/AngleFormulas.h"
 #include "kernel/curve/ArcGeometry.h"
 #include "kernel/curve/ArcSpanIntersect.h"
 #include "kernel/curve/BulgePolyline.h"
@@ -93,6 +94,35 @@ int32_t OperationSegOf(const CurveRecord* curve, double t)
     return curve->kind == CurveKindLine ? 1 : static_cast<int32_t>(std::trunc(t));
 }
 
+// Ray crossings of a bulge arc over a span. An arc of more than half a turn crowds most of its
+// circle into the middle of its parameter, where the two crossings of a ray run together: it is
+// counted as its two halves, each of less than half a turn.
+int BulgeSpanRayCrossings(const BulgeArc& arc, double a, double b, const Point2D& p, bool onCurve)
+{
+    if (std::fabs(arc.bulge) <= 1.0)
+        return ArcSpanRayCrossings(arc, a, b, p, onCurve);
+    BulgeArc halves[2];
+    SplitBulgeArcInHalf(arc, &halves[0], &halves[1]);
+    const double middle = SweepAtParam(0.5, arc.bulge);
+    // The parameter on a half of the point at t on the arc.
+    auto onHalf = [&](int k, double t) {
+        return ParamAtSweepAngle(SweepAtParam(t, arc.bulge) - (k == 0 ? 0.0 : middle), halves[k].bulge);
+    };
+    int total = 0;
+    for (int k = 0; k < 2; ++k) {
+        double from = k == 0 ? a : std::fmax(a, 0.5);
+        double to = k == 0 ? std::fmin(b, 0.5) : b;
+        if (to < from)
+            continue;
+        int n = ArcSpanRayCrossings(halves[k], from <= (k == 0 ? 0.0 : 0.5) ? 0.0 : onHalf(k, from),
+                                    to >= (k == 0 ? 0.5 : 1.0) ? 1.0 : onHalf(k, to), p, onCurve);
+        if (n < 0)
+            return n;
+        total += n;
+    }
+    return total;
+}
+
 // Ray crossings of an arc body over a span (the dispatcher's box test already done).
 int ArcRayCrossings(const ArcGeometry& body, double a, double b, const Point2D& p, bool onCurve)
 {
@@ -110,7 +140,7 @@ int ArcRayCrossings(const ArcGeometry& body, double a, double b, const Point2D& 
     ArcParts parts = SplitArcSpan(body, a, b);
     int total = 0;
     for (int i = 0; i < parts.count; ++i) {
-        int n = ArcSpanRayCrossings(parts.arc[i], parts.from[i], parts.to[i], p, onCurve);
+        int n = BulgeSpanRayCrossings(parts.arc[i], parts.from[i], parts.to[i], p, onCurve);
         if (n < 0)
             return n;
         total += n;

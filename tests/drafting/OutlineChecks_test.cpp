@@ -165,6 +165,57 @@ TEST(OutlineChecks, ATinyRecordAtACornerFoldsIntoTheCorner)
     }
 }
 
+// A corner V where a line meets an arc, cut by a tiny chamfer (0.002 to 0.008 long), near and far
+// from the origin, the arc turning either way and leaving V at 30 to 150 degrees from the line,
+// the line before the arc or after it: the line meets the arc's circle at V keeping its direction,
+// and the arc keeps its circle. (Moving the line's end onto the arc's end turned the line by the
+// gap over its length, and its offset by a large tool strayed into the part.)
+TEST(OutlineChecks, ATinyRecordBetweenALineAndAnArcFoldsWhereTheyMeet)
+{
+    std::mt19937 g(8006);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 200; ++round) {
+        const double far = round % 2 ? 3000 : 1;
+        const Vec2 v{far * (2 * unit(g) - 1), far * (2 * unit(g) - 1)};
+        const double a = kTwoPi * unit(g), turn = (round % 4 < 2 ? 1 : -1) * (kPi / 6 + 2 * kPi / 3 * unit(g));
+        const Vec2 u{std::cos(a), std::sin(a)}, w{std::cos(a + turn), std::sin(a + turn)};
+        const double cut = 0.001 + 0.003 * unit(g), length = 1 + 3 * unit(g), rho = 0.3 + 5 * unit(g);
+        const bool ccw = round % 8 < 4;
+        // The arc leaves V along w, its centre on its turning side, and runs a quarter turn.
+        const Vec2 c = v + rho * (ccw ? Vec2{-w.y, w.x} : Vec2{w.y, -w.x});
+        const double at = std::atan2(v.y - c.y, v.x - c.x), step = (ccw ? 1 : -1) * cut / rho, sweep = (ccw ? 1 : -1) * kPi / 2;
+        const Vec2 q{c.x + rho * std::cos(at + step), c.y + rho * std::sin(at + step)};
+        const Vec2 e{c.x + rho * std::cos(at + sweep), c.y + rho * std::sin(at + sweep)};
+        const Vec2 p = v - cut * u, s = p - length * u;
+        std::vector<ContourRecord> outline = {LineRecord(e.x, e.y, s.x, s.y), LineRecord(s.x, s.y, p.x, p.y),
+                                              LineRecord(p.x, p.y, q.x, q.y), ArcRecord(c.x, c.y, rho, q.x, q.y, e.x, e.y, ccw)};
+        const bool lineAfter = round % 3 == 0; // the same corner travelled the other way
+        if (lineAfter) {
+            std::vector<ContourRecord> back;
+            for (auto r = outline.rbegin(); r != outline.rend(); ++r)
+                back.push_back(r->kind == ContourLine ? LineRecord(r->g3, r->g4, r->g1, r->g2)
+                                                      : ArcRecord(c.x, c.y, rho, e.x, e.y, q.x, q.y, !ccw));
+            std::rotate(back.begin(), back.begin() + 3, back.end()); // the closing line first again
+            outline = back;
+        }
+        ASSERT_LT(RecordLength(outline[2]), kTinyRecordLength) << round;
+        FoldTinyRecords(outline, true);
+        ASSERT_EQ(outline.size(), 3u) << round;
+        const ContourRecord& line = outline[lineAfter ? 2 : 1];
+        const ContourRecord& arc = outline[lineAfter ? 1 : 2];
+        const WorldPoint joint = lineAfter ? RecordEnd(arc) : RecordEnd(line), other = lineAfter ? RecordStart(line) : RecordStart(arc);
+        EXPECT_NEAR(joint.x, v.x, 1e-9) << round;
+        EXPECT_NEAR(joint.y, v.y, 1e-9) << round;
+        EXPECT_NEAR(joint.x, other.x, 1e-9) << round;
+        EXPECT_NEAR(joint.y, other.y, 1e-9) << round;
+        EXPECT_NEAR(Cross(Vec2{line.g3 - line.g1, line.g4 - line.g2}, u), 0, 1e-9) << round;
+        EXPECT_EQ(lineAfter ? line.g3 : line.g1, s.x) << round; // its far end where it was
+        EXPECT_EQ(arc.g1, c.x) << round;
+        EXPECT_EQ(arc.g3, rho) << round;
+        EXPECT_NEAR(RecordLength(arc), rho * kPi / 2, 1e-9) << round;
+    }
+}
+
 TEST(OutlineChecks, ShortRecordsThatCannotFoldStay)
 {
     // Between two arcs, and a closed outline's first record (where the approach point splits it).

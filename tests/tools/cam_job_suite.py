@@ -189,7 +189,9 @@ def flower_loop(rng):
     return loop
 
 
-def build_loop(rng, vs, p_fillet, p_bulge):
+def build_loop(rng, vs, p_fillet, p_bulge, fillet=None):
+    """The vertices joined by lines and bulges, corners filleted (by `fillet` mm, when given, times
+    a factor within 1% either side of one)."""
     n = len(vs)
     unit = lambda p, q: ((q[0] - p[0]) / math.dist(p, q), (q[1] - p[1]) / math.dist(p, q))
     fil = [None] * n
@@ -201,7 +203,8 @@ def build_loop(rng, vs, p_fillet, p_bulge):
         turn = math.atan2(u1[0] * u2[1] - u1[1] * u2[0], u1[0] * u2[0] + u1[1] * u2[1])
         if abs(turn) < 0.05 or abs(turn) > math.pi - 0.05:
             continue
-        rho = rng.choice([rng.uniform(0.3, 3), rng.uniform(2, 8), rng.uniform(5, 15)])
+        rho = (fillet * rng.choice([1.0, 0.99, 1.01, 0.999, 1.001, rng.uniform(0.99, 1.01)]) if fillet else
+               rng.choice([rng.uniform(0.3, 3), rng.uniform(2, 8), rng.uniform(5, 15)]))
         t = rho * math.tan(abs(turn) / 2)
         if t > 0.45 * min(math.dist(p, v), math.dist(v, q)):
             continue
@@ -265,7 +268,70 @@ def valid_loop(loop, least=0.2):
     return poly
 
 
-def make_outline(rng, tool_d):
+# ZRCAD_CAM_SUITE_FAMILY (a comma-separated choice; none by default, so that a seed makes the same
+# jobs without it) draws families the jobs above do not:
+# - far: every part 10,000 to 30,000 mm out along x and y, posts of 2 digits;
+# - gear: stars, every corner that fits filleted by the tool's offset radius (the tool's or the
+#   wire's radius, with the finish allowance where the job leaves one) within 1% either side;
+# - half: outlines with arcs of nearly 180 or 360 degrees, posts with R words: tapered slots (two
+#   circles joined by tangents, half circles when the ends are alike), arches (a half circle and a
+#   hair more or less over a rectangle), circles with a flat and keyholes (a circle with a stem).
+FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
+
+
+def near_half(rng):
+    """How far (radians) an arc strays from a half or whole turn."""
+    return rng.choice([0.0, 1e-5, 1e-4, 1e-3, 0.01, rng.uniform(0, 0.05), rng.uniform(0.05, 0.3)])
+
+
+def half_loop(rng):
+    """A counter-clockwise outline with an arc of nearly 180 or 360 degrees."""
+    kind = rng.choice(['slot', 'arch', 'flat', 'keyhole'])
+    if kind == 'slot':
+        r1 = rng.uniform(2, 20)
+        length = r1 + rng.uniform(1, 60)
+        beta = near_half(rng) * rng.choice([1, -1])
+        r2 = r1 - length * math.sin(beta)
+        if r2 < 1:
+            return kind, None
+        n, m = (math.sin(beta), math.cos(beta)), (math.sin(beta), -math.cos(beta))
+        c2 = (length, 0.0)
+        return kind, [('L', (r1 * m[0], r1 * m[1]), (length + r2 * m[0], r2 * m[1])),
+                      ('A', c2, r2, math.atan2(m[1], m[0]), math.pi - 2 * beta),
+                      ('L', (length + r2 * n[0], r2 * n[1]), (r1 * n[0], r1 * n[1])),
+                      ('A', (0.0, 0.0), r1, math.atan2(n[1], n[0]), math.pi + 2 * beta)]
+    if kind == 'arch':
+        w, h = rng.uniform(10, 80), rng.uniform(5, 60)
+        sweep = math.pi + near_half(rng) * rng.choice([1, -1])
+        rho = w / (2 * math.sin(sweep / 2))
+        c = (0.0, h - rho * math.cos(sweep / 2))
+        return kind, [('L', (-w / 2, 0.0), (w / 2, 0.0)), ('L', (w / 2, 0.0), (w / 2, h)),
+                      ('A', c, rho, math.atan2(h - c[1], w / 2), sweep), ('L', (-w / 2, h), (-w / 2, 0.0))]
+    r = rng.uniform(3, 40)
+    alpha = max(near_half(rng), 0.15 / r)   # (the flat or the stem at least 0.3 wide)
+    if alpha > 1.2:
+        return kind, None
+    s, e = (r * math.sin(alpha), -r * math.cos(alpha)), (-r * math.sin(alpha), -r * math.cos(alpha))
+    arc = ('A', (0.0, 0.0), r, -math.pi / 2 + alpha, TWO_PI - 2 * alpha)
+    if kind == 'flat':
+        return kind, [arc, ('L', e, s)]
+    stem = rng.uniform(1, 30)
+    return kind, [arc, ('L', e, (e[0], e[1] - stem)), ('L', (e[0], e[1] - stem), (s[0], s[1] - stem)),
+                  ('L', (s[0], s[1] - stem), s)]
+
+
+def make_outline(rng, tool_d, fillet=None):
+    if 'half' in FAMILY:
+        while True:
+            kind, loop = half_loop(rng)
+            if loop and valid_loop(loop):
+                return kind, loop
+    if fillet:
+        while True:
+            vs = star_vertices(rng)
+            loop = build_loop(rng, vs, 1.0, 0, fillet)
+            if sum(e[0] == 'A' for e in loop) * 2 >= len(vs) and valid_loop(loop):
+                return 'gear', loop
     while True:
         # (flowers of arcs among small parts only: the other jobs keep their outlines for a seed)
         kind = rng.choices(['radial', 'star', 'notch', 'circle', 'flower'], [5, 2, 2, 1, 3 if SCALE else 0])[0]
@@ -795,7 +861,9 @@ def make_job(seed, index):
     wire = op in ('wire', 'wire_open', 'core', 'holes', 'wire_foot')
     tool = rng.choice([1, 2])
     radius = WIRE_R if wire else MILL_R[tool]
-    kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3))
+    fillet = (radius + (0 if op in ('comp', 'open', 'comp_foot', 'open_foot') or wire else ALLOWANCE)
+              if 'gear' in FAMILY else None)
+    kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3), fillet)
     # Small parts (ZRCAD_CAM_SUITE_SCALE): the outline shrunk about the origin to its size; the
     # distances below that stand for room inside the part shrink with it.
     shrink = 1.0
@@ -812,10 +880,15 @@ def make_job(seed, index):
     turn = rng.uniform(0, TWO_PI)
     dx, dy = ((rng.uniform(-1, 1) * 10 ** rng.uniform(2.5, 4), rng.uniform(-1, 1) * 10 ** rng.uniform(2.5, 4)) if far
               else (rng.uniform(-30, 30), rng.uniform(-30, 30)))
+    if 'far' in FAMILY:
+        far = True
+        dx, dy = rng.choice([1, -1]) * rng.uniform(1e4, 3e4), rng.choice([1, -1]) * rng.uniform(1e4, 3e4)
     loop = [('C', (e[1][0] * math.cos(turn) - e[1][1] * math.sin(turn) + dx,
                    e[1][0] * math.sin(turn) + e[1][1] * math.cos(turn) + dy), e[2]) if e[0] == 'C'
             else transform(e, turn, dx, dy) for e in loop]
     digits, point, rword, extra = rng.choice([2, 3, 4]), rng.choice([1, 1, 0]), rng.choice([0, 1]), rng.choice([0, 1])
+    digits = 2 if 'far' in FAMILY else digits
+    rword = 1 if 'half' in FAMILY else rword
     post = ('W%d%d%d%d.CUT' if wire else 'M%d%d%d%d.MIL') % (digits, point, rword, extra)
     origin = rng.choice([(0.0, 0.0), (round(dx), round(dy)), (round(dx + rng.uniform(-50, 50), 1), round(dy + rng.uniform(-50, 50), 1))])
     job = {'index': index, 'op': op, 'kind': kind, 'tool': tool, 'radius': radius, 'post': post, 'digits': digits,
@@ -1585,6 +1658,11 @@ def measure(job, moves):
     # Integer words count 0.001 mm whatever the digits: four digits print 0.0001 only with the point.
     unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
     tol = 3 * unit + 0.002
+    if DECIMALS:
+        # Drawn to a few decimals, an element lies on a line or circle up to 1.25 of the last place
+        # off the one generated (ends and centres round by half a place along x and along y, radii
+        # by half a place; rounded angles only slide an arc's ends along its circle).
+        tol += 1.25 * 10.0 ** -int(DECIMALS)
     op, side, r = job['op'], job.get('side'), job['radius']
     wire = op in ('wire', 'wire_open', 'core', 'holes')
     cuts = [(geom(pts), arc) for z, pts, arc in moves if wire or z < -1e-9]
@@ -1858,6 +1936,9 @@ def main():
     # (drilling jobs are numbered from DRILL_JOBS on: an eighth as many again, or COUNT of them
     # when the operations asked for are drilling alone)
     only = [o for o in os.environ.get('ZRCAD_CAM_SUITE_OPS', '').split(',') if o]
+    unknown = [f for f in FAMILY if f not in ('far', 'gear', 'half')]
+    if unknown:
+        sys.exit('ZRCAD_CAM_SUITE_FAMILY: no family %s (far, gear, half)' % ', '.join(unknown))
     if ',' in count:
         indices = list(dict.fromkeys(int(t) for t in count.split(',') if t))
     elif only == ['drill']:

@@ -5,6 +5,7 @@
 
 #include "kernel/curve/BoundingBox.h"
 #include "kernel/curve/BulgeArc.h"
+#include "kernel/curve/Tolerance.h"
 #include "kernel/curve/Transform2D.h"
 
 namespace {
@@ -295,6 +296,51 @@ TEST(BulgeArc, BoxesIncludeAxisExtremes)
     EXPECT_NEAR(box.xmax, 1, 1e-15);
     double params[2];
     EXPECT_EQ(BulgeArcAxisExtremeParams(Quarter, 0, params), 1); // the end at (0, 1) is the top
+}
+
+TEST(BulgeArcProperties, ArcsNearAWholeTurnKeepTheirBoxesAndTangents)
+{
+    // Arcs a hair short of a whole turn, near the origin and far from it, either way round, under
+    // the default and the pocket tolerance: the box holds the circle's points farthest along each
+    // axis that the arc passes (found here by angle), and the arc rebuilt from its start tangent
+    // and ends is the same arc.
+    std::mt19937 random(8101);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (double tolerance : {1e-12, 1e-6}) {
+        ScopedTolerance scoped(tolerance);
+        for (double gap : {0.6, 0.01, 2e-3, 2e-4, 2e-5})
+            for (int k = 0; k < 12; ++k) {
+                const double r = k % 3 == 0 ? 0.5 : k % 3 == 1 ? 30.0 : 800.0;
+                const Point2D c = k % 2 == 0 ? Point2D{unit(random) * 10, unit(random) * 10}
+                                             : Point2D{2e4 * (1 + unit(random)), -1.5e4 * (1 + unit(random))};
+                const double start = unit(random) * 2 * M_PI;
+                const int direction = k % 4 < 2 ? 1 : -1;
+                const double sweep = 2 * M_PI - gap;
+                BulgeArc arc;
+                MakeBulgeArcFromAngles(c, r, start, sweep, direction, &arc);
+                BoundingBox want{arc.P0.x, arc.P0.y, arc.P0.x, arc.P0.y};
+                GrowBoxByPoint(&want, arc.P1);
+                for (int q = 0; q < 4; ++q) {
+                    double turn = std::fmod(direction * (q * M_PI / 2 - start) + 8 * M_PI, 2 * M_PI);
+                    if (turn <= sweep)
+                        GrowBoxByPoint(&want, Point2D{c.x + r * std::cos(q * M_PI / 2), c.y + r * std::sin(q * M_PI / 2)});
+                }
+                BoundingBox box;
+                BulgeArcSpanBox(arc, 0, 1, &box);
+                const double slack = 1e-9 * (r + std::fabs(c.x) + std::fabs(c.y));
+                EXPECT_NEAR(box.xmin, want.xmin, slack) << gap << " " << k;
+                EXPECT_NEAR(box.ymin, want.ymin, slack) << gap << " " << k;
+                EXPECT_NEAR(box.xmax, want.xmax, slack) << gap << " " << k;
+                EXPECT_NEAR(box.ymax, want.ymax, slack) << gap << " " << k;
+                if (r * gap < 1e-4)
+                    continue; // ends that near are one point under the coarser tolerance
+                Point2D tangent;
+                BulgeArcPointAndDerivative(arc, 0, nullptr, &tangent);
+                BulgeArc rebuilt;
+                ASSERT_NE(MakeBulgeArcFromStartTangent(arc.P0, tangent, arc.P1, &rebuilt), nullptr) << tolerance << " " << gap << " " << k;
+                EXPECT_NEAR(4 * std::atan(rebuilt.bulge), 4 * std::atan(arc.bulge), 1e-6) << gap << " " << k;
+            }
+    }
 }
 
 TEST(BulgeArc, OffsetsSignAndCollapse)

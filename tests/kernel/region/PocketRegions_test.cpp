@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/curve/CurveBuild.h"
+#include "kernel/curve/CurveRecord.h"
 #include "kernel/curve/KernelList.h"
 #include "kernel/region/LoopQueries.h"
 #include "kernel/region/PocketRegions.h"
@@ -37,6 +38,35 @@ TEST_F(PocketRegions, IslandsAreGrownAndCutAway)
         // The grown island is [14, 26] x [4, 11] with round corners; two of them lie inside.
         EXPECT_NEAR(RegionSignedArea(region), 400 - (6 * 7 - 2 * (1 - M_PI / 4)), 1e-7);
         EXPECT_NEAR(GetRegionOuterLoop(region)->box.xmax, 20.0, 1e-9);
+    }
+}
+
+TEST_F(PocketRegions, AnOutlineOfNearlyAWholeCircleHoldsItsIsland)
+{
+    // A round plate with a flat a hair wide (an arc a hair short of a whole turn and its chord) and
+    // a round island, built as pocket milling builds them: one region, the island its hole.
+    for (double tol : TestTolerances()) {
+        SetKernelTolerance(tol);
+        for (double alpha : {0.3, 0.01, 0.005, 0.001, 0.0005}) {
+            const double r = 30;
+            KernelList* curves = NewList();
+            curveLists.push_back(curves);
+            AppendItem(curves, NewCircleCurve(Point2D{5, 8}, 3));
+            AppendItem(curves, NewArcCurve(Point2D{0, 0}, r, -M_PI / 2 + alpha, 2 * M_PI - 2 * alpha, 1));
+            AppendItem(curves, NewLineCurve(Point2D{-r * std::sin(alpha), -r * std::cos(alpha)},
+                                            Point2D{r * std::sin(alpha), -r * std::cos(alpha)}));
+            KernelList* out = Regions();
+            EXPECT_EQ(BuildRegionsFromCurves(curves, nullptr, 0.0, 0.0001, out), 1) << tol << " " << alpha;
+            ASSERT_EQ(GetListCount(out), 1) << tol << " " << alpha;
+            auto* region = static_cast<RegionRecord*>(out->first->item);
+            EXPECT_EQ(GetListCount(region->loops), 2) << tol << " " << alpha;
+            const double flat = 0.5 * r * r * (2 * alpha - std::sin(2 * alpha));
+            EXPECT_NEAR(RegionSignedArea(region), M_PI * r * r - flat - 9 * M_PI, 1e-6) << tol << " " << alpha;
+            EXPECT_EQ(PointInRegion(region, Point2D{5, 8}), PointOutside) << tol << " " << alpha;
+            EXPECT_EQ(PointInRegion(region, Point2D{0, 0}), PointInside) << tol << " " << alpha;
+            EXPECT_EQ(PointInRegion(region, Point2D{-20, -10}), PointInside) << tol << " " << alpha;
+            EXPECT_EQ(PointInRegion(region, Point2D{0, -30.5}), PointOutside) << tol << " " << alpha;
+        }
     }
 }
 
