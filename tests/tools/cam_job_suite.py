@@ -190,8 +190,7 @@ def flower_loop(rng):
 
 
 def build_loop(rng, vs, p_fillet, p_bulge, fillet=None):
-    """The vertices joined by lines and bulges, corners filleted (by `fillet` mm, when given, times
-    a factor within 1% either side of one)."""
+    """The vertices joined by lines and bulges, corners filleted (by `fillet` mm, when given)."""
     n = len(vs)
     unit = lambda p, q: ((q[0] - p[0]) / math.dist(p, q), (q[1] - p[1]) / math.dist(p, q))
     fil = [None] * n
@@ -203,8 +202,7 @@ def build_loop(rng, vs, p_fillet, p_bulge, fillet=None):
         turn = math.atan2(u1[0] * u2[1] - u1[1] * u2[0], u1[0] * u2[0] + u1[1] * u2[1])
         if abs(turn) < 0.05 or abs(turn) > math.pi - 0.05:
             continue
-        rho = (fillet * rng.choice([1.0, 0.99, 1.01, 0.999, 1.001, rng.uniform(0.99, 1.01)]) if fillet else
-               rng.choice([rng.uniform(0.3, 3), rng.uniform(2, 8), rng.uniform(5, 15)]))
+        rho = fillet or rng.choice([rng.uniform(0.3, 3), rng.uniform(2, 8), rng.uniform(5, 15)])
         t = rho * math.tan(abs(turn) / 2)
         if t > 0.45 * min(math.dist(p, v), math.dist(v, q)):
             continue
@@ -272,7 +270,8 @@ def valid_loop(loop, least=0.2):
 # jobs without it) draws families the jobs above do not:
 # - far: every part 10,000 to 30,000 mm out along x and y, posts of 2 digits;
 # - gear: stars, every corner that fits filleted by the tool's offset radius (the tool's or the
-#   wire's radius, with the finish allowance where the job leaves one) within 1% either side;
+#   wire's radius, with the finish allowance where the job leaves one) within 1% either side, one
+#   radius for the whole gear;
 # - half: outlines with arcs of nearly 180 or 360 degrees, posts with R words: tapered slots (two
 #   circles joined by tangents, half circles when the ends are alike), arches (a half circle and a
 #   hair more or less over a rectangle), circles with a flat and keyholes (a circle with a stem).
@@ -327,6 +326,8 @@ def make_outline(rng, tool_d, fillet=None):
             if loop and valid_loop(loop):
                 return kind, loop
     if fillet:
+        # One radius for every corner of a gear, so that the tool follows all or none of them.
+        fillet *= rng.choice([1.0, 0.99, 1.01, 0.999, 1.001, rng.uniform(0.99, 1.01)])
         while True:
             vs = star_vertices(rng)
             loop = build_loop(rng, vs, 1.0, 0, fillet)
