@@ -378,7 +378,8 @@ def draw_lines(rng, loop, split=True, least=4, drawing=None, closed=True):
 #   at any angle, a hair (0.001 to 0.05 mm) to four tool radii away; the element picked one whose
 #   foot the point has where there is one;
 # - extension: the approach point on the line of an element beyond its end (or that line a hair
-#   to either side), the neighbour at that end picked; an open chain's beyond its start.
+#   to either side), the neighbour at that end picked; an open chain's beyond its start; a
+#   coreless cut's start hole either way where it lies inside the part.
 # The side the tool runs on is the one the trace takes: the approach point's side of the picked
 # element's line (see way_in).
 DRAWN = os.environ.get('ZRCAD_CAM_SUITE_DRAWN', '')
@@ -1082,13 +1083,20 @@ def make_job(seed, index):
             lo = min(e[3], e[3] + e[4])
             if not 0.02 < ((ang - lo) % TWO_PI) / abs(e[4]) < 0.98:
                 a = got[1]
+        at = slot[k]
+        if dr and dr.kinds & {'corner', 'extension'} and dr.rng.random() < 0.5:
+            # the start hole off a joint or past an element's end, inside the part
+            special = way_in(dr, loop, poly, step + finish, False)
+            if special and special[2] == 'in' and poly.contains(Point(special[1])):
+                pid, a, _, job['way'] = special
+                at, e = dr.slot_of[pid], dr.pieces[pid]
         lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
         script += wire_head(post, origin, lr)
-        pp = pick_point(e, line_text(lines, slot[k]) if e[0] != 'C' else '')
+        pp = pick_point(e, line_text(lines, at) if e[0] != 'C' else '')
         script += ['press CutCoreBtn', 'type %s' % hole, 'type %s' % step, 'type %s' % finish,
-                   'pick %d %s %s' % (slot[k], fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
+                   'pick %d %s %s' % (at, fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
         if dr and loop[0][0] != 'C':
-            clicks = walk_clicks(dr, slot[k], a, lr is None or lr[0] == 'CutToLeft', check='mill')
+            clicks = walk_clicks(dr, at, a, lr is None or lr[0] == 'CutToLeft', check='mill')
             if clicks is None:
                 return None
             script += clicks
