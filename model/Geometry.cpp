@@ -205,9 +205,16 @@ int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, d
     if (disc < -GeometryTolerance) return 0;
     double proj = qx * ux + qy * uy;
     if (disc < GeometryTolerance) {
-        *xa = bx + ux * (proj / m);
-        *ya = by + uy * (proj / m);
-        return 1;
+        // disc is a square of millimetres: for a circle of a radius below about 0.007 the band
+        // holds every line that crosses it or passes near. The line touches the circle only where
+        // the foot of the centre lies on it.
+        const bool touching = std::fabs(std::fabs(cr) / std::sqrt(m) - std::fabs(r)) <= GeometryTolerance;
+        if (touching || disc <= 0.0) {
+            if (!touching) return 0;
+            *xa = bx + ux * (proj / m);
+            *ya = by + uy * (proj / m);
+            return 1;
+        }
     }
     double s = std::sqrt(disc);
     *xa = bx + ux * ((proj - s) / m);
@@ -240,17 +247,23 @@ int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2,
         return 1;
     }
     double dx = x2 - x1, dy = y2 - y1;
-    double bb = dx * dx + dy * dy;
-    if (bb < GeometryTolerance) return 0;
+    double bb = dx * dx + dy * dy; // no less than GeometryTolerance squared (step above)
     double delta = r2 * r2 - r1 * r1;
     double disc = 2.0 * (r1 * r1 + r2 * r2) * bb - bb * bb - delta * delta;
-    if (disc < -GeometryTolerance) return 0;
+    if (!std::isfinite(disc) || disc < -GeometryTolerance) return 0; // (an infinite radius meets nothing)
     double k = 0.5 - delta / (2.0 * bb);
     double mx = x1 + k * dx, my = y1 + k * dy;
     if (disc < GeometryTolerance) {
-        *xa = mx;
-        *ya = my;
-        return 1;
+        // disc is a fourth power of millimetres: for small circles the band holds circles that
+        // cross or lie apart. They touch only where the chord's middle lies on both circles.
+        const bool touching = std::fabs(PointDistance(x1, y1, mx, my) - ar1) <= GeometryTolerance &&
+                              std::fabs(PointDistance(x2, y2, mx, my) - ar2) <= GeometryTolerance;
+        if (touching || disc <= 0.0) {
+            if (!touching) return 0;
+            *xa = mx;
+            *ya = my;
+            return 1;
+        }
     }
     double h = std::sqrt(disc) / (2.0 * bb);
     *xa = mx - h * dy;

@@ -153,11 +153,11 @@ TEST_F(NcImportTest, ArcsAndCircles)
 
 TEST_F(NcImportTest, HostileInput)
 {
-    // None of the hostile lines adds an element (an X of 5000 digits, an infinite radius, which is
-    // named), and the reading goes on: the last line's line starts where "X1e308." left the tool
-    // (X1 without a point: 0.001; the letter ends the number).
-    Import(std::string("G\0\xff\x80X", 5) + std::string(5000, '9') +
-           "\nG02 R1e999 X1\nG03 I-\nX1e308.\nG01 X5. Y5.\n");
+    // None of the hostile lines adds an element (an X of 5000 digits, a radius of 400 digits, which
+    // is named), and the reading goes on: the last line's line starts where "X1e308." left the
+    // tool (X1 without a point: 0.001; the letter ends the number).
+    Import(std::string("G\0\xff\x80X", 5) + std::string(5000, '9') + "\nG02 R" + std::string(400, '9') +
+           ". X1\nG03 I-\nX1e308.\nG01 X5. Y5.\n");
     ASSERT_EQ(W().EntityCount, 1);
     EXPECT_DOUBLE_EQ(D(0, 0), 0.001);
     EXPECT_EQ(D(0, 8), 0);

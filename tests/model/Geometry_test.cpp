@@ -114,6 +114,26 @@ TEST(Geometry, LineIntersections)
     EXPECT_EQ(xa, 99);
 }
 
+// A circle of a radius below about 0.007 crossed by a line: the two points on it, not the foot of
+// its centre; a line passing it by is no tangent.
+TEST(Geometry, SmallCircleAndLine)
+{
+    double xa = 99, ya = 99, xb = 99, yb = 99;
+    ASSERT_EQ(IntersectLineCircle(-1, 0, 1, 0, 0.5, 0, 0.006, &xa, &ya, &xb, &yb), 2); // through the centre
+    EXPECT_NEAR(xa, 0.494, 1e-12);
+    EXPECT_NEAR(xb, 0.506, 1e-12);
+    ASSERT_EQ(IntersectLineCircle(-1, 0.003, 1, 0.003, 0, 0, 0.006, &xa, &ya, &xb, &yb), 2);
+    EXPECT_NEAR(std::hypot(xa, ya), 0.006, 1e-12);
+    EXPECT_NEAR(std::hypot(xb, yb), 0.006, 1e-12);
+    xa = ya = xb = yb = 99;
+    EXPECT_EQ(IntersectLineCircle(-1, 0.009, 1, 0.009, 0, 0, 0.006, &xa, &ya, &xb, &yb), 0); // 0.003 past it
+    EXPECT_EQ(xa, 99);
+    ASSERT_EQ(IntersectLineCircle(-1, 0.006, 1, 0.006, 0, 0, 0.006, &xa, &ya, &xb, &yb), 1); // touching
+    EXPECT_NEAR(xa, 0, 1e-12);
+    EXPECT_NEAR(ya, 0.006, 1e-12);
+    EXPECT_EQ(xb, 99);
+}
+
 TEST(Geometry, CircleCircleIntersections)
 {
     double xa = 99, ya = 99, xb = 99, yb = 99;
@@ -134,13 +154,27 @@ TEST(Geometry, CircleCircleIntersections)
         {0, 0, 5, 3, 0, 2, 1, 5, 0},     // touching from inside
         {0, 0, 5, 0, 0, 3, 0, 99, 99},   // concentric
         {0, 0, 2, 10, 0, 3, 0, 99, 99},  // apart
+        // small circles that cross (one pair with centres 0.005 apart) and small circles apart
+        {0, 0, 0.03, 0.05, 0, 0.03, 2, 0.025, 0.016583123951776999},
+        {0, 0, 0.05, 0.005, 0, 0.05, 2, 0.0025, 0.04993746088859546},
+        {0, 0, 0.02, 0.05, 0, 0.02, 0, 99, 99},
+        {0, 0, 1000, 2000.00002, 0, 1000, 1, 1000, 0},                 // large circles a hair apart: touching
+        {0, 0, 1000, 1999.999, 0, 1000, 2, 999.9995, 0.9999998749699366}, // large circles that cross by 0.001
     };
     for (const auto& c : cases) {
         xa = ya = xb = yb = 99;
         EXPECT_EQ(IntersectCircleCircle(c.x1, c.y1, c.r1, c.x2, c.y2, c.r2, &xa, &ya, &xb, &yb), c.n) << c.r1 << " " << c.r2;
         EXPECT_NEAR(xa, c.x, 1e-9) << c.r1 << " " << c.r2;
         EXPECT_NEAR(ya, c.y, 1e-9);
-        EXPECT_EQ(xb, 99); // never more than asked
+        if (c.n < 2) {
+            EXPECT_EQ(xb, 99); // never more than asked
+        }
+        // the points found lie on both circles
+        for (int i = 0; i < c.n && c.n == 2; ++i) {
+            const double px = i ? xb : xa, py = i ? yb : ya;
+            EXPECT_NEAR(std::hypot(px - c.x1, py - c.y1), c.r1, 1e-9 * std::max(1.0, c.r1)) << c.r1;
+            EXPECT_NEAR(std::hypot(px - c.x2, py - c.y2), c.r2, 1e-9 * std::max(1.0, c.r2)) << c.r2;
+        }
     }
 }
 

@@ -26,11 +26,11 @@
 # joint: the approach point's foot on a compensated or wire closed contour 0, 1, 2 or 5 of the
 # post's last digit or 0.01 to 0.05 mm before or after a convex, concave or tangent joint, or an
 # open chain whose first or last element is that short; measured as the operations they run.
-# ZRCAD_CAM_SUITE_DRAWN=KINDS (twice, trim, corner, extension, or 1 for all) draws the parts as
-# people draw them and puts the way in where people put it: lines drawn twice, reversed or under a
-# collinear piece of themselves (the script clicks the way on at the trace's branches), arcs drawn
-# as circles and trimmed with the trim command, approach points off a joint and on the line of an
-# edge beyond its end; every operation that traces an outline, measured as ever (see Drawing).
+# ZRCAD_CAM_SUITE_DRAWN=KINDS (twice, trim, split, corner, extension, or 1 for all) draws the parts
+# as people draw them and puts the way in where people put it: lines drawn twice, reversed or under
+# a collinear piece of themselves (the script clicks the way on at the trace's branches), arcs drawn
+# as circles and trimmed or split (the rest deleted), approach points off a joint and on the line
+# of an edge beyond its end; every operation that traces an outline, measured as ever (Drawing).
 # Island jobs (pocket_isle, zigzag_isle; only when named there) draw the pockets of
 # island_layouts.py: islands touching the wall or one another, overlapping, at a corner, a tool's
 # width off or 1% either side, ring islands with material in their holes, walls with slots of the
@@ -441,8 +441,8 @@ def draw_lines(rng, loop, split=True, least=4, drawing=None, closed=True):
 
 # ---- Parts drawn as people draw them (ZRCAD_CAM_SUITE_DRAWN), and ways in where people put them.
 
-# ZRCAD_CAM_SUITE_DRAWN=KINDS (a comma-separated choice of twice, trim, corner, extension, or 1 for
-# all) changes the drawing and the way in of every job but drilling and holes, from a random
+# ZRCAD_CAM_SUITE_DRAWN=KINDS (a comma-separated choice of twice, trim, split, corner, extension, or
+# 1 for all) changes the drawing and the way in of every job but drilling and holes, from a random
 # stream of its own (the other jobs of a seed stay as they are):
 # - twice: lines drawn a second time as they are, reversed, or a collinear piece of one drawn over
 #   it (sharing an end or inside it); the part's trace then stops at branches, where the script
@@ -450,14 +450,19 @@ def draw_lines(rng, loop, split=True, least=4, drawing=None, closed=True):
 #   drawn elements as the tracer does; a job whose walk would need more is left out);
 # - trim: arcs drawn as whole circles and trimmed with the trim command (0x0600), each end onto the
 #   neighbouring element that crosses it or onto a point clicked at the joint;
+# - split: arcs drawn as whole circles, cut at both ends with the split command (0x0602), as trim,
+#   and the two pieces not wanted deleted (0x0607): the arc is then the copy the split made (an
+#   arc over the circle's angle 0 is trimmed instead);
 # - corner: the approach point off a joint of the outline, along the bisector inwards or outwards or
 #   at any angle, a hair (0.001 to 0.05 mm) to four tool radii away; the element picked one whose
 #   foot the point has where there is one;
 # - extension: the approach point on the line of an element beyond its end (or that line a hair
-#   to either side), the neighbour at that end picked; an open chain's beyond its start.
-# Where the job works out the side of the contour from the approach point, the part decides it.
+#   to either side), the neighbour at that end picked; an open chain's beyond its start; a
+#   coreless cut's start hole either way where it lies inside the part.
+# The side the tool runs on is the one the trace takes: the approach point's side of the picked
+# element's line (see way_in).
 DRAWN = os.environ.get('ZRCAD_CAM_SUITE_DRAWN', '')
-DRAWN_KINDS = ['twice', 'trim', 'corner', 'extension']
+DRAWN_KINDS = ['twice', 'trim', 'split', 'corner', 'extension']
 
 
 def drawn_kinds():
@@ -496,7 +501,8 @@ class Drawing:
         self.rng, self.kinds = rng, kinds
         self.pieces = []        # piece number -> the primary piece in travel order ('L' or 'A')
         self.of_element = {}    # element -> its piece numbers in travel order
-        self.trimmed = set()    # piece numbers of arcs drawn as circles
+        self.trimmed = {}       # piece numbers of arcs drawn as circles: 'trim' or 'split'
+        self.added = 0          # slots the split command adds after the drawing
         self.slots = []         # slot -> (piece number or None, geometry or None for a circle)
         self.slot_of = {}       # piece number -> slot of its primary drawing
         self.after = []         # directives after the drawing
@@ -509,8 +515,9 @@ class Drawing:
         self.pieces += geoms
 
     def trims_arc(self):
-        if 'trim' in self.kinds and self.rng.random() < self.p_trim:
-            self.trimmed.add(len(self.pieces) - 1)
+        ways = [k for k in ('trim', 'split') if k in self.kinds]
+        if ways and self.rng.random() < self.p_trim:
+            self.trimmed[len(self.pieces) - 1] = self.rng.choice(ways) if len(ways) > 1 else ways[0]
             return True
         return False
 
@@ -571,9 +578,16 @@ class Drawing:
             if twins and self.rng.random() < 0.3:
                 slot[k] = self.rng.choice(twins)      # the user's click took the line drawn over it
         for pid in sorted(self.trimmed):
-            self.after += self.trim(pid, loop, closed)
+            cut = self.split(pid, closed) if self.trimmed[pid] == 'split' else None
+            if cut:
+                self.after += cut
+                for k, ns in self.of_element.items():
+                    if ns == [pid]:
+                        slot[k] = self.slot_of[pid]
+            else:
+                self.after += self.trim(pid, loop, closed)
+            self.notes.add('split' if cut else 'trim')
         if self.trimmed:
-            self.notes.add('trim')
             self.after = ['fit'] + self.after
 
     def neighbour(self, pid, before, closed):
@@ -582,6 +596,44 @@ class Drawing:
         if not closed and not 0 <= q < n:
             return None
         return q % n
+
+    def boundary(self, e, end, nb, at_start_of_e):
+        """The boundary a trim or split of arc e at its end `end` is given: the neighbour that crosses
+        it there, picked at the joint, or a point clicked at the joint or on its radius."""
+        c = e[1]
+        if nb is not None and self.rng.random() < 0.7:
+            g = self.pieces[nb]
+            u1, u2 = (tangent(g, True), tangent(e, False)) if at_start_of_e else (tangent(e, True), tangent(g, False))
+            turn = abs(math.atan2(u1[0] * u2[1] - u1[1] * u2[0], u1[0] * u2[0] + u1[1] * u2[1]))
+            if turn > 0.15:
+                return ['pick %d %s %s' % (self.slot_of[nb], fmt(end[0]), fmt(end[1]))]
+        if self.rng.random() < 0.7:
+            return ['rclick %s %s' % (fmt(end[0]), fmt(end[1]))]
+        f = self.rng.uniform(0.3, 2)
+        return ['rclick %s %s' % (fmt(c[0] + (end[0] - c[0]) * f), fmt(c[1] + (end[1] - c[1]) * f))]
+
+    def split(self, pid, closed):
+        """Directives that cut the circle drawn for arc pid at the arc's ends and delete the rest,
+        or None where the arc runs over the circle's angle 0 (it would stay in two pieces)."""
+        e = self.pieces[pid]
+        c, r, a, s = e[1:]
+        lo = (a if s > 0 else a + s) % TWO_PI
+        hi = lo + abs(s)
+        if not (0.02 < lo and hi < TWO_PI - 0.02):
+            return None
+        lo_end, hi_end = (e_start(e), e_end(e)) if s > 0 else (e_end(e), e_start(e))
+        lo_b = self.boundary(e, lo_end, self.neighbour(pid, s > 0, closed), s > 0)
+        hi_b = self.boundary(e, hi_end, self.neighbour(pid, s < 0, closed), s < 0)
+        cs = self.slot_of[pid]
+        first = len(self.slots)   # the circle becomes 0..lo, its copy lo..2pi; that copy lo..hi, its copy hi..2pi
+        self.slots[cs] = (None, None)
+        self.slots += [(pid, e), (None, None)]
+        self.slot_of[pid] = first
+        self.added += 2
+        pk = lambda n, t: 'pick %d %s %s' % (n, fmt(a_point(c, r, t)[0]), fmt(a_point(c, r, t)[1]))
+        return (['start 0x0602', pk(cs, self.rng.uniform(0, TWO_PI))] + lo_b +
+                ['start 0x0602', pk(first, (hi + TWO_PI) / 2 if self.rng.random() < 0.5 else (lo + hi) / 2)] + hi_b +
+                ['start 0x0607', pk(cs, lo / 2), 'start 0x0607', pk(first + 1, (hi + TWO_PI) / 2)])
 
     def trim(self, pid, loop, closed):
         """Directives that trim the circle drawn for arc pid to the arc."""
@@ -596,19 +648,8 @@ class Drawing:
         hi_nb = self.neighbour(pid, s < 0, closed)
         cs = self.slot_of[pid]
 
-        def boundary(end, nb, at_start_of_e):
-            if nb is not None and self.rng.random() < 0.7:
-                g = self.pieces[nb]
-                u1, u2 = (tangent(g, True), tangent(e, False)) if at_start_of_e else (tangent(e, True), tangent(g, False))
-                turn = abs(math.atan2(u1[0] * u2[1] - u1[1] * u2[0], u1[0] * u2[0] + u1[1] * u2[1]))
-                if turn > 0.15:
-                    return ['pick %d %s %s' % (self.slot_of[nb], fmt(end[0]), fmt(end[1]))]
-            if self.rng.random() < 0.7:
-                return ['rclick %s %s' % (fmt(end[0]), fmt(end[1]))]
-            f = self.rng.uniform(0.3, 2)
-            return ['rclick %s %s' % (fmt(c[0] + (end[0] - c[0]) * f), fmt(c[1] + (end[1] - c[1]) * f))]
-        lo_b = boundary(lo_end, lo_nb, s > 0)
-        hi_b = boundary(hi_end, hi_nb, s < 0)
+        lo_b = self.boundary(e, lo_end, lo_nb, s > 0)
+        hi_b = self.boundary(e, hi_end, hi_nb, s < 0)
         ways = [w for w, ok in (('up', 0.02 < lo < TWO_PI - 0.02), ('down', 0.02 < hi_n < TWO_PI - 0.02)) if ok]
         way = self.rng.choice(ways)
         on = lambda t: a_point(c, r, t)
@@ -691,6 +732,11 @@ class Drawing:
                 return None
             left = (d < g[2]) == (g[4] > 0)
         return left == to_left
+
+
+def line_text(lines, s):
+    """The drawing line of a slot; '' for a slot a command made (an arc split off a circle)."""
+    return lines[s] if s < len(lines) else ''
 
 
 def pick_point(e, line_text):
@@ -914,14 +960,14 @@ def make_job(seed, index):
         if special:
             pid, a, side, job['way'] = special
             at = dr.slot_of[pid]
-            picked = pick_point(dr.pieces[pid], lines[at])
+            picked = pick_point(dr.pieces[pid], line_text(lines, at))
         else:
             got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4)))
             if got is None:
                 return None
             k, a = got
-            at, picked = slot[k], pick_point(loop[k], lines[slot[k]])
+            at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]))
         lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] + ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 else []))
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1],
                                                 'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type %d' % tool,
@@ -969,7 +1015,7 @@ def make_job(seed, index):
         lr = ('MillToRight', 'MillG42')
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1], 'start 0x0a05', 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
-        script += pick_and_approach(slot[0], pick_point(chain[0], lines[slot[0]]), a)
+        script += pick_and_approach(slot[0], pick_point(chain[0], line_text(lines, slot[0])), a)
         if dr:
             clicks = walk_clicks(dr, slot[0], a, False, closed=False)
             if clicks is None:
@@ -1010,7 +1056,7 @@ def make_job(seed, index):
         if start is None:
             return None
         k = rng.randrange(len(loop))
-        picked = pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else '')
+        picked = pick_point(loop[k], line_text(lines, slot[k]) if loop[k][0] != 'C' else '')
         clicks = []
         if dr and loop[0][0] != 'C':
             if loop[k][0] == 'L':   # beside the line, inside: the trace's way round is then known
@@ -1025,7 +1071,7 @@ def make_job(seed, index):
         script += milling_head(post, origin) + ['start %s' % ('0x0a07' if op == 'pocket' else '0x0a08'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5', 'pick %d %s %s' % (slot[k], fmt(picked[0]), fmt(picked[1]))]
         script += clicks
-        first = len(lines)
+        first = len(lines) + (dr.added if dr else 0)
         for shape in shapes:
             e = shape[0]
             q = a_point(e[1], e[2], 0.3) if e[0] == 'C' else ((e[1][0] + e[2][0]) / 2, (e[1][1] + e[2][1]) / 2)
@@ -1040,13 +1086,13 @@ def make_job(seed, index):
         if special:
             pid, a, side, job['way'] = special
             at = dr.slot_of[pid]
-            picked = pick_point(dr.pieces[pid], lines[at])
+            picked = pick_point(dr.pieces[pid], line_text(lines, at))
         else:
             got = approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else approach(rng, loop, poly, side, 0.5, 8)
             if got is None:
                 return None
             k, a = got
-            at, picked = slot[k], pick_point(loop[k], lines[slot[k]] if loop[k][0] != 'C' else '')
+            at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]) if loop[k][0] != 'C' else '')
         lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
         script += wire_head(post, origin, lr)
         script += pick_and_approach(at, picked, a)
@@ -1125,13 +1171,20 @@ def make_job(seed, index):
             lo = min(e[3], e[3] + e[4])
             if not 0.02 < ((ang - lo) % TWO_PI) / abs(e[4]) < 0.98:
                 a = got[1]
+        at = slot[k]
+        if dr and dr.kinds & {'corner', 'extension'} and dr.rng.random() < 0.5:
+            # the start hole off a joint or past an element's end, inside the part
+            special = way_in(dr, loop, poly, step + finish, False)
+            if special and special[2] == 'in' and poly.contains(Point(special[1])):
+                pid, a, _, job['way'] = special
+                at, e = dr.slot_of[pid], dr.pieces[pid]
         lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
         script += wire_head(post, origin, lr)
-        pp = pick_point(e, lines[slot[k]] if e[0] != 'C' else '')
+        pp = pick_point(e, line_text(lines, at) if e[0] != 'C' else '')
         script += ['press CutCoreBtn', 'type %s' % hole, 'type %s' % step, 'type %s' % finish,
-                   'pick %d %s %s' % (slot[k], fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
+                   'pick %d %s %s' % (at, fmt(pp[0]), fmt(pp[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
         if dr and loop[0][0] != 'C':
-            clicks = walk_clicks(dr, slot[k], a, lr is None or lr[0] == 'CutToLeft', check='mill')
+            clicks = walk_clicks(dr, at, a, lr is None or lr[0] == 'CutToLeft', check='mill')
             if clicks is None:
                 return None
             script += clicks

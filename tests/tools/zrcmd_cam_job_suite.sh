@@ -11,9 +11,9 @@
 # ZRCAD_CAM_SUITE_DECIMALS=N draws with every number printed to N decimals; ZRCAD_CAM_SUITE_SCALE=LO-HI
 # (say 2-8) draws every part LO to HI mm across (flowers of arcs among them), the tools as the posts
 # have them, and judges wire contours refused as narrower than the wire by geometry;
-# ZRCAD_CAM_SUITE_DRAWN=1 (or some of twice,trim,corner,extension) draws the parts as people do, lines
-# drawn twice or over themselves and arcs trimmed from circles, and puts the ways in off corners
-# and on edges' extensions, from a stream of its own (cam_job_suite.py says how);
+# ZRCAD_CAM_SUITE_DRAWN=1 (or some of twice,trim,split,corner,extension) draws the parts as people
+# do, lines drawn twice or over themselves and arcs trimmed or split from circles, and puts the ways
+# in off corners and on edges' extensions, from a stream of its own (cam_job_suite.py says how);
 # ZRCAD_CAM_SUITE_FAMILY=far,gear,half draws families the seeds do not otherwise (parts 10 to 30 m
 # out with posts of 2 digits; gears filleted by the tool's radius within 1%; arcs of nearly a half or
 # a whole turn under R words; cam_job_suite.py says more);
