@@ -43,6 +43,22 @@ std::vector<ContourRecord> RoundedRectangle(double fillet)
             LineRecord(0, 30 - f, 0, f),     ArcRecord(f, f, f, 0, f, f, 0, true)};
 }
 
+// A corner V near the origin (even rounds) or up to 3000 out (odd ones), entered along u and left
+// along w, turning left on two rounds of four and right on the others by 30 to 150 degrees.
+struct RandomCorner {
+    Vec2 v, u, w;
+    double turn;
+};
+
+RandomCorner MakeRandomCorner(std::mt19937& g, int round)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double far = round % 2 ? 3000 : 1;
+    const Vec2 v{far * (2 * unit(g) - 1), far * (2 * unit(g) - 1)};
+    const double a = kTwoPi * unit(g), turn = (round % 4 < 2 ? 1 : -1) * (kPi / 6 + 2 * kPi / 3 * unit(g));
+    return {v, Vec2{std::cos(a), std::sin(a)}, Vec2{std::cos(a + turn), std::sin(a + turn)}, turn};
+}
+
 // ---- Touching and crossing ----
 
 struct SimpleCase {
@@ -129,10 +145,7 @@ TEST(OutlineChecks, ATinyRecordAtACornerFoldsIntoTheCorner)
     std::mt19937 g(1330);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int round = 0; round < 200; ++round) {
-        const double far = round % 2 ? 3000 : 1;
-        const Vec2 v{far * (2 * unit(g) - 1), far * (2 * unit(g) - 1)};
-        const double a = kTwoPi * unit(g), turn = (round % 4 < 2 ? 1 : -1) * (kPi / 6 + 2 * kPi / 3 * unit(g));
-        const Vec2 u{std::cos(a), std::sin(a)}, w{std::cos(a + turn), std::sin(a + turn)};
+        const auto [v, u, w, turn] = MakeRandomCorner(g, round);
         const double cut = 0.002 + 0.002 * unit(g), length = 1 + 3 * unit(g);
         const Vec2 p = v - cut * u, q = v + cut * w; // where the lines stop short of V
         const ContourRecord in = LineRecord(p.x - length * u.x, p.y - length * u.y, p.x, p.y);
@@ -175,10 +188,7 @@ TEST(OutlineChecks, ATinyRecordBetweenALineAndAnArcFoldsWhereTheyMeet)
     std::mt19937 g(8006);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int round = 0; round < 200; ++round) {
-        const double far = round % 2 ? 3000 : 1;
-        const Vec2 v{far * (2 * unit(g) - 1), far * (2 * unit(g) - 1)};
-        const double a = kTwoPi * unit(g), turn = (round % 4 < 2 ? 1 : -1) * (kPi / 6 + 2 * kPi / 3 * unit(g));
-        const Vec2 u{std::cos(a), std::sin(a)}, w{std::cos(a + turn), std::sin(a + turn)};
+        const auto [v, u, w, turn] = MakeRandomCorner(g, round);
         const double cut = 0.001 + 0.003 * unit(g), length = 1 + 3 * unit(g), rho = 0.3 + 5 * unit(g);
         const bool ccw = round % 8 < 4;
         // The arc leaves V along w, its centre on its turning side, and runs a quarter turn.

@@ -871,6 +871,17 @@ def way_in(dr, loop, poly, radius, wire):
     return None
 
 
+def special_way_in(dr, loop, poly, radius, wire, lines):
+    """Now and then (DRAWN corner or extension) a way in of way_in: the picked element's slot, the
+    approach point, its side, the way and the point that picks the element; None otherwise."""
+    special = dr and dr.kinds & {'corner', 'extension'} and dr.rng.random() < 0.7 and way_in(dr, loop, poly, radius, wire)
+    if not special:
+        return None
+    pid, a, side, way = special
+    at = dr.slot_of[pid]
+    return at, a, side, way, pick_point(dr.pieces[pid], line_text(lines, at))
+
+
 def walk_clicks(dr, slot, p, to_left, closed=True, check=None):
     """The clicks at the branches of the trace from slot with the point p; None where the job
     cannot be run as drawn (p on the element's line, or a walk that would not go round). With
@@ -956,11 +967,9 @@ def make_job(seed, index):
         side = rng.choice(['in', 'out'])
         near = rng.random() < 0.1
         job['near'] = near
-        special = dr and dr.kinds & {'corner', 'extension'} and dr.rng.random() < 0.7 and way_in(dr, loop, poly, radius, False)
+        special = special_way_in(dr, loop, poly, radius, False, lines)
         if special:
-            pid, a, side, job['way'] = special
-            at = dr.slot_of[pid]
-            picked = pick_point(dr.pieces[pid], line_text(lines, at))
+            at, a, side, job['way'], picked = special
         else:
             got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4)))
@@ -1082,11 +1091,9 @@ def make_job(seed, index):
         poly = region
     elif op == 'wire':
         side = rng.choice(['in', 'out'])
-        special = dr and dr.kinds & {'corner', 'extension'} and dr.rng.random() < 0.7 and way_in(dr, loop, poly, radius, True)
+        special = special_way_in(dr, loop, poly, radius, True, lines)
         if special:
-            pid, a, side, job['way'] = special
-            at = dr.slot_of[pid]
-            picked = pick_point(dr.pieces[pid], line_text(lines, at))
+            at, a, side, job['way'], picked = special
         else:
             got = approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else approach(rng, loop, poly, side, 0.5, 8)
             if got is None:
