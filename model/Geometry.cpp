@@ -209,12 +209,12 @@ int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, d
         // holds every line that crosses it or passes near. The line touches the circle only where
         // the foot of the centre lies on it.
         const bool touching = std::fabs(std::fabs(cr) / std::sqrt(m) - std::fabs(r)) <= GeometryTolerance;
-        if (touching || disc <= 0.0) {
-            if (!touching) return 0;
+        if (touching) {
             *xa = bx + ux * (proj / m);
             *ya = by + uy * (proj / m);
             return 1;
         }
+        if (disc <= 0.0) return 0;
     }
     double s = std::sqrt(disc);
     *xa = bx + ux * ((proj - s) / m);
@@ -258,12 +258,12 @@ int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2,
         // cross or lie apart. They touch only where the chord's middle lies on both circles.
         const bool touching = std::fabs(PointDistance(x1, y1, mx, my) - ar1) <= GeometryTolerance &&
                               std::fabs(PointDistance(x2, y2, mx, my) - ar2) <= GeometryTolerance;
-        if (touching || disc <= 0.0) {
-            if (!touching) return 0;
+        if (touching) {
             *xa = mx;
             *ya = my;
             return 1;
         }
+        if (disc <= 0.0) return 0;
     }
     double h = std::sqrt(disc) / (2.0 * bb);
     *xa = mx - h * dy;
