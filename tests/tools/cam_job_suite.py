@@ -268,7 +268,7 @@ def valid_loop(loop, least=0.2):
 
 # ZRCAD_CAM_SUITE_FAMILY (a comma-separated choice; none by default, so that a seed makes the same
 # jobs without it) draws families the jobs above do not:
-# - far: every part 10,000 to 30,000 mm out along x and y, posts of 2 digits;
+# - far: each outline moved 10,000 to 30,000 mm out along x and y, posts of 2 digits;
 # - gear: stars, every corner that fits filleted by the tool's offset radius (the tool's or the
 #   wire's radius, with the finish allowance where the job leaves one) within 1% either side, one
 #   radius for the whole gear;
