@@ -2,7 +2,7 @@
 
 #include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
-#include "platform/base/ProgramFolders.h"
+#include "platform/base/WorkFiles.h"
 
 #include <array>
 #include <cstdio>
@@ -59,7 +59,7 @@ bool CutBack(NcProgram p)
     NcTempFileState& s = TempState();
     const std::size_t i = IndexOf(p);
     FileOf(p).reset();
-    const std::filesystem::path path = ProgramFolder(Folder::Work) / FileName(p);
+    const std::filesystem::path path = WorkFilePath(FileName(p));
     std::error_code ec;
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(s.kept[i]), ec);
     if (ec) return false;
@@ -87,10 +87,9 @@ bool OpenNcTempFiles(bool cutOff)
 {
     CloseNcTempFiles();
     TempState().unwritable.clear();
-    const std::filesystem::path work = ProgramFolder(Folder::Work);
     for (NcProgram p : {NcProgram::Main, NcProgram::CutOff}) {
         if (p == NcProgram::CutOff && !cutOff) continue;
-        if (std::FILE* f = std::fopen((work / FileName(p)).c_str(), "w+b")) FileOf(p).reset(f, &std::fclose);
+        if (std::FILE* f = std::fopen(WorkFilePath(FileName(p)).c_str(), "w+b")) FileOf(p).reset(f, &std::fclose);
         if (!FileOf(p)) {
             CloseNcTempFiles();
             return false;

@@ -5,9 +5,9 @@
 #include "core/Messages.h"
 #include "model/Geometry.h"
 #include "engine/NeighbourServices.h"
-#include "platform/base/ProgramFolders.h"
 #include "view/GeometryDrawers.h"
 #include "view/Pens.h"
+#include "platform/base/WorkFiles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -66,7 +66,7 @@ void DrawTrack(DrawingWindow& w, const TrackRecord& r)
 void OpenTrackFile(DrawingWindow&)
 {
     CloseTrackFile();
-    std::FILE* f = std::fopen((ProgramFolder(Folder::Work) / "CTPT.DAT").c_str(), "w+b");
+    std::FILE* f = std::fopen(WorkFilePath("CTPT.DAT").c_str(), "w+b");
     if (!f) {
         ShowWarning(kTrackCannotCreate);
         return;

@@ -14,7 +14,6 @@
 #include "milling/MillPanelState.h"
 #include "milling/MillPostRecord.h"
 #include "platform/base/AtomicFile.h"
-#include "platform/base/ProgramFolders.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 #include "cam/CamJob.h"
@@ -23,6 +22,7 @@
 #include "cam/NcTempFiles.h"
 #include "cam/TrackFile.h"
 #include "cam/CamPrompts.h"
+#include "platform/base/WorkFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -99,10 +99,11 @@ void FinishMillSession(DrawingWindow& w, int event)
         AssembleMillNc(post, *temp, job.OperationActive, oNumber ? std::optional(Utf8ToSjis(*oNumber)) : std::nullopt,
                        FileNamePart(job.CutPostName), Utf8ToSjis(std::filesystem::path(path).filename().string()));
     // The two passes stay in WORK beside the program for a look at how it was made.
-    const std::filesystem::path work = ProgramFolder(Folder::Work);
     std::string unwritten;
-    for (const auto& [name, bytes] : {std::pair{"NCDATA.$$1", &nc.pass1}, std::pair{"NCDATA.$$2", &nc.pass2}})
-        if (!WriteFileAtomically(work / name, *bytes) && unwritten.empty()) unwritten = (work / name).string();
+    for (const auto& [name, bytes] : {std::pair{"NCDATA.$$1", &nc.pass1}, std::pair{"NCDATA.$$2", &nc.pass2}}) {
+        const std::filesystem::path pass = WorkFilePath(name);
+        if (!WriteFileAtomically(pass, *bytes) && unwritten.empty()) unwritten = pass.string();
+    }
     const bool written = WriteFileAtomically(path, WithCrLf(nc.program));
     Services().ShowBusy(false);
     if (!written) return OfferEndWithoutSave(w, MillPanel());

@@ -1,6 +1,5 @@
 #include "model/JournalFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,23 +35,6 @@ bool ReadAll(int fd, std::uint8_t* bytes, std::size_t size, off_t offset)
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size, off_t offset)
 {
     return fd >= 0 && TransferAll(fd, bytes, size, offset, ::pwrite);
-}
-
-// The process id of a file name "<stem>.<digits>.DAT" with stem UNDO or REDO; 0 for any other name.
-long ProcessOfJournalName(const std::string& name)
-{
-    for (const char* stem : {"UNDO.", "REDO."}) {
-        const std::string_view s(stem);
-        if (name.size() <= s.size() + 4 || name.compare(0, s.size(), s) != 0) continue;
-        if (name.compare(name.size() - 4, 4, ".DAT") != 0) continue;
-        const std::string digits = name.substr(s.size(), name.size() - s.size() - 4);
-        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
-            continue;
-        return std::stol(digits);
-    }
-    return 0;
 }
 
 } // namespace
@@ -152,23 +134,4 @@ const std::uint8_t* JournalFile::ReadBytes(std::int32_t n) const
     if (!Read(n, r)) return nullptr;
     EncodeUndoRecordInto(r, oneRecord_.data());
     return oneRecord_.data();
-}
-
-std::string ProcessJournalName(std::string_view stem, long pid)
-{
-    return std::string(stem) + "." + std::to_string(pid) + ".DAT";
-}
-
-void RemoveAbandonedJournals(const std::filesystem::path& folder)
-{
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const long pid = ProcessOfJournalName(it->path().filename().string());
-        if (pid == 0 || pid == static_cast<long>(::getpid())) continue;
-        // A file that can be locked is held by no process.
-        const int fd = ::open(it->path().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
-        ::close(fd);
-    }
 }

@@ -99,9 +99,3 @@ private:
     mutable std::vector<std::uint8_t> readBuffer_; // the block being walked
     mutable std::array<std::uint8_t, UndoRecordSize> oneRecord_{};
 };
-
-// The name of a journal file of one process's own: "UNDO.<pid>.DAT" for the stem "UNDO".
-std::string ProcessJournalName(std::string_view stem, long pid);
-// Removes the journal files of processes' own ("UNDO.<pid>.DAT", "REDO.<pid>.DAT") in folder that
-// no process holds any more (left behind by a process that was killed).
-void RemoveAbandonedJournals(const std::filesystem::path& folder);

@@ -6,6 +6,7 @@
 #include "platform/base/LittleEndian.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
+#include "platform/base/WorkFiles.h"
 
 #include <algorithm>
 #include <climits>
@@ -440,12 +441,12 @@ bool OpenUndoJournal(const std::filesystem::path& workFolder)
 {
     std::error_code ec;
     std::filesystem::create_directories(workFolder, ec);
-    RemoveAbandonedJournals(workFolder);
+    RemoveAbandonedWorkFiles(workFolder);
     JournalOpen result = OpenPair(workFolder / "UNDO.DAT", workFolder / "REDO.DAT", false);
     if (result == JournalOpen::Locked) {
         // Another process on this data root holds the journal: this one keeps its own.
         const long pid = static_cast<long>(::getpid());
-        result = OpenPair(workFolder / ProcessJournalName("UNDO", pid), workFolder / ProcessJournalName("REDO", pid), true);
+        result = OpenPair(workFolder / ProcessWorkFileName("UNDO.DAT", pid), workFolder / ProcessWorkFileName("REDO.DAT", pid), true);
     }
     return result == JournalOpen::Opened;
 }

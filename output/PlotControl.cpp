@@ -11,6 +11,7 @@
 #include "output/PlotterThread.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
+#include "platform/base/WorkFiles.h"
 
 #include <filesystem>
 
@@ -87,7 +88,7 @@ void StartPlotter(DrawingWindow& window)
         EndInterrupt(window);
         return;
     }
-    const std::string path = (ProgramFolder(Folder::Work) / "PLOT.OUT").string();
+    const std::string path = WorkFilePath("PLOT.OUT").string();
     if (WritePlotFile(window, path, false)) {
         ShowPlotButton(true);
         PlotJob job;

@@ -5,12 +5,16 @@
 #include "platform/base/ProgramFolders.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -25,6 +29,8 @@ namespace {
 
 constexpr int kHeaderBytes = HandOverMarkBytes + 4;
 constexpr int kReceiveTimeoutMs = 5000; // a connection that does not finish its message is dropped
+// How long a start waits for an instance that holds the lock to listen (it is starting up).
+constexpr int kStartingInstanceWaitMs = 10000;
 
 QByteArray Mark() { return QByteArray(HandOverMark, HandOverMarkBytes); }
 
@@ -56,7 +62,10 @@ QString PrivateSocketFolder()
 
 QString SingleInstanceServerName()
 {
-    const QByteArray root = QString::fromStdString(DataRoot().lexically_normal().string()).toUtf8();
+    // One name for every spelling of the root ("…/home", "…/home/", a link to it): the root is
+    // made when absent and named by its canonical path.
+    EnsureFolder(DataRoot());
+    const QByteArray root = QByteArray::fromStdString(CanonicalFolder(DataRoot()).native());
     const QString hash =
         QString::fromLatin1(QCryptographicHash::hash(root, QCryptographicHash::Sha1).toHex().left(12));
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -113,37 +122,56 @@ SingleInstance::SingleInstance(const QString& serverName, QObject* parent) : QOb
 SingleInstance::~SingleInstance()
 {
     if (server_) server_->close();
+    if (lockFd_ >= 0) ::close(lockFd_); // the next start may take over
 }
 
 SingleInstance::Role SingleInstance::Start()
 {
     if (server_) return Role::Primary;
     if (name_.isEmpty()) return Role::Alone;
-    auto* server = new QLocalServer(this);
-    // No socket options: with them the socket is made elsewhere and renamed over the name, which
-    // would take the name from a running instance. The runtime folder is the user's own; in the
-    // temporary folder the file's mode keeps other users from connecting, and both sides check
-    // the user at the other end.
-    server->setSocketOptions(QLocalServer::NoOptions);
-    if (!server->listen(name_)) {
-        // Someone answers: another instance runs. Nobody answers: a socket left behind.
+    const QByteArray lockPath = (name_ + QStringLiteral(".lock")).toLocal8Bit();
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return Role::Alone;
+    QDeadlineTimer deadline(kStartingInstanceWaitMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            lockFd_ = fd;
+            return Listen() ? Role::Primary : Role::Alone;
+        }
+        // Another instance holds the lock: it answers once it listens.
         QLocalSocket probe;
         probe.connectToServer(name_);
         if (probe.waitForConnected(1000)) {
             const bool same = PeerIsSameUser(probe);
             probe.abort();
-            delete server;
+            ::close(fd);
             return same ? Role::Secondary : Role::Alone;
         }
-        QLocalServer::removeServer(name_);
-        if (!server->listen(name_)) {
-            delete server;
+        if (deadline.hasExpired()) {
+            // It holds the lock and never listens: this program runs without the rule.
+            ::close(fd);
             return Role::Alone;
         }
+        QThread::msleep(50);
+    }
+}
+
+bool SingleInstance::Listen()
+{
+    auto* server = new QLocalServer(this);
+    // No socket options: with them the socket is made elsewhere and renamed over the name. The
+    // runtime folder is the user's own; in the temporary folder the file's mode keeps other users
+    // from connecting, and both sides check the user at the other end.
+    server->setSocketOptions(QLocalServer::NoOptions);
+    // Only the holder of the lock comes here: a socket at the name is one an ended instance left.
+    QLocalServer::removeServer(name_);
+    if (!server->listen(name_)) {
+        delete server;
+        return false;
     }
     server_ = server;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::Accept);
-    return Role::Primary;
+    return true;
 }
 
 void SingleInstance::Accept()

@@ -9,7 +9,6 @@
 #include "drafting/ContourTracer.h"
 #include "model/EntityStore.h"
 #include "model/Geometry.h"
-#include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 #include "cam/ApproachPoints.h"
 #include "cam/CamOperations.h"
@@ -22,6 +21,7 @@
 #include "cam/TrackFile.h"
 #include "wirecut/WireMotions.h"
 #include "wirecut/WireOperationState.h"
+#include "platform/base/WorkFiles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -161,7 +161,7 @@ private:
 
 } // namespace
 
-std::filesystem::path CorelessPassFile() { return ProgramFolder(Folder::Work) / "NCDATA.BIN"; }
+std::filesystem::path CorelessPassFile() { return WorkFilePath("NCDATA.BIN"); }
 
 void WireCorelessCommand(DrawingWindow& w, int event)
 {

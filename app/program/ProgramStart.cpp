@@ -19,8 +19,10 @@
 #include "output/OutputServices.h"
 #include "output/PlotControl.h"
 #include "output/PlotHandOver.h"
+#include "platform/base/CommitJournal.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
+#include "platform/base/WorkFiles.h"
 #include "script/ScriptBridge.h"
 #include "view/Redraw.h"
 #include "wirecut/WireCutServices.h"
@@ -60,7 +62,7 @@ bool InitialiseProgram(SettingsStore& store)
     CamState() = CamJobState{};
     PlotState().store(0);
 
-    // 3. The WORK folder and a fresh undo journal.
+    // 3. The WORK folder, claimed for this program's work files, and a fresh undo journal.
     bool ok = true;
     const std::filesystem::path work = DataRoot() / FolderName(Folder::Work);
     if (!EnsureFolder(work)) {
@@ -68,7 +70,12 @@ bool InitialiseProgram(SettingsStore& store)
                               cfg.MessageCaption);
         ok = false;
     }
+    ClaimWorkFolder(work);
     if (!OpenUndoJournal(work)) ok = false;
+    // Files saved together (a wire program and its cut-off program) that a killed program left
+    // half replaced are made all old or all new; later commits leave their notes here.
+    SetCommitNotesFolder(work);
+    RecoverInterruptedCommits(work);
 
     // 4. The engine's connections.
     ConnectUndoJournal();
@@ -83,6 +90,7 @@ void FinishProgram()
 {
     StopPlotter();
     CloseUndoJournal();
+    ReleaseWorkFolder();
 }
 
 void ResetProgramState()
@@ -90,6 +98,8 @@ void ResetProgramState()
     StopPlotter();
     PlotRequestPoster() = nullptr;
     CloseUndoJournal();
+    ReleaseWorkFolder();
+    SetCommitNotesFolder({});
     ResetSettings();
     ResetCommandRecord();
     CamState() = CamJobState{};

@@ -1,9 +1,9 @@
 #include "platform/base/AtomicFile.h"
 
-#include <atomic>
+#include "platform/base/CommitJournal.h"
+#include "platform/base/TemporaryNames.h"
+
 #include <cerrno>
-#include <charconv>
-#include <csignal>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
@@ -15,58 +15,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name beside target that no other save of this process uses, short whatever target is called.
-fs::path TemporaryName(const fs::path& target)
-{
-    static std::atomic<unsigned> counter{0};
-    const unsigned n = counter.fetch_add(1);
-    return target.parent_path() / (".zr" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
-}
-
-// The process a temporary file name ".zr<process>-<n>.tmp" names; 0 for any other name.
-pid_t ProcessOfTemporaryName(std::string_view name)
-{
-    constexpr std::string_view prefix = ".zr", suffix = ".tmp";
-    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
-    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    pid_t pid = 0;
-    const auto [end, ec] = std::from_chars(middle.data(), middle.data() + middle.size(), pid);
-    if (ec != std::errc() || pid <= 0 || end == middle.data() + middle.size() || *end != '-') return 0;
-    const std::string_view count = middle.substr(static_cast<std::size_t>(end - middle.data()) + 1);
-    if (count.empty() || count.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-    return pid;
-}
-
-// Removes the temporary files that saves into folder left behind when their process was killed:
-// the process is gone (on this machine) and nobody holds the file's lock, which a save holds for
-// as long as it writes (so a save from another machine into a shared folder is left alone). A
-// file that this user may not write is never touched.
+// Removes the temporary files that saves into folder left behind when their process was killed,
+// once the commits they belong to are finished or undone.
 void RemoveStaleTemporaryFiles(const fs::path& folder)
 {
+    RecoverInterruptedCommits(folder);
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        const pid_t pid = ProcessOfTemporaryName(it->path().filename().native());
-        if (pid == 0 || pid == ::getpid()) continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH) continue; // alive, or of another user
-        const int fd = ::open(it->path().c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(it->path().c_str());
+        int fd = -1;
+        if (!LeftByEndedProcess(it->path(), ProcessOfTemporaryName(it->path().filename().native()), fd)) continue;
+        ::unlink(it->path().c_str());
         ::close(fd);
     }
 }
 
-// Flushes the directory entry of path's folder.
-void SyncFolderOf(const fs::path& path)
+// The file a symbolic link leads to, through any chain of links, whether that file exists yet or
+// not; empty for a link that cannot be read or a chain that loops.
+fs::path LinkedFile(fs::path path)
 {
-    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path; // the file, or where it goes
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec || next.empty()) return {};
+        path = next.is_absolute() ? next : path.parent_path() / next;
     }
+    return {};
 }
 
 // The contents of target kept under a temporary name beside it, as a second link to the file or,
@@ -113,8 +89,8 @@ bool AtomicFile::Open()
     std::error_code ec;
     if (target_.empty() || !target_.has_filename()) return false;
     if (fs::is_symlink(target_, ec)) {
-        const fs::path resolved = fs::weakly_canonical(target_, ec);
-        if (ec) return false;
+        const fs::path resolved = LinkedFile(target_);
+        if (resolved.empty()) return false;
         target_ = resolved;
     }
     struct stat old {};
@@ -203,10 +179,30 @@ bool CommitTogether(std::span<AtomicFile* const> files)
     if (!finished) return giveUp(0);
     for (std::size_t i = 0; i < files.size(); ++i)
         if (files[i]->hadTarget_ && (kept[i] = KeepOldContents(files[i]->target_)).empty()) return giveUp(0);
+    // What replaces what, durable before the first rename: a commit cut short between its renames
+    // is finished or undone from it (CommitJournal.h).
+    std::vector<CommitEntry> entries;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        struct stat st {};
+        if (::stat(files[i]->temp_.c_str(), &st) != 0) return giveUp(0);
+        std::error_code ec;
+        const fs::path target = fs::absolute(files[i]->target_, ec);
+        const fs::path folder = target.parent_path();
+        entries.push_back({target, folder / files[i]->temp_.filename(),
+                           kept[i].empty() ? fs::path() : folder / kept[i].filename(),
+                           static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    }
+    CommitJournal journal;
+    if (!journal.Write(entries)) return giveUp(0);
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (!files[i]->Replace()) return giveUp(i);
+        if (!files[i]->Replace()) {
+            giveUp(i);
+            journal.Remove();
+            return false;
+        }
     for (const fs::path& k : kept)
         if (!k.empty()) ::unlink(k.c_str());
+    journal.Remove();
     return true;
 }
 

@@ -9,7 +9,8 @@
 // target whose name uses the file system's whole 255-byte limit saves as well as any other. A save
 // holds a lock on its temporary file while it writes, and first removes the temporary files in its
 // folder that saves of a process that has since ended (killed in the middle) left there.
-// Saving through a symbolic link replaces the file it points to, not the link; a target that is
+// Saving through a symbolic link (or a chain of them) replaces the file it points to, not the link,
+// and creates that file where it does not exist yet (a dangling link); a target that is
 // not a regular file, or that exists but may not be written, is refused. The new file keeps the
 // permissions of the file it replaces where the system allows.
 #include <cstddef>
@@ -36,8 +37,10 @@ public:
     // file is removed and the target is as it was.
     bool Commit();
     // Commits several files together: all of them, or none. Each is flushed to disk and closed
-    // first; only when every one is complete are they renamed over their targets, and when a
-    // rename fails the targets already replaced get their old contents back.
+    // first; only when every one is complete, the old contents are kept and the commit's journal
+    // is durable (CommitJournal.h) are they renamed over their targets. When a rename fails the
+    // targets already replaced get their old contents back; when the program is killed between
+    // the renames, the next save into the folder or the next start finishes or undoes the commit.
     friend bool CommitTogether(std::span<AtomicFile* const> files);
 
     // The file that will be replaced (after a symbolic link is followed).

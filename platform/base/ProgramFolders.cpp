@@ -72,6 +72,15 @@ fs::path DataRoot()
     return HomeFolder() / ".local" / "share" / "zrcad";
 }
 
+fs::path CanonicalFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(folder, ec);
+    if (ec) canonical = folder.lexically_normal();
+    if (!canonical.has_filename() && canonical.has_relative_path()) canonical = canonical.parent_path();
+    return canonical;
+}
+
 std::string DataRootFolder()
 {
     std::string root = DataRoot().string();

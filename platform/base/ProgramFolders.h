@@ -40,6 +40,9 @@ std::optional<Folder> FixedFolderByName(std::string_view subFolder);
 std::filesystem::path ProgramFolder(Folder folder);
 // Creates the folder and its parents when absent; false when it cannot be created.
 bool EnsureFolder(const std::filesystem::path& folder);
+// One spelling of a folder for every way of naming it ("…/home", "…/home/", a link to it): its
+// canonical path as far as it exists, without a trailing separator.
+std::filesystem::path CanonicalFolder(const std::filesystem::path& folder);
 // Before a file dialog starts in folder: when folder is one of the fixed folders below the data
 // root (whatever trailing separators it has), it is created when absent, so that the dialog opens
 // there and not in its parent. Any other folder is left alone. True when folder is a fixed folder.

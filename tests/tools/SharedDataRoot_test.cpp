@@ -1,12 +1,16 @@
-// Two instances on one data root: while this process holds the undo journal (a workstation with a
-// drawing and its history), a zrcmd run on the same data root keeps journal files of its own,
-// undoes its own work, removes its files at the end, and leaves this process's journal as it was.
+// Two instances on one data root: while this process holds the undo journal and the work files (a
+// workstation with a drawing, its history and a CAM job), a zrcmd run on the same data root keeps
+// journal and job files of its own, undoes its own work, removes its files at the end, and leaves
+// this process's journal and job as they were.
+#include "core/Texts.h"
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ProgramFolders.h"
+#include "platform/base/WorkFiles.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/ToolRun.h"
+#include "wirecut/CutPostFile.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +37,10 @@ TEST(SharedDataRoot, ASecondInstanceKeepsItsOwnJournal)
     EXPECT_NE(second.out.find("journal 1 1\n"), std::string::npos) << second.out;
 
     EXPECT_EQ(ReadBytes(work / "UNDO.DAT"), journal);
-    for (const auto& entry : fs::directory_iterator(work))
-        EXPECT_TRUE(entry.path().filename() == "UNDO.DAT" || entry.path().filename() == "REDO.DAT") << entry.path();
+    for (const auto& entry : fs::directory_iterator(work)) {
+        const fs::path name = entry.path().filename();
+        EXPECT_TRUE(name == "UNDO.DAT" || name == "REDO.DAT" || name == "ZRCAD.LCK") << entry.path();
+    }
 
     // This instance's undo takes back its own lines, newest first.
     first.Run("undo");
@@ -42,6 +48,44 @@ TEST(SharedDataRoot, ASecondInstanceKeepsItsOwnJournal)
     EXPECT_TRUE(IsDeleted(first.W(), 1));
     first.Run("undo");
     EXPECT_TRUE(IsDeleted(first.W(), 0));
+}
+
+// POST/JOB.CUT: condition 1 "cut", decimal output with three digits, block G "M30".
+void WriteSharedRootPost()
+{
+    CutPostRecord p;
+    SetCutPostMagic(p);
+    StoreSlotText(p.Name[0], "cut");
+    StoreSlotText(p.ParmG[0][0], "M30");
+    p.ParmFloat = 1;
+    p.ParmFloatRound = 3;
+    ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "JOB.CUT").string(), p));
+}
+
+// Two wire-cut jobs at once on one data root: each saved program holds its own cut and nothing of
+// the other's, whichever saves first.
+TEST(SharedDataRoot, TwoJobsNeverMixTheirPrograms)
+{
+    ReplayFixture first;
+    WriteSharedRootPost();
+    first.Run("cutopen JOB.CUT 1\npress CutGoBtn\nrclick 0 0\nwireop 20 0 30 0");
+
+    const fs::path root = DataRoot();
+    const fs::path script = root / "second.zrc";
+    WriteBytes(script, "cutopen JOB.CUT 1\npress CutGoBtn\nrclick 0 0\nwireop 50 0 60 0\npress CutExitBtn\nfile " +
+                           (root / "SECOND.NC").string() + "\n");
+    const ToolResult second = RunTool(ZRCMD, {script.string(), (root / "second.DG4").string()});
+    ASSERT_EQ(second.status, 0) << second.err;
+
+    first.Run("press CutExitBtn\nfile " + (root / "FIRST.NC").string());
+    const std::string mine = ReadBytes(root / "FIRST.NC"), theirs = ReadBytes(root / "SECOND.NC");
+    EXPECT_NE(mine.find("X30.0Y0.0"), std::string::npos) << mine;
+    EXPECT_EQ(mine.find("X60.0"), std::string::npos) << mine;
+    EXPECT_NE(theirs.find("X60.0Y0.0"), std::string::npos) << theirs;
+    EXPECT_EQ(theirs.find("X30.0"), std::string::npos) << theirs;
+    // The second job's own work files went with it.
+    for (const auto& entry : fs::directory_iterator(ProgramFolder(Folder::Work)))
+        EXPECT_EQ(ProcessOfWorkFileName(entry.path().filename().native()), 0) << entry.path();
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "platform/base/AtomicFile.h"
 
+#include "platform/base/CommitJournal.h"
+#include "platform/base/TemporaryNames.h"
+
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +156,30 @@ TEST(AtomicFile, RefusesTargetsItMustNotReplace)
     EXPECT_EQ(Slurp(real), "two");
 }
 
+TEST(AtomicFile, ASaveThroughADanglingLinkCreatesTheFileItNamesAndKeepsTheLink)
+{
+    TestHome home;
+    fs::create_directory(home.Root() / "PARTS");
+    // Absolute, relative, and a chain of two links; the files they name do not exist yet.
+    fs::create_symlink(home.Root() / "PARTS" / "A.NC", home.Root() / "A.NC");
+    fs::create_symlink("PARTS/B.NC", home.Root() / "B.NC");
+    fs::create_symlink("B.NC", home.Root() / "C.NC");
+    for (const char* name : {"A.NC", "C.NC"}) ASSERT_TRUE(WriteFileAtomically(home.Root() / name, name)) << name;
+    EXPECT_EQ(Slurp(home.Root() / "PARTS" / "A.NC"), "A.NC");
+    EXPECT_EQ(Slurp(home.Root() / "PARTS" / "B.NC"), "C.NC");
+    for (const char* name : {"A.NC", "B.NC", "C.NC"}) EXPECT_TRUE(fs::is_symlink(home.Root() / name)) << name;
+    EXPECT_EQ(Entries(home.Root() / "PARTS"), 2);
+
+    // A link into a folder that is not there, and links that lead round in a circle, save nothing.
+    fs::create_symlink(home.Root() / "NONE" / "D.NC", home.Root() / "D.NC");
+    fs::create_symlink("F.NC", home.Root() / "E.NC");
+    fs::create_symlink("E.NC", home.Root() / "F.NC");
+    for (const char* name : {"D.NC", "E.NC"}) {
+        EXPECT_FALSE(WriteFileAtomically(home.Root() / name, "x")) << name;
+        EXPECT_TRUE(fs::is_symlink(home.Root() / name)) << name;
+    }
+}
+
 // The id of a process that has ended (a child that exits at once, reaped).
 pid_t EndedProcess()
 {
@@ -207,6 +234,104 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesLeftInItsFolder)
     const int probe = ::open(file.TemporaryPath().c_str(), O_WRONLY);
     EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
     ::close(probe);
+}
+
+// What a commit of two files killed part way leaves behind, made by a child process that ends
+// there: the new contents beside their targets, the old ones kept, the journal, and the first
+// `renamed` new files in place; `lost` removes one new file that was not yet in place (the commit
+// cannot be finished, so it is undone).
+void LeaveInterruptedCommit(const std::vector<fs::path>& targets, int renamed, bool lost)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<CommitEntry> entries;
+        for (const fs::path& target : targets) {
+            CommitEntry e{target, TemporaryName(target), {}};
+            std::ofstream(e.temp) << "new " << target.filename().string();
+            if (fs::exists(target)) {
+                e.kept = TemporaryName(target);
+                fs::create_hard_link(target, e.kept);
+            }
+            struct stat st {};
+            ::stat(e.temp.c_str(), &st);
+            e.device = st.st_dev;
+            e.inode = st.st_ino;
+            entries.push_back(e);
+        }
+        CommitJournal journal;
+        if (!journal.Write(entries)) ::_exit(1);
+        for (int i = 0; i < renamed; ++i) fs::rename(entries[i].temp, entries[i].target);
+        if (lost) fs::remove(entries.back().temp);
+        ::_exit(0); // killed: the journal stays
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(AtomicFile, ACommitKilledBetweenItsRenamesIsFinishedOrUndoneByTheNextSaveOrStart)
+{
+    struct Case {
+        int renamed;
+        bool lost;
+        bool atStart; // found through the note in the work folder, not by a save beside it
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, false, false, "new"}, {1, false, false, "new"}, {2, false, false, "new"},
+        {1, true, false, "old"},  {0, true, false, "old"},  {1, false, true, "new"},
+        {1, true, true, "old"},
+    };
+    for (const Case& c : cases) {
+        TestHome home;
+        const fs::path work = home.Root() / "WORK", folder = home.Root() / "NC";
+        fs::create_directories(work);
+        fs::create_directories(folder);
+        const fs::path main = folder / "JOB.NC", cutOff = folder / "JOB2.NC";
+        ASSERT_TRUE(WriteFileAtomically(main, "old JOB.NC"));
+        ASSERT_TRUE(WriteFileAtomically(cutOff, "old JOB2.NC"));
+        SetCommitNotesFolder(work);
+        LeaveInterruptedCommit({main, cutOff}, c.renamed, c.lost);
+        SetCommitNotesFolder({});
+        EXPECT_GT(Entries(folder), 2) << "the kept copies wait for the commit to be settled";
+
+        if (c.atStart)
+            RecoverInterruptedCommits(work);
+        else
+            ASSERT_TRUE(WriteFileAtomically(folder / "OTHER.NC", "x"));
+        const std::string label = std::to_string(c.renamed) + (c.lost ? " lost" : "") + (c.atStart ? " start" : "");
+        EXPECT_EQ(Slurp(main), std::string(c.expected) + " JOB.NC") << label;
+        EXPECT_EQ(Slurp(cutOff), std::string(c.expected) + " JOB2.NC") << label;
+        EXPECT_EQ(Entries(folder), c.atStart ? 2 : 3) << label << ": nothing of the commit is left";
+        // A save beside the journal leaves its note to the next start, which finds nothing more to do.
+        RecoverInterruptedCommits(work);
+        EXPECT_EQ(Entries(work), 0) << label;
+    }
+}
+
+TEST(CommitJournalBytes, RoundTripAndRefuseWhatLeadsElsewhere)
+{
+    const CommitEntry good{"/d/JOB.NC", "/d/.zr12-0.tmp", "/d/.zr12-1.tmp", 3, 4};
+    const auto back = DecodeCommitJournal(EncodeCommitJournal({good, {"/d/NEW.NC", "/d/.zr12-2.tmp", {}, 3, 5}}));
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ((*back)[0].kept, good.kept);
+    EXPECT_EQ((*back)[1].inode, 5u);
+    EXPECT_TRUE((*back)[1].kept.empty());
+
+    const std::string bytes = EncodeCommitJournal({good});
+    for (std::size_t n = 0; n < bytes.size(); ++n)
+        EXPECT_FALSE(DecodeCommitJournal(bytes.substr(0, n)).has_value()) << "cut at " << n;
+    EXPECT_FALSE(DecodeCommitJournal(bytes + "x").has_value());
+    EXPECT_FALSE(DecodeCommitJournal(EncodeCommitJournal({})).has_value());
+    const CommitEntry elsewhere[] = {
+        {"JOB.NC", ".zr12-0.tmp", {}, 0, 0},              // not absolute
+        {"/d/JOB.NC", "/e/.zr12-0.tmp", {}, 0, 0},        // new contents in another folder
+        {"/d/JOB.NC", "/d/.zr12-0.tmp", "/d/OTHER.NC", 0, 0}, // kept under a name no save makes
+        {"/d/JOB.NC", "/d/PART.NC", {}, 0, 0},
+    };
+    for (const CommitEntry& e : elsewhere)
+        EXPECT_FALSE(DecodeCommitJournal(EncodeCommitJournal({e})).has_value()) << e.target << " " << e.temp;
 }
 
 } // namespace
