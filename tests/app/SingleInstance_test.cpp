@@ -12,7 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +130,65 @@ TEST_F(SingleInstanceTest, ASocketLeftByAnEndedInstanceIsTakenOver)
     std::fclose(f);
     SingleInstance next(name);
     EXPECT_EQ(next.Start(), SingleInstance::Role::Primary);
+}
+
+TEST_F(SingleInstanceTest, EverySpellingOfOneDataRootGivesOneName)
+{
+    const std::filesystem::path root = home.Root() / "data";
+    std::filesystem::create_directories(root);
+    std::filesystem::create_symlink(root, home.Root() / "link");
+    QStringList names;
+    for (const std::string& spelling : {root.string(), root.string() + "/", root.string() + "/./",
+                                        (home.Root() / "link").string(), (home.Root() / "link/").string()}) {
+        setenv("ZRCAD_HOME", spelling.c_str(), 1);
+        names << SingleInstanceServerName();
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 1) << names.join(QStringLiteral(" ")).toStdString();
+    // A root that is not there yet is made, so that it has its one name from the first start on.
+    setenv("ZRCAD_HOME", (home.Root() / "new" / "root").c_str(), 1);
+    const QString fresh = SingleInstanceServerName();
+    EXPECT_TRUE(std::filesystem::is_directory(home.Root() / "new" / "root"));
+    setenv("ZRCAD_HOME", (home.Root() / "new" / "root" / "").c_str(), 1);
+    EXPECT_EQ(SingleInstanceServerName(), fresh);
+}
+
+TEST_F(SingleInstanceTest, TheHolderOfTheLockIsTheRunningInstanceBeforeItListens)
+{
+    // Another process holds the lock and has not listened yet: a start waits for it rather than
+    // taking the name, and gives up running alone when it never listens.
+    const QByteArray lock = (name + QStringLiteral(".lock")).toLocal8Bit();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0600);
+        ::flock(fd, LOCK_EX);
+        char c = 1;
+        (void)!::write(ready[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    // A socket file an ended instance left: the waiting start must not remove it and listen.
+    QLocalServer stale;
+    ASSERT_TRUE(stale.listen(name));
+    stale.close();
+    std::FILE* f = std::fopen(name.toLocal8Bit().constData(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    SingleInstance waiting(name);
+    EXPECT_EQ(waiting.Start(), SingleInstance::Role::Alone);
+    EXPECT_TRUE(std::filesystem::is_regular_file(name.toStdString())) << "the stale socket was taken";
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    // The holder ended: the lock is free and the next start takes over.
+    SingleInstance next(name);
+    EXPECT_EQ(next.Start(), SingleInstance::Role::Primary);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 // Without a runtime folder the socket lies in the temporary folder's "zrcad-<uid>", a folder of
