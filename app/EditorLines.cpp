@@ -2,6 +2,7 @@
 
 #include "platform/QtText.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/FileHead.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
@@ -49,10 +50,12 @@ std::optional<QString> DecodeLine(const std::string& bytes)
 
 bool LoadEditorLines(QPlainTextEdit& editor, const QString& path, LineEnd& usualEnd)
 {
-    std::ifstream in(path.toStdString(), std::ios::binary);
+    // A FIFO or a device named like a text would hold the window for good: only a file is opened.
+    std::ifstream in;
+    if (IsRegularFile(path.toStdString())) in.open(path.toStdString(), std::ios::binary);
     std::string bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    if (!in.is_open() || (!in && !in.eof())) {
         Services().MessageBox((path + ToQString(" を開けません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }

@@ -12,6 +12,7 @@
 #include "exchange/DxfPlane.h"
 #include "model/Geometry.h"
 #include "model/StringTable.h"
+#include "platform/base/FileHead.h"
 #include "platform/base/Sjis.h"
 
 #include <algorithm>
@@ -621,7 +622,8 @@ int DxfLineStyle(const std::string& lineTypeName)
 
 std::string CADPanel::ReadDXF(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in;
+    if (IsRegularFile(fileName)) in.open(fileName, std::ios::binary);
     if (!in) return fileName + "Is Not Found...";
     return ReadDXFFrom(in);
 }

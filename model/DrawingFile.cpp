@@ -1,11 +1,14 @@
 #include "model/DrawingFile.h"
 
+#include "platform/base/FileHead.h"
+
 #include "core/Messages.h"
 #include "model/DrawingFileIo.h"
 #include "model/EntityStore.h"
 #include "model/Pages.h"
 #include "model/StringTable.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/FileHead.h"
 #include "platform/base/LittleEndian.h"
 #include "platform/base/UserServices.h"
 
@@ -79,21 +82,6 @@ void ReadTexts(DrawingReadState& st, std::span<const int> offsets, GetField get,
 {
     for (int off : offsets)
         if (get(off) != -1) set(off, ReadText(st));
-}
-
-// A file opened for reading (not a folder), or -1.
-int OpenForReading(const std::string& path)
-{
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-        ::close(fd);
-        fd = -1;
-    }
-    return fd;
 }
 
 void ReadDg4Records(DrawingReadState& st)
@@ -319,7 +307,7 @@ int ReadDrawingFromMemory(DrawingModel& window, std::span<const std::uint8_t> by
 
 int ReadDrawing(DrawingModel& window, const std::string& path, bool setCaption, DrawingReadResult* result)
 {
-    const int fd = OpenForReading(path);
+    const int fd = OpenRegularFile(path);
     if (fd < 0) {
         ShowWarning(path + kCannotOpenSuffix);
         if (result) *result = DrawingReadResult{};
@@ -334,7 +322,7 @@ int ReadDrawing(DrawingModel& window, const std::string& path, bool setCaption, 
 DrawingFileCounts CountDrawingFile(const std::string& path)
 {
     DrawingFileCounts counts;
-    const int fd = OpenForReading(path);
+    const int fd = OpenRegularFile(path);
     if (fd < 0) return counts;
     FileSource src(fd);
     std::array<std::uint8_t, DrawingMagicBytes> magic{};

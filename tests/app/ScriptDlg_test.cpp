@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -100,6 +101,18 @@ TEST_F(ScriptWindowTest, LoadingAsksWhenModifiedAndCancelKeepsTheText)
     EXPECT_EQ(dlg->Text(), QStringLiteral("begin\nend.\n"));
     EXPECT_FALSE(dlg->Modified());
     EXPECT_EQ(dlg->Caption(), Q(file));
+}
+
+TEST_F(ScriptWindowTest, AFifoNamedLikeAScriptIsRefusedAtOnce)
+{
+    // Opening it would wait for a writer for good; the window says it cannot open it instead.
+    const fs::path fifo = fs::path(ProgramPath("SCRIPT")) / "pipe.pas";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    dlg->SetText(QStringLiteral("kept"));
+    EXPECT_FALSE(dlg->LoadFile(Q(fifo)));
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_EQ(s.messages[0].text, fifo.string() + " を開けません。");
+    EXPECT_EQ(dlg->Text(), QStringLiteral("kept"));
 }
 
 TEST_F(ScriptWindowTest, SaveAsAsksBeforeOverwritingAndSaveWritesToTheCaption)
