@@ -1,5 +1,7 @@
 #include "app/EditorLines.h"
 
+#include "core/Messages.h"
+
 #include "platform/QtText.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/FileHead.h"
@@ -122,7 +124,7 @@ bool SaveEditorLines(QPlainTextEdit& editor, const QString& path, LineEnd usualE
     if (!bytes) return false;
     // A failed save keeps the last good copy.
     if (!WriteFileAtomically(std::filesystem::path(ToStdString(path)), *bytes)) {
-        Services().MessageBox((path + ToQString(" に保存できません。")).toStdString(), MsgButtons::Ok, MsgIcon::Error);
+        Services().MessageBox((path + ToQString(kCannotSaveSuffix)).toStdString(), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     editor.document()->setModified(false);

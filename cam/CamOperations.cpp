@@ -1,4 +1,5 @@
 #include "cam/CamOperations.h"
+#include "cam/TrackFile.h"
 
 #include "engine/CommandEngine.h"
 #include "engine/DrawingWindow.h"
@@ -51,6 +52,7 @@ bool EndOperation(DrawingWindow& w, double x, double y)
             job.SecondFirstOperationPending = 1;
         }
         Screen().RedrawPage(w);
+        TakeLostTracks(); // the operation and its tracks are gone
         ShowWarning(std::string(kNcTempWriteFailedHead) + unwritten + kNcTempWriteFailedTail);
         return false;
     }
@@ -58,6 +60,8 @@ bool EndOperation(DrawingWindow& w, double x, double y)
     job.OperationEndX[n] = x;
     job.OperationEndY[n] = y;
     ++job.OperationCount;
+    // The operation stands, but a redraw would lose the tracks the file did not take.
+    if (TakeLostTracks()) ShowWarning(kTrackWriteFailed);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -19,6 +20,7 @@ namespace {
 // reset).
 struct TrackFileState {
     std::shared_ptr<std::FILE> file;
+    bool lost = false; // a record could not be written since the last look
 };
 
 std::FILE* TrackStream() { return CommandState<TrackFileState>().file.get(); }
@@ -77,10 +79,7 @@ void OpenTrackFile(DrawingWindow&)
     CommandState<TrackFileState>().file.reset(f, &std::fclose);
 }
 
-void CloseTrackFile()
-{
-    CommandState<TrackFileState>().file.reset();
-}
+void CloseTrackFile() { CommandState<TrackFileState>() = TrackFileState{}; }
 
 void AddTrack(DrawingWindow& w, std::uint8_t kind, std::uint32_t colour, double w1, double w2, double w3, double w4,
               double w5)
@@ -92,11 +91,15 @@ void AddTrack(DrawingWindow& w, std::uint8_t kind, std::uint32_t colour, double 
     if (!f || job.TrackCount < 0) return;
     const auto bytes = EncodeTrackRecord(record);
     const long offset = static_cast<long>(job.TrackCount) * static_cast<long>(kTrackRecordSize);
-    if (std::fseek(f, offset, SEEK_SET) == 0 && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size())
+    if (std::fseek(f, offset, SEEK_SET) == 0 && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) {
         ++job.TrackCount;
-    else
+    } else {
         std::clearerr(f);
+        CommandState<TrackFileState>().lost = true;
+    }
 }
+
+bool TakeLostTracks() { return std::exchange(CommandState<TrackFileState>().lost, false); }
 
 void RedrawTracks(DrawingWindow& w)
 {

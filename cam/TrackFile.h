@@ -19,6 +19,9 @@ void CloseTrackFile();
 // written.
 void AddTrack(DrawingWindow& window, std::uint8_t kind, std::uint32_t colour, double w1, double w2, double w3,
               double w4, double w5);
+// Whether a track could not be recorded (a full disk) since the last call: the page redraw will
+// not show it. The flag is cleared.
+bool TakeLostTracks();
 // In copy mode: the local-origin mark, then every recorded track of an active operation (the
 // operation still being written and undone ones are left out).
 void RedrawTracks(DrawingWindow& window);
@@ -30,3 +33,5 @@ void DrawTrackLine(DrawingWindow& window, double x1, double y1, double x2, doubl
 void DrawTrackArc(DrawingWindow& window, bool clockwise, double cx, double cy, double r, double a, double b);
 
 inline constexpr const char* kTrackCannotCreate = "軌跡用一時ファイルが作成できません。";
+inline constexpr const char* kTrackWriteFailed =
+    "作業ファイル（CTPT.DAT）に書き込めません。\n再表示で軌跡の一部が表示されません。";

@@ -9,5 +9,8 @@
 // Beep, then a message box with text (UTF-8), caption MessageCaption, OK and the warning icon.
 MsgResult ShowWarning(std::string_view text);
 
+// A file could not be saved: follows its path ("/d/A.PDF に保存できません。").
+inline constexpr const char* kCannotSaveSuffix = " に保存できません。";
+
 // The start could not create a folder below the data root: the folder is named in the message.
 std::string FolderNotCreatedMessage(std::string_view folder);

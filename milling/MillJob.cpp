@@ -107,7 +107,7 @@ void FinishMillSession(DrawingWindow& w, int event)
     const bool written = WriteFileAtomically(path, WithCrLf(nc.program));
     Services().ShowBusy(false);
     if (!written) return OfferEndWithoutSave(w, MillPanel());
-    if (!unwritten.empty()) ShowWarning(unwritten + kWorkFileCannotWrite);
+    if (!unwritten.empty()) ShowWarning(unwritten + kCannotSaveSuffix);
     if (nc.duplicate)
         Services().MessageBox(kDuplicateTCode, MsgButtons::Ok, MsgIcon::Warning, Settings().MessageCaption);
     EndCamJob(w, MillPanel());

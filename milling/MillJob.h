@@ -37,5 +37,4 @@ void FinishMillSession(DrawingWindow& window, int event);
 void TakeMillNcFormat();
 
 inline constexpr const char* kONumberQuestion = "Ｏナンバー入力して下さい。（'Ｏ'は不要です。）";
-inline constexpr const char* kWorkFileCannotWrite = " に保存できません。"; // follows the path
 inline constexpr const char* kDuplicateTCode = "重複するＴコードが存在します。\n確認後修正して下さい。";

@@ -100,29 +100,30 @@ void PlotElements(const DrawingView& d)
 
 bool WritePlotFile(const DrawingView& window, const std::string& path, bool forHpglFile)
 {
+    PlotContext& ctx = Plotting();
+    ctx.output.clear();
+    // The definition first: without one there is no plot, and a file of that name, which may be
+    // data the user still needs, is left as it is.
+    if (!LoadPlotterDefinition(window, forHpglFile)) {
+        ctx.output.clear();
+        return false;
+    }
     AtomicFile file{std::filesystem::path(path)};
     if (!file.Open()) {
+        ctx.output.clear();
         ShowWarning(CannotCreate);
         return false;
     }
-    PlotContext& ctx = Plotting();
-    ctx.output.clear();
-    const bool loaded = LoadPlotterDefinition(window, forHpglFile);
-    if (loaded) {
-        PlotWrite("ES" + FormatFixed(Settings().StrSpace, 2) + ";\n");
-        for (std::uint8_t pass = 0; pass <= 8; ++pass) {
-            ctx.pass = pass;
-            PlotTitleFrame(window);
-            PlotElements(window);
-        }
-        WritePlotterExit(window);
+    PlotWrite("ES" + FormatFixed(Settings().StrSpace, 2) + ";\n");
+    for (std::uint8_t pass = 0; pass <= 8; ++pass) {
+        ctx.pass = pass;
+        PlotTitleFrame(window);
+        PlotElements(window);
     }
+    WritePlotterExit(window);
     const bool written = file.Write(ctx.output) && file.Commit();
     ctx.output.clear();
     ctx.output.shrink_to_fit();
-    if (!written) {
-        ShowWarning(CannotCreate);
-        return false;
-    }
-    return loaded;
+    if (!written) ShowWarning(CannotCreate);
+    return written;
 }

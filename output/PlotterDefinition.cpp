@@ -149,6 +149,16 @@ void ApplyPlotterDefinition(std::string_view bytes, int paperSize)
     }
 }
 
+std::string MissingDefinitionMessage()
+{
+    // Which file the settings name and the folder it is looked for in, so that a fresh install
+    // knows what to put where.
+    const std::string& name = Settings().PlotterFile;
+    return "[" + PlotterDefinitionPath().string() + "] が見つかりません\nプロッター定義ファイル「" +
+           (name.empty() ? std::string("（未設定）") : name) + "」を " + ProgramFolder(Folder::Plotter).string() +
+           " に置くか、設定のプロッター定義ファイル名を変えて下さい。";
+}
+
 bool LoadPlotterDefinition(const DrawingModel& window, bool forHpglFile)
 {
     PlotContext& ctx = Plotting();
@@ -157,7 +167,7 @@ bool LoadPlotterDefinition(const DrawingModel& window, bool forHpglFile)
     SetPlotPaperBox(page);
     const std::optional<std::string> bytes = DefinitionBytes();
     if (!bytes) {
-        ShowWarning("[" + PlotterDefinitionPath().string() + "] が見つかりません");
+        ShowWarning(MissingDefinitionMessage());
         return false;
     }
     ApplyPlotterDefinition(*bytes, page.paper);

@@ -36,9 +36,13 @@ void SetPlotPaperBox(const PageRecord& page);
 // the keyword lines, then writes the initialisation block and the block of the paper size.
 void ApplyPlotterDefinition(std::string_view bytes, int paperSize);
 
+// The message when the definition cannot be read: "[path] が見つかりません" and a line naming the
+// file the settings ask for and the folder it is looked for in.
+std::string MissingDefinitionMessage();
+
 // The start of a run: clears the selections, sets the paper box of the window's current page,
 // reads the definition and writes its initialisation and paper blocks, puts the pen at (0, 0).
-// False, with a message, when the file cannot be read ("[path] が見つかりません") or, for an
+// False, with a message, when the file cannot be read (MissingDefinitionMessage) or, for an
 // HP-GL file, when the definition's language is not HP-GL.
 bool LoadPlotterDefinition(const DrawingModel& window, bool forHpglFile);
 

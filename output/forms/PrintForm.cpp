@@ -4,6 +4,7 @@
 #include "engine/DrawingWindow.h"
 #include "core/Settings.h"
 #include "platform/PainterCanvas.h"
+#include "core/Messages.h"
 #include "platform/PdfPage.h"
 #include "platform/PrintPage.h"
 #include "platform/QtText.h"
@@ -186,8 +187,9 @@ void TPrintForm::FileSaveClick()
     if (!chosen || chosen->empty()) return;
     std::filesystem::path path(*chosen);
     if (!path.has_extension()) path += ".pdf";
-    WritePdfPage(path.string(), paper_.width, paper_.height,
-                 [this](Canvas& canvas) { DrawPrintPage(render, *window_, canvas); });
+    if (!WritePdfPage(path.string(), paper_.width, paper_.height,
+                      [this](Canvas& canvas) { DrawPrintPage(render, *window_, canvas); }))
+        ShowWarning(path.string() + kCannotSaveSuffix);
 }
 
 void TPrintForm::InfoBtnClick()

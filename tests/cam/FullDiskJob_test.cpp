@@ -199,6 +199,30 @@ TEST(FullDiskJob, AFailedOperationLeavesNothingAndTheJobGoesOnOnceSpaceIsBack)
     }
 }
 
+TEST(FullDiskJob, TracksTheFileCannotTakeAreReported)
+{
+    // Room for the NC lines of the next operation but not for its track records: the operation
+    // stands, and the user hears that a redraw will not show all of it.
+    for (const Machine& m : kMachines) {
+        SCOPED_TRACE(m.name);
+        ReplayFixture r;
+        PreparedJob(m);
+        r.Run(Squares() + m.start);
+        r.Run(m.operation(0));
+        const fs::path tracks = ProgramFolder(Folder::Work) / "CTPT.DAT";
+        const std::uintmax_t trackBytes = fs::file_size(tracks);
+        {
+            FileSizeLimit full(trackBytes + 10);
+            const std::string t = r.Run(m.operation(1));
+            ASSERT_LT(fs::file_size(TempFile()), trackBytes + 10) << "the NC lines must fit for this case";
+            EXPECT_EQ(CamState().OperationActive[1], 1);
+            EXPECT_TRUE(Has(t, "warning: 作業ファイル（CTPT.DAT）に書き込めません。")) << t;
+        }
+        // Space is back: the next operation says nothing.
+        EXPECT_FALSE(Has(r.Run(m.operation(2)), "warning")) ;
+    }
+}
+
 TEST(FullDiskJob, AProgramThatCannotBeSavedLetsTheJobEnd)
 {
     for (const Machine& m : kMachines) {

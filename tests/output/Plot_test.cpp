@@ -122,16 +122,23 @@ TEST(PlotDefinition, BlocksKeywordsAndControlCodes)
 TEST(PlotDefinition, MissingOrNotHpgl)
 {
     PlotSession s;
+    // A file of the output's name is data the user may still need: a run that cannot plot leaves it.
+    const std::filesystem::path output = ProgramFolder(Folder::Hpgl) / "T.GL";
+    WriteBytes(output, "an older plot\n");
     std::filesystem::remove(ProgramFolder(Folder::Plotter) / "TEST.PLT");
-    s.Plot();
+    EXPECT_EQ(s.Plot(), "an older plot\n");
     EXPECT_FALSE(s.written);
+    // The message names the file the settings ask for and the folder it is looked for in.
     EXPECT_EQ(s.replay.TakeWritten(),
-              "warning: [" + (ProgramFolder(Folder::Plotter) / "TEST.PLT").string() + "] が見つかりません\n");
+              "warning: [" + (ProgramFolder(Folder::Plotter) / "TEST.PLT").string() +
+                  "] が見つかりません\\nプロッター定義ファイル「TEST.PLT」を " + ProgramFolder(Folder::Plotter).string() +
+                  " に置くか、設定のプロッター定義ファイル名を変えて下さい。\n");
     s.Define("#COMMAND=GP-GL\n#INIT\nIN\n#A4\nPA\n#EXIT\nXX\n");
-    EXPECT_EQ(s.Plot(), "IN\nPA\n");
+    EXPECT_EQ(s.Plot(), "an older plot\n");
     EXPECT_FALSE(s.written);
     EXPECT_EQ(s.replay.TakeWritten(), "box: プロッター定義ファイルがＨＰ－ＧＬと違います\\n出力を中止します。\n");
     // An output that cannot be made.
+    s.Define(HpglDefinition);
     EXPECT_FALSE(WritePlotFile(s.replay.W(), (ProgramFolder(Folder::Hpgl) / "no" / "T.GL").string(), true));
     EXPECT_EQ(s.replay.TakeWritten(), "warning: テンポラリーフアイルが作れません\n");
 }

@@ -2,6 +2,7 @@
 #include "engine/CommandEngine.h"
 #include "engine/DrawingWindow.h"
 #include "output/forms/PrintForm.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScriptedServices.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ReplayFixture.h"
@@ -128,6 +129,16 @@ TEST(PrintForm, SavesAPdfAndCopiesAPicture)
     EXPECT_TRUE(OnePagePdf(saved.string() + ".pdf"));
     std::filesystem::remove(saved.string() + ".pdf");
     run.form.FileSave->click(); // cancelled: nothing
+    EXPECT_TRUE(scoped.services.messages.empty());
+    {
+        // A full disk: no file, and the message the other writers give.
+        scoped.services.files.push_back(saved.string());
+        FileSizeLimit full(100);
+        run.form.FileSave->click();
+    }
+    EXPECT_FALSE(std::filesystem::exists(saved.string() + ".pdf"));
+    ASSERT_EQ(scoped.services.messages.size(), 1u);
+    EXPECT_EQ(scoped.services.messages[0].text, saved.string() + ".pdf に保存できません。");
     MemoryClipboard clipboard;
     SetClipboard(&clipboard);
     run.form.CopyClipBord->click();
