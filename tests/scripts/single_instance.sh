@@ -40,16 +40,7 @@ captions() {
     grep '^captions' "$tmp/first.out" | tail -n 1 | tr '\t' '\n' | tail -n +2
 }
 
-# Waits up to $2 tenths of a second for the command in $1 to succeed.
-wait_for() {
-    local tries=$2
-    while [ "$tries" -gt 0 ]; do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
+source "$(dirname "$0")/wait_for.sh"
 
 # Runs a later start of the program (its arguments given) with its output added to $tmp/later.out,
 # waits until it has ended and leaves its exit status in $rc.

@@ -34,16 +34,7 @@ fail() {
     exit 1
 }
 
-# Waits up to $2 tenths of a second for the command in $1 to succeed.
-wait_for() {
-    local tries=$2
-    while [ "$tries" -gt 0 ]; do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
+source "$(dirname "$0")/wait_for.sh"
 
 # The captions the instance writing to file $1 printed last, one a line.
 captions() { grep '^captions' "$1" | tail -n 1 | tr '\t' '\n' | tail -n +2; }

@@ -2,7 +2,6 @@
 // workstation with a drawing, its history and a CAM job), a zrcmd run on the same data root keeps
 // journal and job files of its own, undoes its own work, removes its files at the end, and leaves
 // this process's journal and job as they were.
-#include "core/Texts.h"
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
 #include "platform/base/ProgramFolders.h"
@@ -10,7 +9,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ReplayFixture.h"
 #include "tests/support/ToolRun.h"
-#include "wirecut/CutPostFile.h"
+#include "tests/tools/JobPost.h"
 
 #include <gtest/gtest.h>
 
@@ -50,24 +49,12 @@ TEST(SharedDataRoot, ASecondInstanceKeepsItsOwnJournal)
     EXPECT_TRUE(IsDeleted(first.W(), 0));
 }
 
-// POST/JOB.CUT: condition 1 "cut", decimal output with three digits, block G "M30".
-void WriteSharedRootPost()
-{
-    CutPostRecord p;
-    SetCutPostMagic(p);
-    StoreSlotText(p.Name[0], "cut");
-    StoreSlotText(p.ParmG[0][0], "M30");
-    p.ParmFloat = 1;
-    p.ParmFloatRound = 3;
-    ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "JOB.CUT").string(), p));
-}
-
 // Two wire-cut jobs at once on one data root: each saved program holds its own cut and nothing of
 // the other's, whichever saves first.
 TEST(SharedDataRoot, TwoJobsNeverMixTheirPrograms)
 {
     ReplayFixture first;
-    WriteSharedRootPost();
+    WriteJobPost(false, false);
     first.Run("cutopen JOB.CUT 1\npress CutGoBtn\nrclick 0 0\nwireop 20 0 30 0");
 
     const fs::path root = DataRoot();

@@ -2,6 +2,7 @@
 // operation, the job's and the panel's state lines, and the text questions' queue.
 #include "platform/base/ProgramFolders.h"
 #include "tests/support/ReplayFixture.h"
+#include "tests/tools/JobPost.h"
 #include "wirecut/CutPostFile.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// POST/JOB.CUT: condition 1 "cut", block B with a prompt line, block G "M30", decimal output.
-void WriteJobPost()
-{
-    CutPostRecord p;
-    SetCutPostMagic(p);
-    StoreSlotText(p.Name[0], "cut");
-    StoreSlotText(p.ParmB[0][0], "?ANGLE");
-    StoreSlotText(p.ParmG[0][0], "M30");
-    p.ParmFloat = 1;
-    p.ParmFloatRound = 3;
-    p.ParmDivOut = 1;
-    ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "JOB.CUT").string(), p));
-}
 
 std::string ExpectFailure(ReplayFixture& r, const std::string& script)
 {
@@ -42,7 +29,7 @@ std::string ExpectFailure(ReplayFixture& r, const std::string& script)
 TEST(WireCutReplay, AJobWithTheCutOffProgram)
 {
     ReplayFixture r;
-    WriteJobPost();
+    WriteJobPost(true, true);
     EXPECT_EQ(r.Run("press CutExitBtn"), "disabled: CutExitBtn\n");
     EXPECT_NE(ExpectFailure(r, "wireop 0 0 1 0").find("no wire-cut job"), std::string::npos);
     EXPECT_NE(ExpectFailure(r, "press CutGoBtn").find("empty cutopen queue"), std::string::npos);
