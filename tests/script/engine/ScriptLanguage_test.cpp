@@ -66,10 +66,10 @@ const Case kCases[] = {
      " Writeln(IntToStr(Length(s)) + ' ' + s[2] + ' ' + Copy(s, 4, 2) + ' ' + IntToStr(Pos('法', s)) + ' ' + IntToStr(Pos('@', '法')) + ' ' + UpperCase('cツ') + LowerCase('Xツ')) end.",
      "7 B 寸 6 0 Cツxツ"},
     {"conversions",
-     "begin Writeln(IntToStr(StrToInt(' 42 ') + StrToInt('$1F') + StrToInt('-3')) + ' ' + IntToStr(StrToIntDef('x', -9)) + ' ' +"
-     " IntToHex(255, 4) + ' ' + IntToHex(-1, 2) + ' ' + FloatToStr(StrToFloat(' -1.5e2 ')) + ' ' + FloatToStr(StrToFloat('')) + ' ' +"
-     " FloatToStr(StrToFloat('.5'))) end.",
-     "70 -9 00FF FFFFFFFF -150 0 0.5"},
+     "begin Writeln(IntToStr(StrToInt(' 42') + StrToInt('$1F') + StrToInt('-3')) + ' ' + IntToStr(StrToIntDef('42 ', -9)) + ' ' +"
+     " IntToHex(255, 4) + ' ' + IntToHex(-1, 2) + ' ' + FloatToStr(StrToFloat(' -1.5e2 ')) + ' ' + FloatToStr(StrToFloat('.5')));"
+     " try StrToFloat('') except Writeln('empty') end end.",
+     "70 -9 00FF FFFFFFFF -150 0.5|empty"},
     {"FloatToStr forms",
      "begin Writeln(FloatToStr(0.1 + 0.2) + ' ' + FloatToStr(1e20) + ' ' + FloatToStr(0.000001) + ' ' + FloatToStr(0.00001) + ' ' +"
      " FloatToStr(123456789012345) + ' ' + FloatToStr(1e15) + ' ' + FloatToStr(-1.5e-7) + ' ' + FloatToStr(2 / 3)) end.",
@@ -166,6 +166,17 @@ const Case kCases[] = {
      "program Demo; { a comment with ± inside } (* another *) // a line comment\n"
      " begin ; ; begin end; Writeln('ran') ; end.",
      "ran"},
+    // Where Free Pascal lets a value outside its type pass: a Boolean subrange given False, a cast,
+    // and a loop that does not run from a bound outside its variable's type (refused all the same).
+    {"ordinal values are checked against their types",
+     "type TTrue = True..True; TColor = (Red, Green); TDigit = 0..9;"
+     " var t: TTrue; c: TColor; d: TDigit; i: Integer; s: string; begin s := '';"
+     " try t := True; t := not t except s := s + 'bool ' end;"
+     " try i := 2; c := TColor(i) except s := s + 'enum ' end;"
+     " try i := 300; s := s + Char(i) except s := s + 'char ' end;"
+     " i := 20; for d := i to 5 do s := s + '!';"
+     " Writeln(s + IntToStr(Integer('A')) + Char(66) + IntToStr(Ord(Boolean(1))) + IntToStr(Ord(TColor(1))) + IntToStr(TDigit(7))) end.",
+     "bool enum char 65B117"},
     {"dates",
      "var d: Double; begin d := EncodeDate(2024, 2, 29) + EncodeTime(13, 5, 9, 0);"
      " Writeln(FormatDateTime('yyyy/mm/dd hh:nn:ss', d) + ' ' + FormatDateTime('yy-m-d h:m', d) + ' ' + FormatDateTime('yyyy年mm月dd日', d));"

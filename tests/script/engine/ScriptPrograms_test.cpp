@@ -1,12 +1,18 @@
 // Whole programs of tests/fixtures/script and what they print, the same as Free Pascal
-// (-Mdelphi, range checks on) prints for them: whole arrays and records assigned while var
-// parameters and places refer into them, strings that grow in their own storage, arrays of
-// scalars, and results written through the function's name. The fuzz target of the script engine
-// is seeded with the same files.
+// (-Mdelphi, range and overflow checks on) prints for them: whole arrays and records assigned
+// while var parameters and places refer into them, strings that grow in their own storage, arrays
+// of scalars, results written through the function's name, enumerations, subranges, arrays indexed
+// by them, Format's indexes, '*' and money, and number texts. Free Pascal runs on the same files
+// too. The fuzz target of the script engine is seeded with them.
 #include "ScriptHarness.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -23,7 +29,24 @@ const ProgramCase kPrograms[] = {
      "<za1,2,3,z|ababab abababxababab|r.r [m] [m]3|<<uww><uww><uww>>|touched!|xq!|!touched.|2000 MLK DCBbcd klm"},
     {"packed_arrays.pas", "00000 zero|-201 0 200 205|2468 cleared|zbcde|39 0.5 6|tri 1.5 2.5 1.25 0 1|66666|range"},
     {"result_through_name.pas", "2 4 3 9 *bc 11"},
+    {"enumerations.pas",
+     "2 1 1 03 1|red,cool,cool,other,321|012301|ordered|lamp 3 1 3/1|1 cool|local 2 2|succ pred inc narrow sub 331"},
+    {"subranges.pas",
+     "0 9 -5 -1 az 1|77 3 -7 3.5|zlllloeoeo|-1-2-3-4-5xyz|s -5 9 1 6|"
+     "assign var pass result sum succ inc char dec to downto 9-1a"},
+    {"ordinal_arrays.pas", "98 3 ac|FT 2 F|30 3 2.5 2|256 4|10|zaf 32|100 301 0|char enum sub "},
+    {"format_and_numbers.pas",
+     "b-a-b [   42][3.14]|  7 7|ab  |cd|7    42|5  |   8||   2.500|ab|  0042|  FF|"
+     "1,234.50$|-1,234.50$|1,235$|   1,234.50$|-0.13$      |2.3$|100,000,000,000,000,000,000.00$|past the end|"
+     "x 12 -7 5 31 31 16 -16 15 5 -1 -2147483648 7 x x x x x x x |12 -1.25 3 0.5 5 5 1000 x x x x x x |-1 12"},
 };
+
+// What Free Pascal needs before a program to run it as the script engine does: Delphi mode,
+// range and overflow checks, SysUtils, and the host's GetPos.
+constexpr const char* kFreePascalHost =
+    "{$mode delphi}{$R+}{$Q+}\n"
+    "uses SysUtils;\n"
+    "function GetPos(var x, y: Double): Boolean; begin x := 1.5; y := 2.5; Result := True end;\n";
 
 // The harness with GetPos(var x, var y), which answers (1.5, 2.5) at once.
 class ProgramHarness : public ScriptHarness {
@@ -55,6 +78,36 @@ TEST(ScriptPrograms, PrintWhatPascalPrints)
         EXPECT_EQ(o.code, 0) << c.file << " line " << o.line << " column " << o.column;
         EXPECT_EQ(o.Joined(), c.output) << c.file;
     }
+}
+
+TEST(ScriptPrograms, FreePascalPrintsTheSame)
+{
+    int found = -1;
+    CaptureCommand("command -v fpc >/dev/null", &found);
+    ASSERT_EQ(found, 0) << "fpc (Debian fp-compiler, fp-units-rtl) is not installed";
+    std::string pattern = (std::filesystem::temp_directory_path() / "zrfpcXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path work = pattern;
+    for (const ProgramCase& c : kPrograms) {
+        const std::filesystem::path source = work / "program.pas";
+        std::ofstream(source, std::ios::binary) << kFreePascalHost
+                                                << ReadBytes(std::string(ZR_FIXTURES) + "/script/" + c.file);
+        int status = -1;
+        const std::string log = CaptureCommand("cd " + ShellQuote(work.string()) + " && fpc -v0 program.pas 2>&1", &status);
+        ASSERT_EQ(status, 0) << c.file << ": " << log;
+        std::string printed = CaptureCommand(ShellQuote((work / "program").string()), &status);
+        EXPECT_EQ(status, 0) << c.file;
+        std::string joined;
+        for (char ch : printed) {
+            if (ch == '\n')
+                joined += '|';
+            else if (ch != '\r')
+                joined += ch;
+        }
+        if (!joined.empty() && joined.back() == '|') joined.pop_back();
+        EXPECT_EQ(joined, c.output) << c.file;
+    }
+    std::filesystem::remove_all(work);
 }
 
 } // namespace
