@@ -83,7 +83,10 @@ void InitValue(Value& v, const Type& t)
     case TypeKind::Array:
         if (t.element->IsPacked()) {
             // Zero bytes are 0, 0.0, False and #0.
-            v.data.emplace<PackedList>(t.Length() * PackedSize(t.element->kind));
+            PackedList& bytes = v.data.emplace<PackedList>(t.Length() * PackedSize(t.element->kind));
+            const Type& e = *t.element;
+            if (!OutsideOrdinal(e, 0)) break;
+            for (std::size_t k = 0; k < bytes.size(); k += PackedSize(e.kind)) Ref(bytes.data() + k).SetOrdinal(e.kind, e.low);
         } else {
             ValueList& items = v.data.emplace<ValueList>(t.Length());
             for (Value& item : items) InitValue(item, *t.element);
@@ -94,7 +97,10 @@ void InitValue(Value& v, const Type& t)
         for (std::size_t k = 0; k < t.fields.size(); ++k) InitValue(items[k], *t.fields[k].type);
         break;
     }
-    default: v.data.emplace<Scalar>(); break;
+    default:
+        v.data.emplace<Scalar>();
+        if (OutsideOrdinal(t, 0)) v.SetOrdinal(t.kind, t.low);
+        break;
     }
 }
 

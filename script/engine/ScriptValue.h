@@ -152,7 +152,11 @@ private:
     void* p_ = nullptr;
 };
 
-// Gives v the start value of type t: 0, 0.0, False, #0, '' and arrays and records of them.
+// Whether t is an ordinal type that leaves out the ordinal value v.
+inline bool OutsideOrdinal(const Type& t, std::int32_t v) { return t.IsOrdinal() && (v < t.low || v > t.high); }
+
+// Gives v the start value of type t: 0, 0.0, False, #0, '' and arrays and records of them; an
+// ordinal type that leaves 0 out starts at its lowest value.
 void InitValue(Value& v, const Type& t);
 
 // The storage of a value v of type t.

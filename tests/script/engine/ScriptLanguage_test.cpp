@@ -138,6 +138,14 @@ const Case kCases[] = {
      "var i: Integer; r: Double; b: Boolean; c: Char; s: string; a: array[1..2] of string;"
      " begin Writeln(IntToStr(i) + FloatToStr(r) + IntToStr(Ord(b)) + IntToStr(Ord(c)) + '[' + s + a[2] + ']'); i := 5; s := 'x' end.",
      "0000[]"},
+    // A subrange that leaves 0 out starts at its lowest value (where Free Pascal starts its
+    // globals at 0, outside their type).
+    {"variables of subranges start within them",
+     "type TColor = (Red, Green, Blue); TRec = record d: 3..8; end;"
+     " var d: 3..8; n: -5..-1; l: 'a'..'z'; c: Green..Blue; z: -2..2; a: array[1..2] of 3..8; r: TRec; m: array[1..2] of TRec;"
+     " begin Writeln(IntToStr(d) + ' ' + IntToStr(n) + ' ' + l + ' ' + IntToStr(Ord(c)) + ' ' + IntToStr(z) + ' ' +"
+     " IntToStr(a[2]) + IntToStr(r.d) + IntToStr(m[2].d)) end.",
+     "3 -5 a 1 0 333"},
     {"constants and types",
      "const N = 3; Half = N / 2; Name = 'ab' + 'c'; Big = N * 1000; Letter: Char = 'z'; Flag = not False;"
      " type TCount = Integer; TArr = array[1..N] of TCount;"

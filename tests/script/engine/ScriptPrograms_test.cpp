@@ -4,15 +4,11 @@
 // of scalars, results written through the function's name, enumerations, subranges, arrays indexed
 // by them, Format's indexes, '*' and money, and number texts. Free Pascal runs on the same files
 // too. The fuzz target of the script engine is seeded with them.
+#include "FreePascal.h"
 #include "ScriptHarness.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -41,11 +37,8 @@ const ProgramCase kPrograms[] = {
      "x 12 -7 5 31 31 16 -16 15 5 -1 -2147483648 7 x x x x x x x |12 -1.25 3 0.5 5 5 1000 x x x x x x |-1 12"},
 };
 
-// What Free Pascal needs before a program to run it as the script engine does: Delphi mode,
-// range and overflow checks, SysUtils, and the host's GetPos.
-constexpr const char* kFreePascalHost =
-    "{$mode delphi}{$R+}{$Q+}\n"
-    "uses SysUtils;\n"
+// The host's GetPos, for Free Pascal.
+constexpr const char* kFreePascalGetPos =
     "function GetPos(var x, y: Double): Boolean; begin x := 1.5; y := 2.5; Result := True end;\n";
 
 // The harness with GetPos(var x, var y), which answers (1.5, 2.5) at once.
@@ -82,32 +75,14 @@ TEST(ScriptPrograms, PrintWhatPascalPrints)
 
 TEST(ScriptPrograms, FreePascalPrintsTheSame)
 {
-    int found = -1;
-    CaptureCommand("command -v fpc >/dev/null", &found);
-    ASSERT_EQ(found, 0) << "fpc (Debian fp-compiler, fp-units-rtl) is not installed";
-    std::string pattern = (std::filesystem::temp_directory_path() / "zrfpcXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path work = pattern;
+    ASSERT_TRUE(FreePascal::Installed()) << "fpc (Debian fp-compiler, fp-units-rtl) is not installed";
+    FreePascal fpc;
     for (const ProgramCase& c : kPrograms) {
-        const std::filesystem::path source = work / "program.pas";
-        std::ofstream(source, std::ios::binary) << kFreePascalHost
-                                                << ReadBytes(std::string(ZR_FIXTURES) + "/script/" + c.file);
-        int status = -1;
-        const std::string log = CaptureCommand("cd " + ShellQuote(work.string()) + " && fpc -v0 program.pas 2>&1", &status);
-        ASSERT_EQ(status, 0) << c.file << ": " << log;
-        std::string printed = CaptureCommand(ShellQuote((work / "program").string()), &status);
-        EXPECT_EQ(status, 0) << c.file;
-        std::string joined;
-        for (char ch : printed) {
-            if (ch == '\n')
-                joined += '|';
-            else if (ch != '\r')
-                joined += ch;
-        }
-        if (!joined.empty() && joined.back() == '|') joined.pop_back();
-        EXPECT_EQ(joined, c.output) << c.file;
+        FreePascalRun r = fpc.Run(kFreePascalGetPos + ReadBytes(std::string(ZR_FIXTURES) + "/script/" + c.file));
+        ASSERT_TRUE(r.compiled) << c.file << ": " << r.log;
+        EXPECT_EQ(r.status, 0) << c.file;
+        EXPECT_EQ(r.output, c.output) << c.file;
     }
-    std::filesystem::remove_all(work);
 }
 
 } // namespace
