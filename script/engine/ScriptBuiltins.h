@@ -25,8 +25,9 @@ struct BuiltinInfo {
     // variable of an ordinal type, S a variable of String, F the [ … ] argument list of Format, T an
     // ordinal type or array, by name or by an expression of it (Low, High).
     const char* params;
-    // i, r, s, c, b; n the type of the first argument; o a bound of the type T names; '-' a
-    // procedure; 'x' a statement word (Exit, Break, Continue); 'k' a constant (True, False).
+    // i, r, s, c, b; n the whole type of the first argument (Integer for a subrange of it); t its
+    // type; o a bound of the type T names; '-' a procedure; 'x' a statement word (Exit, Break,
+    // Continue); 'k' a constant (True, False).
     char result;
     bool pure; // the same arguments give the same result: folded when they are constants
 };

@@ -636,7 +636,8 @@ ExprPtr Compiler::BuiltinCall(const BuiltinInfo& b, const Token& name)
     case 's': result = StringType(); break;
     case 'c': result = CharType(); break;
     case 'b': result = BooleanType(); break;
-    case 'n': result = args[0]->type; break;
+    case 'n': result = args[0]->type->Whole(); break;
+    case 't': result = args[0]->type; break;
     default: break;
     }
     auto call = std::make_unique<BuiltinExpr>();

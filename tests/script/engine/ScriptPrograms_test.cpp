@@ -29,7 +29,7 @@ const ProgramCase kPrograms[] = {
      "2 1 1 03 1|red,cool,cool,other,321|012301|ordered|lamp 3 1 3/1|1 cool|local 2 2|succ pred inc narrow sub 331"},
     {"subranges.pas",
      "0 9 -5 -1 az 1|77 3 -7 3.5|zlllloeoeo|-1-2-3-4-5xyz|s -5 9 1 6|"
-     "assign var pass result sum succ inc char dec to downto 9-1a"},
+     "assign var pass result sum succ inc char dec to downto abs sqr 4-3a"},
     {"ordinal_arrays.pas", "98 3 ac|FT 2 F|30 3 2.5 2|256 4|10|zaf 32|100 301 0|char enum sub "},
     {"format_and_numbers.pas",
      "b-a-b [   42][3.14]|  7 7|ab  |cd|7    42|5  |   8||   2.500|ab|  0042|  FF|"
