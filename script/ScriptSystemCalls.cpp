@@ -48,8 +48,9 @@ int HandleScriptSystemCall(ScriptCall& call)
         arg.real = call.Real(1);
         FormatOne(call, arg);
     } else if (n == "STRTOFLOAT") {
+        // The empty text is 0.0; any other is read as the Object Pascal routine reads it.
         double v = 0.0;
-        if (ScriptStrToFloat(call.String(0), v))
+        if (call.String(0).empty() || ScriptStrToFloat(call.String(0), v))
             call.SetResultReal(v);
         else
             call.RaiseError(ScriptErrorCode::Failure, ScriptNotRealMessage(call.String(0)));

@@ -13,6 +13,7 @@ PACKAGES=(
   linuxcnc-uspace
   poppler-utils
   hp2xx
+  fp-compiler fp-units-rtl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -29,6 +29,10 @@ constexpr BuiltinInfo kBuiltins[] = {
     {"PI", Builtin::Pi, "", 'r', true},
     {"CHR", Builtin::Chr, "i", 'c', true},
     {"ORD", Builtin::Ord, "o", 'i', true},
+    {"SUCC", Builtin::Succ, "o", 't', true},
+    {"PRED", Builtin::Pred, "o", 't', true},
+    {"LOW", Builtin::Low, "T", 'o', true},
+    {"HIGH", Builtin::High, "T", 'o', true},
     {"INC", Builtin::Inc, "V|i", '-', false},
     {"DEC", Builtin::Dec, "V|i", '-', false},
     {"LENGTH", Builtin::Length, "s", 'i', true},
@@ -149,6 +153,9 @@ ScriptFormatArg FormatArg(Run& run, const Expr& e)
         a.kind = ScriptFormatArg::Kind::Boolean;
         a.boolean = e.Bool(run);
         break;
+    case TypeKind::Enum: // its ordinal value, as an Integer
+        a.integer = e.Int(run);
+        break;
     default:
         a.kind = ScriptFormatArg::Kind::String;
         a.text = e.Str(run);
@@ -187,12 +194,9 @@ std::int32_t BuiltinExpr::Int(Run& run) const
     }
     case Builtin::Round: return ToInteger(RoundHalfEven(args[0]->Real(run)), pos);
     case Builtin::Trunc: return ToInteger(std::trunc(args[0]->Real(run)), pos);
-    case Builtin::Ord:
-        switch (args[0]->type->kind) {
-        case TypeKind::Char: return args[0]->Chr(run);
-        case TypeKind::Boolean: return args[0]->Bool(run) ? 1 : 0;
-        default: return args[0]->Int(run);
-        }
+    case Builtin::Ord: return OrdinalValue(run, *args[0]);
+    case Builtin::Succ:
+    case Builtin::Pred: return Step(run);
     case Builtin::Length: return static_cast<std::int32_t>(args[0]->StrRef(run, ta).size());
     case Builtin::Pos: {
         std::string sub = args[0]->Str(run);
@@ -273,8 +277,23 @@ double BuiltinExpr::Real(Run& run) const
     }
 }
 
+std::int32_t BuiltinExpr::Step(Run& run) const
+{
+    const Type& t = *args[0]->type;
+    std::int64_t v = OrdinalValue(run, *args[0]) + (id == Builtin::Succ ? 1 : -1);
+    if (v < t.low || v > t.high) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
+    return static_cast<std::int32_t>(v);
+}
+
+bool BuiltinExpr::Bool(Run& run) const
+{
+    if (id == Builtin::Succ || id == Builtin::Pred) return Step(run) != 0;
+    return Expr::Bool(run);
+}
+
 unsigned char BuiltinExpr::Chr(Run& run) const
 {
+    if (id == Builtin::Succ || id == Builtin::Pred) return static_cast<unsigned char>(Step(run));
     if (id == Builtin::Chr) {
         std::int32_t v = args[0]->Int(run);
         if (v < 0 || v > 255) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
@@ -344,15 +363,10 @@ void BuiltinExpr::Discard(Run& run) const
         std::int64_t n = args.size() > 1 ? args[1]->Int(run) : 1;
         if (id == Builtin::Dec) n = -n;
         Ref v = args[0]->Place(run);
-        if (args[0]->type->kind == TypeKind::Char) {
-            std::int64_t c = v.Chr() + n;
-            if (c < 0 || c > 255) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
-            v.Chr() = static_cast<unsigned char>(c);
-        } else {
-            std::int64_t r = v.Int() + n;
-            if (r < INT32_MIN || r > INT32_MAX) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
-            v.Int() = static_cast<std::int32_t>(r);
-        }
+        const Type& t = *args[0]->type;
+        std::int64_t r = v.Ordinal(t.kind) + n;
+        if (r < t.low || r > t.high) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
+        v.SetOrdinal(t.kind, static_cast<std::int32_t>(r));
         return;
     }
     case Builtin::Delete: {

@@ -10,7 +10,7 @@ namespace script_engine {
 
 enum class Builtin : std::uint8_t {
     Abs, Sqr, Sqrt, Exp, Sin, Cos, Tan, ArcTan, Int, Frac, Round, Trunc, Pi,
-    Chr, Ord, Inc, Dec,
+    Chr, Ord, Succ, Pred, Low, High, Inc, Dec,
     Length, Copy, Delete, Insert, Pos, UpperCase, LowerCase, AnsiUpperCase, AnsiLowerCase, CompareStr, CompareText,
     IntToStr, IntToHex, StrToInt, StrToIntDef, FloatToStr, StrToFloat, IntToStrF, FloatToStrF, Format,
     Now, Time, EncodeDate, EncodeTime, IncMonth, FormatDateTime,
@@ -21,11 +21,13 @@ struct BuiltinInfo {
     const char* key;
     Builtin id;
     // One letter a parameter, those after '|' optional: i Integer, r Real (an Integer widens),
-    // s String (a Char widens), c Char, n Integer or Real, o Integer, Char or Boolean, V a variable
-    // of Integer or Char, S a variable of String, F the [ … ] argument list of Format.
+    // s String (a Char widens), c Char, n Integer or Real, o a value of an ordinal type, V a
+    // variable of an ordinal type, S a variable of String, F the [ … ] argument list of Format, T an
+    // ordinal type or array, by name or by an expression of it (Low, High).
     const char* params;
-    // i, r, s, c, b; n the type of the first argument; '-' a procedure; 'x' a statement word
-    // (Exit, Break, Continue); 'k' a constant (True, False).
+    // i, r, s, c, b; n the whole type of the first argument (Integer for a subrange of it); t its
+    // type; o a bound of the type T names; '-' a procedure; 'x' a statement word (Exit, Break,
+    // Continue); 'k' a constant (True, False).
     char result;
     bool pure; // the same arguments give the same result: folded when they are constants
 };
@@ -39,8 +41,13 @@ struct BuiltinExpr : Expr {
     std::int32_t Int(Run& run) const override;
     double Real(Run& run) const override;
     unsigned char Chr(Run& run) const override;
+    bool Bool(Run& run) const override;
     std::string Str(Run& run) const override;
     void Discard(Run& run) const override;
+
+private:
+    // Succ and Pred: the next or previous value within the argument's type.
+    std::int32_t Step(Run& run) const;
 };
 
 } // namespace script_engine

@@ -137,11 +137,89 @@ const Type* Compiler::TypeDefinition()
 {
     Deeper deeper(*this);
     switch (Cur().kind) {
-    case Tok::Ident: return TypeReference();
+    case Tok::Ident: {
+        // A type's name, or a subrange whose low bound starts with a name (a constant, Ord(…), a
+        // cast); a variable or routine is no type.
+        if (NamesType(Cur()) && Ahead().kind != Tok::LParen) return TypeReference();
+        const Symbol* s = FindSymbol(Cur().key);
+        if (s != nullptr && (s->kind == Symbol::Kind::Var || s->kind == Symbol::Kind::Routine)) FailHere(SyntaxError);
+        return SubrangeType();
+    }
     case Tok::Array: return ArrayType();
     case Tok::Record: return RecordType();
-    default: FailHere(SyntaxError);
+    case Tok::LParen: return EnumType();
+    default:
+        if (StartsExpression(Cur().kind)) return SubrangeType();
+        FailHere(SyntaxError);
     }
+}
+
+bool Compiler::NamesType(const Token& t)
+{
+    if (const Symbol* s = FindSymbol(t.key)) return s->kind == Symbol::Kind::Type;
+    return BuiltinType(t.key) != nullptr;
+}
+
+const Type* Compiler::EnumType()
+{
+    Advance();
+    auto made = std::make_unique<Type>();
+    Type* t = made.get();
+    t->kind = TypeKind::Enum;
+    t->bytes = sizeof(Value);
+    Keep(std::move(made));
+    std::vector<Token> names = IdentList();
+    // Values given to the names (A = 1) are not part of the language.
+    if (Cur().kind == Tok::Equal) Fail(NotSupported, Cur().pos);
+    if (Cur().kind != Tok::RParen) CloseFail(false);
+    Advance();
+    t->low = 0;
+    t->high = static_cast<std::int32_t>(names.size()) - 1;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        Symbol s;
+        s.kind = Symbol::Kind::Const;
+        s.type = t;
+        s.value.SetInteger(static_cast<std::int32_t>(k));
+        Declare(names[k].key, names[k].pos, std::move(s));
+    }
+    return t;
+}
+
+const Type* Compiler::SubrangeType()
+{
+    ExprPtr low = Expression();
+    Expect(Tok::DotDot, SyntaxError);
+    ExprPtr high = Expression();
+    if (!low->type->IsOrdinal()) Fail(IntegerExpected, low->start);
+    const Type* whole = low->type->Whole();
+    if (!high->type->IsOrdinal() || high->type->Whole() != whole) Fail(TypeMismatch, high->start);
+    std::int32_t lo = Constant(*low).value.Ordinal(whole->kind);
+    std::int32_t hi = Constant(*high).value.Ordinal(whole->kind);
+    if (hi < lo) Fail(OutOfRange, high->start);
+    return Subrange(whole, lo, hi);
+}
+
+const Type* Compiler::Subrange(const Type* whole, std::int32_t low, std::int32_t high)
+{
+    if (low == whole->low && high == whole->high) return whole;
+    auto t = std::make_unique<Type>();
+    t->kind = whole->kind;
+    t->low = low;
+    t->high = high;
+    t->base = whole;
+    t->bytes = sizeof(Value);
+    return Keep(std::move(t));
+}
+
+const Type* Compiler::IndexType()
+{
+    if (Cur().kind == Tok::Ident && NamesType(Cur()) && Ahead().kind != Tok::LParen) {
+        std::size_t pos = Cur().pos;
+        const Type* t = TypeReference();
+        if (!t->IsOrdinal()) Fail(TypeMismatch, pos);
+        return t;
+    }
+    return SubrangeType();
 }
 
 const Type* Compiler::TypeReference()
@@ -165,24 +243,20 @@ const Type* Compiler::ArrayType()
     std::size_t pos = Cur().pos;
     Advance();
     Expect(Tok::LBracket, SyntaxError);
-    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+    std::vector<const Type*> indexes;
     do {
-        std::int32_t low = ConstInteger();
-        Expect(Tok::DotDot, SyntaxError);
-        std::size_t highPos = Cur().pos;
-        std::int32_t high = ConstInteger();
-        if (high < low) Fail(OutOfRange, highPos);
-        ranges.emplace_back(low, high);
+        indexes.push_back(IndexType());
     } while (Accept(Tok::Comma));
     if (Cur().kind != Tok::RBracket) FailHere(BracketOpen);
     Advance();
     Expect(Tok::Of, OfExpected);
     const Type* element = TypeDefinition();
-    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
+    for (auto r = indexes.rbegin(); r != indexes.rend(); ++r) {
         auto t = std::make_unique<Type>();
         t->kind = TypeKind::Array;
-        t->low = r->first;
-        t->high = r->second;
+        t->low = (*r)->low;
+        t->high = (*r)->high;
+        t->index = *r;
         t->element = element;
         auto length = static_cast<unsigned __int128>(t->Length());
         unsigned __int128 bytes =
@@ -217,13 +291,6 @@ const Type* Compiler::RecordType()
     if (t->bytes > limits_.maxVariableBytes) Fail(OutOfMemory, pos);
     Advance();
     return Keep(std::move(t));
-}
-
-std::int32_t Compiler::ConstInteger()
-{
-    ExprPtr e = Expression();
-    if (e->type->kind != TypeKind::Integer) Fail(IntegerExpected, e->start);
-    return Constant(*e).value.Cell().i;
 }
 
 bool Compiler::SameParams(const std::vector<Param>& a, const std::vector<Param>& b)

@@ -220,6 +220,21 @@ private:
 
     const Type* TypeReference();
 
+    // The identifier names a type: a declared one, or a built-in one that no declaration hides.
+    bool NamesType(const Token& t);
+
+    // (A, B, C): its names become constants of the new type, 0, 1, 2 ….
+    const Type* EnumType();
+
+    // low..high of constants of one ordinal type.
+    const Type* SubrangeType();
+
+    // The index of an array: the name of an ordinal type or a subrange.
+    const Type* IndexType();
+
+    // The ordinal type of whole's values from low to high (whole itself when they are all of it).
+    const Type* Subrange(const Type* whole, std::int32_t low, std::int32_t high);
+
     const Type* Keep(std::unique_ptr<Type> t)
     {
         program_->types.push_back(std::move(t));
@@ -229,8 +244,6 @@ private:
     const Type* ArrayType();
 
     const Type* RecordType();
-
-    std::int32_t ConstInteger();
 
     static bool SameParams(const std::vector<Param>& a, const std::vector<Param>& b);
 
@@ -296,6 +309,9 @@ private:
     // chain is left as it is when left is not one); constant texts are joined as they are read.
     ExprPtr Link(Op op, const Type* type, ExprPtr left, ExprPtr right, std::size_t pos);
 
+    // e as a value of the ordinal type to, checked against its bounds.
+    ExprPtr Ordinal(ExprPtr e, const Type* to, std::size_t pos);
+
     ExprPtr Coerce(ExprPtr e, const Type* to, int code);
 
     // An argument of a value parameter: "string expected" and "Integer expected" say more than
@@ -315,6 +331,9 @@ private:
     ExprPtr Factor();
 
     ExprPtr IdentFactor();
+
+    // T(x) of an ordinal type T and an ordinal x.
+    ExprPtr Cast(const Type* type, const Token& name);
 
     ExprPtr MakeVar(const Symbol& sym, std::size_t pos)
     {
@@ -368,6 +387,10 @@ private:
 
     // Format(f, [a, b, …]).
     std::vector<ExprPtr> FormatArguments(std::size_t& close);
+
+    // Low(x) and High(x) of an ordinal type or an array's index (a type's name or an expression of
+    // the type, which is not worked out): a constant.
+    ExprPtr TypeBound(const BuiltinInfo& b, const Token& name);
 
     ExprPtr BuiltinCall(const BuiltinInfo& b, const Token& name);
 

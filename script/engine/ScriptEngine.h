@@ -89,8 +89,9 @@ struct ScriptLimits {
     std::size_t maxStringBytes = 64u << 20; // one string
     int maxCallDepth = 1000;                // nested calls of the script's own routines
     // All variables of the live frames together, in bytes (the texts of strings not counted): an
-    // element of an array of Integer takes 4, of Real 8, of Boolean or Char 1, any other variable,
-    // field or element 40. An array or record type larger than this is refused when compiled.
+    // element of an array of Integer or an enumeration takes 4, of Real 8, of Boolean or Char 1 (a
+    // subrange as its whole type), any other variable, field or element 40. An array or record
+    // type larger than this is refused when compiled.
     std::size_t maxVariableBytes = std::size_t(1) << 30;
 };
 

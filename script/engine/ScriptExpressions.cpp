@@ -66,9 +66,27 @@ ExprPtr Compiler::Unary(Op op, const Type* type, ExprPtr operand, std::size_t po
     return Finish(std::move(u), {o});
 }
 
+ExprPtr Compiler::Ordinal(ExprPtr e, const Type* to, std::size_t pos)
+{
+    auto o = std::make_unique<OrdinalExpr>();
+    o->type = to;
+    o->pos = pos;
+    o->start = std::min(pos, e->start);
+    const Expr* operand = e.get();
+    o->operand = std::move(e);
+    return Finish(std::move(o), {operand});
+}
+
 ExprPtr Compiler::Coerce(ExprPtr e, const Type* to, int code)
 {
     if (SameType(e->type, to)) return e;
+    // A value of one ordinal type where another of the same whole type is wanted: checked where it
+    // may lie outside.
+    if (to->IsOrdinal() && e->type->IsOrdinal() && e->type->Whole() == to->Whole()) {
+        if (e->type->low >= to->low && e->type->high <= to->high) return e;
+        std::size_t start = e->start;
+        return Ordinal(std::move(e), to, start);
+    }
     std::size_t pos = e->pos;
     if (to->kind == TypeKind::Real && e->type->kind == TypeKind::Integer)
         return Unary(Op::IntToReal, RealType(), std::move(e), pos);
@@ -116,6 +134,8 @@ ExprPtr Compiler::Comparison(Op op, ExprPtr l, ExprPtr r, std::size_t pos)
         kind = TypeKind::String;
     } else if (a->kind == TypeKind::Boolean && b->kind == TypeKind::Boolean) {
         kind = TypeKind::Boolean;
+    } else if (a->kind == TypeKind::Enum && a->Whole() == b->Whole()) {
+        kind = TypeKind::Enum;
     } else {
         Fail(TypeMismatch, pos);
     }
@@ -337,7 +357,9 @@ ExprPtr Compiler::IdentFactor()
             c->value = sym->value;
             return Selectors(std::move(c));
         }
-        case Symbol::Kind::Type: Fail(TypeMismatch, t.pos);
+        case Symbol::Kind::Type:
+            if (Ahead().kind == Tok::LParen) return Cast(sym->type, t);
+            Fail(TypeMismatch, t.pos);
         case Symbol::Kind::Routine: {
             ExprPtr call = RoutineCall(*sym->routine, t);
             if (call->type == NoType()) Fail(TypeMismatch, t.pos);
@@ -362,8 +384,24 @@ ExprPtr Compiler::IdentFactor()
         if (call->type == NoType()) Fail(TypeMismatch, t.pos);
         return Selectors(std::move(call));
     }
+    if (const Type* type = BuiltinType(t.key)) {
+        if (Ahead().kind == Tok::LParen) return Cast(type, t);
+        Fail(TypeMismatch, t.pos);
+    }
     if (IsRefusedName(t.key)) Fail(NotSupported, t.pos);
     Fail(UnknownIdentifier, t.pos, t.text);
+}
+
+ExprPtr Compiler::Cast(const Type* type, const Token& name)
+{
+    if (!type->IsOrdinal()) Fail(TypeMismatch, name.pos);
+    Advance(); // the type's name
+    Advance(); // (
+    ExprPtr e = Expression();
+    if (Cur().kind != Tok::RParen) CloseFail(false);
+    Advance();
+    if (!e->type->IsOrdinal()) Fail(TypeMismatch, e->start);
+    return Selectors(Ordinal(std::move(e), type, name.pos));
 }
 
 ExprPtr Compiler::Selectors(ExprPtr e)
@@ -374,7 +412,10 @@ ExprPtr Compiler::Selectors(ExprPtr e)
             Advance();
             for (;;) {
                 ExprPtr index = Expression();
-                if (index->type->kind != TypeKind::Integer) Fail(IntegerExpected, index->start);
+                // An array's index is of its index type's whole type, a string's an Integer.
+                const Type* wanted = e->type->kind == TypeKind::Array ? e->type->index->Whole() : IntegerType();
+                if (!index->type->IsOrdinal() || index->type->Whole() != wanted)
+                    Fail(wanted == IntegerType() ? IntegerExpected : TypeMismatch, index->start);
                 const Expr* b = e.get();
                 const Expr* i = index.get();
                 std::size_t start = e->start;
@@ -522,17 +563,43 @@ std::vector<ExprPtr> Compiler::FormatArguments(std::size_t& close)
     return args;
 }
 
+ExprPtr Compiler::TypeBound(const BuiltinInfo& b, const Token& name)
+{
+    if (Cur().kind != Tok::LParen) FailHere(BadParameter);
+    Advance();
+    const Type* type = nullptr;
+    std::size_t start = Cur().pos;
+    if (Cur().kind == Tok::Ident && NamesType(Cur()) && Ahead().kind == Tok::RParen)
+        type = TypeReference();
+    else
+        type = Expression()->type;
+    if (Cur().kind != Tok::RParen) CloseFail(true);
+    Advance();
+    if (type->kind == TypeKind::Array) type = type->index;
+    if (!type->IsOrdinal()) Fail(TypeMismatch, start);
+    ExprPtr c = Literal(type, name.pos);
+    static_cast<ConstExpr&>(*c).value.SetOrdinal(type->kind, b.id == Builtin::Low ? type->low : type->high);
+    return c;
+}
+
 ExprPtr Compiler::BuiltinCall(const BuiltinInfo& b, const Token& name)
 {
     Advance();
     std::size_t close = name.pos;
     std::vector<ExprPtr> args;
     std::string_view letters(b.params);
+    if (b.id == Builtin::Low || b.id == Builtin::High) return TypeBound(b, name);
     if (b.id == Builtin::Format) {
         args = FormatArguments(close);
         args[0] = Argument(std::move(args[0]), StringType());
     } else {
         if (Cur().kind == Tok::LParen) args = Arguments(close);
+        // The length of an array is its type's: the array itself is not worked out.
+        if (b.id == Builtin::Length && args.size() == 1 && args[0]->type->kind == TypeKind::Array) {
+            ExprPtr c = Literal(IntegerType(), name.pos);
+            static_cast<ConstExpr&>(*c).value.SetInteger(static_cast<std::int32_t>(args[0]->type->Length()));
+            return c;
+        }
         std::size_t bar = letters.find('|');
         std::size_t least = bar == std::string_view::npos ? letters.size() : bar;
         std::size_t most = bar == std::string_view::npos ? letters.size() : letters.size() - 1;
@@ -554,7 +621,7 @@ ExprPtr Compiler::BuiltinCall(const BuiltinInfo& b, const Token& name)
                 if (!a->type->IsOrdinal()) Fail(TypeMismatch, a->start);
                 break;
             case 'V':
-                if (a->type->kind != TypeKind::Integer && a->type->kind != TypeKind::Char) Fail(BadParameter, a->start);
+                if (!a->type->IsOrdinal()) Fail(BadParameter, a->start);
                 CheckVarArgument(*a, a->type);
                 break;
             case 'S': CheckVarArgument(*a, StringType()); break;
@@ -569,7 +636,8 @@ ExprPtr Compiler::BuiltinCall(const BuiltinInfo& b, const Token& name)
     case 's': result = StringType(); break;
     case 'c': result = CharType(); break;
     case 'b': result = BooleanType(); break;
-    case 'n': result = args[0]->type; break;
+    case 'n': result = args[0]->type->Whole(); break;
+    case 't': result = args[0]->type; break;
     default: break;
     }
     auto call = std::make_unique<BuiltinExpr>();

@@ -111,17 +111,19 @@ StmtPtr Compiler::ForStatement()
     if (sym == nullptr && FindHost(v.key) == nullptr && FindBuiltin(v.key) == nullptr)
         Fail(UnknownIdentifier, v.pos, v.text);
     if (sym == nullptr || sym->kind != Symbol::Kind::Var || sym->byRef || sym->readOnly) Fail(BadAssignment, v.pos);
-    if (sym->type->kind != TypeKind::Integer && sym->type->kind != TypeKind::Char) Fail(IntegerExpected, v.pos);
+    if (!sym->type->IsOrdinal()) Fail(IntegerExpected, v.pos);
     ExprPtr variable = MakeVar(*sym, v.pos);
     if (Locked(*variable)) Fail(BadAssignment, v.pos);
     Advance();
     Expect(Tok::Assign, BadAssignment);
-    s->from = Coerce(Expression(), sym->type, TypeMismatch);
+    // The bounds are checked against the variable's own bounds when the loop runs.
+    const Type* whole = sym->type->Whole();
+    s->from = Coerce(Expression(), whole, TypeMismatch);
     if (Accept(Tok::Downto))
         s->down = true;
     else
         Expect(Tok::To, ToExpected);
-    s->to = Coerce(Expression(), sym->type, TypeMismatch);
+    s->to = Coerce(Expression(), whole, TypeMismatch);
     Expect(Tok::Do, DoExpected);
     locked_.emplace_back(sym->level, sym->slot);
     ++loops_;
@@ -135,13 +137,8 @@ StmtPtr Compiler::ForStatement()
 std::int32_t Compiler::CaseLabel(const Type* selector)
 {
     ExprPtr e = Expression();
-    if (e->type->kind != selector->kind) Fail(TypeMismatch, e->start);
-    const Value& v = Constant(*e).value;
-    switch (selector->kind) {
-    case TypeKind::Char: return v.Cell().c;
-    case TypeKind::Boolean: return v.Cell().b ? 1 : 0;
-    default: return v.Cell().i;
-    }
+    if (!e->type->IsOrdinal() || e->type->Whole() != selector->Whole()) Fail(TypeMismatch, e->start);
+    return Constant(*e).value.Ordinal(selector->kind);
 }
 
 StmtPtr Compiler::CaseStatement()
@@ -259,7 +256,8 @@ bool SamePlace(const Expr& a, const Expr& b)
     if (ma->field < 0) {
         auto* ia = dynamic_cast<const ConstExpr*>(ma->index.get());
         auto* ib = dynamic_cast<const ConstExpr*>(mb->index.get());
-        if (ia == nullptr || ib == nullptr || ia->value.Cell().i != ib->value.Cell().i) return false;
+        if (ia == nullptr || ib == nullptr) return false;
+        if (ia->value.Ordinal(ia->type->kind) != ib->value.Ordinal(ib->type->kind)) return false;
     }
     return SamePlace(*ma->base, *mb->base);
 }

@@ -159,6 +159,11 @@ std::string_view Trim(std::string_view t)
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
+// Money (%m) is written as Free Pascal's default settings write it: the amount with ',' between
+// thousands and two decimals unless a precision is given, the currency after it, a minus sign
+// before it.
+constexpr const char* kCurrencyString = "$";
+
 } // namespace
 
 std::string ScriptFloatToStr(double v)
@@ -169,10 +174,6 @@ std::string ScriptFloatToStr(double v)
 
 bool ScriptStrToFloat(std::string_view text, double& value)
 {
-    if (text.empty()) {
-        value = 0.0;
-        return true;
-    }
     std::string_view t = Trim(text);
     std::size_t k = 0;
     bool negative = false;
@@ -210,33 +211,45 @@ bool ScriptStrToFloat(std::string_view text, double& value)
 
 bool ScriptStrToInt(std::string_view text, std::int32_t& value)
 {
-    std::string_view t = Trim(text);
     std::size_t k = 0;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
     bool negative = false;
-    if (k < t.size() && (t[k] == '+' || t[k] == '-')) negative = t[k++] == '-';
-    std::int64_t v = 0;
-    if (k < t.size() && (t[k] == '$' || (t[k] == '0' && k + 1 < t.size() && (t[k + 1] == 'x' || t[k + 1] == 'X')))) {
-        k += t[k] == '$' ? 1 : 2;
-        std::size_t digits = 0;
-        for (; k < t.size(); ++k, ++digits) {
-            char c = t[k];
-            int h = IsDigitChar(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-            if (h < 0 || digits == 8) return false;
-            v = v * 16 + h;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+    int base = 10;
+    if (k < text.size()) {
+        char c = text[k];
+        if (c == '$' || c == 'x' || c == 'X') {
+            base = 16;
+            ++k;
+        } else if (c == '0' && k + 1 < text.size() && (text[k + 1] == 'x' || text[k + 1] == 'X')) {
+            base = 16;
+            k += 2;
+        } else if (c == '&') {
+            base = 8;
+            ++k;
+        } else if (c == '%') {
+            base = 2;
+            ++k;
         }
-        if (digits == 0) return false;
+    }
+    // Decimal numbers up to 2147483648 (with a minus sign), the others up to 32 bits.
+    const std::int64_t most = base == 10 ? 2147483648LL : 0xFFFFFFFFLL;
+    std::int64_t v = 0;
+    std::size_t digits = 0;
+    for (; k < text.size(); ++k, ++digits) {
+        char c = text[k];
+        int d = IsDigitChar(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : 99;
+        if (d >= base) return false;
+        v = v * base + d;
+        if (v > most) return false;
+    }
+    if (digits == 0) return false;
+    if (base != 10) {
         auto u = static_cast<std::uint32_t>(v);
         if (negative) u = 0u - u;
         value = static_cast<std::int32_t>(u);
         return true;
     }
-    std::size_t digits = 0;
-    for (; k < t.size(); ++k, ++digits) {
-        if (!IsDigitChar(t[k])) return false;
-        v = v * 10 + (t[k] - '0');
-        if (v > 2147483648LL) return false;
-    }
-    if (digits == 0) return false;
     if (negative) v = -v;
     if (v > 2147483647LL) return false;
     value = static_cast<std::int32_t>(v);
@@ -262,16 +275,23 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
         return ScriptErrorCode::Failure;
     };
     std::string result;
-    std::size_t next = 0;
+    std::size_t next = 0; // the argument a field without an index takes
     std::size_t k = 0;
-    // A width or precision; capped so that a huge one cannot overflow.
-    auto number = [&](std::size_t& p) {
-        std::size_t n = 0;
+    // A number written in the format, capped so that a huge one cannot overflow, or for '*' the
+    // next argument, which must be an Integer; false when there is none such.
+    auto count = [&](std::size_t& p, std::int64_t& n) {
+        n = 0;
+        if (p < format.size() && format[p] == '*') {
+            ++p;
+            if (next >= args.size() || args[next].kind != Kind::Integer) return false;
+            n = args[next++].integer;
+            return true;
+        }
         while (p < format.size() && IsDigitChar(format[p])) {
-            if (n < 1000000000) n = n * 10 + static_cast<std::size_t>(format[p] - '0');
+            if (n < 1000000000) n = n * 10 + (format[p] - '0');
             ++p;
         }
-        return n;
+        return true;
     };
     while (k < format.size()) {
         char c = format[k];
@@ -286,20 +306,37 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
             k = p + 1;
             continue;
         }
+        // %[index:][-][width][.precision]type; index, width and precision may be '*'. An index
+        // places the argument the fields after it go on from.
+        std::size_t q = p;
+        while (q < format.size() && IsDigitChar(format[q])) ++q;
+        if (q == p && q < format.size() && format[q] == '*') ++q;
+        if (q < format.size() && format[q] == ':') {
+            std::int64_t index = 0;
+            if (!count(p, index)) return mismatch();
+            if (index < 0 || index >= static_cast<std::int64_t>(args.size())) return mismatch();
+            next = static_cast<std::size_t>(index);
+            p = q + 1;
+        }
         bool left = false;
         if (p < format.size() && format[p] == '-') {
             left = true;
             ++p;
         }
-        std::size_t width = number(p);
+        std::int64_t widthValue = 0;
+        if (!count(p, widthValue)) return mismatch();
+        // A width below zero counts by its size; a precision below zero is none.
+        auto width = static_cast<std::size_t>(widthValue < 0 ? -widthValue : widthValue);
         bool hasPrecision = false;
         std::size_t precision = 0;
         if (p < format.size() && format[p] == '.') {
             ++p;
-            hasPrecision = true;
-            precision = number(p);
+            std::int64_t value = 0;
+            if (!count(p, value)) return mismatch();
+            hasPrecision = value >= 0;
+            precision = hasPrecision ? static_cast<std::size_t>(value) : 0;
         }
-        if (p >= format.size()) return mismatch(); // no type, or an index ':' or '*'
+        if (p >= format.size()) return mismatch(); // no type
         char type = format[p];
         if (type >= 'A' && type <= 'Z') type = static_cast<char>(type - 'A' + 'a');
         k = p + 1;
@@ -333,15 +370,16 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
         }
         case 'f':
         case 'n':
+        case 'm':
         case 'e':
         case 'g': {
             if (arg.kind != Kind::Real) return mismatch();
             double v = arg.real;
             if (!std::isfinite(v)) {
                 field = NonFinite(v);
-            } else if (type == 'f' || type == 'n') {
+            } else if (type == 'f' || type == 'n' || type == 'm') {
                 int decimals = hasPrecision ? static_cast<int>(std::min<std::size_t>(precision, 18)) : 2;
-                field = FixedText(RoundFixed(v, decimals), decimals, type == 'n');
+                field = FixedText(RoundFixed(v, decimals), decimals, type != 'f');
             } else if (type == 'e') {
                 int digits = hasPrecision ? static_cast<int>(std::clamp<std::size_t>(precision, 1, 18)) : 15;
                 Decimal d = RoundSignificant(v, digits);
@@ -355,6 +393,7 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
                 int digits = hasPrecision ? static_cast<int>(std::clamp<std::size_t>(precision, 1, 18)) : 15;
                 field = GeneralText(RoundSignificant(v, digits), digits, 3);
             }
+            if (type == 'm') field += kCurrencyString;
             break;
         }
         case 's': {
@@ -363,7 +402,7 @@ int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>
             if (hasPrecision && field.size() > precision) field.resize(SjisCutLength(field, precision));
             break;
         }
-        default: return mismatch(); // %m, %p, an unknown type, an index or '*'
+        default: return mismatch(); // %p (there are no pointers) or an unknown type
         }
         if (field.size() < width) {
             std::size_t pad = width - field.size();

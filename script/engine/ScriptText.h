@@ -12,10 +12,12 @@
 // 'E' and the exponent without '+' or leading zeros: 0.3, 1E20, 1E-6, 1.5E-7. "NAN", "INF", "-INF".
 std::string ScriptFloatToStr(double v);
 
-// Blanks around, a sign, digits with an optional '.', an optional exponent; the empty text is
-// 0.0. False for any other text and for a value beyond the range of a double.
+// The Object Pascal conversions. StrToFloat: blanks and control characters around, a sign,
+// digits with an optional '.', an optional exponent; false for any other text (the empty one
+// too) and for a value beyond the range of a double.
 bool ScriptStrToFloat(std::string_view text, double& value);
-// Blanks around, a sign, decimal digits or $hex / 0x hex (up to 8 digits, two's complement);
+// StrToInt: blanks and tabs before, none after, a sign, then decimal digits, or hexadecimal ones
+// after '$', 'x' or '0x', octal after '&', binary after '%' (up to 32 bits, two's complement);
 // false for anything else and for a decimal value beyond 32 bits.
 bool ScriptStrToInt(std::string_view text, std::int32_t& value);
 
@@ -33,11 +35,14 @@ struct ScriptFormatArg {
     bool boolean = false;
 };
 
-// The Format routine: %[-][width][.precision]type with d, u, x (upper case), f (2 decimals by
-// default), e (precision significant digits, default 15, exponent with sign and at least three
-// digits), g, n (',' between thousands), s and %%. Halves round away from zero. Returns 0 with
-// the text in out; -32759 with the message "書式 'FORMAT' が引数と合いません" in out when a
-// % field does not fit its argument, an argument is missing, or a field uses an index, '*', %m or
-// %p; -32758 when the result would pass maxBytes.
+// The Format routine: %[index:][-][width][.precision]type with d, u, x (upper case), f (2
+// decimals by default), e (precision significant digits, default 15, exponent with sign and at
+// least three digits), g, n (',' between thousands), m (money: as n, then "$"), s and %%. Index,
+// width and precision may be '*', which takes the next argument (an Integer); an index places the
+// argument that the fields after it go on from; a width below zero counts by its size, a
+// precision below zero is none. Halves round away from zero. Returns 0 with the text in out;
+// -32759 with the message "書式 'FORMAT' が引数と合いません" in out when a % field does not fit
+// its argument, an argument or index is missing, or a field is %p; -32758 when the result would
+// pass maxBytes.
 int FormatScriptText(std::string_view format, const std::vector<ScriptFormatArg>& args, std::string& out,
                      std::size_t maxBytes = 64u << 20);

@@ -82,7 +82,8 @@ std::string Expr::Str(Run& run) const
 void Expr::Get(Run& run, Value& out) const
 {
     switch (type->kind) {
-    case TypeKind::Integer: out.SetInteger(Int(run)); return;
+    case TypeKind::Integer:
+    case TypeKind::Enum: out.SetInteger(Int(run)); return;
     case TypeKind::Real: out.SetReal(Real(run)); return;
     case TypeKind::Boolean: out.SetBoolean(Bool(run)); return;
     case TypeKind::Char: out.SetChar(Chr(run)); return;
@@ -94,7 +95,7 @@ void Expr::Get(Run& run, Value& out) const
 std::size_t MemberExpr::Slot(Run& run) const
 {
     if (field >= 0) return static_cast<std::size_t>(field);
-    std::int32_t k = index->Int(run);
+    std::int32_t k = OrdinalValue(run, *index);
     if (k < low || k > high) ThrowRunError(ScriptErrorCode::OutOfRange, index->pos);
     return static_cast<std::size_t>(static_cast<std::int64_t>(k) - low);
 }
@@ -158,6 +159,13 @@ void MemberExpr::Get(Run& run, Value& out) const
         out.SetString(std::move(r.Str())); // a member of a value made for this read: taken, not copied
     else
         out = std::move(r.Whole());
+}
+
+std::int32_t OrdinalExpr::Ordinal(Run& run) const
+{
+    std::int32_t v = OrdinalValue(run, *operand);
+    if (v < type->low || v > type->high) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
+    return v;
 }
 
 unsigned char CharAtExpr::Chr(Run& run) const
@@ -301,7 +309,8 @@ std::string ChainExpr::Str(Run& run) const
 bool CompareExpr::Bool(Run& run) const
 {
     switch (operands) {
-    case TypeKind::Integer: {
+    case TypeKind::Integer:
+    case TypeKind::Enum: {
         std::int32_t a = left->Int(run);
         return Compare(op, a, right->Int(run));
     }
@@ -457,7 +466,8 @@ Flow CompoundStmt::Exec(Run& run) const
 Flow AssignStmt::Exec(Run& run) const
 {
     switch (target->type->kind) {
-    case TypeKind::Integer: {
+    case TypeKind::Integer:
+    case TypeKind::Enum: {
         std::int32_t v = value->Int(run);
         target->Place(run).Int() = v;
         break;
@@ -573,16 +583,15 @@ Flow RepeatStmt::Exec(Run& run) const
 
 Flow ForStmt::Exec(Run& run) const
 {
-    bool isChar = variable->type->kind == TypeKind::Char;
-    std::int64_t a = isChar ? from->Chr(run) : from->Int(run);
-    std::int64_t b = isChar ? to->Chr(run) : to->Int(run);
+    const Type& t = *variable->type;
+    std::int64_t a = OrdinalValue(run, *from);
+    std::int64_t b = OrdinalValue(run, *to);
     if (down ? a < b : a > b) return Flow::Normal;
+    if (a < t.low || a > t.high) ThrowRunError(ScriptErrorCode::OutOfRange, from->start);
+    if (b < t.low || b > t.high) ThrowRunError(ScriptErrorCode::OutOfRange, to->start);
     Ref v = variable->Place(run);
     for (std::int64_t k = a;; k += down ? -1 : 1) {
-        if (isChar)
-            v.Chr() = static_cast<unsigned char>(k);
-        else
-            v.Int() = static_cast<std::int32_t>(k);
+        v.SetOrdinal(t.kind, static_cast<std::int32_t>(k));
         Flow f = Execute(run, *body);
         if (f == Flow::Break) break;
         if (f == Flow::Exit) return f;
@@ -593,12 +602,7 @@ Flow ForStmt::Exec(Run& run) const
 
 Flow CaseStmt::Exec(Run& run) const
 {
-    std::int32_t v = 0;
-    switch (selector->type->kind) {
-    case TypeKind::Char: v = selector->Chr(run); break;
-    case TypeKind::Boolean: v = selector->Bool(run) ? 1 : 0; break;
-    default: v = selector->Int(run); break;
-    }
+    std::int32_t v = OrdinalValue(run, *selector);
     for (const CaseBranch& b : branches)
         for (const auto& [lo, hi] : b.ranges)
             if (v >= lo && v <= hi) return Execute(run, *b.body);

@@ -136,6 +136,16 @@ struct Expr {
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
+// The ordinal value of an expression of an ordinal type.
+inline std::int32_t OrdinalValue(Run& run, const Expr& e)
+{
+    switch (e.type->kind) {
+    case TypeKind::Char: return e.Chr(run);
+    case TypeKind::Boolean: return e.Bool(run) ? 1 : 0;
+    default: return e.Int(run);
+    }
+}
+
 struct ConstExpr : Expr {
     Value value;
     std::int32_t Int(Run&) const override { return value.Cell().i; }
@@ -200,6 +210,17 @@ struct MemberExpr : Expr {
     std::string Str(Run& run) const override;
     const std::string& StrRef(Run& run, std::string& temp) const override;
     void Get(Run& run, Value& out) const override;
+};
+
+// An ordinal value taken as a value of the node's ordinal type: assigned or passed to a narrower
+// type, or cast to another ordinal type (Integer(c), TColor(k)). A value outside the type's bounds
+// is a range error.
+struct OrdinalExpr : Expr {
+    ExprPtr operand;
+    std::int32_t Ordinal(Run& run) const;
+    std::int32_t Int(Run& run) const override { return Ordinal(run); }
+    bool Bool(Run& run) const override { return Ordinal(run) != 0; }
+    unsigned char Chr(Run& run) const override { return static_cast<unsigned char>(Ordinal(run)); }
 };
 
 // A byte of a string: s[i], 1-based.
@@ -377,16 +398,18 @@ struct RepeatStmt : Stmt {
     Flow Exec(Run& run) const override;
 };
 
+// A loop over the values of an ordinal variable; bounds outside the variable's type are a range
+// error when the loop runs.
 struct ForStmt : Stmt {
-    ExprPtr variable; // a VarExpr of Integer or Char
-    ExprPtr from, to; // of the variable's type
+    ExprPtr variable; // a VarExpr of an ordinal type
+    ExprPtr from, to; // of the variable's whole type
     bool down = false;
     StmtPtr body;
     Flow Exec(Run& run) const override;
 };
 
 struct CaseBranch {
-    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges; // ordinal values
     StmtPtr body;
 };
 

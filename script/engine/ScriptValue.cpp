@@ -1,6 +1,7 @@
 #include "script/engine/ScriptValue.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace script_engine {
 
@@ -13,6 +14,13 @@ const Type* BuiltinType(TypeKind kind)
             t[k].kind = static_cast<TypeKind>(k);
             t[k].bytes = sizeof(Value);
         }
+        auto bounds = [&t](TypeKind kind, std::int32_t low, std::int32_t high) {
+            t[static_cast<std::size_t>(kind)].low = low;
+            t[static_cast<std::size_t>(kind)].high = high;
+        };
+        bounds(TypeKind::Integer, INT32_MIN, INT32_MAX);
+        bounds(TypeKind::Boolean, 0, 1);
+        bounds(TypeKind::Char, 0, 255);
         return t;
     }();
     return &types[static_cast<std::size_t>(kind)];
@@ -46,7 +54,8 @@ bool SameType(const Type* a, const Type* b)
 {
     if (a == b) return true;
     if (a->kind != b->kind) return false;
-    if (a->kind == TypeKind::Array) return a->low == b->low && a->high == b->high && SameType(a->element, b->element);
+    if (a->IsOrdinal()) return a->Whole() == b->Whole() && a->low == b->low && a->high == b->high;
+    if (a->kind == TypeKind::Array) return SameType(a->index, b->index) && SameType(a->element, b->element);
     if (a->kind == TypeKind::Record) {
         if (a->fields.size() != b->fields.size()) return false;
         for (std::size_t k = 0; k < a->fields.size(); ++k)
@@ -59,7 +68,8 @@ bool SameType(const Type* a, const Type* b)
 std::size_t PackedSize(TypeKind kind)
 {
     switch (kind) {
-    case TypeKind::Integer: return sizeof(std::int32_t);
+    case TypeKind::Integer:
+    case TypeKind::Enum: return sizeof(std::int32_t);
     case TypeKind::Real: return sizeof(double);
     case TypeKind::Boolean: return sizeof(bool);
     default: return sizeof(unsigned char);
@@ -73,7 +83,10 @@ void InitValue(Value& v, const Type& t)
     case TypeKind::Array:
         if (t.element->IsPacked()) {
             // Zero bytes are 0, 0.0, False and #0.
-            v.data.emplace<PackedList>(t.Length() * PackedSize(t.element->kind));
+            PackedList& bytes = v.data.emplace<PackedList>(t.Length() * PackedSize(t.element->kind));
+            const Type& e = *t.element;
+            if (!OutsideOrdinal(e, 0)) break;
+            for (std::size_t k = 0; k < bytes.size(); k += PackedSize(e.kind)) Ref(bytes.data() + k).SetOrdinal(e.kind, e.low);
         } else {
             ValueList& items = v.data.emplace<ValueList>(t.Length());
             for (Value& item : items) InitValue(item, *t.element);
@@ -84,14 +97,18 @@ void InitValue(Value& v, const Type& t)
         for (std::size_t k = 0; k < t.fields.size(); ++k) InitValue(items[k], *t.fields[k].type);
         break;
     }
-    default: v.data.emplace<Scalar>(); break;
+    default:
+        v.data.emplace<Scalar>();
+        if (OutsideOrdinal(t, 0)) v.SetOrdinal(t.kind, t.low);
+        break;
     }
 }
 
 void Load(Value& out, Ref from, const Type& t)
 {
     switch (t.kind) {
-    case TypeKind::Integer: out.SetInteger(from.Int()); break;
+    case TypeKind::Integer:
+    case TypeKind::Enum: out.SetInteger(from.Int()); break;
     case TypeKind::Real: out.SetReal(from.Real()); break;
     case TypeKind::Boolean: out.SetBoolean(from.Bool()); break;
     case TypeKind::Char: out.SetChar(from.Chr()); break;
@@ -103,7 +120,8 @@ void Load(Value& out, Ref from, const Type& t)
 void Store(Ref to, const Value& from, const Type& t)
 {
     switch (t.kind) {
-    case TypeKind::Integer: to.Int() = from.Cell().i; break;
+    case TypeKind::Integer:
+    case TypeKind::Enum: to.Int() = from.Cell().i; break;
     case TypeKind::Real: to.Real() = from.Cell().r; break;
     case TypeKind::Boolean: to.Bool() = from.Cell().b; break;
     case TypeKind::Char: to.Chr() = from.Cell().c; break;

@@ -9,8 +9,8 @@
 
 namespace script_engine {
 
-// The four kinds of a fixed size come first.
-enum class TypeKind : std::uint8_t { Integer, Real, Boolean, Char, String, Array, Record, None };
+// The five kinds of a fixed size come first. An enumeration's values are stored as Integers.
+enum class TypeKind : std::uint8_t { Integer, Real, Boolean, Char, Enum, String, Array, Record, None };
 
 struct Type;
 
@@ -22,10 +22,14 @@ struct Field {
 
 struct Type {
     TypeKind kind = TypeKind::None;
-    // Arrays: the bounds of the one index and the element type (a second index is an array of
-    // arrays).
+    // Ordinal types (Integer, Boolean, Char, an enumeration and the subranges of each): the lowest
+    // and the highest ordinal value, and the whole type whose values they are (Integer, Boolean,
+    // Char or the enumeration; none for those themselves). Arrays: the bounds of the one index, its
+    // ordinal type and the element type (a second index is an array of arrays).
     std::int32_t low = 0;
     std::int32_t high = -1;
+    const Type* base = nullptr;
+    const Type* index = nullptr;
     const Type* element = nullptr;
     // Records.
     std::vector<Field> fields;
@@ -33,9 +37,15 @@ struct Type {
     std::size_t bytes = 0;
 
     bool IsScalar() const { return kind != TypeKind::Array && kind != TypeKind::Record && kind != TypeKind::None; }
-    bool IsOrdinal() const { return kind == TypeKind::Integer || kind == TypeKind::Char || kind == TypeKind::Boolean; }
-    // Integer, Real, Boolean and Char: a fixed number of bytes, stored side by side in arrays.
-    bool IsPacked() const { return kind <= TypeKind::Char; }
+    bool IsOrdinal() const
+    {
+        return kind == TypeKind::Integer || kind == TypeKind::Char || kind == TypeKind::Boolean || kind == TypeKind::Enum;
+    }
+    // The whole ordinal type a subrange narrows; the type itself for any other.
+    const Type* Whole() const { return base != nullptr ? base : this; }
+    // Integer, Real, Boolean, Char and enumerations: a fixed number of bytes, stored side by side
+    // in arrays.
+    bool IsPacked() const { return kind <= TypeKind::Enum; }
     std::size_t Length() const { return static_cast<std::size_t>(static_cast<std::int64_t>(high) - low + 1); }
 };
 
@@ -47,14 +57,14 @@ const Type* CharType();
 const Type* StringType();
 const Type* NoType(); // the "result" of a procedure
 
-// Same shape: scalars of one kind, arrays with the same bounds and element, records with the same
-// fields in the same order.
+// Same shape: ordinal types of one whole type with the same bounds, the other scalars by kind,
+// arrays with the same index and element types, records with the same fields in the same order.
 bool SameType(const Type* a, const Type* b);
 
-// Bytes of one Integer, Real, Boolean or Char in an array.
+// Bytes of one Integer, Real, Boolean, Char or enumeration value in an array.
 std::size_t PackedSize(TypeKind kind);
 
-// An Integer, Real, Boolean or Char: the member of its type.
+// An Integer, Real, Boolean or Char (an enumeration's value is an Integer): the member of its type.
 union Scalar {
     double r = 0.0;
     std::int32_t i;
@@ -87,6 +97,22 @@ struct Value {
     void SetBoolean(bool v) { data.emplace<Scalar>().b = v; }
     void SetChar(unsigned char v) { data.emplace<Scalar>().c = v; }
     void SetString(std::string v) { data = std::move(v); }
+    // The ordinal value of a value of an ordinal kind, and such a value set from one.
+    std::int32_t Ordinal(TypeKind kind) const
+    {
+        if (kind == TypeKind::Char) return Cell().c;
+        if (kind == TypeKind::Boolean) return Cell().b ? 1 : 0;
+        return Cell().i;
+    }
+    void SetOrdinal(TypeKind kind, std::int32_t v)
+    {
+        if (kind == TypeKind::Char)
+            SetChar(static_cast<unsigned char>(v));
+        else if (kind == TypeKind::Boolean)
+            SetBoolean(v != 0);
+        else
+            SetInteger(v);
+    }
 };
 
 // Where a value lives: a scalar's bytes (in a Value or in a packed array), a string, or the whole
@@ -105,11 +131,32 @@ public:
     std::string& Str() const { return *static_cast<std::string*>(p_); }
     Value& Whole() const { return *static_cast<Value*>(p_); }
 
+    // The ordinal value of a scalar of an ordinal kind, and such a scalar set from one.
+    std::int32_t Ordinal(TypeKind kind) const
+    {
+        if (kind == TypeKind::Char) return Chr();
+        if (kind == TypeKind::Boolean) return Bool() ? 1 : 0;
+        return Int();
+    }
+    void SetOrdinal(TypeKind kind, std::int32_t v) const
+    {
+        if (kind == TypeKind::Char)
+            Chr() = static_cast<unsigned char>(v);
+        else if (kind == TypeKind::Boolean)
+            Bool() = v != 0;
+        else
+            Int() = v;
+    }
+
 private:
     void* p_ = nullptr;
 };
 
-// Gives v the start value of type t: 0, 0.0, False, #0, '' and arrays and records of them.
+// Whether t is an ordinal type that leaves out the ordinal value v.
+inline bool OutsideOrdinal(const Type& t, std::int32_t v) { return t.IsOrdinal() && (v < t.low || v > t.high); }
+
+// Gives v the start value of type t: 0, 0.0, False, #0, '' and arrays and records of them; an
+// ordinal type that leaves 0 out starts at its lowest value.
 void InitValue(Value& v, const Type& t);
 
 // The storage of a value v of type t.

@@ -205,7 +205,8 @@ int SystemAndMath(ScriptCall& call, std::vector<std::string>& out)
         call.SetResultString(text);
     } else if (n == "STRTOFLOAT") {
         double v = 0.0;
-        if (!ScriptStrToFloat(call.String(0), v)) call.RaiseError(ScriptErrorCode::Failure, ScriptNotRealMessage(call.String(0)));
+        if (!call.String(0).empty() && !ScriptStrToFloat(call.String(0), v))
+            call.RaiseError(ScriptErrorCode::Failure, ScriptNotRealMessage(call.String(0)));
         call.SetResultReal(v);
     } else if (n == "SIN") {
         call.SetResultReal(std::sin(call.Real(0) * kDeg));

@@ -66,10 +66,10 @@ const Case kCases[] = {
      " Writeln(IntToStr(Length(s)) + ' ' + s[2] + ' ' + Copy(s, 4, 2) + ' ' + IntToStr(Pos('法', s)) + ' ' + IntToStr(Pos('@', '法')) + ' ' + UpperCase('cツ') + LowerCase('Xツ')) end.",
      "7 B 寸 6 0 Cツxツ"},
     {"conversions",
-     "begin Writeln(IntToStr(StrToInt(' 42 ') + StrToInt('$1F') + StrToInt('-3')) + ' ' + IntToStr(StrToIntDef('x', -9)) + ' ' +"
-     " IntToHex(255, 4) + ' ' + IntToHex(-1, 2) + ' ' + FloatToStr(StrToFloat(' -1.5e2 ')) + ' ' + FloatToStr(StrToFloat('')) + ' ' +"
-     " FloatToStr(StrToFloat('.5'))) end.",
-     "70 -9 00FF FFFFFFFF -150 0 0.5"},
+     "begin Writeln(IntToStr(StrToInt(' 42') + StrToInt('$1F') + StrToInt('-3')) + ' ' + IntToStr(StrToIntDef('42 ', -9)) + ' ' +"
+     " IntToHex(255, 4) + ' ' + IntToHex(-1, 2) + ' ' + FloatToStr(StrToFloat(' -1.5e2 ')) + ' ' + FloatToStr(StrToFloat('.5')));"
+     " try StrToFloat('') except Writeln('empty') end end.",
+     "70 -9 00FF FFFFFFFF -150 0.5|empty"},
     {"FloatToStr forms",
      "begin Writeln(FloatToStr(0.1 + 0.2) + ' ' + FloatToStr(1e20) + ' ' + FloatToStr(0.000001) + ' ' + FloatToStr(0.00001) + ' ' +"
      " FloatToStr(123456789012345) + ' ' + FloatToStr(1e15) + ' ' + FloatToStr(-1.5e-7) + ' ' + FloatToStr(2 / 3)) end.",
@@ -138,6 +138,14 @@ const Case kCases[] = {
      "var i: Integer; r: Double; b: Boolean; c: Char; s: string; a: array[1..2] of string;"
      " begin Writeln(IntToStr(i) + FloatToStr(r) + IntToStr(Ord(b)) + IntToStr(Ord(c)) + '[' + s + a[2] + ']'); i := 5; s := 'x' end.",
      "0000[]"},
+    // A subrange that leaves 0 out starts at its lowest value (where Free Pascal starts its
+    // globals at 0, outside their type).
+    {"variables of subranges start within them",
+     "type TColor = (Red, Green, Blue); TRec = record d: 3..8; end;"
+     " var d: 3..8; n: -5..-1; l: 'a'..'z'; c: Green..Blue; z: -2..2; a: array[1..2] of 3..8; r: TRec; m: array[1..2] of TRec;"
+     " begin Writeln(IntToStr(d) + ' ' + IntToStr(n) + ' ' + l + ' ' + IntToStr(Ord(c)) + ' ' + IntToStr(z) + ' ' +"
+     " IntToStr(a[2]) + IntToStr(r.d) + IntToStr(m[2].d)) end.",
+     "3 -5 a 1 0 333"},
     {"constants and types",
      "const N = 3; Half = N / 2; Name = 'ab' + 'c'; Big = N * 1000; Letter: Char = 'z'; Flag = not False;"
      " type TCount = Integer; TArr = array[1..N] of TCount;"
@@ -166,6 +174,17 @@ const Case kCases[] = {
      "program Demo; { a comment with ± inside } (* another *) // a line comment\n"
      " begin ; ; begin end; Writeln('ran') ; end.",
      "ran"},
+    // Where Free Pascal lets a value outside its type pass: a Boolean subrange given False, a cast,
+    // and a loop that does not run from a bound outside its variable's type (refused all the same).
+    {"ordinal values are checked against their types",
+     "type TTrue = True..True; TColor = (Red, Green); TDigit = 0..9;"
+     " var t: TTrue; c: TColor; d: TDigit; i: Integer; s: string; begin s := '';"
+     " try t := True; t := not t except s := s + 'bool ' end;"
+     " try i := 2; c := TColor(i) except s := s + 'enum ' end;"
+     " try i := 300; s := s + Char(i) except s := s + 'char ' end;"
+     " i := 20; for d := i to 5 do s := s + '!';"
+     " Writeln(s + IntToStr(Integer('A')) + Char(66) + IntToStr(Ord(Boolean(1))) + IntToStr(Ord(TColor(1))) + IntToStr(TDigit(7))) end.",
+     "bool enum char 65B117"},
     {"dates",
      "var d: Double; begin d := EncodeDate(2024, 2, 29) + EncodeTime(13, 5, 9, 0);"
      " Writeln(FormatDateTime('yyyy/mm/dd hh:nn:ss', d) + ' ' + FormatDateTime('yy-m-d h:m', d) + ' ' + FormatDateTime('yyyy年mm月dd日', d));"

@@ -76,30 +76,73 @@ TEST(ScriptText, FormatIntegersStringsAndLayout)
     EXPECT_EQ(Format("%D %F", {Int(1), Real(1)}), "1 1.00");
 }
 
+ScriptFormatArg Text(const char* utf8)
+{
+    ScriptFormatArg a;
+    a.kind = ScriptFormatArg::Kind::String;
+    a.text = Utf8ToSjis(utf8);
+    return a;
+}
+
+TEST(ScriptText, FormatIndexesStarsAndMoney)
+{
+    // An index places the argument the next fields go on from; '*' takes an Integer argument.
+    EXPECT_EQ(Format("%1:s-%0:s-%1:s", {Text("a"), Text("b")}), "b-a-b");
+    EXPECT_EQ(Format("[%*d][%.*f]", {Int(5), Int(42), Int(2), Real(3.14159)}), "[   42][3.14]");
+    EXPECT_EQ(Format("%0:s%1:s%0:s%s|%01:s|%:s", {Text("a"), Text("b")}), "abab|b|a");
+    EXPECT_EQ(Format("%*:*d|%1:-*d|%*.*s", {Int(1), Int(4), Int(7), Int(3), Int(2), Text("xyz")}), "   7|7   | xy");
+    // A width below zero counts by its size, a precision below zero is none (Free Pascal's %f then
+    // turns to an exponent and its %s to nothing).
+    EXPECT_EQ(Format("%*d|%-*d|%.*f|%.*s|%.*d", {Int(-4), Int(1), Int(-3), Int(2), Int(-1), Real(2.5), Int(-2), Text("ab"),
+                                                 Int(-5), Int(9)}),
+              "   1|2  |2.50|ab|9");
+    // Money: thousands, two decimals unless a precision is given, "$" after, halves away from zero
+    // (0.0005 lies just above its half as a double; Free Pascal writes 0.000$).
+    EXPECT_EQ(Format("%m|%m|%.0m|%.3m|%10.1m|%-8m|%M|%m", {Real(1234.5), Real(-1234.5), Real(1234.5), Real(0.0005),
+                                                           Real(-2.25), Real(0.125), Real(-0.001), Real(INFINITY)}),
+              "1,234.50$|-1,234.50$|1,235$|0.001$|     -2.3$|0.13$   |0.00$|INF$");
+}
+
 TEST(ScriptText, FormatRefusesWhatDoesNotFit)
 {
     ScriptFormatArg b;
     b.kind = ScriptFormatArg::Kind::Boolean;
-    for (const char* f : {"%d", "%f", "%s", "%x", "%d %d", "%", "%5", "%1:d", "%*d", "%m", "%p", "%y", "%.*f"}) {
-        std::vector<ScriptFormatArg> args{f[1] == 'f' || f[1] == 'm' ? Int(1) : Real(1.5)};
-        if (std::string(f) == "%d %d" || std::string(f) == "%5" || std::string(f) == "%") args = {Int(1)};
-        std::string message = Format(f, args, -32759);
-        EXPECT_EQ(message, std::string("書式 '") + f + "' が引数と合いません");
+    struct {
+        const char* format;
+        std::vector<ScriptFormatArg> args;
+    } cases[] = {
+        {"%d", {Real(1.5)}}, {"%f", {Int(1)}}, {"%s", {Real(1.5)}}, {"%x", {Real(1.5)}}, {"%m", {Int(1)}},
+        {"%d %d", {Int(1)}}, {"%s", {b}}, {"%p", {Int(1)}}, {"%y", {Int(1)}},
+        // No type: Free Pascal writes nothing for a last '%' and blanks for "%*".
+        {"%", {Int(1)}}, {"ab%", {Int(1)}}, {"%5", {Int(1)}}, {"%*", {Int(6)}}, {"%-", {Text("a")}},
+        // An index beyond the arguments, or fields going on past them after one (Free Pascal wraps
+        // an index beyond 32 bits), '-' before an index, '*' of no Integer.
+        {"%2:d", {Int(1), Int(2)}}, {"%1:s %s", {Text("a"), Text("b")}}, {"%4294967297:s", {Text("a"), Text("b")}},
+        {"%*:s", {Int(-1), Text("a")}}, {"%-1:5s", {Text("a"), Text("b")}}, {"%*d", {Real(2.5), Int(42)}},
+        {"%.*f", {Text("a"), Real(1)}}, {"%*d", {Int(3)}},
+    };
+    for (const auto& c : cases) {
+        std::string message = Format(c.format, c.args, -32759);
+        EXPECT_EQ(message, std::string("書式 '") + c.format + "' が引数と合いません");
     }
-    Format("%s", {b}, -32759);
     std::string out = "kept?";
     EXPECT_EQ(FormatScriptText("%100d", {Int(1)}, out, 50), -32758);
+    EXPECT_EQ(FormatScriptText("%*d", {Int(100), Int(1)}, out, 50), -32758);
+    EXPECT_EQ(FormatScriptText("%*d", {Int(-2147483647 - 1), Int(1)}, out, 1u << 20), -32758);
     EXPECT_EQ(FormatScriptText("%s%s", {Int(1)}, out, 50), -32759);
     EXPECT_EQ(FormatScriptText("%99999999999999999999d", {Int(1)}, out, 1u << 20), -32758);
 }
 
 TEST(ScriptText, Conversions)
 {
+    // As Free Pascal's StrToFloat reads them, but for the texts it takes where there is no number:
+    // "." (0), "1e+" (1), "inf" and "nan", and a text with a NUL (read up to it).
     struct { const char* text; bool ok; double v; } reals[] = {
-        {"", true, 0.0}, {"12", true, 12.0}, {" -1.5 ", true, -1.5}, {"+.5", true, 0.5}, {"5.", true, 5.0},
-        {"1e3", true, 1000.0}, {"1.5E-2", true, 0.015}, {"1e-400", true, 0.0}, {"12x", false, 0}, {" ", false, 0},
-        {"1,5", false, 0}, {".", false, 0}, {"e5", false, 0}, {"1e", false, 0}, {"1e400", false, 0}, {"--1", false, 0},
-        {"0x10", false, 0}, {"nan", false, 0}, {"inf", false, 0}, {"1 2", false, 0},
+        {"12", true, 12.0}, {" -1.5 ", true, -1.5}, {"12 ", true, 12.0}, {"\t3\r\n", true, 3.0}, {"+.5", true, 0.5},
+        {"5.", true, 5.0}, {"1e3", true, 1000.0}, {"1.5E-2", true, 0.015}, {"1e-400", true, 0.0}, {"", false, 0},
+        {"12x", false, 0}, {" ", false, 0}, {"1,5", false, 0}, {".", false, 0}, {"e5", false, 0}, {"1e", false, 0},
+        {"1e+", false, 0}, {"1e400", false, 0}, {"--1", false, 0}, {"0x10", false, 0}, {"$10", false, 0},
+        {"nan", false, 0}, {"inf", false, 0}, {"1 2", false, 0}, {"- 1", false, 0},
     };
     for (auto c : reals) {
         double v = -99.0;
@@ -108,11 +151,22 @@ TEST(ScriptText, Conversions)
             EXPECT_EQ(v, c.v) << c.text;
         }
     }
+    EXPECT_FALSE([] { double v = 0; return ScriptStrToFloat(std::string("1.5\0x", 5), v); }());
+    // As Free Pascal's StrToInt reads them, but for the numbers it wraps round past 32 bits and a
+    // text with a NUL, which it reads up to the NUL.
     struct { const char* text; bool ok; std::int32_t v; } ints[] = {
-        {"12", true, 12}, {" -3 ", true, -3}, {"+7", true, 7}, {"$1F", true, 31}, {"0x10", true, 16},
-        {"$FFFFFFFF", true, -1}, {"-$10", true, -16}, {"2147483647", true, 2147483647},
-        {"-2147483648", true, -2147483647 - 1}, {"2147483648", false, 0}, {"$123456789", false, 0}, {"", false, 0},
-        {"1.5", false, 0}, {"12x", false, 0}, {"$", false, 0}, {"99999999999999999999", false, 0},
+        {"12", true, 12}, {" -3", true, -3}, {"\t 5", true, 5}, {"+7", true, 7}, {"007", true, 7}, {"-0", true, 0},
+        {"$1F", true, 31}, {"x1f", true, 31}, {"X1F", true, 31}, {"0x10", true, 16}, {"0X1f", true, 31},
+        {"-$10", true, -16}, {"-x10", true, -16}, {"+$ff", true, 255}, {"$000000001", true, 1},
+        {"$FFFFFFFF", true, -1}, {"-$FFFFFFFF", true, 1}, {"-$80000000", true, -2147483647 - 1}, {"&17", true, 15},
+        {"&37777777777", true, -1}, {"%101", true, 5}, {"%11111111111111111111111111111111", true, -1},
+        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+        {"12 ", false, 0}, {" -3 ", false, 0}, {"\n3", false, 0}, {"1 2", false, 0}, {"- 5", false, 0},
+        {"", false, 0}, {"1.5", false, 0}, {"12x", false, 0}, {"$", false, 0}, {"x", false, 0}, {"0x", false, 0},
+        {"$-1", false, 0}, {"0x-1", false, 0}, {"$ 1", false, 0}, {"&8", false, 0}, {"%2", false, 0}, {"%", false, 0},
+        {"1_000", false, 0}, {"2147483648", false, 0}, {"-2147483649", false, 0}, {"$100000000", false, 0},
+        {"&40000000000", false, 0}, {"%111111111111111111111111111111111", false, 0},
+        {"99999999999999999999", false, 0},
     };
     for (auto c : ints) {
         std::int32_t v = -99;
@@ -121,6 +175,7 @@ TEST(ScriptText, Conversions)
             EXPECT_EQ(v, c.v) << c.text;
         }
     }
+    EXPECT_FALSE([] { std::int32_t v = 0; return ScriptStrToInt(std::string("12\0", 3), v); }());
     EXPECT_EQ(SjisToUtf8(ScriptNotRealMessage("12x")), "'12x' は正しい実数ではありません");
     EXPECT_EQ(SjisToUtf8(ScriptNotIntegerMessage("1.5")), "'1.5' は正しい整数ではありません");
 }
