@@ -624,7 +624,7 @@ std::string CADPanel::ReadDXF(const std::string& fileName)
 {
     std::ifstream in;
     if (IsRegularFile(fileName)) in.open(fileName, std::ios::binary);
-    if (!in) return fileName + "Is Not Found...";
+    if (!in.is_open()) return fileName + "Is Not Found...";
     return ReadDXFFrom(in);
 }
 
