@@ -372,6 +372,7 @@ void TZrCadForm::ChildClosed(TChildForm* form, bool last)
                            WindowArrangeItem, WindowMinimizeItem})
             a->setEnabled(false);
         for (QToolButton* b : {SaveBtn, PrintBtn, PlotBtn, TrapSaveBtn, TrapLoadBtn}) b->setEnabled(false);
+        LocalPosBtn->setChecked(false); // it shows the active drawing's local origin
         PageList->ClearPageList();
         // No drawing is left to take an answer: the last command's request goes with it.
         PromptBox->clear();
