@@ -80,16 +80,8 @@ void TZrFileDialog::showEvent(QShowEvent* event)
         if (QAbstractButton* open = AcceptButton()) open->installEventFilter(this);
         // The types come in after the names: the columns are fitted again once the list settles.
         if (auto* model = qobject_cast<QFileSystemModel*>(list_->sourceModel())) {
-            const auto refit = [this] {
-                if (fitPending_) return;
-                fitPending_ = true;
-                QTimer::singleShot(0, this, [this] {
-                    fitPending_ = false;
-                    FitColumns();
-                });
-            };
-            connect(model, &QFileSystemModel::directoryLoaded, this, refit);
-            connect(model, &QAbstractItemModel::dataChanged, this, refit);
+            connect(model, &QFileSystemModel::directoryLoaded, this, &TZrFileDialog::FitColumnsSoon);
+            connect(model, &QAbstractItemModel::dataChanged, this, &TZrFileDialog::FitColumnsSoon);
         }
     }
     list_->Refresh(directory().absolutePath());
@@ -156,6 +148,11 @@ void TZrFileDialog::accept()
 
 bool TZrFileDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    // A list made wider or narrower (the dialog resized) shares its width out again.
+    if (event->type() == QEvent::Resize) {
+        auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (tree && watched == tree->viewport()) FitColumnsSoon();
+    }
     // The file-system model finds no file of such a name and disables the open button whenever it
     // looks again: the button comes back while the name box holds one.
     if (event->type() == QEvent::EnabledChange && watched == AcceptButton() && !AcceptButton()->isEnabled() &&
@@ -180,14 +177,35 @@ bool TZrFileDialog::eventFilter(QObject* watched, QEvent* event)
     return QFileDialog::eventFilter(watched, event);
 }
 
+void TZrFileDialog::FitColumnsSoon()
+{
+    if (fitPending_) return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitPending_ = false;
+        FitColumns();
+    });
+}
+
 void TZrFileDialog::FitColumns()
 {
-    // The type and the date whole: a type such as the drawings' is longer than the column Qt gives.
+    // The size, the type and the date whole: a type such as the drawings' is longer than the
+    // column Qt gives.
     auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!tree || !tree->header()) return;
-    for (int column : {2, 3}) {
-        const int given = tree->header()->sectionSize(column);
-        tree->resizeColumnToContents(column);
-        if (tree->header()->sectionSize(column) < given) tree->header()->resizeSection(column, given);
-    }
+    constexpr int kName = 0, kType = 2;
+    QHeaderView* header = tree->header();
+    for (int column = 1; column < header->count(); ++column) tree->resizeColumnToContents(column);
+    // The name and the type share the width the size and the date leave, so that the date ends at
+    // the list's right edge: the name takes what the type leaves, and in a narrow list the type
+    // gives way down to a short name's width (texts too long are shortened in their middle).
+    int rest = tree->viewport()->width();
+    for (int column = 1; column < header->count(); ++column)
+        if (column != kType && !header->isSectionHidden(column)) rest -= header->sectionSize(column);
+    rest = std::max(rest, 0);
+    const int least = tree->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM.DG4"));
+    const int type = header->sectionSize(kType);
+    const int name = rest - type >= least ? rest - type : std::min(least, rest);
+    header->resizeSection(kName, name);
+    header->resizeSection(kType, rest - name);
 }

@@ -49,7 +49,9 @@ private:
     QAbstractButton* AcceptButton() const;
     // Whether the name box holds a name that is not UTF-8 listed in the folder.
     bool NamesOtherName() const;
+    // The columns fitted to their texts and to the list's width, now or once the list settles.
     void FitColumns();
+    void FitColumnsSoon();
 
     Mode mode_;
     TFileListModel* list_ = nullptr;

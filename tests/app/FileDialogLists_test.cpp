@@ -154,7 +154,8 @@ TEST_F(FileDialogListsTest, AShiftJisNamedDrawingIsListedAndOpensFromTheOpenDial
 }
 
 // Whatever the locale (a C locale too) the date column reads in Japanese form, and neither the drawing's type nor the
-// date is cut short.
+// date is cut short; the date column ends inside the list however wide the dialog (in a narrow one
+// the type gives way).
 TEST_F(FileDialogListsTest, TypeAndDateColumnsShowTheirWholeTexts)
 {
     const fs::path folder(Settings().Dg4Folder);
@@ -173,12 +174,22 @@ TEST_F(FileDialogListsTest, TypeAndDateColumnsShowTheirWholeTexts)
             QThread::msleep(10);
         }
         dates = Column(tree, 3);
-        for (int column : {2, 3})
-            for (const QString& text : Column(tree, column))
-                if (tree->header()->sectionSize(column) < tree->fontMetrics().horizontalAdvance(text) + 4)
-                    cut.push_back(text.toStdString());
-        fs::create_directories(TestPictureFolder().toStdString());
-        d.grab().save(TestPictureFolder() + QStringLiteral("/OpenDialog-Columns.png"));
+        // At the dialog's width and made narrower and wider: nothing runs past the list's right edge.
+        for (const int widen : {0, -120, 200}) {
+            d.resize(d.width() + widen, d.height());
+            for (int i = 0; i < 10; ++i) QApplication::processEvents();
+            for (int column : widen < 0 ? std::vector<int>{3} : std::vector<int>{2, 3}) // the type may give way
+                for (const QString& text : Column(tree, column))
+                    if (tree->header()->sectionSize(column) < tree->fontMetrics().horizontalAdvance(text) + 4)
+                        cut.push_back(text.toStdString());
+            QHeaderView* header = tree->header();
+            if (header->sectionViewportPosition(3) + header->sectionSize(3) > tree->viewport()->width())
+                cut.push_back("the date column at a width of " + std::to_string(d.width()));
+            if (widen == 0) {
+                fs::create_directories(TestPictureFolder().toStdString());
+                d.grab().save(TestPictureFolder() + QStringLiteral("/OpenDialog-Columns.png"));
+            }
+        }
         d.reject();
     });
     form->FileOpenItemClick();
@@ -186,7 +197,7 @@ TEST_F(FileDialogListsTest, TypeAndDateColumnsShowTheirWholeTexts)
     for (const QString& date : dates)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$")).match(date).hasMatch())
             << date.toStdString();
-    EXPECT_TRUE(cut.empty()) << cut.front();
+    EXPECT_TRUE(cut.empty()) << (cut.empty() ? std::string() : cut.front()) << " (" << cut.size() << ")";
 }
 
 // "ファイルへ保存" of the print preview names its file type in the save dialog.
