@@ -2,12 +2,16 @@
 
 #include "platform/FileDialogFilters.h"
 #include "platform/FileListModel.h"
+#include "platform/FileNames.h"
 #include "platform/QtText.h"
 #include "platform/base/ProgramFolders.h"
+#include "platform/base/Sjis.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,6 +25,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 TZrFileDialog::TZrFileDialog(QWidget* parent, Mode mode) : QFileDialog(parent), mode_(mode)
 {
@@ -131,16 +137,31 @@ QAbstractButton* TZrFileDialog::AcceptButton() const
     return nullptr;
 }
 
-bool TZrFileDialog::NamesOtherName() const
+QString TZrFileDialog::TypedOtherName() const
 {
     auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    return name && !list_->OtherNameNamed(directory().absolutePath(), name->text()).isEmpty();
+    const QString typed = name ? name->text() : QString();
+    if (typed.isEmpty()) return {};
+    // As Qt's dialog takes a typed name: in the folder shown unless it is a whole path, with the
+    // default extension when the name has none.
+    const QString path = QDir::isAbsolutePath(typed) ? typed : directory().absolutePath() + QLatin1Char('/') + typed;
+    QStringList candidates;
+    if (!defaultSuffix().isEmpty() && !QFileInfo(typed).fileName().contains(QLatin1Char('.')))
+        candidates << path + QLatin1Char('.') + defaultSuffix();
+    candidates << path;
+    for (const QString& candidate : candidates) {
+        const std::string bytes = PathFromDialog(candidate);
+        std::error_code ec;
+        if (!IsValidUtf8(bytes) && std::filesystem::is_regular_file(bytes, ec)) return PathToQString(bytes);
+    }
+    return {};
 }
+
+bool TZrFileDialog::NamesOtherName() const { return !TypedOtherName().isEmpty(); }
 
 void TZrFileDialog::accept()
 {
-    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    const QString path = name ? list_->OtherNameNamed(directory().absolutePath(), name->text()) : QString();
+    const QString path = TypedOtherName();
     if (path.isEmpty()) return QFileDialog::accept();
     chosen_ = path;
     QDialog::accept();
