@@ -186,4 +186,24 @@ TEST_F(TypedCoordinatesTest, KeysTypedAsTheInputBoxOpensAllArriveInOrder)
     EXPECT_EQ(watch.closed, 0);
 }
 
+// Keys the window system still delivers to the box after an Enter closed it (the keyboard comes
+// back to the drawing a moment later) go on to the drawing: they open the next box.
+TEST_F(TypedCoordinatesTest, KeysThatReachTheClosedBoxGoOnToTheDrawing)
+{
+    form->FileNewItemClick();
+    QCoreApplication::processEvents();
+    TChildForm* child = form->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    BoxWatch watch;
+    for (QChar c : QStringLiteral("5,5\r")) QCoreApplication::postEvent(child, KeyOf(c).release());
+    Settle();
+    auto* box = DialogAs<TInputDlg>("TInputDlg", form.get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->isVisible());
+    for (QChar c : QStringLiteral("7,8\r")) QApplication::sendEvent(box->ComboBox, KeyOf(c).get());
+    Settle();
+    EXPECT_EQ(Points(), (std::vector<std::pair<double, double>>{{5, 5}, {7, 8}}));
+    EXPECT_EQ(watch.closed, 0);
+}
+
 } // namespace
