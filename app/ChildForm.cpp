@@ -25,12 +25,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -343,19 +345,72 @@ void TChildForm::wheelEvent(QWheelEvent* e)
 void TChildForm::keyPressEvent(QKeyEvent* e)
 {
     if (!window_) return;
+    if (boxOpening_) {
+        typedAhead_.emplace_back(e->clone());
+        return;
+    }
     const Qt::KeyboardModifiers m = e->modifiers();
     const bool shift = (m & Qt::ShiftModifier) != 0 || e->key() == Qt::Key_Backtab;
     const std::optional<WindowKey> key = KeyOf(e->key());
     WindowKeyDown(*window_, key.value_or(WindowKey::Other), shift);
     if (key) return; // the keys of the window type nothing
     if (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
-    for (char32_t ch : e->text().toUcs4()) WindowKeyPress(*window_, ch);
+    const QList<uint> chars = e->text().toUcs4();
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const auto ch = static_cast<char32_t>(chars[i]);
+        if (!KeyOpensInputBox(*window_, ch)) {
+            WindowKeyPress(*window_, ch);
+            continue;
+        }
+        boxOpening_ = true;
+        openingKey_ = ch;
+        QString rest; // the rest of the text goes to the box
+        for (qsizetype k = i + 1; k < chars.size(); ++k) {
+            const auto c = static_cast<char32_t>(chars[k]);
+            rest += QString::fromUcs4(&c, 1);
+        }
+        if (!rest.isEmpty())
+            typedAhead_.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, rest));
+        QMetaObject::invokeMethod(this, &TChildForm::OpenTypedInputBox, Qt::QueuedConnection);
+        return;
+    }
+}
+
+void TChildForm::OpenTypedInputBox()
+{
+    if (!boxOpening_) return;
+    boxOpening_ = false;
+    const QPointer<TChildForm> self(this);
+    if (window_) WindowKeyPress(*window_, openingKey_); // the box takes the keys typed meanwhile
+    // Gone, or the keys typed after the box closed are opening the next one: they wait for it.
+    if (!self || boxOpening_) return;
+    for (const std::unique_ptr<QEvent>& e : std::exchange(typedAhead_, {})) {
+        if (e->type() == QEvent::KeyPress)
+            keyPressEvent(static_cast<QKeyEvent*>(e.get()));
+        else if (e->type() == QEvent::InputMethod)
+            inputMethodEvent(static_cast<QInputMethodEvent*>(e.get()));
+        if (!self) return;
+    }
+}
+
+TypedKeys TChildForm::TakeTypedAhead() { return std::exchange(typedAhead_, {}); }
+
+void TChildForm::GiveBackTypedAhead(TypedKeys keys)
+{
+    while (!keys.empty()) {
+        typedAhead_.push_front(std::move(keys.back()));
+        keys.pop_back();
+    }
 }
 
 void TChildForm::inputMethodEvent(QInputMethodEvent* e)
 {
     e->accept();
     if (!window_) return;
+    if (boxOpening_) {
+        typedAhead_.emplace_back(e->clone());
+        return;
+    }
     // Text composed by the input method opens the input box, which takes the composition over.
     if (!e->preeditString().isEmpty() || !e->commitString().isEmpty()) WindowKeyDown(*window_, WindowKey::ImeProcess, false);
 }
@@ -403,6 +458,7 @@ void TChildForm::closeEvent(QCloseEvent* e)
     if (window_ && ActiveDrawingWindow() == window_.get()) SetActiveDrawingWindow(nullptr);
     const bool last = g_openForms.empty();
     if (window_) {
+        EndInterrupt(*window_); // its pressed tool-bar button (box zoom, window move ...) comes up
         EndDrag(*window_);
         if (last) ResetUndo(*window_);
     }

@@ -11,6 +11,7 @@
 // listens to activated() and closed(). Its EngineScreen::RedrawPage should call
 // RedrawPage(window, true) of view/Redraw.h (or TChildForm::RedrawPage): the window's canvas is
 // the backing image, so the widget repaints by itself.
+#include "app/InputDlg.h"
 #include "engine/DrawingWindow.h"
 
 #include <QImage>
@@ -68,6 +69,11 @@ public:
     // Drawing windows open now.
     static int FormCount();
 
+    // The keys typed since the key that opens the input box, for the box (which takes them when
+    // it is shown), and those it left, given back to be acted on here in their order.
+    TypedKeys TakeTypedAhead();
+    void GiveBackTypedAhead(TypedKeys keys);
+
 public slots:
     // The window became the active one: the status boxes, the undo journal reset, the command
     // restart (unless a CAM job runs), the local-origin mark; then activated(this).
@@ -99,6 +105,10 @@ private:
     bool FormCloseQuery();
     void ResizeBacking(int width, int height);
     void ApplyCursor(int cursor);
+    // Opens the input box with the key that asked for it, at the next turn of the event loop:
+    // the keys already on their way to the window arrive meanwhile and go to the box too, and the
+    // window behind the box is blocked only after them. Keys the box leaves act here.
+    void OpenTypedInputBox();
 
     std::unique_ptr<DrawingWindow> window_;
     QImage backing_;
@@ -108,4 +118,7 @@ private:
     bool wantsMaximised_ = false;
     bool focusClick_ = false; // the press that focused the window is not delivered
     int wheelAngle_ = 0;      // wheel rotation not yet turned into steps (1/8 degree)
+    bool boxOpening_ = false; // a typed key opens the input box at the next turn of the event loop
+    char32_t openingKey_ = 0; // that key
+    TypedKeys typedAhead_;    // the keys typed since, for the box
 };

@@ -8,14 +8,18 @@
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,11 +73,49 @@ TInputDlg::TInputDlg(QWidget* parent) : QDialog(parent)
     connect(Timer1, &QTimer::timeout, this, &TInputDlg::Timer1Timer);
 }
 
-int TInputDlg::Execute(DrawingWindow* window, const QString& text)
+namespace {
+
+// How long keys typed while the box opens wait for the window system to give it the keyboard.
+constexpr int kKeyboardWaitMs = 500;
+
+} // namespace
+
+int TInputDlg::Execute(DrawingWindow* window, const QString& text, TypedKeys* typedAhead, QWidget* typedInto)
 {
     SetWindow(window);
+    typedInto_ = typedInto;
     ComboBox->setEditText(text);
-    return exec();
+    const bool wasModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    setResult(0);
+    show();
+    FormPaint(); // the caret after the text, which the showing selected
+    caretPlaced_ = true;
+    while (typedAhead && !typedAhead->empty() && isVisible()) {
+        const std::unique_ptr<QEvent> key = std::move(typedAhead->front());
+        typedAhead->pop_front();
+        QCoreApplication::sendEvent(ComboBox->lineEdit(), key.get());
+    }
+    if (isVisible()) TakeKeyboard();
+    const int result = isVisible() ? exec() : this->result();
+    setAttribute(Qt::WA_ShowModal, wasModal);
+    return result;
+}
+
+void TInputDlg::TakeKeyboard()
+{
+    // Until the box holds the keyboard, the window system addresses what is typed to the drawing
+    // behind it, which the box blocks: such keys would be lost. They are left waiting meanwhile;
+    // from then on they are addressed to the box.
+    PumpingScope pumping;
+    activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (isVisible() && QGuiApplication::focusWindow() != windowHandle() && waited.elapsed() < kKeyboardWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(1);
+    }
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }
 
 void TInputDlg::showEvent(QShowEvent* event)
@@ -119,8 +161,26 @@ void TInputDlg::FormPaint()
     ComboBox->lineEdit()->end(false);
 }
 
+void TInputDlg::done(int result)
+{
+    // Asked for before the box goes, so that the window system never leaves the keyboard with no
+    // window (without a window manager it would for a moment, and keys typed then were lost).
+    if (isVisible() && parentWidget()) parentWidget()->window()->activateWindow();
+    QDialog::done(result);
+}
+
+bool TInputDlg::PassOnWhileHidden(QEvent* event)
+{
+    // The window system gives the keyboard back to the drawing a moment after the box closed:
+    // what is typed meanwhile is the user's next input there.
+    if (isVisible() || (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod)) return false;
+    if (typedInto_) QCoreApplication::sendEvent(typedInto_, event);
+    return true;
+}
+
 bool TInputDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == ComboBox || watched == ComboBox->lineEdit()) && PassOnWhileHidden(event)) return true;
     if ((watched == ComboBox || watched == ComboBox->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (ComboBoxKeyDown(key->key())) return true;
@@ -130,6 +190,7 @@ bool TInputDlg::eventFilter(QObject* watched, QEvent* event)
 
 void TInputDlg::keyPressEvent(QKeyEvent* event)
 {
+    if (PassOnWhileHidden(event)) return;
     if (!ComboBoxKeyDown(event->key())) QDialog::keyPressEvent(event);
 }
 

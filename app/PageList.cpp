@@ -1,5 +1,6 @@
 #include "app/PageList.h"
 
+#include "app/KeyboardFocus.h"
 #include "model/DrawingModel.h"
 #include "model/StringTable.h"
 #include "platform/base/Sjis.h"
@@ -40,6 +41,7 @@ public:
 TPageList::TPageList(QWidget* parent) : QWidget(parent)
 {
     ViewCheckBox = new QCheckBox(QString::fromUtf8("変更後も表示"), this);
+    LeaveKeyboardWithDrawing(ViewCheckBox);
     PageViewGrid = new PageGrid(0, 3, this);
     PageViewGrid->horizontalHeader()->hide();
     PageViewGrid->verticalHeader()->hide();

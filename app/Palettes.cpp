@@ -1,5 +1,6 @@
 #include "app/Palettes.h"
 
+#include "app/KeyboardFocus.h"
 #include "app/ToolPanel.h"
 #include "engine/CommandButtons.h"
 #include "engine/DrawingWindow.h"
@@ -69,6 +70,7 @@ TPalettePanel::TPalettePanel(QWidget* panel) : QObject(panel), panel_(panel)
         }
         b->setToolTip(ToQString(hint));
         b->setCheckable(true);
+        LeaveKeyboardWithDrawing(b);
         return b;
     };
     auto group = [this] {

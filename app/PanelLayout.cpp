@@ -1,5 +1,6 @@
 #include "app/PanelLayout.h"
 
+#include "app/KeyboardFocus.h"
 #include "platform/QtText.h"
 
 #include <QFrame>
@@ -50,7 +51,7 @@ QToolButton* AddPanelButton(QWidget* page, const char* name, const char* hint, b
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setFixedHeight(kPanelButtonHeight);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    b->setFocusPolicy(Qt::NoFocus);
+    LeaveKeyboardWithDrawing(b);
     return b;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/DialogRegistry.h"
 #include "app/InputMinMaxDlg.h"
+#include "app/KeyboardFocus.h"
 #include "app/PanelLayout.h"
 #include "app/ValueDlg.h"
 #include "engine/DrawingWindow.h"
@@ -64,7 +65,7 @@ TToolPanel::TToolPanel(QTabWidget* tabs) : QObject(tabs), tabs_(tabs)
     }
     SetActiveTab(ToolTab::Point);
     // The user's tab changes pass the refusal and the handling; the program's do not.
-    tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
+    LeaveKeyboardWithDrawing(tabs_->tabBar());
     tabs_->tabBar()->installEventFilter(this);
     tabs_->installEventFilter(this);
     // The script names may have changed in the settings dialog since the tab was last shown.
@@ -373,6 +374,7 @@ TInterruptButtons::TInterruptButtons(QWidget* window) : QObject(window)
             auto* t = new QToolButton(window);
             t->setObjectName(ToQString(spec->name));
             t->setText(ToQString(spec->hint));
+            LeaveKeyboardWithDrawing(t);
             b = t;
         }
         b->setToolTip(ToQString(spec->hint));

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -372,6 +373,7 @@ void TZrCadForm::ChildClosed(TChildForm* form, bool last)
                            WindowArrangeItem, WindowMinimizeItem})
             a->setEnabled(false);
         for (QToolButton* b : {SaveBtn, PrintBtn, PlotBtn, TrapSaveBtn, TrapLoadBtn}) b->setEnabled(false);
+        LocalPosBtn->setChecked(false); // it shows the active drawing's local origin
         PageList->ClearPageList();
         // No drawing is left to take an answer: the last command's request goes with it.
         PromptBox->clear();

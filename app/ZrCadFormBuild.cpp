@@ -1,6 +1,7 @@
 #include "app/ZrCadForm.h"
 
 #include "app/ChildForm.h"
+#include "app/KeyboardFocus.h"
 #include "app/PageList.h"
 #include "core/Settings.h"
 #include "platform/QtText.h"
@@ -46,6 +47,7 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* text, con
     b->setCheckable(checkable);
     b->setFixedSize(size, size);
     b->setAutoRaise(true);
+    LeaveKeyboardWithDrawing(b);
     return b;
 }
 
@@ -395,6 +397,7 @@ void TZrCadForm::BuildPalette()
     scroll->setObjectName(QStringLiteral("PaletteScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LeaveKeyboardWithDrawing(scroll); // a click on a button would else give the area the keyboard
     scroll->setWidgetResizable(true);
     scroll->setWidget(Panel1);
     scroll->setFixedWidth(Panel1->width());
@@ -481,7 +484,7 @@ void TZrCadForm::BuildStatusBar()
     RepeatBox->setFixedWidth(80);
     RepeatBox->setEnabled(false);
     RepeatBox->setToolTip(ToQString("高速再入力(Space)"));
-    RepeatBox->setFocusPolicy(Qt::NoFocus);
+    LeaveKeyboardWithDrawing(RepeatBox);
     bar->addWidget(RepeatBox);
     connect(RepeatBox, &QPushButton::clicked, this, &TZrCadForm::RepeatBoxClick);
     ScaleBox = box("ScaleBox", 100);

@@ -129,7 +129,10 @@ public:
     {
         auto* box = DialogAs<TInputDlg>("TInputDlg", &f_);
         if (!box) return InputBoxResult::Cancel;
-        const int r = box->Execute(&window, ToQString(text));
+        TChildForm* form = f_.FormOf(window);
+        TypedKeys typed = form ? form->TakeTypedAhead() : TypedKeys{};
+        const int r = box->Execute(&window, ToQString(text), &typed, form);
+        if (form && !typed.empty() && f_.FormOf(window) == form) form->GiveBackTypedAhead(std::move(typed));
         if (r == InputDlgOk) return InputBoxResult::Ok;
         if (r == InputDlgRetry) return InputBoxResult::Retry;
         return InputBoxResult::Cancel;

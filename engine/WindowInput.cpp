@@ -323,8 +323,18 @@ void WindowKeyDown(DrawingWindow& w, WindowKey key, bool shift)
     w.AltArmed = false;
 }
 
+bool KeyOpensInputBox(const DrawingWindow& w, char32_t ch)
+{
+    if (ch < 0x20 || ch == 0x7F || (ch == U' ' && w.RepeatOn) || w.CandidatesOffered) return false;
+    return w.InputFlags != 0 && (w.InputFlags & (InputOpenFile | InputSaveFile | InputYesNo | InputSymbolName)) == 0;
+}
+
 void WindowKeyPress(DrawingWindow& w, char32_t ch)
 {
+    if (KeyOpensInputBox(w, ch)) {
+        OpenInputBox(w, ch == U' ' ? std::string() : CodePointToUtf8(ch));
+        return;
+    }
     if (ch < 0x20 || ch == 0x7F) return; // not printable
     if (ch == U' ' && w.RepeatOn) {
         w.InputValue = w.RepeatValue;
@@ -343,8 +353,6 @@ void WindowKeyPress(DrawingWindow& w, char32_t ch)
     } else if (flags & InputSymbolName) {
         if (auto path = Screen().ChooseSymbolFile(Settings().SymbolFolder, kSymbolFilter, "ZRS"))
             if (!path->empty()) TakeChosenFile(w, *path);
-    } else if (flags != 0) {
-        OpenInputBox(w, ch == U' ' ? std::string() : CodePointToUtf8(ch));
     }
 }
 

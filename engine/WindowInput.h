@@ -44,6 +44,9 @@ void WindowMouseWheel(DrawingWindow& window, bool awayFromUser, std::int64_t px,
 void WindowKeyDown(DrawingWindow& window, WindowKey key, bool shift);
 // A printable character was typed (Unicode code point).
 void WindowKeyPress(DrawingWindow& window, char32_t ch);
+// Whether that character, typed now, opens the input box (the window asks for a value typed
+// into it, and the character is not the repeat key nor an answer of its own).
+bool KeyOpensInputBox(const DrawingWindow& window, char32_t ch);
 
 // Opens the input box with text (UTF-8) as the Kanji key and a typed key do, and delivers what it
 // gave.

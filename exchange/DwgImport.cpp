@@ -298,7 +298,7 @@ void ImportDwg(DrawingWindow& window, const std::string& path)
     // A file the reader read past errors in and that gave nothing is as unreadable as one it gave
     // up on: an empty drawing without a word would look like an empty file.
     if (!result.ok || (window.EntityCount == before && !result.error.empty())) {
-        ShowWarning(std::string(kDwgReadFailedMessage) + "\n" + result.error);
+        ShowWarning(std::string(kDwgReadFailedMessage) + "\n" + path + "\n" + result.error);
         return;
     }
     FitView(window, 0);

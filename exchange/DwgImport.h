@@ -35,7 +35,7 @@ void ConvertDwgEntity(DrawingModel& m, const DwgEntity& entity, const DwgIterati
 void ImportDwgDrawing(DrawingModel& m, const DwgDrawing& drawing);
 
 // The import of one file: "ＤＷＧファイルオープンできません" when it does not open;
-// "ＤＷＧファイルが読み込めません。" and the loader's reason when it cannot be read (nothing added),
+// "ＤＷＧファイルが読み込めません。", the file and the loader's reason when it cannot be read (nothing added),
 // or when the loader read past errors and the walk added no element; else the walk, the fitted
 // view and the redraw. The caller refreshes the page list.
 void ImportDwg(DrawingWindow& window, const std::string& path);

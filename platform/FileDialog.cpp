@@ -2,12 +2,16 @@
 
 #include "platform/FileDialogFilters.h"
 #include "platform/FileListModel.h"
+#include "platform/FileNames.h"
 #include "platform/QtText.h"
 #include "platform/base/ProgramFolders.h"
+#include "platform/base/Sjis.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,6 +25,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 TZrFileDialog::TZrFileDialog(QWidget* parent, Mode mode) : QFileDialog(parent), mode_(mode)
 {
@@ -80,16 +86,8 @@ void TZrFileDialog::showEvent(QShowEvent* event)
         if (QAbstractButton* open = AcceptButton()) open->installEventFilter(this);
         // The types come in after the names: the columns are fitted again once the list settles.
         if (auto* model = qobject_cast<QFileSystemModel*>(list_->sourceModel())) {
-            const auto refit = [this] {
-                if (fitPending_) return;
-                fitPending_ = true;
-                QTimer::singleShot(0, this, [this] {
-                    fitPending_ = false;
-                    FitColumns();
-                });
-            };
-            connect(model, &QFileSystemModel::directoryLoaded, this, refit);
-            connect(model, &QAbstractItemModel::dataChanged, this, refit);
+            connect(model, &QFileSystemModel::directoryLoaded, this, &TZrFileDialog::FitColumnsSoon);
+            connect(model, &QAbstractItemModel::dataChanged, this, &TZrFileDialog::FitColumnsSoon);
         }
     }
     list_->Refresh(directory().absolutePath());
@@ -139,16 +137,31 @@ QAbstractButton* TZrFileDialog::AcceptButton() const
     return nullptr;
 }
 
-bool TZrFileDialog::NamesOtherName() const
+QString TZrFileDialog::TypedOtherName() const
 {
     auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    return name && !list_->OtherNameNamed(directory().absolutePath(), name->text()).isEmpty();
+    const QString typed = name ? name->text() : QString();
+    if (typed.isEmpty()) return {};
+    // As Qt's dialog takes a typed name: in the folder shown unless it is a whole path, with the
+    // default extension when the name has none.
+    const QString path = QDir::isAbsolutePath(typed) ? typed : directory().absolutePath() + QLatin1Char('/') + typed;
+    QStringList candidates;
+    if (!defaultSuffix().isEmpty() && !QFileInfo(typed).fileName().contains(QLatin1Char('.')))
+        candidates << path + QLatin1Char('.') + defaultSuffix();
+    candidates << path;
+    for (const QString& candidate : candidates) {
+        const std::string bytes = PathFromDialog(candidate);
+        std::error_code ec;
+        if (!IsValidUtf8(bytes) && std::filesystem::is_regular_file(bytes, ec)) return PathToQString(bytes);
+    }
+    return {};
 }
+
+bool TZrFileDialog::NamesOtherName() const { return !TypedOtherName().isEmpty(); }
 
 void TZrFileDialog::accept()
 {
-    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    const QString path = name ? list_->OtherNameNamed(directory().absolutePath(), name->text()) : QString();
+    const QString path = TypedOtherName();
     if (path.isEmpty()) return QFileDialog::accept();
     chosen_ = path;
     QDialog::accept();
@@ -156,6 +169,11 @@ void TZrFileDialog::accept()
 
 bool TZrFileDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    // A list made wider or narrower (the dialog resized) shares its width out again.
+    if (event->type() == QEvent::Resize) {
+        auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (tree && watched == tree->viewport()) FitColumnsSoon();
+    }
     // The file-system model finds no file of such a name and disables the open button whenever it
     // looks again: the button comes back while the name box holds one.
     if (event->type() == QEvent::EnabledChange && watched == AcceptButton() && !AcceptButton()->isEnabled() &&
@@ -180,14 +198,35 @@ bool TZrFileDialog::eventFilter(QObject* watched, QEvent* event)
     return QFileDialog::eventFilter(watched, event);
 }
 
+void TZrFileDialog::FitColumnsSoon()
+{
+    if (fitPending_) return;
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fitPending_ = false;
+        FitColumns();
+    });
+}
+
 void TZrFileDialog::FitColumns()
 {
-    // The type and the date whole: a type such as the drawings' is longer than the column Qt gives.
+    // The size, the type and the date whole: a type such as the drawings' is longer than the
+    // column Qt gives.
     auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!tree || !tree->header()) return;
-    for (int column : {2, 3}) {
-        const int given = tree->header()->sectionSize(column);
-        tree->resizeColumnToContents(column);
-        if (tree->header()->sectionSize(column) < given) tree->header()->resizeSection(column, given);
-    }
+    constexpr int kName = 0, kType = 2;
+    QHeaderView* header = tree->header();
+    for (int column = 1; column < header->count(); ++column) tree->resizeColumnToContents(column);
+    // The name and the type share the width the size and the date leave, so that the date ends at
+    // the list's right edge: the name takes what the type leaves, and in a narrow list the type
+    // gives way down to a short name's width (texts too long are shortened in their middle).
+    int rest = tree->viewport()->width();
+    for (int column = 1; column < header->count(); ++column)
+        if (column != kType && !header->isSectionHidden(column)) rest -= header->sectionSize(column);
+    rest = std::max(rest, 0);
+    const int least = tree->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM.DG4"));
+    const int type = header->sectionSize(kType);
+    const int name = rest - type >= least ? rest - type : std::min(least, rest);
+    header->resizeSection(kName, name);
+    header->resizeSection(kType, rest - name);
 }

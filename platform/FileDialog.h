@@ -27,8 +27,8 @@ public:
 
     // The list of the folder's files as the views show it.
     TFileListModel* FileList() const { return list_; }
-    // Takes the file of a name that is not UTF-8 named in the name box as it is (the file-system
-    // model knows no such file); any other name as Qt's dialog takes it.
+    // Takes the file of a name that is not UTF-8 named in the name box (TypedOtherName: the
+    // file-system model knows no such file); any other name as Qt's dialog takes it.
     void accept() override;
 
 protected:
@@ -47,9 +47,14 @@ private:
     void TakeOtherName();
     QAbstractItemView* ViewOf(QObject* object) const;
     QAbstractButton* AcceptButton() const;
-    // Whether the name box holds a name that is not UTF-8 listed in the folder.
+    // The lossless path of the file whose name is not UTF-8 that the name box names, as it is
+    // shown (Shift-JIS read) or as Qt shows it, typed with or without the default extension and
+    // a folder (relative to the one shown, or whole); empty when it names no such file.
+    QString TypedOtherName() const;
     bool NamesOtherName() const;
+    // The columns fitted to their texts and to the list's width, now or once the list settles.
     void FitColumns();
+    void FitColumnsSoon();
 
     Mode mode_;
     TFileListModel* list_ = nullptr;

@@ -141,18 +141,22 @@ std::string PathFromDialog(const QString& chosen)
 {
     const std::string typed = PathFromQString(chosen);
     std::error_code ec;
-    if (!chosen.contains(QChar(0xFFFD)) || fs::exists(fs::path(typed), ec)) return typed;
-    // Part by part: a part Qt could not decode is looked up in its folder.
+    if (fs::exists(fs::path(typed), ec)) return typed;
+    // Part by part: a part that is not there as it stands is looked up in its folder among the
+    // names that are not UTF-8, by the name Qt's dialog shows for one (U+FFFD in place of its
+    // bytes) or by its Shift-JIS reading, which the program's lists show and the user types.
     const fs::path whole(typed);
     fs::path found = whole.root_path();
     for (const fs::path& part : whole.relative_path()) {
-        const QString shown = QString::fromUtf8(Bytes(part));
-        if (shown.contains(QChar(0xFFFD)) && !fs::exists(found / part, ec)) {
+        if (!fs::exists(found / part, ec)) {
+            const QString shown = QString::fromUtf8(Bytes(part));
             std::vector<fs::path> matches;
             for (fs::directory_iterator it(found.empty() ? fs::path(".") : found, ec), end; !ec && it != end;
                  it.increment(ec)) {
                 const std::string name = Bytes(it->path().filename());
-                if (QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))) == shown)
+                if (IsValidUtf8(name)) continue;
+                if (QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))) == shown ||
+                    TextForDisplay(name) == shown)
                     matches.push_back(it->path().filename());
             }
             if (matches.size() == 1) {

@@ -18,8 +18,10 @@ std::string PathFromQString(const QString& path);
 // that is not UTF-8 read as Shift-JIS (CP932), up to the next ASCII character.
 QString TextForDisplay(std::string_view bytes);
 
-// The path a Qt file dialog chose, as the file system's bytes. Qt lists a folder with names it
-// decoded as UTF-8, so a name that is not UTF-8 reaches the dialog with U+FFFD in place of its
-// bytes: each such part of the path is matched with the folder's entry that Qt shows under that
-// name (when exactly one does). Parts that do not exist (a new file's name) stay as typed.
+// The path a file dialog chose or a person typed, as the file system's bytes. Qt lists a folder
+// with names it decoded as UTF-8, so a name that is not UTF-8 reaches the dialog with U+FFFD in
+// place of its bytes, and the program's lists show such a name read as Shift-JIS: each part of the
+// path that does not exist as it stands is matched with the folder's entry that is not UTF-8 and
+// is shown either way under that name (when exactly one is). Parts found neither way (a new
+// file's name) stay as typed.
 std::string PathFromDialog(const QString& chosen);

@@ -12,9 +12,15 @@
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kHelperMilliseconds = 120000;
+// The helper's exit code when the file cannot be read (its one line on stderr says why), and the
+// one of the helper's process when its folder cannot be entered.
+constexpr int kFileUnreadable = 3;
+constexpr int kNoHelperFolder = 126;
 
 DwgPoint PointOf(const QJsonValue& v)
 {
@@ -136,12 +142,31 @@ DwgLoadResult ParseDwgJson(std::string_view json)
 DwgLoadResult QtDwgLoader::Load(const std::string& path)
 {
     DwgLoadResult r;
+    std::error_code ec;
+    const std::filesystem::path script(helperScript_);
+    if (!std::filesystem::is_regular_file(script, ec)) {
+        r.error = "the DWG helper is not installed beside the program";
+        return r;
+    }
+    // Paths reach the helper as the file system's bytes, whatever their encoding: node would read
+    // a name that is not UTF-8 wrongly from its arguments or its working folder. The helper runs in
+    // its own folder, entered by its bytes, and is named through /proc/self/cwd, which node keeps
+    // as it is (symbolic links not resolved), its packages found below it; the file's path goes
+    // as its bytes in hexadecimal, made whole first, as the helper's working folder is its own.
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    const std::string file = ec ? path : whole.native();
+    const std::string folder = script.parent_path().native();
     QProcess helper;
     helper.setProgram("node");
-    helper.setArguments({QString::fromStdString(helperScript_), QString::fromStdString(path)});
+    helper.setArguments({QStringLiteral("--preserve-symlinks"), QStringLiteral("--preserve-symlinks-main"),
+                         QStringLiteral("/proc/self/cwd/") + QString::fromStdString(script.filename().string()),
+                         QString::fromLatin1(QByteArray(file.data(), static_cast<qsizetype>(file.size())).toHex())});
+    helper.setChildProcessModifier([folder] {
+        if (::chdir(folder.c_str()) != 0) ::_exit(kNoHelperFolder);
+    });
     helper.start();
     if (!helper.waitForStarted()) {
-        r.error = "node could not be started";
+        r.error = "node (20 or later) could not be started";
         return r;
     }
     helper.closeWriteChannel();
@@ -152,10 +177,16 @@ DwgLoadResult QtDwgLoader::Load(const std::string& path)
         return r;
     }
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
+        // Only the helper's own word on the file is told; node's failures say nothing of the file.
         QByteArray err = helper.readAllStandardError().trimmed();
         const qsizetype nl = err.lastIndexOf('\n');
         if (nl >= 0) err.remove(0, nl + 1);
-        r.error = err.isEmpty() ? "the DWG helper failed" : err.toStdString();
+        if (helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == kFileUnreadable && !err.isEmpty())
+            r.error = err.toStdString();
+        else if (helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == kNoHelperFolder)
+            r.error = "the DWG helper's folder cannot be entered";
+        else
+            r.error = "the DWG helper failed";
         return r;
     }
     const QByteArray out = helper.readAllStandardOutput();

@@ -1,7 +1,9 @@
 #pragma once
 // The DWG loader of the program: the helper script (node and LibreDWG's WebAssembly build, in a
 // process of its own, started without a shell and given 120 s) prints the drawing as JSON, which
-// is read into the loader's records.
+// is read into the loader's records. The file's path and the helper's folder may be of any bytes
+// (Shift-JIS names too). A failure's reason is the helper's own line on the file, or a short
+// word on the helper (never node's run-time report).
 #include "platform/base/DwgLoader.h"
 
 #include <string>

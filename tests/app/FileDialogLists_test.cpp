@@ -1,6 +1,6 @@
 // The file list of the program's own file dialogs: a drawing whose name is Shift-JIS (not UTF-8)
-// is listed under its Japanese name beside the others and opens from the Open dialog; the type and
-// date columns show their whole texts, the date in Japanese form under a C locale too; the PDF
+// is listed under its Japanese name beside the others and opens from the Open dialog, chosen in
+// the list or typed into the name box; the type and date columns show their whole texts, the date in Japanese form under a C locale too; the PDF
 // save of the print preview names its file type. Pictures of the dialogs are kept in the test's
 // build folder.
 #include "app/DialogRegistry.h"
@@ -25,9 +25,11 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
@@ -153,8 +155,75 @@ TEST_F(FileDialogListsTest, AShiftJisNamedDrawingIsListedAndOpensFromTheOpenDial
     EXPECT_EQ(fs::path(PathFromQString(form->ActiveChild()->Caption())).filename().string(), kSjisName);
 }
 
+// A Shift-JIS name typed into the name box, as the list shows it, opens its drawing: with or
+// without the extension, below a folder (a Shift-JIS one too), and as a whole path typed while the
+// dialog shows another folder; a typed name that is not there opens nothing.
+TEST_F(FileDialogListsTest, AShiftJisNameTypedIntoTheNameBoxOpensItsDrawing)
+{
+    const fs::path folder(Settings().Dg4Folder);
+    const std::string oldFolder = "\x8b\x8c"; // 旧
+    fs::create_directories(folder / "sub");
+    fs::create_directories(folder / oldFolder);
+    Drawing(folder / "\x95\x94\x95\x69.DG4", 1);             // 部品.DG4
+    Drawing(folder / "sub" / kSjisName, 2);                      // sub/図面.DG4
+    Drawing(folder / oldFolder / "\x95\x94\x95\x69.DG4", 3); // 旧/部品.DG4
+    const QString shownFolder = QString::fromStdString(folder.string());
+    struct Case {
+        QString typed;
+        QString from; // the folder the dialog shows
+        std::string opened;
+    } cases[] = {
+        {QString::fromUtf8("部品"), shownFolder, (folder / "\x95\x94\x95\x69.DG4").string()},
+        {QString::fromUtf8("部品.DG4"), shownFolder, (folder / "\x95\x94\x95\x69.DG4").string()},
+        {QString::fromUtf8("sub/図面"), shownFolder, (folder / "sub" / kSjisName).string()},
+        {QString::fromUtf8("旧/部品.DG4"), shownFolder, (folder / oldFolder / "\x95\x94\x95\x69.DG4").string()},
+        {shownFolder + QString::fromUtf8("/部品"), QString::fromStdString(home.Root().string()),
+         (folder / "\x95\x94\x95\x69.DG4").string()},
+        {shownFolder + QString::fromUtf8("/sub/図面.DG4"), QString::fromStdString((folder / "sub").string()),
+         (folder / "sub" / kSjisName).string()},
+        {QString::fromUtf8("部"), shownFolder, ""},
+    };
+    QStringList notFound; // the dialog's own word on a name it does not find
+    const EachModalAnswer<QMessageBox> noted([&](QMessageBox& m) {
+        notFound << m.text();
+        m.accept();
+    });
+    for (const Case& c : cases) {
+        const NextModalAnswer<TCADOpenDialog> answering([&](TCADOpenDialog& d) {
+            d.setDirectory(c.from);
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) return d.reject();
+            QApplication::setActiveWindow(&d);
+            name->setFocus();
+            for (int i = 0; i < 20; ++i) QApplication::processEvents();
+            for (QChar ch : c.typed) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(name, &key);
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(name, &enter);
+            if (d.isVisible()) d.reject();
+        });
+        const int before = form->DrawingWindowCount();
+        form->FileOpenItemClick();
+        if (c.opened.empty()) {
+            EXPECT_EQ(form->DrawingWindowCount(), before) << c.typed.toStdString();
+            ASSERT_EQ(notFound.size(), 1);
+            EXPECT_TRUE(notFound.front().contains(c.typed)) << notFound.front().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(notFound.isEmpty()) << c.typed.toStdString();
+        ASSERT_EQ(form->DrawingWindowCount(), before + 1) << c.typed.toStdString();
+        EXPECT_EQ(PathFromQString(form->ActiveChild()->Caption()), c.opened) << c.typed.toStdString();
+        form->FileCloseItemClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(user.services.messages.empty());
+}
+
 // Whatever the locale (a C locale too) the date column reads in Japanese form, and neither the drawing's type nor the
-// date is cut short.
+// date is cut short; the date column ends inside the list however wide the dialog (in a narrow one
+// the type gives way).
 TEST_F(FileDialogListsTest, TypeAndDateColumnsShowTheirWholeTexts)
 {
     const fs::path folder(Settings().Dg4Folder);
@@ -173,12 +242,22 @@ TEST_F(FileDialogListsTest, TypeAndDateColumnsShowTheirWholeTexts)
             QThread::msleep(10);
         }
         dates = Column(tree, 3);
-        for (int column : {2, 3})
-            for (const QString& text : Column(tree, column))
-                if (tree->header()->sectionSize(column) < tree->fontMetrics().horizontalAdvance(text) + 4)
-                    cut.push_back(text.toStdString());
-        fs::create_directories(TestPictureFolder().toStdString());
-        d.grab().save(TestPictureFolder() + QStringLiteral("/OpenDialog-Columns.png"));
+        // At the dialog's width and made narrower and wider: nothing runs past the list's right edge.
+        for (const int widen : {0, -120, 200}) {
+            d.resize(d.width() + widen, d.height());
+            for (int i = 0; i < 10; ++i) QApplication::processEvents();
+            for (int column : widen < 0 ? std::vector<int>{3} : std::vector<int>{2, 3}) // the type may give way
+                for (const QString& text : Column(tree, column))
+                    if (tree->header()->sectionSize(column) < tree->fontMetrics().horizontalAdvance(text) + 4)
+                        cut.push_back(text.toStdString());
+            QHeaderView* header = tree->header();
+            if (header->sectionViewportPosition(3) + header->sectionSize(3) > tree->viewport()->width())
+                cut.push_back("the date column at a width of " + std::to_string(d.width()));
+            if (widen == 0) {
+                fs::create_directories(TestPictureFolder().toStdString());
+                d.grab().save(TestPictureFolder() + QStringLiteral("/OpenDialog-Columns.png"));
+            }
+        }
         d.reject();
     });
     form->FileOpenItemClick();
@@ -186,7 +265,7 @@ TEST_F(FileDialogListsTest, TypeAndDateColumnsShowTheirWholeTexts)
     for (const QString& date : dates)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$")).match(date).hasMatch())
             << date.toStdString();
-    EXPECT_TRUE(cut.empty()) << cut.front();
+    EXPECT_TRUE(cut.empty()) << (cut.empty() ? std::string() : cut.front()) << " (" << cut.size() << ")";
 }
 
 // "ファイルへ保存" of the print preview names its file type in the save dialog.

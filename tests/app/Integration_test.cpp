@@ -281,6 +281,24 @@ TEST_F(IntegrationTest, TabAndShiftTabPressTheirButtons)
     }
 }
 
+// A drawing closed while box zoom or window move runs in it takes its pressed button with it: after
+// the last drawing no tool-bar button stays pressed.
+TEST_F(IntegrationTest, ClosingTheLastDrawingReleasesItsPressedButtons)
+{
+    for (const int key : {Qt::Key_Backtab, Qt::Key_Tab}) {
+        TChildForm* child = NewDrawing();
+        ASSERT_NE(child, nullptr);
+        Key(child, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_NE(child->Window().InterruptId, 0);
+        ASSERT_TRUE(form->BoxZoomBtn->isChecked() || form->WinMoveBtn->isChecked());
+        form->FileCloseItemClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(form->DrawingWindowCount(), 0);
+        EXPECT_FALSE(form->BoxZoomBtn->isChecked()) << key;
+        EXPECT_FALSE(form->WinMoveBtn->isChecked()) << key;
+    }
+}
+
 // The page list follows the active drawing window: filled when a drawing is opened (also the one
 // of the command line), refilled on every activation, emptied when the last window closes; and
 // choosing a name keeps the numbers in view.
@@ -410,6 +428,7 @@ TEST_F(IntegrationTest, NumericPadSlashStartsTheTwoPointLine)
     });
     QKeyEvent slash(QEvent::KeyPress, Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
     QCoreApplication::sendEvent(child, &slash);
+    QCoreApplication::processEvents(); // the box opens once the keys on their way have come
     EXPECT_EQ(typed, QStringLiteral("/"));
     EXPECT_EQ(w.CurrentCommand, 0x0000);
 
@@ -434,6 +453,7 @@ TEST_F(IntegrationTest, NumericPadSlashStartsTheTwoPointLine)
         EXPECT_TRUE(panels.toolPanel->Button("Line1")->isChecked()) << c.what;
         EXPECT_EQ(form->PromptBox->text(), QString::fromUtf8("始点を入力して下さい。")) << c.what;
     }
+    QCoreApplication::processEvents();
     EXPECT_FALSE(boxOpened);
 }
 

@@ -269,7 +269,7 @@ TEST_F(DwgImportTest, LoaderAndFailures)
     EXPECT_EQ(loader.paths, std::vector<std::string>{path});
 
     loader.result = {false, "libredwg error 2048", {}};
-    EXPECT_NE(r.Run("import dwg " + path + "\nlist").find("ＤＷＧファイルが読み込めません。\\nlibredwg error 2048"),
+    EXPECT_NE(r.Run("import dwg " + path + "\nlist").find("ＤＷＧファイルが読み込めません。\\n" + path + "\\nlibredwg error 2048"),
               std::string::npos);
     EXPECT_NE(r.Run("import dwg " + path + ".none").find("ＤＷＧファイルオープンできません"), std::string::npos);
     EXPECT_EQ(loader.paths.size(), 2u) << "a file that does not open never reaches the loader";
@@ -284,7 +284,7 @@ TEST_F(DwgImportTest, LoaderAndFailures)
     };
     const Case cases[] = {
         {"damaged, nothing read", "libredwg error 69", {},
-         "warning: ＤＷＧファイルが読み込めません。\\nlibredwg error 69\nlist 0 0\n"},
+         "warning: ＤＷＧファイルが読み込めません。\\n" + path + "\\nlibredwg error 69\nlist 0 0\n"},
         {"damaged, a line read", "libredwg error 81", {LineE(0, 0, 1, 0)}, "list 1 0\n"},
         {"an empty drawing", "", {}, "list 0 0\n"},
     };

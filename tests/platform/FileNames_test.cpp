@@ -1,5 +1,6 @@
 // File names carried as the bytes the file system gave: the lossless QString form, the name as a
-// person reads it, and a name that Qt's file dialog could only show with replacement characters.
+// person reads it, and a name that Qt's file dialog could only show with replacement characters or
+// that a person types as the lists show it.
 #include "platform/FileNames.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtTestApp.h"
@@ -51,7 +52,7 @@ TEST(FileNames, ANameThatIsNotUtf8IsReadAsShiftJis)
     EXPECT_EQ(TextForDisplay("/d/図面.DG4\n上書きしますか。"), QStringLiteral("/d/図面.DG4\n上書きしますか。"));
 }
 
-TEST(FileNames, TheDialogsReplacementCharactersLeadBackToTheFilesBytes)
+TEST(FileNames, TheDialogsReplacementCharactersAndShiftJisReadingsLeadBackToTheFilesBytes)
 {
     App();
     TestHome home;
@@ -63,6 +64,8 @@ TEST(FileNames, TheDialogsReplacementCharactersLeadBackToTheFilesBytes)
     const QString shown = QFile::decodeName(QByteArray::fromStdString(file));
     ASSERT_TRUE(shown.contains(QChar(0xFFFD)));
     EXPECT_EQ(PathFromDialog(shown), file);
+    // As the program's lists show it and a person types it: read as Shift-JIS.
+    EXPECT_EQ(PathFromDialog(TextForDisplay(file)), file);
     // A new name typed in that folder keeps the folder's bytes and the typed name.
     const QString typed = QFile::decodeName(QByteArray::fromStdString(folder.native())) + QStringLiteral("/新しい.DG4");
     EXPECT_EQ(PathFromDialog(typed), folder.native() + "/新しい.DG4");

@@ -1,6 +1,7 @@
 // The DWG loader of the platform: the helper's JSON read into records, and the helper process
-// (a stand-in script that prints a fixture) with its failures.
+// (a stand-in script that prints a fixture) with its failures and with paths that are not UTF-8.
 #include "platform/QtDwgLoader.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -91,12 +92,36 @@ TEST(QtDwgLoader, RunsTheHelper)
     DwgLoadResult r = loader.Load(kFixtures + "x.fail");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "libredwg error 2048") << "the last line of the helper's errors";
+    r = loader.Load(kFixtures + "x.crash");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "the DWG helper failed") << "node's own report says nothing of the file";
     r = loader.Load(kFixtures + "echo_helper.mjs");
     EXPECT_FALSE(r.ok) << "output that is no JSON";
-    EXPECT_FALSE(QtDwgLoader(kFixtures + "missing.mjs").Load(kFixtures + "entities.json").ok);
+    r = QtDwgLoader(kFixtures + "missing.mjs").Load(kFixtures + "entities.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "the DWG helper is not installed beside the program");
     // The program's own loader runs the helper in dwg/ beside the running executable.
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(QtDwgLoader().HelperScript(), (self.parent_path() / "dwg" / "dwg2json.mjs").string());
+}
+
+// The file's name and the helper's folder may be of any bytes (Shift-JIS here, not UTF-8), and
+// the file's path relative to the current folder.
+TEST(QtDwgLoader, PathsOfAnyBytesReachTheHelper)
+{
+    TestHome home;
+    const std::filesystem::path folder = home.Root() / "\x95\x94\x95\x69" / "dwg"; // 部品/dwg
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(kFixtures + "echo_helper.mjs", folder / "echo_helper.mjs");
+    const std::string name = "\x90\x7d\x96\xca.json"; // 図面.json
+    std::filesystem::copy_file(kFixtures + "entities.json", home.Root() / name);
+    QtDwgLoader loader((folder / "echo_helper.mjs").string());
+    ExpectFixtureRecords(loader.Load((home.Root() / name).string()));
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(home.Root());
+    const DwgLoadResult relative = loader.Load(name);
+    std::filesystem::current_path(here);
+    ExpectFixtureRecords(relative);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TEST(DwgFixtureImport, TheDamagedFixtureGivesTheMessage)
     {
         ReplayFixture r(options);
         EXPECT_EQ(r.Run("import dwg " + kDwgJson + "damaged.json\nlist"),
-                  "warning: ＤＷＧファイルが読み込めません。\\nlibredwg error 69\nlist 0 0\n");
+                  "warning: ＤＷＧファイルが読み込めません。\\n" + kDwgJson + "damaged.json\\nlibredwg error 69\nlist 0 0\n");
     }
     // The same helper with a file read without errors: its elements, no word.
     ReplayFixture r(options);

@@ -2,7 +2,8 @@
 # DWG import from the command line through the helper process: dwg_import.sh ZRCMD ZRDG FIXTURES
 # FIXTURES is the folder of LibreDWG's sample drawings (the shared fixtures beside the repository).
 # The helper is the one the build put in dwg/ beside ZRCMD; a copy of the program with its dwg/
-# folder, moved away from the build, imports alike, and without that folder says it cannot.
+# folder, moved away from the build (into a folder named in Shift-JIS too), imports alike, and
+# without that folder says it cannot. A message names the file it could not read.
 # Skipped (77) when the folder or the helper's package (scripts/setup.sh) is not there.
 set -uo pipefail
 zrcmd=${1:?usage: dwg_import.sh ZRCMD ZRDG FIXTURES}
@@ -54,6 +55,16 @@ moved/without/zrcmd m.zrc m.DG4 > m0.txt || fail "the moved program without its 
 grep -q '^warning: ＤＷＧファイルが読み込めません。' m0.txt && tail -n 1 m0.txt | grep -qx 'list 0 0' ||
   fail "the moved program without its helper: $(cat m0.txt)"
 
+# A drawing named in Shift-JIS (図面.dwg) imported by the program in a folder named in Shift-JIS
+# (部品): neither name is UTF-8, and both reach the file system as they are.
+sjis_folder=moved/$'\x95\x94\x95\x69'
+sjis_file=$T/$'\x90\x7d\x96\xca.dwg'
+mkdir -p "$sjis_folder" && cp "$zrcmd" "$sjis_folder/" && cp -r "$helper" "$sjis_folder/"
+cp "$F/sample_2000.dwg" "$sjis_file"
+printf 'import dwg %s\nlist\n' "$sjis_file" > sj.zrc
+"$sjis_folder/zrcmd" sj.zrc sj.DG4 > sj.txt || fail "the Shift-JIS import exits $?"
+diff <(tail -n +2 sample.ref) sj.txt || fail "a Shift-JIS file imported by a program in a Shift-JIS folder"
+
 printf 'import dwg %s\nlist\n' "$F/2000-entities-2d.dwg" > e.zrc
 "$zrcmd" e.zrc e.DG4 > e.txt || fail "entities-2d import exits $?"
 kinds=$("$zrdg" dump e.DG4 | "$py" -c 'import json,sys,collections as c; d=json.load(sys.stdin); print(sorted(c.Counter(e["header"]&255 for e in d["entities"]).items()))')
@@ -81,7 +92,7 @@ PY
 echo "not a drawing" > "$T/x.dwg"
 printf 'import dwg %s\nlist\n' "$T/x.dwg" > x.zrc
 "$zrcmd" x.zrc x.DG4 > x.txt || fail "text-file import exits $?"
-printf 'warning: ＤＷＧファイルが読み込めません。\\nlibredwg error 2048\nlist 0 0\n' > x.ref
+printf 'warning: ＤＷＧファイルが読み込めません。\\n%s\\nlibredwg error 2048\nlist 0 0\n' "$T/x.dwg" > x.ref
 diff x.ref x.txt || fail "a text file named .dwg"
 
 # A damaged drawing: sample_2000 with a thousand bytes of its objects zeroed. LibreDWG reads past
@@ -90,7 +101,8 @@ diff x.ref x.txt || fail "a text file named .dwg"
   "$F/sample_2000.dwg" "$T/damaged.dwg"
 printf 'import dwg %s\nlist\n' "$T/damaged.dwg" > d.zrc
 "$zrcmd" d.zrc d.DG4 > d.txt || fail "damaged import exits $?"
-grep -Eq '^warning: ＤＷＧファイルが読み込めません。\\nlibredwg error ([1-9]|[1-9][0-9]|1[01][0-9]|12[0-7])$' d.txt ||
+grep -Fq "warning: ＤＷＧファイルが読み込めません。\\n$T/damaged.dwg\\nlibredwg error " d.txt &&
+  grep -Eq 'libredwg error ([1-9]|[1-9][0-9]|1[01][0-9]|12[0-7])$' d.txt ||
   fail "a damaged drawing without elements: $(cat d.txt)"
 tail -n 1 d.txt | grep -qx 'list 0 0' || fail "a damaged drawing: $(cat d.txt)"
 
