@@ -1,6 +1,6 @@
 // Whether the wire fits the outline it is to cut and whether its straight ways in and out keep
 // clear of it: dies (the wire inside, on the left of a counter-clockwise outline) and punches.
-#include "drafting/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 #include "wirecut/WireClearance.h"
 

@@ -1,8 +1,8 @@
 // The wire-cut operations driven through the window's routing in a replayed session: closed
 // contours, circles, single elements, automatic holes, coreless pockets and open contours, read
 // back from the job's temporary NC file, its state and the contour list.
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
+#include "cam/CompensatedToolPath.h"
+#include "drafting/RecordGeometry.h"
 #include "drafting/ContourList.h"
 #include "engine/NeighbourServices.h"
 #include "model/AddEntity.h"

@@ -1,9 +1,9 @@
 // The checks of a traced outline before it is cut: short records folded away, outlines that touch
 // or cross themselves, and paths the cutter compensation cannot follow.
-#include "drafting/OutlineChecks.h"
+#include "cam/OutlineChecks.h"
 
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
+#include "cam/CompensatedToolPath.h"
+#include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 #include "model/Vec2.h"
 

@@ -1,7 +1,7 @@
-#include "drafting/OutlineChecks.h"
+#include "cam/OutlineChecks.h"
 
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
+#include "cam/CompensatedToolPath.h"
+#include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 #include "model/Vec2.h"
 
