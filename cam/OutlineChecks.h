@@ -7,15 +7,11 @@
 //
 // Every operation calls TidyTracedOutline first, right after the walk, and then the checks, so that
 // the checks, the islands, the offsets and the NC all see the same records.
+#include "cam/OutlineTolerances.h"
 #include "drafting/ContourList.h"
 
 #include <span>
 #include <vector>
-
-// Records shorter than this (mm) are folded into a neighbour.
-inline constexpr double kTinyRecordLength = 0.01;
-// Records of an outline that come this close (mm) touch.
-inline constexpr double kTouchDistance = 0.0005;
 
 // Folds every line or arc shorter than kTinyRecordLength into a neighbouring line: between two lines
 // that, extended or cut back, meet within kTinyRecordLength of their ends, both are taken to that

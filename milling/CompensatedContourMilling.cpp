@@ -14,6 +14,7 @@
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
 #include "cam/OutlineChecks.h"
+#include "cam/UnreachablePieces.h"
 #include "cam/NcWords.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
@@ -114,7 +115,9 @@ void ContourPath(DrawingWindow& w)
     if (!CompensationSideAgrees()) return Refuse(w, kToolRunsIntoOutline);
     const bool left = CamState().CamOffsetSide != 0;
     if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r))) return Refuse(w, why);
-    if (!ClearOfContour(a.ax, a.ay, r)) return Refuse(w, kApproachTooClose);
+    // The way in comes onto the picked element, which must be one the tool can stand beside.
+    if (!ClearOfContour(a.ax, a.ay, r) || PassOverUnreachablePieces(TracedRecords(), true, left, r).firstLeftOut)
+        return Refuse(w, kApproachTooClose);
     const std::vector<ContourRecord> drawn = ProgramTracedOutline(true, left, r);
     const std::span<const ContourRecord> program = TracedRecords();
     const std::vector<ContourRecord> whole(program.begin(), program.end());
