@@ -59,14 +59,6 @@ bool TravelEndTo(ContourRecord& record, Vec2 p, bool atEnd)
     return true;
 }
 
-// The part of `part` (a record lying on the drawn outline) that a record written along it keeps where
-// its travel end (or start) moves to p: cut back there, or whole where p lies beyond it.
-ContourRecord PartKept(const ContourRecord& part, Vec2 p, bool atEnd)
-{
-    ContourRecord cut = part;
-    return TravelEndTo(cut, p, atEnd) && RecordLength(cut) < RecordLength(part) ? cut : part;
-}
-
 // The point of the record's line or circle nearest p.
 Vec2 FootOnCarrier(const ContourRecord& record, Vec2 p)
 {
@@ -79,6 +71,24 @@ Vec2 FootOnCarrier(const ContourRecord& record, Vec2 p)
     return l > 0 ? c + (record.g3 / l) * off : c;
 }
 
+// The part of `part` (a record lying on the drawn outline, or beside which the tool runs) that a
+// record written along it keeps where its travel end (or start) moves to p: cut back there, or whole
+// where p lies beyond it.
+ContourRecord PartKept(const ContourRecord& part, Vec2 p, bool atEnd)
+{
+    ContourRecord cut = part;
+    return TravelEndTo(cut, p, atEnd) && RecordLength(cut) < RecordLength(part) ? cut : part;
+}
+
+// The part of a neighbour written meeting the other at a corner where the tool stands at `stand`:
+// its part so far (a record along it) with that end moved to the foot of that place, drawn out to
+// it where it lies beyond (the tool runs beside it up to there).
+ContourRecord PartUpTo(const ContourRecord& part, Vec2 stand, bool atEnd)
+{
+    ContourRecord moved = part;
+    return TravelEndTo(moved, FootOnCarrier(part, stand), atEnd) ? moved : part;
+}
+
 std::optional<Vec2> NearestOf(const std::vector<Vec2>& points, Vec2 to)
 {
     std::optional<Vec2> best;
@@ -87,19 +97,24 @@ std::optional<Vec2> NearestOf(const std::vector<Vec2>& points, Vec2 to)
     return best;
 }
 
+// How far (mm) within its radius of a record left out the tool may stand: what rounding leaves of
+// distances that should come out equal.
+constexpr double kDroppedSlack = 1e-6;
+
 // Where the tool keeps its radius from the records left out.
 bool ClearOfDropped(std::span<const ContourRecord> dropped, Vec2 p, double r)
 {
     for (const ContourRecord& d : dropped)
-        if (PointRecordDistance(d, p.x, p.y) < r - 2 * kTouchDistance) return false;
+        if (PointRecordDistance(d, p.x, p.y) < r - kDroppedSlack) return false;
     return true;
 }
 
 // The records written in place of `before`, the piece and `after`.
 // (`before` and `after` first and last, each moved along its own line or circle, and between them
-// the lines written here, if any.)
+// the lines written here, if any; where the tool stands at the corner they now make, when they meet.)
 struct Replacement {
     std::vector<ContourRecord> records;
+    std::optional<Vec2> stand;
 };
 
 // `before` and `after` drawn out or cut back to where their lines or circles cross, the tool then at
@@ -113,7 +128,7 @@ std::optional<Replacement> MeetAtCrossing(const ContourRecord& before, std::span
     ContourRecord b = before, a = after;
     // (The joint written there turns towards the tool, which stands at P.)
     if (!TravelEndTo(b, *x, true) || !TravelEndTo(a, *x, false) || !TowardsTool(JointTurn(b, a), toolLeft)) return {};
-    return Replacement{{b, a}};
+    return Replacement{{b, a}, p};
 }
 
 // How much larger than the tool an arc written between neighbours whose lines or circles do not
@@ -144,7 +159,7 @@ std::optional<Replacement> RoundBetween(const ContourRecord& before, std::span<c
         const double angle = rounding.g4 + t * sweep;
         if (!ClearOfDropped(dropped, *c + inner * Vec2{std::cos(angle), std::sin(angle)}, r)) return {};
     }
-    return Replacement{{b, rounding, a}};
+    return Replacement{{b, rounding, a}, {}};
 }
 
 // A line written from `before` to the start V of `after`, where the joint turns away from the tool:
@@ -183,7 +198,7 @@ std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const
     ContourRecord bridge = LineRecord(q->x, q->y, v.x, v.y);
     bridge.entity = entity;
     if (!TowardsTool(JointTurn(b, bridge), toolLeft) || TowardsTool(JointTurn(bridge, after), toolLeft)) return {};
-    return Replacement{{b, bridge, after}};
+    return Replacement{{b, bridge, after}, {}};
 }
 
 // The same from the end U of `before`, where the joint turns away from the tool, to `after`: the
@@ -194,7 +209,7 @@ std::optional<Replacement> BridgeFrom(const ContourRecord& before, std::span<con
     std::optional<Replacement> back =
         BridgeTo(ReversedRecord(after), dropped, ReversedRecord(before), entity, !toolLeft, r);
     if (!back) return {};
-    return Replacement{{before, ReversedRecord(back->records[1]), ReversedRecord(back->records[0])}};
+    return Replacement{{before, ReversedRecord(back->records[1]), ReversedRecord(back->records[0])}, {}};
 }
 
 // Leaves out records[k], with the lines written beside it before (a piece left out earlier stands
@@ -233,11 +248,16 @@ bool LeaveOut(std::vector<ContourRecord>& records, std::vector<char>& written, s
     const bool swingV = roundV && (!p || AlongSetOff(to, *p) < -share);
     const bool swingU = roundU && (!p || AlongSetOff(from, *p) > from.length + share);
     if (swingU && swingV) return false;
+    // (Where the tool at P would come within its radius of the point it should swing round, by a
+    // hair, it swings round that point after all.)
+    const std::int32_t entity = records[k].entity;
     std::optional<Replacement> replacement;
-    if (swingV) replacement = BridgeTo(before, dropped, after, records[k].entity, toolLeft, r);
-    if (swingU) replacement = BridgeFrom(before, dropped, after, records[k].entity, toolLeft, r);
+    if (swingV) replacement = BridgeTo(before, dropped, after, entity, toolLeft, r);
+    if (swingU) replacement = BridgeFrom(before, dropped, after, entity, toolLeft, r);
     if (!replacement && p) replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r);
     if (!replacement && p) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r);
+    if (!replacement && roundV && !swingU && !swingV) replacement = BridgeTo(before, dropped, after, entity, toolLeft, r);
+    if (!replacement && roundU && !swingU && !swingV) replacement = BridgeFrom(before, dropped, after, entity, toolLeft, r);
     if (!replacement) return false;
     // A note of a record left out goes with the element written after it.
     ContourRecord& end = replacement->records.back();
@@ -256,7 +276,8 @@ bool LeaveOut(std::vector<ContourRecord>& records, std::vector<char>& written, s
             const ContourRecord& now = with.records[at];
             out.push_back(now);
             marks.push_back(0);
-            kept.push_back(PartKept(parts[m], m == i ? EndVec(now) : StartVec(now), m == i));
+            kept.push_back(with.stand ? PartUpTo(parts[m], *with.stand, m == i)
+                                      : PartKept(parts[m], m == i ? EndVec(now) : StartVec(now), m == i));
         } else if (inRun(m)) {
             if (middle) continue;
             middle = true;

@@ -92,10 +92,7 @@ def _fits(loop, part, r, inside):
     return True
 
 
-def program_fits(loop, r, inside, share=0.003):
-    """Whether a compensated program keeps a tool of radius r beside the closed outline `loop` (('L',
-    p, q) and ('A', centre, radius, start angle, signed sweep), in travel order either way round) on
-    its inside or outside: True, False, or None where the answer changes within `share` of r."""
+def _part(loop):
     pts = []
     for e in loop:
         if e[0] == 'L':
@@ -104,6 +101,18 @@ def program_fits(loop, r, inside, share=0.003):
             c, rho, a, s = e[1:]
             n = max(2, int(math.ceil(abs(s) * rho / 0.01)))
             pts += [(c[0] + rho * math.cos(a + s * i / n), c[1] + rho * math.sin(a + s * i / n)) for i in range(n)]
-    part = Polygon(pts).buffer(0)
+    return Polygon(pts).buffer(0)
+
+
+def tool_fits(loop, r, inside):
+    """Whether a compensated program keeps a tool of radius r beside the closed outline `loop` (('L',
+    p, q) and ('A', centre, radius, start angle, signed sweep), in travel order either way round) on
+    its inside or outside."""
+    return _fits(loop, _part(loop), r, inside)
+
+
+def program_fits(loop, r, inside, share=0.003):
+    """tool_fits, or None where the answer changes within `share` of r."""
+    part = _part(loop)
     low, high = _fits(loop, part, r * (1 - share), inside), _fits(loop, part, r * (1 + share), inside)
     return low if low == high else None
