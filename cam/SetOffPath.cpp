@@ -75,6 +75,14 @@ double AlongSetOff(const SetOff& piece, Vec2 p)
     return t * c.g3;
 }
 
+Vec2 SetOffPointAt(const SetOff& piece, double along)
+{
+    const ContourRecord& c = piece.carrier;
+    if (IsSetOffLine(c)) return Vec2{c.g1, c.g2} + along * UnitOf(Vec2{c.g3 - c.g1, c.g4 - c.g2});
+    const double angle = c.kind == ContourArcCcw ? c.g4 + along / c.g3 : c.g5 - along / c.g3;
+    return {c.g1 + c.g3 * std::cos(angle), c.g2 + c.g3 * std::sin(angle)};
+}
+
 ContourRecord TrimmedSetOff(const SetOff& piece)
 {
     ContourRecord r = piece.carrier;

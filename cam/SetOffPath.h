@@ -37,6 +37,8 @@ bool SetOffOf(const ContourRecord& record, bool toolLeft, double r, SetOff& piec
 // Where p lies along the piece, as a length from its untrimmed start; an arc's positions outside the
 // piece are taken the shorter way round from its ends.
 double AlongSetOff(const SetOff& piece, Vec2 p);
+// The point of the piece's line or circle at a position along it.
+Vec2 SetOffPointAt(const SetOff& piece, double along);
 // The piece between its two positions, as a record.
 ContourRecord TrimmedSetOff(const SetOff& piece);
 

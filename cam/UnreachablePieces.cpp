@@ -7,17 +7,19 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace {
 
 using Fault = SetOffTrim::Fault;
 
-// How long the set-off of a line written to a point the tool swings round is: a fifth of the tool
-// radius, at most 0.2 mm. The tool comes up to a place that far from touching both the neighbour and
-// the point (its distance from the point is the hypotenuse of the radius and that length); it stops
-// short of the place where it would touch both by about the square of that length over twice the
-// radius, and leaves a sliver of about the square of that much over twice the radius.
-double BridgeLength(double r) { return std::min(0.2 * r, 0.2); }
+// How far (mm) along a neighbour the tool may stop short of the place where it would touch both the
+// neighbour and a point it should swing round: where it would stop shorter by more (meeting the
+// neighbour on the other side of the point), a line is written to the point, and the tool comes along
+// the neighbour to this much short of that place, runs the line's set-off and swings round the point.
+constexpr double kSwingShort = 0.005;
+// The line's set-off is at least this long (mm): from a place a hair from touching both.
+constexpr double kLeastSwingRun = 0.02;
 
 Vec2 StartVec(const ContourRecord& r)
 {
@@ -162,24 +164,41 @@ std::optional<Replacement> RoundBetween(const ContourRecord& before, std::span<c
     return Replacement{{b, rounding, a}, {}};
 }
 
+// Where along the set-off `piece` it first comes within `radius` of c (the last where `first` is
+// false): none where it does not.
+std::optional<double> TouchAlong(const SetOff& piece, Vec2 c, double radius, bool first)
+{
+    const ContourRecord ring{ContourArcCcw, -1, -1, c.x, c.y, radius, 0, kTwoPi};
+    std::optional<double> at;
+    for (const Vec2 q : CarrierCrossings(piece.carrier, ring)) {
+        const double a = AlongSetOff(piece, q);
+        if (!at || (first ? a < *at : a > *at)) at = a;
+    }
+    return at;
+}
+
 // A line written from `before` to the start V of `after`, where the joint turns away from the tool:
 // the tool comes along `before` to T, a hair farther than its radius from V, runs the line's set-off
-// (BridgeLength long) to W beside V and swings round V onto `after`.
+// to W beside V and swings round V onto `after`.
 std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const ContourRecord> dropped,
                                     const ContourRecord& after, std::int32_t entity, bool toolLeft, double r)
 {
     SetOff along;
     if (!SetOffOf(before, toolLeft, r, along)) return {};
     const Vec2 v = StartVec(after);
-    const double share = BridgeLength(r), reach = std::hypot(r, share);
-    // T: where the set-off of `before` first comes within `reach` of V.
-    const ContourRecord ring{ContourArcCcw, -1, -1, v.x, v.y, reach, 0, kTwoPi};
-    std::optional<Vec2> t;
-    for (const Vec2 q : CarrierCrossings(along.carrier, ring))
-        if (!t || AlongSetOff(along, q) < AlongSetOff(along, *t)) t = q;
+    // T: kSwingShort back along the set-off of `before` from where it first comes within r of V, or
+    // where it first comes within reach of a set-off kLeastSwingRun long, whichever lies farther back.
+    const std::optional<double> touch = TouchAlong(along, v, r, true);
+    if (!touch) return {};
+    std::optional<Vec2> t = SetOffPointAt(along, *touch - kSwingShort);
+    if (Length(*t - v) < std::hypot(r, kLeastSwingRun)) {
+        const std::optional<double> least = TouchAlong(along, v, std::hypot(r, kLeastSwingRun), true);
+        t = least ? std::optional<Vec2>(SetOffPointAt(along, *least)) : std::nullopt;
+    }
     // (Where T lies past an end of `before`, the tool beside it stands beside nothing of it: its set-off
     // is used up, and it is left out in turn.)
     if (!t || !ClearOfDropped(dropped, *t, r)) return {};
+    const double reach = Length(*t - v);
     // W: where the line's set-off from T touches the tool's circle about V, V on its far side.
     const double base = std::atan2(t->y - v.y, t->x - v.x), spread = std::acos(r / reach);
     std::optional<Vec2> direction;
@@ -212,52 +231,85 @@ std::optional<Replacement> BridgeFrom(const ContourRecord& before, std::span<con
     return Replacement{{before, ReversedRecord(back->records[1]), ReversedRecord(back->records[0])}, {}};
 }
 
-// Leaves out records[k], with the lines written beside it before (a piece left out earlier stands
-// there), its nearest drawn neighbours written meeting: false where they cannot be.
-bool LeaveOut(std::vector<ContourRecord>& records, std::vector<char>& written, std::vector<ContourRecord>& parts,
-              std::size_t k, bool closed, bool toolLeft, double r, bool& firstLeftOut)
+// One record of the outline as it is being written.
+struct Writing {
+    ContourRecord record;          // as written
+    ContourRecord part;            // the part of it the tool runs beside (PassedOver::parts)
+    bool drawn = true;             // false for a line or arc written between two neighbours
+    Vec2 start, end;               // where its joints with its drawn neighbours lie
+    bool roundStart = false, roundEnd = false; // whether those joints turn away from the tool
+};
+
+// The record with its travel end (or start) moved back to the joint at p, where it lies off it.
+ContourRecord EndingAt(const ContourRecord& record, Vec2 p, bool atEnd)
 {
-    const std::size_t n = records.size();
+    ContourRecord moved = record;
+    if (Length((atEnd ? EndVec(record) : StartVec(record)) - p) > 1e-12 && !TravelEndTo(moved, p, atEnd)) return record;
+    return moved;
+}
+
+// Leaves out outline[from..to] (`before` and `after` more records round k, travel order), with the
+// lines written beside them before (a piece left out earlier stands there), their nearest drawn
+// neighbours written meeting: false where they cannot be.
+bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, std::size_t moreAfter, bool closed,
+              bool toolLeft, double r, bool& firstLeftOut)
+{
+    const std::size_t n = outline.size();
     const auto previous = [&](std::size_t m) { return (m + n - 1) % n; };
     const auto next = [&](std::size_t m) { return (m + 1) % n; };
-    // The run left out: k and the written lines either side of it.
+    // The run left out: k, `more` records before it and `moreAfter` after it, and the written lines
+    // either side.
     std::size_t first = k, last = k, count = 1;
-    while (count + 2 < n && written[previous(first)] && (closed || previous(first) < first)) first = previous(first), ++count;
-    while (count + 2 < n && written[next(last)] && (closed || next(last) > last)) last = next(last), ++count;
+    for (std::size_t q = 0; q < more && count + 2 < n && (closed || previous(first) < first); ++q) first = previous(first), ++count;
+    for (std::size_t q = 0; q < moreAfter && count + 2 < n && (closed || next(last) > last); ++q) last = next(last), ++count;
+    while (count + 2 < n && !outline[previous(first)].drawn && (closed || previous(first) < first)) first = previous(first), ++count;
+    while (count + 2 < n && !outline[next(last)].drawn && (closed || next(last) > last)) last = next(last), ++count;
     if (closed ? n - count < 3 : (first == 0 || last + 1 >= n)) return false;
     const std::size_t i = previous(first), j = next(last);
-    if (written[i] || written[j]) return false;
+    if (!outline[i].drawn || !outline[j].drawn) return false;
     std::vector<ContourRecord> dropped; // the drawn records of the run
     for (std::size_t m = first;; m = next(m)) {
-        if (!written[m]) dropped.push_back(records[m]);
+        if (outline[m].drawn) dropped.push_back(outline[m].record);
         if (m == last) break;
     }
-    const ContourRecord &before = records[i], &after = records[j];
+    const ContourRecord &before = outline[i].record, &after = outline[j].record;
     SetOff from, to;
     if (!SetOffOf(before, toolLeft, r, from) || !SetOffOf(after, toolLeft, r, to)) return false;
-    const bool roundU = AwayFromTool(JointTurn(before, records[first]), toolLeft);
-    const bool roundV = AwayFromTool(JointTurn(records[last], after), toolLeft);
+    // The drawn joints at the run's ends (a neighbour drawn out past its joint before keeps it):
+    // U at the end of `before`, V at the start of `after`, and the neighbours ending there.
+    const Vec2 u = outline[i].end, v = outline[j].start;
+    const bool roundU = outline[i].roundEnd, roundV = outline[j].roundStart;
+    const ContourRecord beforeAtU = EndingAt(before, u, true), afterAtV = EndingAt(after, v, false);
     // P: where the neighbours' set-offs meet nearest the run, along them from their ends beside it.
     std::optional<Vec2> p;
     const auto away = [&](Vec2 q) { return std::fabs(AlongSetOff(from, q) - from.length) + std::fabs(AlongSetOff(to, q)); };
     for (const Vec2 q : CarrierCrossings(from.carrier, to.carrier))
         if (!p || away(q) < away(*p)) p = q;
-    // Where P lies beside a neighbour's line or circle only past its drawn end at a joint that turns
-    // away from the tool, the tool should swing round that joint's point instead.
-    const double share = BridgeLength(r);
-    const bool swingV = roundV && (!p || AlongSetOff(to, *p) < -share);
-    const bool swingU = roundU && (!p || AlongSetOff(from, *p) > from.length + share);
+    // The tool at P should stand where it touches a neighbour and the point of a joint that turns
+    // away from the tool, or at most kSwingShort short of there along the neighbour: where it would
+    // stop shorter, or the neighbour's set-off would run within the radius of the point before P
+    // (after it, for the neighbour after), it swings round that point instead.
+    // (A place that touches the point but comes within the radius of the element beyond it is none.)
+    const auto shortOf = [&](const SetOff& piece, Vec2 c, bool first, const ContourRecord& beyond) {
+        const std::optional<double> touch = TouchAlong(piece, c, r, first);
+        if (!touch) return false;
+        const Vec2 place = SetOffPointAt(piece, *touch);
+        const double by = first ? *touch - AlongSetOff(piece, *p) : AlongSetOff(piece, *p) - *touch;
+        return PointRecordDistance(beyond, place.x, place.y) >= r - kDroppedSlack && (by > kSwingShort || by < -1e-9);
+    };
+    const bool swingV = roundV && (!p || shortOf(from, v, true, afterAtV));
+    const bool swingU = roundU && (!p || shortOf(to, u, false, beforeAtU));
     if (swingU && swingV) return false;
     // (Where the tool at P would come within its radius of the point it should swing round, by a
     // hair, it swings round that point after all.)
-    const std::int32_t entity = records[k].entity;
+    const std::int32_t entity = outline[k].record.entity;
     std::optional<Replacement> replacement;
-    if (swingV) replacement = BridgeTo(before, dropped, after, entity, toolLeft, r);
-    if (swingU) replacement = BridgeFrom(before, dropped, after, entity, toolLeft, r);
+    if (swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r);
+    if (swingU) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r);
     if (!replacement && p) replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r);
     if (!replacement && p) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r);
-    if (!replacement && roundV && !swingU && !swingV) replacement = BridgeTo(before, dropped, after, entity, toolLeft, r);
-    if (!replacement && roundU && !swingU && !swingV) replacement = BridgeFrom(before, dropped, after, entity, toolLeft, r);
+    if (!replacement && roundV && !swingU && !swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r);
+    if (!replacement && roundU && !swingU && !swingV) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r);
     if (!replacement) return false;
     // A note of a record left out goes with the element written after it.
     ContourRecord& end = replacement->records.back();
@@ -267,57 +319,82 @@ bool LeaveOut(std::vector<ContourRecord>& records, std::vector<char>& written, s
     // first record keeps its place unless it is left out.
     const Replacement& with = *replacement;
     const auto inRun = [&](std::size_t m) { return first <= last ? m >= first && m <= last : m >= first || m <= last; };
-    std::vector<ContourRecord> out, kept;
-    std::vector<char> marks;
+    std::vector<Writing> out;
     bool middle = false;
     for (std::size_t m = 0; m < n; ++m) {
         if (m == i || m == j) {
-            const std::size_t at = m == i ? 0 : with.records.size() - 1;
-            const ContourRecord& now = with.records[at];
-            out.push_back(now);
-            marks.push_back(0);
-            kept.push_back(with.stand ? PartUpTo(parts[m], *with.stand, m == i)
-                                      : PartKept(parts[m], m == i ? EndVec(now) : StartVec(now), m == i));
+            Writing w = outline[m];
+            w.record = with.records[m == i ? 0 : with.records.size() - 1];
+            w.part = with.stand ? PartUpTo(w.part, *with.stand, m == i)
+                                : PartKept(w.part, m == i ? EndVec(w.record) : StartVec(w.record), m == i);
+            out.push_back(w);
         } else if (inRun(m)) {
             if (middle) continue;
             middle = true;
             for (std::size_t q = 1; q + 1 < with.records.size(); ++q) {
-                out.push_back(with.records[q]);
-                marks.push_back(1);
-                kept.push_back(with.records[q]);
+                const ContourRecord& line = with.records[q];
+                out.push_back({line, line, false, StartVec(line), EndVec(line), false, false});
             }
         } else {
-            out.push_back(records[m]);
-            marks.push_back(written[m]);
-            kept.push_back(parts[m]);
+            out.push_back(outline[m]);
         }
     }
     firstLeftOut = firstLeftOut || inRun(0);
-    records = std::move(out);
-    written = std::move(marks);
-    parts = std::move(kept);
+    outline = std::move(out);
     return true;
 }
+
+// The runs tried round a record that cannot be left out alone: how many records before it and
+// after it go with it.
+constexpr std::pair<std::size_t, std::size_t> kRunsTried[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
 
 } // namespace
 
 PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r)
 {
     PassedOver passed{{outline.begin(), outline.end()}, {outline.begin(), outline.end()}, Fault::None, false};
-    std::vector<char> written(passed.records.size(), 0);
-    if (r <= 0) return passed;
-    for (std::size_t tries = 0; tries <= 2 * outline.size() + 4; ++tries) {
+    const std::size_t n = outline.size();
+    if (r <= 0 || n == 0) return passed;
+    std::vector<Writing> writing;
+    for (std::size_t k = 0; k < n; ++k) {
+        const ContourRecord& record = outline[k];
+        const bool hasBefore = closed || k > 0, hasAfter = closed || k + 1 < n;
+        writing.push_back({record, record, true, StartVec(record), EndVec(record),
+                           hasBefore && AwayFromTool(JointTurn(outline[(k + n - 1) % n], record), toolLeft),
+                           hasAfter && AwayFromTool(JointTurn(record, outline[(k + 1) % n]), toolLeft)});
+    }
+    const auto give = [&](Fault fault) {
+        passed.records.clear();
+        passed.parts.clear();
+        for (const Writing& w : writing) {
+            passed.records.push_back(w.record);
+            passed.parts.push_back(w.part);
+        }
+        passed.fault = fault;
+        return passed;
+    };
+    for (std::size_t tries = 0; tries <= 2 * n + 4; ++tries) {
+        std::vector<ContourRecord> records;
+        for (const Writing& w : writing) records.push_back(w.record);
         // (Every record cut back past itself is left out, by however little: the control would run it
         // backwards.)
-        const SetOffTrim trim = TrimSetOffs(passed.records, closed, toolLeft, r, 0);
-        passed.fault = trim.fault;
-        if (trim.fault == Fault::None) return passed;
-        if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return passed;
-        if (!LeaveOut(passed.records, written, passed.parts, trim.at, closed, toolLeft, r, passed.firstLeftOut)) {
+        const SetOffTrim trim = TrimSetOffs(records, closed, toolLeft, r, 0);
+        if (trim.fault == Fault::None) return give(Fault::None);
+        if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return give(trim.fault);
+        // Where the record's neighbours cannot be written meeting, a short neighbour may lie beside
+        // the corner too: it is left out with it.
+        bool left = false;
+        const std::size_t now = writing.size();
+        for (const auto& [more, moreAfter] : kRunsTried) {
+            const auto shortOne = [&](std::size_t q) { return writing[q].drawn && RecordLength(writing[q].record) < 2 * r; };
+            if ((more > 0 && !shortOne((trim.at + now - 1) % now)) || (moreAfter > 0 && !shortOne((trim.at + 1) % now)))
+                continue;
+            if ((left = LeaveOut(writing, trim.at, more, moreAfter, closed, toolLeft, r, passed.firstLeftOut))) break;
+        }
+        if (!left) {
             // (One cut back past itself by no more than the checks let pass stays as it is.)
-            passed.fault = TrimSetOffs(passed.records, closed, toolLeft, r).fault;
-            return passed;
+            return give(TrimSetOffs(records, closed, toolLeft, r).fault);
         }
     }
-    return passed;
+    return give(Fault::UsedUp);
 }

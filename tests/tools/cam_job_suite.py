@@ -1076,6 +1076,8 @@ def make_job(seed, index):
     keep = radius + (0 if op in ('comp', 'open') or wire else ALLOWANCE)
     if op in ('contour', 'comp'):
         side = rng.choice(['in', 'out'])
+        if 'shadow' in FAMILY and poly.buffer(-3 * radius).is_empty:
+            side = 'out'   # (no room inside for a lead arc)
         near = rng.random() < 0.1 and 'shadow' not in FAMILY
         job['near'] = near
         special = special_way_in(dr, loop, poly, radius, False, lines)
@@ -1106,12 +1108,13 @@ def make_job(seed, index):
     elif op == 'open':
         # The outline without one element: the tool runs along the rest outside it. (In the shadow
         # family without a run of elements at least four tool radii long, so that the chain's ends
-        # lie apart, and from an element at least the tool's width long where there is one.)
+        # lie apart, and from a line at least the tool's width long where there is one.)
         cut = rng.randrange(len(loop))
         chain = loop[cut + 1:] + loop[:cut]
         if 'shadow' in FAMILY:
             n = len(loop)
-            first = rng.choice([k for k in range(n) if e_length(loop[k]) >= 2 * radius] or list(range(n)))
+            first = rng.choice([k for k in range(n) if loop[k][0] == 'L' and e_length(loop[k]) >= 2 * radius] or
+                               [k for k in range(n) if loop[k][0] == 'L'] or list(range(n)))
             gone, m = 0.0, 0
             while gone < 4 * radius and m < n - 2:
                 m += 1
@@ -1135,10 +1138,13 @@ def make_job(seed, index):
         chain_line = unary_union([LineString(e_points(e)) for e in chain])
         if 'shadow' in FAMILY:
             # (behind the chain's start, more than the tool radius outside the line of its first
-            # element: the way in runs at a slant onto that element)
-            back, aside = rng.uniform(1, 4) * radius, rng.uniform(1.2, 2) * radius
+            # element and far enough back that the way in runs onto that element at a slant under
+            # 0.25 rad: its cut-back then leaves some of a first element 0.2 tool radii long)
+            back, aside = rng.uniform(8, 12) * radius, rng.uniform(1.2, 2) * radius
             a = (s[0] - u[0] * back + out[0] * aside, s[1] - u[1] * back + out[1] * aside)
-            if chain_line.distance(Point(a)) < 0.9 * aside or poly.contains(Point(a)):
+            rest = unary_union([LineString(e_points(e)) for e in chain[1:]])
+            if (chain_line.distance(Point(a)) < 0.9 * aside or rest.distance(LineString([a, s])) < 1.5 * radius
+                    or poly.contains(Point(a))):
                 return None
         elif dr and 'extension' in dr.kinds and dr.rng.random() < 0.7:
             # on the line of the first element before its start, or that line a hair or more aside
@@ -1223,6 +1229,8 @@ def make_job(seed, index):
         poly = region
     elif op == 'wire':
         side = rng.choice(['in', 'out'])
+        if 'shadow' in FAMILY and poly.buffer(-3 * radius).is_empty:
+            side = 'out'   # (no room inside for a lead arc)
         special = special_way_in(dr, loop, poly, radius, True, lines)
         if special:
             at, a, side, job['way'], picked = special
@@ -1247,8 +1255,19 @@ def make_job(seed, index):
     elif op == 'wire_open':
         cut = rng.randrange(len(loop))
         part = loop[cut + 1:] + loop[:cut]
-        if len(part) < 2:
-            return None
+        if 'shadow' in FAMILY:
+            # (a run of the outline between two elements at least 1 mm long, the rest at least 2 mm
+            # long left out: the leads keep off the short pieces and the chain's ends lie apart)
+            n = len(loop)
+            longs = [k for k in range(n) if e_length(loop[k]) >= 1]
+            if len(longs) < 2:
+                return None
+            first = rng.choice(longs)
+            ends = [k for k in longs if k != first and sum(e_length(loop[(k + q) % n]) for q in range(1, (first - k) % n)) >= 2]
+            if not ends:
+                return None
+            last = rng.choice(ends)
+            part = [loop[(first + q) % n] for q in range((last - first) % n + 1)]
         s, e = e_start(part[0]), e_end(part[-1])
 
         def lead(p, el, at_start):
