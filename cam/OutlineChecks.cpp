@@ -388,7 +388,8 @@ bool OutlineIsSimple(std::span<const ContourRecord> outline, bool closed)
 
 bool TracedOutlineIsSimple(bool closed) { return OutlineIsSimple(TracedRecords(), closed); }
 
-CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r)
+CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r,
+                                       double least)
 {
     std::vector<ContourRecord> drawn;
     for (const ContourRecord& rec : outline)
@@ -396,7 +397,7 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
     if (drawn.empty() || r <= 0) return CompensationFault::None;
     // The outline as the program writes it: pieces the tool cannot stand beside left out where
     // their neighbours can be written meeting. Its set-offs, cut back at its concave joints.
-    const PassedOver passed = PassOverUnreachablePieces(drawn, closed, toolLeft, r);
+    const PassedOver passed = PassOverUnreachablePieces(drawn, closed, toolLeft, r, least);
     switch (passed.fault) {
     case SetOffTrim::Fault::None: break;
     case SetOffTrim::Fault::ArcTooSmall: return CompensationFault::ArcTooSmall;
@@ -716,9 +717,9 @@ std::vector<ContourRecord> WriteCompensatedJoints(std::span<const ContourRecord>
 } // namespace
 
 std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
-                                                   double r)
+                                                   double r, double least)
 {
     std::vector<bool> asDrawn;
-    const PassedOver passed = PassOverUnreachablePieces(outline, closed, toolLeft, r);
+    const PassedOver passed = PassOverUnreachablePieces(outline, closed, toolLeft, r, least);
     return WriteCompensatedJoints(passed.records, closed, toolLeft, r, asDrawn);
 }

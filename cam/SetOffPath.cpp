@@ -189,12 +189,16 @@ SetOffTrim TrimSetOffs(std::span<const ContourRecord> records, bool closed, bool
         // the radius from the outline is measured on the whole path.
         if (barely && (end > pieces[i].length + beyond || start < -beyond)) continue;
         if (end > pieces[i].length + beyond || start < -beyond) return fail(Fault::NoMeeting, i);
-        if (end < pieces[i].from - usedUp) return fail(Fault::UsedUp, i);
-        if (start > pieces[j].to + usedUp) return fail(Fault::UsedUp, j);
         pieces[i].to = std::min(end, pieces[i].to);
         pieces[j].from = std::max(start, pieces[j].from);
     }
+    // (Of several, the one cut back past itself the most: a short piece between two sharp corners
+    // may cut its long neighbour back past itself too, which the neighbour beyond would not.)
+    std::size_t most = n;
     for (std::size_t k = 0; k < n; ++k)
-        if (pieces[k].from > pieces[k].to + usedUp) return fail(Fault::UsedUp, k);
+        if (pieces[k].from > pieces[k].to + usedUp &&
+            (most == n || pieces[k].from - pieces[k].to > pieces[most].from - pieces[most].to))
+            most = k;
+    if (most < n) return fail(Fault::UsedUp, most);
     return trim;
 }

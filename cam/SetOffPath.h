@@ -50,8 +50,8 @@ std::vector<Vec2> CarrierCrossings(const ContourRecord& a, const ContourRecord& 
 // too), cut back at the joints that turn towards the tool: convex joints, round which the tool
 // swings, cut nothing back. Where that fails, the fault and the record it lies with: a concave arc
 // no larger than the tool (ArcTooSmall), a record whose set-off its neighbours' cut-backs use up
-// (UsedUp: cut back past itself by more than `slack`), or a joint after the record `at` whose
-// set-offs meet nowhere beside it (NoMeeting).
+// (UsedUp: cut back past itself by more than `slack`, the one cut back the most), or a joint after
+// the record `at` whose set-offs meet nowhere beside it (NoMeeting).
 struct SetOffTrim {
     enum class Fault { None, ArcTooSmall, UsedUp, NoMeeting };
     Fault fault = Fault::None;

@@ -181,19 +181,22 @@ std::optional<double> TouchAlong(const SetOff& piece, Vec2 c, double radius, boo
 // the tool comes along `before` to T, a hair farther than its radius from V, runs the line's set-off
 // to W beside V and swings round V onto `after`.
 std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const ContourRecord> dropped,
-                                    const ContourRecord& after, std::int32_t entity, bool toolLeft, double r)
+                                    const ContourRecord& after, std::int32_t entity, bool toolLeft, double r,
+                                    double least)
 {
     SetOff along;
     if (!SetOffOf(before, toolLeft, r, along)) return {};
     const Vec2 v = StartVec(after);
     // T: kSwingShort back along the set-off of `before` from where it first comes within r of V, or
-    // where it first comes within reach of a set-off kLeastSwingRun long, whichever lies farther back.
+    // where it first comes within reach of a set-off kLeastSwingRun (and twice `least`) long,
+    // whichever lies farther back.
     const std::optional<double> touch = TouchAlong(along, v, r, true);
     if (!touch) return {};
     std::optional<Vec2> t = SetOffPointAt(along, *touch - kSwingShort);
-    if (Length(*t - v) < std::hypot(r, kLeastSwingRun)) {
-        const std::optional<double> least = TouchAlong(along, v, std::hypot(r, kLeastSwingRun), true);
-        t = least ? std::optional<Vec2>(SetOffPointAt(along, *least)) : std::nullopt;
+    const double run = std::max(kLeastSwingRun, 2 * least);
+    if (Length(*t - v) < std::hypot(r, run)) {
+        const std::optional<double> from = TouchAlong(along, v, std::hypot(r, run), true);
+        t = from ? std::optional<Vec2>(SetOffPointAt(along, *from)) : std::nullopt;
     }
     // (Where T lies past an end of `before`, the tool beside it stands beside nothing of it: its set-off
     // is used up, and it is left out in turn.)
@@ -208,6 +211,11 @@ std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const
         if (Dot(w - v, ToolSide(d, toolLeft)) > 0.5 * r && ClearOfDropped(dropped, w, r)) direction = d;
     }
     if (!direction) return {};
+    // (The tool keeps its radius from what is left out all the way from T to W.)
+    const double length = std::sqrt(std::max(0.0, reach * reach - r * r));
+    const ContourRecord toW = LineRecord(t->x, t->y, t->x + length * direction->x, t->y + length * direction->y);
+    for (const ContourRecord& d : dropped)
+        if (RecordDistance(toW, d) < r - kDroppedSlack) return {};
     // Q: where the line through V in that direction meets the line or circle of `before`.
     const ContourRecord bridgeLine = LineRecord(v.x - direction->x, v.y - direction->y, v.x, v.y);
     const std::optional<Vec2> q = NearestOf(CarrierCrossings(bridgeLine, before), FootOnCarrier(before, *t));
@@ -223,10 +231,11 @@ std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const
 // The same from the end U of `before`, where the joint turns away from the tool, to `after`: the
 // three travelled backwards with the tool on the other side.
 std::optional<Replacement> BridgeFrom(const ContourRecord& before, std::span<const ContourRecord> dropped,
-                                      const ContourRecord& after, std::int32_t entity, bool toolLeft, double r)
+                                      const ContourRecord& after, std::int32_t entity, bool toolLeft, double r,
+                                      double least)
 {
     std::optional<Replacement> back =
-        BridgeTo(ReversedRecord(after), dropped, ReversedRecord(before), entity, !toolLeft, r);
+        BridgeTo(ReversedRecord(after), dropped, ReversedRecord(before), entity, !toolLeft, r, least);
     if (!back) return {};
     return Replacement{{before, ReversedRecord(back->records[1]), ReversedRecord(back->records[0])}, {}};
 }
@@ -238,6 +247,7 @@ struct Writing {
     bool drawn = true;             // false for a line or arc written between two neighbours
     Vec2 start, end;               // where its joints with its drawn neighbours lie
     bool roundStart = false, roundEnd = false; // whether those joints turn away from the tool
+    bool stays = false;            // thin, but not to be left out
 };
 
 // The record with its travel end (or start) moved back to the joint at p, where it lies off it.
@@ -252,7 +262,7 @@ ContourRecord EndingAt(const ContourRecord& record, Vec2 p, bool atEnd)
 // lines written beside them before (a piece left out earlier stands there), their nearest drawn
 // neighbours written meeting: false where they cannot be.
 bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, std::size_t moreAfter, bool closed,
-              bool toolLeft, double r, bool& firstLeftOut)
+              bool toolLeft, double r, double least, bool& firstLeftOut)
 {
     const std::size_t n = outline.size();
     const auto previous = [&](std::size_t m) { return (m + n - 1) % n; };
@@ -304,12 +314,14 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
     // hair, it swings round that point after all.)
     const std::int32_t entity = outline[k].record.entity;
     std::optional<Replacement> replacement;
-    if (swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r);
-    if (swingU) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r);
+    if (swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least);
+    if (swingU) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least);
     if (!replacement && p) replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r);
     if (!replacement && p) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r);
-    if (!replacement && roundV && !swingU && !swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r);
-    if (!replacement && roundU && !swingU && !swingV) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r);
+    if (!replacement && roundV && !swingU && !swingV)
+        replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least);
+    if (!replacement && roundU && !swingU && !swingV)
+        replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least);
     if (!replacement) return false;
     // A note of a record left out goes with the element written after it.
     ContourRecord& end = replacement->records.back();
@@ -333,7 +345,7 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
             middle = true;
             for (std::size_t q = 1; q + 1 < with.records.size(); ++q) {
                 const ContourRecord& line = with.records[q];
-                out.push_back({line, line, false, StartVec(line), EndVec(line), false, false});
+                out.push_back({line, line, false, StartVec(line), EndVec(line), false, false, false});
             }
         } else {
             out.push_back(outline[m]);
@@ -350,7 +362,8 @@ constexpr std::pair<std::size_t, std::size_t> kRunsTried[] = {{0, 0}, {0, 1}, {1
 
 } // namespace
 
-PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r)
+PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r,
+                                      double least)
 {
     PassedOver passed{{outline.begin(), outline.end()}, {outline.begin(), outline.end()}, Fault::None, false};
     const std::size_t n = outline.size();
@@ -361,7 +374,7 @@ PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, boo
         const bool hasBefore = closed || k > 0, hasAfter = closed || k + 1 < n;
         writing.push_back({record, record, true, StartVec(record), EndVec(record),
                            hasBefore && AwayFromTool(JointTurn(outline[(k + n - 1) % n], record), toolLeft),
-                           hasAfter && AwayFromTool(JointTurn(record, outline[(k + 1) % n]), toolLeft)});
+                           hasAfter && AwayFromTool(JointTurn(record, outline[(k + 1) % n]), toolLeft), false});
     }
     const auto give = [&](Fault fault) {
         passed.records.clear();
@@ -378,7 +391,17 @@ PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, boo
         for (const Writing& w : writing) records.push_back(w.record);
         // (Every record cut back past itself is left out, by however little: the control would run it
         // backwards.)
-        const SetOffTrim trim = TrimSetOffs(records, closed, toolLeft, r, 0);
+        SetOffTrim trim = TrimSetOffs(records, closed, toolLeft, r, 0);
+        bool thin = false;
+        for (std::size_t k = 0; trim.fault == Fault::None && k < writing.size(); ++k) {
+            const SetOff& piece = trim.pieces[k];
+            if (writing[k].drawn && !writing[k].stays && piece.to - piece.from < least &&
+                (closed || (k > 0 && k + 1 < writing.size()))) {
+                trim.fault = Fault::UsedUp;
+                trim.at = k;
+                thin = true;
+            }
+        }
         if (trim.fault == Fault::None) return give(Fault::None);
         if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return give(trim.fault);
         // Where the record's neighbours cannot be written meeting, a short neighbour may lie beside
@@ -389,12 +412,15 @@ PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, boo
             const auto shortOne = [&](std::size_t q) { return writing[q].drawn && RecordLength(writing[q].record) < 2 * r; };
             if ((more > 0 && !shortOne((trim.at + now - 1) % now)) || (moreAfter > 0 && !shortOne((trim.at + 1) % now)))
                 continue;
-            if ((left = LeaveOut(writing, trim.at, more, moreAfter, closed, toolLeft, r, passed.firstLeftOut))) break;
+            if ((left = LeaveOut(writing, trim.at, more, moreAfter, closed, toolLeft, r, least, passed.firstLeftOut)))
+                break;
         }
-        if (!left) {
-            // (One cut back past itself by no more than the checks let pass stays as it is.)
-            return give(TrimSetOffs(records, closed, toolLeft, r).fault);
+        if (!left && thin) {
+            writing[trim.at].stays = true; // (a thin one that cannot be left out stays)
+            continue;
         }
+        // (One cut back past itself by no more than the checks let pass stays as it is.)
+        if (!left) return give(TrimSetOffs(records, closed, toolLeft, r).fault);
     }
     return give(Fault::UsedUp);
 }

@@ -25,7 +25,9 @@
 // The records a compensated program writes for the outline (lines and arcs, with `closed` the last
 // and first neighbours too), with the tool of radius r on its left when toolLeft: the records whose
 // set-offs are used up, or concave arcs no larger than the tool, left out where their neighbours can
-// be written meeting as above, until none is left or one cannot be left out. `fault` is then the
+// be written meeting as above, until none is left or one cannot be left out; a drawn record whose
+// set-off keeps less than `least` (mm) is left out too where it can be (the program's rounded numbers
+// could use it up: see kPrintedLeast). `fault` is then the
 // trim's fault of that record (None when every set-off is whole). An open chain's first and last
 // records are never left out; `firstLeftOut` tells that a closed outline's first record (the element
 // picked, where the way in comes) was. `parts` holds, for each record written, the part of it that
@@ -37,4 +39,10 @@ struct PassedOver {
     SetOffTrim::Fault fault = SetOffTrim::Fault::None;
     bool firstLeftOut = false;
 };
-PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r);
+PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r,
+                                      double least = 0);
+
+// How many of the post's last digit a record's set-off keeps at least in a program: a shorter one may
+// be used up by the ends of its neighbours as printed (a joint of pieces a few hundredths long turns
+// by as much as a last digit over their length), and the control stop there.
+inline constexpr double kPrintedLeast = 10;

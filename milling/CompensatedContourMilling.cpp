@@ -114,11 +114,13 @@ void ContourPath(DrawingWindow& w)
     if (!TracedOutlineIsSimple(true)) return Refuse(w, kOutlineCrosses);
     if (!CompensationSideAgrees()) return Refuse(w, kToolRunsIntoOutline);
     const bool left = CamState().CamOffsetSide != 0;
-    if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r))) return Refuse(w, why);
+    const double least = kPrintedLeast * NcLastDigit(w);
+    if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r, least)))
+        return Refuse(w, why);
     // The way in comes onto the picked element, which must be one the tool can stand beside.
-    if (!ClearOfContour(a.ax, a.ay, r) || PassOverUnreachablePieces(TracedRecords(), true, left, r).firstLeftOut)
+    if (!ClearOfContour(a.ax, a.ay, r) || PassOverUnreachablePieces(TracedRecords(), true, left, r, least).firstLeftOut)
         return Refuse(w, kApproachTooClose);
-    const std::vector<ContourRecord> drawn = ProgramTracedOutline(true, left, r);
+    const std::vector<ContourRecord> drawn = ProgramTracedOutline(true, left, r, least);
     const std::span<const ContourRecord> program = TracedRecords();
     const std::vector<ContourRecord> whole(program.begin(), program.end());
     // The outline as written, cut at S: no piece a hair long, whose direction as printed the

@@ -14,6 +14,7 @@
 #include "cam/ApproachPoints.h"
 #include "cam/CamOperations.h"
 #include "cam/NcWords.h"
+#include "cam/UnreachablePieces.h"
 #include "cam/OutlineChecks.h"
 #include "cam/PrintedMoves.h"
 #include "wirecut/CircleOperations.h"
@@ -166,7 +167,7 @@ void CutTracedContour(DrawingWindow& w)
     }
     const std::span<const ContourRecord> traced = TracedRecords();
     const std::vector<ContourRecord> outline(traced.begin(), traced.end());
-    const WirePath path = CompensatedWirePath(outline, true, WireOffset(), WireOnLeft());
+    const WirePath path = CompensatedWirePath(outline, true, WireOffset(), WireOnLeft(), kPrintedLeast * NcLastDigit(w));
     // (The way in comes onto the picked element, which must be one the wire can stand beside.)
     if (const char* refusal = path.firstLeftOut ? kWireApproachTooClose : WireFaultText(path.fault)) {
         ShowWarning(refusal);

@@ -6,7 +6,9 @@
 #include "core/Messages.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
+#include "cam/NcWords.h"
 #include "cam/PrintedMoves.h"
+#include "cam/UnreachablePieces.h"
 #include "cam/CamOperations.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"
@@ -32,7 +34,7 @@ const char* CutChainRefusal(DrawingWindow& w)
 {
     ContourListRecord& list = ContourList();
     const std::span<const ContourRecord> cut = TracedRecords().subspan(1, list.ContourCount - 2);
-    const WirePath path = CompensatedWirePath(cut, false, WireOffset(), WireOnLeft());
+    const WirePath path = CompensatedWirePath(cut, false, WireOffset(), WireOnLeft(), kPrintedLeast * NcLastDigit(w));
     if (const char* refusal = WireFaultText(path.fault)) return refusal;
     if (FirstInterferingArc(w, path.records, RecordEnd(OpenElement(0)), WireTool()) >= 0) return kWireInterferes;
     const ContourRecord leadOut = OpenElement(list.ContourCount - 1);

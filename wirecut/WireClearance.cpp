@@ -336,22 +336,24 @@ WireFault WireFollows(std::span<const ContourRecord> outline, std::span<const Co
 
 } // namespace
 
-WirePath CompensatedWirePath(std::span<const ContourRecord> outline, bool closed, double offset, bool left)
+WirePath CompensatedWirePath(std::span<const ContourRecord> outline, bool closed, double offset, bool left,
+                             double least)
 {
     const std::vector<ContourRecord> drawn(outline.begin(), outline.end());
-    if (offset > 0) {
-        // The pieces the wire cannot stand beside left out, its neighbours written meeting.
-        PassedOver passed = PassOverUnreachablePieces(drawn, closed, left, offset);
-        if (passed.fault == SetOffTrim::Fault::None && passed.records != drawn &&
-            WireFollows(passed.parts, drawn, closed, offset, left) == WireFault::None)
-            return {WireFault::None, std::move(passed.records), passed.firstLeftOut};
-    }
+    if (offset <= 0) return {WireFault::None, drawn, false};
+    // The pieces the wire cannot stand beside left out, its neighbours written meeting. Where a record
+    // is cut back past itself and cannot be left out, the control would run it backwards.
+    PassedOver passed = PassOverUnreachablePieces(drawn, closed, left, offset, least);
+    if (passed.fault == SetOffTrim::Fault::ArcTooSmall) return {WireFault::ArcTooSmall, drawn, false};
+    if (passed.fault != SetOffTrim::Fault::None) return {WireFault::Narrow, drawn, false};
+    if (passed.records != drawn && WireFollows(passed.parts, drawn, closed, offset, left) == WireFault::None)
+        return {WireFault::None, std::move(passed.records), passed.firstLeftOut};
     return {WireFollows(drawn, drawn, closed, offset, left), drawn, false};
 }
 
-WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, double offset, bool left)
+WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, double offset, bool left, double least)
 {
-    return CompensatedWirePath(outline, closed, offset, left).fault;
+    return CompensatedWirePath(outline, closed, offset, left, least).fault;
 }
 
 const char* WireFaultText(WireFault fault)

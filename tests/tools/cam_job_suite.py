@@ -279,8 +279,10 @@ def valid_loop(loop, least=0.2):
 #   mill's or the wire's): polygons with corners chamfered (legs of 0.1 to 1.5 r) or filleted (radii
 #   of 0.1 to 1.5 r), plates with saw edges of pieces 0.2 to 1.5 r long turning 0.01 to 0.5 rad at
 #   each joint, and polygons of such pieces; cut inside and outside, closed and open, by both milling
-#   tools and the wire. A refusal fails the job unless the geometry shows that no compensated program
-#   keeps the tool beside the outline (comp_fit.py); the ways in are put where a lead fits.
+#   tools and the wire (on posts of four digits). A refusal fails the job unless the geometry shows
+#   that no compensated program keeps the tool beside the outline (comp_fit.py, the pieces it touches
+#   along less than ten of the post's last digit counting as none); the ways in are put where a lead
+#   fits.
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
 FAMILIES = ('far', 'gear', 'half', 'shadow')
 
@@ -1054,8 +1056,8 @@ def make_job(seed, index):
             else transform(e, turn, dx, dy) for e in loop]
     digits, point, rword, extra = rng.choice([2, 3, 4]), rng.choice([1, 1, 0]), rng.choice([0, 1]), rng.choice([0, 1])
     digits = 2 if 'far' in FAMILY else digits
-    # (A wire post of two digits cannot write pieces a tenth of a millimetre long.)
-    digits = 3 if 'shadow' in FAMILY and wire and digits == 2 else digits
+    # (A wire post of fewer than four digits cannot write pieces a few hundredths long faithfully.)
+    digits = 4 if 'shadow' in FAMILY and wire else digits
     rword = 1 if 'half' in FAMILY else rword
     post = ('W%d%d%d%d.CUT' if wire else 'M%d%d%d%d.MIL') % (digits, point, rword, extra)
     origin = rng.choice([(0.0, 0.0), (round(dx), round(dy)), (round(dx + rng.uniform(-50, 50), 1), round(dy + rng.uniform(-50, 50), 1))])
@@ -1235,7 +1237,8 @@ def make_job(seed, index):
         if special:
             at, a, side, job['way'], picked = special
         else:
-            longest = 6 * radius if 'shadow' in FAMILY and any(e_length(e) >= 6 * radius for e in loop) else 0.5
+            # (the wire's way in on an element longer than twice the post's stop length and over-cut)
+            longest = 3.0 if 'shadow' in FAMILY and any(e_length(e) >= 3.0 for e in loop) else 0.5
             got = (approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, 0.3, 1, longest=longest) if 'shadow' in FAMILY else
                    approach(rng, loop, poly, side, 0.5, 8))
@@ -2044,9 +2047,9 @@ def wire_refusal_faults(job):
     rho = WIRE_R + t
     if job['op'] == 'wire' and job['loop'][0][0] != 'C' and (WIRE_SMALL_ARC in warned or WIRE_NARROW in warned):
         from comp_fit import tool_fits
-        if tool_fits(job['loop'], rho, job['side'] == 'in'):
+        if tool_fits(job['loop'], rho, job['side'] == 'in', least=10 * unit):
             return ['false refusal: a compensated program keeps a wire of radius %.4f beside the part' % rho]
-        job['judged'] = 'right' if not tool_fits(job['loop'], WIRE_R - t, job['side'] == 'in') else 'too close to call'
+        job['judged'] = 'right' if not tool_fits(job['loop'], WIRE_R - t, job['side'] == 'in', least=10 * unit) else 'too close to call'
     elif WIRE_SMALL_ARC in warned:
         waste = 1 if job['side'] == 'in' else -1
         small = [e for e in job['loop'] if (e[0] == 'A' and e[4] * waste > 0 or e[0] == 'C' and waste > 0) and e[2] <= rho]
@@ -2071,7 +2074,8 @@ def shadow_refusal_faults(job):
     r = job['radius']
     share = (2 * unit + 0.0005) / r if r == WIRE_R else 0.003
     inside = job['side'] == 'in' and job['op'] in ('comp', 'wire')
-    if program_fits(job.get('whole', job['loop']), r, inside, share):
+    # (the operations leave out a piece whose set-off keeps less than ten of the post's last digit)
+    if program_fits(job.get('whole', job['loop']), r, inside, share, least=10 * unit):
         return ['refused (%s) though a compensated program keeps the tool beside the outline' % ' '.join(job.get('warned', []))]
     return []
 

@@ -60,7 +60,7 @@ def _ring_point(ring, s):
     return (q.x, q.y)
 
 
-def _fits(loop, part, r, inside):
+def _fits(loop, part, r, inside, least=0.0):
     region = part.buffer(-r, 256) if inside else part.buffer(r, 256)
     if region.is_empty or region.geom_type != 'Polygon':
         return False
@@ -69,26 +69,30 @@ def _fits(loop, part, r, inside):
     count = max(8, int(ring.length / step))
     at = [i * ring.length / count for i in range(count + 1)]
     seen = [_touch(loop, _ring_point(ring, s)) for s in at]
+    # The runs of one touch along the path, their ends found to 1e-7 between the samples.
+    bounds = []   # (where, touch before, touch after)
+
+    def refine(lo, hi, a, b):
+        if a == b:
+            return
+        if hi - lo < 1e-7:
+            bounds.append((hi, a, b))
+            return
+        mid = (lo + hi) / 2
+        m = _touch(loop, _ring_point(ring, mid))
+        refine(lo, mid, a, m)
+        refine(mid, hi, m, b)
     for i in range(count):
-        a, b = seen[i], seen[i + 1]
-        if a == b or a[0] != 'joint' or b[0] != 'joint':
-            continue
-        # Between the two joints, does the tool touch an element's inside? Bisect the stretch.
-        lo, hi, ok = at[i], at[i + 1], False
-        for _ in range(50):
-            mid = (lo + hi) / 2
-            m = _touch(loop, _ring_point(ring, mid))
-            if m[0] == 'element':
-                ok = True
-                break
-            if m == a:
-                lo = mid
-            else:
-                hi = mid
-            if hi - lo < 1e-7:
-                break
-        if not ok:
+        refine(at[i], at[i + 1], seen[i], seen[i + 1])
+    # Two joints in a row, or two joints with elements between them touched along less than `least`
+    # together: the tool rests on two corners (no program can write pieces thinner than that).
+    left = None   # where the tool left the last joint
+    for where, before, after in bounds:
+        if after[0] == 'joint' and left is not None and where - left < least:
             return False
+        if before[0] == 'joint' and after[0] == 'joint':
+            return False
+        left = where if before[0] == 'joint' else None if after[0] == 'joint' else left
     return True
 
 
@@ -104,15 +108,16 @@ def _part(loop):
     return Polygon(pts).buffer(0)
 
 
-def tool_fits(loop, r, inside):
+def tool_fits(loop, r, inside, least=0.0):
     """Whether a compensated program keeps a tool of radius r beside the closed outline `loop` (('L',
     p, q) and ('A', centre, radius, start angle, signed sweep), in travel order either way round) on
-    its inside or outside."""
-    return _fits(loop, _part(loop), r, inside)
+    its inside or outside, where the tool touches each element it comes to along at least `least`
+    (a program's rounded numbers cannot write a thinner piece)."""
+    return _fits(loop, _part(loop), r, inside, least)
 
 
-def program_fits(loop, r, inside, share=0.003):
+def program_fits(loop, r, inside, share=0.003, least=0.0):
     """tool_fits, or None where the answer changes within `share` of r."""
     part = _part(loop)
-    low, high = _fits(loop, part, r * (1 - share), inside), _fits(loop, part, r * (1 + share), inside)
+    low, high = _fits(loop, part, r * (1 - share), inside, least), _fits(loop, part, r * (1 + share), inside, least)
     return low if low == high else None

@@ -380,7 +380,9 @@ def follows(elements, r, outside):
         return (e[4] - e[3]) % (2 * math.pi) or 2 * math.pi
     loop = [('L', tuple(e[1]), tuple(e[2])) if e[0] == 'line' else ('A', tuple(e[1]), e[2], e[3], arc_sweep(e))
             for e in elements]
-    low = program_fits(loop, r, not outside)
+    # (the post M.MIL prints three places: the operation leaves out a piece whose set-off keeps less
+    # than ten of its last digit)
+    low = program_fits(loop, r, not outside, least=0.01)
     if low is None: return None
     part = outline_polygon(elements)
     # A joint turning less than the control's corner tolerance (0.05 rad) but not tangent, before a
