@@ -281,8 +281,9 @@ def valid_loop(loop, least=0.2):
 #   each joint, and polygons of such pieces; cut inside and outside, closed and open, by both milling
 #   tools and the wire (on posts of four digits). A refusal fails the job unless the geometry shows
 #   that no compensated program keeps the tool beside the outline (comp_fit.py, the pieces it touches
-#   along less than ten of the post's last digit counting as none); the ways in are put where a lead
-#   fits.
+#   between two corners along less than 0.05 mm or ten of the post's last digit counting as none);
+#   the ways in are put on an element six tool radii (for the wire 3 mm) long, or beside a polygon of
+#   short pieces where it has none (a way in refused there is the way in's business).
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
 FAMILIES = ('far', 'gear', 'half', 'shadow')
 
@@ -1088,6 +1089,7 @@ def make_job(seed, index):
         else:
             # (In the shadow family beside an element six tool radii long where there is one.)
             longest = 6 * radius if 'shadow' in FAMILY and any(e_length(e) >= 6 * radius for e in loop) else 0.5
+            job['long_way'] = longest > 0.5
             got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4),
                             longest=longest))
@@ -1239,6 +1241,7 @@ def make_job(seed, index):
         else:
             # (the wire's way in on an element longer than twice the post's stop length and over-cut)
             longest = 3.0 if 'shadow' in FAMILY and any(e_length(e) >= 3.0 for e in loop) else 0.5
+            job['long_way'] = longest > 0.5
             got = (approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, 0.3, 1, longest=longest) if 'shadow' in FAMILY else
                    approach(rng, loop, poly, side, 0.5, 8))
@@ -1978,6 +1981,7 @@ def measure(job, moves):
 # ---- Wire refusals judged by geometry.
 
 WIRE_NARROW = 'warning: 工具径より狭い箇所があります。'
+APPROACH_REFUSED = 'warning: アプローチ位置 が 近すぎます。'
 WIRE_SMALL_ARC = 'warning: 工具半径より小さい円弧があります。'
 
 
@@ -2069,13 +2073,19 @@ def shadow_refusal_faults(job):
     or for an open chain the closed outline it was taken from, outside."""
     if 'shadow' not in FAMILY or job['op'] not in ('comp', 'open', 'wire', 'wire_open'):
         return []
+    # (A way in refused onto an element of a polygon of short pieces, where no element is long enough
+    # for the ways in put here, is the way in's business: the outline is not refused.)
+    if job['op'] in ('comp', 'wire') and not job.get('long_way') and job.get('warned') == [APPROACH_REFUSED]:
+        return []
     from comp_fit import program_fits
     unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
     r = job['radius']
     share = (2 * unit + 0.0005) / r if r == WIRE_R else 0.003
     inside = job['side'] == 'in' and job['op'] in ('comp', 'wire')
-    # (the operations leave out a piece whose set-off keeps less than ten of the post's last digit)
-    if program_fits(job.get('whole', job['loop']), r, inside, share, least=10 * unit):
+    # (The operations leave out a piece whose set-off keeps less than ten of the post's last digit,
+    # and write the tool onto a piece between two corners it swings round along at least some
+    # hundredths: less is none.)
+    if program_fits(job.get('whole', job['loop']), r, inside, share, least=max(10 * unit, 0.05)):
         return ['refused (%s) though a compensated program keeps the tool beside the outline' % ' '.join(job.get('warned', []))]
     return []
 
