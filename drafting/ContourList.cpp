@@ -49,6 +49,12 @@ WorldPoint AtAngle(const ContourRecord& r, double angle)
 
 ContourListRecord& ContourList() { return CommandState<ContourListRecord>(); }
 
+std::span<const ContourRecord> TracedRecords()
+{
+    const ContourListRecord& list = ContourList();
+    return {list.ContourElements.data(), static_cast<std::size_t>(std::clamp(list.ContourCount, 0, ContourCapacity))};
+}
+
 WorldPoint RecordStart(const ContourRecord& r)
 {
     if (r.kind == ContourLine) return {r.g1, r.g2};

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Record kinds.
@@ -70,6 +71,9 @@ WorldPoint FootKeptFromEnds(const ContourRecord& record, WorldPoint foot, double
 
 // ---- Operations on the list ----
 // The window is the drawing window the caller works in; the list is the program's one list.
+
+// The records of the list as they stand.
+std::span<const ContourRecord> TracedRecords();
 
 // The travel start of the first record: a line's (x1, y1); a kind-2 arc's point at its end angle;
 // a kind-3 (or kind-4) arc's point at its start angle.

@@ -1,7 +1,7 @@
 #include "drafting/ContourOffset.h"
 
 #include "core/Messages.h"
-#include "drafting/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 
 #include <algorithm>

@@ -50,7 +50,7 @@ int MergeSplitElement();
 int ContourIsSimple();
 // The same for a closed list as traced, whose last and first records meet at its start: those two
 // are neighbours too. The contour offset command refuses a contour that crosses itself
-// ("輪郭が交差しています"); the CAM operations ask the stricter test of drafting/OutlineChecks.h, where
+// ("輪郭が交差しています"); the CAM operations ask a stricter test of their own, where
 // touching counts as crossing.
 int ClosedContourIsSimple();
 inline constexpr const char* kContourCrosses = "輪郭が交差しています";

@@ -5,13 +5,16 @@
 #include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
-#include "drafting/ContourClearance.h"
+#include "cam/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
+#include "drafting/ContourList.h"
 #include "milling/CompensatedLeads.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
-#include "drafting/OutlineChecks.h"
+#include "cam/OutlineChecks.h"
+#include "cam/UnreachablePieces.h"
 #include "cam/NcWords.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
@@ -111,9 +114,13 @@ void ContourPath(DrawingWindow& w)
     if (!TracedOutlineIsSimple(true)) return Refuse(w, kOutlineCrosses);
     if (!CompensationSideAgrees()) return Refuse(w, kToolRunsIntoOutline);
     const bool left = CamState().CamOffsetSide != 0;
-    if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r))) return Refuse(w, why);
-    if (!ClearOfContour(a.ax, a.ay, r)) return Refuse(w, kApproachTooClose);
-    const std::vector<ContourRecord> drawn = ProgramTracedOutline(true, left, r);
+    const double least = kPrintedLeast * NcLastDigit(w);
+    if (const char* why = CompensationRefusal(CompensatedPathFault(TracedRecords(), true, left, r, least)))
+        return Refuse(w, why);
+    // The way in comes onto the picked element, which must be one the tool can stand beside.
+    if (!ClearOfContour(a.ax, a.ay, r) || PassOverUnreachablePieces(TracedRecords(), true, left, r, least).firstLeftOut)
+        return Refuse(w, kApproachTooClose);
+    const std::vector<ContourRecord> drawn = ProgramTracedOutline(true, left, r, least);
     const std::span<const ContourRecord> program = TracedRecords();
     const std::vector<ContourRecord> whole(program.begin(), program.end());
     // The outline as written, cut at S: no piece a hair long, whose direction as printed the

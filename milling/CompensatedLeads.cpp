@@ -1,10 +1,11 @@
 #include "milling/CompensatedLeads.h"
 
 #include "cam/NcWords.h"
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
-#include "drafting/OutlineChecks.h"
-#include "drafting/PrintedMoves.h"
+#include "cam/CompensatedToolPath.h"
+#include "drafting/RecordGeometry.h"
+#include "drafting/ContourList.h"
+#include "cam/OutlineChecks.h"
+#include "cam/PrintedMoves.h"
 #include "engine/NeighbourServices.h"
 #include "milling/MillContourPaths.h"
 #include "model/Geometry.h"
@@ -210,11 +211,11 @@ const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::spa
     return Clear(run, 2, n, drawn.besides, r, true) ? nullptr : kToolRunsIntoOutline;
 }
 
-std::vector<ContourRecord> ProgramTracedOutline(bool closed, bool toolLeft, double r)
+std::vector<ContourRecord> ProgramTracedOutline(bool closed, bool toolLeft, double r, double least)
 {
     const std::span<const ContourRecord> traced = TracedRecords();
     std::vector<ContourRecord> drawn(traced.begin(), traced.end());
-    const std::vector<ContourRecord> programmed = CompensatedProgramMoves(drawn, closed, toolLeft, r);
+    const std::vector<ContourRecord> programmed = CompensatedProgramMoves(drawn, closed, toolLeft, r, least);
     std::copy(programmed.begin(), programmed.end(), ContourList().ContourElements.begin());
     ContourList().ContourCount = static_cast<std::int32_t>(programmed.size());
     return drawn;

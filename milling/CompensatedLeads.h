@@ -41,9 +41,9 @@ const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::spa
                                         const DrawnAround& drawn, bool toolLeft, double r);
 
 // Puts the traced outline (ContourList), closed or open, as the compensated program writes it, with
-// the tool on the left of the travel when toolLeft (CompensatedProgramMoves), and gives back the
-// outline as drawn: the tool keeps its radius from that one.
-std::vector<ContourRecord> ProgramTracedOutline(bool closed, bool toolLeft, double r);
+// the tool on the left of the travel when toolLeft (CompensatedProgramMoves, with `least`), and gives
+// back the outline as drawn: the tool keeps its radius from that one.
+std::vector<ContourRecord> ProgramTracedOutline(bool closed, bool toolLeft, double r, double least);
 
 // Whether the compensation keeps the tool on the side of the outline the approach point lies on:
 // the cut direction puts A on the left of the travel when it is "left", and G41 puts the tool there.

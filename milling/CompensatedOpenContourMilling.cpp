@@ -5,16 +5,18 @@
 #include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
-#include "drafting/ContourClearance.h"
+#include "cam/ContourClearance.h"
+#include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
-#include "drafting/OpenChainEnds.h"
+#include "cam/OpenChainEnds.h"
 #include "milling/CompensatedContourMilling.h"
 #include "milling/CompensatedLeads.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
 #include "cam/NcWords.h"
-#include "drafting/OutlineChecks.h"
+#include "cam/UnreachablePieces.h"
+#include "cam/OutlineChecks.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 
@@ -96,10 +98,11 @@ const char* OpenChainRefusal(DrawingWindow& w, WorldPoint a, std::span<const Con
 {
     std::copy(chain.begin(), chain.end(), ContourList().ContourElements.begin());
     ContourList().ContourCount = static_cast<std::int32_t>(chain.size());
-    if (const char* why = CompensationRefusal(CompensatedPathFault(chain, false, left, r))) return why;
+    const double least = kPrintedLeast * NcLastDigit(w);
+    if (const char* why = CompensationRefusal(CompensatedPathFault(chain, false, left, r, least))) return why;
     if (!ClearOfContour(a.x, a.y, r)) return kApproachTooClose;
     // The compensation line from A to the chain's start, as the control runs it.
-    const std::vector<ContourRecord> drawn = ProgramTracedOutline(false, left, r);
+    const std::vector<ContourRecord> drawn = ProgramTracedOutline(false, left, r, least);
     return CompensatedOpenEntryRefusal(w, a, TracedRecords(), {drawn, besides}, left, r);
 }
 

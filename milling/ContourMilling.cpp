@@ -5,7 +5,7 @@
 #include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
 #include "core/Messages.h"
-#include "drafting/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourOffset.h"
 #include "milling/ClosedContourSteps.h"
@@ -15,7 +15,7 @@
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
 #include "platform/base/UserServices.h"
-#include "drafting/OutlineChecks.h"
+#include "cam/OutlineChecks.h"
 #include "cam/CamPrompts.h"
 #include "cam/TrackFile.h"
 

@@ -1,6 +1,6 @@
 #include "milling/MillContourPaths.h"
 
-#include "drafting/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
 #include "drafting/ContourList.h"
 #include "milling/MillBlocks.h"
 #include "model/Geometry.h"

@@ -4,7 +4,8 @@
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
 #include "core/Messages.h"
-#include "drafting/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
+#include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillPanelState.h"
@@ -14,7 +15,7 @@
 #include "model/EntityStore.h"
 #include "platform/base/UserServices.h"
 #include "view/Colours.h"
-#include "drafting/OutlineChecks.h"
+#include "cam/OutlineChecks.h"
 
 #include <span>
 

@@ -1,7 +1,8 @@
 #include "milling/PocketElements.h"
 
 #include "core/CommandState.h"
-#include "drafting/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
+#include "drafting/ContourList.h"
 #include "model/Geometry.h"
 
 #include <algorithm>

@@ -4,9 +4,10 @@ include each other.
 
     python3 scripts/check_layers.py [ROOT]
 
-The layers, lowest first: platform, core, model, kernel, view, engine, cam, the subsystems
-(drafting, annotation, wirecut, milling, exchange, output, script, each with its forms), app,
-tools. A folder includes from its own layer and the layers below it. Tests, benchmarks and fuzz
+The layers, lowest first: platform, core, model, kernel, view, engine, drafting (the drawing
+commands and the contour tracer), cam (what wire cutting and milling share, over the traced
+outline), the other subsystems (annotation, wirecut, milling, exchange, output, script, each with
+its forms), app, tools. A folder includes from its own layer and the layers below it. Tests, benchmarks and fuzz
 targets stand above everything and are not checked."""
 import re
 import sys
@@ -19,8 +20,9 @@ LAYERS = [
     ["kernel"],
     ["view"],
     ["engine"],
+    ["drafting"],
     ["cam"],
-    ["drafting", "annotation", "wirecut", "milling", "exchange", "output", "script"],
+    ["annotation", "wirecut", "milling", "exchange", "output", "script"],
     ["app"],
     ["tools"],
 ]

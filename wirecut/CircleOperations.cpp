@@ -17,8 +17,8 @@
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
+#include "cam/CompensatedToolPath.h"
+#include "drafting/RecordGeometry.h"
 #include "wirecut/WireClearance.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "engine/NeighbourServices.h"
 #include "core/Messages.h"
 #include "drafting/ContourList.h"
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
+#include "cam/CompensatedToolPath.h"
+#include "drafting/RecordGeometry.h"
 #include "drafting/ContourOffset.h"
 #include "drafting/ContourTracer.h"
 #include "model/EntityStore.h"
@@ -14,8 +14,9 @@
 #include "cam/ApproachPoints.h"
 #include "cam/CamOperations.h"
 #include "cam/NcWords.h"
-#include "drafting/OutlineChecks.h"
-#include "drafting/PrintedMoves.h"
+#include "cam/UnreachablePieces.h"
+#include "cam/OutlineChecks.h"
+#include "cam/PrintedMoves.h"
 #include "wirecut/CircleOperations.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"
@@ -166,11 +167,16 @@ void CutTracedContour(DrawingWindow& w)
     }
     const std::span<const ContourRecord> traced = TracedRecords();
     const std::vector<ContourRecord> outline(traced.begin(), traced.end());
-    if (const char* refusal = WireFaultText(WirePathFault(outline, true, WireOffset(), WireOnLeft()))) {
+    const WirePath path = CompensatedWirePath(outline, true, WireOffset(), WireOnLeft(), kPrintedLeast * NcLastDigit(w));
+    // (The way in comes onto the picked element, which must be one the wire can stand beside.)
+    if (const char* refusal = path.firstLeftOut ? kWireApproachTooClose : WireFaultText(path.fault)) {
         ShowWarning(refusal);
         Restart(w);
         return;
     }
+    // The wire runs the outline with the pieces it cannot stand beside left out.
+    std::copy(path.records.begin(), path.records.end(), ContourList().ContourElements.begin());
+    ContourList().ContourCount = static_cast<std::int32_t>(path.records.size());
     const double ax = v.substitute ? v.substituteX : v.approachX, ay = v.substitute ? v.substituteY : v.approachY;
     const WorldPoint p{v.approachX, v.approachY};
     const std::span<const ContourRecord> walked = TracedRecords();

@@ -12,7 +12,7 @@
 #include "platform/base/UserServices.h"
 #include "cam/ApproachPoints.h"
 #include "cam/CamOperations.h"
-#include "drafting/OutlineChecks.h"
+#include "cam/OutlineChecks.h"
 #include "wirecut/ClosedContourOperation.h"
 #include "wirecut/CorelessPasses.h"
 #include "cam/NcWords.h"

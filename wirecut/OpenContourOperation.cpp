@@ -4,10 +4,11 @@
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
 #include "core/Messages.h"
-#include "drafting/ContourClearance.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
-#include "drafting/PrintedMoves.h"
+#include "cam/NcWords.h"
+#include "cam/PrintedMoves.h"
+#include "cam/UnreachablePieces.h"
 #include "cam/CamOperations.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"
@@ -17,6 +18,8 @@
 #include "wirecut/WireMotions.h"
 #include "wirecut/WireOperationState.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
 
 namespace {
@@ -25,12 +28,20 @@ const ContourRecord& OpenElement(int i) { return ContourList().ContourElements[s
 
 // Why the compensated wire cannot follow the chain between its lead-in and lead-out lines: it finds
 // no place beside it, or an arc of it no printed form of which keeps the wire out of the element
-// after it.
+// after it. Where it can, the chain in the ContourList is the one it runs, the pieces it cannot stand
+// beside left out.
 const char* CutChainRefusal(DrawingWindow& w)
 {
-    const std::span<const ContourRecord> cut = TracedRecords().subspan(1, ContourList().ContourCount - 2);
-    if (const char* refusal = WireFaultText(WirePathFault(cut, false, WireOffset(), WireOnLeft()))) return refusal;
-    return FirstInterferingArc(w, cut, RecordEnd(OpenElement(0)), WireTool()) >= 0 ? kWireInterferes : nullptr;
+    ContourListRecord& list = ContourList();
+    const std::span<const ContourRecord> cut = TracedRecords().subspan(1, list.ContourCount - 2);
+    const WirePath path = CompensatedWirePath(cut, false, WireOffset(), WireOnLeft(), kPrintedLeast * NcLastDigit(w));
+    if (const char* refusal = WireFaultText(path.fault)) return refusal;
+    if (FirstInterferingArc(w, path.records, RecordEnd(OpenElement(0)), WireTool()) >= 0) return kWireInterferes;
+    const ContourRecord leadOut = OpenElement(list.ContourCount - 1);
+    std::copy(path.records.begin(), path.records.end(), list.ContourElements.begin() + 1);
+    list.ContourCount = static_cast<std::int32_t>(path.records.size() + 2);
+    list.ContourElements[static_cast<std::size_t>(list.ContourCount - 1)] = leadOut;
+    return nullptr;
 }
 
 // Step 2: the walk has ended (event 9).

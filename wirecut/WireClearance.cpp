@@ -1,6 +1,7 @@
 #include "wirecut/WireClearance.h"
 
 #include "engine/NeighbourServices.h"
+#include "cam/UnreachablePieces.h"
 #include "kernel/curve/BoundingBox.h"
 #include "kernel/region/BoxIndex.h"
 #include "model/Geometry.h"
@@ -194,7 +195,13 @@ bool WireWayClear(std::span<const ContourRecord> outline, WorldPoint p, WorldPoi
     return WayDistance(p, Along(on.x, on.y, ux, uy, std::min(reach / 2, 1e-3)), outline) > 1e-9;
 }
 
-WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, double offset, bool left)
+namespace {
+
+// Whether the compensated wire, `offset` off the outline to its side, finds a place beside each of
+// `outline`'s records and can go between those places, keeping the offset from `drawn` (the outline
+// as drawn: `outline` may hold only the parts of it the wire runs, and lines written between them).
+WireFault WireFollows(std::span<const ContourRecord> outline, std::span<const ContourRecord> drawn, bool closed,
+                      double offset, bool left)
 {
     const std::size_t n = outline.size();
     if (n == 0 || offset <= 0) return WireFault::None;
@@ -209,7 +216,7 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
     // stand that much nearer the other element, so the slack grows by the widest gap of the outline.
     double gap = 0;
     std::optional<WorldPoint> firstStart, previousEnd;
-    for (const ContourRecord& r : outline) {
+    for (const ContourRecord& r : drawn) {
         if (r.kind != ContourLine && !IsContourArc(r)) continue;
         const WorldPoint start = StationOf(r, 0.0).at;
         if (previousEnd)
@@ -223,7 +230,7 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
     // Stations along the outline in travel order, each with the wire's place beside it and whether
     // the wire can stand there.
     const double step = std::max(offset / 3, perimeter / kMostPlaces);
-    Room room(outline, offset, slack);
+    Room room(drawn, offset, slack);
     const double side = left ? offset : -offset;
     const auto placeAt = [&](const ContourRecord& r, double t) {
         const Station s = StationOf(r, t);
@@ -325,6 +332,28 @@ WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, dou
         from = i;
     }
     return WireFault::None;
+}
+
+} // namespace
+
+WirePath CompensatedWirePath(std::span<const ContourRecord> outline, bool closed, double offset, bool left,
+                             double least)
+{
+    const std::vector<ContourRecord> drawn(outline.begin(), outline.end());
+    if (offset <= 0) return {WireFault::None, drawn, false};
+    // The pieces the wire cannot stand beside left out, its neighbours written meeting. Where a record
+    // is cut back past itself and cannot be left out, the control would run it backwards.
+    PassedOver passed = PassOverUnreachablePieces(drawn, closed, left, offset, least);
+    if (passed.fault == SetOffTrim::Fault::ArcTooSmall) return {WireFault::ArcTooSmall, drawn, false};
+    if (passed.fault != SetOffTrim::Fault::None) return {WireFault::Narrow, drawn, false};
+    if (passed.records != drawn && WireFollows(passed.parts, drawn, closed, offset, left) == WireFault::None)
+        return {WireFault::None, std::move(passed.records), passed.firstLeftOut};
+    return {WireFollows(drawn, drawn, closed, offset, left), drawn, false};
+}
+
+WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, double offset, bool left, double least)
+{
+    return CompensatedWirePath(outline, closed, offset, left, least).fault;
 }
 
 const char* WireFaultText(WireFault fault)

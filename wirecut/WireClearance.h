@@ -11,6 +11,7 @@
 #include "view/Transforms.h"
 
 #include <span>
+#include <vector>
 
 inline constexpr double kWireClearance = 0.15;
 
@@ -37,8 +38,23 @@ bool WireWayClear(std::span<const ContourRecord> outline, WorldPoint p, WorldPoi
 // comes nearer than the offset to the outline (Narrow: the control's compensation would run back
 // or into the wall). A sharp corner that turns towards the wire is no fault: the wire leaves its
 // tip, as it leaves its own radius in every such corner.
+// Pieces beside which the wire cannot stand for the corner they lie in (a fillet smaller than the
+// wire, a piece within a corner's cut-back) are left out of what the wire runs, their neighbours
+// written meeting (cam/UnreachablePieces.h), where the wire then follows the rest.
 enum class WireFault { None, ArcTooSmall, Narrow };
-WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, double offset, bool left);
+WireFault WirePathFault(std::span<const ContourRecord> outline, bool closed, double offset, bool left,
+                        double least = 0);
+// The records the compensated wire runs for the outline (the outline itself, or it with the pieces
+// it cannot stand beside left out, with those whose set-off keeps less than `least` where they can
+// be), the fault of WirePathFault, and whether the first record (of a closed outline: the element
+// picked) is one left out.
+struct WirePath {
+    WireFault fault = WireFault::None;
+    std::vector<ContourRecord> records;
+    bool firstLeftOut = false;
+};
+WirePath CompensatedWirePath(std::span<const ContourRecord> outline, bool closed, double offset, bool left,
+                             double least = 0);
 // The warning for a fault, null for None.
 const char* WireFaultText(WireFault fault);
 

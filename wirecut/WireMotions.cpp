@@ -7,7 +7,7 @@
 #include "model/StringTable.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
-#include "drafting/PrintedMoves.h"
+#include "cam/PrintedMoves.h"
 #include "wirecut/WireClearance.h"
 
 #include <cmath>

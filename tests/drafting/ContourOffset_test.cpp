@@ -1,5 +1,5 @@
 #include "drafting/ContourOffset.h"
-#include "drafting/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
 #include "drafting/ContourOffsetCommand.h"
 #include "model/Geometry.h"
 #include "tests/drafting/ContourTestSupport.h"

@@ -13,13 +13,13 @@
 
 namespace {
 
-struct Line {
+struct StoredLine {
     double x1, y1, x2, y2;
 };
 
-std::vector<Line> Lines(const DrawingWindow& w)
+std::vector<StoredLine> Lines(const DrawingWindow& w)
 {
-    std::vector<Line> out;
+    std::vector<StoredLine> out;
     for (EntitySlot s = 0; s < w.EntityCount; ++s) {
         const std::vector<double> d = Doubles(w, s, 4);
         out.push_back({d[0], d[1], d[2], d[3]});
@@ -110,7 +110,7 @@ TEST(OutlineText, FixedPointsTakeTheirIntegerPartsTowardMinusInfinity)
     EXPECT_EQ(r.W().Caption, "TTFont");
     EXPECT_EQ(r.Session().WindowCount(), 2);
     // Pen position (3, 7): (0, 0) -> (10, -1) -> (10, 20), and the closing line back to the start.
-    const std::vector<Line> lines = Lines(r.W());
+    const std::vector<StoredLine> lines = Lines(r.W());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 4), 3, 7, 13, 6);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 1, 4), 13, 6, 13, 27);
@@ -124,7 +124,7 @@ TEST(OutlineText, AQuadraticRecordOfThreePointsIsTwoSpansOfFiveLines)
     // From (0, 0): control (0, 10), control (20, 10), end (20, 0); the spans meet at (10, 10).
     fake.Add(U'q', NativeBytes().Polygon(0, 0).Record(GlyphQuadraticRecord, {0, 10, 20, 10, 20, 0}).Bytes());
     ASSERT_EQ(MakeOutlineText("q", FontSpec{}, fake.Source()), OutlineTextResult::Done);
-    const std::vector<Line> lines = Lines(r.W());
+    const std::vector<StoredLine> lines = Lines(r.W());
     ASSERT_EQ(lines.size(), 11u) << "ten span lines and the closing line";
     EXPECT_NEAR(lines[4].x2, 10, 1e-12);
     EXPECT_NEAR(lines[4].y2, 10, 1e-12);
@@ -148,7 +148,7 @@ TEST(OutlineText, CharactersFollowOneAnotherByTheirCellIncrements)
     fake.Add(U'永', square, -5, -5, 12);
     ASSERT_EQ(MakeOutlineText("a永a", FontSpec{}, fake.Source()), OutlineTextResult::Done);
     EXPECT_EQ(fake.asked, (std::vector<char32_t>{U'a', U'永', U'a'})) << "a kanji is one character";
-    const std::vector<Line> lines = Lines(r.W());
+    const std::vector<StoredLine> lines = Lines(r.W());
     ASSERT_EQ(lines.size(), 12u) << "closed squares need no closing line";
     // The first character's origin is the pen position; the others follow by the increments.
     EXPECT_EQ(lines[0].x1, 2);
@@ -224,10 +224,10 @@ FontSpec Mincho()
 }
 
 // The lines split into runs that continue one another; each run is one traced contour.
-std::vector<std::vector<Line>> Contours(const std::vector<Line>& lines)
+std::vector<std::vector<StoredLine>> Contours(const std::vector<StoredLine>& lines)
 {
-    std::vector<std::vector<Line>> out;
-    for (const Line& l : lines) {
+    std::vector<std::vector<StoredLine>> out;
+    for (const StoredLine& l : lines) {
         if (out.empty() || out.back().back().x2 != l.x1 || out.back().back().y2 != l.y1 ||
             (out.back().front().x1 == out.back().back().x2 && out.back().front().y1 == out.back().back().y2))
             out.emplace_back();
@@ -243,7 +243,7 @@ TEST(OutlineText, TheLetterAInIpaMinchoIsClosedOutlinesFromItsGlyphOrigin)
     ReplayFixture r;
     ASSERT_EQ(MakeOutlineText("A", Mincho(), &NativeGlyphOutline), OutlineTextResult::Done);
     EXPECT_EQ(r.W().Caption, "TTFont");
-    const std::vector<Line> lines = Lines(r.W());
+    const std::vector<StoredLine> lines = Lines(r.W());
     ASSERT_FALSE(lines.empty());
     const auto contours = Contours(lines);
     EXPECT_EQ(contours.size(), 2u) << "the outside of A and its counter";
@@ -264,17 +264,17 @@ TEST(OutlineText, TwoCharactersAndAKanjiInIpaMincho)
     ASSERT_TRUE(a && b);
     ReplayFixture r;
     ASSERT_EQ(MakeOutlineText("B", Mincho(), &NativeGlyphOutline), OutlineTextResult::Done);
-    const std::vector<Line> alone = Lines(r.W());
+    const std::vector<StoredLine> alone = Lines(r.W());
     ASSERT_EQ(MakeOutlineText("A", Mincho(), &NativeGlyphOutline), OutlineTextResult::Done);
     const std::size_t aLines = Lines(r.W()).size();
     ASSERT_EQ(MakeOutlineText("AB", Mincho(), &NativeGlyphOutline), OutlineTextResult::Done);
-    const std::vector<Line> both = Lines(r.W());
+    const std::vector<StoredLine> both = Lines(r.W());
     ASSERT_EQ(both.size(), aLines + alone.size());
     // B follows A by A's cell increment, from A's origin rather than its own.
     const double dx = a->metrics.originX + a->metrics.cellIncX - b->metrics.originX;
     const double dy = a->metrics.originY - b->metrics.originY;
     for (std::size_t i = 0; i < alone.size(); ++i) {
-        const Line& l = both[aLines + i];
+        const StoredLine& l = both[aLines + i];
         EXPECT_NEAR(l.x1, alone[i].x1 + dx, 1e-9) << i;
         EXPECT_NEAR(l.y1, alone[i].y1 + dy, 1e-9) << i;
     }

@@ -1,8 +1,8 @@
 // Small convex fillets under cutter compensation, as the control runs their printed words: the tool
 // keeps its radius from the drawn lines and fillet, within a few of the post's last digit.
 #include "cam/NcWords.h"
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
+#include "cam/CompensatedToolPath.h"
+#include "drafting/RecordGeometry.h"
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
 #include "milling/CompensatedLeads.h"

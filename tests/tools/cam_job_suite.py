@@ -275,7 +275,114 @@ def valid_loop(loop, least=0.2):
 # - half: outlines with arcs of nearly 180 or 360 degrees, posts with R words: tapered slots (two
 #   circles joined by tangents, half circles when the ends are alike), arches (a half circle and a
 #   hair more or less over a rectangle), circles with a flat and keyholes (a circle with a stem).
+# - shadow: pieces beside corners that the tool may not reach, sized by the job's tool radius r (the
+#   mill's or the wire's): polygons with corners chamfered (legs of 0.1 to 1.5 r) or filleted (radii
+#   of 0.1 to 1.5 r), plates with saw edges of pieces 0.2 to 1.5 r long turning 0.01 to 0.5 rad at
+#   each joint, and polygons of such pieces; cut inside and outside, closed and open, by both milling
+#   tools and the wire (on posts of four digits). A refusal fails the job unless the geometry shows
+#   that no compensated program keeps the tool beside the outline (comp_fit.py, the pieces it touches
+#   between two corners along less than 0.05 mm or ten of the post's last digit counting as none);
+#   the ways in are put on an element six tool radii (for the wire 3 mm) long, or beside a polygon of
+#   short pieces where it has none (a way in refused there is the way in's business).
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
+FAMILIES = ('far', 'gear', 'half', 'shadow')
+
+
+def shadow_corners(rng, u, size):
+    """A polygon (counter-clockwise) of 3 to 8 corners about 8 to 25 `size` out, some pulled in, its
+    corners now and then chamfered (legs of 0.1 to 1.5 u) or filleted (radii of 0.1 to 1.5 u)."""
+    n = rng.randint(3, 8)
+    big = rng.uniform(8, 25) * size
+    while True:
+        angles = sorted(rng.uniform(0, TWO_PI) for _ in range(n))
+        gaps = [(angles[(i + 1) % n] - angles[i]) % TWO_PI for i in range(n)]
+        if min(gaps) > 0.4 and max(gaps) < math.pi * 0.9:
+            break
+    vs = [a_point((0, 0), big * (rng.uniform(0.4, 1) if rng.random() < 0.5 else 1), t) for t in angles]
+    unit = lambda p, q: ((q[0] - p[0]) / math.dist(p, q), (q[1] - p[1]) / math.dist(p, q))
+    cuts = []   # per corner: (in point, out point, element between them) or None
+    for i in range(n):
+        p, v, q = vs[i - 1], vs[i], vs[(i + 1) % n]
+        u1, u2 = unit(p, v), unit(v, q)
+        turn = math.atan2(u1[0] * u2[1] - u1[1] * u2[0], u1[0] * u2[0] + u1[1] * u2[1])
+        how = rng.choice(['sharp', 'chamfer', 'fillet', 'fillet'])
+        size = rng.uniform(0.1, 1.5) * u
+        if how == 'sharp' or abs(turn) < 0.1 or abs(turn) > math.pi - 0.2:
+            cuts.append(None)
+            continue
+        t = size if how == 'chamfer' else size * math.tan(abs(turn) / 2)
+        if t > 0.4 * min(math.dist(p, v), math.dist(v, q)):
+            cuts.append(None)
+            continue
+        t1, t2 = (v[0] - u1[0] * t, v[1] - u1[1] * t), (v[0] + u2[0] * t, v[1] + u2[1] * t)
+        if how == 'chamfer':
+            cuts.append((t1, t2, ('L', t1, t2)))
+        else:
+            nl = (-u1[1], u1[0]) if turn > 0 else (u1[1], -u1[0])
+            c = (t1[0] + nl[0] * size, t1[1] + nl[1] * size)
+            cuts.append((t1, t2, ('A', c, size, math.atan2(t1[1] - c[1], t1[0] - c[0]), turn)))
+    loop = []
+    for i in range(n):
+        j = (i + 1) % n
+        loop.append(('L', cuts[i][1] if cuts[i] else vs[i], cuts[j][0] if cuts[j] else vs[j]))
+        if cuts[j]:
+            loop.append(cuts[j][2])
+    return loop
+
+
+def saw_points(rng, start, heading, length, u):
+    """The corners of a saw edge from `start` along `heading` about `length` long: pieces of 0.2 to
+    1.5 u (one length for the saw, or each its own), each turned from the heading by half of 0.01 to
+    0.5 rad, left and right in turn, so that each joint turns by 0.01 to 0.5 rad."""
+    fixed = rng.random() < 0.5
+    piece = rng.uniform(0.2, 1.5) * u
+    lo, hi = sorted((rng.uniform(0.01, 0.5), rng.uniform(0.01, 0.5)))
+    pts, along, k = [start], 0.0, 0
+    side = rng.choice([1, -1])
+    while True:
+        step = piece if fixed else rng.uniform(0.2, 1.5) * u
+        if along + step > length - 0.2 * u:
+            break
+        h = heading + side * (-1) ** k * rng.uniform(lo, hi) / 2
+        x, y = pts[-1]
+        pts.append((x + step * math.cos(h), y + step * math.sin(h)))
+        along += step * math.cos(h - heading)
+        k += 1
+    return pts
+
+
+def shadow_saw(rng, u, size):
+    """A plate (counter-clockwise) 12 to 40 `size` wide and 8 to 25 high whose bottom edge, and now
+    and then its right edge too, is a saw (saw_points) from corner to corner."""
+    w, h = rng.uniform(12, 40) * size, rng.uniform(8, 25) * size
+    bottom = saw_points(rng, (0.0, 0.0), 0.0, w, u)
+    right = saw_points(rng, bottom[-1], math.pi / 2, h, u) if rng.random() < 0.4 else [bottom[-1]]
+    pts = bottom + right[1:] + [(right[-1][0], h) if len(right) == 1 else (right[-1][0], right[-1][1] + 0.2 * u),
+                                (0.0, right[-1][1] + 0.2 * u if len(right) > 1 else h)]
+    return [('L', pts[i], pts[(i + 1) % len(pts)]) for i in range(len(pts))]
+
+
+def shadow_polygon(rng, u, size):
+    """A polygon (counter-clockwise) of 12 to 160 sides of 0.2 to 1.5 u, its corners moved by up to a
+    tenth of a side: joints turning about 0.04 to 0.5 rad."""
+    n = rng.randint(12, 160)
+    side = rng.uniform(0.2, 1.5) * u
+    big = side / (2 * math.sin(math.pi / n))
+    pts = [a_point((0, 0), big, TWO_PI * i / n) for i in range(n)]
+    pts = [(x + rng.uniform(-0.1, 0.1) * side, y + rng.uniform(-0.1, 0.1) * side) for x, y in pts]
+    return [('L', pts[i], pts[(i + 1) % n]) for i in range(n)]
+
+
+def shadow_outline(rng, u):
+    """A shadow family outline whose pieces are sized by u (the tool radius) and whose size is
+    that of a part for the tool: a polygon or a plate at least 4 mm across (the wire's parts are not
+    shrunk with its radius)."""
+    size = max(u, 0.5)
+    while True:
+        kind = rng.choice(['corners', 'corners', 'saw', 'saw', 'polygon'])
+        loop = {'corners': shadow_corners, 'saw': shadow_saw, 'polygon': shadow_polygon}[kind](rng, u, size)
+        if valid_loop(loop, least=0.002):
+            return kind, loop
 
 
 def near_half(rng):
@@ -751,9 +858,10 @@ def pick_point(e, line_text):
     return ((w[0] + w[2]) / 2, (w[1] + w[3]) / 2)
 
 
-def approach(rng, loop, poly, side, least, most, avoid=()):
-    """An element and a point beside its middle on the side ('in' or 'out') whose nearest outline
-    point is that middle, between least and most away; None when none is found."""
+def approach(rng, loop, poly, side, least, most, avoid=(), longest=0.5):
+    """An element at least `longest` long and a point beside its middle on the side ('in' or 'out')
+    whose nearest outline point is that middle, between least and most away; None when none is
+    found."""
     for _ in range(40):
         k = rng.randrange(len(loop))
         e = loop[k]
@@ -765,7 +873,7 @@ def approach(rng, loop, poly, side, least, most, avoid=()):
             if side == 'in' and rr < 0:
                 rr = 0
             return k, a_point(c, rr, t)
-        if e_length(e) < 0.5:
+        if e_length(e) < longest:
             continue
         m, nl = e_mid(e)
         sgn = 1 if side == 'in' else -1    # counter-clockwise loops: inside on the left
@@ -921,7 +1029,10 @@ def make_job(seed, index):
     radius = WIRE_R if wire else MILL_R[tool]
     fillet = (radius + (0 if op in ('comp', 'open', 'comp_foot', 'open_foot') or wire else ALLOWANCE)
               if 'gear' in FAMILY else None)
-    kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3), fillet)
+    if 'shadow' in FAMILY:
+        kind, loop = shadow_outline(rng, radius)
+    else:
+        kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3), fillet)
     # Small parts (ZRCAD_CAM_SUITE_SCALE): the outline shrunk about the origin to its size; the
     # distances below that stand for room inside the part shrink with it.
     shrink = 1.0
@@ -946,6 +1057,8 @@ def make_job(seed, index):
             else transform(e, turn, dx, dy) for e in loop]
     digits, point, rword, extra = rng.choice([2, 3, 4]), rng.choice([1, 1, 0]), rng.choice([0, 1]), rng.choice([0, 1])
     digits = 2 if 'far' in FAMILY else digits
+    # (A wire post of fewer than four digits cannot write pieces a few hundredths long faithfully.)
+    digits = 4 if 'shadow' in FAMILY and wire else digits
     rword = 1 if 'half' in FAMILY else rword
     post = ('W%d%d%d%d.CUT' if wire else 'M%d%d%d%d.MIL') % (digits, point, rword, extra)
     origin = rng.choice([(0.0, 0.0), (round(dx), round(dy)), (round(dx + rng.uniform(-50, 50), 1), round(dy + rng.uniform(-50, 50), 1))])
@@ -960,24 +1073,32 @@ def make_job(seed, index):
     kinds = drawn_kinds() if op != 'holes' else set()
     fresh = lambda: Drawing(random.Random('%s-%d-drawn-%d' % (seed, index, len(job))), kinds) if kinds else None
     dr = fresh()
-    lines, slot = draw_lines(rng, loop, least=4 * shrink, drawing=dr)
+    # (In the shadow family no line is split: the way in is put at the middle of a whole element.)
+    lines, slot = draw_lines(rng, loop, split='shadow' not in FAMILY, least=4 * shrink, drawing=dr)
     script = ['view 0 0 1'] + lines + (dr.after if dr else [])
     keep = radius + (0 if op in ('comp', 'open') or wire else ALLOWANCE)
     if op in ('contour', 'comp'):
         side = rng.choice(['in', 'out'])
-        near = rng.random() < 0.1
+        if 'shadow' in FAMILY and poly.buffer(-3 * radius).is_empty:
+            side = 'out'   # (no room inside for a lead arc)
+        near = rng.random() < 0.1 and 'shadow' not in FAMILY
         job['near'] = near
         special = special_way_in(dr, loop, poly, radius, False, lines)
         if special:
             at, a, side, job['way'], picked = special
         else:
+            # (In the shadow family beside an element six tool radii long where there is one.)
+            longest = 6 * radius if 'shadow' in FAMILY and any(e_length(e) >= 6 * radius for e in loop) else 0.5
+            job['long_way'] = longest > 0.5
             got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
-                   approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4)))
+                   approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4),
+                            longest=longest))
             if got is None:
                 return None
             k, a = got
             at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]))
-        lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] + ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 else []))
+        lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] +
+                        ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 and 'shadow' not in FAMILY else []))
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1],
                                                 'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
@@ -989,13 +1110,24 @@ def make_job(seed, index):
             script += clicks
         job.update(side=side, approach=a, switches=lr)
     elif op == 'open':
-        # The outline without one element: the tool runs along the rest outside it.
+        # The outline without one element: the tool runs along the rest outside it. (In the shadow
+        # family without a run of elements at least four tool radii long, so that the chain's ends
+        # lie apart, and from a line at least the tool's width long where there is one.)
         cut = rng.randrange(len(loop))
         chain = loop[cut + 1:] + loop[:cut]
+        if 'shadow' in FAMILY:
+            n = len(loop)
+            first = rng.choice([k for k in range(n) if loop[k][0] == 'L' and e_length(loop[k]) >= 2 * radius] or
+                               [k for k in range(n) if loop[k][0] == 'L'] or list(range(n)))
+            gone, m = 0.0, 0
+            while gone < 4 * radius and m < n - 2:
+                m += 1
+                gone += e_length(loop[(first - m) % n])
+            chain = [loop[(first + q) % n] for q in range(n - m)]
         if len(chain) < 2:
             return None
         dr = fresh()
-        lines, slot = draw_lines(rng, chain, least=4 * shrink, drawing=dr, closed=False)
+        lines, slot = draw_lines(rng, chain, split='shadow' not in FAMILY, least=4 * shrink, drawing=dr, closed=False)
         script = ['view 0 0 1'] + lines + (dr.after if dr else [])
         s = e_start(chain[0])
         m, nl = e_mid(chain[0])
@@ -1008,7 +1140,17 @@ def make_job(seed, index):
         d = rng.uniform(2, 4) * radius
         a = (s[0] + out[0] * d - u[0] * d * rng.uniform(0, 0.5), s[1] + out[1] * d - u[1] * d * rng.uniform(0, 0.5))
         chain_line = unary_union([LineString(e_points(e)) for e in chain])
-        if dr and 'extension' in dr.kinds and dr.rng.random() < 0.7:
+        if 'shadow' in FAMILY:
+            # (behind the chain's start, more than the tool radius outside the line of its first
+            # element and far enough back that the way in runs onto that element at a slant under
+            # 0.25 rad: its cut-back then leaves some of a first element 0.2 tool radii long)
+            back, aside = rng.uniform(8, 12) * radius, rng.uniform(1.2, 2) * radius
+            a = (s[0] - u[0] * back + out[0] * aside, s[1] - u[1] * back + out[1] * aside)
+            rest = unary_union([LineString(e_points(e)) for e in chain[1:]])
+            if (chain_line.distance(Point(a)) < 0.9 * aside or rest.distance(LineString([a, s])) < 1.5 * radius
+                    or poly.contains(Point(a))):
+                return None
+        elif dr and 'extension' in dr.kinds and dr.rng.random() < 0.7:
             # on the line of the first element before its start, or that line a hair or more aside
             back = dr.rng.choice([dr.rng.uniform(0.001, 0.05), dr.rng.uniform(0.1, 1) * radius, dr.rng.uniform(1, 4) * radius])
             aside = dr.rng.choice([1, -1]) * dr.rng.choice([dr.rng.uniform(0.001, 0.05), dr.rng.uniform(0.3, 2) * radius])
@@ -1030,7 +1172,7 @@ def make_job(seed, index):
             if clicks is None:
                 return None
             script += clicks
-        job.update(side='out', approach=a, chain=chain, switches=lr)
+        job.update(side='out', approach=a, chain=chain, switches=lr, whole=loop)
         loop = chain
     elif op in ('pocket', 'zigzag'):
         # Islands: circles and turned squares, some far from the wall and from each other, some
@@ -1091,11 +1233,18 @@ def make_job(seed, index):
         poly = region
     elif op == 'wire':
         side = rng.choice(['in', 'out'])
+        if 'shadow' in FAMILY and poly.buffer(-3 * radius).is_empty:
+            side = 'out'   # (no room inside for a lead arc)
         special = special_way_in(dr, loop, poly, radius, True, lines)
         if special:
             at, a, side, job['way'], picked = special
         else:
-            got = approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else approach(rng, loop, poly, side, 0.5, 8)
+            # (the wire's way in on an element longer than twice the post's stop length and over-cut)
+            longest = 3.0 if 'shadow' in FAMILY and any(e_length(e) >= 3.0 for e in loop) else 0.5
+            job['long_way'] = longest > 0.5
+            got = (approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else
+                   approach(rng, loop, poly, side, 0.3, 1, longest=longest) if 'shadow' in FAMILY else
+                   approach(rng, loop, poly, side, 0.5, 8))
             if got is None:
                 return None
             k, a = got
@@ -1112,8 +1261,19 @@ def make_job(seed, index):
     elif op == 'wire_open':
         cut = rng.randrange(len(loop))
         part = loop[cut + 1:] + loop[:cut]
-        if len(part) < 2:
-            return None
+        if 'shadow' in FAMILY:
+            # (a run of the outline between two elements at least 1 mm long, the rest at least 2 mm
+            # long left out: the leads keep off the short pieces and the chain's ends lie apart)
+            n = len(loop)
+            longs = [k for k in range(n) if e_length(loop[k]) >= 1]
+            if len(longs) < 2:
+                return None
+            first = rng.choice(longs)
+            ends = [k for k in longs if k != first and sum(e_length(loop[(k + q) % n]) for q in range(1, (first - k) % n)) >= 2]
+            if not ends:
+                return None
+            last = rng.choice(ends)
+            part = [loop[(first + q) % n] for q in range((last - first) % n + 1)]
         s, e = e_start(part[0]), e_end(part[-1])
 
         def lead(p, el, at_start):
@@ -1151,7 +1311,7 @@ def make_job(seed, index):
             if clicks is None:
                 return None
             script += clicks
-        job.update(side='out', chain=part, switches=lr, leads=(hin, s, e, hout))
+        job.update(side='out', chain=part, switches=lr, leads=(hin, s, e, hout), whole=loop)
         loop = part
     elif op == 'core':
         hole, step, finish = CORE_SMALL if SCALE else (CORE_HOLE, CORE_STEP, CORE_FINISH)
@@ -1821,6 +1981,7 @@ def measure(job, moves):
 # ---- Wire refusals judged by geometry.
 
 WIRE_NARROW = 'warning: 工具径より狭い箇所があります。'
+APPROACH_REFUSED = 'warning: アプローチ位置 が 近すぎます。'
 WIRE_SMALL_ARC = 'warning: 工具半径より小さい円弧があります。'
 
 
@@ -1872,20 +2033,28 @@ def wire_follows(job, rho):
 
 
 def wire_refusal_faults(job):
-    """A wire contour refused as narrower than the wire is refused falsely when a wire a little
-    wider, rho = the wire's radius plus two of the post's last digit and 0.0005, still follows
-    the part (wire_follows). One refused for an arc smaller than the wire is refused falsely when
-    no arc or circle whose centre lies on the wire's side is smaller than rho: the control's
-    compensation cannot follow such an arc (it leaves no room for the wire's radius), so it is a
-    right refusal where there is one. Where a wire of the radius less the same cannot follow either, the refusal
-    is right; between the two the part is too close to call."""
+    """A wire contour refused as narrower than the wire, or for an arc smaller than it, is refused
+    falsely where a wire a little wider, rho = the wire's radius plus two of the post's last digit and
+    0.0005, still fits. A closed contour (not a circle) fits where a compensated program keeps it
+    beside the part (comp_fit.py: pieces it never stands beside, small fillets in corners among them,
+    are left out). An open chain or a circle refused as narrower than the wire fits where it follows
+    the part (wire_follows); one refused for an arc smaller than the wire, where no arc or circle whose
+    centre lies on the wire's side is smaller than rho: the control's compensation cannot follow such
+    an arc (it leaves no room for the wire's radius), so it is a right refusal where there is one.
+    Where a wire of the radius less the same cannot fit, the refusal is right; between the two the
+    part is too close to call."""
     if job['op'] not in ('wire', 'wire_open'):
         return []
     warned = job.get('warned', [])
     unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
     t = 2 * unit + 0.0005
     rho = WIRE_R + t
-    if WIRE_SMALL_ARC in warned:
+    if job['op'] == 'wire' and job['loop'][0][0] != 'C' and (WIRE_SMALL_ARC in warned or WIRE_NARROW in warned):
+        from comp_fit import tool_fits
+        if tool_fits(job['loop'], rho, job['side'] == 'in', least=10 * unit):
+            return ['false refusal: a compensated program keeps a wire of radius %.4f beside the part' % rho]
+        job['judged'] = 'right' if not tool_fits(job['loop'], WIRE_R - t, job['side'] == 'in', least=10 * unit) else 'too close to call'
+    elif WIRE_SMALL_ARC in warned:
         waste = 1 if job['side'] == 'in' else -1
         small = [e for e in job['loop'] if (e[0] == 'A' and e[4] * waste > 0 or e[0] == 'C' and waste > 0) and e[2] <= rho]
         if not small:
@@ -1894,6 +2063,30 @@ def wire_refusal_faults(job):
         if wire_follows(job, rho):
             return ['false refusal: a wire of radius %.4f follows the part' % rho]
         job['judged'] = 'right' if not wire_follows(job, WIRE_R - t) else 'too close to call'
+    return []
+
+
+def shadow_refusal_faults(job):
+    """In the shadow family a compensated job refused is refused falsely where a compensated program
+    keeps a tool a little larger than the job's (by two of the post's last digit and 0.0005 for the
+    wire, 0.3% for the mill) beside the outline (comp_fit.py): the closed outline on the job's side,
+    or for an open chain the closed outline it was taken from, outside."""
+    if 'shadow' not in FAMILY or job['op'] not in ('comp', 'open', 'wire', 'wire_open'):
+        return []
+    # (A way in refused onto an element of a polygon of short pieces, where no element is long enough
+    # for the ways in put here, is the way in's business: the outline is not refused.)
+    if job['op'] in ('comp', 'wire') and not job.get('long_way') and job.get('warned') == [APPROACH_REFUSED]:
+        return []
+    from comp_fit import program_fits
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
+    r = job['radius']
+    share = (2 * unit + 0.0005) / r if r == WIRE_R else 0.003
+    inside = job['side'] == 'in' and job['op'] in ('comp', 'wire')
+    # (The operations leave out a piece whose set-off keeps less than ten of the post's last digit,
+    # and write the tool onto a piece between two corners it swings round along at least some
+    # hundredths: less is none.)
+    if program_fits(job.get('whole', job['loop']), r, inside, share, least=max(10 * unit, 0.05)):
+        return ['refused (%s) though a compensated program keeps the tool beside the outline' % ' '.join(job.get('warned', []))]
     return []
 
 
@@ -1981,7 +2174,7 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
             bad.append('no move and no message')
         job['outcome'] = 'refused'
         job['warned'] = warned
-        bad += wire_refusal_faults(job)
+        bad += shadow_refusal_faults(job) if 'shadow' in FAMILY else wire_refusal_faults(job)
     else:
         job['outcome'] = 'cut'
         bad += measure(job, moves)
@@ -1997,9 +2190,9 @@ def main():
     # (drilling jobs are numbered from DRILL_JOBS on: an eighth as many again, or COUNT of them
     # when the operations asked for are drilling alone)
     only = [o for o in os.environ.get('ZRCAD_CAM_SUITE_OPS', '').split(',') if o]
-    unknown = [f for f in FAMILY if f not in ('far', 'gear', 'half')]
+    unknown = [f for f in FAMILY if f not in FAMILIES]
     if unknown:
-        sys.exit('ZRCAD_CAM_SUITE_FAMILY: no family %s (far, gear, half)' % ', '.join(unknown))
+        sys.exit('ZRCAD_CAM_SUITE_FAMILY: no family %s (%s)' % (', '.join(unknown), ', '.join(FAMILIES)))
     if ',' in count:
         indices = list(dict.fromkeys(int(t) for t in count.split(',') if t))
     elif only == ['drill']:

@@ -370,73 +370,21 @@ def gear_or_flower(rng, r):
 
 
 def follows(elements, r, outside):
-    """Whether a tool of radius r beside the closed outline (outside it or inside) can follow it, from
-    the geometry alone: no concave arc of a radius up to r, and beside every element somewhere a
-    place r off it (along its normal, on the tool's side) that keeps r from the whole outline (no
-    element whose offset vanishes), these places on one tool path (inside: the outline's offset
-    does not fall apart). None where the answer changes within 0.3% of r."""
-    part = outline_polygon(elements)
+    """Whether a compensated program keeps a tool of radius r beside the closed outline (outside it or
+    inside), from the geometry alone (comp_fit.py): the tool never rests on two corners at once (the
+    mouth of a notch, a slot or a bay narrower than the tool), and inside, the outline's offset does
+    not fall apart; pieces the tool never stands beside are no obstacle. None where the answer
+    changes within 0.3% of r."""
+    from comp_fit import program_fits
     def arc_sweep(e):
         return (e[4] - e[3]) % (2 * math.pi) or 2 * math.pi
-    # each element's bounding circle: elements that cannot come nearer than the best so far are passed by
-    def bound(e):
-        if e[0] == 'line': return ((e[1][0] + e[2][0]) / 2, (e[1][1] + e[2][1]) / 2), math.dist(e[1], e[2]) / 2
-        a = e[3] + arc_sweep(e) / 2
-        return (e[1][0] + e[2] * math.cos(a), e[1][1] + e[2] * math.sin(a)), e[2] * min(2.0, arc_sweep(e) / 2 + 0.01)
-    bounds = [bound(e) for e in elements]
-    def distance(p):
-        best = 1e300
-        for e, (bc, br) in zip(elements, bounds):
-            if math.dist(p, bc) - br > best: continue
-            if e[0] == 'line':
-                (x1, y1), (x2, y2) = e[1], e[2]; dx, dy = x2 - x1, y2 - y1
-                t = max(0, min(1, ((p[0] - x1) * dx + (p[1] - y1) * dy) / (dx * dx + dy * dy)))
-                best = min(best, math.hypot(p[0] - x1 - t * dx, p[1] - y1 - t * dy))
-            else:
-                c, rr = e[1], e[2]
-                if (math.atan2(p[1] - c[1], p[0] - c[0]) - e[3]) % (2 * math.pi) <= arc_sweep(e):
-                    best = min(best, abs(math.dist(p, c) - rr))
-                else:
-                    best = min(best, *(math.dist(p, (c[0] + rr * math.cos(a), c[1] + rr * math.sin(a))) for a in (e[3], e[3] + arc_sweep(e))))
-        return best
-    side = 1 if outside else -1
-    def place(e, t, rr):
-        """The point rr off the element at t, on the tool's side."""
-        if e[0] == 'line':
-            (x1, y1), (x2, y2) = e[1], e[2]; d = math.dist(e[1], e[2])
-            p, n = (x1 + t * (x2 - x1), y1 + t * (y2 - y1)), ((y2 - y1) / d, -(x2 - x1) / d)
-        else:
-            a = e[3] + t * arc_sweep(e)
-            p, n = (e[1][0] + e[2] * math.cos(a), e[1][1] + e[2] * math.sin(a)), (math.cos(a), math.sin(a))
-        m = (p[0] + 0.001 * n[0], p[1] + 0.001 * n[1])
-        s = side if not part.contains(Point(m)) else -side
-        return (p[0] + s * rr * n[0], p[1] + s * rr * n[1])
-    def verdict(rr):
-        for e in elements:
-            if e[0] == 'arc':
-                a = e[3] + arc_sweep(e) / 2
-                m = (e[1][0] + (e[2] - 0.001) * math.cos(a), e[1][1] + (e[2] - 0.001) * math.sin(a))
-                if part.contains(Point(m)) != outside and e[2] <= rr: return False  # concave, too small
-        for e in elements:
-            n, g = 60, []
-            for i in [n // 2] + list(range(n + 1)):  # the middle first: most elements fit there
-                g.append(distance(place(e, i / n, rr)) - rr)
-                if g[-1] >= -1e-9: break
-            if g[-1] >= -1e-9: continue
-            g = g[1:]
-            k = max(range(n + 1), key=lambda i: g[i])
-            lo, hi, most = max(0, k - 1) / n, min(n, k + 1) / n, g[k]
-            for _ in range(60):
-                if most >= -1e-9: break
-                a, b = lo + (hi - lo) / 3, hi - (hi - lo) / 3
-                ga, gb = distance(place(e, a, rr)) - rr, distance(place(e, b, rr)) - rr
-                most = max(most, ga, gb)
-                lo, hi = (a, hi) if ga < gb else (lo, b)
-            if most < -1e-9: return False
-        if not outside and part.buffer(-rr, 64).geom_type != 'Polygon': return False
-        return True
-    low, high = verdict(r * 0.997), verdict(r * 1.003)
-    if low != high: return None
+    loop = [('L', tuple(e[1]), tuple(e[2])) if e[0] == 'line' else ('A', tuple(e[1]), e[2], e[3], arc_sweep(e))
+            for e in elements]
+    # (the post M.MIL prints three places: the operation leaves out a piece whose set-off keeps less
+    # than ten of its last digit)
+    low = program_fits(loop, r, not outside, least=0.01)
+    if low is None: return None
+    part = outline_polygon(elements)
     # A joint turning less than the control's corner tolerance (0.05 rad) but not tangent, before a
     # concave arc: the control runs through it and spirals into the arc from off its radius, and
     # whether that bites into the arc is the control's to judge.

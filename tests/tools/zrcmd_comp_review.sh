@@ -10,7 +10,7 @@
 #   any lead-in arc of the 10 mm tool; beside them an open chain approached from behind its start.
 # - FIXTURES/comp-joints: outlines with joints that barely turn (a flower drawn in pieces, a plate
 #   whose tangent joints six decimals turn by a hair), which the tool follows, and a polygon in
-#   pieces it cannot follow inside.
+#   pieces with a short element inside that the tool never stands beside (left out).
 # - A table of jobs with more drawn than the outline they run (comp_jobs.py besides): open chains
 #   whose walk starts at a joint, other edges across or beside the way in (centre and construction
 #   lines among them, which do not count).
@@ -24,8 +24,8 @@
 #   near corners and on edges' extensions, with both tools, both directions and both sides.
 #   Beside them, wavy circles of short lines (which must be cut), and flowers and gears whose tooth
 #   roots are rounded just above or below the tool radius, tangent or bent a little off tangent,
-#   approached from well outside: cut where the geometry says the tool can follow the outline,
-#   refused where it cannot (comp_jobs.py follows). And gears, stars and polygons whose lines and
+#   approached from well outside: cut where the geometry says a program keeps the tool beside the
+#   outline, refused where none does (comp_jobs.py follows). And gears, stars and polygons whose lines and
 #   arcs are drawn in two or three pieces, the joints near corners, cut from outside or inside: the
 #   pieces are one element, so they are cut or refused as the whole elements say.
 set -uo pipefail

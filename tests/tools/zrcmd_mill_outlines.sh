@@ -6,12 +6,13 @@
 # diameter 6, tool 2 of 10, finish allowance 0.5), their programs through LinuxCNC's rs274 (which
 # works out the compensated tool centre) and measured against the drawing (python3-shapely):
 # - refused with their message and no move: an outline whose vertex lies on its own edge (contour,
-#   compensated contour, pocket); r2 fillets, a 4 mm notch and a 2 mm hairpin under compensation; an
-#   open chain whose end comes back 3 mm from its first leg;
+#   compensated contour, pocket); an r2 half-round bay in a side, a 4 mm notch and a 2 mm hairpin
+#   under compensation; an open chain whose end comes back 3 mm from its first leg;
 # - cut: the pocket and the contour of an outline holding a 0.001 segment, the same outlines with
 #   room enough for the tool, every cut at least the tool radius (plus allowance) from the outline
 #   and the compensated paths on the outline's offset; K01 from an approach point whose 30-degree
-#   lead-in arc the control cannot turn into, by a larger arc it can.
+#   lead-in arc the control cannot turn into, by a larger arc it can; K01 inside, whose r2 fillets
+#   the 10 mm tool cannot follow: they are left out and its sides written meeting.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_mill_outlines.sh ZRCMD FIXTURES}
 fixtures=${2:?usage: zrcmd_mill_outlines.sh ZRCMD FIXTURES}
@@ -45,6 +46,10 @@ notch=('add line 0 0 18 0' 'add line 18 0 18 10' 'add line 18 10 22 10' 'add lin
 job notch 0x0a04 2 $'pick 6 20 30\nrclick 20 40' "${notch[@]}"
 hairpin=('add line 0 10 30 10' 'add line 30 10 30 12' 'add line 30 12 0 12')
 job hairpin 0x0a05 1 $'pick 0 15 10\nrclick 15 11' "${hairpin[@]}"
+# A 40 x 30 plate with a half-round bay of r2 in its bottom edge, milled inside with the 10 mm tool.
+bay=('add line 0 0 18 0' 'add arc 20 0 2 3.141592653589793 6.283185307179586' 'add line 22 0 40 0' 'add line 40 0 40 30'
+     'add line 40 30 0 30' 'add line 0 30 0 0')
+job bay 0x0a04 2 $'pick 4 20 30\nrclick 20 15' "${bay[@]}"
 
 # K01 milled round the outside from 10 below: the line that switches the compensation on, moved
 # aside, passes wide of the 30-degree lead-in arc's moved circle; a larger arc takes its place.
@@ -60,7 +65,7 @@ done <<EOF
 F3_contour|$work/F3_contour.zrc|輪郭が交差しています
 F3_comp|$work/F3_comp.zrc|輪郭が交差しています
 F3_pocket|$work/F3_pocket.zrc|輪郭が交差しています
-K01|$review/K01.zrc|工具半径より小さい円弧があります。
+bay|$work/bay.zrc|工具半径より小さい円弧があります。
 notch|$work/notch.zrc|工具径より狭い箇所があります。
 hairpin|$work/hairpin.zrc|工具径より狭い箇所があります。
 O04|$review/O04.zrc|工具が干渉します。
@@ -74,7 +79,7 @@ sed -e 's/0x0a07/0x0a03/; /^key [yn]$/d; /^pick 7 /d; s/^rclick 8 8$/rclick 10 -
   "$review/P08.zrc" > "$work/P08_contour.zrc"
 sed -e 's/^rclick 20 15$/rclick 20 -6/; s/K01.NC/K01_outside.NC/' "$review/K01.zrc" > "$work/K01_outside.zrc"
 sed -e 's/^add line 10.0 30.0 10.0 3.0$/add line 10.0 30.0 10.0 12.0/; s/O04.NC/O12.NC/' "$review/O04.zrc" > "$work/O12.zrc"
-for case in P08 P08_contour K01_outside K01_lead_in O12; do
+for case in P08 P08_contour K01 K01_outside K01_lead_in O12; do
   script=$work/$case.zrc
   [ -f "$script" ] || script=$review/$case.zrc
   run "$case" "$script"
@@ -106,6 +111,7 @@ if case == 'P08':  # inside the wall and round the island by r + allowance 3.5, 
 else:  # the tool centre kept r (+ allowance) off the outline, and running along its offset
     outline, gap, path = {
         'P08_contour': (wall, 3.5, wall.buffer(3.5, 256).exterior),
+        'K01': (box(2, 2, 38, 28).buffer(2, 256).exterior, 5, box(5, 5, 35, 25).exterior),
         'K01_outside': (box(2, 2, 38, 28).buffer(2, 256), 5, box(2, 2, 38, 28).buffer(7, 256).exterior),
         'K01_lead_in': (box(2, 2, 38, 28).buffer(2, 256), 5, box(2, 2, 38, 28).buffer(7, 256).exterior),
         'O12': (LineString([(0, 0), (50, 0), (50, 30), (10, 30), (10, 12)]), 5,
@@ -113,7 +119,8 @@ else:  # the tool centre kept r (+ allowance) off the outline, and running along
     }[case]
     bad += ['cuts within %s of the outline: %s' % (gap, g.wkt) for g in cuts if g.distance(outline) < gap - 0.002][:3]
     # Where the compensation comes on and goes off the control places the tool by its own rule.
-    ends = {'K01_outside': [Point(20, -5)], 'O12': [Point(path.coords[0]), Point(path.coords[-1])]}.get(case, [])
+    ends = {'K01': [Point(20, 5)], 'K01_outside': [Point(20, -5)],
+            'O12': [Point(path.coords[0]), Point(path.coords[-1])]}.get(case, [])
     bad += ['the path misses ' + q.wkt for q in along(path) if not near(q, 0.01) and all(q.distance(e) > gap for e in ends)][:3]
 print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
 PY

@@ -7,10 +7,11 @@
 # measures the wire centre against the drawing:
 # - refused, with their message and a program that moves nowhere: straight lead-ins across the
 #   part or the tongue of a U, an approach point nearer the wall than the wire, an outline whose
-#   vertex lies on its own edge, a die with fillets or a slit too small for the wire, and circles
-#   of r 0.1;
+#   vertex lies on its own edge, a die with a slit too small for the wire, and circles of r 0.1;
 # - cut: every feed of the wire keeps 0.15 off the part (on the cavity's side of a die, outside a
-#   punch), and the wire passes every point of the outline (a sharp inside corner at most 0.15·√2).
+#   punch), and the wire passes every point of the outline (a sharp inside corner at most 0.15·√2),
+#   among them a die with corners rounded smaller than the wire (left out, the sides written
+#   meeting).
 #   Among them approach points whose foot lies nearer the end of its element than the control sets
 #   the way in back (at a corner, and with W2.CUT at a joint that barely turns but turns as
 #   printed): the way in meets the element farther from its end.
@@ -38,7 +39,6 @@ cam-review-2|W13|アプローチ位置 が 近すぎます。
 cam-review-2|F3|輪郭が交差しています
 wire-review|U_tongue|アプローチ位置 が 近すぎます。
 wire-review|O_through|アプローチ位置 が 近すぎます。
-wire-review|D_fillet005|工具半径より小さい円弧があります。
 wire-review|D_slit02|工具径より狭い箇所があります。
 wire-review|C_die01|工具半径より小さい円弧があります。
 wire-review|C_punch01|工具が干渉します。
@@ -92,6 +92,7 @@ $work/W13_far.zrc|W13_far|die
 -|E_foot_clear|punch
 -|E_foot_corner|punch
 -|E_foot_straight|punch
+-|D_fillet005|die
 -|D_fillet05|die
 -|D_slit1|die
 -|C_die2|die

@@ -1,6 +1,6 @@
 // Whether the wire fits the outline it is to cut and whether its straight ways in and out keep
 // clear of it: dies (the wire inside, on the left of a counter-clockwise outline) and punches.
-#include "drafting/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 #include "wirecut/WireClearance.h"
 
@@ -41,6 +41,13 @@ Records Rounded(double r)
             ArcRecord(r, r, r, 0, r, r, 0, true)};
 }
 
+// The same rectangle with a half-round bay of radius b in the middle of its bottom.
+Records Bay(double b)
+{
+    return {LineRecord(0, 0, 10 - b, 0), ArcRecord(10, 0, b, 10 - b, 0, 10 + b, 0, true), LineRecord(10 + b, 0, 20, 0),
+            LineRecord(20, 0, 20, 10), LineRecord(20, 10, 0, 10), LineRecord(0, 10, 0, 0)};
+}
+
 // The same rectangle with a slit of the given width 5 deep up from the middle of its top.
 Records Slit(double width)
 {
@@ -68,9 +75,13 @@ TEST(WireClearance, WireFollowsTheOutlineOnlyWhereItFits)
     } cases[] = {
         {"sharp die", Polygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}}), true, None},
         {"sharp punch", Polygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}}), false, None},
-        {"die, fillets r0.05", Rounded(0.05), true, ArcTooSmall},
+        // (corners rounded no larger than the wire are left out, the sides written meeting)
+        {"die, fillets r0.05", Rounded(0.05), true, None},
         {"punch, fillets r0.05", Rounded(0.05), false, None},
-        {"die, fillets r0.15", Rounded(0.15), true, ArcTooSmall},
+        {"die, fillets r0.15", Rounded(0.15), true, None},
+        {"die, half-round bay r0.1", Bay(0.1), true, ArcTooSmall},
+        {"die, half-round bay r0.2", Bay(0.2), true, None},
+        {"punch, half-round bay r0.1", Bay(0.1), false, None},
         {"die, fillets r0.2", Rounded(0.2), true, None},
         {"die, slit 0.2", Slit(0.2), true, Narrow},
         {"die, slit 0.29", Slit(0.29), true, Narrow},
@@ -78,13 +89,15 @@ TEST(WireClearance, WireFollowsTheOutlineOnlyWhereItFits)
         {"punch, tab 0.2", Slit(0.2), false, None},
         {"die, V-notch 0.2 at its mouth", Polygon({{0, 0}, {20, 0}, {20, 10}, {10.1, 10}, {10, 15}, {9.9, 10}, {0, 10}}),
          true, Narrow},
-        {"die, inside step 0.1", Polygon({{0, 0}, {10, 0}, {10, 0.1}, {20, 0.1}, {20, 10}, {0, 10}}), true, Narrow},
+        // (a step lower than the wire: the wire swings round its top, leaving the step's foot)
+        {"die, inside step 0.1", Polygon({{0, 0}, {10, 0}, {10, 0.1}, {20, 0.1}, {20, 10}, {0, 10}}), true, None},
+        {"die, inside 0.1 chamfer", Polygon({{0.1, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 0.1}}), true, None},
         {"die, inside step 0.2", Polygon({{0, 0}, {10, 0}, {10, 0.2}, {20, 0.2}, {20, 10}, {0, 10}}), true, None},
         {"die, a 0.001 piece in an edge", collinear, true, None},
-        // A side split 0.1 from a corner: the control's compensated path of the piece runs back
-        // from 0.15 above the bottom to 0.1 (rs274 does so), into the wall; split 0.2 from it, the
-        // piece keeps 0.05 of its offset.
-        {"die, a side split 0.1 from its corner", Polygon({{0, 0}, {20, 0}, {20, 0.1}, {20, 10}, {0, 10}}), true, Narrow},
+        // A side split 0.1 from a corner: the control's compensated path of the piece would run back
+        // from 0.15 above the bottom to 0.1 (rs274 does so), into the wall: it is left out, the side
+        // written whole. Split 0.2 from it, the piece keeps 0.05 of its offset.
+        {"die, a side split 0.1 from its corner", Polygon({{0, 0}, {20, 0}, {20, 0.1}, {20, 10}, {0, 10}}), true, None},
         {"die, a side split 0.2 from its corner", Polygon({{0, 0}, {20, 0}, {20, 0.2}, {20, 10}, {0, 10}}), true, None},
         {"punch, a side split 0.1 from its corner", Polygon({{0, 0}, {20, 0}, {20, 0.1}, {20, 10}, {0, 10}}), false, None},
         {"die, wavy circle of 1,000 lines", Polygon(wave), true, None},
@@ -165,41 +178,32 @@ std::vector<WorldPoint> ClipLeftOf(const std::vector<WorldPoint>& poly, WorldPoi
     return out;
 }
 
-// Whether every side of the convex counter-clockwise polygon keeps some length at its offset by d
-// inwards: the polygon's half-planes, each moved in by d, clipped in turn; each side's moved line
-// must bound the result along more than a trace.
-bool EverySideKeepsItsOffset(const std::vector<WorldPoint>& corners, double d)
+// Whether the convex counter-clockwise polygon keeps some room at its offset by d inwards: the
+// polygon's half-planes, each moved in by d, clipped in turn, leave more than a trace.
+bool KeepsRoomWithin(const std::vector<WorldPoint>& corners, double d)
 {
     std::vector<WorldPoint> inset = corners;
-    std::vector<std::pair<WorldPoint, WorldPoint>> moved;
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const WorldPoint a = corners[i], b = corners[(i + 1) % corners.size()];
         const double len = std::hypot(b.x - a.x, b.y - a.y), nx = -(b.y - a.y) / len, ny = (b.x - a.x) / len;
-        moved.push_back({{a.x + d * nx, a.y + d * ny}, {b.x + d * nx, b.y + d * ny}});
-        inset = ClipLeftOf(inset, moved.back().first, moved.back().second);
+        inset = ClipLeftOf(inset, {a.x + d * nx, a.y + d * ny}, {b.x + d * nx, b.y + d * ny});
     }
-    if (inset.size() < 3) return false;
-    for (const auto& line : moved) {
-        const WorldPoint a = line.first, b = line.second;
-        const double len = std::hypot(b.x - a.x, b.y - a.y);
-        double along = 0;
-        for (std::size_t i = 0; i < inset.size(); ++i) {
-            const WorldPoint p = inset[i], q = inset[(i + 1) % inset.size()];
-            const auto off = [&](WorldPoint s) { return std::fabs((b.x - a.x) * (s.y - a.y) - (b.y - a.y) * (s.x - a.x)) / len; };
-            if (off(p) < 1e-9 && off(q) < 1e-9) along += std::hypot(q.x - p.x, q.y - p.y);
-        }
-        if (along < 1e-6) return false;
+    double area = 0;
+    for (std::size_t i = 0; i < inset.size(); ++i) {
+        const WorldPoint p = inset[i], q = inset[(i + 1) % inset.size()];
+        area += p.x * q.y - p.y * q.x;
     }
-    return true;
+    return inset.size() >= 3 && area > 1e-12;
 }
 
 } // namespace
 
 // Dies of random triangles and convex polygons with corners from 10 to 90 degrees, of every size
 // down to where the wire no longer fits, turned and moved far from the origin: the wire is refused
-// exactly where the outline's offset by the wire loses a side (or vanishes), never for a sharp
-// corner alone; a punch of the same outline always fits.
-TEST(WireClearance, SharpDieCornersAreRefusedOnlyWhereTheOffsetLosesASide)
+// exactly where the outline's offset by the wire vanishes, never for a sharp corner alone, nor for
+// a short side between sharp corners whose offset those corners use up (it is left out); a punch of
+// the same outline always fits.
+TEST(WireClearance, SharpDieCornersAreRefusedOnlyWhereTheOffsetVanishes)
 {
     std::mt19937 g(8206), g2(8207);
     std::uniform_real_distribution<double> unit(0, 1), hairs(0, 1);
@@ -240,9 +244,9 @@ TEST(WireClearance, SharpDieCornersAreRefusedOnlyWhereTheOffsetLosesASide)
             shortSide = shortSide || std::hypot(b.x - a.x, b.y - a.y) < 0.02;
         }
         // Where a side keeps its offset only within rounding, the answer may go either way.
-        const bool fits = EverySideKeepsItsOffset(corners, kWireClearance);
-        if (shortSide || fits != EverySideKeepsItsOffset(corners, kWireClearance - 0.002) ||
-            fits != EverySideKeepsItsOffset(corners, kWireClearance + 0.002))
+        const bool fits = KeepsRoomWithin(corners, kWireClearance);
+        if (shortSide || fits != KeepsRoomWithin(corners, kWireClearance - 0.002) ||
+            fits != KeepsRoomWithin(corners, kWireClearance + 0.002))
             continue;
         const Records outline = Polygon(corners);
         EXPECT_EQ(WirePathFault(outline, true, kWireClearance, true), fits ? WireFault::None : WireFault::Narrow)
@@ -256,8 +260,8 @@ TEST(WireClearance, SharpDieCornersAreRefusedOnlyWhereTheOffsetLosesASide)
             r.g3 += d * std::cos(a);
             r.g4 += d * std::sin(a);
         }
-        if (fits == EverySideKeepsItsOffset(corners, kWireClearance - 0.01) &&
-            fits == EverySideKeepsItsOffset(corners, kWireClearance + 0.01)) {
+        if (fits == KeepsRoomWithin(corners, kWireClearance - 0.01) &&
+            fits == KeepsRoomWithin(corners, kWireClearance + 0.01)) {
             EXPECT_EQ(WirePathFault(apart, true, kWireClearance, true), fits ? WireFault::None : WireFault::Narrow)
                 << "die with ends apart, round " << round;
         }
@@ -265,7 +269,7 @@ TEST(WireClearance, SharpDieCornersAreRefusedOnlyWhereTheOffsetLosesASide)
         (fits ? accepted : refused)++;
     }
     EXPECT_GE(accepted, 200);
-    EXPECT_GE(refused, 50);
+    EXPECT_GE(refused, 30);
 }
 
 namespace {
@@ -330,6 +334,33 @@ bool EveryPetalHasRoom(const std::vector<Petal>& petals, double offset)
     return true;
 }
 
+// The most room a flower die leaves the wire: the largest distance from its arcs of a point inside
+// it, found on a grid over the flower and refined about the best point.
+double MostRoomInside(const Records& outline, const std::vector<Petal>& petals, WorldPoint at, double size)
+{
+    const auto room = [&](WorldPoint p) {
+        if (!PointInsideRecords(outline, p.x, p.y)) return -1.0;
+        double least = 1e300;
+        for (const Petal& e : petals) least = std::min(least, PetalDistance(e, p));
+        return least;
+    };
+    WorldPoint best = at;
+    double most = room(at);
+    for (int i = 0; i <= 80; ++i)
+        for (int j = 0; j <= 80; ++j) {
+            const WorldPoint p{at.x + size * (i / 40.0 - 1), at.y + size * (j / 40.0 - 1)};
+            if (const double c = room(p); c > most) most = c, best = p;
+        }
+    for (double step = size / 40; step > 1e-7; step /= 2)
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const WorldPoint d : {WorldPoint{step, 0}, WorldPoint{-step, 0}, WorldPoint{0, step}, WorldPoint{0, -step}})
+                if (const double c = room({best.x + d.x, best.y + d.y}); c > most)
+                    most = c, best = {best.x + d.x, best.y + d.y}, moved = true;
+        }
+    return most;
+}
+
 // Whether the arcs leave each corner on the outline's side (their tangents there keep 0.1 rad of
 // the corner's angle between them) and keep well apart (0.5) everywhere but near the corners: the
 // outline neither crosses itself nor narrows between its arcs, so the wire, where it has room beside
@@ -382,10 +413,12 @@ bool KeepsWide(const std::vector<Petal>& petals, double size, bool out)
 
 // Punches of flowers (arcs bulging out, meeting at corners that turn towards the wire) and dies of
 // flowers turned inside out (arcs bulging into the hole), of every size down to a few tenths of a
-// millimetre, near and far: the wire is refused exactly where it finds no place beside some arc.
-// The straight way round a corner from the last place before to the first after once ran from
-// stations 0.05 apart, cutting the chord of the next arc's offset circle: a false narrow place.
-TEST(WireClearance, FlowersOfArcsAreRefusedOnlyWhereAnArcHasNoRoom)
+// millimetre, near and far: every corner turns towards the wire, so a small petal that has no room
+// beside it lies within the corner its neighbours make, and is left out; the wire is refused exactly
+// where the die leaves it no room at all. The straight way round a corner from the last place before
+// to the first after once ran from stations 0.05 apart, cutting the chord of the next arc's offset
+// circle: a false narrow place.
+TEST(WireClearance, FlowersOfArcsAreRefusedOnlyWhereTheDieLeavesNoRoom)
 {
     // The punch that showed it: eight lines and arcs about 2 mm across, a convex arc of r 0.133
     // between two corners turning 1.45 rad towards the wire (G42, counter-clockwise).
@@ -407,7 +440,7 @@ TEST(WireClearance, FlowersOfArcsAreRefusedOnlyWhereAnArcHasNoRoom)
 
     std::mt19937 g(8260);
     std::uniform_real_distribution<double> unit(0, 1);
-    int cut = 0, refused = 0;
+    int cut = 0, lost = 0;
     for (int round = 0; round < 600; ++round) {
         const bool out = round % 2 == 0;
         const int n = 3 + static_cast<int>(g() % 10);
@@ -426,10 +459,6 @@ TEST(WireClearance, FlowersOfArcsAreRefusedOnlyWhereAnArcHasNoRoom)
         const std::vector<Petal> petals = FlowerPetals(angles, shares, size, at, out);
         // An outline that crosses itself or narrows between its arcs is another matter.
         if (!KeepsWide(petals, size, out)) continue;
-        // Where a petal keeps its room only within rounding, the answer may go either way.
-        const bool fits = EveryPetalHasRoom(petals, kWireClearance);
-        if (fits != EveryPetalHasRoom(petals, kWireClearance - 0.002) || fits != EveryPetalHasRoom(petals, kWireClearance + 0.002))
-            continue;
         Records outline;
         for (const Petal& e : petals) {
             const WorldPoint p{e.centre.x + e.r * std::cos(e.from), e.centre.y + e.r * std::sin(e.from)};
@@ -437,10 +466,15 @@ TEST(WireClearance, FlowersOfArcsAreRefusedOnlyWhereAnArcHasNoRoom)
             outline.push_back(out ? ArcRecord(e.centre.x, e.centre.y, e.r, p.x, p.y, q.x, q.y, true)
                                   : ArcRecord(e.centre.x, e.centre.y, e.r, q.x, q.y, p.x, p.y, false));
         }
+        // Where the die keeps its room only within rounding, the answer may go either way.
+        const double room = out ? 1e300 : MostRoomInside(outline, petals, at, size);
+        if (std::fabs(room - kWireClearance) < 0.002) continue;
+        const bool fits = room > kWireClearance;
         EXPECT_EQ(WirePathFault(outline, true, kWireClearance, !out), fits ? WireFault::None : WireFault::Narrow)
             << (out ? "punch" : "die") << ", round " << round << ", " << angles.size() << " arcs, size " << size;
-        (fits ? cut : refused)++;
+        cut += fits;
+        lost += fits && !EveryPetalHasRoom(petals, kWireClearance);
     }
     EXPECT_GE(cut, 200);
-    EXPECT_GE(refused, 10);
+    EXPECT_GE(lost, 10); // with petals without room of their own, left out
 }

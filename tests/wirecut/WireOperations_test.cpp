@@ -1,8 +1,8 @@
 // The wire-cut operations driven through the window's routing in a replayed session: closed
 // contours, circles, single elements, automatic holes, coreless pockets and open contours, read
 // back from the job's temporary NC file, its state and the contour list.
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
+#include "cam/CompensatedToolPath.h"
+#include "drafting/RecordGeometry.h"
 #include "drafting/ContourList.h"
 #include "engine/NeighbourServices.h"
 #include "model/AddEntity.h"
@@ -224,8 +224,13 @@ TEST(WireOperations, WireWaysAndFitsAreChecked)
          [](CutPostRecord& p) { p.ParmEsc = 1; }, "アプローチ位置 が 近すぎます。", 1},
         {"entry 0.5 from a corner, cut-off program", kRectangle, "pick 0 0.5 0\nrclick 0.5 10",
          [](CutPostRecord& p) { p.ParmDivOut = 1; }, "アプローチ位置 が 近すぎます。", 1},
-        {"die fillets r0.1", "add line 0.1 0 9.9 0\nadd arc 9.9 0.1 0.1 -1.5707963267948966 0\nadd line 10 0.1 10 10\n"
-         "add line 10 10 0 10\nadd line 0 10 0.1 0\n", "pick 0 5 0\nrclick 5 5", {}, "工具半径より小さい円弧があります。", 1},
+        // (a fillet smaller than the wire in a corner is left out, the sides written meeting; a bay
+        // smaller than the wire in the middle of a side is not)
+        {"die fillet r0.1", "add line 0.1 0 9.9 0\nadd arc 9.9 0.1 0.1 -1.5707963267948966 0\nadd line 10 0.1 10 10\n"
+         "add line 10 10 0 10\nadd line 0 10 0.1 0\n", "pick 0 5 0\nrclick 5 5", {}, nullptr, 1},
+        {"die bay r0.1", "add line 0 0 4.9 0\nadd arc 5 0 0.1 3.141592653589793 6.283185307179586\nadd line 5.1 0 10 0\n"
+         "add line 10 0 10 10\nadd line 10 10 0 10\nadd line 0 10 0 0\n", "pick 0 2 0\nrclick 2 5", {},
+         "工具半径より小さい円弧があります。", 1},
         {"circle 0.1 off its wall", "add circle 0 0 5\n", "pick 0 5 0\nrclick 4.9 0", {}, "アプローチ位置 が 近すぎます。", 2},
         {"punch circle 0.16 off, no over-cut", "add circle 0 0 1\n", "pick 0 1 0\nrclick 1.16 0", {}, nullptr, 1},
         {"punch circle 0.16 off, the way back from the over-cut's end", "add circle 0 0 1\n",

@@ -1,9 +1,9 @@
 // The ends of an open chain the compensated tool cannot reach past a concave joint: taken off, and
 // the element before cut back to where the tool keeps its radius from them.
-#include "drafting/OpenChainEnds.h"
+#include "cam/OpenChainEnds.h"
 
-#include "drafting/ContourClearance.h"
-#include "drafting/OutlineChecks.h"
+#include "drafting/RecordGeometry.h"
+#include "cam/OutlineChecks.h"
 #include "model/Geometry.h"
 
 #include <gtest/gtest.h>

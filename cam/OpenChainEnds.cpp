@@ -1,7 +1,7 @@
-#include "drafting/OpenChainEnds.h"
+#include "cam/OpenChainEnds.h"
 
-#include "drafting/ContourClearance.h"
-#include "drafting/OutlineChecks.h"
+#include "drafting/RecordGeometry.h"
+#include "cam/OutlineChecks.h"
 #include "model/Geometry.h"
 #include "model/Vec2.h"
 

@@ -1,7 +1,9 @@
-#include "drafting/OutlineChecks.h"
+#include "cam/OutlineChecks.h"
 
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
+#include "cam/CompensatedToolPath.h"
+#include "cam/SetOffPath.h"
+#include "cam/UnreachablePieces.h"
+#include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 #include "model/Vec2.h"
 
@@ -27,15 +29,6 @@ bool IsCut(const ContourRecord& r) { return IsLine(r) || IsContourArc(r); }
 Vec2 StartOf(const ContourRecord& r) { return At(RecordStart(r)); }
 Vec2 EndOf(const ContourRecord& r) { return At(RecordEnd(r)); }
 
-// The direction of travel at the record's start or end.
-Vec2 Tangent(const ContourRecord& r, bool atEnd)
-{
-    if (IsLine(r)) return Unit(Vec2{r.g3 - r.g1, r.g4 - r.g2});
-    const bool cw = r.kind == ContourArcCw;
-    const double a = (cw != atEnd) ? r.g5 : r.g4; // cw runs from g5 to g4, ccw from g4 to g5
-    const Vec2 radial{std::cos(a), std::sin(a)};
-    return cw ? Vec2{radial.y, -radial.x} : Left(radial);
-}
 
 double PointRecordDistance(const ContourRecord& r, Vec2 p) { return PointRecordDistance(r, p.x, p.y); }
 
@@ -133,41 +126,6 @@ std::vector<Vec2> CarrierMeetings(const ContourRecord& a, const ContourRecord& b
     return CircleCircle({a.g1, a.g2}, a.g3, {b.g1, b.g2}, b.g3);
 }
 
-// Where the carriers of two records of the tool-centre path meet, exactly: a line and a circle or
-// two circles that pass each other within kTouchDistance count as touching where they come
-// nearest. (The slack of CarrierMeetings would move a meeting of two carriers that cross at a small
-// angle onto the point where they come nearest, up to the square root of the slack times the
-// radius away from it: a concave joint that barely turns would seem to meet beyond its pieces.)
-std::vector<Vec2> PathMeetings(const ContourRecord& a, const ContourRecord& b)
-{
-    if (IsLine(a) && IsLine(b)) return CarrierMeetings(a, b);
-    if (IsLine(a) || IsLine(b)) {
-        const ContourRecord& line = IsLine(a) ? a : b;
-        const ContourRecord& circle = IsLine(a) ? b : a;
-        const Vec2 p{line.g1, line.g2}, d = Unit(Vec2{line.g3 - line.g1, line.g4 - line.g2}), c{circle.g1, circle.g2};
-        const Vec2 foot = p + Dot(c - p, d) * d;
-        const double off = Length(c - foot), radius = circle.g3;
-        if (off > radius) {
-            if (off - radius <= kTouchDistance) return {foot};
-            return {};
-        }
-        const double s = std::sqrt((radius - off) * (radius + off));
-        return {foot + (-s) * d, foot + s * d};
-    }
-    const Vec2 c1{a.g1, a.g2}, c2{b.g1, b.g2};
-    const double r1 = a.g3, r2 = b.g3, d = Length(c2 - c1);
-    if (d < 1e-12) return {};
-    const Vec2 u = (1.0 / d) * (c2 - c1);
-    const double along = (d * d + r1 * r1 - r2 * r2) / (2 * d);
-    const Vec2 m = c1 + along * u;
-    const double gap = std::max(d - (r1 + r2), std::fabs(r1 - r2) - d);
-    if (gap > 0) {
-        if (gap <= kTouchDistance) return {m};
-        return {};
-    }
-    const double h = std::sqrt(std::max(0.0, (r1 - along) * (r1 + along)));
-    return {m + h * Left(u), m + (-h) * Left(u)};
-}
 
 // ---- Whether an outline is simple ----
 
@@ -193,77 +151,6 @@ bool NeighboursTouch(const ContourRecord& a, const ContourRecord& b, std::span<c
     return false;
 }
 
-// ---- The compensated path ----
-
-// One record's part of the tool-centre path: the record moved r to the tool's side, cut back where
-// it meets its neighbours' parts. Positions along it are lengths from its untrimmed start.
-struct Piece {
-    ContourRecord carrier; // the untrimmed offset record
-    double length = 0;     // its length
-    double from = 0, to = 0;
-};
-
-// Where p lies along the piece, as a length from its untrimmed start; an arc's positions outside
-// the piece are taken the shorter way round from its ends.
-double Along(const Piece& piece, Vec2 p)
-{
-    const ContourRecord& c = piece.carrier;
-    if (IsLine(c)) return Dot(p - Vec2{c.g1, c.g2}, Unit(Vec2{c.g3 - c.g1, c.g4 - c.g2}));
-    const double span = c.g5 - c.g4;
-    double a = std::atan2(p.y - c.g2, p.x - c.g1);
-    // The angle counted from the travel start in the travel direction.
-    double t = c.kind == ContourArcCcw ? a - c.g4 : c.g5 - a;
-    const double low = -(kTwoPi - span) / 2;
-    while (t < low) t += kTwoPi;
-    while (t >= low + kTwoPi) t -= kTwoPi;
-    return t * c.g3;
-}
-
-// The piece between two positions, as a record.
-ContourRecord Trimmed(const Piece& piece)
-{
-    ContourRecord r = piece.carrier;
-    if (IsLine(r)) {
-        const Vec2 s{r.g1, r.g2}, d = Unit(Vec2{r.g3 - r.g1, r.g4 - r.g2});
-        const Vec2 a = s + piece.from * d, b = s + piece.to * d;
-        r.g1 = a.x, r.g2 = a.y, r.g3 = b.x, r.g4 = b.y;
-        return r;
-    }
-    const double a = piece.from / r.g3, b = piece.to / r.g3;
-    if (r.kind == ContourArcCcw) {
-        const double start = r.g4;
-        r.g4 = start + a;
-        r.g5 = start + b;
-    } else {
-        const double start = r.g5;
-        r.g5 = start - a;
-        r.g4 = start - b;
-    }
-    return r;
-}
-
-// The record moved r to the tool's side (left of the travel when toolLeft): false for a concave arc
-// whose radius does not exceed r.
-bool OffsetRecord(const ContourRecord& record, bool toolLeft, double r, Piece& piece)
-{
-    ContourRecord c = record;
-    if (IsLine(c)) {
-        Vec2 n = Left(Unit(Vec2{c.g3 - c.g1, c.g4 - c.g2}));
-        if (!toolLeft) n = -1.0 * n;
-        c.g1 += r * n.x, c.g2 += r * n.y, c.g3 += r * n.x, c.g4 += r * n.y;
-        piece = {c, Length(Vec2{c.g3 - c.g1, c.g4 - c.g2}), 0, 0};
-    } else {
-        // The centre lies left of a counter-clockwise travel.
-        const bool concave = (c.kind == ContourArcCcw) == toolLeft;
-        c.g3 = concave ? c.g3 - r : c.g3 + r;
-        if (c.g3 <= kTouchDistance) return false;
-        piece = {c, c.g3 * (c.g5 - c.g4), 0, 0};
-    }
-    piece.to = piece.length;
-    return true;
-}
-
-constexpr double kTangentCross = 1e-9;
 
 std::vector<ContourRecord> WriteCompensatedJoints(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
                                                   double r, std::vector<bool>& asDrawn);
@@ -501,22 +388,31 @@ bool OutlineIsSimple(std::span<const ContourRecord> outline, bool closed)
 
 bool TracedOutlineIsSimple(bool closed) { return OutlineIsSimple(TracedRecords(), closed); }
 
-CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r)
+CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r,
+                                       double least)
 {
-    std::vector<ContourRecord> records;
+    std::vector<ContourRecord> drawn;
     for (const ContourRecord& rec : outline)
-        if (IsCut(rec)) records.push_back(rec);
+        if (IsCut(rec)) drawn.push_back(rec);
+    if (drawn.empty() || r <= 0) return CompensationFault::None;
+    // The outline as the program writes it: pieces the tool cannot stand beside left out where
+    // their neighbours can be written meeting. Its set-offs, cut back at its concave joints.
+    const PassedOver passed = PassOverUnreachablePieces(drawn, closed, toolLeft, r, least);
+    switch (passed.fault) {
+    case SetOffTrim::Fault::None: break;
+    case SetOffTrim::Fault::ArcTooSmall: return CompensationFault::ArcTooSmall;
+    case SetOffTrim::Fault::UsedUp:
+    case SetOffTrim::Fault::NoMeeting: return CompensationFault::Narrow;
+    }
+    const std::vector<ContourRecord>& records = passed.records;
+    SetOffTrim trim = TrimSetOffs(records, closed, toolLeft, r);
+    std::vector<SetOff>& pieces = trim.pieces;
     const std::size_t n = records.size();
-    if (n == 0 || r <= 0) return CompensationFault::None;
-    std::vector<Piece> pieces(n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (!OffsetRecord(records[i], toolLeft, r, pieces[i])) return CompensationFault::ArcTooSmall;
 
-    // The corners: the path goes round a convex one on an arc about the corner and cuts both parts
-    // back to where they meet at a concave one. At a joint that barely turns the control does
-    // neither: where the program writes it as drawn, an arc after it starts where the part before
-    // ended, off its own radius, and draws a spiral to its end (kept in `spiral` with its start).
-    // Where the program moves such a joint, the tool comes onto the arc's own set-off path.
+    // The path goes round a convex corner on an arc about it. At a joint that barely turns the
+    // control does not: where the program writes it as drawn, an arc after it starts where the part
+    // before ended, off its own radius, and draws a spiral to its end (kept in `spiral` with its
+    // start). Where the program moves such a joint, the tool comes onto the arc's own set-off path.
     std::vector<bool> asDrawn;
     WriteCompensatedJoints(records, closed, toolLeft, r, asDrawn);
     std::vector<ContourRecord> path;
@@ -524,59 +420,28 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
     const std::size_t corners = closed ? n : n - 1;
     for (std::size_t i = 0; i < corners; ++i) {
         const std::size_t j = (i + 1) % n;
-        const Vec2 tin = Tangent(records[i], true), tout = Tangent(records[j], false);
+        const Vec2 tin = TravelTangent(records[i], true), tout = TravelTangent(records[j], false);
         const double turn = toolLeft ? Cross(tin, tout) : -Cross(tin, tout);
         if (std::fabs(turn) <= kTangentCross && Dot(tin, tout) > 0) continue; // smooth
         const Vec2 v = EndOf(records[i]);
         if (IsContourArc(records[j]) && asDrawn[i] && std::fabs(std::atan2(turn, Dot(tin, tout))) < kControlCornerTolerance)
-            spiral[j] = v + r * (toolLeft ? Left(tin) : -1.0 * Left(tin));
+            spiral[j] = v + r * ToolSide(tin, toolLeft);
         if (turn <= kTangentCross) { // convex: round the corner
-            const Vec2 nin = toolLeft ? Left(tin) : -1.0 * Left(tin), nout = toolLeft ? Left(tout) : -1.0 * Left(tout);
-            const Vec2 p = v + r * nin, q = v + r * nout;
+            const Vec2 p = v + r * ToolSide(tin, toolLeft), q = v + r * ToolSide(tout, toolLeft);
             path.push_back(ArcRecord(v.x, v.y, r, toolLeft ? q.x : p.x, toolLeft ? q.y : p.y, toolLeft ? p.x : q.x,
                                      toolLeft ? p.y : q.y, true));
-            continue;
         }
-        // Concave: the meeting of the two parts nearest the corner.
-        const Vec2 pin = v + r * (toolLeft ? Left(tin) : -1.0 * Left(tin));
-        const Vec2 pout = v + r * (toolLeft ? Left(tout) : -1.0 * Left(tout));
-        const Vec2 mid = 0.5 * (pin + pout);
-        std::optional<Vec2> meet;
-        for (const Vec2 m : PathMeetings(pieces[i].carrier, pieces[j].carrier))
-            if (!meet || Length(m - mid) < Length(*meet - mid)) meet = m;
-        if (!meet) return CompensationFault::Narrow;
-        const double slack = kTouchDistance;
-        // Where a joint barely turns, the two parts cross at a hair's angle or touch, and a change
-        // of the outline in its last digits (a tangent arc and line as the drawing rounds them)
-        // moves their crossing far along them, past the joint as often as short of it. They meet
-        // within r tan(turn / 2) short of such a joint: a crossing found up to r tan of the
-        // control's corner tolerance past it is that meeting, and cuts nothing back there.
-        const bool barely = std::atan2(turn, Dot(tin, tout)) < kControlCornerTolerance;
-        const double beyond = barely ? r * std::tan(kControlCornerTolerance) : slack;
-        const double end = Along(pieces[i], *meet), start = Along(pieces[j], *meet);
-        // Where such a joint turns by next to nothing, its elements' ends a hair apart or across
-        // each other (as the walk joins them, or as a drawing to a few decimals leaves them) move
-        // the crossing any distance along the parts: one found farther past the joint is no
-        // meeting. The parts pass each other within a hair there and stay whole; whether they keep
-        // the radius from the outline is measured below.
-        if (barely && (end > pieces[i].length + beyond || start < -beyond)) continue;
-        if (end < pieces[i].from - slack || end > pieces[i].length + beyond) return CompensationFault::Narrow;
-        if (start < -beyond || start > pieces[j].to + slack) return CompensationFault::Narrow;
-        pieces[i].to = std::min(end, pieces[i].to);
-        pieces[j].from = std::max(start, pieces[j].from);
     }
-    for (const Piece& piece : pieces) {
-        if (piece.from > piece.to + kTouchDistance) return CompensationFault::Narrow;
-        if (piece.to > piece.from) path.push_back(Trimmed(piece));
-    }
+    for (const SetOff& piece : pieces)
+        if (piece.to > piece.from) path.push_back(TrimmedSetOff(piece));
 
-    // Every part of the path keeps r from the whole outline; a spiral (bounded by the arc of its
-    // start's radius) as much as the control takes off at the joints it runs through unrounded.
-    const BoxIndex index(records);
+    // Every part of the path keeps r from the whole outline as drawn; a spiral (bounded by the arc of
+    // its start's radius) as much as the control takes off at the joints it runs through unrounded.
+    const BoxIndex index(drawn);
     const auto keeps = [&](const ContourRecord& p, double least) {
         bool close = false;
         index.Near(BoxOf(p), r, [&](int j) {
-            if (!close) close = RecordDistance(p, records[static_cast<std::size_t>(j)]) < least;
+            if (!close) close = RecordDistance(p, drawn[static_cast<std::size_t>(j)]) < least;
         });
         return !close;
     };
@@ -584,7 +449,7 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
         if (!keeps(p, r - 2 * kTouchDistance)) return CompensationFault::Interferes;
     for (std::size_t j = 0; j < n; ++j) {
         if (!spiral[j] || pieces[j].to <= pieces[j].from) continue;
-        ContourRecord bound = Trimmed(pieces[j]);
+        ContourRecord bound = TrimmedSetOff(pieces[j]);
         bound.g3 = Length(*spiral[j] - Vec2{bound.g1, bound.g2});
         if (!keeps(bound, r - ControlStraightJointCut(r) - 2 * kTouchDistance)) return CompensationFault::Interferes;
     }
@@ -613,15 +478,7 @@ constexpr double kStraightJointTurn = kControlCornerTolerance + 0.01;
 // element before: half of what the control takes as one radius at an arc's start and end.
 constexpr double kMovedArcStartOff = 0.0125;
 
-Vec2 ToolSide(Vec2 tangent, bool toolLeft) { return toolLeft ? Left(tangent) : -1.0 * Left(tangent); }
 
-// The turn from `before` into `after` (radians, to the left positive); 0 unless both are cuts.
-double JointTurn(const ContourRecord& before, const ContourRecord& after)
-{
-    if (!IsCut(before) || !IsCut(after)) return 0;
-    const Vec2 tin = Tangent(before, true), tout = Tangent(after, false);
-    return std::atan2(Cross(tin, tout), Dot(tin, tout));
-}
 
 bool WrittenForStraightRun(double turn) { return std::fabs(turn) > kTangentCross && std::fabs(turn) < kStraightJointTurn; }
 
@@ -639,7 +496,7 @@ bool ArcEndNear(ContourRecord& arc, Vec2 p, bool atEnd)
 Vec2 NearestOnCarrier(const ContourRecord& record, Vec2 p)
 {
     if (IsLine(record)) {
-        const Vec2 s = StartOf(record), d = Tangent(record, true);
+        const Vec2 s = StartOf(record), d = TravelTangent(record, true);
         return s + Dot(p - s, d) * d;
     }
     const Vec2 c{record.g1, record.g2};
@@ -652,7 +509,7 @@ bool EndNear(ContourRecord& record, Vec2 p)
 {
     if (!IsLine(record)) return ArcEndNear(record, p, true);
     record.g3 = p.x, record.g4 = p.y;
-    return Dot(p - StartOf(record), Tangent(record, true)) >= kTinyRecordLength;
+    return Dot(p - StartOf(record), TravelTangent(record, true)) >= kTinyRecordLength;
 }
 
 // How far round (radians) the tool standing at `stand` lies before the written start `start` of
@@ -671,11 +528,11 @@ double StraightRunLead(Vec2 stand, Vec2 start, const ContourRecord& arc)
 // joint that barely turns, or a concave arc is no larger than `apart`.
 std::optional<Vec2> SetOffMeeting(const ContourRecord& before, const ContourRecord& after, bool toolLeft, double apart)
 {
-    Piece from, to;
-    if (!OffsetRecord(before, toolLeft, apart, from) || !OffsetRecord(after, toolLeft, apart, to)) return {};
-    const Vec2 stand = EndOf(before) + apart * ToolSide(Tangent(before, true), toolLeft);
+    SetOff from, to;
+    if (!SetOffOf(before, toolLeft, apart, from) || !SetOffOf(after, toolLeft, apart, to)) return {};
+    const Vec2 stand = EndOf(before) + apart * ToolSide(TravelTangent(before, true), toolLeft);
     std::optional<Vec2> meet;
-    for (const Vec2 m : PathMeetings(from.carrier, to.carrier))
+    for (const Vec2 m : CarrierCrossings(from.carrier, to.carrier))
         if (!meet || Length(m - stand) < Length(*meet - stand)) meet = m;
     if (!meet || Length(*meet - stand) > apart * std::tan(kStraightJointTurn)) return {};
     return meet;
@@ -795,7 +652,7 @@ void SplitLongRunArcs(std::vector<ContourRecord>& written, bool closed, bool too
             split.push_back(arc);
             continue;
         }
-        const Vec2 stand = EndOf(before) + r * ToolSide(Tangent(before, true), toolLeft);
+        const Vec2 stand = EndOf(before) + r * ToolSide(TravelTangent(before, true), toolLeft);
         if (StraightRunLead(stand, EndOf(before), arc) <= kControlSweepSlack - margin) {
             split.push_back(arc);
             continue;
@@ -860,8 +717,9 @@ std::vector<ContourRecord> WriteCompensatedJoints(std::span<const ContourRecord>
 } // namespace
 
 std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
-                                                   double r)
+                                                   double r, double least)
 {
     std::vector<bool> asDrawn;
-    return WriteCompensatedJoints(outline, closed, toolLeft, r, asDrawn);
+    const PassedOver passed = PassOverUnreachablePieces(outline, closed, toolLeft, r, least);
+    return WriteCompensatedJoints(passed.records, closed, toolLeft, r, asDrawn);
 }

@@ -7,15 +7,11 @@
 //
 // Every operation calls TidyTracedOutline first, right after the walk, and then the checks, so that
 // the checks, the islands, the offsets and the NC all see the same records.
+#include "cam/OutlineTolerances.h"
 #include "drafting/ContourList.h"
 
 #include <span>
 #include <vector>
-
-// Records shorter than this (mm) are folded into a neighbour.
-inline constexpr double kTinyRecordLength = 0.01;
-// Records of an outline that come this close (mm) touch.
-inline constexpr double kTouchDistance = 0.0005;
 
 // Folds every line or arc shorter than kTinyRecordLength into a neighbouring line: between two lines
 // that, extended or cut back, meet within kTinyRecordLength of their ends, both are taken to that
@@ -51,34 +47,41 @@ bool OutlineIsSimple(std::span<const ContourRecord> outline, bool closed);
 bool TracedOutlineIsSimple(bool closed);
 
 // Why a tool of radius r, held by the control's cutter compensation on one side of the outline
-// (left of the travel for G41), cannot follow it; None when it can.
+// (left of the travel for G41), cannot follow it; None when it can. The outline is judged as
+// CompensatedProgramMoves writes it: the pieces the tool cannot stand beside for the corner they lie
+// in (cam/UnreachablePieces.h), and the drawn records whose set-off keeps less than `least`, left out
+// where their neighbours can be written meeting; the tool keeps its radius from the outline as drawn.
 enum class CompensationFault {
     None,
-    ArcTooSmall, // a concave arc whose radius is not larger than the tool's
-    Narrow,      // a concave place where the next record is too short for the tool to reach it
+    ArcTooSmall, // a concave arc no larger than the tool that cannot be left out (a bay, not a corner's fillet)
+    Narrow,      // a record beside which the tool cannot stand that cannot be left out (the bottom of a slot
+                 // or notch narrower than the tool, or a piece between two corners the tool would rest on)
     Interferes,  // the path comes closer than r to another part of the outline
 };
-CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r);
+CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, bool closed, bool toolLeft, double r,
+                                       double least = 0);
 // The warning for a fault, null for None.
 const char* CompensationRefusal(CompensationFault fault);
 
-// The outline's moves as a compensated program writes them. At a joint that turns too little for
-// the control to take it as a corner (or only just enough, as the printed numbers may read), the
-// control neither rounds it nor moves the held move's end: the tool stands the radius aside of the
-// end of the element before, which lies within the radius of the element after (an arc after it
-// then starts off its set-off circle and spirals in). There the element before is drawn out (or cut
-// back) along its own line or circle to where the tool, set off from it, meets the set-off path of
-// the element after, and that element starts from that point: a line turned to it, an arc after a
-// convex joint about its own centre from that point's angle (its written start off its circle by
-// about r (1 - cos turn)). A concave joint into an arc is rounded instead by an arc a little larger
-// than the tool that touches both elements, written between them. The control's straight run then
-// keeps the tool on the set-off paths. An arc the tool so runs into from further round than its
-// written start, by more than the control lets a held arc turn beyond its sweep, is written as two
-// arcs of its circle meeting at its middle. With `closed` the joint of the last and first moves counts
-// too; otherwise the first and last ends stay. Joints whose elements would grow too short stay as
-// drawn, and the list never grows beyond ContourTraceLimit records.
+// The outline's moves as a compensated program writes them: the pieces the tool cannot stand beside
+// left out as above, their neighbours written meeting (PassOverUnreachablePieces). At a joint that
+// turns too little for the control to take it as a corner (or only just enough, as the printed
+// numbers may read), the control neither rounds it nor moves the held move's end: the tool stands
+// the radius aside of the end of the element before, which lies within the radius of the element
+// after (an arc after it then starts off its set-off circle and spirals in). There the element
+// before is drawn out (or cut back) along its own line or circle to where the tool, set off from
+// it, meets the set-off path of the element after, and that element starts from that point: a line
+// turned to it, an arc after a convex joint about its own centre from that point's angle (its
+// written start off its circle by about r (1 - cos turn)). A concave joint into an arc is rounded
+// instead by an arc a little larger than the tool that touches both elements, written between them.
+// The control's straight run then keeps the tool on the set-off paths. An arc the tool so runs into
+// from further round than its written start, by more than the control lets a held arc turn beyond
+// its sweep, is written as two arcs of its circle meeting at its middle. With `closed` the joint of
+// the last and first moves counts too; otherwise the first and last ends stay. Joints whose
+// elements would grow too short stay as drawn, and the list never grows beyond ContourTraceLimit
+// records.
 std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
-                                                   double r);
+                                                   double r, double least = 0);
 
 inline constexpr const char* kOutlineCrosses = "輪郭が交差しています";
 inline constexpr const char* kArcSmallerThanTool = "工具半径より小さい円弧があります。";

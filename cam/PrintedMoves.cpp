@@ -1,4 +1,4 @@
-#include "drafting/PrintedMoves.h"
+#include "cam/PrintedMoves.h"
 
 #include "engine/NeighbourServices.h"
 #include "model/Geometry.h"

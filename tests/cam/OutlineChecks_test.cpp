@@ -1,9 +1,9 @@
 // The checks of a traced outline before it is cut: short records folded away, outlines that touch
 // or cross themselves, and paths the cutter compensation cannot follow.
-#include "drafting/OutlineChecks.h"
+#include "cam/OutlineChecks.h"
 
-#include "drafting/CompensatedToolPath.h"
-#include "drafting/ContourClearance.h"
+#include "cam/CompensatedToolPath.h"
+#include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 #include "model/Vec2.h"
 
@@ -241,6 +241,25 @@ TEST(OutlineChecks, ShortRecordsThatCannotFoldStay)
 
 // ---- Paths under cutter compensation ----
 
+// A plate travelled counter-clockwise whose corner at (20, 0) is rounded by an arc of radius f
+// whose centre lies nearer the corner than a tangent one: the arc leaves the bottom edge and meets
+// the right edge turning by `kink` (radians, to the right: away from a tool inside) at both joints.
+std::vector<ContourRecord> KinkedCorner(double f, double kink)
+{
+    const double cx = 20 - f * std::cos(kink), cy = f * std::cos(kink);
+    const double px = cx - f * std::sin(kink), qy = cy + f * std::sin(kink);
+    return {LineRecord(-30, 0, px, 0), ArcRecord(cx, cy, f, px, 0, 20, qy, true), LineRecord(20, qy, 20, 30),
+            LineRecord(20, 30, -30, 30), LineRecord(-30, 30, -30, 0)};
+}
+
+// A 40 x 30 rectangle travelled counter-clockwise with a half-round bay of radius b in the middle of
+// its bottom edge.
+std::vector<ContourRecord> Bay(double b)
+{
+    return {LineRecord(0, 0, 20 - b, 0), ArcRecord(20, 0, b, 20 - b, 0, 20 + b, 0, true), LineRecord(20 + b, 0, 40, 0),
+            LineRecord(40, 0, 40, 30), LineRecord(40, 30, 0, 30), LineRecord(0, 30, 0, 0)};
+}
+
 struct CompensationCase {
     const char* what;
     std::vector<ContourRecord> outline;
@@ -262,8 +281,13 @@ TEST(OutlineChecks, PathsTheCompensationCannotFollow)
     const CompensationCase cases[] = {
         {"rectangle inside", LineChain({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true), true, true, 5, F::None},
         {"rectangle outside", LineChain({{0, 0}, {40, 0}, {40, 30}, {0, 30}}, true), true, false, 5, F::None},
-        {"r2 fillets, tool r5 inside", RoundedRectangle(2), true, true, 5, F::ArcTooSmall},
-        {"r2 fillets, tool r2 inside", RoundedRectangle(2), true, true, 2, F::ArcTooSmall},
+        // (fillets no larger than the tool are left out: the sides are written meeting)
+        {"r2 fillets, tool r5 inside", RoundedRectangle(2), true, true, 5, F::None},
+        {"r2 fillets, tool r2 inside", RoundedRectangle(2), true, true, 2, F::None},
+        {"r2 arc kinked away from both sides, tool r3 inside", KinkedCorner(2, 0.1), true, true, 3, F::None},
+        {"r2 half-round bay, tool r3 inside", Bay(2), true, true, 3, F::ArcTooSmall},
+        {"r2 half-round bay, tool r2 inside", Bay(2), true, true, 2, F::ArcTooSmall},
+        {"r2 half-round bay, tool r1.9 inside", Bay(2), true, true, 1.9, F::None},
         {"r2 fillets, tool r1.5 inside", RoundedRectangle(2), true, true, 1.5, F::None},
         {"r2 fillets, tool r5 outside", RoundedRectangle(2), true, false, 5, F::None},
         {"4 mm notch, tool r5 outside", notched, true, false, 5, F::Narrow},
@@ -317,22 +341,12 @@ TEST(OutlineChecks, JointsThatBarelyTurn)
     } cases[] = {
         {3.04, 0, F::None},       {3.04, 0.007, F::None},       {3.04, -0.007, F::None},
         {4, 0.007, F::None},      {4, -0.007, F::None},         {3.04, 0.06, F::None},
-        {2.9, 0, F::ArcTooSmall},
+        {2.9, 0, F::None}, // (a fillet smaller than the tool is left out: the sides meet)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CompensatedPathFault(KinkedFillet(c.fillet, c.kink), true, true, 3), c.fault) << c.fillet << " " << c.kink;
 }
 
-// A plate travelled counter-clockwise whose corner at (20, 0) is rounded by an arc of radius f
-// whose centre lies nearer the corner than a tangent one: the arc leaves the bottom edge and meets
-// the right edge turning by `kink` (radians, to the right: away from a tool inside) at both joints.
-std::vector<ContourRecord> KinkedCorner(double f, double kink)
-{
-    const double cx = 20 - f * std::cos(kink), cy = f * std::cos(kink);
-    const double px = cx - f * std::sin(kink), qy = cy + f * std::sin(kink);
-    return {LineRecord(-30, 0, px, 0), ArcRecord(cx, cy, f, px, 0, 20, qy, true), LineRecord(20, qy, 20, 30),
-            LineRecord(20, 30, -30, 30), LineRecord(-30, 30, -30, 0)};
-}
 
 // KinkedCorner cut inside: in square to the top edge at (-10, 30), round, and back. The fillets
 // range from a hair larger than the tool to about five radii, the kinks from 0.007 to 0.045 either
@@ -397,7 +411,8 @@ std::vector<ContourRecord> RoundedPlate(double w, double h, double f, double tur
 TEST(OutlineChecks, RoundedNumbersAtTangentJoints)
 {
     // Seeded plates, both ways round: outside the tool always follows; inside it follows where
-    // the corners are rounded larger than the tool (by 10% or more) and not where they are smaller.
+    // the corners are rounded larger than the tool (by 10% or more), and where they are smaller the
+    // fillets are left out and the sides written meeting.
     std::mt19937 random(82);
     std::uniform_real_distribution<double> u(0, 1);
     int inside = 0, small = 0;
@@ -422,7 +437,7 @@ TEST(OutlineChecks, RoundedNumbersAtTangentJoints)
         }
         EXPECT_EQ(CompensatedPathFault(plate, true, clockwise, r), CompensationFault::None) << trial << " outside";
         const CompensationFault within = CompensatedPathFault(plate, true, !clockwise, r);
-        EXPECT_EQ(within, f > r ? CompensationFault::None : CompensationFault::ArcTooSmall) << trial << " inside f" << f;
+        EXPECT_EQ(within, CompensationFault::None) << trial << " inside f" << f;
         inside += f > r;
         small += f < r;
     }
@@ -528,8 +543,8 @@ TEST(OutlineChecks, JointsTheControlRunsStraightThrough)
 
 TEST(OutlineChecks, ClockwiseTravelTurnsTheSides)
 {
-    // The rounded rectangle travelled clockwise: the tool inside is now on the right.
-    const std::vector<ContourRecord> ccw = RoundedRectangle(2);
+    // A half-round bay smaller than the tool travelled clockwise: the tool inside is now on the right.
+    const std::vector<ContourRecord> ccw = Bay(2);
     std::vector<ContourRecord> cw;
     for (auto it = ccw.rbegin(); it != ccw.rend(); ++it) {
         ContourRecord r = *it;
@@ -541,8 +556,8 @@ TEST(OutlineChecks, ClockwiseTravelTurnsTheSides)
         }
         cw.push_back(r);
     }
-    EXPECT_EQ(CompensatedPathFault(cw, true, false, 5), CompensationFault::ArcTooSmall);
-    EXPECT_EQ(CompensatedPathFault(cw, true, true, 5), CompensationFault::None);
+    EXPECT_EQ(CompensatedPathFault(cw, true, false, 3), CompensationFault::ArcTooSmall);
+    EXPECT_EQ(CompensatedPathFault(cw, true, true, 3), CompensationFault::None);
 }
 
 // ---- Elements drawn in pieces ----
@@ -635,7 +650,8 @@ TEST(OutlineChecks, AnElementInPiecesIsNoNarrowPlace)
 {
     using F = CompensationFault;
     // Inside a 40 x 30 rectangle whose top bulges to an arc of radius 30, a tool of radius 5 cut
-    // back at every corner by more than the pieces beside the corners are long.
+    // back at every corner by more than the pieces beside the corners are long: joined or not, the
+    // piece beside the corner lies where the tool never stands, and the rest meets at the corner.
     const double cy = 30 - std::sqrt(30.0 * 30 - 20 * 20);
     const std::vector<ContourRecord> domed = {LineRecord(0, 0, 40, 0), LineRecord(40, 0, 40, 30),
                                               ArcRecord(20, cy, 30, 40, 30, 0, 30, true), LineRecord(0, 30, 0, 0)};
@@ -643,7 +659,7 @@ TEST(OutlineChecks, AnElementInPiecesIsNoNarrowPlace)
     for (const std::size_t k : {0u, 1u, 2u, 3u}) {
         for (const double t : {0.01, 0.99}) {
             std::vector<ContourRecord> pieces = SplitAt(domed, k, t);
-            EXPECT_EQ(CompensatedPathFault(pieces, true, true, 5), F::Narrow) << k << " " << t; // as drawn
+            EXPECT_EQ(CompensatedPathFault(pieces, true, true, 5), F::None) << k << " " << t; // as drawn
             JoinElementPieces(pieces, true);
             EXPECT_EQ(CompensatedPathFault(pieces, true, true, 5), F::None) << k << " " << t;
         }
@@ -684,10 +700,11 @@ std::vector<ContourRecord> RandomStar(std::mt19937& random)
 TEST(OutlineChecks, PiecesAreJudgedAsTheWholeElement)
 {
     // Seeded stars with elements drawn in two or three pieces, the joints from 0.02 to 8 mm from a
-    // corner: joined, the pieces are the drawn outline again and get its verdict for every tool.
+    // corner: joined, the pieces are the drawn outline again and get its verdict for every tool, and
+    // as drawn they get it too (a piece beside a corner that the tool cannot reach is left out).
     std::mt19937 random(20261215);
     std::uniform_real_distribution<double> u(0, 1);
-    int refused = 0, none = 0, piecesAsDrawn = 0;
+    int refused = 0, none = 0;
     for (int trial = 0; trial < 300; ++trial) {
         const std::vector<ContourRecord> star = RandomStar(random);
         std::vector<ContourRecord> pieces = star;
@@ -704,7 +721,7 @@ TEST(OutlineChecks, PiecesAreJudgedAsTheWholeElement)
             for (const bool left : {true, false}) {
                 const CompensationFault whole = CompensatedPathFault(star, true, left, r);
                 EXPECT_EQ(CompensatedPathFault(joined, true, left, r), whole) << trial << " r" << r << " " << left;
-                piecesAsDrawn += CompensatedPathFault(pieces, true, left, r) != whole;
+                EXPECT_EQ(CompensatedPathFault(pieces, true, left, r), whole) << trial << " r" << r << " " << left << " as drawn";
                 refused += whole != CompensationFault::None;
                 none += whole == CompensationFault::None;
             }
@@ -712,7 +729,6 @@ TEST(OutlineChecks, PiecesAreJudgedAsTheWholeElement)
     }
     EXPECT_GT(none, 100); // the stars do get cut, and some are refused
     EXPECT_GT(refused, 100);
-    EXPECT_GT(piecesAsDrawn, 100); // records left in pieces would be judged otherwise
 }
 
 // A flower through the corners of a regular polygon of radius 40, turned and moved, travelled

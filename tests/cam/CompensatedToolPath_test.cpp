@@ -1,6 +1,6 @@
-#include "drafting/CompensatedToolPath.h"
+#include "cam/CompensatedToolPath.h"
 
-#include "drafting/ContourClearance.h"
+#include "drafting/RecordGeometry.h"
 
 #include <gtest/gtest.h>
 

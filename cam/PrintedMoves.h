@@ -1,7 +1,7 @@
 #pragma once
 // How the control runs a compensated program once its numbers are printed.
 #include "cam/NcWords.h"
-#include "drafting/CompensatedToolPath.h"
+#include "cam/CompensatedToolPath.h"
 #include "drafting/ContourList.h"
 #include "engine/DrawingWindow.h"
 

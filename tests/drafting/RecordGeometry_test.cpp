@@ -1,10 +1,9 @@
-// Distances between contour records, the point-inside test over a run of records, and the
-// self-crossing test of a closed contour as traced.
-#include "drafting/ContourClearance.h"
+// Distances between contour records, the point-inside test over a run of records, records made
+// from points, and the self-crossing test of a closed contour as traced.
+#include "drafting/RecordGeometry.h"
 #include "drafting/ContourOffset.h"
 #include "model/Geometry.h"
 #include "tests/drafting/ContourTestSupport.h"
-#include "tests/drafting/DraftingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 
 namespace {
 
-TEST(ContourClearance, RecordDistances)
+TEST(RecordGeometry, RecordDistances)
 {
     const ContourRecord upper = Arc(ContourArcCcw, 0, 0, 5, 0, kPi); // the upper half of a circle
     struct Case {
@@ -52,35 +51,7 @@ TEST(ContourClearance, RecordDistances)
     EXPECT_NEAR(RecordsDistance(square, island), 3, 1e-9);
 }
 
-TEST(ContourClearance, EdgesDrawnBesideATracedOutline)
-{
-    ReplayFixture r;
-    r.Run("view 0 0 1\n"
-          "add line 0 0 10 0\n"                             // 0: picked
-          "add line 10 0 10 10\n"                           // 1: taken by the trace
-          "add arc 0 0 5 0 1\n"                             // 2: an edge
-          "add circle 20 20 3\n"                            // 3: an edge, in two halves
-          "set CurrentLineType 1\nadd line 0 1 1 1\n"       // 4: dashed, an edge
-          "set CurrentLineType 2\nadd line 0 2 1 2\n"       // 5: dotted, an edge
-          "set CurrentLineType 3\nadd line 0 3 1 3\n"       // 6: a centre line
-          "set CurrentLineType 4\nadd line 0 4 1 4\n"       // 7: an imaginary line
-          "set CurrentLineType 5\nadd line 0 5 1 5\n"       // 8: thick, an edge
-          "set CurrentLineType 6\nadd line 0 6 1 6\n"       // 9: a construction line
-          "set CurrentLineType 0\nadd line 0 7 0.005 7\n"   // 10: shorter than a foldable record
-          "add line 0 8 1 8\nadd line 0 9 1 9\n"            // 11: deleted, 12: on another page
-          "add point 0 10\n"                               // 13: no edge
-          "add line 10 5 10 0\n");                         // 14: a piece of the traced line
-    DrawingWindow& w = r.W();
-    w.EntityStates[11] |= StateDeleted;
-    SetHeaderPage(w.EntityHeaders[12], 1);
-    const std::vector<ContourRecord> taken{Line(10, 0, 10, 10, 1)};
-    std::vector<int> found;
-    for (const ContourRecord& e : DrawnEdgesBeside(w, 0, taken)) found.push_back(e.entity);
-    EXPECT_EQ(found, (std::vector<int>{2, 3, 3, 4, 5, 8}));
-    EXPECT_TRUE(DrawnEdgesBeside(w, 99, {}).empty()); // no such slot
-}
-
-TEST(ContourClearance, PointsInsideARunOfRecords)
+TEST(RecordGeometry, PointsInsideARunOfRecords)
 {
     // An L: the square 0..10 without its upper right quarter.
     const std::vector<ContourRecord> l{Line(0, 0, 10, 0), Line(10, 0, 10, 5), Line(10, 5, 5, 5), Line(5, 5, 5, 10),
@@ -98,7 +69,7 @@ TEST(ContourClearance, PointsInsideARunOfRecords)
     for (const Case& c : cases) EXPECT_EQ(PointInsideRecords(*c.loop, c.x, c.y), c.inside) << c.x << " " << c.y;
 }
 
-TEST(ContourClearance, LeadRecords)
+TEST(RecordGeometry, LeadRecords)
 {
     const ContourRecord ccw = ArcRecord(0, 0, 2, 2, 0, 0, 2, true);
     EXPECT_EQ(ccw.kind, ContourArcCcw);
@@ -114,7 +85,7 @@ TEST(ContourClearance, LeadRecords)
 
 // A closed contour as traced: its last record meets its first at the start, and only a crossing of
 // two records that are not neighbours counts.
-TEST(ContourClearance, ClosedContoursThatCrossThemselves)
+TEST(RecordGeometry, ClosedContoursThatCrossThemselves)
 {
     SetList({Line(0, 0, 40, 30), Line(40, 30, 40, 0), Line(40, 0, 0, 30), Line(0, 30, 0, 0)}); // a bow-tie
     EXPECT_EQ(ClosedContourIsSimple(), 0);

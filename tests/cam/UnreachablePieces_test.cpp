@@ -1,0 +1,164 @@
+// Pieces beside a corner that a compensated tool cannot stand beside: left out, their neighbours
+// written meeting, and the program the control runs keeps the tool its radius from the drawn outline
+// while it reaches where the tool can.
+#include "cam/UnreachablePieces.h"
+
+#include "cam/CompensatedToolPath.h"
+#include "cam/OutlineChecks.h"
+#include "drafting/RecordGeometry.h"
+#include "model/Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+using Records = std::vector<ContourRecord>;
+
+struct At {
+    double x, y;
+};
+
+// Lines through the points, closed back to the first, counter-clockwise for a tool inside on the left.
+Records ClosedChain(std::initializer_list<At> points)
+{
+    const std::vector<At> p(points);
+    Records r;
+    for (std::size_t i = 0; i < p.size(); ++i) r.push_back(LineRecord(p[i].x, p[i].y, p[(i + 1) % p.size()].x, p[(i + 1) % p.size()].y));
+    return r;
+}
+
+// An 80 x 40 plate whose bottom edge is a saw of 20 pieces 4 mm long, turned 0.01 to 0.1 rad from the
+// edge, left and right in turn (joints turning 0.02 to 0.2 rad): counter-clockwise from (0, 0).
+Records SawPlate(double piece)
+{
+    std::vector<At> p{{0, 0}};
+    const int n = static_cast<int>(std::lround(80 / piece));
+    for (int k = 0; k < n; ++k) {
+        const double h = (k % 2 == 0 ? 1 : -1) * (0.01 + 0.09 * ((k * 7) % 11) / 10.0);
+        p.push_back({p.back().x + piece * std::cos(h), p.back().y + piece * std::sin(h)});
+    }
+    const double w = p.back().x;
+    p.push_back({w, 40});
+    p.push_back({0, 40});
+    Records r;
+    for (std::size_t i = 0; i < p.size(); ++i) r.push_back(LineRecord(p[i].x, p[i].y, p[(i + 1) % p.size()].x, p[(i + 1) % p.size()].y));
+    return r;
+}
+
+// The control's tool path round the written outline of the drawn one (tool on the left), entered square to
+// the middle of the last record written (a long side) from inside and left there: its moves past the way
+// in and before the way out, or none where the control stops.
+Records ControlRound(const Records& drawn, double r)
+{
+    const Records written = CompensatedProgramMoves(drawn, true, true, r);
+    const std::size_t at = written.size() - 1;
+    const ContourRecord& e = written[at];
+    const WorldPoint s = RecordStart(e), t = RecordEnd(e);
+    const double mx = (s.x + t.x) / 2, my = (s.y + t.y) / 2, l = std::hypot(t.x - s.x, t.y - s.y);
+    const double nx = -(t.y - s.y) / l, ny = (t.x - s.x) / l; // left: inside
+    const WorldPoint a{mx + 3 * r * nx, my + 3 * r * ny};
+    Records moves{LineRecord(a.x, a.y, mx, my), LineRecord(mx, my, t.x, t.y)};
+    for (std::size_t k = 1; k < written.size(); ++k) moves.push_back(written[(at + k) % written.size()]);
+    moves.push_back(LineRecord(s.x, s.y, mx, my));
+    const ControlRun run = ControlToolPath(a, moves, true, r, a);
+    if (run.fault != ControlFault::None) return {};
+    Records path;
+    for (std::size_t i = 0; i < run.path.size(); ++i)
+        if (run.moveOf[i] >= 2 && run.moveOf[i] + 1 < static_cast<int>(moves.size())) path.push_back(run.path[i]);
+    return path;
+}
+
+double Nearest(const Records& path, double x, double y)
+{
+    double least = 1e300;
+    for (const ContourRecord& p : path) least = std::min(least, PointRecordDistance(p, x, y));
+    return least;
+}
+
+} // namespace
+
+TEST(UnreachablePieces, AChamferInACornersShadowIsLeftOutAndTheSidesMeet)
+{
+    // A 60 x 40 plate with a 2 x 2 chamfer at (0, 0), the 10 mm tool inside: each 135-degree corner
+    // keeps the tool 2.07 back along the 2.83 chamfer. The sides are written meeting at the corner;
+    // the tool stands at (5, 5), 5.66 from the chamfer. A 3.5 chamfer is reachable and kept.
+    const Records plate = ClosedChain({{2, 0}, {60, 0}, {60, 40}, {0, 40}, {0, 2}});
+    const PassedOver passed = PassOverUnreachablePieces(plate, true, true, 5);
+    ASSERT_EQ(passed.fault, SetOffTrim::Fault::None);
+    ASSERT_EQ(passed.records.size(), 4u);
+    EXPECT_EQ(passed.records[0], LineRecord(0, 0, 60, 0));
+    EXPECT_EQ(passed.records[3], LineRecord(0, 40, 0, 0));
+    EXPECT_FALSE(passed.firstLeftOut);
+    EXPECT_EQ(CompensatedPathFault(plate, true, true, 5), CompensationFault::None);
+    const Records path = ControlRound(plate, 5);
+    ASSERT_FALSE(path.empty());
+    EXPECT_GT(RecordsDistance(path, plate), 5 - 1e-9);
+    EXPECT_NEAR(Nearest(path, 5, 5), 0, 1e-9);
+    const Records reachable = ClosedChain({{3.5, 0}, {60, 0}, {60, 40}, {0, 40}, {0, 3.5}});
+    EXPECT_EQ(PassOverUnreachablePieces(reachable, true, true, 5).records, reachable);
+}
+
+TEST(UnreachablePieces, ShortPiecesBesideACornerAndFilletsSmallerThanTheTool)
+{
+    // The saw's first and last pieces lie within the corners' cut-back: left out, the tool keeps its
+    // radius (the control runs the saw's joints straight, up to r (1 - cos 0.05) nearer) and comes into
+    // the corners. From outside, or with pieces 8 long, nothing is left out.
+    for (const auto& [piece, r] : {std::pair{4.0, 5.0}, std::pair{80.0 / 30, 3.0}}) {
+        const Records saw = SawPlate(piece);
+        ASSERT_EQ(CompensatedPathFault(saw, true, true, r), CompensationFault::None) << piece;
+        const Records path = ControlRound(saw, r);
+        ASSERT_FALSE(path.empty()) << piece;
+        EXPECT_GT(RecordsDistance(path, saw), r - ControlStraightJointCut(r) - 1e-9) << piece;
+        // (into both corners, as near as the saw's slant lets it: within a millimetre of (r, r))
+        const WorldPoint right = RecordStart(saw[saw.size() - 2]);
+        EXPECT_LT(Nearest(path, r, r), 1) << piece;
+        EXPECT_LT(Nearest(path, right.x - r, r), 1) << piece;
+        EXPECT_EQ(CompensatedPathFault(saw, true, false, r), CompensationFault::None) << piece;
+        EXPECT_EQ(PassOverUnreachablePieces(saw, true, false, r).records, saw) << piece;
+    }
+    EXPECT_EQ(PassOverUnreachablePieces(SawPlate(8), true, true, 5).records, SawPlate(8));
+    // A 40 x 30 plate with corners rounded by 2 and the 10 mm tool inside: the fillets are left out and
+    // the sides written to the sharp corners.
+    const Records rounded = {LineRecord(2, 0, 38, 0),   ArcRecord(38, 2, 2, 38, 0, 40, 2, true),
+                             LineRecord(40, 2, 40, 28), ArcRecord(38, 28, 2, 40, 28, 38, 30, true),
+                             LineRecord(38, 30, 2, 30), ArcRecord(2, 28, 2, 2, 30, 0, 28, true),
+                             LineRecord(0, 28, 0, 2),   ArcRecord(2, 2, 2, 0, 2, 2, 0, true)};
+    EXPECT_EQ(PassOverUnreachablePieces(rounded, true, true, 5).records,
+              ClosedChain({{0, 0}, {40, 0}, {40, 30}, {0, 30}}));
+}
+
+TEST(UnreachablePieces, TheToolSwingsRoundACornerBesideAPieceItCannotReach)
+{
+    // A plate whose floor steps up by 1 at x = 20: inside, the 10 mm tool cannot stand beside the step
+    // (its concave foot cuts back 5), but touches the step's top corner. A line is written from the floor
+    // to that corner: the tool comes along the floor to 0.005 short of where it touches both, runs the
+    // line's set-off and swings round the corner, keeping its radius.
+    const Records step = ClosedChain({{0, 0}, {20, 0}, {20, 1}, {60, 1}, {60, 40}, {0, 40}});
+    const PassedOver passed = PassOverUnreachablePieces(step, true, true, 5);
+    ASSERT_EQ(passed.fault, SetOffTrim::Fault::None);
+    ASSERT_EQ(passed.records.size(), 6u);
+    const ContourRecord& bridge = passed.records[1];
+    EXPECT_EQ(RecordEnd(bridge).x, 20);
+    EXPECT_EQ(RecordEnd(bridge).y, 1);
+    const Records path = ControlRound(step, 5);
+    ASSERT_FALSE(path.empty());
+    EXPECT_GT(RecordsDistance(path, step), 5 - 1e-9);
+    EXPECT_NEAR(Nearest(path, 20, 1) - 5, 0, 1e-9);             // it touches the corner
+    EXPECT_NEAR(Nearest(path, 20 - std::sqrt(9.0), 0), 5, 0.001); // and the floor next to it
+}
+
+TEST(UnreachablePieces, PlacesNarrowerThanTheToolStayRefused)
+{
+    using F = CompensationFault;
+    const Records notch = ClosedChain({{0, 0}, {18, 0}, {18, 10}, {22, 10}, {22, 0}, {40, 0}, {40, 30}, {0, 30}});
+    const Records vNotch = ClosedChain({{0, 0}, {20, 0}, {20, 10}, {10.1, 10}, {10, 15}, {9.9, 10}, {0, 10}});
+    const Records bay = {LineRecord(0, 0, 18, 0), ArcRecord(20, 0, 2, 18, 0, 22, 0, true), LineRecord(22, 0, 40, 0),
+                         LineRecord(40, 0, 40, 30), LineRecord(40, 30, 0, 30), LineRecord(0, 30, 0, 0)};
+    EXPECT_EQ(CompensatedPathFault(notch, true, false, 5), F::Narrow);  // the tool would rest on its mouth
+    EXPECT_EQ(CompensatedPathFault(vNotch, true, true, 0.15), F::Narrow);
+    EXPECT_EQ(CompensatedPathFault(bay, true, true, 3), F::ArcTooSmall); // a bay, not a corner's fillet
+}
