@@ -394,11 +394,17 @@ bool InShadow(std::span<const ContourRecord> drawn, const ContourRecord& part, b
 {
     SetOff along;
     if (!SetOffOf(part, toolLeft, r, along)) return false;
+    // (Only the records within the radius of some place of the set-off count: those within the radius
+    // and half its length of its middle.)
+    const Vec2 middle = SetOffPointAt(along, 0.5 * along.length);
+    std::vector<ContourRecord> near;
+    for (const ContourRecord& d : drawn)
+        if (PointRecordDistance(d, middle.x, middle.y) < r + 0.5 * along.length) near.push_back(d);
     const int places = std::clamp(static_cast<int>(std::ceil(along.length / (0.02 * r))), kShadowPlacesLeast,
                                   kShadowPlacesMost);
     for (int q = 0; q < places; ++q) {
         const Vec2 place = SetOffPointAt(along, (q + 0.5) / places * along.length);
-        if (std::none_of(drawn.begin(), drawn.end(), [&](const ContourRecord& d) {
+        if (std::none_of(near.begin(), near.end(), [&](const ContourRecord& d) {
                 return PointRecordDistance(d, place.x, place.y) < r - kDroppedSlack;
             }))
             return false;
@@ -454,17 +460,19 @@ PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, boo
         }
         if (trim.fault == Fault::None) return give(Fault::None);
         if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return give(trim.fault);
-        // Where the record's neighbours cannot be written meeting, a short neighbour may lie beside
-        // the corner too, or one beside which the tool never stands (the walls of a notch narrower
-        // than the tool): it is left out with it.
+        // Where the record's neighbours cannot be written meeting, a neighbour beside which the tool
+        // never stands either (a short piece beside the corner too, the walls of a notch narrower than
+        // the tool) is left out with it.
         bool left = false;
         const std::size_t now = writing.size();
+        std::optional<bool> withBefore, withAfter;
+        const auto goesWith = [&](std::size_t q, std::optional<bool>& known) {
+            if (!known) known = writing[q].drawn && InShadow(outline, writing[q].part, toolLeft, r);
+            return *known;
+        };
         for (const auto& [more, moreAfter] : kRunsTried) {
-            const auto goesWith = [&](std::size_t q) {
-                return writing[q].drawn &&
-                       InShadow(outline, writing[q].part, toolLeft, r);
-            };
-            if ((more > 0 && !goesWith((trim.at + now - 1) % now)) || (moreAfter > 0 && !goesWith((trim.at + 1) % now)))
+            if ((more > 0 && !goesWith((trim.at + now - 1) % now, withBefore)) ||
+                (moreAfter > 0 && !goesWith((trim.at + 1) % now, withAfter)))
                 continue;
             if ((left = LeaveOut(writing, trim.at, more, moreAfter, closed, toolLeft, r, least, passed.firstLeftOut)))
                 break;
