@@ -138,10 +138,23 @@ std::optional<Replacement> MeetAtCrossing(const ContourRecord& before, std::span
 // where it is larger than the tool, by more than its printed numbers stray.
 constexpr double kRoundingOver = 0.01;
 
+// How far the control may set the tool off from its place beside the record's end, in the post's
+// last digits the printed numbers stray by: the end itself, and the direction the control sets the
+// tool off along, turned by a digit over the arc's radius (the tool's place by the set-off's radius
+// over the arc's: much more beside a small arc the tool runs outside of) or over the line's length.
+double EndSway(const ContourRecord& record, bool toolLeft, double r)
+{
+    SetOff along;
+    if (IsContourArc(record) && SetOffOf(record, toolLeft, r, along)) return 1 + along.carrier.g3 / record.g3;
+    return 1 + r / std::max(RecordLength(record), kTinyRecordLength);
+}
+
 // An arc written between `before` and `after` where their lines or circles do not cross, touching
-// both, a hair larger than the tool: the tool runs round the hair of its own inside it.
+// both, a hair larger than the tool: the tool runs round the hair of its own inside it. The control
+// runs the tool's arc about the arc's centre from where it set the tool off the end of `before`: it
+// must come out within a digit of the hair's radius, where the post's last digit is `digit`.
 std::optional<Replacement> RoundBetween(const ContourRecord& before, std::span<const ContourRecord> dropped,
-                                        const ContourRecord& after, Vec2 p, bool toolLeft, double r)
+                                        const ContourRecord& after, Vec2 p, bool toolLeft, double r, double digit)
 {
     const double radius = r + std::max(kRoundingOver, 0.01 * r);
     SetOff from, to;
@@ -151,6 +164,9 @@ std::optional<Replacement> RoundBetween(const ContourRecord& before, std::span<c
     const Vec2 q = FootOnCarrier(before, *c), e = FootOnCarrier(after, *c);
     ContourRecord b = before, a = after;
     if (!TravelEndTo(b, q, true) || !TravelEndTo(a, e, false)) return {};
+    // (Set off by d, the tool stands sqrt(h^2 + d^2) from the centre, about d^2 / 2h more than h.)
+    const double sway = digit * std::max(EndSway(b, toolLeft, r), EndSway(a, toolLeft, r));
+    if (sway * sway > 2 * digit * (radius - r)) return {};
     ContourRecord rounding = ArcRecord(c->x, c->y, radius, q.x, q.y, e.x, e.y, toolLeft);
     const double sweep = rounding.g5 - rounding.g4;
     if (sweep * radius < kTinyRecordLength || sweep >= kPi) return {};
@@ -179,10 +195,12 @@ std::optional<double> TouchAlong(const SetOff& piece, Vec2 c, double radius, boo
 
 // A line written from `before` to the start V of `after`, where the joint turns away from the tool:
 // the tool comes along `before` to T, a hair farther than its radius from V, runs the line's set-off
-// to W beside V and swings round V onto `after`.
+// to W beside V and swings round V onto `after`. Where `before` was drawn out past a drawn joint
+// that turns away from the tool (`corner`), T lies no farther than kSwingShort past that joint: past
+// it the tool would swing round neither that joint nor V, and leave what lies between.
 std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const ContourRecord> dropped,
                                     const ContourRecord& after, std::int32_t entity, bool toolLeft, double r,
-                                    double least)
+                                    double least, std::optional<Vec2> corner = {})
 {
     SetOff along;
     if (!SetOffOf(before, toolLeft, r, along)) return {};
@@ -201,6 +219,7 @@ std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const
     // (Where T lies past an end of `before`, the tool beside it stands beside nothing of it: its set-off
     // is used up, and it is left out in turn.)
     if (!t || !ClearOfDropped(dropped, *t, r)) return {};
+    if (corner && AlongSetOff(along, *t) > AlongSetOff(along, *corner) + kSwingShort) return {};
     const double reach = Length(*t - v);
     // W: where the line's set-off from T touches the tool's circle about V, V on its far side.
     const double base = std::atan2(t->y - v.y, t->x - v.x), spread = std::acos(r / reach);
@@ -232,10 +251,10 @@ std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const
 // three travelled backwards with the tool on the other side.
 std::optional<Replacement> BridgeFrom(const ContourRecord& before, std::span<const ContourRecord> dropped,
                                       const ContourRecord& after, std::int32_t entity, bool toolLeft, double r,
-                                      double least)
+                                      double least, std::optional<Vec2> corner = {})
 {
     std::optional<Replacement> back =
-        BridgeTo(ReversedRecord(after), dropped, ReversedRecord(before), entity, !toolLeft, r, least);
+        BridgeTo(ReversedRecord(after), dropped, ReversedRecord(before), entity, !toolLeft, r, least, corner);
     if (!back) return {};
     return Replacement{{before, ReversedRecord(back->records[1]), ReversedRecord(back->records[0])}, {}};
 }
@@ -290,11 +309,17 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
     const Vec2 u = outline[i].end, v = outline[j].start;
     const bool roundU = outline[i].roundEnd, roundV = outline[j].roundStart;
     const ContourRecord beforeAtU = EndingAt(before, u, true), afterAtV = EndingAt(after, v, false);
-    // P: where the neighbours' set-offs meet nearest the run, along them from their ends beside it.
+    // P: where the neighbours' set-offs meet nearest the run, along them from their ends beside it,
+    // a place clear of the run before one that is not (two circles' set-offs cross on both sides of
+    // the line through their centres, one of them beyond the run).
     std::optional<Vec2> p;
     const auto away = [&](Vec2 q) { return std::fabs(AlongSetOff(from, q) - from.length) + std::fabs(AlongSetOff(to, q)); };
+    const auto better = [&](Vec2 q) {
+        const bool clear = ClearOfDropped(dropped, q, r), clearP = ClearOfDropped(dropped, *p, r);
+        return clear != clearP ? clear : away(q) < away(*p);
+    };
     for (const Vec2 q : CarrierCrossings(from.carrier, to.carrier))
-        if (!p || away(q) < away(*p)) p = q;
+        if (!p || better(q)) p = q;
     // The tool at P should stand where it touches a neighbour and the point of a joint that turns
     // away from the tool, or at most kSwingShort short of there along the neighbour: where it would
     // stop shorter, or the neighbour's set-off would run within the radius of the point before P
@@ -314,14 +339,16 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
     // hair, it swings round that point after all.)
     const std::int32_t entity = outline[k].record.entity;
     std::optional<Replacement> replacement;
-    if (swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least);
-    if (swingU) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least);
+    const std::optional<Vec2> cornerU = roundU ? std::optional<Vec2>(u) : std::nullopt;
+    const std::optional<Vec2> cornerV = roundV ? std::optional<Vec2>(v) : std::nullopt;
+    if (swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least, cornerU);
+    if (swingU) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least, cornerV);
     if (!replacement && p) replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r);
-    if (!replacement && p) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r);
+    if (!replacement && p) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r, least / kPrintedLeast);
     if (!replacement && roundV && !swingU && !swingV)
-        replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least);
+        replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least, cornerU);
     if (!replacement && roundU && !swingU && !swingV)
-        replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least);
+        replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least, cornerV);
     if (!replacement) return false;
     // A note of a record left out goes with the element written after it.
     ContourRecord& end = replacement->records.back();
@@ -353,6 +380,35 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
     }
     firstLeftOut = firstLeftOut || inRun(0);
     outline = std::move(out);
+    return true;
+}
+
+// How many places along a record's set-off InShadow looks at, at most and at least.
+constexpr int kShadowPlacesMost = 96, kShadowPlacesLeast = 8;
+
+// Whether the tool never stands beside the inside of `part` (the drawn part of one record of
+// `drawn`): every place of its set-off, its ends apart, lies within the radius of another record as
+// drawn (nearer than its own), so that the tool standing there would be in the part. Looked at in
+// places at most a fiftieth of the radius apart, as many as kShadowPlacesMost.
+bool InShadow(std::span<const ContourRecord> drawn, const ContourRecord& part, bool toolLeft, double r)
+{
+    SetOff along;
+    if (!SetOffOf(part, toolLeft, r, along)) return false;
+    // (Only the records within the radius of some place of the set-off count: those within the radius
+    // and half its length of its middle.)
+    const Vec2 middle = SetOffPointAt(along, 0.5 * along.length);
+    std::vector<ContourRecord> near;
+    for (const ContourRecord& d : drawn)
+        if (PointRecordDistance(d, middle.x, middle.y) < r + 0.5 * along.length) near.push_back(d);
+    const int places = std::clamp(static_cast<int>(std::ceil(along.length / (0.02 * r))), kShadowPlacesLeast,
+                                  kShadowPlacesMost);
+    for (int q = 0; q < places; ++q) {
+        const Vec2 place = SetOffPointAt(along, (q + 0.5) / places * along.length);
+        if (std::none_of(near.begin(), near.end(), [&](const ContourRecord& d) {
+                return PointRecordDistance(d, place.x, place.y) < r - kDroppedSlack;
+            }))
+            return false;
+    }
     return true;
 }
 
@@ -404,13 +460,19 @@ PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, boo
         }
         if (trim.fault == Fault::None) return give(Fault::None);
         if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return give(trim.fault);
-        // Where the record's neighbours cannot be written meeting, a short neighbour may lie beside
-        // the corner too: it is left out with it.
+        // Where the record's neighbours cannot be written meeting, a neighbour beside which the tool
+        // never stands either (a short piece beside the corner too, the walls of a notch narrower than
+        // the tool) is left out with it.
         bool left = false;
         const std::size_t now = writing.size();
+        std::optional<bool> withBefore, withAfter;
+        const auto goesWith = [&](std::size_t q, std::optional<bool>& known) {
+            if (!known) known = writing[q].drawn && InShadow(outline, writing[q].part, toolLeft, r);
+            return *known;
+        };
         for (const auto& [more, moreAfter] : kRunsTried) {
-            const auto shortOne = [&](std::size_t q) { return writing[q].drawn && RecordLength(writing[q].record) < 2 * r; };
-            if ((more > 0 && !shortOne((trim.at + now - 1) % now)) || (moreAfter > 0 && !shortOne((trim.at + 1) % now)))
+            if ((more > 0 && !goesWith((trim.at + now - 1) % now, withBefore)) ||
+                (moreAfter > 0 && !goesWith((trim.at + 1) % now, withAfter)))
                 continue;
             if ((left = LeaveOut(writing, trim.at, more, moreAfter, closed, toolLeft, r, least, passed.firstLeftOut)))
                 break;

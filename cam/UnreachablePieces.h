@@ -28,8 +28,9 @@
 // and first neighbours too), with the tool of radius r on its left when toolLeft: the records whose
 // set-offs are used up, or concave arcs no larger than the tool, left out where their neighbours can
 // be written meeting as above, until none is left or one cannot be left out; a drawn record whose
-// set-off keeps less than `least` (mm) is left out too where it can be (the program's rounded numbers
-// could use it up: see kPrintedLeast). `fault` is then the
+// set-off keeps less than `least` (mm: kPrintedLeast of the post's last digit, 0 for no printed
+// program) is left out too where it can be (the program's rounded numbers could use it up), and an
+// arc written between neighbours must hold as the control reads it printed. `fault` is then the
 // trim's fault of that record (None when every set-off is whole). An open chain's first and last
 // records are never left out; `firstLeftOut` tells that a closed outline's first record (the element
 // picked, where the way in comes) was. `parts` holds, for each record written, the part of it that

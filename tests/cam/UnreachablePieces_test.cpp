@@ -162,3 +162,23 @@ TEST(UnreachablePieces, PlacesNarrowerThanTheToolStayRefused)
     EXPECT_EQ(CompensatedPathFault(vNotch, true, true, 0.15), F::Narrow);
     EXPECT_EQ(CompensatedPathFault(bay, true, true, 3), F::ArcTooSmall); // a bay, not a corner's fillet
 }
+
+TEST(UnreachablePieces, TheWallsOfANotchWithRoundedCornersArePassedOver)
+{
+    // A plate whose bottom holds a notch 4 wide and 12 deep (its walls longer than the tool), its mouth's corners rounded by r 1, cut
+    // from outside (clockwise, the tool on the left) with the 10 mm tool: the tool cannot enter the
+    // notch, and rests on the two rounded corners at once. The notch is left out and the corners joined
+    // by an arc a hair larger than the tool, which brings the tool where it touches both.
+    const Records rounded = {LineRecord(0, 30, 40, 30), LineRecord(40, 30, 40, 0), LineRecord(40, 0, 23, 0),
+                             ArcRecord(23, 1, 1, 23, 0, 22, 1, false), LineRecord(22, 1, 22, 12),
+                             LineRecord(22, 12, 18, 12), LineRecord(18, 12, 18, 1),
+                             ArcRecord(17, 1, 1, 18, 1, 17, 0, false), LineRecord(17, 0, 0, 0), LineRecord(0, 0, 0, 30)};
+    EXPECT_EQ(CompensatedPathFault(rounded, true, true, 5), CompensationFault::None);
+    const Records path = ControlRound(rounded, 5);
+    ASSERT_FALSE(path.empty());
+    EXPECT_GT(RecordsDistance(path, rounded), 5 - 1e-9);
+    EXPECT_LT(Nearest(path, 20, 1 - std::sqrt(27.0)), 0.1); // where it touches both corners
+    // With sharp corners there it would rest on two corners: no program reaches there.
+    const Records sharp = ClosedChain({{0, 30}, {40, 30}, {40, 0}, {22, 0}, {22, 12}, {18, 12}, {18, 0}, {0, 0}});
+    EXPECT_EQ(CompensatedPathFault(sharp, true, true, 5), CompensationFault::Narrow);
+}

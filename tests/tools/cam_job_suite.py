@@ -282,8 +282,9 @@ def valid_loop(loop, least=0.2):
 #   tools and the wire (on posts of four digits). A refusal fails the job unless the geometry shows
 #   that no compensated program keeps the tool beside the outline (comp_fit.py, the pieces it touches
 #   between two corners along less than 0.05 mm or ten of the post's last digit counting as none);
-#   the ways in are put on an element six tool radii (for the wire 3 mm) long, or beside a polygon of
-#   short pieces where it has none (a way in refused there is the way in's business).
+#   the ways in are put on an element six tool radii (for the wire 3 mm) long, the mill's two to four
+#   radii from it, or beside a polygon of short pieces where it has none (a way in refused there is
+#   the way in's business).
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
 FAMILIES = ('far', 'gear', 'half', 'shadow')
 
@@ -1087,12 +1088,13 @@ def make_job(seed, index):
         if special:
             at, a, side, job['way'], picked = special
         else:
-            # (In the shadow family beside an element six tool radii long where there is one.)
+            # (In the shadow family beside an element six tool radii long where there is one, and
+            # twice the radius from it, where a lead arc fits at its foot.)
             longest = 6 * radius if 'shadow' in FAMILY and any(e_length(e) >= 6 * radius for e in loop) else 0.5
             job['long_way'] = longest > 0.5
+            least = 0.3 * keep if near else (2 if 'shadow' in FAMILY else 1) * keep + 0.3
             got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
-                   approach(rng, loop, poly, side, 0.3 * keep if near else keep + 0.3, keep * (0.95 if near else 4),
-                            longest=longest))
+                   approach(rng, loop, poly, side, least, keep * (0.95 if near else 4), longest=longest))
             if got is None:
                 return None
             k, a = got
@@ -2036,8 +2038,9 @@ def wire_refusal_faults(job):
     """A wire contour refused as narrower than the wire, or for an arc smaller than it, is refused
     falsely where a wire a little wider, rho = the wire's radius plus two of the post's last digit and
     0.0005, still fits. A closed contour (not a circle) fits where a compensated program keeps it
-    beside the part (comp_fit.py: pieces it never stands beside, small fillets in corners among them,
-    are left out). An open chain or a circle refused as narrower than the wire fits where it follows
+    beside the part, printed to the post's last digit (comp_fit.py: pieces it never stands beside,
+    small fillets in corners among them, are left out; two elements whose lines or circles do not
+    cross are joined by an arc a hair larger than the wire, which must hold as printed). An open chain or a circle refused as narrower than the wire fits where it follows
     the part (wire_follows); one refused for an arc smaller than the wire, where no arc or circle whose
     centre lies on the wire's side is smaller than rho: the control's compensation cannot follow such
     an arc (it leaves no room for the wire's radius), so it is a right refusal where there is one.
@@ -2051,9 +2054,9 @@ def wire_refusal_faults(job):
     rho = WIRE_R + t
     if job['op'] == 'wire' and job['loop'][0][0] != 'C' and (WIRE_SMALL_ARC in warned or WIRE_NARROW in warned):
         from comp_fit import tool_fits
-        if tool_fits(job['loop'], rho, job['side'] == 'in', least=10 * unit):
+        if tool_fits(job['loop'], rho, job['side'] == 'in', least=10 * unit, digit=unit):
             return ['false refusal: a compensated program keeps a wire of radius %.4f beside the part' % rho]
-        job['judged'] = 'right' if not tool_fits(job['loop'], WIRE_R - t, job['side'] == 'in', least=10 * unit) else 'too close to call'
+        job['judged'] = 'right' if not tool_fits(job['loop'], WIRE_R - t, job['side'] == 'in', least=10 * unit, digit=unit) else 'too close to call'
     elif WIRE_SMALL_ARC in warned:
         waste = 1 if job['side'] == 'in' else -1
         small = [e for e in job['loop'] if (e[0] == 'A' and e[4] * waste > 0 or e[0] == 'C' and waste > 0) and e[2] <= rho]
@@ -2085,7 +2088,8 @@ def shadow_refusal_faults(job):
     # (The operations leave out a piece whose set-off keeps less than ten of the post's last digit,
     # and write the tool onto a piece between two corners it swings round along at least some
     # hundredths: less is none.)
-    if program_fits(job.get('whole', job['loop']), r, inside, share, least=max(10 * unit, 0.05)):
+    if program_fits(job.get('whole', job['loop']), r, inside, share, least=max(10 * unit, 0.05),
+                    digit=unit):
         return ['refused (%s) though a compensated program keeps the tool beside the outline' % ' '.join(job.get('warned', []))]
     return []
 

@@ -60,7 +60,55 @@ def _ring_point(ring, s):
     return (q.x, q.y)
 
 
-def _fits(loop, part, r, inside, least=0.0):
+def _crossings(a, b):
+    """Where the lines or circles elements a and b lie on cross."""
+    def circle(e):
+        return (e[1], e[2]) if e[0] == 'A' else None
+    ca, cb = circle(a), circle(b)
+    if ca is None and cb is None:
+        (x1, y1), (x2, y2) = a[1], a[2]
+        (x3, y3), (x4, y4) = b[1], b[2]
+        d = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3)
+        if abs(d) < 1e-15:
+            return []
+        t = ((x3 - x1) * (y4 - y3) - (y3 - y1) * (x4 - x3)) / d
+        return [(x1 + t * (x2 - x1), y1 + t * (y2 - y1))]
+    if ca is None:
+        a, b, ca, cb = b, a, cb, ca
+    if cb is None:
+        (c, rho), ((x1, y1), (x2, y2)) = ca, b[1:3]
+        dx, dy = x2 - x1, y2 - y1
+        ll = math.hypot(dx, dy)
+        ux, uy = dx / ll, dy / ll
+        t = (c[0] - x1) * ux + (c[1] - y1) * uy
+        fx, fy = x1 + t * ux, y1 + t * uy
+        h2 = rho * rho - math.dist((fx, fy), c) ** 2
+        if h2 < 0:
+            return []
+        h = math.sqrt(h2)
+        return [(fx + h * ux, fy + h * uy), (fx - h * ux, fy - h * uy)]
+    (c1, r1), (c2, r2) = ca, cb
+    d = math.dist(c1, c2)
+    if d < 1e-15 or d > r1 + r2 or d < abs(r1 - r2):
+        return []
+    m = (d * d + r1 * r1 - r2 * r2) / (2 * d)
+    h = math.sqrt(max(0.0, r1 * r1 - m * m))
+    ux, uy = (c2[0] - c1[0]) / d, (c2[1] - c1[1]) / d
+    return [(c1[0] + m * ux - h * uy, c1[1] + m * uy + h * ux), (c1[0] + m * ux + h * uy, c1[1] + m * uy - h * ux)]
+
+
+def _sway(e, r, q):
+    """How far, in the post's last digits, the control may set the tool at q off its place beside an
+    end of e as printed: the end, and the direction it sets the tool off along, turned by a digit
+    over an arc's radius (the tool's place by the set-off's radius over the arc's) or a line's
+    length."""
+    if e[0] == 'A':
+        c, rho = e[1], e[2]
+        return 1 + (rho + r if math.dist(q, c) > rho else rho - r) / rho
+    return 1 + r / max(math.dist(e[1], e[2]), 0.01)
+
+
+def _fits(loop, part, r, inside, least=0.0, digit=0.0):
     region = part.buffer(-r, 256) if inside else part.buffer(r, 256)
     if region.is_empty or region.geom_type != 'Polygon':
         return False
@@ -86,12 +134,24 @@ def _fits(loop, part, r, inside, least=0.0):
         refine(at[i], at[i + 1], seen[i], seen[i + 1])
     # Two joints in a row, or two joints with elements between them touched along less than `least`
     # together: the tool rests on two corners (no program can write pieces thinner than that).
+    # Between two elements whose lines or circles do not cross near it, a program writes an arc a
+    # hair larger than the tool (0.01 mm, or a hundredth of the radius), which the control runs from
+    # where it set the tool off the element before: as printed, it must come out within a digit of
+    # the hair's radius (off by d, the tool stands about d^2 / 2h further out).
+    hair = max(0.01, 0.01 * r)
     left = None   # where the tool left the last joint
     for where, before, after in bounds:
         if after[0] == 'joint' and left is not None and where - left < least:
             return False
         if before[0] == 'joint' and after[0] == 'joint':
             return False
+        if digit > 0 and before[0] == 'element' and after[0] == 'element':
+            q = _ring_point(ring, where)
+            a, b = loop[before[1]], loop[after[1]]
+            if not any(math.dist(x, q) < 2 * r for x in _crossings(a, b)):
+                sway = digit * max(_sway(a, r, q), _sway(b, r, q))
+                if sway * sway > 2 * digit * hair:
+                    return False
         left = where if before[0] == 'joint' else None if after[0] == 'joint' else left
     return True
 
@@ -108,16 +168,17 @@ def _part(loop):
     return Polygon(pts).buffer(0)
 
 
-def tool_fits(loop, r, inside, least=0.0):
+def tool_fits(loop, r, inside, least=0.0, digit=0.0):
     """Whether a compensated program keeps a tool of radius r beside the closed outline `loop` (('L',
     p, q) and ('A', centre, radius, start angle, signed sweep), in travel order either way round) on
     its inside or outside, where the tool touches each element it comes to along at least `least`
-    (a program's rounded numbers cannot write a thinner piece)."""
-    return _fits(loop, _part(loop), r, inside, least)
+    (a program's rounded numbers cannot write a thinner piece), printed to `digit` (0: exactly)."""
+    return _fits(loop, _part(loop), r, inside, least, digit)
 
 
-def program_fits(loop, r, inside, share=0.003, least=0.0):
+def program_fits(loop, r, inside, share=0.003, least=0.0, digit=0.0):
     """tool_fits, or None where the answer changes within `share` of r."""
     part = _part(loop)
-    low, high = _fits(loop, part, r * (1 - share), inside, least), _fits(loop, part, r * (1 + share), inside, least)
+    low, high = (_fits(loop, part, r * (1 - share), inside, least, digit),
+                 _fits(loop, part, r * (1 + share), inside, least, digit))
     return low if low == high else None
