@@ -24,12 +24,7 @@ set -uo pipefail
 zrcmd=${1:?usage: zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]}
 fixtures=${2:?usage: zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]}
 here=$(cd "$(dirname "$0")" && pwd)
-command -v rs274 >/dev/null || { echo "FAIL: rs274 (Debian linuxcnc-uspace) is not installed"; exit 1; }
-/usr/bin/python3 -c 'import shapely' || { echo "FAIL: python3-shapely is not installed"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export TMPDIR=$work PYTHONDONTWRITEBYTECODE=1
+source "$here/peer_suite_env.sh"
 cores=$(nproc)
 workers=${ZRCAD_CAM_SUITE_WORKERS:-$((cores < 2 ? cores : 2))}
 keep=${ZRCAD_CAM_SUITE_KEEP:-}

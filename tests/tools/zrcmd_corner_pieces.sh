@@ -8,10 +8,5 @@ set -uo pipefail
 zrcmd=${1:?usage: zrcmd_corner_pieces.sh ZRCMD FIXTURES}
 fixtures=${2:?usage: zrcmd_corner_pieces.sh ZRCMD FIXTURES}
 here=$(cd "$(dirname "$0")" && pwd)
-command -v rs274 >/dev/null || { echo "FAIL: rs274 (Debian linuxcnc-uspace) is not installed"; exit 1; }
-/usr/bin/python3 -c 'import shapely' || { echo "FAIL: python3-shapely is not installed"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset ZRCAD_CONFIG
-export TMPDIR=$work PYTHONDONTWRITEBYTECODE=1
+source "$here/peer_suite_env.sh"
 /usr/bin/python3 "$here/corner_pieces.py" "$zrcmd" "$fixtures/post" "$work"
