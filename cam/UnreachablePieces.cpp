@@ -259,6 +259,65 @@ std::optional<Replacement> BridgeFrom(const ContourRecord& before, std::span<con
     return Replacement{{before, ReversedRecord(back->records[1]), ReversedRecord(back->records[0])}, {}};
 }
 
+// The least and greatest distance (mm) of the record's points from the line through u, measured
+// against `side` (a unit normal of the line): negative on that side.
+std::pair<double, double> DepthBeyond(const ContourRecord& record, Vec2 u, Vec2 side)
+{
+    const auto depth = [&](Vec2 p) { return -Dot(p - u, side); };
+    double least = std::min(depth(StartVec(record)), depth(EndVec(record)));
+    double most = std::max(depth(StartVec(record)), depth(EndVec(record)));
+    if (IsContourArc(record)) {
+        // (An arc comes nearest and goes farthest where its radius runs along the normal.)
+        const Vec2 c{record.g1, record.g2};
+        for (const double sign : {1.0, -1.0}) {
+            const Vec2 toward = sign * side;
+            double past = std::remainder(std::atan2(toward.y, toward.x) - record.g4, kTwoPi);
+            if (past < 0) past += kTwoPi;
+            if (past <= record.g5 - record.g4) {
+                least = std::min(least, depth(c + record.g3 * toward));
+                most = std::max(most, depth(c + record.g3 * toward));
+            }
+        }
+    }
+    return {least, most};
+}
+
+// A line written from U, the end of `before`, to V, the start of `after`, where both joints turn away
+// from the tool (and the line's joints with them do not turn towards it): the tool swings round U, runs the line's set-off and swings round V. Only where what
+// is left out lies wholly beyond the line from the tool, no farther from it than `least` (pieces a
+// few of the last digit deep, which the printed numbers cannot hold): the tool, beside the line,
+// keeps its radius from them and leaves no more than that of what it could reach.
+std::optional<Replacement> SwingRoundBoth(const ContourRecord& before, std::span<const ContourRecord> dropped,
+                                          const ContourRecord& after, std::int32_t entity, bool toolLeft, double r,
+                                          double least)
+{
+    const Vec2 u = EndVec(before), v = StartVec(after);
+    const double length = Length(v - u);
+    if (least <= 0 || length < std::max(kLeastSwingRun, 2 * least)) return {};
+    ContourRecord chord = LineRecord(u.x, u.y, v.x, v.y);
+    chord.entity = entity;
+    if (TowardsTool(JointTurn(before, chord), toolLeft) || TowardsTool(JointTurn(chord, after), toolLeft)) return {};
+    const Vec2 side = ToolSide((1.0 / length) * (v - u), toolLeft);
+    for (const ContourRecord& d : dropped) {
+        const auto [nearest, farthest] = DepthBeyond(d, u, side);
+        if (nearest < -kDroppedSlack || farthest > least) return {};
+    }
+    // (The tool swinging round U and V keeps its radius from them too.)
+    SetOff from, to, onto;
+    if (!SetOffOf(before, toolLeft, r, from) || !SetOffOf(chord, toolLeft, r, to) || !SetOffOf(after, toolLeft, r, onto))
+        return {};
+    const Vec2 swings[][3] = {{u, SetOffPointAt(from, from.length) - u, SetOffPointAt(to, 0) - u},
+                              {v, SetOffPointAt(to, to.length) - v, SetOffPointAt(onto, 0) - v}};
+    for (const auto& [at, a, b] : swings) {
+        const double turn = std::remainder(std::atan2(b.y, b.x) - std::atan2(a.y, a.x), kTwoPi);
+        for (const double t : {0.25, 0.5, 0.75}) {
+            const double angle = std::atan2(a.y, a.x) + t * turn;
+            if (!ClearOfDropped(dropped, at + r * Vec2{std::cos(angle), std::sin(angle)}, r)) return {};
+        }
+    }
+    return Replacement{{before, chord, after}, {}};
+}
+
 // One record of the outline as it is being written.
 struct Writing {
     ContourRecord record;          // as written
@@ -334,21 +393,26 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
     };
     const bool swingV = roundV && (!p || shortOf(from, v, true, afterAtV));
     const bool swingU = roundU && (!p || shortOf(to, u, false, beforeAtU));
-    if (swingU && swingV) return false;
     // (Where the tool at P would come within its radius of the point it should swing round, by a
     // hair, it swings round that point after all.)
     const std::int32_t entity = outline[k].record.entity;
     std::optional<Replacement> replacement;
     const std::optional<Vec2> cornerU = roundU ? std::optional<Vec2>(u) : std::nullopt;
     const std::optional<Vec2> cornerV = roundV ? std::optional<Vec2>(v) : std::nullopt;
-    if (swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least, cornerU);
-    if (swingU) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least, cornerV);
-    if (!replacement && p) replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r);
-    if (!replacement && p) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r, least / kPrintedLeast);
-    if (!replacement && roundV && !swingU && !swingV)
-        replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least, cornerU);
-    if (!replacement && roundU && !swingU && !swingV)
-        replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least, cornerV);
+    if (!(swingU && swingV)) {
+        if (swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least, cornerU);
+        if (swingU) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least, cornerV);
+        if (!replacement && p) replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r);
+        if (!replacement && p) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r, least / kPrintedLeast);
+        if (!replacement && roundV && !swingU && !swingV)
+            replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least, cornerU);
+        if (!replacement && roundU && !swingU && !swingV)
+            replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least, cornerV);
+    }
+    // (Between two joints that turn away from the tool, a dent shallower than the printed numbers
+    // can hold is passed over along a line.)
+    if (!replacement && roundU && roundV)
+        replacement = SwingRoundBoth(beforeAtU, dropped, afterAtV, entity, toolLeft, r, least);
     if (!replacement) return false;
     // A note of a record left out goes with the element written after it.
     ContourRecord& end = replacement->records.back();

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,15 @@ const char* CutChainRefusal(DrawingWindow& w)
     const WirePath path = CompensatedWirePath(cut, false, WireOffset(), WireOnLeft(), kPrintedLeast * NcLastDigit(w));
     if (const char* refusal = WireFaultText(path.fault)) return refusal;
     if (FirstInterferingArc(w, path.records, RecordEnd(OpenElement(0)), WireTool()) >= 0) return kWireInterferes;
+    // The control reads the numbers as printed: a piece whose set-off barely survives its neighbours
+    // may have it used up there, and the control stop.
+    std::vector<ContourRecord> moves{OpenElement(0)};
+    moves.insert(moves.end(), path.records.begin(), path.records.end());
+    bool interferes = false;
+    const ControlRun read = PrintedRun(w, RecordStart(OpenElement(0)), moves,
+                                       MoveSpan{1, static_cast<int>(path.records.size())}, WireOnLeft(), WireOffset(),
+                                       interferes);
+    if (read.fault != ControlFault::None) return kWireInterferes;
     const ContourRecord leadOut = OpenElement(list.ContourCount - 1);
     std::copy(path.records.begin(), path.records.end(), list.ContourElements.begin() + 1);
     list.ContourCount = static_cast<std::int32_t>(path.records.size() + 2);

@@ -182,3 +182,29 @@ TEST(UnreachablePieces, TheWallsOfANotchWithRoundedCornersArePassedOver)
     const Records sharp = ClosedChain({{0, 30}, {40, 30}, {40, 0}, {22, 0}, {22, 12}, {18, 12}, {18, 0}, {0, 0}});
     EXPECT_EQ(CompensatedPathFault(sharp, true, true, 5), CompensationFault::Narrow);
 }
+
+TEST(UnreachablePieces, ADentShallowerThanThePrintedNumbersHoldIsPassedOverAlongALine)
+{
+    // A 10 x 5 plate whose floor dips 6 thousandths between (5, 0) and (5.06, 0): two pieces 30.6
+    // thousandths long meeting at a joint that turns 22.6 degrees towards a 0.15 wire inside. Their
+    // set-offs keep less than a thousandth each, which a program printed to the thousandth cannot hold
+    // (kPrintedLeast of them): the floor is written straight over the dent, the wire keeps its radius
+    // from the drawing and stays within the dent's depth of where it could reach.
+    const double r = 0.15, least = kPrintedLeast * 0.001;
+    const Records dent = ClosedChain({{0, 0}, {5, 0}, {5.03, -0.006}, {5.06, 0}, {10, 0}, {10, 5}, {0, 5}});
+    const PassedOver passed = PassOverUnreachablePieces(dent, true, true, r, least);
+    ASSERT_EQ(passed.fault, SetOffTrim::Fault::None);
+    const Records straight = {LineRecord(0, 0, 5, 0), LineRecord(5, 0, 5.06, 0), LineRecord(5.06, 0, 10, 0),
+                              LineRecord(10, 0, 10, 5), LineRecord(10, 5, 0, 5), LineRecord(0, 5, 0, 0)};
+    EXPECT_EQ(passed.records, straight);
+    const Records path = ControlRound(dent, r);
+    ASSERT_FALSE(path.empty());
+    EXPECT_GT(RecordsDistance(path, dent), r - 1e-9);
+    EXPECT_LT(Nearest(path, 5.03, -0.006), r + 0.006 + 1e-9);
+    // Where no printed program is asked for, the dent's pieces are written as drawn; and a dent deeper
+    // than the numbers' margin is not passed over.
+    EXPECT_EQ(PassOverUnreachablePieces(dent, true, true, r, 0).records, dent);
+    const Records deeper = ClosedChain({{0, 0}, {5, 0}, {5.03, -0.011}, {5.06, 0}, {10, 0}, {10, 5}, {0, 5}});
+    for (const ContourRecord& written : PassOverUnreachablePieces(deeper, true, true, r, least).records)
+        EXPECT_NE(written, LineRecord(5, 0, 5.06, 0));
+}
