@@ -82,9 +82,9 @@ ContourRecord PartKept(const ContourRecord& part, Vec2 p, bool atEnd)
     return TravelEndTo(cut, p, atEnd) && RecordLength(cut) < RecordLength(part) ? cut : part;
 }
 
-// The part of a neighbour written meeting the other at a corner where the tool stands at `stand`:
-// its part so far (a record along it) with that end moved to the foot of that place, drawn out to
-// it where it lies beyond (the tool runs beside it up to there).
+// The part of a neighbour whose set-off the tool leaves (or comes onto) at `stand`, at a joint that
+// turns towards it: its part so far (a record along it) with that end moved to the foot of that
+// place, drawn out to it where it lies beyond (the tool runs beside it up to there).
 ContourRecord PartUpTo(const ContourRecord& part, Vec2 stand, bool atEnd)
 {
     ContourRecord moved = part;
@@ -113,10 +113,14 @@ bool ClearOfDropped(std::span<const ContourRecord> dropped, Vec2 p, double r)
 
 // The records written in place of `before`, the piece and `after`.
 // (`before` and `after` first and last, each moved along its own line or circle, and between them
-// the lines written here, if any; where the tool stands at the corner they now make, when they meet.)
+// the lines written here, if any. Where the tool last stands beside `before` and first beside `after`
+// where that lies short of the record's end (at a joint that turns towards the tool: the corner they
+// make when they meet, or a line's set-off crossing theirs), and the parts of the lines between that
+// it runs beside where they are not whole.)
 struct Replacement {
     std::vector<ContourRecord> records;
-    std::optional<Vec2> stand;
+    std::optional<Vec2> leaves, reaches;
+    std::vector<ContourRecord> between;
 };
 
 // `before` and `after` drawn out or cut back to where their lines or circles cross, the tool then at
@@ -130,7 +134,7 @@ std::optional<Replacement> MeetAtCrossing(const ContourRecord& before, std::span
     ContourRecord b = before, a = after;
     // (The joint written there turns towards the tool, which stands at P.)
     if (!TravelEndTo(b, *x, true) || !TravelEndTo(a, *x, false) || !TowardsTool(JointTurn(b, a), toolLeft)) return {};
-    return Replacement{{b, a}, p};
+    return Replacement{{b, a}, p, p, {}};
 }
 
 // How much larger than the tool an arc written between neighbours whose lines or circles do not
@@ -177,7 +181,7 @@ std::optional<Replacement> RoundBetween(const ContourRecord& before, std::span<c
         const double angle = rounding.g4 + t * sweep;
         if (!ClearOfDropped(dropped, *c + inner * Vec2{std::cos(angle), std::sin(angle)}, r)) return {};
     }
-    return Replacement{{b, rounding, a}, {}};
+    return Replacement{{b, rounding, a}, {}, {}, {}};
 }
 
 // Where along the set-off `piece` it first comes within `radius` of c (the last where `first` is
@@ -244,7 +248,9 @@ std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const
     ContourRecord bridge = LineRecord(q->x, q->y, v.x, v.y);
     bridge.entity = entity;
     if (!TowardsTool(JointTurn(b, bridge), toolLeft) || TowardsTool(JointTurn(bridge, after), toolLeft)) return {};
-    return Replacement{{b, bridge, after}, {}};
+    // (The tool leaves `before` at T and runs beside the line from T's foot on.)
+    const Vec2 foot = *t - r * ToolSide(*direction, toolLeft);
+    return Replacement{{b, bridge, after}, t, {}, {LineRecord(foot.x, foot.y, v.x, v.y)}};
 }
 
 // The same from the end U of `before`, where the joint turns away from the tool, to `after`: the
@@ -256,7 +262,10 @@ std::optional<Replacement> BridgeFrom(const ContourRecord& before, std::span<con
     std::optional<Replacement> back =
         BridgeTo(ReversedRecord(after), dropped, ReversedRecord(before), entity, !toolLeft, r, least, corner);
     if (!back) return {};
-    return Replacement{{before, ReversedRecord(back->records[1]), ReversedRecord(back->records[0])}, {}};
+    return Replacement{{before, ReversedRecord(back->records[1]), ReversedRecord(back->records[0])},
+                       {},
+                       back->leaves,
+                       {ReversedRecord(back->between[0])}};
 }
 
 // The least and greatest distance (mm) of the record's points from the line through u, measured
@@ -315,7 +324,7 @@ std::optional<Replacement> SwingRoundBoth(const ContourRecord& before, std::span
             if (!ClearOfDropped(dropped, at + r * Vec2{std::cos(angle), std::sin(angle)}, r)) return {};
         }
     }
-    return Replacement{{before, chord, after}, {}};
+    return Replacement{{before, chord, after}, {}, {}, {}};
 }
 
 // One record of the outline as it is being written.
@@ -428,15 +437,17 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
         if (m == i || m == j) {
             Writing w = outline[m];
             w.record = with.records[m == i ? 0 : with.records.size() - 1];
-            w.part = with.stand ? PartUpTo(w.part, *with.stand, m == i)
-                                : PartKept(w.part, m == i ? EndVec(w.record) : StartVec(w.record), m == i);
+            const std::optional<Vec2>& stand = m == i ? with.leaves : with.reaches;
+            w.part = stand ? PartUpTo(w.part, *stand, m == i)
+                           : PartKept(w.part, m == i ? EndVec(w.record) : StartVec(w.record), m == i);
             out.push_back(w);
         } else if (inRun(m)) {
             if (middle) continue;
             middle = true;
             for (std::size_t q = 1; q + 1 < with.records.size(); ++q) {
                 const ContourRecord& line = with.records[q];
-                out.push_back({line, line, false, StartVec(line), EndVec(line), false, false, false});
+                const ContourRecord& part = q - 1 < with.between.size() ? with.between[q - 1] : line;
+                out.push_back({line, part, false, StartVec(line), EndVec(line), false, false, false});
             }
         } else {
             out.push_back(outline[m]);
@@ -523,7 +534,7 @@ PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, boo
             }
         }
         if (trim.fault == Fault::None) return give(Fault::None);
-        if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return give(trim.fault);
+            if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return give(trim.fault);
         // Where the record's neighbours cannot be written meeting, a neighbour beside which the tool
         // never stands either (a short piece beside the corner too, the walls of a notch narrower than
         // the tool) is left out with it.

@@ -1,5 +1,7 @@
 // Whether the wire fits the outline it is to cut and whether its straight ways in and out keep
 // clear of it: dies (the wire inside, on the left of a counter-clockwise outline) and punches.
+#include "cam/CompensatedToolPath.h"
+#include "drafting/ContourList.h"
 #include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 #include "wirecut/WireClearance.h"
@@ -477,4 +479,84 @@ TEST(WireClearance, FlowersOfArcsAreRefusedOnlyWhereTheDieLeavesNoRoom)
     }
     EXPECT_GE(cut, 200);
     EXPECT_GE(lost, 10); // with petals without room of their own, left out
+}
+
+namespace {
+
+// A punch 5 x 4 whose bottom holds a notch 0.16 wide and 1.1 deep, counter-clockwise: the corner of
+// its mouth at x = 2 sharp, the one at x = 2.16 rounded by `fillet` (mirrored: the other way about).
+Records NotchWithOneRoundedCorner(double fillet, bool mirrored)
+{
+    const auto x = [&](double v) { return mirrored ? 5 - v : v; };
+    const double f = fillet;
+    Records r = {LineRecord(x(0), 0, x(2), 0),
+                 LineRecord(x(2), 0, x(2), 1.1),
+                 LineRecord(x(2), 1.1, x(2.16), 1.1),
+                 LineRecord(x(2.16), 1.1, x(2.16), f),
+                 ArcRecord(x(2.16 + f), f, f, x(2.16), f, x(2.16 + f), 0, !mirrored),
+                 LineRecord(x(2.16 + f), 0, x(5), 0),
+                 LineRecord(x(5), 0, x(5), 4),
+                 LineRecord(x(5), 4, x(0), 4),
+                 LineRecord(x(0), 4, x(0), 0)};
+    if (!mirrored) return r;
+    std::reverse(r.begin(), r.end());
+    for (ContourRecord& e : r) e = ReversedRecord(e);
+    return r;
+}
+
+// The control's wire path round the written records (the wire on the right, outside), entered square
+// to the middle of the top side from above and left there: none where the control stops.
+Records PunchRound(const Records& written, double r)
+{
+    std::size_t at = 0;
+    while (at < written.size() && !(RecordStart(written[at]).y == 4 && RecordEnd(written[at]).y == 4)) ++at;
+    if (at == written.size()) return {};
+    const WorldPoint s = RecordStart(written[at]), t = RecordEnd(written[at]);
+    const WorldPoint m{(s.x + t.x) / 2, 4}, a{m.x, 4 + 3 * r};
+    Records moves{LineRecord(a.x, a.y, m.x, m.y), LineRecord(m.x, m.y, t.x, t.y)};
+    for (std::size_t k = 1; k < written.size(); ++k) moves.push_back(written[(at + k) % written.size()]);
+    moves.push_back(LineRecord(s.x, s.y, m.x, m.y));
+    const ControlRun run = ControlToolPath(a, moves, false, r, a);
+    if (run.fault != ControlFault::None) return {};
+    Records path;
+    for (std::size_t i = 0; i < run.path.size(); ++i)
+        if (run.moveOf[i] >= 1 && run.moveOf[i] + 1 < static_cast<int>(moves.size())) path.push_back(run.path[i]);
+    return path;
+}
+
+} // namespace
+
+// The wire cannot enter the notch: it swings round the sharp corner of the mouth and comes onto the
+// rounded one, touching both at once. The notch is left out and a line written between the two
+// corners. The walk that judges the written outline once took the rounded corner's places from the
+// line's end on, though the control comes onto them only where the line's set-off meets theirs: it
+// stepped back across their circle and found a false narrow place. Travelled either way, for any
+// digits; the wire keeps its radius (but for the control's straight joints) and comes within a hair
+// of where it touches both corners (within the least run a coarse program writes).
+TEST(WireClearance, ANotchWhoseMouthHasOneRoundedCornerIsPassedOver)
+{
+    const double r = kWireClearance;
+    for (const double fillet : {0.12, 0.18, 0.25})
+        for (const bool mirrored : {false, true})
+            for (const double least : {0.0, 0.01, 0.1}) {
+                SCOPED_TRACE(::testing::Message() << "fillet " << fillet << (mirrored ? " mirrored" : "") << " least " << least);
+                const Records punch = NotchWithOneRoundedCorner(fillet, mirrored);
+                const WirePath written = CompensatedWirePath(punch, true, r, false, least);
+                ASSERT_EQ(written.fault, WireFault::None);
+                EXPECT_LT(written.records.size(), punch.size()); // the notch left out
+                const Records path = PunchRound(written.records, r);
+                ASSERT_FALSE(path.empty());
+                EXPECT_GT(RecordsDistance(path, punch), r - ControlStraightJointCut(r) - 1e-9);
+                // Where the wire touches the sharp corner and the rounded one: r from the corner and
+                // r + fillet from the rounding's centre, below the mouth.
+                const double sharp = mirrored ? 3 : 2, centre = mirrored ? 5 - 2.16 - fillet : 2.16 + fillet;
+                const double d = std::fabs(centre - sharp), far = std::hypot(d, fillet), big = r + fillet;
+                const double along = (far * far + r * r - big * big) / (2 * far);
+                const double ux = (centre - sharp) / far, uy = fillet / far, h = std::sqrt(r * r - along * along);
+                const double side = ux > 0 ? 1 : -1;
+                const double touchX = sharp + along * ux + side * h * uy, touchY = along * uy - side * h * ux;
+                double nearest = 1e300;
+                for (const ContourRecord& e : path) nearest = std::min(nearest, PointRecordDistance(e, touchX, touchY));
+                EXPECT_LT(nearest, std::max(0.01, least));
+            }
 }
