@@ -534,7 +534,7 @@ PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, boo
             }
         }
         if (trim.fault == Fault::None) return give(Fault::None);
-            if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return give(trim.fault);
+        if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return give(trim.fault);
         // Where the record's neighbours cannot be written meeting, a neighbour beside which the tool
         // never stands either (a short piece beside the corner too, the walls of a notch narrower than
         // the tool) is left out with it.
