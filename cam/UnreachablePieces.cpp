@@ -138,9 +138,13 @@ std::optional<Replacement> MeetAtCrossing(const ContourRecord& before, std::span
 }
 
 // How much larger than the tool an arc written between neighbours whose lines or circles do not
-// cross is (mm, at least; and a hundredth of the tool radius): the control takes a concave arc only
-// where it is larger than the tool, by more than its printed numbers stray.
+// cross is (mm): at least kRoundingOver and kHairDigits of the post's last digit (the control takes
+// a concave arc only where it is larger than the tool, by more than its printed numbers stray), at
+// most kRoundingOver or a hundredth of the tool radius, whichever is more. Inside the arc the tool
+// stands off the corner where it would touch both neighbours by the hair over the sine of half the
+// corner's angle, less the hair: the least hair the control runs as printed is written.
 constexpr double kRoundingOver = 0.01;
+constexpr double kHairDigits = 3;
 
 // How far the control may set the tool off from its place beside the record's end, in the post's
 // last digits the printed numbers stray by: the end itself, and the direction the control sets the
@@ -154,13 +158,16 @@ double EndSway(const ContourRecord& record, bool toolLeft, double r)
 }
 
 // An arc written between `before` and `after` where their lines or circles do not cross, touching
-// both, a hair larger than the tool: the tool runs round the hair of its own inside it. The control
+// both, `hair` larger than the tool: the tool runs round the hair of its own inside it. The control
 // runs the tool's arc about the arc's centre from where it set the tool off the end of `before`: it
-// must come out within a digit of the hair's radius, where the post's last digit is `digit`.
-std::optional<Replacement> RoundBetween(const ContourRecord& before, std::span<const ContourRecord> dropped,
-                                        const ContourRecord& after, Vec2 p, bool toolLeft, double r, double digit)
+// must come out within a digit of the hair's radius, where the post's last digit is `digit`. None
+// where it does not (`need` then the least hair it would, where that is what fails).
+std::optional<Replacement> RoundBy(const ContourRecord& before, std::span<const ContourRecord> dropped,
+                                   const ContourRecord& after, Vec2 p, bool toolLeft, double r, double digit,
+                                   double hair, double& need)
 {
-    const double radius = r + std::max(kRoundingOver, 0.01 * r);
+    need = 0;
+    const double radius = r + hair;
     SetOff from, to;
     if (!SetOffOf(before, toolLeft, radius, from) || !SetOffOf(after, toolLeft, radius, to)) return {};
     const std::optional<Vec2> c = NearestOf(CarrierCrossings(from.carrier, to.carrier), p);
@@ -170,18 +177,37 @@ std::optional<Replacement> RoundBetween(const ContourRecord& before, std::span<c
     if (!TravelEndTo(b, q, true) || !TravelEndTo(a, e, false)) return {};
     // (Set off by d, the tool stands sqrt(h^2 + d^2) from the centre, about d^2 / 2h more than h.)
     const double sway = digit * std::max(EndSway(b, toolLeft, r), EndSway(a, toolLeft, r));
-    if (sway * sway > 2 * digit * (radius - r)) return {};
+    if (sway * sway > 2 * digit * hair) {
+        need = sway * sway / (2 * digit);
+        return {};
+    }
     ContourRecord rounding = ArcRecord(c->x, c->y, radius, q.x, q.y, e.x, e.y, toolLeft);
     const double sweep = rounding.g5 - rounding.g4;
     if (sweep * radius < kTinyRecordLength || sweep >= kPi) return {};
     rounding.entity = after.entity;
     // The tool inside it keeps its radius from what is left out.
-    const double inner = radius - r;
     for (const double t : {0.0, 0.5, 1.0}) {
         const double angle = rounding.g4 + t * sweep;
-        if (!ClearOfDropped(dropped, *c + inner * Vec2{std::cos(angle), std::sin(angle)}, r)) return {};
+        if (!ClearOfDropped(dropped, *c + hair * Vec2{std::cos(angle), std::sin(angle)}, r)) return {};
     }
     return Replacement{{b, rounding, a}, {}, {}, {}};
+}
+
+// RoundBy with the least hair that holds: the least the printed numbers allow, else the least the
+// control runs from the neighbours' ends, else the most.
+std::optional<Replacement> RoundBetween(const ContourRecord& before, std::span<const ContourRecord> dropped,
+                                        const ContourRecord& after, Vec2 p, bool toolLeft, double r, double digit)
+{
+    const double most = std::max(kRoundingOver, 0.01 * r);
+    double hair = std::min(most, std::max(kRoundingOver, kHairDigits * digit));
+    for (;;) {
+        double need = 0;
+        if (std::optional<Replacement> round = RoundBy(before, dropped, after, p, toolLeft, r, digit, hair, need))
+            return round;
+        if (hair >= most) return {};
+        // (The neighbours' ends move with the hair, and their sway a little: a tenth more than found.)
+        hair = need > hair && 1.1 * need < most ? 1.1 * need : most;
+    }
 }
 
 // Where along the set-off `piece` it first comes within `radius` of c (the last where `first` is

@@ -52,9 +52,9 @@ Records SawPlate(double piece)
 // The control's tool path round the written outline of the drawn one (tool on the left), entered square to
 // the middle of the last record written (a long side) from inside and left there: its moves past the way
 // in and before the way out, or none where the control stops.
-Records ControlRound(const Records& drawn, double r)
+Records ControlRound(const Records& drawn, double r, double least = 0)
 {
-    const Records written = CompensatedProgramMoves(drawn, true, true, r);
+    const Records written = CompensatedProgramMoves(drawn, true, true, r, least);
     const std::size_t at = written.size() - 1;
     const ContourRecord& e = written[at];
     const WorldPoint s = RecordStart(e), t = RecordEnd(e);
@@ -207,4 +207,33 @@ TEST(UnreachablePieces, ADentShallowerThanThePrintedNumbersHoldIsPassedOverAlong
     const Records deeper = ClosedChain({{0, 0}, {5, 0}, {5.03, -0.011}, {5.06, 0}, {10, 0}, {10, 5}, {0, 5}});
     for (const ContourRecord& written : PassOverUnreachablePieces(deeper, true, true, r, least).records)
         EXPECT_NE(written, LineRecord(5, 0, 5.06, 0));
+}
+
+TEST(UnreachablePieces, AnArcBetweenNeighboursThatDoNotCrossBringsTheToolIntoTheCorner)
+{
+    // A 40 x 30 plate whose right side bulges in round (30, 8), radius 4, above the floor: a fillet of
+    // radius 3 joins the floor to the bulge, in a corner of 70.5 degrees where the 10 mm tool inside
+    // stands at X (30 - sqrt 72, 5), touching both. The fillet is left out and, the floor's line not
+    // meeting the bulge's circle, the two are joined by an arc a hair larger than the tool. Inside
+    // it the tool stands off X by the hair over sin 35.3 degrees less the hair: a hair of a hundredth
+    // of the radius would leave 0.037 in the corner that the tool could reach. With the program's
+    // numbers exact or printed to the thousandth, it keeps its radius and comes within 0.01 of X.
+    const double r = 5, fx = 30 - std::sqrt(24.0), xx = 30 - std::sqrt(72.0);
+    const WorldPoint onBulge{30 + 4 * (fx - 30) / 7, 8 + 4 * (3.0 - 8) / 7};
+    const Records plate = {LineRecord(0, 0, fx, 0),
+                           ArcRecord(fx, 3, 3, fx, 0, onBulge.x, onBulge.y, true),
+                           ArcRecord(30, 8, 4, onBulge.x, onBulge.y, 30, 12, false),
+                           LineRecord(30, 12, 40, 12),
+                           LineRecord(40, 12, 40, 30),
+                           LineRecord(40, 30, 0, 30),
+                           LineRecord(0, 30, 0, 0)};
+    for (const double least : {0.0, kPrintedLeast * 0.001}) {
+        ASSERT_EQ(CompensatedPathFault(plate, true, true, r, least), CompensationFault::None) << least;
+        const Records written = CompensatedProgramMoves(plate, true, true, r, least);
+        ASSERT_EQ(written.size(), plate.size()) << least; // the fillet out, the joining arc in
+        const Records path = ControlRound(plate, r, least);
+        ASSERT_FALSE(path.empty()) << least;
+        EXPECT_GT(RecordsDistance(path, plate), r - 1e-9) << least;
+        EXPECT_LT(Nearest(path, xx, 5), 0.01) << least;
+    }
 }

@@ -135,7 +135,7 @@ def _fits(loop, part, r, inside, least=0.0, digit=0.0):
     # Two joints in a row, or two joints with elements between them touched along less than `least`
     # together: the tool rests on two corners (no program can write pieces thinner than that).
     # Between two elements whose lines or circles do not cross near it, a program writes an arc a
-    # hair larger than the tool (0.01 mm, or a hundredth of the radius), which the control runs from
+    # hair larger than the tool (at most 0.01 mm, or a hundredth of the radius), which the control runs from
     # where it set the tool off the element before: as printed, it must come out within a digit of
     # the hair's radius (off by d, the tool stands about d^2 / 2h further out).
     hair = max(0.01, 0.01 * r)
