@@ -138,9 +138,10 @@ std::optional<Replacement> MeetAtCrossing(const ContourRecord& before, std::span
 }
 
 // How much larger than the tool an arc written between neighbours whose lines or circles do not
-// cross is (mm): at least kRoundingOver and kHairDigits of the post's last digit (the control takes
-// a concave arc only where it is larger than the tool, by more than its printed numbers stray), at
-// most kRoundingOver or a hundredth of the tool radius, whichever is more. Inside the arc the tool
+// cross is (mm): at least kHairDigits of the post's last digit (the control takes a concave arc only
+// where it is larger than the tool, by more than its printed numbers stray; kRoundingOver where no
+// printed program is asked for), at most kRoundingOver or a hundredth of the tool radius, whichever
+// is more. Inside the arc the tool
 // stands off the corner where it would touch both neighbours by the hair over the sine of half the
 // corner's angle, less the hair: the least hair the control runs as printed is written.
 constexpr double kRoundingOver = 0.01;
@@ -199,7 +200,7 @@ std::optional<Replacement> RoundBetween(const ContourRecord& before, std::span<c
                                         const ContourRecord& after, Vec2 p, bool toolLeft, double r, double digit)
 {
     const double most = std::max(kRoundingOver, 0.01 * r);
-    double hair = std::min(most, std::max(kRoundingOver, kHairDigits * digit));
+    double hair = std::min(most, digit > 0 ? kHairDigits * digit : kRoundingOver);
     for (;;) {
         double need = 0;
         if (std::optional<Replacement> round = RoundBy(before, dropped, after, p, toolLeft, r, digit, hair, need))

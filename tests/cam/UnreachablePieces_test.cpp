@@ -217,23 +217,30 @@ TEST(UnreachablePieces, AnArcBetweenNeighboursThatDoNotCrossBringsTheToolIntoThe
     // meeting the bulge's circle, the two are joined by an arc a hair larger than the tool. Inside
     // it the tool stands off X by the hair over sin 35.3 degrees less the hair: a hair of a hundredth
     // of the radius would leave 0.037 in the corner that the tool could reach. With the program's
-    // numbers exact or printed to the thousandth, it keeps its radius and comes within 0.01 of X.
-    const double r = 5, fx = 30 - std::sqrt(24.0), xx = 30 - std::sqrt(72.0);
-    const WorldPoint onBulge{30 + 4 * (fx - 30) / 7, 8 + 4 * (3.0 - 8) / 7};
-    const Records plate = {LineRecord(0, 0, fx, 0),
-                           ArcRecord(fx, 3, 3, fx, 0, onBulge.x, onBulge.y, true),
-                           ArcRecord(30, 8, 4, onBulge.x, onBulge.y, 30, 12, false),
-                           LineRecord(30, 12, 40, 12),
-                           LineRecord(40, 12, 40, 30),
-                           LineRecord(40, 30, 0, 30),
-                           LineRecord(0, 30, 0, 0)};
-    for (const double least : {0.0, kPrintedLeast * 0.001}) {
-        ASSERT_EQ(CompensatedPathFault(plate, true, true, r, least), CompensationFault::None) << least;
+    // numbers exact or printed to the thousandth, it keeps its radius and comes within 0.01 of X; the
+    // same plate 1.6 x 1.2 for a 0.2 wire, printed to the ten-thousandth, within a thousandth (a hair
+    // of 0.01 would leave 0.007).
+    struct Case {
+        double scale, least, within;
+    };
+    for (const auto& [scale, least, within] : {Case{1, 0, 0.01}, Case{1, kPrintedLeast * 0.001, 0.01},
+                                               Case{0.04, kPrintedLeast * 0.0001, 0.001}}) {
+        const double r = 5 * scale, fx = 30 - std::sqrt(24.0), xx = 30 - std::sqrt(72.0);
+        const WorldPoint onBulge{30 + 4 * (fx - 30) / 7, 8 + 4 * (3.0 - 8) / 7};
+        const auto s = [&](double v) { return v * scale; };
+        const Records plate = {LineRecord(0, 0, s(fx), 0),
+                               ArcRecord(s(fx), s(3), s(3), s(fx), 0, s(onBulge.x), s(onBulge.y), true),
+                               ArcRecord(s(30), s(8), s(4), s(onBulge.x), s(onBulge.y), s(30), s(12), false),
+                               LineRecord(s(30), s(12), s(40), s(12)),
+                               LineRecord(s(40), s(12), s(40), s(30)),
+                               LineRecord(s(40), s(30), 0, s(30)),
+                               LineRecord(0, s(30), 0, 0)};
+        ASSERT_EQ(CompensatedPathFault(plate, true, true, r, least), CompensationFault::None) << scale << ' ' << least;
         const Records written = CompensatedProgramMoves(plate, true, true, r, least);
-        ASSERT_EQ(written.size(), plate.size()) << least; // the fillet out, the joining arc in
+        ASSERT_EQ(written.size(), plate.size()) << scale << ' ' << least; // the fillet out, the joining arc in
         const Records path = ControlRound(plate, r, least);
-        ASSERT_FALSE(path.empty()) << least;
-        EXPECT_GT(RecordsDistance(path, plate), r - 1e-9) << least;
-        EXPECT_LT(Nearest(path, xx, 5), 0.01) << least;
+        ASSERT_FALSE(path.empty()) << scale << ' ' << least;
+        EXPECT_GT(RecordsDistance(path, plate), r - 1e-9) << scale << ' ' << least;
+        EXPECT_LT(Nearest(path, s(xx), s(5)), within) << scale << ' ' << least;
     }
 }
