@@ -224,6 +224,61 @@ std::optional<double> TouchAlong(const SetOff& piece, Vec2 c, double radius, boo
     return at;
 }
 
+// How large the arcs ArcBridgeTo tries are, in tool radii, the straightest first.
+constexpr double kBridgeArcRadii[] = {2, 1.5, 1.25, 1.1};
+
+// Where the line BridgeTo would write from `before` to V, the start of `after`, meets neither the line
+// nor the circle of `before`: an arc from a point Q of that line or circle to V, which it reaches going
+// the line's way (the line touches it there), so that the tool, swinging round V, leaves it at W as it
+// would leave the line. Its set-off crosses that of `before` at X, within the run of T; the tool comes
+// along `before` to X and runs the arc's set-off from there to W (half the run at least). Tried from the largest arc down,
+// curving either way; none where no arc meets `before` there, or the tool would stand inside an arc no
+// larger than itself, X or the way from X to W comes within the radius of what is left out, or the
+// joints do not turn as a swing round V needs.
+std::optional<Replacement> ArcBridgeTo(const ContourRecord& before, std::span<const ContourRecord> dropped,
+                                       const ContourRecord& after, std::int32_t entity, bool toolLeft, double r,
+                                       Vec2 t, Vec2 v, Vec2 direction, double run)
+{
+    const Vec2 side = ToolSide(direction, toolLeft);
+    SetOff along;
+    if (!SetOffOf(before, toolLeft, r, along)) return {};
+    for (const double size : kBridgeArcRadii) {
+        for (const double s : {size * r, -size * r}) {
+            // (The centre lies on the normal at V, on the tool's side where s > 0.)
+            const Vec2 c = v + s * side;
+            const bool ccw = (s > 0) == toolLeft;
+            const ContourRecord circle{ContourArcCcw, -1, -1, c.x, c.y, std::fabs(s), 0, kTwoPi};
+            const ContourRecord setOff{ContourArcCcw, -1, -1, c.x, c.y, std::fabs(s) + (s > 0 ? -r : r), 0, kTwoPi};
+            const std::optional<Vec2> x = NearestOf(CarrierCrossings(along.carrier, setOff), t);
+            if (!x || Length(*x - t) > run || !ClearOfDropped(dropped, *x, r) ||
+                AlongSetOff(along, *x) > along.length + 1e-9)
+                continue;
+            for (const Vec2 q : CarrierCrossings(circle, before)) {
+                ContourRecord arc = ArcRecord(c.x, c.y, std::fabs(s), q.x, q.y, v.x, v.y, ccw);
+                arc.entity = entity;
+                const double sweep = arc.g5 - arc.g4;
+                if (sweep * arc.g3 < kTinyRecordLength || sweep >= kPi ||
+                    Dot(TravelTangent(arc, true), direction) < 1 - 1e-9)
+                    continue;
+                SetOff piece;
+                if (!SetOffOf(arc, toolLeft, r, piece)) continue;
+                const double fromX = AlongSetOff(piece, *x);
+                if (fromX < -1e-9 || piece.length - fromX < 0.5 * run) continue;
+                bool clear = true;
+                for (const double f : {0.25, 0.5, 0.75, 1.0})
+                    clear = clear && ClearOfDropped(dropped, SetOffPointAt(piece, fromX + f * (piece.length - fromX)), r);
+                ContourRecord b = before;
+                if (!clear || !TravelEndTo(b, q, true) || !TowardsTool(JointTurn(b, arc), toolLeft) ||
+                    TowardsTool(JointTurn(arc, after), toolLeft))
+                    continue;
+                // (The tool leaves `before` at X and runs beside the arc from X's foot on.)
+                return Replacement{{b, arc, after}, x, {}, {PartUpTo(arc, *x, false)}};
+            }
+        }
+    }
+    return {};
+}
+
 // A line written from `before` to the start V of `after`, where the joint turns away from the tool:
 // the tool comes along `before` to T, a hair farther than its radius from V, runs the line's set-off
 // to W beside V and swings round V onto `after`. Where `before` was drawn out past a drawn joint
@@ -266,10 +321,12 @@ std::optional<Replacement> BridgeTo(const ContourRecord& before, std::span<const
     const ContourRecord toW = LineRecord(t->x, t->y, t->x + length * direction->x, t->y + length * direction->y);
     for (const ContourRecord& d : dropped)
         if (RecordDistance(toW, d) < r - kDroppedSlack) return {};
-    // Q: where the line through V in that direction meets the line or circle of `before`.
+    // Q: where the line through V in that direction meets the line or circle of `before`. (Where it
+    // does not, an arc leaving `before` takes the tool the same way.)
     const ContourRecord bridgeLine = LineRecord(v.x - direction->x, v.y - direction->y, v.x, v.y);
     const std::optional<Vec2> q = NearestOf(CarrierCrossings(bridgeLine, before), FootOnCarrier(before, *t));
-    if (!q || Dot(v - *q, *direction) < kTinyRecordLength) return {};
+    if (!q) return ArcBridgeTo(before, dropped, after, entity, toolLeft, r, *t, v, *direction, run);
+    if (Dot(v - *q, *direction) < kTinyRecordLength) return {};
     ContourRecord b = before;
     if (!TravelEndTo(b, *q, true)) return {};
     ContourRecord bridge = LineRecord(q->x, q->y, v.x, v.y);

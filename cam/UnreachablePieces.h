@@ -13,7 +13,9 @@
 // - or, where the piece ends at a joint that turns away from the tool (so that the tool should swing
 //   round that point, touching it), through a short line written from the neighbour on the other
 //   side to that point: the tool comes along the neighbour to a place a hair farther from the point
-//   than its radius, runs the line's short set-off up to beside the point and swings round it;
+//   than its radius, runs the line's short set-off up to beside the point and swings round it (where
+//   that line does not reach the neighbour's line or circle, an arc leaving the point the line's way
+//   and a little larger than the tool does the same);
 // - or, where their lines or circles do not cross near the tool, joined by an arc touching both a
 //   hair larger than the tool, which the tool runs round inside.
 // A piece that is neither (a slot or notch narrower than the tool, whose walls do not meet beside

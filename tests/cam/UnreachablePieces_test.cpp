@@ -244,3 +244,34 @@ TEST(UnreachablePieces, AnArcBetweenNeighboursThatDoNotCrossBringsTheToolIntoThe
         EXPECT_LT(Nearest(path, s(xx), s(5)), within) << scale << ' ' << least;
     }
 }
+
+TEST(UnreachablePieces, TheToolSwingsRoundACornerOntoANeighbourNoLineThroughItReaches)
+{
+    // Cut from outside (clockwise, the tool on the left): a convex arc (radius 3.056) meets at J a
+    // concave one (7.3), which meets a convex arc (2.77) in a corner that uses up the concave arc's
+    // set-off. The 10 mm tool should swing round J until it touches the small arc too, at P. A line
+    // through J square to P - J passes the small arc's circle by 4.2, so the tool's way from J onto it
+    // is written along an arc instead; extending the first arc past J and rounding it onto the small
+    // one would keep the tool 2.1 wide of P, leaving material by J that it reaches.
+    const double r = 5;
+    const WorldPoint from{10.357671134656883, -8.28372359862171}, j{14.585491172677303, -10.888902895609103},
+        k{7.972097709850599, -15.81980285326658}, to{10.325076098142166, -19.78287752418149};
+    const double lx = 1.1322902400944184, ly = -12.142784021864896;
+    const Records part = {LineRecord(lx, ly, from.x, from.y),
+                          ArcRecord(11.537, -11.103, 3.056, from.x, from.y, j.x, j.y, false),
+                          ArcRecord(14.879, -18.183, 7.3, j.x, j.y, k.x, k.y, true),
+                          ArcRecord(7.827, -18.586, 2.77, k.x, k.y, to.x, to.y, false),
+                          LineRecord(to.x, to.y, 0, -25),
+                          LineRecord(0, -25, -20, -25),
+                          LineRecord(-20, -25, -20, ly),
+                          LineRecord(-20, ly, lx, ly)};
+    const WorldPoint p{15.103847624537673, -15.86196096774286}; // r from J and from the small arc
+    for (const double least : {0.0, kPrintedLeast * 0.001}) {
+        ASSERT_EQ(CompensatedPathFault(part, true, true, r, least), CompensationFault::None) << least;
+        const Records path = ControlRound(part, r, least);
+        ASSERT_FALSE(path.empty()) << least;
+        EXPECT_GT(RecordsDistance(path, part), r - 1e-9) << least;
+        EXPECT_NEAR(Nearest(path, j.x, j.y), r, 1e-6) << least; // it swings round J
+        EXPECT_LT(Nearest(path, p.x, p.y), 0.01) << least;      // as far as P
+    }
+}
