@@ -223,8 +223,9 @@ TEST(UnreachablePieces, AnArcBetweenNeighboursThatDoNotCrossBringsTheToolIntoThe
     struct Case {
         double scale, least, within;
     };
-    for (const auto& [scale, least, within] : {Case{1, 0, 0.01}, Case{1, kPrintedLeast * 0.001, 0.01},
-                                               Case{0.04, kPrintedLeast * 0.0001, 0.001}}) {
+    for (const Case& c : {Case{1, 0, 0.01}, Case{1, kPrintedLeast * 0.001, 0.01},
+                          Case{0.04, kPrintedLeast * 0.0001, 0.001}}) {
+        const double scale = c.scale, least = c.least, within = c.within;
         const double r = 5 * scale, fx = 30 - std::sqrt(24.0), xx = 30 - std::sqrt(72.0);
         const WorldPoint onBulge{30 + 4 * (fx - 30) / 7, 8 + 4 * (3.0 - 8) / 7};
         const auto s = [&](double v) { return v * scale; };
