@@ -618,6 +618,20 @@ PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, boo
             }
         }
         if (trim.fault == Fault::None) return give(Fault::None);
+        // Where the set-offs at a joint that turns towards the tool meet nowhere beside it, one of
+        // the two records may be one beside which the tool never stands (a fillet in a corner whose
+        // set-off lies wholly within the radius of the arc beyond it): that one is left out.
+        if (trim.fault == Fault::NoMeeting) {
+            const std::size_t after = (trim.at + 1) % writing.size();
+            const auto hidden = [&](std::size_t q) {
+                return writing[q].drawn && InShadow(outline, writing[q].part, toolLeft, r);
+            };
+            if (!hidden(trim.at)) {
+                if (!hidden(after)) return give(trim.fault);
+                trim.at = after;
+            }
+            trim.fault = Fault::UsedUp;
+        }
         if (trim.fault != Fault::UsedUp && trim.fault != Fault::ArcTooSmall) return give(trim.fault);
         // Where the record's neighbours cannot be written meeting, a neighbour beside which the tool
         // never stands either (a short piece beside the corner too, the walls of a notch narrower than

@@ -1,6 +1,7 @@
 // Whether the wire fits the outline it is to cut and whether its straight ways in and out keep
 // clear of it: dies (the wire inside, on the left of a counter-clockwise outline) and punches.
 #include "cam/CompensatedToolPath.h"
+#include "cam/SetOffPath.h"
 #include "drafting/ContourList.h"
 #include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
@@ -559,4 +560,63 @@ TEST(WireClearance, ANotchWhoseMouthHasOneRoundedCornerIsPassedOver)
                 for (const ContourRecord& e : path) nearest = std::min(nearest, PointRecordDistance(e, touchX, touchY));
                 EXPECT_LT(nearest, std::max(0.01, least));
             }
+}
+
+// A small star of bulges and bays, the wire outside: in one corner a fillet smaller than the corner
+// joins two bulges, and the wire coming off the first stands within its radius of the second before
+// it could stand beside the fillet (the fillet's set-off lies wholly within the second bulge's), so
+// the two set-offs meet nowhere beside their joint. The fillet is left out, the bulges written
+// meeting (or joined by an arc a hair larger than the wire); the wire keeps its radius from the outline as drawn. Travelled either way.
+TEST(WireClearance, AFilletHiddenByTheBulgeBesideItIsLeftOut)
+{
+    const double r = kWireClearance;
+    struct Row {
+        std::uint8_t kind;
+        double g1, g2, g3, g4, g5;
+    };
+    // Counter-clockwise, a record a row (an arc: centre, radius, start and end angle).
+    const Row rows[] = {
+        {ContourArcCcw, 0.267083305406, 1.041797787822, 0.965073524708, -0.941688877052, 0.521219098723},
+        {ContourArcCcw, 0.565584324567, 0.813429570295, 0.890201952641, 0.921240794199, 2.381587379309},
+        {ContourArcCw, -0.095319750018, 1.620502530366, 0.194421794407, 3.828955665451, 4.793006740344},
+        {ContourArcCcw, -0.715320221333, 1.879742898629, 0.605828138409, -0.683530435317, 2.058256459039},
+        {ContourLine, -0.999080042696, 2.415007409940, -1.719128710385, 1.345574803959, 0.000000000000},
+        {ContourArcCcw, -2.245778332182, 1.200467556064, 0.546274599016, -6.014327348229, -3.382121440357},
+        {ContourArcCcw, -2.773880984987, 1.157935407843, 0.172680943052, -4.698224394293, -2.836575418374},
+        {ContourLine, -2.938591282528, 1.106077660330, -2.621072661917, 0.097576732604, 0.000000000000},
+        {ContourLine, -2.621072661917, 0.097576732604, -3.410546935096, -0.921681112381, 0.000000000000},
+        {ContourLine, -3.410546935096, -0.921681112381, -2.207701335300, -1.385705514354, 0.000000000000},
+        {ContourArcCcw, -2.040419861736, -2.008435586379, 0.644806819134, -4.449958251552, -1.356098932931},
+        {ContourArcCw, -1.320338609139, -2.357880033725, 0.646727814564, 0.610114252714, 3.590311821820},
+        {ContourLine, -0.790291770716, -1.987330151512, -0.010740999573, -2.349230466827, 0.000000000000},
+        {ContourArcCcw, 0.123994139210, -2.059004465651, 0.319976076264, 4.277754615964, 6.139403591882},
+        {ContourArcCw, 0.839121410010, -1.860235459933, 0.467549373299, 2.303438859338, 3.692183017247},
+        {ContourArcCw, 1.020289419401, -1.584159412546, 0.499031477139, 2.033759863400, 2.997810938292},
+        {ContourLine, 0.797421144318, -1.137659527734, 1.423496619900, -0.825156958167, 0.000000000000},
+        {ContourArcCcw, 1.314297120268, -0.606383945324, 0.244512089411, -1.107832790190, 0.753816185728},
+        {ContourArcCw, 1.251250680723, -0.006643296815, 0.495171323687, 2.569389895172, 5.221427783464},
+    };
+    Records star;
+    for (const Row& w : rows) star.push_back(ContourRecord{w.kind, -1, -1, w.g1, w.g2, w.g3, w.g4, w.g5});
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "clockwise" : "counter-clockwise");
+        Records drawn = star;
+        if (reversed) {
+            std::reverse(drawn.begin(), drawn.end());
+            for (ContourRecord& e : drawn) e = ReversedRecord(e);
+        }
+        const bool left = reversed;
+        for (const double least : {0.0, 0.01}) {
+            SCOPED_TRACE(::testing::Message() << "least " << least);
+            const WirePath written = CompensatedWirePath(drawn, true, r, left, least);
+            ASSERT_EQ(written.fault, WireFault::None);
+            const ContourRecord& fillet = drawn[reversed ? drawn.size() - 3 : 2];
+            EXPECT_EQ(std::find(written.records.begin(), written.records.end(), fillet), written.records.end());
+            const SetOffTrim trim = TrimSetOffs(written.records, true, left, r);
+            ASSERT_EQ(trim.fault, SetOffTrim::Fault::None);
+            Records path;
+            for (const SetOff& piece : trim.pieces) path.push_back(TrimmedSetOff(piece));
+            EXPECT_GT(RecordsDistance(path, drawn), r - 1e-6);
+        }
+    }
 }
