@@ -7,6 +7,7 @@
 #include "cam/OutlineChecks.h"
 #include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
+#include "tests/support/ControlPathRound.h"
 
 #include <gtest/gtest.h>
 
@@ -56,20 +57,11 @@ Records ControlRound(const Records& drawn, double r, double least = 0)
 {
     const Records written = CompensatedProgramMoves(drawn, true, true, r, least);
     const std::size_t at = written.size() - 1;
-    const ContourRecord& e = written[at];
-    const WorldPoint s = RecordStart(e), t = RecordEnd(e);
-    const double mx = (s.x + t.x) / 2, my = (s.y + t.y) / 2, l = std::hypot(t.x - s.x, t.y - s.y);
+    const WorldPoint s = RecordStart(written[at]), t = RecordEnd(written[at]);
+    const double l = std::hypot(t.x - s.x, t.y - s.y);
     const double nx = -(t.y - s.y) / l, ny = (t.x - s.x) / l; // left: inside
-    const WorldPoint a{mx + 3 * r * nx, my + 3 * r * ny};
-    Records moves{LineRecord(a.x, a.y, mx, my), LineRecord(mx, my, t.x, t.y)};
-    for (std::size_t k = 1; k < written.size(); ++k) moves.push_back(written[(at + k) % written.size()]);
-    moves.push_back(LineRecord(s.x, s.y, mx, my));
-    const ControlRun run = ControlToolPath(a, moves, true, r, a);
-    if (run.fault != ControlFault::None) return {};
-    Records path;
-    for (std::size_t i = 0; i < run.path.size(); ++i)
-        if (run.moveOf[i] >= 2 && run.moveOf[i] + 1 < static_cast<int>(moves.size())) path.push_back(run.path[i]);
-    return path;
+    const WorldPoint a{(s.x + t.x) / 2 + 3 * r * nx, (s.y + t.y) / 2 + 3 * r * ny};
+    return ControlPathRound(written, at, a, true, r, 2);
 }
 
 double Nearest(const Records& path, double x, double y)

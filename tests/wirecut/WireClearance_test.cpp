@@ -5,6 +5,7 @@
 #include "drafting/ContourList.h"
 #include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
+#include "tests/support/ControlPathRound.h"
 #include "wirecut/WireClearance.h"
 
 #include <gtest/gtest.h>
@@ -512,17 +513,8 @@ Records PunchRound(const Records& written, double r)
     std::size_t at = 0;
     while (at < written.size() && !(RecordStart(written[at]).y == 4 && RecordEnd(written[at]).y == 4)) ++at;
     if (at == written.size()) return {};
-    const WorldPoint s = RecordStart(written[at]), t = RecordEnd(written[at]);
-    const WorldPoint m{(s.x + t.x) / 2, 4}, a{m.x, 4 + 3 * r};
-    Records moves{LineRecord(a.x, a.y, m.x, m.y), LineRecord(m.x, m.y, t.x, t.y)};
-    for (std::size_t k = 1; k < written.size(); ++k) moves.push_back(written[(at + k) % written.size()]);
-    moves.push_back(LineRecord(s.x, s.y, m.x, m.y));
-    const ControlRun run = ControlToolPath(a, moves, false, r, a);
-    if (run.fault != ControlFault::None) return {};
-    Records path;
-    for (std::size_t i = 0; i < run.path.size(); ++i)
-        if (run.moveOf[i] >= 1 && run.moveOf[i] + 1 < static_cast<int>(moves.size())) path.push_back(run.path[i]);
-    return path;
+    const double mx = (RecordStart(written[at]).x + RecordEnd(written[at]).x) / 2;
+    return ControlPathRound(written, at, {mx, 4 + 3 * r}, false, r, 1);
 }
 
 } // namespace
