@@ -137,13 +137,13 @@ std::optional<Replacement> MeetAtCrossing(const ContourRecord& before, std::span
     return Replacement{{b, a}, p, p, {}};
 }
 
-// How much larger than the tool an arc written between neighbours whose lines or circles do not
-// cross is (mm): at least kHairDigits of the post's last digit (the control takes a concave arc only
-// where it is larger than the tool, by more than its printed numbers stray; kRoundingOver where no
-// printed program is asked for), at most kRoundingOver or a hundredth of the tool radius, whichever
-// is more. Inside the arc the tool
-// stands off the corner where it would touch both neighbours by the hair over the sine of half the
-// corner's angle, less the hair: the least hair the control runs as printed is written.
+// How much larger than the tool an arc written between neighbours whose lines or circles do not cross
+// is (mm): at least kHairDigits of the post's last digit (the control takes a concave arc only where
+// it is larger than the tool, by more than its printed numbers stray; kRoundingOver where no printed
+// program is asked for), at most kRoundingOver or a hundredth of the tool radius, whichever is more.
+// Inside the arc the tool stands off the corner where it would touch both neighbours by the hair over
+// the sine of half the corner's angle, less the hair: the least hair the control runs as printed is
+// written.
 constexpr double kRoundingOver = 0.01;
 constexpr double kHairDigits = 3;
 
@@ -227,14 +227,14 @@ std::optional<double> TouchAlong(const SetOff& piece, Vec2 c, double radius, boo
 // How large the arcs ArcBridgeTo tries are, in tool radii, the straightest first.
 constexpr double kBridgeArcRadii[] = {2, 1.5, 1.25, 1.1};
 
-// Where the line BridgeTo would write from `before` to V, the start of `after`, meets neither the line
-// nor the circle of `before`: an arc from a point Q of that line or circle to V, which it reaches going
-// the line's way (the line touches it there), so that the tool, swinging round V, leaves it at W as it
-// would leave the line. Its set-off crosses that of `before` at X, within the run of T; the tool comes
-// along `before` to X and runs the arc's set-off from there to W (half the run at least). Tried from the largest arc down,
-// curving either way; none where no arc meets `before` there, or the tool would stand inside an arc no
-// larger than itself, X or the way from X to W comes within the radius of what is left out, or the
-// joints do not turn as a swing round V needs.
+// Where the line BridgeTo would write from `before` to V, the start of `after`, meets neither the
+// line nor the circle of `before`: an arc from a point Q of that line or circle to V, which it
+// reaches going the line's way (the line touches it there), so that the tool, swinging round V,
+// leaves it at W as it would leave the line. Its set-off crosses that of `before` at X, within the
+// run of T; the tool comes along `before` to X and runs the arc's set-off from there to W (half the
+// run at least). Tried from the largest arc down, curving either way; none where no arc meets
+// `before` there, or the tool would stand inside an arc no larger than itself, X or the way from X to
+// W comes within the radius of what is left out, or the joints do not turn as a swing round V needs.
 std::optional<Replacement> ArcBridgeTo(const ContourRecord& before, std::span<const ContourRecord> dropped,
                                        const ContourRecord& after, std::int32_t entity, bool toolLeft, double r,
                                        Vec2 t, Vec2 v, Vec2 direction, double run)
@@ -376,10 +376,11 @@ std::pair<double, double> DepthBeyond(const ContourRecord& record, Vec2 u, Vec2 
 }
 
 // A line written from U, the end of `before`, to V, the start of `after`, where both joints turn away
-// from the tool (and the line's joints with them do not turn towards it): the tool swings round U, runs the line's set-off and swings round V. Only where what
-// is left out lies wholly beyond the line from the tool, no farther from it than `least` (pieces a
-// few of the last digit deep, which the printed numbers cannot hold): the tool, beside the line,
-// keeps its radius from them and leaves no more than that of what it could reach.
+// from the tool (and the line's joints with them do not turn towards it): the tool swings round U,
+// runs the line's set-off and swings round V. Only where what is left out lies wholly beyond the line
+// from the tool, no farther from it than `least` (pieces a few of the last digit deep, which the
+// printed numbers cannot hold): the tool, beside the line, keeps its radius from them and leaves no
+// more than that of what it could reach.
 std::optional<Replacement> SwingRoundBoth(const ContourRecord& before, std::span<const ContourRecord> dropped,
                                           const ContourRecord& after, std::int32_t entity, bool toolLeft, double r,
                                           double least)
