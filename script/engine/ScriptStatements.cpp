@@ -279,7 +279,7 @@ StmtPtr Compiler::ConcatAssignment(ExprPtr& target, ExprPtr& value, std::size_t 
     if (k == parts.size()) return nullptr;
     // The parts after the target are worked out before the target is read. Where one of them
     // may change variables the chain is left to run from the left, except in s := s + f(), which
-    // appends what f gives to s as f leaves it, as Free Pascal does.
+    // appends what f gives to s as f leaves it.
     bool changes = false;
     for (std::size_t j = k + 1; j < parts.size(); ++j) changes = changes || (*parts[j])->calls;
     if (changes && !(k == 0 && parts.size() == 2)) return nullptr;

@@ -159,7 +159,7 @@ std::string_view Trim(std::string_view t)
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
-// Money (%m) is written as Free Pascal's default settings write it: the amount with ',' between
+// Money (%m) is written with the default currency settings: the amount with ',' between
 // thousands and two decimals unless a precision is given, the currency after it, a minus sign
 // before it.
 constexpr const char* kCurrencyString = "$";
