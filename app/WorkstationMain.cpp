@@ -17,6 +17,7 @@
 #include "platform/QtDwgLoader.h"
 #include "platform/QtEventPump.h"
 #include "platform/QtTranslations.h"
+#include "platform/ScreenFit.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
 #include "platform/base/EventPump.h"
@@ -97,6 +98,7 @@ int WorkstationMain(int argc, char* argv[], const std::function<void(TZrCadForm&
     QApplication::setApplicationName(QStringLiteral("zrcad"));
     // Qt's own dialogs (file chooser, print dialog, standard buttons) speak Japanese as ours do.
     InstallJapaneseTranslations(app);
+    KeepWindowsOnScreen(app);
     const QString file = CommandLineFile(argc, argv);
 
     SingleInstance instance;

@@ -10,8 +10,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-# Many tests wait on timers, threads and child processes: three per core keep the cores busy.
+# Many tests wait on timers, threads and child processes: three per core keep the cores busy. Under
+# the sanitizers the headless tests mostly compute: two per core, so that on a busy machine none of
+# them waits long behind the others.
 test_jobs=$((3 * jobs))
+sanitizer_test_jobs=$((2 * jobs))
 
 # ---- Stage times: wall from the clock, CPU (user + system) of the children from `times`.
 stage_log=()
@@ -81,7 +84,7 @@ sanitizer_build() {
 sanitizer_tests() {
   (cd "$root/build-fuzz" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$test_jobs" -L headless)
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$sanitizer_test_jobs" -L headless)
 }
 
 stage "setup" bash "$root/scripts/setup.sh"

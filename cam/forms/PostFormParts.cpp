@@ -37,9 +37,16 @@ std::optional<std::string> NewPostName(const QComboBox* combo, QString& taken)
     return ToStdString(text);
 }
 
-void ShowMaterialItems(std::span<QRadioButton* const> buttons, std::span<const std::string> names,
+bool ShowMaterialItems(std::span<QRadioButton* const> buttons, std::span<const std::string> names,
                        QButtonGroup* group, int selected)
 {
-    for (std::size_t i = 0; i < buttons.size() && i < names.size(); ++i) buttons[i]->setText(ToQString(names[i]));
+    bool named = false;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const QString text = i < names.size() ? ToQString(names[i]) : QString();
+        buttons[i]->setText(text);
+        buttons[i]->setHidden(text.isEmpty());
+        named = named || !text.isEmpty();
+    }
     if (QAbstractButton* b = group->button(selected)) b->setChecked(true);
+    return named;
 }

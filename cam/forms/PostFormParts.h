@@ -24,6 +24,8 @@ void ShowPostFiles(QComboBox* combo, const std::vector<std::string>& files);
 // a name picked from the list and then confirmed by leaving the field is read once.
 std::optional<std::string> NewPostName(const QComboBox* combo, QString& taken);
 
-// The material (condition) names as the texts of the radio buttons, and the selected one.
-void ShowMaterialItems(std::span<QRadioButton* const> buttons, std::span<const std::string> names,
+// The material (condition) names as the texts of the radio buttons, and the selected one. A button
+// whose material has no name (none has before a post is read) is hidden: it offers no choice.
+// True when some material has a name.
+bool ShowMaterialItems(std::span<QRadioButton* const> buttons, std::span<const std::string> names,
                        QButtonGroup* group, int selected);

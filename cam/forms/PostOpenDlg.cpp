@@ -22,7 +22,8 @@ constexpr int kMaterialsToAColumn = 5;
 
 } // namespace
 
-TPostOpenDlg::TPostOpenDlg(QWidget* parent, const char* title, const char* comboName, int materials, PostChoice& choice)
+TPostOpenDlg::TPostOpenDlg(QWidget* parent, const char* title, const char* comboName, int materials,
+                           const char* noPosts, PostChoice& choice)
     : QDialog(parent), choice_(choice)
 {
     setWindowTitle(ToQString(title));
@@ -33,7 +34,13 @@ TPostOpenDlg::TPostOpenDlg(QWidget* parent, const char* title, const char* combo
     postCombo_->setInsertPolicy(QComboBox::NoInsert);
     postCombo_->setMinimumWidth(240);
 
+    NoPostNote = new QLabel(ToQString(noPosts), this);
+    NoPostNote->setObjectName(QStringLiteral("NoPostNote"));
+    NoPostNote->setWordWrap(true);
+    NoPostNote->hide();
+
     auto* material = new QGroupBox(ToQString("材質"), this);
+    materialBox_ = material;
     auto* grid = new QGridLayout(material);
     MaterialNo = new QButtonGroup(this);
     MaterialNo->setObjectName(QStringLiteral("MaterialNo"));
@@ -62,6 +69,7 @@ TPostOpenDlg::TPostOpenDlg(QWidget* parent, const char* title, const char* combo
     buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(post);
+    layout->addWidget(NoPostNote);
     layout->addWidget(material);
     layout->addLayout(rows_);
     layout->addLayout(buttons);
@@ -85,13 +93,15 @@ void TPostOpenDlg::FormShow()
 {
     ShowChoice();
     ShowPostFiles(postCombo_, choice_.PostFiles);
+    NoPostNote->setHidden(!choice_.PostFiles.empty());
     handled_.clear();
     ShowMaterials();
 }
 
 void TPostOpenDlg::ShowMaterials()
 {
-    ShowMaterialItems(Materials, MaterialTexts(), MaterialNo, choice_.MaterialIndex);
+    materialBox_->setHidden(!ShowMaterialItems(Materials, MaterialTexts(), MaterialNo, choice_.MaterialIndex));
+    adjustSize();
 }
 
 void TPostOpenDlg::PostComboChange()

@@ -7,7 +7,10 @@
 #include <QLineEdit>
 
 TMillOpenDlg::TMillOpenDlg(QWidget* parent)
-    : TPostOpenDlg(parent, "ＭＩＬＬ開始ダイアログ", "MillPostCombo", kMillMaterials, choice_), MillPostCombo(postCombo_)
+    : TPostOpenDlg(parent, "ＭＩＬＬ開始ダイアログ", "MillPostCombo", kMillMaterials,
+                   "POST フォルダにミルポスト（*.MIL）がありません。"
+                   "MILL タブの「ミルポスト編集」で作成して、ここで選んで下さい。",
+                   choice_), MillPostCombo(postCombo_)
 {
     WorkHeightEdit = new QLineEdit(this);
     WorkHeightEdit->setObjectName(QStringLiteral("WorkHeightEdit"));

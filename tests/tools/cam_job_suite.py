@@ -2197,13 +2197,17 @@ def main():
     unknown = [f for f in FAMILY if f not in FAMILIES]
     if unknown:
         sys.exit('ZRCAD_CAM_SUITE_FAMILY: no family %s (%s)' % (', '.join(unknown), ', '.join(FAMILIES)))
+    # or a share of them, LO-HI: the jobs LO to HI - 1 of the seed (with the drilling jobs LO / 8 to
+    # HI / 8 - 1), so that the shares LO-HI, HI-N ... together run the jobs of N
+    lo, _, hi = count.partition('-')
+    lo, hi = (int(lo), int(hi)) if hi else (0, int(lo) if ',' not in count else 0)
     if ',' in count:
         indices = list(dict.fromkeys(int(t) for t in count.split(',') if t))
     elif only == ['drill']:
-        indices = [DRILL_JOBS + k for k in range(int(count))]
+        indices = [DRILL_JOBS + k for k in range(lo, hi)]
     else:
-        indices = list(range(int(count))) + ([DRILL_JOBS + k for k in range(int(count) // 8)]
-                                             if not only or 'drill' in only else [])
+        indices = list(range(lo, hi)) + ([DRILL_JOBS + k for k in range(lo // 8, hi // 8)]
+                                         if not only or 'drill' in only else [])
     workers = int(workers)
     made = os.path.join(work, 'posts')
     os.makedirs(made, exist_ok=True)

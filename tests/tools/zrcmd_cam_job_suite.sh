@@ -3,7 +3,7 @@
 # through LinuxCNC's rs274 and measured against the drawn part (cam_job_suite.py says how):
 #   zrcmd_cam_job_suite.sh ZRCMD FIXTURES [JOBS]
 # ZRCAD_CAM_SUITE_SEED (default 82) and ZRCAD_CAM_SUITE_JOBS (default JOBS, else 240; or the numbers
-# of chosen jobs: 17,230) choose the jobs (an eighth as many drilling jobs, numbered from 100000 on,
+# of chosen jobs: 17,230; or a share of them: 60-120, the jobs 60 to 119) choose the jobs (an eighth as many drilling jobs, numbered from 100000 on,
 # come with a count), ZRCAD_CAM_SUITE_OPS (say pocket,zigzag, or drill; comp_foot,open_foot,wire_foot
 # for the jobs whose way in meets the outline a hair from a joint; pocket_isle,zigzag_isle for pockets
 # whose islands meet the wall or one another, ring islands and slots of the tool's width) only

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Operations that would cut a part wrong, replayed from the command line:
-# zrcmd_cam_safety.sh ZRCMD FIXTURES
+# zrcmd_cam_safety.sh ZRCMD FIXTURES [PART]
+# PART (default all): review (the reviews' fixtures), seams (arcs across the angle seam, R-word arcs
+# and the wavy circle) or joints (compensated contours whose joints barely turn), so that several
+# tests share the work.
 # Each script of FIXTURES/cam-review draws a part, opens a job with a post of FIXTURES/post (W.CUT,
 # M.MIL, MATC2.MIL: tool 1 of diameter 6, tool 2 of 10), runs one operation and writes NAME.NC.
 # Islands outside or across a pocket's outline, outlines that cross themselves and lead arcs that
@@ -11,8 +14,11 @@
 # so; arcs whose ends print alike (FIXTURES/cam-review-2) cut as lines, not as whole circles; and
 # no NC word anywhere written as a negative zero.
 set -uo pipefail
-zrcmd=${1:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES}
-fixtures=${2:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES}
+zrcmd=${1:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES [PART]}
+fixtures=${2:?usage: zrcmd_cam_safety.sh ZRCMD FIXTURES [PART]}
+part=${3:-all}
+# part NAME: whether this run does that part.
+part() { [ "$part" = all ] || [ "$part" = "$1" ]; }
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/milltest_env.sh"
 cp "$fixtures/post/W.CUT" "$fixtures/post/M.MIL" "$fixtures/post/MATC2.MIL" "$ZRCAD_HOME/POST/"
@@ -21,6 +27,7 @@ cp "$fixtures/post/W.CUT" "$fixtures/post/M.MIL" "$fixtures/post/MATC2.MIL" "$ZR
 # it writes NAME.NC, and runs that through rs274 into canon.txt.
 run() { replay "$1" "${2:-$fixtures/cam-review/$1.zrc}"; }
 
+if part review; then
 # Refused: the message, and no move at all in the program.
 while IFS='|' read -r name message; do
   run "$name"
@@ -249,6 +256,8 @@ bad += ['nearer than 0.15 to the outline: ' + g.wkt[:120] for g in cuts if not r
 print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
 EOF
 done
+fi
+
 # ---- Arcs across the angle seam, and R-word arcs (FIXTURES/cam-review-3) ----
 # The obround whose half circles end 0.0004 off round numbers, cut with R-word posts: the wire
 # punch (WR.CUT; rs274 offsets by the wire's 0.15), the contour milled round it, the compensated
@@ -263,6 +272,7 @@ done
 # contours whose joints barely turn keep the tool's radius from the part (see below).
 source "$here/seam_env.sh"
 
+if part seams; then
 seam_cut r_words_half_circles "$fixtures/cam-review-3/r_words_half_circles.zrc" 0.15 0.001 point "$J/wire.tbl"
 seam_cut r_words_mill_contour "$fixtures/cam-review-3/r_words_mill_contour.zrc" 3.5 0.001 point
 seam_cut r_words_mill_compensated "$fixtures/cam-review-3/r_words_mill_compensated.zrc" 3 0.001 point
@@ -273,6 +283,7 @@ mkdir -p "$work/seams"
 while read -r name offset digit form tool; do
   seam_cut "$name" "$work/seams/$name.zrc" "$offset" "$digit" "$form" "$J/$([ "$tool" = wire ] && echo wire || echo tool).tbl"
 done < "$work/seams/cases.txt"
+fi
 
 # Compensated contours of rounded polygons and near circles (arc_seams.py joints), from outside and
 # from inside, with G41 and G42, I/J and R-word posts, whose lines and arcs meet turning by less
@@ -283,12 +294,16 @@ done < "$work/seams/cases.txt"
 # with two-digit R words throughout (MR2.MIL): the short arcs that round concave kinks print with
 # their centre far off as R arcs and go in with centre words, and the control model judges them
 # so, not as R arcs (zrcmd_joints.sh runs more seeds and posts).
+if part joints; then
 joints=$work/joints
 mkdir -p "$joints"
 work=$joints
 for seed in 82 5; do joint_cuts $seed; done
 joint_cuts 7 MR2.MIL
 work=${joints%/joints}
+fi
+
+if part seams; then
 
 /usr/bin/python3 - "$work/wavy1000.zrc" <<'WAVY'
 import math, sys
@@ -303,6 +318,7 @@ lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0', 'start 
 open(sys.argv[1], 'w').write('\n'.join(lines) + '\n')
 WAVY
 seam_cut wavy1000 "$work/wavy1000.zrc" 3.5 0.001 point
+fi
 # ---- end of the arcs across the seam ----
 
 [ "$failures" -eq 0 ] && echo "zrcmd_cam_safety: all passed"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Compensated contour milling judged the way the control runs it, from the command line:
-# zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]
+# zrcmd_comp_review.sh ZRCMD FIXTURES PART [SEED COUNT]
+# PART: "fixtures" for every job but the random suite's, or LO-HI for the random suite's jobs LO to
+# HI - 1 (of its scripts in the order of their names), so that several tests share the suite.
 # Programs go through LinuxCNC's rs274 (which works out the compensated tool centre) and are
 # measured against the drawing (python3-shapely). Each job is cut with no rs274 error, no cut within
 # the tool radius of the part and the whole of the part's offset run, or refused with a message and
@@ -29,10 +31,12 @@
 #   arcs are drawn in two or three pieces, the joints near corners, cut from outside or inside: the
 #   pieces are one element, so they are cut or refused as the whole elements say.
 set -uo pipefail
-zrcmd=${1:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}
-fixtures=${2:?usage: zrcmd_comp_review.sh ZRCMD FIXTURES [SEED COUNT]}
-seed=${3:-20261215}
-count=${4:-120}
+usage="usage: zrcmd_comp_review.sh ZRCMD FIXTURES PART [SEED COUNT]"
+zrcmd=${1:?$usage}
+fixtures=${2:?$usage}
+part=${3:?$usage}
+seed=${4:-20261215}
+count=${5:-120}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/milltest_env.sh"
 cp "$fixtures/post/M.MIL" "$ZRCAD_HOME/POST/"
@@ -50,6 +54,7 @@ judge_folder() {
   done
 }
 
+if [ "$part" = fixtures ]; then
 # ---- The third review's fixtures ----
 review=$fixtures/cam-review-3
 # Open chain (0,0)-(40,0) approached from (-2,-8), behind its start: the walk starts at the far
@@ -137,19 +142,24 @@ for job in W002 S025; do
     fail "$name: $problems"
 done
 
+else
 # ---- The random suite ----
+lo=${part%-*} hi=${part#*-}
 mkdir -p "$work/suite"
 /usr/bin/python3 "$here/comp_jobs.py" make "$seed" "$count" "$work/suite"
-cut=0 refused=0
+cut=0 refused=0 index=0
 for script in "$work"/suite/*.zrc; do
+  index=$((index + 1))
+  [ "$index" -gt "$lo" ] && [ "$index" -le "$hi" ] || continue
   name=$(basename "$script" .zrc)
   run "$name" "$script" || continue
   if grep -q '^warning: ' "$work/$name/t.txt"; then refused=$((refused + 1)); else cut=$((cut + 1)); fi
   problems=$(/usr/bin/python3 "$here/comp_jobs.py" judge "$work/suite/$name.json" "$work/$name/canon.txt" "$work/$name/t.txt") ||
     fail "$name (seed $seed): $problems"
 done
-echo "zrcmd_comp_review: $cut cut, $refused refused of $((cut + refused)) random jobs"
-[ "$cut" -ge $((count / 3)) ] || fail "only $cut of $count random jobs cut"
+echo "zrcmd_comp_review: $cut cut, $refused refused of $((cut + refused)) random jobs ($part)"
+[ "$cut" -ge $(((cut + refused) / 3)) ] || fail "only $cut of $((cut + refused)) random jobs cut"
+fi
 
 [ "$failures" -eq 0 ] && echo "zrcmd_comp_review: all passed"
 exit $((failures > 0))

@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +59,20 @@ TEST_F(MillFormTest, MillOpenDialogChoosesPostMaterialAndThickness)
     EXPECT_EQ(dlg.WorkHeightEdit->text(), QString());
     dlg.CancelBtn->click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+// A fresh data root: POST holds no milling post. The dialog says so and where a post is made, and
+// offers no blank material.
+TEST_F(MillFormTest, NoPostIsExplainedAndNoBlankMaterialShown)
+{
+    WriteBytes(Path("a.CUT"), "x"); // a wire post is no milling post
+    TMillOpenDlg dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.MillPostCombo->count(), 0);
+    EXPECT_TRUE(dlg.NoPostNote->isVisible());
+    EXPECT_TRUE(dlg.NoPostNote->text().contains(QStringLiteral("ミルポスト編集")));
+    for (const QRadioButton* item : dlg.Materials) EXPECT_FALSE(item->isVisible());
+    dlg.CancelBtn->click();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +48,9 @@ TEST_F(CutOpenDlgTest, PickAPostAndANamedCondition)
     EXPECT_EQ(dlg.Materials[0]->text(), QStringLiteral("SKD11"));
     EXPECT_EQ(dlg.Materials[1]->text(), QString());
     EXPECT_EQ(dlg.Materials[2]->text(), QStringLiteral("鋼"));
+    EXPECT_TRUE(dlg.Materials[1]->isHidden()); // an unnamed condition is no choice
+    EXPECT_FALSE(dlg.Materials[2]->isHidden());
+    EXPECT_TRUE(dlg.NoPostNote->isHidden());
     EXPECT_EQ(SlotText(TheCutPost().Name[0]), "SKD11");
 
     dlg.Materials[1]->setChecked(true);
@@ -81,6 +85,28 @@ TEST_F(CutOpenDlgTest, MissingPostWarnsOnOk)
     EXPECT_EQ(scoped.services.messages[0].text, "ファイルが開けません。");
     EXPECT_EQ(scoped.services.beeps, 3);
     dlg.reject();
+}
+
+// A fresh data root: POST holds no wire post. The dialog says so and where a post is made, and
+// offers no blank condition.
+TEST_F(WireCutFormTest, NoPostIsExplainedAndNoBlankConditionShown)
+{
+    TCutOpenDlg dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.CutPostCombo->count(), 0);
+    EXPECT_TRUE(dlg.NoPostNote->isVisible());
+    EXPECT_TRUE(dlg.NoPostNote->text().contains(QStringLiteral("カットポスト編集")));
+    for (const QRadioButton* item : dlg.Materials) EXPECT_FALSE(item->isVisible());
+    dlg.OKBtn->click(); // nothing to take: a beep, the dialog stays
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.CancelBtn->click();
+
+    // A post made meanwhile is offered at the next showing, and the note is gone.
+    WriteCutPostFile((folder / "new.CUT").string(), CutPostRecord{});
+    dlg.show();
+    EXPECT_EQ(dlg.CutPostCombo->count(), 1);
+    EXPECT_FALSE(dlg.NoPostNote->isVisible());
+    dlg.CancelBtn->click();
 }
 
 } // namespace
