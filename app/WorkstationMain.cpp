@@ -23,12 +23,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 #include <exception>
 #include <filesystem>
 #include <functional>
 
 namespace {
+
+// How often a later start asks again a running instance that is ending.
+constexpr unsigned long kEndingInstancePollMs = 200;
 
 int RunMainWindow(QApplication& app, HandOverQueue& handOvers, const QString& file,
                   const std::function<void(TZrCadForm&)>& onMainWindow)
@@ -100,11 +104,15 @@ int WorkstationMain(int argc, char* argv[], const std::function<void(TZrCadForm&
     const QString file = CommandLineFile(argc, argv);
 
     SingleInstance instance;
-    if (instance.Start() == SingleInstance::Role::Secondary) {
-        // A path the running instance would refuse is not sent; it is only brought to the front.
-        const QString handed = PathFromQString(file).size() <= HandOverMaxPathBytes ? file : QString();
-        SingleInstance::HandOver(instance.ServerName(), handed);
-        return 0;
+    // A path the running instance would refuse is not sent; it is only brought to the front.
+    const QString handed = PathFromQString(file).size() <= HandOverMaxPathBytes ? file : QString();
+    while (instance.Start() == SingleInstance::Role::Secondary) {
+        // A running instance that is ending takes nothing: this start waits, and runs the
+        // workstation with its drawing itself once that one has ended (or hands it over after all
+        // when the ending was called off).
+        const SingleInstance::Answer answer = SingleInstance::HandOver(instance.Holder(), handed);
+        if (answer != SingleInstance::Answer::Ending && answer != SingleInstance::Answer::Gone) return 0;
+        if (answer == SingleInstance::Answer::Ending) QThread::msleep(kEndingInstancePollMs);
     }
     // Later starts are answered from the first turn of the event loop on (the start-up picture's):
     // their paths wait until the main window can open them.

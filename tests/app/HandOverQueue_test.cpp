@@ -199,4 +199,45 @@ TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgai
     EXPECT_EQ(UndoJournal().UndoGroupNo, 0) << "B starts with a journal of its own";
 }
 
+// A drawing taken while a box is up still waits when the user chooses 終了: the close is called
+// off (nothing is asked, nothing closes) and the drawing opens once the box is gone.
+TEST(HandOverQueue, ADrawingTakenBeforeTheCloseKeepsTheProgramRunning)
+{
+    WorkstationWindow run;
+    QtUserServices boxes(run.form.get()); // real, modal message boxes
+    SetServices(&boxes);
+    struct Back {
+        ScriptedServices& scripted;
+        ~Back() { SetServices(&scripted); }
+    } back{run.user.services};
+    DrawingModel m(100, StringLimitFor(100));
+    InitPage(m, 0);
+    AddLine(m, false, 0, 0, 10, 0);
+    const QString b = QString::fromStdString((run.home.Root() / "B.DG4").string());
+    ASSERT_TRUE(WriteDrawing(m, b.toStdString()));
+    SingleInstance channel(QStringLiteral("unused"));
+    HandOverQueue queue;
+    queue.Listen(channel);
+    run.form->OpenHandOvers(queue);
+
+    bool closed = true;
+    QTimer::singleShot(0, [&] {
+        emit channel.FileHandedOver(b);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        closed = run.form->close();
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    Services().MessageBox("ジャーナル", MsgButtons::Ok, MsgIcon::Warning);
+    EXPECT_FALSE(closed) << "the close goes ahead while a drawing handed over waits";
+    QElapsedTimer waited;
+    waited.start();
+    while (run.form->DrawingWindowCount() < 1 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(run.form->DrawingWindowCount(), 1);
+    EXPECT_EQ(run.form->ActiveChild()->Caption(), b);
+    EXPECT_TRUE(run.form->isVisible());
+}
+
 } // namespace
