@@ -135,6 +135,10 @@ TEST(HandOverQueue, DrawingsHandedOverDuringTheStartOpenOnceTheWindowIsShown)
 // idle again, so A's delete is one whole group of A's own undo, and B opens untouched.
 TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgain)
 {
+    // The channel and the queue outlive the main window, as in the program.
+    SingleInstance channel(QStringLiteral("unused"));
+    HandOverQueue queue;
+    queue.Listen(channel);
     WorkstationWindow run;
     QtUserServices boxes(run.form.get()); // real, modal message boxes
     SetServices(&boxes);
@@ -151,9 +155,6 @@ TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgai
         return QString::fromStdString(path);
     };
     const QString a = drawing("A.DG4", 30), b = drawing("B.DG4", 30);
-    SingleInstance channel(QStringLiteral("unused"));
-    HandOverQueue queue;
-    queue.Listen(channel);
     run.form->OpenHandOvers(queue);
     run.form->OpenDrawingFile(a);
     TChildForm* first = run.form->ActiveChild();
@@ -203,6 +204,10 @@ TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgai
 // off (nothing is asked, nothing closes) and the drawing opens once the box is gone.
 TEST(HandOverQueue, ADrawingTakenBeforeTheCloseKeepsTheProgramRunning)
 {
+    // The channel and the queue outlive the main window, as in the program.
+    SingleInstance channel(QStringLiteral("unused"));
+    HandOverQueue queue;
+    queue.Listen(channel);
     WorkstationWindow run;
     QtUserServices boxes(run.form.get()); // real, modal message boxes
     SetServices(&boxes);
@@ -215,9 +220,6 @@ TEST(HandOverQueue, ADrawingTakenBeforeTheCloseKeepsTheProgramRunning)
     AddLine(m, false, 0, 0, 10, 0);
     const QString b = QString::fromStdString((run.home.Root() / "B.DG4").string());
     ASSERT_TRUE(WriteDrawing(m, b.toStdString()));
-    SingleInstance channel(QStringLiteral("unused"));
-    HandOverQueue queue;
-    queue.Listen(channel);
     run.form->OpenHandOvers(queue);
 
     bool closed = true;
