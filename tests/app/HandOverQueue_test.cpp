@@ -130,30 +130,39 @@ TEST(HandOverQueue, DrawingsHandedOverDuringTheStartOpenOnceTheWindowIsShown)
     EXPECT_EQ(queue.Waiting().size(), 1u);
 }
 
-// A later start hands over B while a command on A shows a message box in its middle (as the
-// journal warning of a range delete does): B waits until the command has ended and the program is
-// idle again, so A's delete is one whole group of A's own undo, and B opens untouched.
-TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgain)
-{
-    // The channel and the queue outlive the main window, as in the program.
-    SingleInstance channel(QStringLiteral("unused"));
+// The workstation with a hand-over channel and queue that outlive its main window, as in the
+// program, and real, modal message boxes; drawing(name, lines) writes a drawing of so many lines
+// into the data root and gives its path.
+struct BoxedWorkstation {
+    SingleInstance channel{QStringLiteral("unused")};
     HandOverQueue queue;
-    queue.Listen(channel);
     WorkstationWindow run;
-    QtUserServices boxes(run.form.get()); // real, modal message boxes
-    SetServices(&boxes);
-    struct Back {
-        ScriptedServices& scripted;
-        ~Back() { SetServices(&scripted); }
-    } back{run.user.services};
-    auto drawing = [&](const std::string& name, int lines) {
+    QtUserServices boxes{run.form.get()};
+    BoxedWorkstation()
+    {
+        queue.Listen(channel);
+        SetServices(&boxes);
+    }
+    ~BoxedWorkstation() { SetServices(&run.user.services); }
+    QString drawing(const std::string& name, int lines)
+    {
         DrawingModel m(100, StringLimitFor(100));
         InitPage(m, 0);
         for (int i = 0; i < lines; ++i) AddLine(m, false, 0, i, 10, i);
         const std::string path = (run.home.Root() / name).string();
         EXPECT_TRUE(WriteDrawing(m, path));
         return QString::fromStdString(path);
-    };
+    }
+};
+
+// A later start hands over B while a command on A shows a message box in its middle (as the
+// journal warning of a range delete does): B waits until the command has ended and the program is
+// idle again, so A's delete is one whole group of A's own undo, and B opens untouched.
+TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgain)
+{
+    BoxedWorkstation boxed;
+    auto& [channel, queue, run, boxes] = boxed;
+    const auto drawing = [&](const std::string& name, int lines) { return boxed.drawing(name, lines); };
     const QString a = drawing("A.DG4", 30), b = drawing("B.DG4", 30);
     run.form->OpenHandOvers(queue);
     run.form->OpenDrawingFile(a);
@@ -204,22 +213,9 @@ TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgai
 // off (nothing is asked, nothing closes) and the drawing opens once the box is gone.
 TEST(HandOverQueue, ADrawingTakenBeforeTheCloseKeepsTheProgramRunning)
 {
-    // The channel and the queue outlive the main window, as in the program.
-    SingleInstance channel(QStringLiteral("unused"));
-    HandOverQueue queue;
-    queue.Listen(channel);
-    WorkstationWindow run;
-    QtUserServices boxes(run.form.get()); // real, modal message boxes
-    SetServices(&boxes);
-    struct Back {
-        ScriptedServices& scripted;
-        ~Back() { SetServices(&scripted); }
-    } back{run.user.services};
-    DrawingModel m(100, StringLimitFor(100));
-    InitPage(m, 0);
-    AddLine(m, false, 0, 0, 10, 0);
-    const QString b = QString::fromStdString((run.home.Root() / "B.DG4").string());
-    ASSERT_TRUE(WriteDrawing(m, b.toStdString()));
+    BoxedWorkstation boxed;
+    auto& [channel, queue, run, boxes] = boxed;
+    const QString b = boxed.drawing("B.DG4", 1);
     run.form->OpenHandOvers(queue);
 
     bool closed = true;

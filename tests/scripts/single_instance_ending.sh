@@ -50,6 +50,20 @@ close_and_wait_for_question() {
     wait_for 'say box; tail -n +$((before + 1)) "$tmp/first.out" | grep -q "^box.*破棄しますか"' 300 ||
         fail "the first instance asked nothing: $(tail -n 3 "$tmp/first.out")"
 }
+# A start with drawing $1 (its output in $tmp/<drawing>.out, its process id in $started) while the
+# first instance asks: a few seconds on it still waits, and nothing has opened the drawing.
+start_while_asked() {
+    local out
+    out=$tmp/$(echo "$1" | tr 'A-Z' 'a-z').out
+    "$captions_program" "$tmp/drawings/$1.DG4" >"$out" 2>&1 &
+    started=$!
+    pids+=("$started")
+    sleep 3
+    alive "$started" || fail "the start with $1 ended while the first instance was asking ($1 lost)"
+    captions "$tmp/first.out" | grep -qxF "$tmp/drawings/$1.DG4" && fail "$1 was opened while the question was open"
+    grep -q '^captions' "$out" && fail "the start with $1 ran a second workstation"
+    return 0
+}
 
 # The first instance, taking orders through a FIFO that this script holds open.
 mkfifo "$tmp/orders"
@@ -66,13 +80,8 @@ wait_for 'grep -q "^edited" "$tmp/first.out"' 300 || fail "the first instance to
 
 # 1. The end called off: B, handed over while the question is open, waits and then opens.
 close_and_wait_for_question
-"$captions_program" "$tmp/drawings/B.DG4" >"$tmp/b.out" 2>&1 &
-b=$!
-pids+=("$b")
-sleep 3
-alive "$b" || fail "the start with B ended while the first instance was asking (B lost)"
-captions "$tmp/first.out" | grep -qxF "$tmp/drawings/B.DG4" && fail "B was opened while the question was open"
-grep -q '^captions' "$tmp/b.out" && fail "the start with B ran a second workstation"
+start_while_asked B
+b=$started
 say answer cancel
 wait_for 'captions "$tmp/first.out" | grep -qxF "$tmp/drawings/B.DG4"' 300 ||
     fail "B was not opened once the end was called off: $(captions "$tmp/first.out")"
@@ -85,12 +94,8 @@ alive "$first" || fail "the first instance ended"
 # 2. The end goes ahead: C, handed over while the question is open, runs the workstation itself
 #    once the first instance has ended, and a later start hands D to it.
 close_and_wait_for_question
-"$captions_program" "$tmp/drawings/C.DG4" >"$tmp/c.out" 2>&1 &
-c=$!
-pids+=("$c")
-sleep 3
-alive "$c" || fail "the start with C ended while the first instance was asking (C lost)"
-grep -q '^captions' "$tmp/c.out" && fail "the start with C ran a second workstation"
+start_while_asked C
+c=$started
 say answer ok
 wait_for '! alive "$first"' 300 || fail "the first instance did not end"
 rc=0
