@@ -1,6 +1,7 @@
 #include "app/ScriptUserDlg.h"
 
 #include "platform/ImageCanvas.h"
+#include "platform/PictureFile.h"
 #include "platform/QtText.h"
 #include "platform/base/Sjis.h"
 #include "platform/base/UserServices.h"
@@ -78,7 +79,7 @@ void TUserDlg::LoadPool(const UserDialogPool& pool)
         CheckBoxes[n]->setChecked(pool.checkBoxes[n].checked);
         Mirror(CheckBoxes[n], pool.checkBoxes[n]);
         const PoolImage& image = pool.images[n];
-        Images[n]->setPixmap(image.path.empty() ? QPixmap() : QPixmap(QString::fromStdString(image.path)));
+        Images[n]->setPixmap(image.path.empty() ? QPixmap() : QPixmap::fromImage(ReadPicture(image.path)));
         Mirror(Images[n], image);
     }
     OkBtn->move(pool.ok.left, pool.ok.top);

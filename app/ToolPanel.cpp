@@ -8,6 +8,7 @@
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
 #include "core/Settings.h"
+#include "platform/PictureFile.h"
 #include "platform/QtText.h"
 #include "platform/base/UserServices.h"
 
@@ -228,7 +229,7 @@ void TToolPanel::ApplyCommandHints()
         const QString hint = QString::fromStdString(s.Command[static_cast<std::size_t>(n)]);
         b->setToolTip(hint);
         const std::string picture = CommandPicturePath(s, n);
-        const QPixmap pixmap = picture.empty() ? QPixmap() : QPixmap(QString::fromStdString(picture));
+        const QPixmap pixmap = picture.empty() ? QPixmap() : QPixmap::fromImage(ReadPicture(picture));
         if (!pixmap.isNull()) {
             b->setIcon(QIcon(pixmap));
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);

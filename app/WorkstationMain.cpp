@@ -23,13 +23,21 @@
 #include "platform/base/EventPump.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QThread>
 
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace {
+
+// How often a later start asks again a running instance that is ending, and how long it asks one
+// that closes without an answer.
+constexpr unsigned long kEndingInstancePollMs = 200;
+constexpr int kGoneInstanceWaitMs = 10000;
 
 int RunMainWindow(QApplication& app, HandOverQueue& handOvers, const QString& file,
                   const std::function<void(TZrCadForm&)>& onMainWindow)
@@ -102,11 +110,24 @@ int WorkstationMain(int argc, char* argv[], const std::function<void(TZrCadForm&
     const QString file = CommandLineFile(argc, argv);
 
     SingleInstance instance;
-    if (instance.Start() == SingleInstance::Role::Secondary) {
-        // A path the running instance would refuse is not sent; it is only brought to the front.
-        const QString handed = PathFromQString(file).size() <= HandOverMaxPathBytes ? file : QString();
-        SingleInstance::HandOver(instance.ServerName(), handed);
-        return 0;
+    // A path the running instance would refuse is not sent; it is only brought to the front.
+    const QString handed = PathFromQString(file).size() <= HandOverMaxPathBytes ? file : QString();
+    std::optional<QDeadlineTimer> goneSince;
+    while (instance.Start() == SingleInstance::Role::Secondary) {
+        // A running instance that is ending takes nothing: this start waits, and runs the
+        // workstation with its drawing itself once that one has ended (or hands it over after all
+        // when the ending was called off). One that closes without an answer is asked again for
+        // as long as a start waits for an instance.
+        const SingleInstance::Answer answer = SingleInstance::HandOver(instance.Holder(), handed);
+        if (answer == SingleInstance::Answer::Ending) {
+            goneSince.reset();
+            QThread::msleep(kEndingInstancePollMs);
+        } else if (answer == SingleInstance::Answer::Gone) {
+            if (!goneSince) goneSince.emplace(kGoneInstanceWaitMs);
+            if (goneSince->hasExpired()) return 0;
+        } else {
+            return 0;
+        }
     }
     // Later starts are answered from the first turn of the event loop on (the start-up picture's):
     // their paths wait until the main window can open them.

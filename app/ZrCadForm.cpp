@@ -225,20 +225,28 @@ bool TZrCadForm::FormCloseQuery()
     return true;
 }
 
-void TZrCadForm::closeEvent(QCloseEvent* event)
+bool TZrCadForm::CloseEverything()
 {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
+    if (!FormCloseQuery()) return false;
     // Each drawing window asks its own question; one refusal keeps everything open.
     for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
         if (!qobject_cast<TChildForm*>(sub->widget())) continue;
-        if (!sub->close()) {
-            event->ignore();
-            return;
-        }
+        if (!sub->close()) return false;
     }
+    return true;
+}
+
+void TZrCadForm::closeEvent(QCloseEvent* event)
+{
+    // While the questions are open a later start is told that the program is ending, and keeps
+    // its drawing; a drawing handed over before the close began is opened, and the program stays.
+    const bool ending = !handOvers_ || handOvers_->BeginEnd();
+    if (!ending || !CloseEverything() || (handOvers_ && !handOvers_->Waiting().empty())) {
+        if (handOvers_) handOvers_->CancelEnd();
+        event->ignore();
+        return;
+    }
+    if (handOvers_) handOvers_->FinishEnd();
     event->accept();
 }
 

@@ -271,6 +271,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The close's questions: running work refuses, each drawing window asks its own; true when
+    // everything agreed (the drawing windows are then closed).
+    bool CloseEverything();
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -15,6 +15,7 @@ bool HandOverQueue::AtTopLevel()
 
 void HandOverQueue::Listen(SingleInstance& channel)
 {
+    channel_ = &channel;
     QObject::connect(&channel, &SingleInstance::FileHandedOver, [this](const QString& path) { Take(path); });
 }
 
@@ -65,4 +66,23 @@ void HandOverQueue::Drain()
         const Opener open = open_; // the opener may be replaced while it runs
         open(path);
     }
+}
+
+bool HandOverQueue::BeginEnd()
+{
+    if (channel_) channel_->Ending(true);
+    return waiting_.empty();
+}
+
+void HandOverQueue::CancelEnd()
+{
+    if (channel_) channel_->Ending(false);
+    if (!waiting_.empty()) DrainWhenIdle();
+}
+
+void HandOverQueue::FinishEnd()
+{
+    if (!channel_) return;
+    channel_->Ending(true);
+    channel_->StopListening();
 }

@@ -8,6 +8,11 @@
 // events run (PumpingEvents), waits until the program is back at its top level with nothing open
 // (looked at every 50 ms while paths wait): a drawing opened inside a box of a command would
 // take over the undo journal that the command is still writing.
+//
+// While the program is ending (its main window asks whether it may close) nothing is taken: a
+// later start is told so and keeps its drawing (it runs the workstation itself once this one has
+// ended). A path taken before the end began and not yet opened keeps the program running: the
+// close is called off and the drawing opened.
 #include <QString>
 
 #include <deque>
@@ -36,6 +41,16 @@ public:
     // The paths kept, oldest first.
     const std::deque<QString>& Waiting() const { return waiting_; }
 
+    // The main window's close begins: later starts are told that the program is ending. False
+    // when a path taken before waits to be opened: the close must then be called off (CancelEnd).
+    bool BeginEnd();
+    // The close was called off: paths are taken again, and those waiting open once the program is
+    // back at its top level.
+    void CancelEnd();
+    // The close goes ahead: nothing more is taken, and the channel stops listening, so that a
+    // later start waits for this program to end.
+    void FinishEnd();
+
     // True when no modal box, dialog or popup menu is open and no work lets events run.
     static bool AtTopLevel();
 
@@ -44,6 +59,7 @@ private:
     void DrainWhenIdle(); // Drain once the program is back at its top level
     static constexpr int kRetryMs = 50;
 
+    SingleInstance* channel_ = nullptr;
     Opener open_;
     std::deque<QString> waiting_;
     bool opening_ = false;

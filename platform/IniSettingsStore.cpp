@@ -3,12 +3,18 @@
 #include "platform/FileNames.h"
 #include "platform/QtText.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/FileHead.h"
 #include "platform/base/ProgramFolders.h"
+#include "platform/base/Sjis.h"
 
-#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QVariant>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,8 +114,38 @@ IniSettingsStore::IniSettingsStore() : IniSettingsStore(SettingsFilePath()) {}
 
 IniSettingsStore::IniSettingsStore(const std::filesystem::path& file) : file_(file)
 {
-    const QString path = ToQString(file.string());
-    if (!QFileInfo::exists(path)) return;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 && errno == ENOENT) return; // no file yet: every default
+    // Only a regular file is read: a FIFO or a device would hold the start for good. What cannot
+    // be read is left as it is (Flush never writes over it) and every value takes its default.
+    const int fd = OpenRegularFile(file.native());
+    if (fd < 0) {
+        readFailed_ = true;
+        return;
+    }
+    // QSettings is given a name: the file's own where it is UTF-8, else a private copy of the
+    // bytes read (Qt would name another file for bytes that are not UTF-8).
+    QTemporaryFile copy;
+    QString path = ToQString(file.native());
+    const bool copied = !IsValidUtf8(file.native());
+    if (copied) {
+        std::string bytes;
+        char chunk[65536];
+        ssize_t n;
+        while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            bytes.append(chunk, static_cast<std::size_t>(n));
+        }
+        if (n < 0 || !copy.open() || copy.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+            !copy.flush()) {
+            ::close(fd);
+            readFailed_ = true;
+            return;
+        }
+        path = copy.fileName();
+    }
+    ::close(fd);
     QSettings settings(path, QSettings::IniFormat);
     for (const QString& full : settings.allKeys()) {
         const QVariant v = settings.value(full);

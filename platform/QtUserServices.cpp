@@ -4,6 +4,7 @@
 #include "platform/FileDialogFilters.h"
 #include "platform/FileNames.h"
 #include "platform/QtText.h"
+#include "platform/base/DetachedProgram.h"
 #include "platform/base/MessageLines.h"
 #include "platform/base/ProgramFolders.h"
 
@@ -19,7 +20,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 #include <QStringList>
 
@@ -212,8 +212,5 @@ std::optional<std::string> QtUserServices::ChooseSaveFile(const std::string& tit
 
 bool QtUserServices::StartProgram(const std::string& program, const std::vector<std::string>& args)
 {
-    if (program.empty()) return false;
-    QStringList list;
-    for (const auto& a : args) list << ToQString(a);
-    return QProcess::startDetached(ToQString(program), list);
+    return StartDetachedProgram(program, args);
 }

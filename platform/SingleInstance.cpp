@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -14,16 +15,15 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -58,14 +58,100 @@ QString PrivateSocketFolder()
     return QString::fromLocal8Bit(path);
 }
 
+// The longest server name a lock file records (a socket's path is far shorter).
+constexpr ssize_t kRecordedNameBytes = 4096;
+
+// Opens (or makes) a lock file: a regular file of this user's, never through a link.
+int OpenLockFile(const std::filesystem::path& path)
+{
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A write lock on the whole file, owned by the open file itself (not by the process): no other
+// opening of the file, in this process or another, in this mount namespace or another, takes it
+// while it is held, and the system releases it when the file is closed, however the process ends.
+struct flock WholeFile()
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+bool TakeLock(int fd)
+{
+    struct flock lock = WholeFile();
+    int r;
+    do
+        r = ::fcntl(fd, F_OFD_SETLK, &lock);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+// Whether another holds the lock (as held when it cannot be told).
+bool LockHeld(int fd)
+{
+    struct flock lock = WholeFile();
+    return ::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
+// Opens a lock file on a file system that keeps such locks (some network and user-space file
+// systems do not); -1 otherwise.
+int OpenLockableFile(const std::filesystem::path& path)
+{
+    const int fd = OpenLockFile(path);
+    struct flock lock = WholeFile();
+    if (fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &lock) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The lock file holds its holder's server name and a line end.
+void RecordName(int fd, const QString& name)
+{
+    const QByteArray line = QFile::encodeName(name) + '\n';
+    if (::ftruncate(fd, 0) != 0) return;
+    (void)!::pwrite(fd, line.constData(), static_cast<std::size_t>(line.size()), 0);
+}
+
+// The server name the holder recorded; empty while it has recorded none (it starts up, or writes).
+QString RecordedName(int fd)
+{
+    char bytes[kRecordedNameBytes];
+    ssize_t n;
+    do
+        n = ::pread(fd, bytes, sizeof bytes, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 2 || n == kRecordedNameBytes || bytes[n - 1] != '\n' || bytes[0] != '/') return {};
+    const QByteArray name(bytes, n - 1);
+    if (name.contains('\n') || name.contains('\0')) return {};
+    return QFile::decodeName(name);
+}
+
 } // namespace
 
 QString SingleInstanceServerName()
 {
-    // One name for every spelling of the root ("…/home", "…/home/", a link to it): the root is
-    // made when absent and named by its canonical path.
+    // One name for every way of reaching the root ("…/home", "…/home/", a link or a bind mount):
+    // the root is made when absent and named by its device and file number. Two roots that share
+    // a path in two mount namespaces never share a name.
     EnsureFolder(DataRoot());
-    const QByteArray root = QByteArray::fromStdString(CanonicalFolder(DataRoot()).native());
+    struct stat st {};
+    if (::stat(CanonicalFolder(DataRoot()).c_str(), &st) != 0) return {};
+    const QByteArray root = QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' +
+                            QByteArray::number(static_cast<qulonglong>(st.st_ino));
     const QString hash =
         QString::fromLatin1(QCryptographicHash::hash(root, QCryptographicHash::Sha1).toHex().left(12));
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -76,6 +162,11 @@ QString SingleInstanceServerName()
     }
     const QString folder = PrivateSocketFolder();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/zrcad-") + hash + QStringLiteral(".sock");
+}
+
+std::filesystem::path SingleInstanceLockPath()
+{
+    return ProgramFolder(Folder::Work) / ("INSTANCE-" + std::to_string(::getuid()) + ".LCK");
 }
 
 QByteArray EncodeHandOver(const QString& path)
@@ -117,7 +208,10 @@ bool PeerIsSameUser(const QLocalSocket& socket)
     return cred.uid == ::getuid();
 }
 
-SingleInstance::SingleInstance(const QString& serverName, QObject* parent) : QObject(parent), name_(serverName) {}
+SingleInstance::SingleInstance(const QString& serverName, const std::filesystem::path& lockFile, QObject* parent)
+    : QObject(parent), name_(serverName), lockFile_(lockFile)
+{
+}
 
 SingleInstance::~SingleInstance()
 {
@@ -128,24 +222,37 @@ SingleInstance::~SingleInstance()
 SingleInstance::Role SingleInstance::Start()
 {
     if (server_) return Role::Primary;
-    if (name_.isEmpty()) return Role::Alone;
-    const QByteArray lockPath = (name_ + QStringLiteral(".lock")).toLocal8Bit();
-    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    holder_.clear();
+    int fd = OpenLockableFile(lockFile_);
+    if (fd < 0 && !name_.isEmpty())
+        fd = OpenLockableFile(QFile::encodeName(name_ + QStringLiteral(".lock")).toStdString());
     if (fd < 0) return Role::Alone;
     QDeadlineTimer deadline(kStartingInstanceWaitMs);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (name_.isEmpty() ? !LockHeld(fd) : TakeLock(fd)) {
+            // Without a name of its own this start cannot be found: it runs without the rule.
+            if (name_.isEmpty()) {
+                ::close(fd);
+                return Role::Alone;
+            }
             lockFd_ = fd;
-            return Listen() ? Role::Primary : Role::Alone;
+            if (!Listen()) return Role::Alone;
+            RecordName(fd, server_->fullServerName());
+            return Role::Primary;
         }
-        // Another instance holds the lock: it answers once it listens.
-        QLocalSocket probe;
-        probe.connectToServer(name_);
-        if (probe.waitForConnected(1000)) {
-            const bool same = PeerIsSameUser(probe);
-            probe.abort();
-            ::close(fd);
-            return same ? Role::Secondary : Role::Alone;
+        // Another instance holds the lock: it answers at the name it recorded once it listens.
+        const QString holder = RecordedName(fd);
+        if (!holder.isEmpty()) {
+            QLocalSocket probe;
+            probe.connectToServer(holder);
+            if (probe.waitForConnected(1000)) {
+                const bool same = PeerIsSameUser(probe);
+                probe.abort();
+                ::close(fd);
+                if (!same) return Role::Alone;
+                holder_ = holder;
+                return Role::Secondary;
+            }
         }
         if (deadline.hasExpired()) {
             // It holds the lock and never listens: this program runs without the rule.
@@ -205,27 +312,38 @@ void SingleInstance::Receive(QLocalSocket* socket)
     }
     socket->setProperty("zrHandOver", QByteArray());
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    socket->write(result == HandOverParse::Complete ? "A" : "R");
+    const bool taken = result == HandOverParse::Complete && !ending_;
+    socket->write(result != HandOverParse::Complete ? "R" : taken ? "A" : "Q");
     socket->flush();
     socket->disconnectFromServer();
-    if (result == HandOverParse::Complete)
-        QMetaObject::invokeMethod(this, [this, path] { emit FileHandedOver(path); }, Qt::QueuedConnection);
+    if (taken) QMetaObject::invokeMethod(this, [this, path] { emit FileHandedOver(path); }, Qt::QueuedConnection);
 }
 
-bool SingleInstance::HandOver(const QString& serverName, const QString& path, int timeoutMs)
+void SingleInstance::StopListening()
+{
+    if (server_) server_->close();
+}
+
+SingleInstance::Answer SingleInstance::HandOver(const QString& serverName, const QString& path, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(serverName);
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    if (!socket.waitForConnected(timeoutMs))
+        // Nobody at the name any more: the running instance has stopped listening.
+        return socket.error() == QLocalSocket::SocketTimeoutError ? Answer::NoAnswer : Answer::Gone;
     // Hand nothing to a process of another user that took the name.
     if (!PeerIsSameUser(socket)) {
         socket.abort();
-        return false;
+        return Answer::Refused;
     }
     socket.write(EncodeHandOver(path));
-    if (!socket.waitForBytesWritten(timeoutMs)) return false;
-    if (!socket.waitForReadyRead(timeoutMs)) return false;
-    const QByteArray answer = socket.read(1);
-    socket.abort();
-    return answer == "A";
+    if (socket.waitForBytesWritten(timeoutMs) && socket.waitForReadyRead(timeoutMs)) {
+        const QByteArray answer = socket.read(1);
+        socket.abort();
+        return answer == "A" ? Answer::Taken : answer == "Q" ? Answer::Ending : Answer::Refused;
+    }
+    // The other end closed without an answer (it ended), or did not answer in time.
+    return socket.state() == QLocalSocket::UnconnectedState || socket.error() == QLocalSocket::PeerClosedError
+               ? Answer::Gone
+               : Answer::NoAnswer;
 }

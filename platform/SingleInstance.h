@@ -1,21 +1,27 @@
 #pragma once
-// One running workstation per user and data root. The first start takes a lock beside the socket
-// (the system releases it when the process ends, however it ends) and listens on a local socket
-// named after the program, the user and the data root's canonical path (every spelling of one root
-// gives one name); a later start finds the lock held, connects, hands over the drawing named on its
-// command line and ends. The socket lies in the user's runtime folder
-// ($XDG_RUNTIME_DIR) when there is one, else in a folder of the user's own in the user's cache
-// folder that nobody else may enter, and both sides check that the process at the other end belongs to
-// the same user.
+// One running workstation per user and data root. The first start takes a lock on the file
+// "INSTANCE-<user>.LCK" in the data root's WORK folder: one file however the root is reached (a
+// trailing slash, a symbolic link, a bind mount, from another runtime folder), held for as long as
+// the program runs and released by the system when it ends, however it ends. It then listens on a
+// local socket and writes the socket's name into the locked file; a later start that finds the
+// lock held reads that name, connects, hands over the drawing named on its command line and ends.
+// The socket lies in the user's runtime folder ($XDG_RUNTIME_DIR) when there is one, else in a
+// folder of the user's own in the user's cache folder that nobody else may enter, and both sides
+// check that the process at the other end belongs to the same user. Where the WORK folder cannot
+// hold the lock file, the lock is taken on a file beside the socket instead.
 //
 // A hand-over message: the 6-byte mark "ZRCAD\x01", a 32-bit little-endian length and that many
 // bytes of path, as the file system names it (UTF-8 or not; 0 bytes: only bring the running
 // instance to the front). Paths longer than HandOverMaxPathBytes, paths that contain a NUL, a
-// wrong mark and bytes after the path make the message malformed; it is then answered with a refusal and dropped. The
-// receiver answers one byte: 'A' taken, 'R' refused.
+// wrong mark and bytes after the path make the message malformed; it is then answered with a
+// refusal and dropped. The receiver answers one byte: 'A' taken, 'R' refused, 'Q' not taken
+// because the running instance is ending (its main window is closing): the later start then waits
+// and runs the workstation itself once the running one has ended.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include <filesystem>
 
 class QLocalServer;
 class QLocalSocket;
@@ -27,9 +33,11 @@ inline constexpr int HandOverMarkBytes = 6;
 // The server name: the runtime folder's "zrcad-<hash>.sock" or, without a runtime folder,
 // "zrcad-<hash>.sock" in the cache folder's "zrcad" (created with mode 0700; used only
 // when it is a folder of this user's, set back to 0700 when it is open to others); <hash>
-// identifies the data root by its canonical path (the root is created when absent). Empty when
-// that folder cannot be used: the program then runs alone.
+// identifies the data root by its device and file number, alike for every way of reaching it (the
+// root is created when absent). Empty when that folder cannot be used.
 QString SingleInstanceServerName();
+// The instance lock file of this user in the data root's WORK folder (the folder is created).
+std::filesystem::path SingleInstanceLockPath();
 
 // The bytes of a hand-over message for path (in the form of platform/FileNames.h).
 QByteArray EncodeHandOver(const QString& path);
@@ -47,20 +55,40 @@ public:
         Alone,     // no socket could be made; the program runs without the single-instance rule
     };
 
-    explicit SingleInstance(const QString& serverName = SingleInstanceServerName(), QObject* parent = nullptr);
+    explicit SingleInstance(const QString& serverName = SingleInstanceServerName(),
+                            const std::filesystem::path& lockFile = SingleInstanceLockPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Tries to become the running instance: the holder of the lock "<server name>.lock". Only the
-    // holder removes a socket an ended instance left at the name, and listens; a start that finds
-    // the lock held waits for the holder to answer (at most 10 s, while it starts up). Without a
-    // server name, or when the lock file cannot be made: Alone.
+    // Tries to become the running instance: the holder of the lock on lockFile (or, where that file
+    // cannot be made, on "<server name>.lock"). Only the holder removes a socket an ended instance
+    // left at the server name, listens there and records the name in the lock file; a start that
+    // finds the lock held connects to the name recorded there (Holder) and waits for the holder to
+    // answer (at most 10 s, while it starts up or ends). Without a server name this start never
+    // becomes the running instance: Secondary when another answers, else Alone; Alone too when no
+    // lock file can be made.
     Role Start();
 
-    // A later start: hands path (platform/FileNames.h form, may be empty) to the running instance and waits at most
-    // timeoutMs for its answer. True when the running instance took it.
-    static bool HandOver(const QString& serverName, const QString& path, int timeoutMs = 2000);
+    enum class Answer {
+        Taken,    // the running instance took the path
+        Refused,  // it refused the message
+        Ending,   // it is ending and took nothing: try again, and take over once it has ended
+        Gone,     // the connection ended without an answer (it stopped listening): try again
+        NoAnswer, // no connection, or no answer within the time
+    };
+    // A later start: hands path (platform/FileNames.h form, may be empty) to the running instance
+    // listening at serverName and waits at most timeoutMs for its answer.
+    static Answer HandOver(const QString& serverName, const QString& path, int timeoutMs = 2000);
 
+    // This process's own server name.
     const QString& ServerName() const { return name_; }
+    // After Start gave Secondary: the server name of the running instance.
+    const QString& Holder() const { return holder_; }
+
+    // From Ending(true) on, a complete message is answered 'Q' and not handed on, until Ending(false).
+    void Ending(bool ending) { ending_ = ending; }
+    // Stops listening for good (the program ends; the lock is kept until this object goes): a
+    // later start then finds nobody at the name and waits for the lock.
+    void StopListening();
 
 signals:
     // A later start handed over a path (empty: only come to the front). Emitted after the
@@ -73,8 +101,11 @@ private:
     void Receive(QLocalSocket* socket);
 
     QString name_;
+    std::filesystem::path lockFile_;
+    QString holder_;
     QLocalServer* server_ = nullptr;
     int lockFd_ = -1; // the lock, held while this process is the running instance
+    bool ending_ = false;
 };
 
 // True when the process at the other end of the connected local socket runs as this user.

@@ -130,30 +130,40 @@ TEST(HandOverQueue, DrawingsHandedOverDuringTheStartOpenOnceTheWindowIsShown)
     EXPECT_EQ(queue.Waiting().size(), 1u);
 }
 
-// A later start hands over B while a command on A shows a message box in its middle (as the
-// journal warning of a range delete does): B waits until the command has ended and the program is
-// idle again, so A's delete is one whole group of A's own undo, and B opens untouched.
-TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgain)
-{
+// The workstation with a hand-over channel and queue that outlive its main window, as in the
+// program, and real, modal message boxes; drawing(name, lines) writes a drawing of so many lines
+// into the data root and gives its path.
+struct BoxedWorkstation {
+    SingleInstance channel{QStringLiteral("unused")};
+    HandOverQueue queue;
     WorkstationWindow run;
-    QtUserServices boxes(run.form.get()); // real, modal message boxes
-    SetServices(&boxes);
-    struct Back {
-        ScriptedServices& scripted;
-        ~Back() { SetServices(&scripted); }
-    } back{run.user.services};
-    auto drawing = [&](const std::string& name, int lines) {
+    QtUserServices boxes{run.form.get()};
+    BoxedWorkstation()
+    {
+        queue.Listen(channel);
+        SetServices(&boxes);
+    }
+    ~BoxedWorkstation() { SetServices(&run.user.services); }
+    QString drawing(const std::string& name, int lines)
+    {
         DrawingModel m(100, StringLimitFor(100));
         InitPage(m, 0);
         for (int i = 0; i < lines; ++i) AddLine(m, false, 0, i, 10, i);
         const std::string path = (run.home.Root() / name).string();
         EXPECT_TRUE(WriteDrawing(m, path));
         return QString::fromStdString(path);
-    };
+    }
+};
+
+// A later start hands over B while a command on A shows a message box in its middle (as the
+// journal warning of a range delete does): B waits until the command has ended and the program is
+// idle again, so A's delete is one whole group of A's own undo, and B opens untouched.
+TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgain)
+{
+    BoxedWorkstation boxed;
+    auto& [channel, queue, run, boxes] = boxed;
+    const auto drawing = [&](const std::string& name, int lines) { return boxed.drawing(name, lines); };
     const QString a = drawing("A.DG4", 30), b = drawing("B.DG4", 30);
-    SingleInstance channel(QStringLiteral("unused"));
-    HandOverQueue queue;
-    queue.Listen(channel);
     run.form->OpenHandOvers(queue);
     run.form->OpenDrawingFile(a);
     TChildForm* first = run.form->ActiveChild();
@@ -197,6 +207,35 @@ TEST(HandOverQueue, ADrawingHandedOverWhileABoxIsUpOpensWhenTheProgramIsIdleAgai
     EXPECT_EQ(second->Window().EntityCount, 30);
     EXPECT_FALSE(second->IsModified());
     EXPECT_EQ(UndoJournal().UndoGroupNo, 0) << "B starts with a journal of its own";
+}
+
+// A drawing taken while a box is up still waits when the user chooses 終了: the close is called
+// off (nothing is asked, nothing closes) and the drawing opens once the box is gone.
+TEST(HandOverQueue, ADrawingTakenBeforeTheCloseKeepsTheProgramRunning)
+{
+    BoxedWorkstation boxed;
+    auto& [channel, queue, run, boxes] = boxed;
+    const QString b = boxed.drawing("B.DG4", 1);
+    run.form->OpenHandOvers(queue);
+
+    bool closed = true;
+    QTimer::singleShot(0, [&] {
+        emit channel.FileHandedOver(b);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        closed = run.form->close();
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    Services().MessageBox("ジャーナル", MsgButtons::Ok, MsgIcon::Warning);
+    EXPECT_FALSE(closed) << "the close goes ahead while a drawing handed over waits";
+    QElapsedTimer waited;
+    waited.start();
+    while (run.form->DrawingWindowCount() < 1 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(run.form->DrawingWindowCount(), 1);
+    EXPECT_EQ(run.form->ActiveChild()->Caption(), b);
+    EXPECT_TRUE(run.form->isVisible());
 }
 
 } // namespace

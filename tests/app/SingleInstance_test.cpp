@@ -14,7 +14,6 @@
 #include <string>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,15 +154,19 @@ TEST_F(SingleInstanceTest, EverySpellingOfOneDataRootGivesOneName)
 
 TEST_F(SingleInstanceTest, TheHolderOfTheLockIsTheRunningInstanceBeforeItListens)
 {
-    // Another process holds the lock and has not listened yet: a start waits for it rather than
-    // taking the name, and gives up running alone when it never listens.
-    const QByteArray lock = (name + QStringLiteral(".lock")).toLocal8Bit();
+    // Another process holds the lock in the data root and has not listened yet: a start waits for
+    // it rather than taking the name, and gives up running alone when it never listens.
+    const std::filesystem::path lock = SingleInstanceLockPath();
+    EXPECT_EQ(lock.parent_path(), home.Root() / "WORK");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
     if (holder == 0) {
-        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0600);
-        ::flock(fd, LOCK_EX);
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ::fcntl(fd, F_OFD_SETLKW, &whole);
         char c = 1;
         (void)!::write(ready[1], &c, 1);
         ::pause();
@@ -189,6 +192,60 @@ TEST_F(SingleInstanceTest, TheHolderOfTheLockIsTheRunningInstanceBeforeItListens
     EXPECT_EQ(next.Start(), SingleInstance::Role::Primary);
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+TEST_F(SingleInstanceTest, StartsWithAnotherRuntimeFolderOrNoneFindTheRunningInstance)
+{
+    // The lock lies in the data root, so a start whose own socket would lie elsewhere finds the
+    // running instance by the name recorded there.
+    SingleInstance first(name);
+    ASSERT_EQ(first.Start(), SingleInstance::Role::Primary);
+    const std::filesystem::path runtime = home.Root() / "runtime2", cache = home.Root() / "cache";
+    std::filesystem::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const QString other = SingleInstanceServerName();
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const QString none = SingleInstanceServerName();
+    unsetenv("XDG_CACHE_HOME");
+    for (const QString& own : {other, none}) {
+        EXPECT_NE(own, name);
+        SingleInstance later(own);
+        EXPECT_EQ(later.Start(), SingleInstance::Role::Secondary) << own.toStdString();
+        EXPECT_EQ(later.Holder(), name);
+    }
+    // A start that cannot have a socket of its own still reaches it.
+    SingleInstance nameless{QString()};
+    EXPECT_EQ(nameless.Start(), SingleInstance::Role::Secondary);
+}
+
+TEST_F(SingleInstanceTest, AnInstanceThatIsEndingTakesNothingAndSaysSo)
+{
+    SingleInstance first(name);
+    ASSERT_EQ(first.Start(), SingleInstance::Role::Primary);
+    QStringList handed;
+    QObject::connect(&first, &SingleInstance::FileHandedOver, [&](const QString& p) { handed << p; });
+    const auto answer = [&](const QString& path) {
+        QLocalSocket client;
+        client.connectToServer(name);
+        if (!client.waitForConnected(2000)) return QByteArray("none");
+        client.write(EncodeHandOver(path));
+        client.waitForBytesWritten(2000);
+        while (client.bytesAvailable() == 0 && client.state() == QLocalSocket::ConnectedState)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        return client.readAll();
+    };
+    first.Ending(true);
+    EXPECT_EQ(answer(QStringLiteral("/d/A.DG4")), QByteArray("Q"));
+    first.Ending(false); // the end called off
+    EXPECT_EQ(answer(QStringLiteral("/d/B.DG4")), QByteArray("A"));
+    for (int i = 0; i < 20 && handed.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handed, QStringList{QStringLiteral("/d/B.DG4")}) << "what was refused is not handed on";
+    // Ended for good: nobody answers at the name, and a later start waits for the lock.
+    first.StopListening();
+    EXPECT_EQ(SingleInstance::HandOver(name, QStringLiteral("/d/C.DG4"), 500), SingleInstance::Answer::Gone);
 }
 
 // Without a runtime folder the socket lies in the temporary folder's "zrcad-<uid>", a folder of

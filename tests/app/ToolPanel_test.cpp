@@ -11,6 +11,8 @@
 #include "app/ToolPanelAttach.h"
 #include "app/ZrCadForm.h"
 #include "engine/NeighbourServices.h"
+#include "core/Settings.h"
+#include "platform/base/ProgramFolders.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingCommand.h"
 #include "tests/support/WorkstationRun.h"
@@ -19,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QToolButton>
 #include <QMouseEvent>
@@ -30,6 +33,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -433,6 +437,33 @@ TEST_F(ToolPanelTest, SettingsDecideTheStartState)
     Button("ScriptRunBtn")->click();
     Button("Com17")->click();
     EXPECT_EQ(clicked, (QStringList{"ScriptRunBtn", "Com17"}));
+}
+
+TEST_F(ToolPanelTest, ScriptButtonPicturesAreReadByTheirBytesAndOnlyFromRegularFiles)
+{
+    // A data root whose name is not UTF-8 (Shift-JIS "図面"): P's picture is found; F's picture is a
+    // FIFO (opening it would wait for a writer for good), passed over at once: F shows its name.
+    const std::filesystem::path root = DataRoot() / "\x90\x7d\x96\xca";
+    std::filesystem::create_directories(root / "SCRIPT");
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const std::filesystem::path made = DataRoot() / "P.bmp";
+    ASSERT_TRUE(picture.save(QString::fromStdString(made.string()), "BMP"));
+    std::filesystem::rename(made, root / "SCRIPT" / "P.bmp");
+    ASSERT_EQ(::mkfifo((root / "SCRIPT" / "F.bmp").c_str(), 0600), 0);
+    const std::string saved = Settings().ProgramFolder;
+    Settings().ProgramFolder = root.string() + "/";
+    Settings().Command[0] = "P.PAS";
+    Settings().Command[1] = "F.PAS";
+    panel->ApplySettings();
+    Settings().ProgramFolder = saved;
+    auto* p = qobject_cast<QToolButton*>(Button("Com0"));
+    auto* fifo = qobject_cast<QToolButton*>(Button("Com1"));
+    ASSERT_TRUE(p && fifo);
+    EXPECT_FALSE(p->icon().isNull());
+    EXPECT_EQ(p->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_TRUE(fifo->icon().isNull());
+    EXPECT_EQ(fifo->text(), QStringLiteral("F"));
 }
 
 TEST_F(ToolPanelTest, TextSizeDialog)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -113,6 +114,35 @@ TEST(IniSettingsStore, EveryTextReadsBackAsItWasWritten)
     EXPECT_EQ(s.ReadText("Other Section", "Name With Blanks"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(home.Root()), fs::directory_iterator{}), 1)
         << "no temporary file is left behind";
+}
+
+TEST(IniSettingsStore, IsReadByItsOwnBytesAndOnlyFromARegularFile)
+{
+    TestHome home;
+    // In a folder whose name is not UTF-8 (Shift-JIS "図面"): read, and written back in its place.
+    const fs::path folder = home.Root() / "\x90\x7d\x96\xca";
+    fs::create_directories(folder);
+    const fs::path file = folder / "zrcad.ini";
+    std::ofstream(file) << "[CONFIG]\nMemory=999\n";
+    {
+        IniSettingsStore s(file);
+        EXPECT_EQ(s.ReadInteger("CONFIG", "Memory"), 999);
+        s.WriteInteger("CONFIG", "Scale", 2);
+        EXPECT_TRUE(s.Flush());
+    }
+    const IniSettingsStore again(file);
+    EXPECT_EQ(again.ReadInteger("CONFIG", "Memory"), 999) << "the file was written over";
+    EXPECT_EQ(again.ReadInteger("CONFIG", "Scale"), 2);
+
+    // A FIFO (opening it would wait for a writer for good) is passed over at once: every value
+    // takes its default, and the FIFO is never replaced.
+    const fs::path fifo = home.Root() / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    IniSettingsStore s(fifo);
+    EXPECT_EQ(s.ReadInteger("CONFIG", "Memory"), std::nullopt);
+    s.WriteInteger("CONFIG", "Memory", 1);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST(IniSettingsStore, UnwritableFileFails)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# One instance per data root, however the root is spelt and however starts race: a root named with
-# a trailing slash or through a symbolic link reaches the running instance; after the running
-# instance is killed (its socket left behind), two starts at once, each slowed while it removes the
-# old socket, give one running instance, which a later start reaches. Every wait is for a
-# condition, with a limit generous enough for a loaded machine.
+# One instance per data root, however the root is reached and however starts race: a root named
+# with a trailing slash or through a symbolic link, a start with another runtime folder, one
+# without a runtime folder, and one that reaches the root through a bind mount (in a mount
+# namespace of its own, where the system allows one) all reach the running instance; after the
+# running instance is killed (its socket left behind), two starts at once, each slowed while it
+# removes the old socket, give one running instance, which a later start reaches. Every wait is
+# for a condition, with a limit generous enough for a loaded machine.
 # The instances are the program built to print its drawing windows' captions on its standard output.
 # Usage: single_instance_root.sh CAPTIONS_PROGRAM ZRCAD_PROGRAM DRAWING_FIXTURE FAULT_INJECTION_LIBRARY
 #        (run under xvfb-run)
@@ -27,7 +29,7 @@ ln -s "$tmp/home" "$tmp/link"
 export ZRCAD_CONFIG="$tmp/home/zrcad.ini"
 export XDG_DATA_HOME="$tmp/data"
 export XDG_RUNTIME_DIR="$tmp/runtime"
-for name in ONE TWO THREE; do cp "$fixture" "$tmp/drawings/$name.DG4"; done
+for name in ONE TWO THREE FOUR FIVE SIX; do cp "$fixture" "$tmp/drawings/$name.DG4"; done
 
 fail() {
     echo "single_instance_root: $*" >&2
@@ -49,9 +51,13 @@ start() {
     pids+=("$started")
 }
 
-# A later start with data root $1 handing over drawing $2: it must end with 0.
+# A later start with data root $1 handing over drawing $2 (further arguments: the command that
+# runs the program, with its environment, in place of the program alone): it must end with 0.
 later_start() {
-    ZRCAD_HOME=$1 "$program" "$2" >>"$tmp/later.out" 2>&1 &
+    local root=$1 drawing=$2
+    shift 2
+    [ $# -gt 0 ] || set -- "$program"
+    ZRCAD_HOME=$root "$@" "$drawing" >>"$tmp/later.out" 2>&1 &
     local pid=$!
     wait_for '! kill -0 '"$pid"' 2>/dev/null' 300 || { kill "$pid"; fail "a start with root $1 did not end within 30 s"; }
     local rc=0
@@ -68,6 +74,25 @@ later_start "$tmp/home/" "$tmp/drawings/ONE.DG4"
 later_start "$tmp/link" "$tmp/drawings/TWO.DG4"
 wait_for '[ "$(captions "$tmp/first.out" | wc -l)" -eq 2 ]' 300 ||
     fail "the first instance did not open both drawings: $(captions "$tmp/first.out")"
+
+# Another runtime folder, and none at all (the socket then lies in the cache folder): both reach it.
+mkdir -p "$tmp/runtime2" "$tmp/user"
+chmod 700 "$tmp/runtime2"
+later_start "$tmp/home" "$tmp/drawings/FOUR.DG4" env XDG_RUNTIME_DIR="$tmp/runtime2" "$program"
+later_start "$tmp/home" "$tmp/drawings/FIVE.DG4" env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME HOME="$tmp/user" "$program"
+opened=4
+# The root bound onto another folder, seen only in a mount namespace of the start's own.
+mkdir -p "$tmp/bound"
+bind='mount --bind "$1" "$2" && shift 2 && exec env ZRCAD_HOME="$0" "$@"'
+if unshare --mount sh -c 'mount --bind "$0" "$1"' "$tmp/home" "$tmp/bound" 2>"$tmp/unshare.err"; then
+    later_start "$tmp/bound" "$tmp/drawings/SIX.DG4" unshare --mount sh -c "$bind" "$tmp/bound" "$tmp/home" "$tmp/bound" "$program"
+    opened=5
+else
+    echo "single_instance_root: the bind-mounted root is not tried: this system allows no mount namespace here ($(cat "$tmp/unshare.err"))"
+fi
+wait_for '[ "$(captions "$tmp/first.out" | wc -l)" -eq '"$opened"' ]' 300 ||
+    fail "the first instance did not open the drawings of the other runtime folders and the bound root: $(captions "$tmp/first.out")"
+[ "$(find "$tmp/runtime2" "$tmp/user" -name 'zrcad-*.sock' | wc -l)" -eq 0 ] || fail "a later start listened"
 
 # Killed: its socket stays behind. Two starts race to take it over, each slowed for 1.5 s while it
 # removes the old socket (the moment where both used to listen).

@@ -89,5 +89,34 @@ grep -q '^PU' "$plot" || fail "no plot file"
 for _ in $(seq 50); do [ "$(wc -l < pp/args 2>/dev/null)" = 2 ] && break; sleep 0.1; done
 grep -qxF "$plot /A3R /P" pp/args || fail "the print program's arguments: $(cat pp/args)"
 
+# 5. Under a data root whose name is not UTF-8 (Shift-JIS "図面"): the user dialog's picture is
+#    found, and the print program is given its file's path as the file system's bytes. A picture
+#    that is a FIFO is refused at once as a file that cannot be read.
+sj=$T/$'\x90\x7d\x96\xca'
+mkdir -p "$sj/SCRIPT" "$sj/PLOTTER" pp2
+# A picture of 1 x 1 pixel (BMP, 24 bits).
+printf 'BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0\x13\x0b\0\0\x13\x0b\0\0\0\0\0\0\0\0\0\0\0\0\xff\0' > "$sj/SCRIPT/P.bmp"
+printf "begin AddImage(5, 6, 'P.bmp'); ShowDlg(300, 200, 'p') end.\n" > pic.pas
+echo 'dialog ok' > pic.events
+ZRCAD_HOME=$sj "$zrscript" pic.pas --events pic.events > t.txt 2>&1 || fail "the picture under the Shift-JIS root: $(cat t.txt)"
+grep -qxF "image 1 5 6 $sj/SCRIPT/P.bmp" t.txt || fail "the picture under the Shift-JIS root was not shown: $(cat t.txt)"
+mkfifo "$sj/SCRIPT/F.bmp"
+printf "begin AddImage(5, 6, 'F.bmp'); Writeln('after') end.\n" > fifo.pas
+ZRCAD_HOME=$sj timeout 20 "$zrscript" fifo.pas > t.txt 2>&1
+[ $? -ne 124 ] || fail "the picture FIFO held zrscript"
+grep -q "^status: 画像を読み込めません: .*/SCRIPT/F.bmp" t.txt || fail "the picture FIFO's message: $(cat t.txt)"
+grep -q '^writeln: after' t.txt && fail "the run went on after the picture FIFO"
+cp "$fixtures/../plotter/HPGL.PLT" "$sj/PLOTTER/"
+printf '#!/bin/sh\nif [ -f "$1" ]; then printf "%%s\\n" "$1" > "%s/pp2/got"; else echo "missing $1" > "%s/pp2/got"; fi\n' "$T" "$T" > pp2/DEDIZAZ.EXE
+chmod +x pp2/DEDIZAZ.EXE
+printf '[PLOTTER]\r\nPlotterFile=HPGL.PLT\r\n[FOLDER]\r\nDeDizazFolder=%s/pp2\r\n' "$T" > zp2.ini
+printf 'add line 0 0 10 0\npress DEDIZAZ\n' > print2.zr
+ZRCAD_HOME=$sj ZRCAD_CONFIG=$T/zp2.ini "$zrcmd" print2.zr out.DG4 > t.txt || fail "press DEDIZAZ under the Shift-JIS root exits $?"
+for _ in $(seq 50); do [ -s pp2/got ] && break; sleep 0.1; done
+case $(cat pp2/got 2>/dev/null) in
+"$sj"/HPGL/*) ;;
+*) fail "the print program under the Shift-JIS root was given: $(cat pp2/got 2>/dev/null) ($(cat t.txt))" ;;
+esac
+
 [ $failures -eq 0 ] && echo "all script window command-line checks passed"
 exit $((failures > 0))

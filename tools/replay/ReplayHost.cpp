@@ -2,12 +2,11 @@
 
 #include "core/Settings.h"
 #include "engine/InputBox.h"
+#include "platform/base/DetachedProgram.h"
 #include "platform/base/Sjis.h"
 #include "tools/replay/ScriptWords.h"
 #include "view/Redraw.h"
 
-#include <QProcess>
-#include <QStringList>
 
 MsgResult ReplayUser::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& caption)
 {
@@ -31,13 +30,9 @@ MsgResult ReplayUser::MessageBox(const std::string& text, MsgButtons buttons, Ms
 bool ReplayUser::StartProgram(const std::string& program, const std::vector<std::string>& args)
 {
     std::string line = "start: " + program;
-    QStringList list;
-    for (const std::string& a : args) {
-        line += " " + a;
-        list << QString::fromStdString(a);
-    }
+    for (const std::string& a : args) line += " " + a;
     out_.Line(line);
-    return !program.empty() && QProcess::startDetached(QString::fromStdString(program), list);
+    return StartDetachedProgram(program, args);
 }
 
 std::optional<std::string> ReplayUser::AskText(const std::string& caption, const std::string& prompt,
