@@ -1199,7 +1199,7 @@ def make_job(seed, index):
             k, a = got
             at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]))
         lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] +
-                        ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 and 'shadow' not in FAMILY else []))
+                        ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 and not {'shadow', 'tip'} & set(FAMILY) else []))
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1],
                                                 'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
@@ -2187,6 +2187,8 @@ def measure(job, moves):
 
 WIRE_NARROW = 'warning: 工具径より狭い箇所があります。'
 APPROACH_REFUSED = 'warning: アプローチ位置 が 近すぎます。'
+WIRE_APPROACH_MOVE = 'warning: アプローチ点 を 変更して下さい。'
+INTERFERES = 'warning: 工具が干渉します。'
 WIRE_SMALL_ARC = 'warning: 工具半径より小さい円弧があります。'
 
 
@@ -2283,9 +2285,20 @@ def shadow_refusal_faults(job):
     # for the ways in put here, is the way in's business: the outline is not refused.)
     if job['op'] in ('comp', 'wire') and not job.get('long_way') and job.get('warned') == [APPROACH_REFUSED]:
         return []
+    # (In the tip family a way in refused is the way in's business too; and inside a concave arc
+    # under the tool's diameter a joint that barely turns may be refused as interfering, as the
+    # README says: there the printed numbers move where the control takes the tool to stand.)
+    r = job['radius']
+    if 'tip' in FAMILY:
+        if set(job.get('warned', [])) <= {APPROACH_REFUSED, WIRE_APPROACH_MOVE}:
+            return []
+        waste = 1 if job['side'] == 'in' and job['op'] in ('comp', 'wire') else -1
+        loop = job['loop']
+        small = [e for e in loop if e[0] == 'A' and e[4] * waste > 0 and e[2] < 2 * r]
+        if job.get('warned') == [INTERFERES] and small:
+            return []
     from comp_fit import program_fits
     unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
-    r = job['radius']
     share = (2 * unit + 0.0005) / r if r == WIRE_R else 0.003
     inside = job['side'] == 'in' and job['op'] in ('comp', 'wire')
     # (The operations leave out a piece whose set-off keeps less than ten of the post's last digit,
