@@ -79,9 +79,9 @@ std::vector<ContourRecord> DroppedStart(std::span<const ContourRecord> traced, s
     return hairs;
 }
 
-// Leaves uncut the elements at the chain's ends that the tool cannot reach past a concave joint,
-// its neighbour cut back to where the tool keeps its radius from them and from the records dropped
-// there; all of them become edges beside the chain.
+// Leaves uncut the elements at the chain's ends that the tool cannot reach past a concave joint (or
+// reaches for no more than `least`), its neighbour cut back to where the tool keeps its radius from
+// them and from the records dropped there; all of them become edges beside the chain.
 void CutBackTracedEnds(std::vector<ContourRecord>& besides, bool toolLeft, double r, double least)
 {
     std::vector<ContourRecord> chain(TracedRecords().begin(), TracedRecords().end());

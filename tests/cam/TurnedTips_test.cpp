@@ -75,13 +75,6 @@ Records TurnedAbout(const Records& outline, double angle)
     return out;
 }
 
-double NearestOnTipPath(const Records& path, double x, double y)
-{
-    double least = 1e300;
-    for (const ContourRecord& p : path) least = std::min(least, PointRecordDistance(p, x, y));
-    return least;
-}
-
 } // namespace
 
 TEST(TurnedTips, TwoArcsAtATipSmallerThanTheToolAreLeftOutLikeOne)
@@ -100,16 +93,12 @@ TEST(TurnedTips, TwoArcsAtATipSmallerThanTheToolAreLeftOutLikeOne)
         for (const double least : {0.0, kPrintedLeast * 0.001}) {
             ASSERT_EQ(CompensatedPathFault(outline, true, true, r, least), CompensationFault::None) << angle;
             const Records written = CompensatedProgramMoves(outline, true, true, r, least);
-            const std::size_t at = written.size() - 1; // the line, entered from inside
-            const WorldPoint s = RecordStart(written[at]), t = RecordEnd(written[at]);
-            const double l = std::hypot(t.x - s.x, t.y - s.y);
-            const WorldPoint in{(s.x + t.x) / 2 - 3 * r * (t.y - s.y) / l, (s.y + t.y) / 2 + 3 * r * (t.x - s.x) / l};
-            const Records path = ControlPathRound(written, at, in, true, r, 2);
+            const Records path = ControlPathRoundFromLast(written, r); // from inside the closing line
             ASSERT_FALSE(path.empty()) << angle;
             EXPECT_GT(RecordsDistance(path, outline), r - ControlStraightJointCut(r) - 1e-6) << angle;
             const double cx = std::cos(angle) * cuspX - std::sin(angle) * cuspY;
             const double cy = std::sin(angle) * cuspX + std::cos(angle) * cuspY;
-            EXPECT_LT(NearestOnTipPath(path, cx, cy), 0.02) << angle;
+            EXPECT_LT(PathNearest(path, cx, cy), 0.02) << angle;
         }
     }
 }
