@@ -57,14 +57,18 @@ void EndAt(ContourRecord& record, double along)
 // The chain's end (its last records) as the tool can cut it: the records taken off are added to
 // `uncut`.
 void CutBackEnd(std::vector<ContourRecord>& chain, std::span<const ContourRecord> dropped, bool toolLeft, double r,
-                std::vector<ContourRecord>& uncut)
+                double least, std::vector<ContourRecord>& uncut)
 {
     // How near (mm) within the radius the tool may stand beside the end before it counts.
     const double within = kTouchDistance;
+    // How much of the end element's set-off, past where its joint's cut-back ends, the tool must
+    // find beside it for the element to be cut (`least` as ten of the printed numbers' last digit
+    // hold it, with the slack of a touch on either side).
+    const double kept = least > 0 ? least + 2 * within : 0;
     std::vector<ContourRecord> off;
     while (chain.size() > 1) {
         const ContourRecord& last = chain.back();
-        const Vec2 at = ToolBeside(last, RecordLength(last), toolLeft, r);
+        const Vec2 at = ToolBeside(last, std::max(0.0, RecordLength(last) - kept), toolLeft, r);
         if (PointRecordDistance(chain[chain.size() - 2], at.x, at.y) >= r - within) break;
         off.push_back(last);
         chain.pop_back();
@@ -94,16 +98,17 @@ void CutBackEnd(std::vector<ContourRecord>& chain, std::span<const ContourRecord
 } // namespace
 
 std::vector<ContourRecord> CutBackUnreachableEnds(std::vector<ContourRecord>& chain,
-                                                  std::span<const ContourRecord> dropped, bool toolLeft, double r)
+                                                  std::span<const ContourRecord> dropped, bool toolLeft, double r,
+                                                  double least)
 {
     std::vector<ContourRecord> uncut;
     if (chain.empty() || r <= 0) return uncut;
     for (const ContourRecord& record : chain)
         if (record.kind != ContourLine && !IsContourArc(record)) return uncut;
-    CutBackEnd(chain, dropped, toolLeft, r, uncut);
+    CutBackEnd(chain, dropped, toolLeft, r, least, uncut);
     // The start: the chain travelled backwards keeps the tool on the other side.
     Reverse(chain);
-    CutBackEnd(chain, dropped, !toolLeft, r, uncut);
+    CutBackEnd(chain, dropped, !toolLeft, r, least, uncut);
     Reverse(chain);
     return uncut;
 }

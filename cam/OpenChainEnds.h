@@ -16,5 +16,10 @@
 // Gives back the elements taken off: the tool keeps its radius from them as from edges drawn
 // beside the chain. The chain keeps at least one element; where cutting back would leave less than
 // a tiny record of it, nothing is cut back there (the checks then judge the chain as it is).
+// With `least` (mm: kPrintedLeast of the post's last digit, 0 for no printed program) an end element
+// beside which the tool finds no more than `least` past its joint's cut-back is taken off too: no
+// straight entry comes onto so little of it, and the tool, stopping where it keeps its radius from
+// it, leaves at most about least^2 / 2r of it.
 std::vector<ContourRecord> CutBackUnreachableEnds(std::vector<ContourRecord>& chain,
-                                                  std::span<const ContourRecord> dropped, bool toolLeft, double r);
+                                                  std::span<const ContourRecord> dropped, bool toolLeft, double r,
+                                                  double least = 0);

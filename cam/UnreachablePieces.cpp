@@ -549,11 +549,13 @@ constexpr int kShadowPlacesMost = 96, kShadowPlacesLeast = 8;
 // Whether the tool never stands beside the inside of `part` (the drawn part of one record of
 // `drawn`): every place of its set-off, its ends apart, lies within the radius of another record as
 // drawn (nearer than its own), so that the tool standing there would be in the part. Looked at in
-// places at most a fiftieth of the radius apart, as many as kShadowPlacesMost.
+// places at most a fiftieth of the radius apart, as many as kShadowPlacesMost. A concave arc no
+// larger than the tool has no set-off: the tool stands beside none of it (an arc at a tip drawn as
+// two arcs of nearly one circle, their joint turned a hair, is left out whole, as one arc would be).
 bool InShadow(std::span<const ContourRecord> drawn, const ContourRecord& part, bool toolLeft, double r)
 {
     SetOff along;
-    if (!SetOffOf(part, toolLeft, r, along)) return false;
+    if (!SetOffOf(part, toolLeft, r, along)) return IsContourArc(part);
     // (Only the records within the radius of some place of the set-off count: those within the radius
     // and half its length of its middle.)
     const Vec2 middle = SetOffPointAt(along, 0.5 * along.length);

@@ -79,13 +79,13 @@ std::vector<ContourRecord> DroppedStart(std::span<const ContourRecord> traced, s
     return hairs;
 }
 
-// Leaves uncut the elements at the chain's ends that the tool cannot reach past a concave joint,
-// its neighbour cut back to where the tool keeps its radius from them and from the records dropped
-// there; all of them become edges beside the chain.
-void CutBackTracedEnds(std::vector<ContourRecord>& besides, bool toolLeft, double r)
+// Leaves uncut the elements at the chain's ends that the tool cannot reach past a concave joint (or
+// reaches for no more than `least`), its neighbour cut back to where the tool keeps its radius from
+// them and from the records dropped there; all of them become edges beside the chain.
+void CutBackTracedEnds(std::vector<ContourRecord>& besides, bool toolLeft, double r, double least)
 {
     std::vector<ContourRecord> chain(TracedRecords().begin(), TracedRecords().end());
-    const std::vector<ContourRecord> uncut = CutBackUnreachableEnds(chain, besides, toolLeft, r);
+    const std::vector<ContourRecord> uncut = CutBackUnreachableEnds(chain, besides, toolLeft, r, least);
     std::copy(chain.begin(), chain.end(), ContourList().ContourElements.begin());
     ContourList().ContourCount = static_cast<std::int32_t>(chain.size());
     besides.insert(besides.end(), uncut.begin(), uncut.end());
@@ -122,7 +122,7 @@ void OpenWalkEnded(DrawingWindow& w)
         std::vector<ContourRecord> ends = DroppedEnds(traced);
         if (!CompensationSideAgrees()) return RefuseOpen(w, kToolRunsIntoOutline);
         const bool left = CamState().CamOffsetSide != 0;
-        CutBackTracedEnds(ends, left, r);
+        CutBackTracedEnds(ends, left, r, kPrintedLeast * NcLastDigit(w));
         besides.insert(besides.end(), ends.begin(), ends.end());
         const std::vector<ContourRecord> cutBack(TracedRecords().begin(), TracedRecords().end());
         std::vector<ContourRecord> chain = cutBack;

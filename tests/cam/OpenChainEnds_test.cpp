@@ -4,6 +4,7 @@
 
 #include "drafting/RecordGeometry.h"
 #include "cam/OutlineChecks.h"
+#include "cam/UnreachablePieces.h"
 #include "model/Geometry.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,39 @@ TEST(OpenChainEnds, DroppedStubsCutTheEndBack)
             EXPECT_NEAR(std::hypot(tool.x - far.x, tool.y - far.y), r, 1e-6);
         } else {
             EXPECT_EQ(chain[0].g3, 30);
+        }
+    }
+}
+
+// A floor between two legs turning a quarter towards the tool, each leg about the tool's radius
+// long (its set-off used up by the corner's cut-back, or all but the printed numbers' least left):
+// a leg the tool finds beside it for no more than `least` is left uncut like one it cannot stand
+// beside at all, and the floor's tool place at each end keeps the radius from it; a leg with more
+// is kept. Without a printed program a leg is kept wherever the tool finds any of it.
+TEST(OpenChainEnds, LegsTheToolCanHardlyStandBesideAreLeftUncut)
+{
+    const double r = 5, least = kPrintedLeast * 0.001;
+    struct Case {
+        double leg, least;
+        bool off;
+    };
+    for (const Case c : {Case{r - 0.001, least, true}, Case{r, least, true}, Case{r + 0.005, least, true},
+                         Case{r + least, least, true}, Case{r + 0.02, least, false}, Case{r + 0.005, 0, false},
+                         Case{r - 0.001, 0, true}}) {
+        std::vector<ContourRecord> chain{LineRecord(0, c.leg, 0, 0), LineRecord(0, 0, 40, 0), LineRecord(40, 0, 40, c.leg)};
+        const std::vector<ContourRecord> drawn = chain;
+        const std::vector<ContourRecord> uncut = CutBackUnreachableEnds(chain, {}, true, r, c.least);
+        ASSERT_EQ(uncut.size(), c.off ? 2u : 0u) << c.leg << ' ' << c.least;
+        if (!c.off) continue;
+        ASSERT_EQ(chain.size(), 1u) << c.leg;
+        // The tool beside the floor's ends keeps its radius from the legs, and comes no farther off
+        // them than the least of the leg it could have stood beside.
+        const Pt tools[] = {ToolAtEnd(LineRecord(chain[0].g3, chain[0].g4, chain[0].g1, chain[0].g2), false, r),
+                            ToolAtEnd(chain[0], true, r)};
+        for (const Pt t : tools) {
+            const double gap = std::min(SegmentGap(t, {0, 0}, {0, c.leg}), SegmentGap(t, {40, 0}, {40, c.leg}));
+            EXPECT_GE(gap, r - 1e-9) << c.leg;
+            EXPECT_LT(gap, r + 1e-6) << c.leg;
         }
     }
 }

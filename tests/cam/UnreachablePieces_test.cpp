@@ -55,21 +55,10 @@ Records SawPlate(double piece)
 // in and before the way out, or none where the control stops.
 Records ControlRound(const Records& drawn, double r, double least = 0)
 {
-    const Records written = CompensatedProgramMoves(drawn, true, true, r, least);
-    const std::size_t at = written.size() - 1;
-    const WorldPoint s = RecordStart(written[at]), t = RecordEnd(written[at]);
-    const double l = std::hypot(t.x - s.x, t.y - s.y);
-    const double nx = -(t.y - s.y) / l, ny = (t.x - s.x) / l; // left: inside
-    const WorldPoint a{(s.x + t.x) / 2 + 3 * r * nx, (s.y + t.y) / 2 + 3 * r * ny};
-    return ControlPathRound(written, at, a, true, r, 2);
+    return ControlPathRoundFromLast(CompensatedProgramMoves(drawn, true, true, r, least), r);
 }
 
-double Nearest(const Records& path, double x, double y)
-{
-    double least = 1e300;
-    for (const ContourRecord& p : path) least = std::min(least, PointRecordDistance(p, x, y));
-    return least;
-}
+double Nearest(const Records& path, double x, double y) { return PathNearest(path, x, y); }
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "drafting/ContourList.h"
 #include "drafting/RecordGeometry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -25,4 +27,24 @@ inline std::vector<ContourRecord> ControlPathRound(const std::vector<ContourReco
         if (run.moveOf[i] >= firstCounted && run.moveOf[i] + 1 < static_cast<int>(moves.size()))
             path.push_back(run.path[i]);
     return path;
+}
+
+// ControlPathRound entered from the left of the written outline's last record (a long side, the tool
+// on the left), 3r from the middle of it, and counted from the record after the way in.
+inline std::vector<ContourRecord> ControlPathRoundFromLast(const std::vector<ContourRecord>& written, double r)
+{
+    const std::size_t at = written.size() - 1;
+    const WorldPoint s = RecordStart(written[at]), t = RecordEnd(written[at]);
+    const double l = std::hypot(t.x - s.x, t.y - s.y);
+    const double nx = -(t.y - s.y) / l, ny = (t.x - s.x) / l; // left
+    const WorldPoint a{(s.x + t.x) / 2 + 3 * r * nx, (s.y + t.y) / 2 + 3 * r * ny};
+    return ControlPathRound(written, at, a, true, r, 2);
+}
+
+// How near the path comes to (x, y).
+inline double PathNearest(const std::vector<ContourRecord>& path, double x, double y)
+{
+    double least = 1e300;
+    for (const ContourRecord& p : path) least = std::min(least, PointRecordDistance(p, x, y));
+    return least;
 }

@@ -285,8 +285,20 @@ def valid_loop(loop, least=0.2):
 #   the ways in are put on an element six tool radii (for the wire 3 mm) long, the mill's two to four
 #   radii from it, or beside a polygon of short pieces where it has none (a way in refused there is
 #   the way in's business).
+# - tip: ovals of 8 to 64 arcs, their joints turned by 1e-7 to 3e-2 rad (each joint its own way):
+#   racetracks of four mirrored quarters joined by flat sides, or their half closed by a line, the
+#   radius at the tip from a third of the tool's radius to five radii; mirrored, turned, moved and
+#   grown or shrunk; cut inside and outside, closed and open, milled and by the wire; refusals
+#   judged as in the shadow family.
+# - legs: open chains of a floor between two legs at concave joints (turning 0.6 to 2.2 rad, a
+#   quarter turn half the time), each leg as long as the tool's cut-back at its joint give or take
+#   up to three of the post's last digit (or a millionth); milled with the tool between the legs
+#   (from either end: the chain is mirrored) and cut by the wire between its leads; turned, moved
+#   and scaled. The tool comes into both corners: every point of the chain lies no farther from
+#   the cuts than from where the tool can stand beside the chain (a leg it can stand beside for
+#   less than ten of the last digit may be left uncut, leaving a few thousandths at most).
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
-FAMILIES = ('far', 'gear', 'half', 'shadow')
+FAMILIES = ('far', 'gear', 'half', 'shadow', 'tip', 'legs')
 
 
 def shadow_corners(rng, u, size):
@@ -384,6 +396,83 @@ def shadow_outline(rng, u):
         loop = {'corners': shadow_corners, 'saw': shadow_saw, 'polygon': shadow_polygon}[kind](rng, u, size)
         if valid_loop(loop, least=0.002):
             return kind, loop
+
+
+def tip_quarter(rng, u, arcs, tip, flat, turns):
+    """A quarter of an oval (counter-clockwise from its tip on the x axis, heading up, to its top,
+    heading left): `arcs` arcs whose radii grow from `tip` to `flat`, each joint turned by the next
+    of `turns` (the first turns the start). Gives the arcs and where the quarter ends."""
+    weights = [rng.uniform(0.5, 1.5) for _ in range(arcs)]
+    radii = [tip * (flat / tip) ** (k / max(arcs - 1, 1)) for k in range(arcs)]
+    heading = math.pi / 2 + turns[0]
+    at, out = (0.0, 0.0), []
+    for k in range(arcs):
+        if k > 0:
+            heading += turns[k]
+        # (the last arc ends heading left, turned by the quarter's last turn)
+        sweep = (math.pi / 2 * weights[k] / sum(weights) if k + 1 < arcs else
+                 math.pi + turns[arcs] - heading)
+        if sweep <= 1e-4:
+            return None, None
+        c = (at[0] - radii[k] * math.sin(heading), at[1] + radii[k] * math.cos(heading))
+        start = heading - math.pi / 2
+        out.append(('A', c, radii[k], start, sweep))
+        at = a_point(c, radii[k], start + sweep)
+        heading += sweep
+    return out, at
+
+
+def tip_outline(rng, u):
+    """A tip family outline (counter-clockwise) for a tool of radius u."""
+    arcs = rng.choice([2, 3, 4, 6, 8, 12, 16])
+    tip = u * rng.choice([0.3, 0.64, 0.9, 0.99, 1.01, 1.5, 2, 5])
+    flat = tip * rng.uniform(5, 60)
+    size = max(u, 0.5) / max(u, 1e-9)
+    most = rng.choice([1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 3e-2])
+    turns = [rng.choice([1, -1]) * most * rng.choice([1, 1, 0.5, 0]) for _ in range(arcs + 1)]
+    quarter, top = tip_quarter(rng, u, arcs, tip * size, flat * size, turns)
+    if quarter is None:
+        return 'tip', None
+    # The tip at x = a: the quarter moved so that its top ends right of the y axis.
+    a = -top[0] + rng.uniform(0.5, 3) * max(u, 0.5)
+    q1 = [('A', (c[0] + a, c[1]), rr, t, sw) for _, c, rr, t, sw in quarter]
+    reverse = lambda e: ('A', e[1], e[2], e[3] + e[4], -e[4])
+    mx = lambda e: ('A', (-e[1][0], e[1][1]), e[2], math.pi - e[3], -e[4])    # mirrored in the y axis
+    my = lambda e: ('A', (e[1][0], -e[1][1]), e[2], -e[3], -e[4])             # mirrored in the x axis
+    q2 = [reverse(mx(e)) for e in reversed(q1)]
+    q3 = [mx(my(e)) for e in q1]
+    q4 = [reverse(my(e)) for e in reversed(q1)]
+    te, be = e_end(q1[-1]), e_end(q3[-1])
+    kind = rng.choice(['oval', 'half'])
+    if kind == 'oval':
+        loop = q1 + [('L', te, e_start(q2[0]))] + q2 + q3 + [('L', be, e_start(q4[0]))] + q4
+    else:
+        loop = q1 + [('L', te, (0.0, te[1])), ('L', (0.0, te[1]), (0.0, -te[1])), ('L', (0.0, -te[1]), e_start(q4[0]))] + q4
+    if rng.random() < 0.5:   # mirrored, still counter-clockwise
+        loop = [('L', (-e[2][0], e[2][1]), (-e[1][0], e[1][1])) if e[0] == 'L' else reverse(mx(e)) for e in reversed(loop)]
+    loop = [e for e in loop if e_length(e) > 1e-9]
+    grow = rng.choice([1, 1, 0.1, 10]) if u >= 1 else 1
+    if grow != 1:
+        loop = [scaled(e, grow) for e in loop]
+    return ('tip %d arcs r %.3g turns %.0e' % (4 * arcs if kind == 'oval' else 2 * arcs, tip * grow, most),
+            loop if valid_loop(loop, least=0.002) else None)
+
+
+def legs_chain(rng, u, unit):
+    """A legs family chain: a leg, a floor and a leg, the tool of radius u on the left (between the
+    legs), each leg as long as its joint's cut-back u tan(turn / 2) and a few of `unit` (the post's
+    last digit) more or less."""
+    width = rng.uniform(4, 12) * max(u, 0.5)
+    turns = [math.pi / 2 if rng.random() < 0.5 else rng.uniform(0.6, 2.2) for _ in range(2)]
+    lengths = []
+    for t in turns:
+        by = rng.choice([rng.randint(-3, 3) * unit, rng.choice([1e-6, -1e-6])])
+        lengths.append(u * math.tan(t / 2) + by)
+    # The floor along x from (0, 0) to (width, 0): the first leg comes down onto it turning left by
+    # the first turn, the last leaves it turning left by the second.
+    s = (-lengths[0] * math.cos(turns[0]), lengths[0] * math.sin(turns[0]))
+    e = (width + lengths[1] * math.cos(turns[1]), lengths[1] * math.sin(turns[1]))
+    return [('L', s, (0.0, 0.0)), ('L', (0.0, 0.0), (width, 0.0)), ('L', (width, 0.0), e)]
 
 
 def near_half(rng):
@@ -1030,7 +1119,15 @@ def make_job(seed, index):
     radius = WIRE_R if wire else MILL_R[tool]
     fillet = (radius + (0 if op in ('comp', 'open', 'comp_foot', 'open_foot') or wire else ALLOWANCE)
               if 'gear' in FAMILY else None)
-    if 'shadow' in FAMILY:
+    if 'tip' in FAMILY:
+        kind, loop = tip_outline(rng, radius)
+        if loop is None:
+            return None
+    elif 'legs' in FAMILY:
+        if op != 'open':
+            return None
+        kind, loop = 'legs', [('L', (0.0, 0.0), (1.0, 0.0)), ('L', (1.0, 0.0), (0.0, 1.0)), ('L', (0.0, 1.0), (0.0, 0.0))]
+    elif 'shadow' in FAMILY:
         kind, loop = shadow_outline(rng, radius)
     else:
         kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3), fillet)
@@ -1065,6 +1162,8 @@ def make_job(seed, index):
     origin = rng.choice([(0.0, 0.0), (round(dx), round(dy)), (round(dx + rng.uniform(-50, 50), 1), round(dy + rng.uniform(-50, 50), 1))])
     job = {'index': index, 'op': op, 'kind': kind, 'tool': tool, 'radius': radius, 'post': post, 'digits': digits,
            'point': point, 'rword': rword, 'origin': origin, 'far': far}
+    if 'legs' in FAMILY:
+        return make_legs_job(rng, job, lambda e: transform(e, turn, dx, dy))
     circle = loop[0][0] == 'C'
     poly = Point(loop[0][1]).buffer(loop[0][2], 1024) if circle else Polygon(loop_ring(loop))
     if op in FOOT_OPS:
@@ -1100,7 +1199,7 @@ def make_job(seed, index):
             k, a = got
             at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]))
         lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] +
-                        ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 and 'shadow' not in FAMILY else []))
+                        ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 and not {'shadow', 'tip'} & set(FAMILY) else []))
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1],
                                                 'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
@@ -1398,6 +1497,110 @@ def make_job(seed, index):
 # at 0, 1, 2 or 5 of the post's last digit or 0.01 to 0.05 mm before or after it. Asked for by name
 # only (ZRCAD_CAM_SUITE_OPS), so that the other operations' jobs stay as they are for a seed.
 FOOT_OPS = ['comp_foot', 'open_foot', 'wire_foot']
+
+
+def make_legs_job(rng, job, place):
+    """A legs family job (legs_chain), placed by `place`: milled as an open chain with the tool
+    between the legs, from an approach point between them, or cut by the wire between leads that
+    come onto its ends square from between the legs."""
+    op, radius, post, origin = job['op'], job['radius'], job['post'], job['origin']
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
+    chain = legs_chain(rng, radius, unit)
+    width = chain[1][2][0]
+    if rng.random() < 0.5:   # mirrored and run the other way: the tool still on the left
+        chain = [('L', (width - e[2][0], e[2][1]), (width - e[1][0], e[1][1])) for e in reversed(chain)]
+    # (A first corner sharper than a right angle leaves the way in no room beside its leg: the
+    # way in is the entry checks' business.)
+    if op == 'open' and chain[0][1][0] > 1e-9:
+        return None
+    # Where the tool stands beside the chain: in each corner (its two set-offs meet there) and up
+    # each leg where the leg reaches past its corner's cut-back. (Local to the chain as drawn.)
+    beside = []
+    lefts = [((-(e[2][1] - e[1][1]) / e_length(e)), (e[2][0] - e[1][0]) / e_length(e)) for e in chain]
+    corners = []
+    for k in range(2):
+        a, b = chain[k], chain[k + 1]
+        (ux, uy), (vx, vy) = tangent(a, True), tangent(b, False)
+        half = math.atan2(ux * vy - uy * vx, ux * vx + uy * vy) / 2
+        cut = radius * math.tan(half)
+        j = a[2]
+        corners.append((j[0] + lefts[k][0] * radius - ux * cut, j[1] + lefts[k][1] * radius - uy * cut))
+    beside.append([corners[0], corners[1]])
+    for leg, corner, far in ((chain[0], corners[0], chain[0][1]), (chain[2], corners[1], chain[2][2])):
+        k = chain.index(leg)
+        tip = (far[0] + lefts[k][0] * radius, far[1] + lefts[k][1] * radius)
+        u = tangent(leg, True)
+        toward = (corner[0] - tip[0]) * u[0] + (corner[1] - tip[1]) * u[1]
+        if (toward > 0) == (k == 0):
+            beside.append([tip, corner])
+    start_uncut = math.dist(chain[0][2], corners[0]) + 1.4 * radius
+    chain = [place(e) for e in chain]
+    beside = [[place(('L', p, p))[1] for p in run] for run in beside]
+    corner = beside[0][0]
+    job['beside'] = beside
+    dr = None
+    if op == 'open':
+        lines, slot = draw_lines(rng, chain, split=False, closed=False)
+        # (above the first corner: the tool comes onto the floor about a radius past it)
+        floor = chain[1]
+        u, nl = tangent(floor, False), e_mid(floor)[1]
+        along, d = rng.uniform(-0.2, 0.3) * radius, rng.uniform(1.5, 3.5) * radius
+        a = (corner[0] + u[0] * along + nl[0] * d, corner[1] + u[1] * along + nl[1] * d)
+        if MultiLineString([e_points(e) for e in chain]).distance(Point(a)) < 1.5 * radius:
+            return None
+        lr = ('MillToLeft', 'MillG41')
+        script = ['view 0 0 1'] + lines + milling_head(post, origin) + [
+            'press %s' % lr[0], 'press %s' % lr[1], 'start 0x0a05', 'type %d' % job['tool'], 'millinfo ok', 'type 5']
+        script += pick_and_approach(slot[0], pick_point(chain[0], line_text(lines, slot[0])), a)
+        job.update(side='in', approach=a, chain=chain, switches=lr)
+    else:
+        # (the leads come onto the legs' ends square from between the legs, apart)
+        s, e = e_start(chain[0]), e_end(chain[-1])
+        ways = []
+        for leg in (chain[0], chain[-1]):
+            (nx, ny), d = e_mid(leg)[1], rng.uniform(0.25, 0.4) * width
+            ways.append((nx * d, ny * d))
+        hin, hout = (s[0] + ways[0][0], s[1] + ways[0][1]), (e[0] + ways[1][0], e[1] + ways[1][1])
+        whole = [('L', hin, s)] + chain + [('L', e, hout)]
+        if LineString([hin, s]).distance(LineString([e, hout])) < 0.5:
+            return None
+        lines, slot = draw_lines(rng, whole, split=False, closed=False)
+        lr = ('CutToLeft', 'CutG41')
+        script = ['view 0 0 1'] + lines + wire_head(post, origin, lr)
+        ul = math.dist(hin, s)
+        near = (hin[0] + (s[0] - hin[0]) * 0.3 - (s[1] - hin[1]) / ul * 0.05,
+                hin[1] + (s[1] - hin[1]) * 0.3 + (s[0] - hin[0]) / ul * 0.05)
+        script += ['press CutOpenBtn', 'pick %d %s %s' % (slot[0], fmt(near[0]), fmt(near[1]))]
+        job.update(side='in', chain=chain, switches=lr, leads=(hin, s, e, hout))
+    script += ['press %s' % ('MillExitBtn' if op == 'open' else 'CutExitBtn'), 'file JOB.NC']
+    job.update(loop=chain, script='\n'.join(script) + '\n', legs=True, first_joint=chain[0][2], start_uncut=start_uncut)
+    return job
+
+
+def legs_reach_faults(job, moves):
+    """Points of a legs family chain farther from the cuts than from where the tool stands beside
+    the chain (job['beside']) by more than the measure's slack. The chain's start up to a tool radius
+    (and a little) past its first corner is not measured: the straight way in sets the tool aside of
+    its own direction, which no way in clear of the first leg turns along the floor, so the tool
+    comes onto the floor a tool radius past that corner at best (the first tool radius of the
+    chain the program writes may stay uncut)."""
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
+    slack = 2 * (3 * unit + 0.002) + 0.01
+    r = job['radius']
+    cuts = [(geom(pts), arc) for z, pts, arc in moves if job['op'] == 'wire_open' or z < -1e-9]
+    runs = [LineString(run) if math.dist(run[0], run[-1]) > 0 else Point(run[0]) for run in job['beside']]
+    ideal = unary_union(runs)
+    everything = GeometryCollection([g for g, _ in cuts])
+    far = []
+    for e in job['loop']:
+        for i in range(41):
+            q = Point(e[1][0] + (e[2][0] - e[1][0]) * i / 40, e[1][1] + (e[2][1] - e[1][1]) * i / 40)
+            if job['op'] == 'open' and q.distance(Point(job['first_joint'])) < job['start_uncut']:
+                continue
+            got, want = everything.distance(q), ideal.distance(q)
+            if got > want + slack:
+                far.append('chain point (%.4f, %.4f) %.4f from the cuts, the tool reaches %.4f' % (q.x, q.y, got, want))
+    return far[:2]
 
 
 def e_piece(e, t0, t1):
@@ -1984,6 +2187,8 @@ def measure(job, moves):
 
 WIRE_NARROW = 'warning: 工具径より狭い箇所があります。'
 APPROACH_REFUSED = 'warning: アプローチ位置 が 近すぎます。'
+WIRE_APPROACH_MOVE = 'warning: アプローチ点 を 変更して下さい。'
+INTERFERES = 'warning: 工具が干渉します。'
 WIRE_SMALL_ARC = 'warning: 工具半径より小さい円弧があります。'
 
 
@@ -2074,15 +2279,26 @@ def shadow_refusal_faults(job):
     keeps a tool a little larger than the job's (by two of the post's last digit and 0.0005 for the
     wire, 0.3% for the mill) beside the outline (comp_fit.py): the closed outline on the job's side,
     or for an open chain the closed outline it was taken from, outside."""
-    if 'shadow' not in FAMILY or job['op'] not in ('comp', 'open', 'wire', 'wire_open'):
+    if not {'shadow', 'tip'} & set(FAMILY) or job['op'] not in ('comp', 'open', 'wire', 'wire_open'):
         return []
     # (A way in refused onto an element of a polygon of short pieces, where no element is long enough
     # for the ways in put here, is the way in's business: the outline is not refused.)
     if job['op'] in ('comp', 'wire') and not job.get('long_way') and job.get('warned') == [APPROACH_REFUSED]:
         return []
+    # (In the tip family a way in refused is the way in's business too; and inside a concave arc
+    # under the tool's diameter a joint that barely turns may be refused as interfering, as the
+    # README says: there the printed numbers move where the control takes the tool to stand.)
+    r = job['radius']
+    if 'tip' in FAMILY:
+        if set(job.get('warned', [])) <= {APPROACH_REFUSED, WIRE_APPROACH_MOVE}:
+            return []
+        waste = 1 if job['side'] == 'in' and job['op'] in ('comp', 'wire') else -1
+        loop = job['loop']
+        small = [e for e in loop if e[0] == 'A' and e[4] * waste > 0 and e[2] < 2 * r]
+        if job.get('warned') == [INTERFERES] and small:
+            return []
     from comp_fit import program_fits
     unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
-    r = job['radius']
     share = (2 * unit + 0.0005) / r if r == WIRE_R else 0.003
     inside = job['side'] == 'in' and job['op'] in ('comp', 'wire')
     # (The operations leave out a piece whose set-off keeps less than ten of the post's last digit,
@@ -2178,10 +2394,13 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
             bad.append('no move and no message')
         job['outcome'] = 'refused'
         job['warned'] = warned
-        bad += shadow_refusal_faults(job) if 'shadow' in FAMILY else wire_refusal_faults(job)
+        bad += (shadow_refusal_faults(job) if 'shadow' in FAMILY or 'tip' in FAMILY else
+                ['refused, though the tool has room between the legs'] if job.get('legs') else wire_refusal_faults(job))
     else:
         job['outcome'] = 'cut'
         bad += measure(job, moves)
+        if job.get('legs') and not bad:
+            bad += legs_reach_faults(job, moves)
     if warned:
         job['warned'] = warned
     return index, job, bad
