@@ -607,11 +607,14 @@ int AtRoundDistance(bool found, const LoopPosition& at, const Point2D& n, double
         return 1;
     double g = d;
     GetOverriddenDistance(options, at.edge, d, &g);
+    // Nearest to a joint, the point is on the offset's side of the one edge or the other: which
+    // one the side test tells (2).
+    double t = at.param.t;
+    bool atJoint = std::fabs(t - EdgeRunningStart(at.edge).t) <= KernelEps || std::fabs(t - EdgeRunningEnd(at.edge).t) <= KernelEps;
     Point2D expected{n.x + g * tau.y, n.y - g * tau.x};
     if (std::fabs(p.x - expected.x) <= KernelEps && std::fabs(p.y - expected.y) <= KernelEps)
-        return 1;
-    double t = at.param.t;
-    if (std::fabs(t - EdgeRunningStart(at.edge).t) > KernelEps && std::fabs(t - EdgeRunningEnd(at.edge).t) > KernelEps)
+        return atJoint ? 2 : 1;
+    if (!atJoint)
         return 0;
     return std::fabs(std::fabs(g) - Distance2D(p, n)) <= KernelTol ? 2 : 0;
 }
@@ -627,8 +630,9 @@ int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double 
 {
     int round = AtRoundDistance(found, at, n, d, options, p);
     // A point at the distance from a joint of the source lies on its offset only on the offset's
-    // side: where a sliver's sides meet at a joint, a point as far beyond the joint lies out of it
-    // (right of it, outside, for d > 0; left of it, inside, for a source tested as it runs again
+    // side: at the tip of a sliver thinner than twice the distance, a point set off along the
+    // one side's normal lies beyond the other side, out of the sliver (the offset's side is right
+    // of the source, outside, for d > 0; left of it, inside, for a source tested as it runs again
     // after an offset by d < 0).
     if (round == 2) {
         bool closed = at.edge != nullptr && at.edge->loop != nullptr && at.edge->loop->closed;
