@@ -216,3 +216,93 @@ TEST_F(Slivers, NothingIsLeftPastHalfTheWidth)
         }
     }
 }
+
+namespace {
+
+using ArcSweeps = RegionFixture;
+
+// A sector of radius r0 whose round side is scalloped by `count` arcs of radius r and sweep s
+// (bulging out when s > 0, in when s < 0) on chords of the circle, the first from (r0, 0);
+// turned by angle about the origin and moved to `at`. Its outline's length is returned as well.
+Shape ScallopedSector(double r0, int count, double r, double s, double angle, const Point2D& at, double* length)
+{
+    double chord = 2 * r * std::sin(std::fabs(s) / 2);
+    double step = 2 * std::asin(chord / (2 * r0));
+    Contour c;
+    Point2D o = Turned({0, 0}, angle, at);
+    Point2D first = Turned({r0, 0}, angle, at);
+    c.segments.push_back(Line(o, first));
+    Point2D p = first;
+    for (int k = 1; k <= count; ++k) {
+        Point2D q = Turned({r0 * std::cos(k * step), r0 * std::sin(k * step)}, angle, at);
+        c.segments.push_back(Arc(p, q, std::tan(s / 4)));
+        p = q;
+    }
+    c.segments.push_back(Line(p, o));
+    *length = 2 * r0 + count * r * std::fabs(s);
+    return Shape{"scalloped sector", {c}};
+}
+
+} // namespace
+
+// Scalloped sectors offset inwards at distances swept finely across the scallops' radius, where
+// the offsets of the arcs bulging out shrink to points and those of the cusps between them touch:
+// every offset is made and lies deeper than the distance in the material, its area falls as the
+// distance grows and by no more than the outline's length times the step, and the moved sector's
+// offset is the moved offset.
+TEST_F(ArcSweeps, OffsetsAcrossTheScallopsRadius)
+{
+    std::mt19937 random(TableSeed(10504));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < SeededCases(12) * TableRounds(); ++i) {
+        double r = i == 0 ? 0.5 : 0.2 + unit(random);
+        double s = i == 0 ? 2 * M_PI / 3 : (unit(random) < 0.7 ? 1 : -1) * (0.5 + 2.6 * unit(random));
+        int count = i == 0 ? 113 : 20 + static_cast<int>(unit(random) * 100);
+        // Chords that keep the scallops on less than three quarters of a turn.
+        double chord = 2 * r * std::sin(std::fabs(s) / 2);
+        double r0 = std::max(chord * count / 4.0, 10.0 + 30 * unit(random));
+        double angle = 2 * M_PI * unit(random);
+        Point2D at{-100 + 200 * unit(random), -100 + 200 * unit(random)};
+        Point2D moved{321.25, -77.5};
+        double length = 0.0;
+        Shape sector = ScallopedSector(r0, count, r, s, angle, at, &length);
+        Shape there = ScallopedSector(r0, count, r, s, angle, {at.x + moved.x, at.y + moved.y}, &length);
+        KernelList* built = Build(sector.Records());
+        KernelList* builtThere = Build(there.Records());
+        ASSERT_EQ(GetListCount(built), 1);
+        ASSERT_EQ(GetListCount(builtThere), 1);
+        auto* region = static_cast<RegionRecord*>(built->first->item);
+        auto* regionThere = static_cast<RegionRecord*>(builtThere->first->item);
+        double before = RegionSignedArea(region);
+        double last = -1.0;
+        double lastD = 0.0;
+        for (double f : {-1e-2, -1e-3, -1e-4, -1e-5, 0.0, 1e-5, 1e-4, 1e-3, 1e-2}) {
+            double d = r * (1 + f);
+            SCOPED_TRACE(testing::Message() << "sector " << i << ": radius " << r0 << ", " << count << " arcs of r " << r << " sweep " << s
+                                            << ", turned " << angle << " at " << at.x << " " << at.y << ", by -" << d);
+            KernelList* out = Regions();
+            KernelList* outThere = Regions();
+            ASSERT_NE(OffsetRegionList(region, -d, nullptr, out), nullptr);
+            ASSERT_NE(OffsetRegionList(regionThere, -d, nullptr, outThere), nullptr);
+            EXPECT_TRUE(ValidateRegions(out));
+            ASSERT_GE(GetListCount(out), 1);
+            EXPECT_EQ(GetListCount(outThere), GetListCount(out));
+            double area = RegionListArea(out);
+            EXPECT_NEAR(RegionListArea(outThere), area, 1e-7 * before);
+            EXPECT_LT(area, before);
+            if (last >= 0.0) {
+                EXPECT_LE(area, last + 1e-9 * before);
+                EXPECT_LE(last - area, (length + 2 * M_PI * d) * (d - lastD) + 1e-9 * before);
+            }
+            for (KernelListNode* n = out->first; n != nullptr; n = n->next) {
+                Point2D p;
+                ASSERT_TRUE(LoopSamplePoint(GetRegionOuterLoop(static_cast<RegionRecord*>(n->item)), &p, nullptr));
+                EXPECT_TRUE(sector.Inside(p));
+                EXPECT_GE(sector.Distance(p), d - 1e-7);
+            }
+            last = area;
+            lastD = d;
+        }
+        FreeAll();
+    }
+}
