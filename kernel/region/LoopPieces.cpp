@@ -529,3 +529,16 @@ bool PieceOutsideHoles(const LoopPiece* piece, const std::vector<const LoopRecor
             return false;
     return true;
 }
+
+bool PieceWithinOuters(const LoopPiece* piece, const std::vector<const LoopRecord*>& outers, LoopIndexCache& index)
+{
+    Point2D mid;
+    if (!PieceMidpoint(piece, &mid))
+        return true;
+    // Off a loop's box a point lies outside the loop.
+    double margin = ChainGap();
+    for (const LoopRecord* outer : outers)
+        if (IsPointInBox(outer->box, mid, margin) && index.Locate(outer, mid) != PointOutside)
+            return true;
+    return false;
+}

@@ -57,5 +57,8 @@ bool PieceMidpoint(const LoopPiece* piece, Point2D* point);
 bool PieceOutsideHoles(const LoopPiece* piece, const KernelList* loops);
 // The same with the clockwise loops of the list given, in list order, and asked through the cache.
 bool PieceOutsideHoles(const LoopPiece* piece, const std::vector<const LoopRecord*>& holes, LoopIndexCache& index);
+// True when the piece's midpoint lies in or on one of the given counter-clockwise closed loops,
+// asked through the cache.
+bool PieceWithinOuters(const LoopPiece* piece, const std::vector<const LoopRecord*>& outers, LoopIndexCache& index);
 // True when the two links lie on one edge within KernelTol in t.
 bool LinksOnOnePlace(const LinkRecord* r, const LinkRecord* s);

@@ -607,13 +607,16 @@ int AtRoundDistance(bool found, const LoopPosition& at, const Point2D& n, double
         return 1;
     double g = d;
     GetOverriddenDistance(options, at.edge, d, &g);
+    // Nearest to a joint, the point is on the offset's side of the one edge or the other: which
+    // one the side test tells (2).
+    double t = at.param.t;
+    bool atJoint = std::fabs(t - EdgeRunningStart(at.edge).t) <= KernelEps || std::fabs(t - EdgeRunningEnd(at.edge).t) <= KernelEps;
     Point2D expected{n.x + g * tau.y, n.y - g * tau.x};
     if (std::fabs(p.x - expected.x) <= KernelEps && std::fabs(p.y - expected.y) <= KernelEps)
-        return 1;
-    double t = at.param.t;
-    if (std::fabs(t - EdgeRunningStart(at.edge).t) > KernelEps && std::fabs(t - EdgeRunningEnd(at.edge).t) > KernelEps)
+        return atJoint ? 2 : 1;
+    if (!atJoint)
         return 0;
-    return std::fabs(std::fabs(g) - Distance2D(p, n)) <= KernelTol ? 1 : 0;
+    return std::fabs(std::fabs(g) - Distance2D(p, n)) <= KernelTol ? 2 : 0;
 }
 
 // IsAtOffsetDistance with the source's nearest point found. With corners drawn sharp or
@@ -626,6 +629,15 @@ int AtDistanceFrom(bool found, const LoopPosition& at, const Point2D& n, double 
                    OffsetCorners& corners, const Point2D& p, Locate locate)
 {
     int round = AtRoundDistance(found, at, n, d, options, p);
+    // A point at the distance from a joint of the source lies on its offset only on the offset's
+    // side: at the tip of a sliver thinner than twice the distance, a point set off along the
+    // one side's normal lies beyond the other side, out of the sliver (the offset's side is right
+    // of the source, outside, for d > 0; left of it, inside, for a source tested as it runs again
+    // after an offset by d < 0).
+    if (round == 2) {
+        bool closed = at.edge != nullptr && at.edge->loop != nullptr && at.edge->loop->closed;
+        round = !closed || locate() == (d < 0.0 ? PointInside : PointOutside) ? 1 : 0;
+    }
     if (corners.Empty() || !found)
         return round;
     if (round == 0) {
@@ -2086,15 +2098,31 @@ KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
         return out;
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
         CollectLoopPieces(static_cast<LoopRecord*>(ln->item), KeepInsideOthers, pieces.get());
+    // What is kept lies in no hole and, when every loop is closed, within an outer boundary: a
+    // stretch of a hole that meets no outer boundary (the outline's offset swallowed whole by
+    // the grown islands, the cells between them bounded by the islands alone) bounds something
+    // only where an outer boundary holds it.
     std::vector<const LoopRecord*> holes;
-    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
-        if (LoopOrientation(static_cast<LoopRecord*>(ln->item)) == LoopClockwise)
-            holes.push_back(static_cast<LoopRecord*>(ln->item));
+    std::vector<const LoopRecord*> outers;
+    bool allClosed = true;
+    for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next) {
+        auto* loop = static_cast<LoopRecord*>(ln->item);
+        int orientation = LoopOrientation(loop);
+        index.Orient(loop, orientation);
+        allClosed = allClosed && loop->closed;
+        if (orientation == LoopClockwise)
+            holes.push_back(loop);
+        else if (orientation == LoopCounterClockwise)
+            outers.push_back(loop);
+    }
+    std::vector<const LoopRecord*> sortedHoles(holes);
+    std::sort(sortedHoles.begin(), sortedHoles.end());
     KernelListNode* n = pieces->first;
     while (n != nullptr) {
         KernelListNode* next = n->next;
         auto* piece = static_cast<LoopPiece*>(n->item);
-        if (!PieceOutsideHoles(piece, holes, index)) {
+        bool ofHole = std::binary_search(sortedHoles.begin(), sortedHoles.end(), piece->startEdge->loop);
+        if (!PieceOutsideHoles(piece, holes, index) || (allClosed && ofHole && !PieceWithinOuters(piece, outers, index))) {
             RemoveNode(pieces.get(), n);
             FreeLoopPiece(piece);
         }
