@@ -285,6 +285,10 @@ def valid_loop(loop, least=0.2):
 #   the ways in are put on an element six tool radii (for the wire 3 mm) long, the mill's two to four
 #   radii from it, or beside a polygon of short pieces where it has none (a way in refused there is
 #   the way in's business).
+# - steps: steps and risers behind concave arcs of 1 to 2 tool radii (steps_outline), inside and
+#   outside, now and then mirrored, closed, milled by both tools and cut by the wire (posts of four
+#   digits), ways in put and refusals judged as in the shadow family; a cut job is measured besides
+#   for the material the tool reaches that it leaves (uncut_faults).
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
 FAMILIES = ('far', 'gear', 'half', 'shadow', 'steps')
 # The families whose pieces are sized by the job's tool radius, cut closed (and shadow open too).
