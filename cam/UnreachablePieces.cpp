@@ -496,8 +496,13 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
     if (!(swingU && swingV)) {
         if (swingV) replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least, cornerU);
         if (swingU) replacement = BridgeFrom(beforeAtU, dropped, after, entity, toolLeft, r, least, cornerV);
-        if (!replacement && p) replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r);
-        if (!replacement && p) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r, least / kPrintedLeast);
+        // (Where the tool should swing round a point and no bridge takes it there, meeting the
+        // neighbours at P would keep it short of that point and leave what lies between, which it
+        // reaches: the run then stays, and the checks refuse it.)
+        if (!swingU && !swingV && p) {
+            replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r);
+            if (!replacement) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r, least / kPrintedLeast);
+        }
         if (!replacement && roundV && !swingU && !swingV)
             replacement = BridgeTo(before, dropped, afterAtV, entity, toolLeft, r, least, cornerU);
         if (!replacement && roundU && !swingU && !swingV)

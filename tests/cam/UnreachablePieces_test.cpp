@@ -257,3 +257,31 @@ TEST(UnreachablePieces, TheToolSwingsRoundACornerOntoANeighbourNoLineThroughItRe
         EXPECT_LT(Nearest(path, p.x, p.y), 0.01) << least;      // as far as P
     }
 }
+
+TEST(UnreachablePieces, ABayBehindARiserTheToolCannotEnterIsRefusedNotBridged)
+{
+    // Cut from outside (clockwise, the tool on the left) with the 10 mm tool: the top edge runs to U,
+    // dives into a concave arc of radius 6.15 (1.23 tool radii) down to (0, 0), rises back on a
+    // riser leaning back to A and runs on up the long edge. A lies 3.4 under the arc's centre: the
+    // arc's set-off lies wholly within the radius of the long edge, and the tool that swings round U
+    // comes onto A before it reaches the long edge. U and A are 5.7 apart: the tool would rest on
+    // both at once, at the bay's mouth, narrower than the tool. Drawing the top edge out to the long
+    // edge instead would leave 26 mm2 in the bay, up to 2.4 thick, that the tool reaches: refused.
+    const double cx = -0.24627199884058584, cy = 6.1452952064514115, rr = 6.15022788779795;
+    const double a0 = -2.935024850370364, a1 = -1.530742874495409;
+    const WorldPoint u{cx + rr * std::cos(a0), cy + rr * std::sin(a0)}, v{cx + rr * std::cos(a1), cy + rr * std::sin(a1)};
+    const double ax = -1.0269261506690168, ay = 2.5499625958538323, top = 8.940247073155069, bottom = -20.00493268134654;
+    const double left = -16.396499886638537, right = 48.45932796768415;
+    const Records part = {LineRecord(right, bottom, left, bottom),  LineRecord(left, bottom, left, u.y),
+                          LineRecord(left, u.y, u.x, u.y),          ArcRecord(cx, cy, rr, u.x, u.y, v.x, v.y, true),
+                          LineRecord(v.x, v.y, ax, ay),             LineRecord(ax, ay, 38.45932796768415, top),
+                          LineRecord(38.45932796768415, top, right, top), LineRecord(right, top, right, bottom)};
+    for (const double least : {0.0, kPrintedLeast * 0.001})
+        EXPECT_EQ(CompensatedPathFault(part, true, true, 5, least), CompensationFault::Narrow) << least;
+    // The 6 mm tool passes between U and A: cut, keeping its radius from the part and swinging round U.
+    ASSERT_EQ(CompensatedPathFault(part, true, true, 3, kPrintedLeast * 0.001), CompensationFault::None);
+    const Records path = ControlRound(part, 3, kPrintedLeast * 0.001);
+    ASSERT_FALSE(path.empty());
+    EXPECT_GT(RecordsDistance(path, part), 3 - 1e-9);
+    EXPECT_NEAR(Nearest(path, u.x, u.y), 3, 1e-6);
+}

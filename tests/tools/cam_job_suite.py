@@ -297,8 +297,14 @@ def valid_loop(loop, least=0.2):
 #   and scaled. The tool comes into both corners: every point of the chain lies no farther from
 #   the cuts than from where the tool can stand beside the chain (a leg it can stand beside for
 #   less than ten of the last digit may be left uncut, leaving a few thousandths at most).
+# - steps: steps and risers behind concave arcs of 1 to 2 tool radii (steps_outline), inside and
+#   outside, now and then mirrored, closed, milled by both tools and cut by the wire (posts of four
+#   digits), ways in put and refusals judged as in the shadow family; a cut job is measured besides
+#   for the material the tool reaches that it leaves (uncut_faults).
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
-FAMILIES = ('far', 'gear', 'half', 'shadow', 'tip', 'legs')
+FAMILIES = ('far', 'gear', 'half', 'shadow', 'tip', 'legs', 'steps')
+# The families whose pieces are sized by the job's tool radius, cut closed (and shadow open too).
+SIZED = bool({'shadow', 'steps'} & set(FAMILY))
 
 
 def shadow_corners(rng, u, size):
@@ -473,6 +479,48 @@ def legs_chain(rng, u, unit):
     s = (-lengths[0] * math.cos(turns[0]), lengths[0] * math.sin(turns[0]))
     e = (width + lengths[1] * math.cos(turns[1]), lengths[1] * math.sin(turns[1]))
     return [('L', s, (0.0, 0.0)), ('L', (0.0, 0.0), (width, 0.0)), ('L', (width, 0.0), e)]
+
+
+def steps_outline(rng, u):
+    """A steps family outline sized by u (the tool radius): a plate whose edge runs along a line, dives
+    at a corner (or tangent) into a concave arc of 1 to 2 u, rises on a riser 0.05 to 1.5 u long
+    (leaning forward or back over the arc, or stepping down) and runs on along a line; the plate
+    below the edge cut from outside, or the hole above it cut from inside, so that the arc's centre
+    lies on the tool's side; now and then mirrored. Returns the side and the loop, counter-clockwise."""
+    size = max(u, 0.5)
+    while True:
+        side = rng.choice(['in', 'out'])
+        rho = u * rng.choice([rng.uniform(1.0, 2.0), rng.uniform(1.0, 1.3), 1.0 + rng.uniform(0, 0.01)])
+        dive = rng.choice([0.0, rng.uniform(0.1, 1.5)])            # the corner at the arc's start
+        leave = rng.uniform(-0.6, 1.6)                            # the arc's heading at its end
+        if leave + dive < 0.3:
+            continue
+        c = (rho * math.sin(dive), rho * math.cos(dive))
+        a0 = -dive - math.pi / 2
+        arc = ('A', c, rho, a0, leave + dive)
+        v = e_end(arc)
+        rise = leave + rng.choice([rng.uniform(0.3, 2.7), -rng.uniform(0.2, 1.2)])
+        s = rng.uniform(0.05, 1.5) * u
+        a = (v[0] + s * math.cos(rise), v[1] + s * math.sin(rise))
+        on = rng.uniform(-0.6, 0.6)
+        left, right = -rng.uniform(6, 12) * size, max(a[0], v[0], 0.0) + rng.uniform(6, 12) * size
+        b = (right, a[1] + (right - a[0]) * math.tan(on))
+        edge = [('L', (left, 0.0), (0.0, 0.0)), arc, ('L', v, a), ('L', a, b)]
+        ys = [p[1] for e in edge for p in e_points(e)]
+        depth = rng.uniform(6, 12) * size
+        if side == 'out':   # the plate below the edge: clockwise along it, turned round
+            low = min(ys) - depth
+            ring = edge + [('L', b, (right, low)), ('L', (right, low), (left, low)), ('L', (left, low), (left, 0.0))]
+            loop = [('L', e[2], e[1]) if e[0] == 'L' else ('A', e[1], e[2], e[3] + e[4], -e[4]) for e in reversed(ring)]
+        else:               # the hole above it: counter-clockwise along it
+            high = max(ys) + depth
+            loop = edge + [('L', b, (right, high)), ('L', (right, high), (left, high)), ('L', (left, high), (left, 0.0))]
+        if rng.random() < 0.5:   # mirrored: x to -x, the loop turned round to stay counter-clockwise
+            m = lambda p: (-p[0], p[1])
+            loop = [('L', m(e[2]), m(e[1])) if e[0] == 'L' else ('A', m(e[1]), e[2], math.pi - e[3] - e[4], e[4])
+                    for e in reversed(loop)]
+        if valid_loop(loop, least=0.002):
+            return side, loop
 
 
 def near_half(rng):
@@ -1119,6 +1167,7 @@ def make_job(seed, index):
     radius = WIRE_R if wire else MILL_R[tool]
     fillet = (radius + (0 if op in ('comp', 'open', 'comp_foot', 'open_foot') or wire else ALLOWANCE)
               if 'gear' in FAMILY else None)
+    steps_side = None
     if 'tip' in FAMILY:
         kind, loop = tip_outline(rng, radius)
         if loop is None:
@@ -1127,6 +1176,9 @@ def make_job(seed, index):
         if op != 'open':
             return None
         kind, loop = 'legs', [('L', (0.0, 0.0), (1.0, 0.0)), ('L', (1.0, 0.0), (0.0, 1.0)), ('L', (0.0, 1.0), (0.0, 0.0))]
+    elif 'steps' in FAMILY:
+        steps_side, loop = steps_outline(rng, radius)
+        kind = 'steps'
     elif 'shadow' in FAMILY:
         kind, loop = shadow_outline(rng, radius)
     else:
@@ -1156,7 +1208,7 @@ def make_job(seed, index):
     digits, point, rword, extra = rng.choice([2, 3, 4]), rng.choice([1, 1, 0]), rng.choice([0, 1]), rng.choice([0, 1])
     digits = 2 if 'far' in FAMILY else digits
     # (A wire post of fewer than four digits cannot write pieces a few hundredths long faithfully.)
-    digits = 4 if 'shadow' in FAMILY and wire else digits
+    digits = 4 if SIZED and wire else digits
     rword = 1 if 'half' in FAMILY else rword
     post = ('W%d%d%d%d.CUT' if wire else 'M%d%d%d%d.MIL') % (digits, point, rword, extra)
     origin = rng.choice([(0.0, 0.0), (round(dx), round(dy)), (round(dx + rng.uniform(-50, 50), 1), round(dy + rng.uniform(-50, 50), 1))])
@@ -1174,14 +1226,14 @@ def make_job(seed, index):
     fresh = lambda: Drawing(random.Random('%s-%d-drawn-%d' % (seed, index, len(job))), kinds) if kinds else None
     dr = fresh()
     # (In the shadow family no line is split: the way in is put at the middle of a whole element.)
-    lines, slot = draw_lines(rng, loop, split='shadow' not in FAMILY, least=4 * shrink, drawing=dr)
+    lines, slot = draw_lines(rng, loop, split=not SIZED, least=4 * shrink, drawing=dr)
     script = ['view 0 0 1'] + lines + (dr.after if dr else [])
     keep = radius + (0 if op in ('comp', 'open') or wire else ALLOWANCE)
     if op in ('contour', 'comp'):
-        side = rng.choice(['in', 'out'])
-        if 'shadow' in FAMILY and poly.buffer(-3 * radius).is_empty:
+        side = steps_side or rng.choice(['in', 'out'])
+        if SIZED and poly.buffer(-3 * radius).is_empty:
             side = 'out'   # (no room inside for a lead arc)
-        near = rng.random() < 0.1 and 'shadow' not in FAMILY
+        near = rng.random() < 0.1 and not SIZED
         job['near'] = near
         special = special_way_in(dr, loop, poly, radius, False, lines)
         if special:
@@ -1189,9 +1241,9 @@ def make_job(seed, index):
         else:
             # (In the shadow family beside an element six tool radii long where there is one, and
             # twice the radius from it, where a lead arc fits at its foot.)
-            longest = 6 * radius if 'shadow' in FAMILY and any(e_length(e) >= 6 * radius for e in loop) else 0.5
+            longest = 6 * radius if SIZED and any(e_length(e) >= 6 * radius for e in loop) else 0.5
             job['long_way'] = longest > 0.5
-            least = 0.3 * keep if near else (2 if 'shadow' in FAMILY else 1) * keep + 0.3
+            least = 0.3 * keep if near else (2 if SIZED else 1) * keep + 0.3
             got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, least, keep * (0.95 if near else 4), longest=longest))
             if got is None:
@@ -1199,7 +1251,7 @@ def make_job(seed, index):
             k, a = got
             at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]))
         lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] +
-                        ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 and not {'shadow', 'tip'} & set(FAMILY) else []))
+                        ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 and not (SIZED or 'tip' in FAMILY) else []))
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1],
                                                 'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
@@ -1333,18 +1385,18 @@ def make_job(seed, index):
         job.update(side='in', islands=shapes)
         poly = region
     elif op == 'wire':
-        side = rng.choice(['in', 'out'])
-        if 'shadow' in FAMILY and poly.buffer(-3 * radius).is_empty:
+        side = steps_side or rng.choice(['in', 'out'])
+        if SIZED and poly.buffer(-3 * radius).is_empty:
             side = 'out'   # (no room inside for a lead arc)
         special = special_way_in(dr, loop, poly, radius, True, lines)
         if special:
             at, a, side, job['way'], picked = special
         else:
             # (the wire's way in on an element longer than twice the post's stop length and over-cut)
-            longest = 3.0 if 'shadow' in FAMILY and any(e_length(e) >= 3.0 for e in loop) else 0.5
+            longest = 3.0 if SIZED and any(e_length(e) >= 3.0 for e in loop) else 0.5
             job['long_way'] = longest > 0.5
             got = (approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else
-                   approach(rng, loop, poly, side, 0.3, 1, longest=longest) if 'shadow' in FAMILY else
+                   approach(rng, loop, poly, side, 0.3, 1, longest=longest) if SIZED else
                    approach(rng, loop, poly, side, 0.5, 8))
             if got is None:
                 return None
@@ -2183,6 +2235,36 @@ def measure(job, moves):
     return bad
 
 
+def uncut_faults(job, moves):
+    """Material the tool could reach beside a closed outline and the program leaves: the part of the
+    waste within the tool radius of the wall that a disk of the tool's radius reaches from where it
+    keeps the radius from the whole wall, less what the cutting moves' disks sweep. Faulty where a
+    piece of it is wider than the reach check's slack (a few of the post's last digit and 0.01: the
+    hairs and dents the README names)."""
+    r, side = job['radius'], job['side']
+    wire = job['op'] in ('wire', 'wire_open', 'core', 'holes')
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
+    slack = 2 * (3 * unit + 0.002) + 0.01
+    part = part_polygon(job, 1e-5)
+    wall = part.exterior
+    if side == 'in':
+        waste = part
+    else:
+        b = part.bounds
+        waste = Polygon([(b[0] - 4 * r, b[1] - 4 * r), (b[2] + 4 * r, b[1] - 4 * r), (b[2] + 4 * r, b[3] + 4 * r),
+                         (b[0] - 4 * r, b[3] + 4 * r)]).difference(part)
+    reach = waste.buffer(-r, 256).buffer(r, 256).intersection(wall.buffer(r, 256))
+    cut = unary_union([geom(pts).buffer(r, 256) for z, pts, arc in moves if wire or z < -1e-9])
+    left = reach.difference(cut)
+    # (A piece counts where a disk as wide as the slack fits in it: slivers along the swept disks'
+    # edges, as wide as the printed numbers stray, do not.)
+    thick = left.buffer(-slack / 2, 64)
+    if thick.is_empty:
+        return []
+    at = thick.representative_point()
+    return ['%.4f mm2 the tool reaches left uncut, a piece wider than %.4f at (%.3f, %.3f)' % (left.area, slack, at.x, at.y)]
+
+
 # ---- Wire refusals judged by geometry.
 
 WIRE_NARROW = 'warning: 工具径より狭い箇所があります。'
@@ -2279,7 +2361,7 @@ def shadow_refusal_faults(job):
     keeps a tool a little larger than the job's (by two of the post's last digit and 0.0005 for the
     wire, 0.3% for the mill) beside the outline (comp_fit.py): the closed outline on the job's side,
     or for an open chain the closed outline it was taken from, outside."""
-    if not {'shadow', 'tip'} & set(FAMILY) or job['op'] not in ('comp', 'open', 'wire', 'wire_open'):
+    if not (SIZED or 'tip' in FAMILY) or job['op'] not in ('comp', 'open', 'wire', 'wire_open'):
         return []
     # (A way in refused onto an element of a polygon of short pieces, where no element is long enough
     # for the ways in put here, is the way in's business: the outline is not refused.)
@@ -2394,13 +2476,15 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
             bad.append('no move and no message')
         job['outcome'] = 'refused'
         job['warned'] = warned
-        bad += (shadow_refusal_faults(job) if 'shadow' in FAMILY or 'tip' in FAMILY else
+        bad += (shadow_refusal_faults(job) if SIZED or 'tip' in FAMILY else
                 ['refused, though the tool has room between the legs'] if job.get('legs') else wire_refusal_faults(job))
     else:
         job['outcome'] = 'cut'
         bad += measure(job, moves)
         if job.get('legs') and not bad:
             bad += legs_reach_faults(job, moves)
+        if 'steps' in FAMILY and not bad:
+            bad += uncut_faults(job, moves)
     if warned:
         job['warned'] = warned
     return index, job, bad

@@ -10,10 +10,16 @@
 #   0.01 to 0.1 rad from the edge, left and right in turn: inside with the 10 mm (6 mm) tool, whose
 #   corners keep the tool 5 (3) back along the first and last pieces, and from outside; an 8 x 4 die
 #   whose bottom is a saw of pieces 0.12 long, the first and last within the wire's corners.
-# Each must be cut (the first is the job of the chamfer fixture refused before).
+# - a plate whose top edge dives at a corner into a concave arc of radius 6.15, rises on a riser
+#   leaning back over it and runs on up a long edge, from outside: the 10 mm tool swinging round the
+#   arc's first corner comes onto the riser's top corner, 5.7 away, before it touches the arc or the
+#   long edge (no program keeps it beside the outline: refused as narrower than the tool, where the
+#   edge before drawn out to the long edge left 26 mm2 it reaches); the 6 mm tool passes.
+# Each must be cut (the first is the job of the chamfer fixture refused before) but the one named.
 import math, os, sys
 
 from cam_job_suite import MILL_R, WIRE_R, make_posts, run_program
+from comp_fit import program_fits
 
 
 def closed(points):
@@ -34,14 +40,28 @@ def saw_plate(k, piece):
     return closed(pts + [(pts[-1][0], 40.0 * k), (0.0, 40.0 * k)])
 
 
+def bay_plate():
+    """The plate with the bay behind a riser, counter-clockwise."""
+    cx, cy, rr, a0, a1 = -0.24627199884058584, 6.1452952064514115, 6.15022788779795, -2.935024850370364, -1.530742874495409
+    u = (cx + rr * math.cos(a0), cy + rr * math.sin(a0))
+    v = (cx + rr * math.cos(a1), cy + rr * math.sin(a1))
+    a, top, bottom, left, right = (-1.0269261506690168, 2.5499625958538323), 8.940247073155069, -20.0, -16.4, 48.46
+    cw = [('L', (right, bottom), (left, bottom)), ('L', (left, bottom), (left, u[1])), ('L', (left, u[1]), u),
+          ('A', (cx, cy), rr, a0, a1 - a0), ('L', v, a), ('L', a, (38.46, top)), ('L', (38.46, top), (right, top)),
+          ('L', (right, top), (right, bottom))]
+    return [('L', e[2], e[1]) if e[0] == 'L' else ('A', e[1], e[2], e[3] + e[4], -e[4]) for e in reversed(cw)]
+
+
 def job(index, name, loop, op, tool, side, approach):
     """A job of the suite's form: the plate's lines, the operation from its top edge with the approach
     point given."""
     wire = op == 'wire'
     post = 'W4100.CUT' if wire else 'M3100.MIL'
-    top = max(range(len(loop)), key=lambda k: loop[k][1][1] + loop[k][2][1])
+    top = max((k for k in range(len(loop)) if loop[k][0] == 'L'), key=lambda k: loop[k][1][1] + loop[k][2][1])
     (x1, y1), (x2, y2) = loop[top][1], loop[top][2]
-    lines = ['view 0 0 1'] + ['add line %r %r %r %r' % (*e[1], *e[2]) for e in loop] + ['fit']
+    draw = lambda e: ('add line %r %r %r %r' % (*e[1], *e[2]) if e[0] == 'L' else
+                      'add arc %r %r %r %r %r' % (*e[1], e[2], min(e[3], e[3] + e[4]), max(e[3], e[3] + e[4])))
+    lines = ['view 0 0 1'] + [draw(e) for e in loop] + ['fit']
     pick = 'pick %d %r %r' % (top, (x1 + x2) / 2, (y1 + y2) / 2)
     if wire:
         lines += ['cutopen %s 1' % post, 'press CutGoBtn', 'rclick 0 0', 'press CutToLeft', 'press CutG41']
@@ -66,7 +86,10 @@ def jobs():
             job(6, 'saw 4, 10 mm inside', saw4, 'comp', 2, 'in', (w4 / 2, 20.0)),
             job(7, 'saw 2.67, 6 mm inside', saw3, 'comp', 1, 'in', (saw3[-3][2][0] / 2, 20.0)),
             job(8, 'saw 4, 10 mm outside', saw4, 'comp', 2, 'out', (w4 / 2, 52.0)),
-            job(9, 'saw 0.12, wire die', saw_plate(0.1, 0.12), 'wire', 0, 'in', (4.0, 2.0))]
+            job(9, 'saw 0.12, wire die', saw_plate(0.1, 0.12), 'wire', 0, 'in', (4.0, 2.0)),
+            dict(job(10, 'bay behind a riser, 10 mm outside', bay_plate(), 'comp', 2, 'out', (43.46, 20.94)),
+                 refused='warning: 工具径より狭い箇所があります。'),
+            job(11, 'bay behind a riser, 6 mm outside', bay_plate(), 'comp', 1, 'out', (43.46, 20.94))]
 
 
 def main():
@@ -77,7 +100,11 @@ def main():
     failures = 0
     for j in jobs():
         _, done, bad = run_program(zrcmd, made, work, j, j['index'])
-        if done.get('outcome') != 'cut':
+        if j.get('refused'):
+            bad = [] if done.get('warned') == [j['refused']] and not program_fits(
+                j['loop'], j['radius'], j['side'] == 'in', least=0.05, digit=0.001) else [
+                'not refused as narrower than the tool where no program fits: %s' % ' '.join(done.get('warned', []))] + bad
+        elif done.get('outcome') != 'cut':
             bad = ['not cut: %s' % ' '.join(done.get('warned', []))] + bad
         print('%s %s%s' % ('FAIL' if bad else 'ok', j['name'], ': ' + '; '.join(bad) if bad else ''))
         failures += bool(bad)
