@@ -108,18 +108,30 @@ bool AtomicFile::Open()
     if (hadTarget_ && ::access(target_.c_str(), W_OK) != 0) return false;
     mode_ = hadTarget_ ? static_cast<unsigned>(old.st_mode & 07777) : 0;
 
-    // Another save into the folder neither removes the new file before it is locked nor repairs a
-    // commit while this one makes its file.
-    const FolderLocks folderLock(FolderOf(target_));
-    RemoveStaleTemporaryFiles(FolderOf(target_));
+    if (HasTemporaryFiles(FolderOf(target_))) {
+        const FolderLocks folderLock(FolderOf(target_));
+        RemoveStaleTemporaryFiles(FolderOf(target_));
+    }
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         const fs::path temp = TemporaryName(target_);
         fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) temp_ = temp;
-        else if (errno != EEXIST) return false;
+        if (fd_ < 0) {
+            if (errno != EEXIST) return false;
+            continue;
+        }
+        // Held until the file is renamed or removed: the mark that the file is in use. A save
+        // elsewhere that took the file for abandoned before it was locked has removed it: another.
+        lock_ = HoldLock(fd_);
+        struct stat made {}, named {};
+        if (::fstat(fd_, &made) == 0 && ::lstat(temp.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+            made.st_ino == named.st_ino) {
+            temp_ = temp;
+        } else {
+            ::close(fd_);
+            fd_ = -1;
+            ReleaseLock();
+        }
     }
-    // Held until the file is renamed or removed: the mark that the file is in use.
-    lock_ = HoldLock(fd_);
     ok_ = fd_ >= 0;
     return ok_;
 }

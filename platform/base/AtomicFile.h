@@ -9,8 +9,9 @@
 // so a target whose name uses the file system's whole 255-byte limit saves as well as any other. A
 // save holds a lock on its temporary file from its making to its rename (FileLocks.h), and first
 // removes the temporary files in its folder whose locks nobody holds (saves killed in the middle,
-// in any process, container or machine sharing the folder); saves into one folder make and remove
-// their temporary files one at a time under the folder's lock.
+// in any process, container or machine sharing the folder), under the folder's lock (FileLocks.h);
+// a file the save makes is locked before it is used, and made afresh should it have been removed
+// as abandoned meanwhile.
 // Saving through a symbolic link (or a chain of them) replaces the file it points to, not the link,
 // and creates that file where it does not exist yet (a dangling link); a target that is
 // not a regular file, or that exists but may not be written, is refused. The new file keeps the

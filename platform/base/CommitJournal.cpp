@@ -301,6 +301,7 @@ void SetCommitNotesFolder(const fs::path& folder)
 void RecoverInterruptedCommits(const fs::path& folder)
 {
     const fs::path here = folder.empty() ? fs::path(".") : folder;
+    if (!HasTemporaryFiles(here)) return;
     std::vector<fs::path> named; // the journals that notes of ended commits name
     {
         const FolderLocks lock(here);

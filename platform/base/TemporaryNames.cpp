@@ -54,6 +54,16 @@ bool IsTemporaryName(std::string_view name, std::string_view suffix)
            middle.substr(dash + 1).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+bool HasTemporaryFiles(const fs::path& folder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().native();
+        if (IsTemporaryName(name) || IsTemporaryName(name, ".pair") || IsTemporaryName(name, ".note")) return true;
+    }
+    return false;
+}
+
 fs::path LinkedFile(fs::path path)
 {
     for (int hops = 0; hops < 40; ++hops) {

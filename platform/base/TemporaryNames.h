@@ -13,6 +13,9 @@
 std::filesystem::path TemporaryName(const std::filesystem::path& target, std::string_view suffix = ".tmp");
 // Whether name is such a name with that suffix.
 bool IsTemporaryName(std::string_view name, std::string_view suffix = ".tmp");
+// Whether folder holds any file of such a name (".tmp", ".pair" or ".note"): whether a save there
+// has anything to repair or remove first.
+bool HasTemporaryFiles(const std::filesystem::path& folder);
 // The file a symbolic link leads to, through any chain of links, whether that file exists yet or
 // not (path itself when it is no link); empty for a link that cannot be read or a chain that loops.
 std::filesystem::path LinkedFile(std::filesystem::path path);
