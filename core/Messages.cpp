@@ -12,3 +12,8 @@ std::string FolderNotCreatedMessage(std::string_view folder)
 {
     return "フォルダを作成できません。\n" + std::string(folder);
 }
+
+std::string WorkFilesNotCreatedMessage(std::string_view folder)
+{
+    return "作業ファイルを作成できません。元に戻す操作は使えません。\n" + std::string(folder);
+}

@@ -14,3 +14,5 @@ inline constexpr const char* kCannotSaveSuffix = " に保存できません。";
 
 // The start could not create a folder below the data root: the folder is named in the message.
 std::string FolderNotCreatedMessage(std::string_view folder);
+// The start could not make the program's work files (the undo journal) in the WORK folder named.
+std::string WorkFilesNotCreatedMessage(std::string_view folder);

@@ -8,6 +8,7 @@
 #include "model/UndoJournal.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
+#include "platform/base/WorkFiles.h"
 
 #include <unistd.h>
 
@@ -110,7 +111,10 @@ void DEDIZAZClick(DrawingWindow* window, bool immediate)
     }
     // The plot file first: a program started on a file that was not written would print a stale
     // one (or none) after the plot writer has told its own failure.
-    const std::string plotPath = ProgramPath("HPGL", "DEDIZAZ.GL");
+    // The program's own file: two programs on one data root printing at once each print their own.
+    const std::string plotName = OwnWorkFileName("DEDIZAZ.GL");
+    if (plotName.empty()) return;
+    const std::string plotPath = ProgramPath("HPGL", plotName);
     OutputServices* output = Neighbours().output;
     if (!output || !output->WritePlotFile(*window, plotPath, true)) return;
     std::vector<std::string> args = PrintProgramArguments(plotPath, window->Pages[static_cast<std::size_t>(window->CurrentPage & 0xFF)]);

@@ -30,7 +30,8 @@ std::vector<std::string> PrintProgramArguments(const std::string& plotPath, cons
 
 // The viewer program started without arguments (no drawing window needed).
 void ZERAZEClick();
-// The print program on the current page of window: the page written as HPGL/DEDIZAZ.GL, then
+// The print program on the current page of window: the page written as HPGL/DEDIZAZ.GL (the
+// program's own, HPGL/DEDIZAZ.<n>.GL, beside another program on the data root: WorkFiles.h), then
 // the program started with it and the paper switch, with "/P" for immediate printing. A beep
 // without a window; nothing written and nothing started when the program is not configured;
 // nothing started when the plot file could not be written.

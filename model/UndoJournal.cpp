@@ -441,14 +441,11 @@ bool OpenUndoJournal(const std::filesystem::path& workFolder)
 {
     std::error_code ec;
     std::filesystem::create_directories(workFolder, ec);
-    RemoveAbandonedWorkFiles(workFolder);
-    JournalOpen result = OpenPair(workFolder / "UNDO.DAT", workFolder / "REDO.DAT", false);
-    if (result == JournalOpen::Locked) {
-        // Another process on this data root holds the journal: this one keeps its own.
-        const long pid = static_cast<long>(::getpid());
-        result = OpenPair(workFolder / ProcessWorkFileName("UNDO.DAT", pid), workFolder / ProcessWorkFileName("REDO.DAT", pid), true);
-    }
-    return result == JournalOpen::Opened;
+    // The program's own journal: the shared names while it holds the folder's claim, else the
+    // files of its number, which no other program uses while it runs.
+    const std::filesystem::path undo = WorkFilePath(workFolder, "UNDO.DAT"), redo = WorkFilePath(workFolder, "REDO.DAT");
+    if (undo.empty() || redo.empty()) return false;
+    return OpenPair(undo, redo, WorkFileNumber() > 0) == JournalOpen::Opened;
 }
 
 const std::filesystem::path& UndoJournalPath() { return g_journal.undoPath; }

@@ -71,7 +71,13 @@ bool InitialiseProgram(SettingsStore& store)
         ok = false;
     }
     ClaimWorkFolder(work);
-    if (!OpenUndoJournal(work)) ok = false;
+    if (!OpenUndoJournal(work)) {
+        // The program runs on without undo, and says so.
+        if (ok)
+            Services().MessageBox(WorkFilesNotCreatedMessage(work.string()), MsgButtons::Ok, MsgIcon::Warning,
+                                  cfg.MessageCaption);
+        ok = false;
+    }
     // Files saved together (a wire program and its cut-off program) that a killed program left
     // half replaced are made all old or all new; later commits leave their notes here.
     SetCommitNotesFolder(work);

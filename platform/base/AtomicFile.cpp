@@ -1,12 +1,12 @@
 #include "platform/base/AtomicFile.h"
 
 #include "platform/base/CommitJournal.h"
+#include "platform/base/FileLocks.h"
 #include "platform/base/TemporaryNames.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -15,42 +15,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Removes the temporary files that saves into folder left behind when their process was killed,
-// once the commits they belong to are finished or undone.
+// The folder a target lies in ("." for a bare name).
+fs::path FolderOf(const fs::path& target) { return target.parent_path().empty() ? fs::path(".") : target.parent_path(); }
+
+// Removes the temporary files that saves into folder left behind when they were killed (nobody
+// holds their locks), once the commits they belong to are finished or undone. The caller holds the
+// folder's lock.
 void RemoveStaleTemporaryFiles(const fs::path& folder)
 {
     RecoverInterruptedCommits(folder);
     std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        int fd = -1;
-        if (!LeftByEndedProcess(it->path(), ProcessOfTemporaryName(it->path().filename().native()), fd)) continue;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsTemporaryName(it->path().filename().native())) continue;
+        const int fd = OpenAbandoned(it->path());
+        if (fd < 0) continue;
         ::unlink(it->path().c_str());
         ::close(fd);
     }
 }
 
-// The file a symbolic link leads to, through any chain of links, whether that file exists yet or
-// not; empty for a link that cannot be read or a chain that loops.
-fs::path LinkedFile(fs::path path)
+// A descriptor of its own of the file open in fd, locked: the mark that the file is in use, held
+// until it is closed; -1 when there is none.
+int HoldLock(int fd)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path; // the file, or where it goes
-        std::error_code ec;
-        const fs::path next = fs::read_symlink(path, ec);
-        if (ec || next.empty()) return {};
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    return {};
+    if (fd < 0) return -1;
+    (void)TryLockFile(fd);
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
 // The contents of target kept under a temporary name beside it, as a second link to the file or,
-// where the file system has no links, as a copy; empty when neither can be made.
-fs::path KeepOldContents(const fs::path& target)
+// where the file system has no links, as a copy; empty when neither can be made. lock receives a
+// descriptor of the kept file holding its lock.
+fs::path KeepOldContents(const fs::path& target, int& lock)
 {
     const fs::path kept = TemporaryName(target);
-    if (::link(target.c_str(), kept.c_str()) == 0) return kept;
+    lock = -1;
+    if (::link(target.c_str(), kept.c_str()) == 0) {
+        const int fd = ::open(kept.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        lock = HoldLock(fd);
+        if (fd >= 0) ::close(fd);
+        return kept;
+    }
     const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return {};
     const int out = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -71,9 +76,12 @@ fs::path KeepOldContents(const fs::path& target)
         }
     }
     ::close(in);
+    if (ok) lock = HoldLock(out);
     if (out >= 0 && ::close(out) != 0) ok = false;
     if (ok) return kept;
     if (out >= 0) ::unlink(kept.c_str());
+    if (lock >= 0) ::close(lock);
+    lock = -1;
     return {};
 }
 
@@ -100,15 +108,30 @@ bool AtomicFile::Open()
     if (hadTarget_ && ::access(target_.c_str(), W_OK) != 0) return false;
     mode_ = hadTarget_ ? static_cast<unsigned>(old.st_mode & 07777) : 0;
 
-    RemoveStaleTemporaryFiles(target_.parent_path());
+    if (HasTemporaryFiles(FolderOf(target_))) {
+        const FolderLocks folderLock(FolderOf(target_));
+        RemoveStaleTemporaryFiles(FolderOf(target_));
+    }
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         const fs::path temp = TemporaryName(target_);
         fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) temp_ = temp;
-        else if (errno != EEXIST) return false;
+        if (fd_ < 0) {
+            if (errno != EEXIST) return false;
+            continue;
+        }
+        // Held until the file is renamed or removed: the mark that the file is in use. A save
+        // elsewhere that took the file for abandoned before it was locked has removed it: another.
+        lock_ = HoldLock(fd_);
+        struct stat made {}, named {};
+        if (::fstat(fd_, &made) == 0 && ::lstat(temp.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+            made.st_ino == named.st_ino) {
+            temp_ = temp;
+        } else {
+            ::close(fd_);
+            fd_ = -1;
+            ReleaseLock();
+        }
     }
-    // Held while the file is written: the mark that the file is in use.
-    if (fd_ >= 0) (void)::flock(fd_, LOCK_EX | LOCK_NB);
     ok_ = fd_ >= 0;
     return ok_;
 }
@@ -153,6 +176,7 @@ bool AtomicFile::Replace()
     }
     temp_.clear();
     ok_ = false;
+    ReleaseLock();
     // Make the new directory entry durable as well; the file itself is complete already.
     SyncFolderOf(target_);
     return true;
@@ -163,6 +187,15 @@ bool CommitTogether(std::span<AtomicFile* const> files)
     bool finished = true;
     for (AtomicFile* f : files) finished = f->Finish() && finished;
     std::vector<fs::path> kept(files.size());
+    std::vector<int> keptLocks(files.size(), -1);
+    const struct KeptLocks {
+        std::vector<int>& fds;
+        ~KeptLocks()
+        {
+            for (const int fd : fds)
+                if (fd >= 0) ::close(fd);
+        }
+    } keptLocksGo{keptLocks};
     auto giveUp = [&](std::size_t replaced) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (i < replaced) {
@@ -177,8 +210,15 @@ bool CommitTogether(std::span<AtomicFile* const> files)
         return false;
     };
     if (!finished) return giveUp(0);
+    // Commits of the same targets, and the repairs of commits cut short there, wait for each other
+    // from the first kept copy to the journal's removal: the files end as one commit's or the
+    // other's, never mixed.
+    std::vector<fs::path> folders;
+    for (AtomicFile* f : files) folders.push_back(FolderOf(f->target_));
+    const FolderLocks folderLocks(std::move(folders));
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (files[i]->hadTarget_ && (kept[i] = KeepOldContents(files[i]->target_)).empty()) return giveUp(0);
+        if (files[i]->hadTarget_ && (kept[i] = KeepOldContents(files[i]->target_, keptLocks[i])).empty())
+            return giveUp(0);
     // What replaces what, durable before the first rename: a commit cut short between its renames
     // is finished or undone from it (CommitJournal.h).
     std::vector<CommitEntry> entries;
@@ -213,6 +253,13 @@ void AtomicFile::Discard()
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
     ok_ = false;
+    ReleaseLock();
+}
+
+void AtomicFile::ReleaseLock()
+{
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
 }
 
 bool WriteFileAtomically(const fs::path& target, std::string_view bytes)

@@ -5,10 +5,13 @@
 // target and the folder's entry flushed as well. A full disk or an I/O error therefore never
 // destroys the last good copy, and a reader never sees half a file.
 //
-// The temporary name is short whatever the target is called (".zr<process>-<n>.tmp"), so a
-// target whose name uses the file system's whole 255-byte limit saves as well as any other. A save
-// holds a lock on its temporary file while it writes, and first removes the temporary files in its
-// folder that saves of a process that has since ended (killed in the middle) left there.
+// The temporary name is short whatever the target is called (".zr<owner>-<n>.tmp", TemporaryNames.h),
+// so a target whose name uses the file system's whole 255-byte limit saves as well as any other. A
+// save holds a lock on its temporary file from its making to its rename (FileLocks.h), and first
+// removes the temporary files in its folder whose locks nobody holds (saves killed in the middle,
+// in any process, container or machine sharing the folder), under the folder's lock (FileLocks.h);
+// a file the save makes is locked before it is used, and made afresh should it have been removed
+// as abandoned meanwhile.
 // Saving through a symbolic link (or a chain of them) replaces the file it points to, not the link,
 // and creates that file where it does not exist yet (a dangling link); a target that is
 // not a regular file, or that exists but may not be written, is refused. The new file keeps the
@@ -41,6 +44,8 @@ public:
     // is durable (CommitJournal.h) are they renamed over their targets. When a rename fails the
     // targets already replaced get their old contents back; when the program is killed between
     // the renames, the next save into the folder or the next start finishes or undoes the commit.
+    // Two commits of the same targets (two programs, containers or machines saving one pair) never
+    // cross: each holds the lock of its targets' folders from its first kept copy to its end.
     friend bool CommitTogether(std::span<AtomicFile* const> files);
 
     // The file that will be replaced (after a symbolic link is followed).
@@ -54,10 +59,12 @@ private:
     // Renames the finished temporary file over the target and makes the entry durable.
     bool Replace();
     void Discard();
+    void ReleaseLock();
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
     int fd_ = -1;
+    int lock_ = -1; // holds the temporary file's lock from its making to its rename or removal
     bool ok_ = false;
     bool hadTarget_ = false;
     unsigned mode_ = 0;

@@ -1,12 +1,12 @@
 #include "platform/base/CommitJournal.h"
 
+#include "platform/base/FileLocks.h"
 #include "platform/base/LittleEndian.h"
 #include "platform/base/TemporaryNames.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,7 +103,7 @@ int WriteDurably(const fs::path& path, std::string_view bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    (void)TryLockFile(fd);
     if (!WriteAllTo(fd, bytes) || ::fsync(fd) != 0) {
         ::unlink(path.c_str());
         ::close(fd);
@@ -155,13 +155,59 @@ void FinishOrUndo(const std::vector<CommitEntry>& entries)
         if (!e.kept.empty()) ::unlink(e.kept.c_str());
 }
 
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Whether a symbolic link in folder leads (through any chain of links) to target: how a commit
+// into folder names a file of another folder.
+bool LinkedFrom(const fs::path& folder, const fs::path& target)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code linkError;
+        if (!it->is_symlink(linkError)) continue;
+        const fs::path file = LinkedFile(it->path());
+        if (!file.empty() && file.filename() == target.filename() && SameFile(file.parent_path(), target.parent_path()))
+            return true;
+    }
+    return false;
+}
+
+// The entries of a journal found in folder as a commit into that folder wrote them, or nothing
+// when the journal leads elsewhere. The journal lies beside the first target, whatever that
+// folder's path is on this machine: the files of the first target's folder are taken in folder. A
+// file of another folder is honoured only where a link in folder leads to it (a cut-off program
+// kept elsewhere and saved through a link).
+std::optional<std::vector<CommitEntry>> EntriesOfFolder(const fs::path& folder, std::vector<CommitEntry> entries)
+{
+    const fs::path written = entries.front().target.parent_path();
+    for (CommitEntry& e : entries) {
+        const fs::path name = e.target.filename();
+        if (name.empty() || name == "." || name == "..") return std::nullopt;
+        if (e.target.parent_path() == written) {
+            e.target = folder / name;
+            e.temp = folder / e.temp.filename();
+            if (!e.kept.empty()) e.kept = folder / e.kept.filename();
+        } else if (!LinkedFrom(folder, e.target)) {
+            return std::nullopt;
+        }
+    }
+    return entries;
+}
+
 // Reads the journal held open in fd and finishes its commit; the journal goes in any case (one
-// that cannot be read was cut short before any rename began).
+// that cannot be read was cut short before any rename began; one that leads outside its folder is
+// no commit of that folder and touches nothing). The caller holds the folder's lock.
 void RecoverJournal(const fs::path& path, int fd)
 {
     std::string bytes;
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     if (ReadAllFrom(fd, bytes))
-        if (const auto entries = DecodeCommitJournal(bytes)) FinishOrUndo(*entries);
+        if (const auto entries = DecodeCommitJournal(bytes))
+            if (const auto here = EntriesOfFolder(folder, *entries)) FinishOrUndo(*here);
     ::unlink(path.c_str());
     SyncFolderOf(path);
 }
@@ -198,7 +244,7 @@ std::optional<std::vector<CommitEntry>> DecodeCommitJournal(std::string_view byt
         // The new and the kept contents lie beside their target under temporary names: a journal
         // leads nowhere else.
         const auto beside = [&e](const fs::path& p) {
-            return p.parent_path() == e.target.parent_path() && ProcessOfTemporaryName(p.filename().native()) != 0;
+            return p.parent_path() == e.target.parent_path() && IsTemporaryName(p.filename().native());
         };
         if (!e.target.is_absolute() || !beside(e.temp) || (!e.kept.empty() && !beside(e.kept))) in.ok = false;
     }
@@ -254,26 +300,36 @@ void SetCommitNotesFolder(const fs::path& folder)
 
 void RecoverInterruptedCommits(const fs::path& folder)
 {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const fs::path path = it->path();
-        const std::string name = path.filename().native();
-        int fd = -1;
-        if (LeftByEndedProcess(path, ProcessOfTemporaryName(name, ".pair"), fd)) {
-            RecoverJournal(path, fd);
-            ::close(fd);
-        } else if (LeftByEndedProcess(path, ProcessOfTemporaryName(name, ".note"), fd)) {
-            std::string named;
-            const fs::path journal = ReadAllFrom(fd, named) ? fs::path(named) : fs::path();
-            int journalFd = -1;
-            if (journal.is_absolute() &&
-                LeftByEndedProcess(journal, ProcessOfTemporaryName(journal.filename().native(), ".pair"), journalFd)) {
-                RecoverJournal(journal, journalFd);
-                ::close(journalFd);
+    const fs::path here = folder.empty() ? fs::path(".") : folder;
+    if (!HasTemporaryFiles(here)) return;
+    std::vector<fs::path> named; // the journals that notes of ended commits name
+    {
+        const FolderLocks lock(here);
+        std::error_code ec;
+        for (fs::directory_iterator it(here, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path path = it->path();
+            const std::string name = path.filename().native();
+            const bool journal = IsTemporaryName(name, ".pair");
+            if (!journal && !IsTemporaryName(name, ".note")) continue;
+            const int fd = OpenAbandoned(path);
+            if (fd < 0) continue;
+            if (journal) {
+                RecoverJournal(path, fd);
+            } else {
+                std::string text;
+                if (ReadAllFrom(fd, text) && fs::path(text).is_absolute()) named.emplace_back(text);
+                ::unlink(path.c_str());
             }
-            ::unlink(path.c_str());
             ::close(fd);
         }
+    }
+    // Each under its own folder's lock, not under this one's: no two locks are waited for at once.
+    for (const fs::path& journal : named) {
+        if (!IsTemporaryName(journal.filename().native(), ".pair")) continue;
+        const FolderLocks lock(journal.parent_path());
+        const int fd = OpenAbandoned(journal);
+        if (fd < 0) continue;
+        RecoverJournal(journal, fd);
+        ::close(fd);
     }
 }

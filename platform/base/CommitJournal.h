@@ -9,6 +9,12 @@
 //
 // So that a start finds journals in any folder, a commit also leaves a note naming its journal in
 // the folder given by SetCommitNotesFolder (the program's WORK folder).
+//
+// The commit holds the locks of its journal and note (FileLocks.h) until it is over: a journal is
+// taken for cut short only when nobody holds its lock, whichever process, container or machine
+// wrote it. A journal acts only on its own folder: its first target lies beside it, and a target
+// of another folder is honoured only where a link in the journal's folder leads to it (as a save
+// through that link writes it); a journal that names any other file touches nothing.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -49,6 +55,7 @@ private:
 
 // Where commits leave the notes of their journals; none (empty) by default.
 void SetCommitNotesFolder(const std::filesystem::path& folder);
-// Finishes or undoes the commits that processes which have ended left in folder: their journals
-// there, and the journals that their notes there name.
+// Finishes or undoes the commits cut short in folder (their journals and notes there, whose locks
+// nobody holds): the journals there, and the journals that the notes there name, each under its
+// folder's lock (FileLocks.h).
 void RecoverInterruptedCommits(const std::filesystem::path& folder);

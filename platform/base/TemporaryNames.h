@@ -1,21 +1,23 @@
 #pragma once
-// The names of the files a save keeps beside its target while it works: ".zr<process>-<n><suffix>"
+// The names of the files a save keeps beside its target while it works: ".zr<owner>-<n><suffix>"
 // (".tmp" for the new contents and the old contents kept, ".pair" for the journal of files
 // committed together, ".note" for the note of that journal in the program's WORK folder), short
-// whatever the target is called, and how those of a process that has ended are recognised.
+// whatever the target is called. <owner> is drawn at random once per process (in hexadecimal), so
+// that no process of another pid namespace or machine sharing the folder makes the same names;
+// <n> counts the names of the process. Whoever makes such a file holds its lock (FileLocks.h) for
+// as long as the file is in use: one that nobody holds is abandoned.
 #include <filesystem>
 #include <string_view>
-#include <sys/types.h>
 
-// A name in target's folder that no other save of this process uses.
+// A name in target's folder that no other save makes.
 std::filesystem::path TemporaryName(const std::filesystem::path& target, std::string_view suffix = ".tmp");
-// The process a name ".zr<process>-<n><suffix>" names; 0 for any other name.
-pid_t ProcessOfTemporaryName(std::string_view name, std::string_view suffix = ".tmp");
-// Whether the process pid (of the file's name) has ended (on this machine) and nobody holds the
-// file's lock, which its process holds for as long as it uses the file (so a file of another
-// machine's process in a shared folder is left alone). A file that is no regular file, that is
-// another user's or that this user may not read and write never counts. fd receives the file, open and locked, when it has
-// ended; the caller closes it.
-bool LeftByEndedProcess(const std::filesystem::path& path, pid_t pid, int& fd);
+// Whether name is such a name with that suffix.
+bool IsTemporaryName(std::string_view name, std::string_view suffix = ".tmp");
+// Whether folder holds any file of such a name (".tmp", ".pair" or ".note"): whether a save there
+// has anything to repair or remove first.
+bool HasTemporaryFiles(const std::filesystem::path& folder);
+// The file a symbolic link leads to, through any chain of links, whether that file exists yet or
+// not (path itself when it is no link); empty for a link that cannot be read or a chain that loops.
+std::filesystem::path LinkedFile(std::filesystem::path path);
 // Flushes the directory entry of path's folder.
 void SyncFolderOf(const std::filesystem::path& path);

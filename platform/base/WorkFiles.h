@@ -1,35 +1,49 @@
 #pragma once
 // The work files of one running program in the WORK folder below the data root (the NC lines of
-// a CAM job, the track file, the coreless passes, the plot file ...). Work files hold one
-// program's state: two programs on one data root (a second workstation, a headless tool beside
-// the workstation) must never write into each other's.
+// a CAM job, the track file, the coreless passes, the plot and print files, the undo journal ...).
+// Work files hold one program's state: two programs on one data root (a second workstation, a
+// headless tool beside the workstation, programs in other containers or on other machines sharing
+// the root) must never write into each other's.
 //
-// The first program to claim a WORK folder holds a lock on its "ZRCAD.LCK" for as long as it
-// runs (the system releases it when the program ends, however it ends) and uses the files' own
-// names: WORK/NCDATA.OUT. A program that finds the claim held by another works in files of its
-// own, named with its process number before the extension: WORK/NCDATA.<process>.OUT. Such files
-// left behind by a program that has ended are removed when the folder is next claimed.
+// The first program to claim a WORK folder holds the lock of its "ZRCAD.LCK" for as long as it
+// runs and uses the files' own names: WORK/NCDATA.OUT. A program that finds that claim held takes
+// the first free numbered claim, "ZRCAD.<n>.LCK" (n = 1, 2, ...), whose lock it likewise holds for
+// as long as it runs, and works in files of that number: WORK/NCDATA.<n>.OUT. The locks are the
+// system's (FileLocks.h), released however a program ends, and refused to every other process,
+// whatever its process number or namespace: a number is a program's only while it holds the lock,
+// and the files of a number whose lock nobody holds are left by a program that has ended. They are
+// removed when a program takes that number or claims the folder.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 // The path of the work file name ("NCDATA.OUT") of this program in the WORK folder below the
 // data root (created when absent; the folder is claimed at the first call).
 std::filesystem::path WorkFilePath(std::string_view name);
 // The same in the given WORK folder: the program's start passes the one below its data root.
+// Empty when the program can hold no claim there (a file system that keeps no locks and no name
+// of its own can be made).
 std::filesystem::path WorkFilePath(const std::filesystem::path& workFolder, std::string_view name);
+
+// The name of this program's own file of name ("DEDIZAZ.GL") in the data root's other folders (the
+// print program's plot file in HPGL): name while the program holds the WORK folder's claim, else
+// the name with its number; empty when it has none.
+std::string OwnWorkFileName(std::string_view name);
 
 // Claims workFolder for this program unless it is the folder claimed already (a folder claimed
 // before is released) and removes the files of ended programs there. True when this program holds
 // the claim and uses the files' own names.
 bool ClaimWorkFolder(const std::filesystem::path& workFolder);
-// Gives up the claim and removes this program's own files (the end of the program, a reset of the
-// program's state).
+// The number of this program's work files in the claimed folder: 0 for the files' own names, -1
+// when it has none.
+long WorkFileNumber();
+// Gives up the claim and removes this program's own numbered files (the end of the program, a
+// reset of the program's state); another program's files are never touched.
 void ReleaseWorkFolder();
 
-// A file name with a process number before its extension: ("UNDO.DAT", 42) -> "UNDO.42.DAT".
-std::string ProcessWorkFileName(std::string_view name, long pid);
-// The process number of such a name; 0 for any other name.
-long ProcessOfWorkFileName(std::string_view name);
-// Removes the files named for a process (ProcessWorkFileName) in folder whose process has ended
-// and whose lock nobody holds.
+// A file name with a number before its extension: ("UNDO.DAT", 42) -> "UNDO.42.DAT".
+std::string NumberedWorkFileName(std::string_view name, long number);
+// The number of such a name; 0 for any other name.
+long NumberOfWorkFileName(std::string_view name);
+// Removes the numbered files (NumberedWorkFileName) in folder whose number's claim nobody holds.
 void RemoveAbandonedWorkFiles(const std::filesystem::path& folder);

@@ -2,7 +2,9 @@
  *   ZR_FAULT_SLOW_UNLINK=SUFFIX:MS   waits MS milliseconds before removing a path ending in SUFFIX
  *                                    (unlink, unlinkat);
  *   ZR_FAULT_KILL_RENAME=SUFFIX:N    kills the process (SIGKILL) at its N-th rename onto a path
- *                                    ending in SUFFIX, before the rename is done (rename, renameat).
+ *                                    ending in SUFFIX, before the rename is done (rename, renameat);
+ *   ZR_FAULT_SLOW_RENAME=SUFFIX:MS   waits MS milliseconds before a rename onto a path ending in
+ *                                    SUFFIX (rename, renameat).
  * Everything else passes through to the C library. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -29,17 +31,20 @@ static int matches(const char* variable, const char* path, long* number)
     return ends_with(path, spec, (size_t)(colon - spec));
 }
 
-static void slow_removal(const char* path)
+static void slow_down(const char* variable, const char* path)
 {
     long ms = 0;
-    if (!matches("ZR_FAULT_SLOW_UNLINK", path, &ms) || ms <= 0) return;
+    if (!matches(variable, path, &ms) || ms <= 0) return;
     struct timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&wait, &wait) != 0) {
     }
 }
 
-static void kill_at_rename(const char* target)
+static void slow_removal(const char* path) { slow_down("ZR_FAULT_SLOW_UNLINK", path); }
+
+static void before_rename(const char* target)
 {
+    slow_down("ZR_FAULT_SLOW_RENAME", target);
     static long renames = 0;
     long n = 0;
     if (matches("ZR_FAULT_KILL_RENAME", target, &n) && ++renames == n) raise(SIGKILL);
@@ -65,7 +70,7 @@ int rename(const char* from, const char* to)
 {
     static int (*real)(const char*, const char*);
     if (!real) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
-    kill_at_rename(to);
+    before_rename(to);
     return real(from, to);
 }
 
@@ -73,6 +78,6 @@ int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     static int (*real)(int, const char*, int, const char*);
     if (!real) real = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
-    kill_at_rename(to);
+    before_rename(to);
     return real(fromDir, from, toDir, to);
 }

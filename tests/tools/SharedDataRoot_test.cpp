@@ -4,6 +4,7 @@
 // this process's journal and job as they were.
 #include "model/EntityStore.h"
 #include "model/UndoJournal.h"
+#include "platform/base/FileLocks.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/WorkFiles.h"
 #include "tests/support/FileBytes.h"
@@ -38,7 +39,8 @@ TEST(SharedDataRoot, ASecondInstanceKeepsItsOwnJournal)
     EXPECT_EQ(ReadBytes(work / "UNDO.DAT"), journal);
     for (const auto& entry : fs::directory_iterator(work)) {
         const fs::path name = entry.path().filename();
-        EXPECT_TRUE(name == "UNDO.DAT" || name == "REDO.DAT" || name == "ZRCAD.LCK") << entry.path();
+        EXPECT_TRUE(name == "UNDO.DAT" || name == "REDO.DAT" || name == "ZRCAD.LCK" || name == FolderLocks::kLockFileName)
+            << entry.path();
     }
 
     // This instance's undo takes back its own lines, newest first.
@@ -72,7 +74,7 @@ TEST(SharedDataRoot, TwoJobsNeverMixTheirPrograms)
     EXPECT_EQ(theirs.find("X30.0"), std::string::npos) << theirs;
     // The second job's own work files went with it.
     for (const auto& entry : fs::directory_iterator(ProgramFolder(Folder::Work)))
-        EXPECT_EQ(ProcessOfWorkFileName(entry.path().filename().native()), 0) << entry.path();
+        EXPECT_EQ(NumberOfWorkFileName(entry.path().filename().native()), 0) << entry.path();
 }
 
 } // namespace

@@ -7,25 +7,7 @@ zrcmd=${1:?usage: zrcmd_killed_pair_save.sh ZRCMD FAULT_INJECTION_LIBRARY}
 faults=${2:?usage: zrcmd_killed_pair_save.sh ZRCMD FAULT_INJECTION_LIBRARY}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/cmdtest_env.sh"
-
-put() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
-byte() { printf "\\$(printf '%03o' "$3")" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
-# A post: condition 1 "wire1", block G "M30", decimal output with three digits, the cut-off program.
-mkdir -p "$ZRCAD_HOME/POST" "$work/nc"
-post=$ZRCAD_HOME/POST/TEST.CUT
-head -c 25132 /dev/zero > "$post"
-put "$post" 0 "ZRCUT POST V4.0"
-put "$post" 16 wire1
-put "$post" 20166 M30
-byte "$post" 25045 1
-byte "$post" 25125 1
-byte "$post" 25127 3
-
-job() { # job X1 X2 [ANSWERS]: a job cutting (X1,0)-(X2,0), saved as nc/PART.NC and nc/PART2.NC
-  printf 'cutopen test.cut 1\npress CutGoBtn\nrclick 0 0\nwireop %s 0 %s 0\npress CutExitBtn\n%bfile %s\n' \
-    "$1" "$2" "${3:-}" "$work/nc/PART.NC" > job.zrc
-}
-cuts() { grep -o 'X[0-9.]*Y0.0' "$1" | tr '\n' ' '; }
+source "$here/pair_save_env.sh"
 
 job 20 30
 "$zrcmd" job.zrc "$work/one.DG4" > t1.txt || fail "the first job exits $?"
@@ -47,8 +29,9 @@ grep -q 'X60.0Y0.0' "$work/nc/PART.NC" && grep -q 'X30.0Y0.0' "$work/nc/PART2.NC
 main=$(cuts "$work/nc/PART.NC") cutoff=$(cuts "$work/nc/PART2.NC")
 [ "$main" = "$cutoff" ] || fail "after the next start the pair differs: $main / $cutoff"
 grep -q 'X60.0Y0.0' "$work/nc/PART2.NC" || fail "the cut-off program is not the second job's: $cutoff"
-[ -z "$(ls -A "$work/nc" | grep -v '^PART2\?\.NC$')" ] || fail "left in the folder: $(ls -A "$work/nc")"
-[ -z "$(ls -A "$ZRCAD_HOME/WORK" | grep '^\.zr')" ] || fail "left in WORK: $(ls -A "$ZRCAD_HOME/WORK")"
+# Only the folders' lock files stay.
+[ -z "$(ls -A "$work/nc" | grep -v '^PART2\?\.NC$' | grep -vxF .zrcad.lck)" ] || fail "left in the folder: $(ls -A "$work/nc")"
+[ -z "$(ls -A "$ZRCAD_HOME/WORK" | grep '^\.zr' | grep -vxF .zrcad.lck)" ] || fail "left in WORK: $(ls -A "$ZRCAD_HOME/WORK")"
 
 [ "$failures" -eq 0 ] && echo "killed pair save: all checks passed"
 exit "$failures"

@@ -6,18 +6,22 @@
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
+#include "core/Messages.h"
 #include "core/Settings.h"
 #include "model/AddEntity.h"
 #include "model/UndoJournal.h"
 #include "tests/support/ScriptedServices.h"
+#include "platform/base/FileLocks.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -93,6 +97,30 @@ TEST(ProgramStart, AWorkFolderThatCannotBeMadeIsNamedAndTheStartGoesOn)
     EXPECT_NE(FindInterruptHandler(InterruptWindowMove), nullptr);
     EXPECT_EQ(Settings().ProgramFolder, root.string() + "/");
     ResetProgramState();
+}
+
+// Journal files that cannot be made (a folder in the way of the journal's name): the start says
+// so and runs on without undo; the folder in the way, and the files of another program that holds
+// a number of its own, are left as they were.
+TEST(ProgramStart, JournalFilesThatCannotBeMadeAreToldAndNothingElseIsTouched)
+{
+    TestHome home;
+    ScopedServices user;
+    const fs::path work = home.Root() / "WORK";
+    fs::create_directories(work / "UNDO.DAT");
+    std::ofstream(work / "NCDATA.1.OUT") << "another program's cut";
+    std::ofstream(work / "ZRCAD.1.LCK");
+    // That program holds its number while this one starts.
+    const int held = ::open((work / "ZRCAD.1.LCK").c_str(), O_RDWR);
+    ASSERT_EQ(TryLockFile(held), FileLock::Taken);
+    MemorySettingsStore store;
+    EXPECT_FALSE(InitialiseProgram(store));
+    ASSERT_EQ(user.services.messages.size(), 1u);
+    EXPECT_EQ(user.services.messages[0].text, WorkFilesNotCreatedMessage(work.string()));
+    ResetProgramState();
+    EXPECT_TRUE(fs::is_directory(work / "UNDO.DAT"));
+    EXPECT_TRUE(fs::exists(work / "NCDATA.1.OUT"));
+    ::close(held);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/base/AtomicFile.h"
+#include "platform/base/FileLocks.h"
 
 #include "platform/base/CommitJournal.h"
 #include "platform/base/TemporaryNames.h"
@@ -27,9 +28,12 @@ std::string Slurp(const fs::path& p)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The entries of folder besides the lock file that saves there keep.
 int Entries(const fs::path& folder)
 {
-    return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}));
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) n += entry.path().filename() != FolderLocks::kLockFileName;
+    return n;
 }
 
 // 80 three-byte characters and an extension: 244 bytes, close to the 255-byte limit of a name.
@@ -205,7 +209,9 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesLeftInItsFolder)
     const Case cases[] = {
         {".zr" + dead + "-0.tmp", true},       // its save was killed
         {".zr" + dead + "-17.tmp", true},
-        {".zr" + alive + "-0.tmp", false},     // its process still runs
+        {".zr" + alive + "-0.tmp", true},      // a process of that number runs, but holds no lock on it
+        {".zr0123456789abcdef-4.tmp", true},   // named as saves now name their files
+        {".zr0123456789ABCDEF-4.tmp", false},
         {".zr" + dead + "-3.tmp.keep", false}, // not a name a save makes
         {".zr" + dead + "-.tmp", false},
         {".zr-" + dead + "-0.tmp", false},
@@ -213,11 +219,12 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesLeftInItsFolder)
     };
     for (const Case& c : cases) put(home.Root() / c.name);
     put(other / (".zr" + dead + "-0.tmp"));
-    // Written at this moment by a save on another machine (the lock is held): left alone.
+    // Written at this moment by a save in another container or on another machine (the lock is
+    // held, whatever its number): left alone.
     const fs::path busy = home.Root() / (".zr" + dead + "-5.tmp");
     put(busy);
     const int busyFd = ::open(busy.c_str(), O_WRONLY);
-    ASSERT_EQ(::flock(busyFd, LOCK_EX), 0);
+    ASSERT_EQ(TryLockFile(busyFd), FileLock::Taken);
     // A link of that name is no file of ours.
     fs::create_symlink(other / (".zr" + dead + "-0.tmp"), home.Root() / (".zr" + dead + "-9.tmp"));
 
@@ -232,7 +239,7 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesLeftInItsFolder)
     AtomicFile file(home.Root() / "B.DG4");
     ASSERT_TRUE(file.Open());
     const int probe = ::open(file.TemporaryPath().c_str(), O_WRONLY);
-    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(TryLockFile(probe), FileLock::Held);
     ::close(probe);
 }
 
@@ -306,6 +313,75 @@ TEST(AtomicFile, ACommitKilledBetweenItsRenamesIsFinishedOrUndoneByTheNextSaveOr
         // A save beside the journal leaves its note to the next start, which finds nothing more to do.
         RecoverInterruptedCommits(work);
         EXPECT_EQ(Entries(work), 0) << label;
+    }
+}
+
+// A journal acts only on its own folder: one found in NC that names a file of another folder
+// (directly, through "..", or as the second file of a commit with no link leading there) touches
+// nothing, whether it would put new contents in place or take a file back out; the cut-off program
+// saved through a link into another folder is still repaired.
+TEST(AtomicFile, AJournalNamingAnotherFolderTouchesNothing)
+{
+    TestHome home;
+    const fs::path nc = home.Root() / "NC", other = home.Root() / "V";
+    fs::create_directories(nc);
+    fs::create_directories(other);
+    const fs::path victim = other / "v.nc", job = nc / "JOB.NC";
+    auto identity = [](const fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino);
+    };
+    auto entry = [&](const fs::path& target, const fs::path& identityOf, const fs::path& temp) {
+        const auto [device, inode] = identity(identityOf);
+        return CommitEntry{target, target.parent_path() / temp.filename(), {}, device, inode};
+    };
+    struct Case {
+        const char* label;
+        bool replace;      // the new contents lie ready beside the victim (finish), else undo it
+        bool secondOnly;   // the victim is the second target, the first lies in NC
+        bool throughDots;  // named as NC/../V/v.nc
+    };
+    const Case cases[] = {
+        {"undo", false, false, false},      {"finish", true, false, false},   {"undo ..", false, false, true},
+        {"finish ..", true, false, true},   {"second, undo", false, true, false}, {"second, finish", true, true, true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(nc);
+        fs::remove_all(other);
+        fs::create_directories(nc);
+        fs::create_directories(other);
+        std::ofstream(victim) << "victim";
+        std::ofstream(job) << "old JOB.NC";
+        const fs::path named = c.throughDots ? nc / ".." / "V" / "v.nc" : victim;
+        const fs::path ready = other / ".zr00000000000000ff-1.tmp";
+        std::ofstream(ready) << "forged";
+        std::vector<CommitEntry> entries;
+        if (c.secondOnly) entries.push_back(entry(job, job, nc / ".zr00000000000000ff-2.tmp"));
+        entries.push_back(entry(named, c.replace ? ready : victim, ready));
+        std::ofstream(nc / ".zr00000000000000ff-0.pair", std::ios::binary) << EncodeCommitJournal(entries);
+
+        ASSERT_TRUE(WriteFileAtomically(nc / "OTHER.NC", "x")) << c.label;
+        EXPECT_EQ(Slurp(victim), "victim") << c.label;
+        EXPECT_EQ(Slurp(ready), "forged") << c.label;
+        EXPECT_EQ(Slurp(job), "old JOB.NC") << c.label;
+        EXPECT_FALSE(fs::exists(nc / ".zr00000000000000ff-0.pair")) << c.label << ": the journal itself goes";
+    }
+
+    // A cut-off program that is a link into the other folder: the commit saved through it is
+    // finished (or undone) at the next save into NC.
+    for (const bool lost : {false, true}) {
+        fs::remove_all(nc);
+        fs::create_directories(nc);
+        ASSERT_TRUE(WriteFileAtomically(job, "old JOB.NC"));
+        ASSERT_TRUE(WriteFileAtomically(victim, "old v.nc"));
+        fs::create_symlink("../V/v.nc", nc / "JOB2.NC");
+        LeaveInterruptedCommit({job, victim}, 1, lost);
+        ASSERT_TRUE(WriteFileAtomically(nc / "OTHER.NC", "x"));
+        const std::string expected = lost ? "old" : "new";
+        EXPECT_EQ(Slurp(job), expected + " JOB.NC") << lost;
+        EXPECT_EQ(Slurp(nc / "JOB2.NC"), expected + " v.nc") << lost;
+        EXPECT_TRUE(fs::is_symlink(nc / "JOB2.NC"));
     }
 }
 

@@ -1,14 +1,17 @@
 // The work files of one program: the first program to claim a WORK folder uses the files' own
-// names, any other program on the same folder (however the folder is spelt) files of its own, and
-// the files of ended programs are removed.
+// names, any other program on the same folder (however the folder is spelt) files of a number it
+// holds by a lock, and the files of numbers nobody holds are removed.
 #include "platform/base/WorkFiles.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,26 +36,27 @@ int InChild(Body body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(WorkFileNames, CarryTheProcessBeforeTheExtension)
+TEST(WorkFileNames, CarryTheNumberBeforeTheExtension)
 {
-    EXPECT_EQ(ProcessWorkFileName("NCDATA.OUT", 42), "NCDATA.42.OUT");
-    EXPECT_EQ(ProcessWorkFileName("NCDATA.$$1", 7), "NCDATA.7.$$1");
-    EXPECT_EQ(ProcessOfWorkFileName("NCDATA.42.OUT"), 42);
-    EXPECT_EQ(ProcessOfWorkFileName("UNDO.123456789.DAT"), 123456789);
+    EXPECT_EQ(NumberedWorkFileName("NCDATA.OUT", 42), "NCDATA.42.OUT");
+    EXPECT_EQ(NumberedWorkFileName("NCDATA.$$1", 7), "NCDATA.7.$$1");
+    EXPECT_EQ(NumberOfWorkFileName("NCDATA.42.OUT"), 42);
+    EXPECT_EQ(NumberOfWorkFileName("UNDO.123456789.DAT"), 123456789);
     for (const char* other : {"NCDATA.OUT", "ZRCAD.LCK", ".42.OUT", "A.42", "A.1234567890.DAT", "A.4x.DAT", "A..DAT"})
-        EXPECT_EQ(ProcessOfWorkFileName(other), 0) << other;
+        EXPECT_EQ(NumberOfWorkFileName(other), 0) << other;
 }
 
 TEST_F(WorkFilesTest, TheFirstProgramUsesTheOwnNamesAndAnotherItsOwnFiles)
 {
     EXPECT_TRUE(ClaimWorkFolder(work));
+    EXPECT_EQ(WorkFileNumber(), 0);
     EXPECT_EQ(WorkFilePath(work, "NCDATA.OUT"), work / "NCDATA.OUT");
     // Another program on the same folder, spelt three ways, while this one holds the claim.
     fs::create_symlink(work, home.Root() / "LINK");
     for (const fs::path& spelling : {work, fs::path(work.string() + "/"), home.Root() / "LINK"}) {
         const int code = InChild([&] {
             const fs::path path = WorkFilePath(spelling, "NCDATA.OUT");
-            return ClaimWorkFolder(spelling) || path.filename() != ProcessWorkFileName("NCDATA.OUT", ::getpid()) ? 1 : 0;
+            return ClaimWorkFolder(spelling) || WorkFileNumber() != 1 || path.filename() != "NCDATA.1.OUT" ? 1 : 0;
         });
         EXPECT_EQ(code, 0) << spelling;
     }
@@ -61,27 +65,80 @@ TEST_F(WorkFilesTest, TheFirstProgramUsesTheOwnNamesAndAnotherItsOwnFiles)
     EXPECT_EQ(InChild([&] { return ClaimWorkFolder(work) ? 0 : 1; }), 0);
 }
 
+// Numbers are held by locks, not by process numbers: programs alive at once (whatever their
+// process numbers) never share one, and the files of a number nobody holds go, however alive a
+// process of that number is.
 TEST_F(WorkFilesTest, FilesOfEndedProgramsAreRemovedAndOwnFilesGoAtTheEnd)
 {
     fs::create_directories(work);
-    // A program that ended without cleaning up (its number is free again once it is reaped).
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
-    for (const std::string& name : {ProcessWorkFileName("NCDATA.OUT", gone), ProcessWorkFileName("CTPT.DAT", 1),
-                                    std::string("NCDATA.OUT")})
+    // Left by programs that ended without cleaning up: one numbered like this process, one like
+    // process 1, which runs.
+    const long self = static_cast<long>(::getpid());
+    for (const std::string& name : {NumberedWorkFileName("NCDATA.OUT", self), NumberedWorkFileName("CTPT.DAT", 1),
+                                    NumberedWorkFileName("ZRCAD.LCK", 3), std::string("NCDATA.OUT")})
         std::ofstream(work / name) << "x";
     EXPECT_TRUE(ClaimWorkFolder(work));
-    EXPECT_FALSE(fs::exists(work / ProcessWorkFileName("NCDATA.OUT", gone)));
-    EXPECT_TRUE(fs::exists(work / ProcessWorkFileName("CTPT.DAT", 1))); // process 1 lives
+    EXPECT_FALSE(fs::exists(work / NumberedWorkFileName("NCDATA.OUT", self)));
+    EXPECT_FALSE(fs::exists(work / NumberedWorkFileName("CTPT.DAT", 1)));
+    EXPECT_FALSE(fs::exists(work / NumberedWorkFileName("ZRCAD.LCK", 3)));
     EXPECT_TRUE(fs::exists(work / "NCDATA.OUT"));
 
-    // A second program's own files go when it lets go of the folder.
+    // Three more programs at once take numbers 1, 2 and 3; while they run, a claim of the folder
+    // removes none of their files; each one's files go when it lets go of the folder.
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 3; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::ofstream(WorkFilePath(work, "PLOT.OUT")) << i;
+            const fs::path mine = work / NumberedWorkFileName("PLOT.OUT", WorkFileNumber());
+            char byte = static_cast<char>('0' + WorkFileNumber());
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(go[0], &byte, 1);
+            const bool kept = fs::exists(mine);
+            ReleaseWorkFolder();
+            ::_exit(kept && !fs::exists(mine) ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    std::string numbers;
+    for (int i = 0; i < 3; ++i) {
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        numbers += byte;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, "123");
+    ReleaseWorkFolder();
+    EXPECT_TRUE(ClaimWorkFolder(work));
+    RemoveAbandonedWorkFiles(work);
+    for (long n = 1; n <= 3; ++n) EXPECT_TRUE(fs::exists(work / NumberedWorkFileName("PLOT.OUT", n))) << n;
+    ASSERT_EQ(::write(go[1], "xxx", 3), 3);
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+// A program killed with its numbered files open leaves them; the next program to take its
+// number, or to claim the folder, removes them.
+TEST_F(WorkFilesTest, AKilledProgramsFilesGoWithTheNextClaim)
+{
+    EXPECT_TRUE(ClaimWorkFolder(work));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::ofstream(WorkFilePath(work, "NCDATA.OUT")) << "x";
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(fs::exists(work / "NCDATA.1.OUT"));
     EXPECT_EQ(InChild([&] {
-                  std::ofstream(WorkFilePath(work, "PLOT.OUT")) << "x";
-                  const bool made = fs::exists(work / ProcessWorkFileName("PLOT.OUT", ::getpid()));
-                  ReleaseWorkFolder();
-                  return made && !fs::exists(work / ProcessWorkFileName("PLOT.OUT", ::getpid())) ? 0 : 1;
+                  const fs::path path = WorkFilePath(work, "CTPT.DAT");
+                  return path.filename() == "CTPT.1.DAT" && !fs::exists(work / "NCDATA.1.OUT") ? 0 : 1;
               }),
               0);
 }
