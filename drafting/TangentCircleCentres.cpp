@@ -31,8 +31,8 @@ void AppendPair(CentreList& out, double bx, double by, double wx, double wy, boo
 // The tolerances follow the size of the figure: a length below kDecide·L counts as 0 when the
 // constructions decide between no, one and two centres, and a centre whose circle misses an
 // element by more than kTouch·L is not offered (L the largest radius or distance involved). Far
-// from the origin the rounding of the coordinates (a few units in the last place of M, the
-// largest coordinate magnitude) is allowed for as well.
+// from the origin the rounding of the coordinates (64 units in the last place of M, the largest
+// coordinate magnitude) is allowed for as well.
 constexpr double kDecide = 1e-9;
 constexpr double kTouch = 1e-7;
 constexpr double kCoordinateRounding = 64.0 * 2.220446049250313e-16;
