@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -55,6 +56,12 @@ TPageList::TPageList(QWidget* parent) : QWidget(parent)
     PageViewGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PageViewGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PageViewGrid->installEventFilter(this);
+    // A click on a row, the empty area below them or a scroll bar chooses or shows pages only: the
+    // keyboard stays with the drawing, where typed coordinates and Enter belong.
+    LeaveKeyboardWithDrawing(PageViewGrid);
+    LeaveKeyboardWithDrawing(PageViewGrid->viewport());
+    LeaveKeyboardWithDrawing(PageViewGrid->verticalScrollBar());
+    LeaveKeyboardWithDrawing(PageViewGrid->horizontalScrollBar());
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(ViewCheckBox);

@@ -2,8 +2,9 @@
 // The centres of the circles of a given radius R that touch two elements (lines, circles, points):
 // the constructions of the tangent-circle command, which the fillet shares. Each routine appends
 // its centres to a list in a fixed order (the order is what the user's choice falls back on when
-// two candidates lie equally near the click). Tolerances are absolute, in millimetres. Plain
-// functions: nothing is shown or stored.
+// two candidates lie equally near the click). Tolerances follow the size of the figure (the radii
+// and distances involved), and a centre is offered only when its circle touches both elements.
+// Plain functions: nothing is shown or stored.
 #include "drafting/PlaneElements.h"
 
 #include <array>
@@ -28,8 +29,8 @@ struct CentreList {
 void TangentCircleCentresLineLine(const PlaneLine& line1, const PlaneLine& line2, double R, CentreList& out);
 
 // The points on the parallel at distance R to the left (left) or right of the line that lie rho
-// from the centre C: none when q = rho² - h² <= 0.00005 (h the distance of C from the parallel),
-// else two, B + sqrt(q)·d first on the left parallel and B - sqrt(q)·d first on the right one
+// from the centre C: none unless |rho| exceeds h (the distance of C from the parallel) by more than
+// the tolerance, else two, B + sqrt(q)·d first on the left parallel and B - sqrt(q)·d first on the right one
 // (B the foot of C, d the line's unit direction).
 void CentresOnOffsetLine(const PlaneLine& line, bool left, double R, PlanePoint centre, double rho, CentreList& out);
 
@@ -37,8 +38,9 @@ void CentresOnOffsetLine(const PlaneLine& line, bool left, double R, PlanePoint 
 // rho = R - r.
 void TangentCircleCentresLineCircle(const PlaneLine& line, const PlaneCircle& circle, double R, CentreList& out);
 
-// The points X with |X - C1| = |rho1| and |X - C2| = |rho2|: none when q <= -0.0000000005, one
-// (on the line of centres) when q < 0.00005, else two, left of C1->C2 first.
+// The points X with |X - C1| = |rho1| and |X - C2| = |rho2|: none when the circles lie apart or
+// nested, one (on the line of centres) when they touch within the tolerance, else two, left of
+// C1->C2 first.
 void CentresAtTwoDistances(PlanePoint c1, PlanePoint c2, double rho1, double rho2, CentreList& out);
 
 // Two circles: the circles touching both from outside, enclosing both, enclosing the first only

@@ -113,7 +113,9 @@ void LineThroughPoints(double x1, double y1, double x2, double y2, double* a, do
     }
     *a = -dy / len;
     *b = dx / len;
-    *c = (x1 * y2 - x2 * y1) / len;
+    // From the normal and P1, not from the cross product x1·y2 - x2·y1: far from the origin that
+    // product loses the digits a short line's distances are made of.
+    *c = -(*a * x1 + *b * y1);
 }
 
 double LinePointSignedDistance(double x1, double y1, double x2, double y2, double px, double py)

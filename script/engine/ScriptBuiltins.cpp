@@ -280,7 +280,8 @@ double BuiltinExpr::Real(Run& run) const
 std::int32_t BuiltinExpr::Step(Run& run) const
 {
     const Type& t = *args[0]->type;
-    std::int64_t v = OrdinalValue(run, *args[0]) + (id == Builtin::Succ ? 1 : -1);
+    // Worked out in 64 bits: the step past either end of Integer is a value outside the type.
+    std::int64_t v = static_cast<std::int64_t>(OrdinalValue(run, *args[0])) + (id == Builtin::Succ ? 1 : -1);
     if (v < t.low || v > t.high) ThrowRunError(ScriptErrorCode::OutOfRange, pos);
     return static_cast<std::int32_t>(v);
 }

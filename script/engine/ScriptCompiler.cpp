@@ -128,8 +128,22 @@ void Compiler::VarSection()
         std::vector<Token> names = IdentList();
         Expect(Tok::Colon, ColonExpected);
         const Type* type = TypeDefinition();
+        // One variable of a scalar type may be given the constant value it starts with, each
+        // time its routine is called.
+        const bool initialised = Cur().kind == Tok::Equal;
+        Value start;
+        if (initialised) {
+            if (names.size() != 1) FailHere(SyntaxError);
+            if (!type->IsScalar()) FailHere(NotSupported);
+            Advance();
+            start = Constant(*Coerce(Expression(), type, TypeMismatch)).value;
+        }
         Expect(Tok::Semicolon, SemicolonExpected);
         for (const Token& n : names) DeclareVariable(n, type);
+        if (initialised) {
+            Routine& r = *scope_->routine;
+            r.initial.emplace_back(static_cast<int>(r.slots.size()) - 1, std::move(start));
+        }
     } while (Cur().kind == Tok::Ident);
 }
 
@@ -189,7 +203,8 @@ const Type* Compiler::SubrangeType()
 {
     ExprPtr low = Expression();
     Expect(Tok::DotDot, SyntaxError);
-    ExprPtr high = Expression();
+    // The high bound takes no comparison: in `var n: 1..9 = 7;` the '=' gives the start value.
+    ExprPtr high = SimpleExpression();
     if (!low->type->IsOrdinal()) Fail(IntegerExpected, low->start);
     const Type* whole = low->type->Whole();
     if (!high->type->IsOrdinal() || high->type->Whole() != whole) Fail(TypeMismatch, high->start);

@@ -268,7 +268,7 @@ private:
 
     StmtPtr ForStatement();
 
-    std::int32_t CaseLabel(const Type* selector);
+    std::int32_t CaseLabel(const Type* selector, std::size_t& start);
 
     StmtPtr CaseStatement();
 

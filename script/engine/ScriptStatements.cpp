@@ -1,6 +1,9 @@
 // The compiler's statements: blocks, assignments, calls, if, case, loops and try.
 #include "script/engine/ScriptCompilerState.h"
 
+#include <iterator>
+#include <map>
+
 namespace script_engine {
 
 StmtPtr Compiler::Statement()
@@ -116,14 +119,23 @@ StmtPtr Compiler::ForStatement()
     if (Locked(*variable)) Fail(BadAssignment, v.pos);
     Advance();
     Expect(Tok::Assign, BadAssignment);
-    // The bounds are checked against the variable's own bounds when the loop runs.
+    // The bounds are checked against the variable's own bounds before the loop, whether it runs
+    // or not; a constant bound outside them does not compile.
     const Type* whole = sym->type->Whole();
-    s->from = Coerce(Expression(), whole, TypeMismatch);
+    auto bound = [&] {
+        ExprPtr e = Coerce(Expression(), whole, TypeMismatch);
+        if (e->constant) {
+            const std::int32_t v = Constant(*e).value.Ordinal(whole->kind);
+            if (v < sym->type->low || v > sym->type->high) Fail(OutOfRange, e->start);
+        }
+        return e;
+    };
+    s->from = bound();
     if (Accept(Tok::Downto))
         s->down = true;
     else
         Expect(Tok::To, ToExpected);
-    s->to = Coerce(Expression(), whole, TypeMismatch);
+    s->to = bound();
     Expect(Tok::Do, DoExpected);
     locked_.emplace_back(sym->level, sym->slot);
     ++loops_;
@@ -134,9 +146,10 @@ StmtPtr Compiler::ForStatement()
     return s;
 }
 
-std::int32_t Compiler::CaseLabel(const Type* selector)
+std::int32_t Compiler::CaseLabel(const Type* selector, std::size_t& start)
 {
     ExprPtr e = Expression();
+    start = e->start;
     if (!e->type->IsOrdinal() || e->type->Whole() != selector->Whole()) Fail(TypeMismatch, e->start);
     return Constant(*e).value.Ordinal(selector->kind);
 }
@@ -150,12 +163,22 @@ StmtPtr Compiler::CaseStatement()
     if (!s->selector->type->IsOrdinal()) Fail(TypeMismatch, s->selector->start);
     Expect(Tok::Of, OfExpected);
     const Type* type = s->selector->type;
+    // Every value may label one branch only, and a range runs upwards.
+    std::map<std::int32_t, std::int32_t> taken; // low → high of the labels so far
     while (Cur().kind != Tok::Else && Cur().kind != Tok::EndWord) {
         CaseBranch b;
         do {
-            std::int32_t low = CaseLabel(type);
+            std::size_t lowStart = 0, highStart = 0;
+            std::int32_t low = CaseLabel(type, lowStart);
             std::int32_t high = low;
-            if (Accept(Tok::DotDot)) high = CaseLabel(type);
+            if (Accept(Tok::DotDot)) {
+                high = CaseLabel(type, highStart);
+                if (high < low) Fail(OutOfRange, highStart);
+            }
+            auto next = taken.lower_bound(low);
+            if ((next != taken.end() && next->first <= high) || (next != taken.begin() && std::prev(next)->second >= low))
+                Fail(DuplicateIdentifier, lowStart);
+            taken.emplace(low, high);
             b.ranges.emplace_back(low, high);
         } while (Accept(Tok::Comma));
         Expect(Tok::Colon, ColonExpected);

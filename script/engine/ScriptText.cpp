@@ -180,19 +180,31 @@ bool ScriptStrToFloat(std::string_view text, double& value)
     if (k < t.size() && (t[k] == '+' || t[k] == '-')) negative = t[k++] == '-';
     std::size_t start = k;
     std::size_t mantissaDigits = 0;
-    while (k < t.size() && IsDigitChar(t[k])) ++k, ++mantissaDigits;
+    // The power of ten of the first digit that is not 0, before the exponent: overflow and
+    // underflow are told apart by the number's magnitude, not by how it is written.
+    std::int64_t leading = 0, integerDigits = 0;
+    bool nonZero = false;
+    while (k < t.size() && IsDigitChar(t[k])) {
+        if (t[k] != '0' && !nonZero) nonZero = true, leading = integerDigits;
+        ++k, ++mantissaDigits, ++integerDigits;
+    }
+    if (nonZero) leading = integerDigits - 1 - leading;
     if (k < t.size() && t[k] == '.') {
         ++k;
-        while (k < t.size() && IsDigitChar(t[k])) ++k, ++mantissaDigits;
+        for (std::int64_t place = -1; k < t.size() && IsDigitChar(t[k]); ++k, ++mantissaDigits, --place)
+            if (t[k] != '0' && !nonZero) nonZero = true, leading = place;
     }
     if (mantissaDigits == 0) return false;
-    bool negativeExponent = false;
+    std::int64_t exponent = 0;
     if (k < t.size() && (t[k] == 'e' || t[k] == 'E')) {
         ++k;
+        bool negativeExponent = false;
         if (k < t.size() && (t[k] == '+' || t[k] == '-')) negativeExponent = t[k++] == '-';
         std::size_t digits = 0;
-        while (k < t.size() && IsDigitChar(t[k])) ++k, ++digits;
+        for (; k < t.size() && IsDigitChar(t[k]); ++k, ++digits)
+            exponent = std::min<std::int64_t>(exponent * 10 + (t[k] - '0'), 1000000000);
         if (digits == 0) return false;
+        if (negativeExponent) exponent = -exponent;
     }
     if (k != t.size()) return false;
     std::string number(t.substr(start));
@@ -200,8 +212,8 @@ bool ScriptStrToFloat(std::string_view text, double& value)
     double v = 0.0;
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
     if (ec == std::errc::result_out_of_range) {
-        if (!negativeExponent) return false; // beyond the largest double
-        v = 0.0;                             // below the smallest: zero
+        if (leading + exponent >= 0) return false; // beyond the largest double
+        v = 0.0;                                   // below the smallest: zero
     } else if (ec != std::errc() || end != number.data() + number.size()) {
         return false;
     }

@@ -390,6 +390,7 @@ void CallExpr::Invoke(Run& run, Value* out) const
     }
     for (std::size_t k = static_cast<std::size_t>(r.paramSlots); k < r.slots.size(); ++k)
         InitValue(frame.vars[k], *r.slots[k]);
+    for (const auto& [slot, value] : r.initial) frame.vars[static_cast<std::size_t>(slot)] = value;
     {
         FrameScope scope(run, r.level, &frame, r.bytes);
         Execute(run, *r.body);
@@ -586,9 +587,10 @@ Flow ForStmt::Exec(Run& run) const
     const Type& t = *variable->type;
     std::int64_t a = OrdinalValue(run, *from);
     std::int64_t b = OrdinalValue(run, *to);
-    if (down ? a < b : a > b) return Flow::Normal;
+    // Both bounds must lie within the variable's type, whether the loop runs or not.
     if (a < t.low || a > t.high) ThrowRunError(ScriptErrorCode::OutOfRange, from->start);
     if (b < t.low || b > t.high) ThrowRunError(ScriptErrorCode::OutOfRange, to->start);
+    if (down ? a < b : a > b) return Flow::Normal;
     Ref v = variable->Place(run);
     for (std::int64_t k = a;; k += down ? -1 : 1) {
         v.SetOrdinal(t.kind, static_cast<std::int32_t>(k));
@@ -639,6 +641,7 @@ void RunProgram(Run& run, const Program& program)
     Frame globals;
     globals.vars.resize(main.slots.size());
     for (std::size_t k = 0; k < main.slots.size(); ++k) InitValue(globals.vars[k], *main.slots[k]);
+    for (const auto& [slot, value] : main.initial) globals.vars[static_cast<std::size_t>(slot)] = value;
     run.display.assign(static_cast<std::size_t>(program.levels), nullptr);
     run.display[0] = &globals;
     run.liveBytes = main.bytes;

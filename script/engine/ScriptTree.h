@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace script_engine {
@@ -456,6 +457,7 @@ struct Routine {
     int paramSlots = 0;             // the value slots the parameters take, first
     int refSlots = 0;
     int resultSlot = -1;
+    std::vector<std::pair<int, Value>> initial; // the value slots of variables that start with a value
     std::size_t bytes = 0; // of the value slots
     StmtPtr body;
     bool forward = false; // declared forward and not yet defined

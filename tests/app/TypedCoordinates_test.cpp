@@ -1,7 +1,7 @@
 // What a person types reaches the drawing: after a click on any button of the left palette, the
-// tool bars, the tool panel or the page list, a coordinate typed and confirmed with Enter puts the point; keys typed briskly as the
-// input box opens all arrive in the box, and keys typed after the Enter that closed it go on to
-// the drawing.
+// tool bars, the tool panel or anywhere in the page list, a coordinate typed and confirmed with
+// Enter puts the point; keys typed briskly as the input box opens all arrive in the box, and keys
+// typed after the Enter that closed it go on to the drawing.
 #include "app/ChildForm.h"
 #include "app/DialogRegistry.h"
 #include "app/InputDlg.h"
@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -24,6 +26,9 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,10 +60,10 @@ struct TypedCoordinatesTest : ::testing::Test, WorkstationWindow {
 
 // A click of the left button in the middle of w as the window system gives it: to w's window, which
 // hands it to the widget there and moves the keyboard focus as the widgets' focus rules say.
-void Click(QWidget* w)
+void ClickAt(QWidget* w, QPoint local)
 {
     QWindow* window = w->window()->windowHandle();
-    const QPointF at = QPointF(w->mapTo(w->window(), QPoint(w->width() / 2, w->height() / 2)));
+    const QPointF at = QPointF(w->mapTo(w->window(), local));
     for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
                                         std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
         QMouseEvent e(type, at, at, window->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
@@ -66,6 +71,8 @@ void Click(QWidget* w)
         QApplication::sendEvent(window, &e);
     }
 }
+
+void Click(QWidget* w) { ClickAt(w, QPoint(w->width() / 2, w->height() / 2)); }
 
 // The key press of one character ('\r': Enter).
 std::unique_ptr<QKeyEvent> KeyOf(QChar c)
@@ -153,6 +160,78 @@ TEST_F(TypedCoordinatesTest, ACoordinateTypedAfterAClickOnAPaletteOrToolBarButto
         EXPECT_EQ(points.back(), std::make_pair(x, 150.0)) << name;
         x += 10;
     }
+    EXPECT_EQ(watch.closed, 0);
+}
+
+// The page list leaves the keyboard with the drawing: after a click on the current page's row
+// (which changes nothing), on the empty area below the rows or on a scroll bar's arrows, a
+// coordinate typed and confirmed with Enter puts the point.
+TEST_F(TypedCoordinatesTest, ACoordinateTypedAfterAClickInThePageListPutsThePoint)
+{
+    form->FileNewItemClick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(form->ActiveChild(), nullptr);
+    BoxWatch watch;
+    QTableWidget* grid = form->PageList->PageViewGrid;
+    QWidget* area = grid->viewport();
+    DrawingWindow& w = Active();
+    auto usePages = [&](int count) {
+        for (int p = 0; p < count; ++p) w.PageUsed[static_cast<std::size_t>(p)] = 1;
+        form->PageList->RefreshPageList(&w);
+        Settle();
+    };
+    struct Target {
+        const char* what;
+        QWidget* widget;
+        std::function<QPoint()> at;
+    };
+    auto cellOfPage0 = [&](int column) { return grid->visualRect(grid->model()->index(0, column)).center(); };
+    const std::vector<Target> fewPages = {
+        {"the current page's name", area, [&] { return cellOfPage0(1); }},
+        {"the current page's image", area, [&] { return cellOfPage0(0); }},
+        {"the empty area below the rows", area, [&] { return QPoint(20, area->height() - 4); }},
+    };
+    QScrollBar* down = grid->verticalScrollBar();
+    QScrollBar* across = grid->horizontalScrollBar();
+    const std::vector<Target> manyPages = {
+        {"the lower arrow of the vertical scroll bar", down, [&] { return QPoint(down->width() / 2, down->height() - 3); }},
+        {"the upper arrow of the vertical scroll bar", down, [&] { return QPoint(down->width() / 2, 3); }},
+        {"the right arrow of the horizontal scroll bar", across, [&] { return QPoint(across->width() - 3, across->height() / 2); }},
+        {"the left arrow of the horizontal scroll bar", across, [&] { return QPoint(3, across->height() / 2); }},
+        {"the vertical scroll bar's track", down, [&] { return QPoint(down->width() / 2, down->height() * 3 / 4); }},
+    };
+
+    double x = 10;
+    auto clickThenType = [&](const Target& t) {
+        form->activateWindow();
+        Settle();
+        Click(form->ActiveChild());
+        Settle();
+        ASSERT_EQ(QApplication::focusWidget(), form->ActiveChild()) << t.what;
+        const std::vector<std::uint8_t> shown(w.PageShown.begin(), w.PageShown.end());
+        const int value = down->value();
+        ClickAt(t.widget, t.at());
+        Settle();
+        EXPECT_EQ(QApplication::focusWidget(), form->ActiveChild()) << t.what << " took the keyboard";
+        EXPECT_EQ(w.CurrentPage, 0) << t.what;
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), w.PageShown.begin())) << t.what;
+        if (t.widget == down && std::string(t.what).find("lower") != std::string::npos)
+            EXPECT_GT(down->value(), value) << "the arrow scrolls the list";
+        const std::size_t before = Points().size();
+        Type(QString::number(x) + QStringLiteral(",150\r"));
+        Settle();
+        const auto points = Points();
+        ASSERT_EQ(points.size(), before + 1) << "typed after a click on " << t.what;
+        EXPECT_EQ(points.back(), std::make_pair(x, 150.0)) << t.what;
+        x += 10;
+    };
+
+    usePages(2);
+    ASSERT_LT(grid->rowViewportPosition(1) + grid->rowHeight(1) + 8, area->height()) << "no empty area below the rows";
+    for (const Target& t : fewPages) clickThenType(t);
+    usePages(60);
+    ASSERT_GT(down->maximum(), 0) << "the list does not scroll";
+    for (const Target& t : manyPages) clickThenType(t);
     EXPECT_EQ(watch.closed, 0);
 }
 

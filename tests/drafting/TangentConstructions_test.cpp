@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,149 @@ TEST(TangentCircleCentres, PointAtTheCentreAndAFullList)
     CentreList nan;
     nan.Append(0, INFINITY);
     EXPECT_EQ(nan.count, 0);
+}
+
+// The figures at two sizes: circles of radii 2 and 1.5 with centres 3 apart, R 1, scaled
+// by 0.01 and 0.001 and placed far from the origin. Six circles of radius R touch both.
+TEST(TangentCircleCentres, SmallCirclesGiveTheirSixTouchingCircles)
+{
+    for (double scale : {0.01, 0.001, 1.0, 1000.0}) {
+        for (double far : {0.0, 5000.0, -123456.789}) {
+            const PlaneCircle a{far, far, 2 * scale}, b{far + 3 * scale, far, 1.5 * scale};
+            const double R = scale;
+            CentreList out;
+            TangentCircleCentresCircleCircle(a, b, R, out);
+            EXPECT_EQ(out.count, 6) << scale << " at " << far;
+            for (const PlanePoint& p : Centres(out)) {
+                for (const PlaneCircle& c : {a, b}) {
+                    const double d = Distance(c.cx, c.cy, p.x, p.y);
+                    EXPECT_LE(std::min(std::fabs(d - (R + c.r)), std::fabs(d - std::fabs(R - c.r))), 1e-9 * scale + 1e-11)
+                        << scale << " at " << far;
+                }
+            }
+        }
+    }
+}
+
+// Seeded figures of every size from 0.001 to 10,000 mm, some far from the origin. The number of
+// circles each case has is counted in long double from the circles of radius R ± r that their
+// centres lie on; every offered circle must touch both elements. Figures within a hair of the
+// count changing (a tangency) are left out: their count is a matter of rounding.
+class Figure {
+public:
+    explicit Figure(unsigned seed) : random_(seed) {}
+    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
+    unsigned Pick(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(random_); }
+
+private:
+    std::mt19937 random_;
+};
+
+using Long = long double;
+
+// 2 when the circles of radii a1 and a2 about centres d apart cross, 0 when apart or nested; -1
+// when the case lies within `hair` of touching.
+int CrossingCount(Long d, Long a1, Long a2, Long hair)
+{
+    const Long gap = std::min(a1 + a2 - d, d - std::fabs(a1 - a2));
+    if (std::fabs(gap) <= hair || a1 <= hair || a2 <= hair) return -1;
+    return gap > 0 ? 2 : 0;
+}
+
+TEST(TangentCircleCentres, SeededFiguresAtEverySize)
+{
+    int checked = 0, skipped = 0;
+    for (unsigned seed = 1; seed <= 4000; ++seed) {
+        Figure f(seed);
+        const double scale = std::pow(10.0, f.Uniform(-3, 4));
+        const double farness[3] = {0.0, 1000.0 * scale, 1000.0};
+        const double tx = farness[f.Pick(3)] * f.Uniform(-1, 1), ty = farness[f.Pick(3)] * f.Uniform(-1, 1);
+        auto at = [&](double u, double v) { return PlanePoint{tx + u * scale, ty + v * scale}; };
+        const double R = f.Uniform(0.1, 3) * scale;
+        const PlanePoint p1 = at(f.Uniform(-2, 2), f.Uniform(-2, 2)), p2 = at(f.Uniform(-2, 2), f.Uniform(-2, 2));
+        const PlaneCircle c1{p1.x, p1.y, f.Uniform(0.1, 2) * scale}, c2{p2.x, p2.y, f.Uniform(0.1, 2) * scale};
+        const double angle = f.Uniform(0, kTwoPi);
+        const PlaneLine line{p2.x, p2.y, p2.x + 5 * scale * std::cos(angle), p2.y + 5 * scale * std::sin(angle)};
+        const Long M = std::max({std::fabs(tx), std::fabs(ty), scale});
+        const Long hair = 1e-6L * scale + 1e-12L * M, allowed = 1e-7L * scale + 1e-13L * M;
+        const Long LR = R;
+        auto dist = [](PlanePoint a, PlanePoint b) { return std::hypot(Long(a.x) - b.x, Long(a.y) - b.y); };
+        auto lineDist = [&](PlanePoint x) {
+            const Long ux = std::cos(Long(angle)), uy = std::sin(Long(angle));
+            return std::fabs((Long(x.x) - line.x1) * uy - (Long(x.y) - line.y1) * ux);
+        };
+        auto touchesCircle = [&](const PlaneCircle& c, PlanePoint x) {
+            const Long d = dist({c.cx, c.cy}, x);
+            return std::min(std::fabs(d - (LR + c.r)), std::fabs(d - std::fabs(LR - c.r))) <= allowed;
+        };
+        auto through = [&](PlanePoint p, PlanePoint x) { return std::fabs(dist(p, x) - LR) <= allowed; };
+        auto touchesLine = [&](PlanePoint x) { return std::fabs(lineDist(x) - LR) <= allowed; };
+
+        CentreList out;
+        int expected = 0;
+        bool ambiguous = false;
+        auto add = [&](int n) {
+            if (n < 0) ambiguous = true;
+            else expected += n;
+        };
+        std::function<bool(PlanePoint)> touches;
+        const unsigned kind = seed % 5;
+        const Long d = dist(p1, p2);
+        switch (kind) {
+        case 0: // two circles: the four families of centre distances R ± r1, R ± r2
+            TangentCircleCentresCircleCircle(c1, c2, R, out);
+            for (Long s1 : {1.0L, -1.0L})
+                for (Long s2 : {1.0L, -1.0L})
+                    add(CrossingCount(d, std::fabs(LR + s1 * c1.r), std::fabs(LR + s2 * c2.r), hair));
+            if (d <= hair) ambiguous = true;
+            touches = [&](PlanePoint x) { return touchesCircle(c1, x) && touchesCircle(c2, x); };
+            break;
+        case 1: { // a circle and a line through p2: on each parallel at R, distances R ± r from C1
+            TangentCircleCentresLineCircle(line, c1, R, out);
+            const Long s = (Long(p1.x) - line.x1) * std::sin(Long(angle)) - (Long(p1.y) - line.y1) * std::cos(Long(angle));
+            for (Long side : {1.0L, -1.0L})
+                for (Long rho : {LR + c1.r, std::fabs(LR - c1.r)}) {
+                    const Long h = std::fabs(s - side * LR);
+                    if (std::fabs(rho - h) <= hair) ambiguous = true;
+                    else if (rho > h) expected += 2;
+                }
+            touches = [&](PlanePoint x) { return touchesLine(x) && touchesCircle(c1, x); };
+            break;
+        }
+        case 2: // a circle and a point: |X - P| = R with |X - C| = R + r or |R - r|
+            TangentCircleCentresCirclePoint(c2, p1, R, out);
+            if (std::fabs(d - c2.r) <= hair) {
+                ambiguous = true;
+                break;
+            }
+            for (Long rho : {LR + c2.r, std::fabs(LR - c2.r)}) add(CrossingCount(d, LR, rho, hair));
+            touches = [&](PlanePoint x) { return touchesCircle(c2, x) && through(p1, x); };
+            break;
+        case 3: { // a line and a point: two circles when the point lies between 0 and 2R from it
+            TangentCircleCentresLinePoint(line, p1, R, out);
+            const Long s = lineDist(p1);
+            if (std::fabs(s) <= hair || std::fabs(s - 2 * LR) <= hair) ambiguous = true;
+            else if (s < 2 * LR) expected = 2;
+            touches = [&](PlanePoint x) { return touchesLine(x) && through(p1, x); };
+            break;
+        }
+        default: // two points closer than 2R
+            TangentCircleCentresPointPoint(p1, p2, R, out);
+            if (std::fabs(d - 2 * LR) <= hair || d <= hair) ambiguous = true;
+            else if (d < 2 * LR) expected = 2;
+            touches = [&](PlanePoint x) { return through(p1, x) && through(p2, x); };
+            break;
+        }
+        if (ambiguous) {
+            ++skipped;
+            continue;
+        }
+        ++checked;
+        EXPECT_EQ(out.count, expected) << "seed " << seed << " kind " << kind << " scale " << scale;
+        for (const PlanePoint& x : Centres(out))
+            EXPECT_TRUE(touches(x)) << "seed " << seed << " kind " << kind << " scale " << scale << " at " << x.x << " " << x.y;
+    }
+    EXPECT_GT(checked, 20 * skipped);
 }
 
 TEST(TangentLines, PointAndCircle)

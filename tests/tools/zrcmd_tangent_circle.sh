@@ -3,6 +3,9 @@
 # Three lines of a 3-4-5 triangle offer the escribed circles about (6, 6), (-2, 2) and (3, -3), then
 # the inscribed one about (1, 1), which a click next to it stores. A line, a circle and a point
 # offer circles that touch the line within its ends and the circle, and pass through the point.
+# Two crossing circles of radii 2 and 1.5 with centres 3 apart, scaled by 0.01 and 0.001 and placed
+# far from the origin, offer the six circles of radius 1 (scaled) that touch both, and a click next
+# to one stores it.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_tangent_circle.sh ZRCMD}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -64,5 +67,62 @@ for row in rows[at + 1:at + 1 + count]:
     assert abs(math.hypot(x - 6, y - 4) - r) <= 1e-4, row                     # the point
     assert not (abs(x) <= 0.005 and abs(y - 10) <= 0.005 and abs(r - 3) <= 0.005), row
 PY
+
+for scale in 0.01 0.001; do
+    python3 - "$scale" > small.zrc <<'PY'
+import sys
+k = float(sys.argv[1])
+x, y = 1234.5, -678.25
+print(f"view {x} {y} {0.05 / k}")
+print(f"add circle {x!r} {y!r} {2 * k!r}")
+print(f"add circle {x + 3 * k!r} {y!r} {1.5 * k!r}")
+print("start 0x0201")
+print(f"pick 0 {x + 2 * k!r} {y!r}")
+print(f"pick 1 {x + 4.5 * k!r} {y!r}")
+print(f"type {k!r}")
+print("candidates")
+print(f"click {x + 1.5 * k!r} {y + 3.4 * k!r}")
+print("list")
+PY
+    "$zrcmd" small.zrc small.DG4 > small.txt || fail "circles at scale $scale: script exits $?"
+    python3 - small.txt "$scale" <<'PY' || fail "circles at scale $scale: $(cat small.txt)"
+import math, sys
+from fractions import Fraction as F
+rows = [l.split() for l in open(sys.argv[1], encoding="utf-8")]
+k = float(sys.argv[2])
+x, y = 1234.5, -678.25
+circles = [(x, y, 2 * k), (x + 3 * k, y, 1.5 * k)]
+R = k
+# The solutions, counted exactly: a centre lies R + r or |R - r| from each centre; two circles
+# about the centres with such radii cross in two points when the distance lies strictly between
+# the difference and the sum of the radii.
+d = F(x + 3 * k) - F(x)
+count = 0
+for s1 in (1, -1):
+    for s2 in (1, -1):
+        a1, a2 = abs(F(R) + s1 * F(circles[0][2])), abs(F(R) + s2 * F(circles[1][2]))
+        if abs(a1 - a2) < d < a1 + a2:
+            count += 2
+assert count == 6, count
+at = rows.index(["candidates", str(count)])
+offered = rows[at + 1:at + 1 + count]
+for row in offered:
+    assert row[0] == "circle", row
+    cx, cy, r = map(float, row[1:4])
+    assert r == R, row
+    for (px, py, pr) in circles:
+        dist = math.hypot(cx - px, cy - py)
+        assert min(abs(dist - (R + pr)), abs(dist - abs(R - pr))) <= 1e-9 * k, (row, dist)
+centres = {(round(float(r[1]) / k, 6), round(float(r[2]) / k, 6)) for r in offered}
+assert len(centres) == count, centres
+at = next(i for i, r in enumerate(rows) if r[0] == "list")
+assert rows[at][1] == "3", rows[at]
+stored = rows[at + 3]
+assert stored[0] == "2" and stored[1] == "2", stored  # slot 2 is a circle
+cx, cy, r = map(float, stored[6:9])
+nearest = min(offered, key=lambda o: abs(math.hypot(float(o[1]) - (x + 1.5 * k), float(o[2]) - (y + 3.4 * k)) - R))
+assert (cx, cy, r) == tuple(map(float, nearest[1:4])), (stored, nearest)
+PY
+done
 
 exit $((failures > 0))

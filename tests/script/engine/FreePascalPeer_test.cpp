@@ -4,10 +4,11 @@
 // The texts leave out the places where Free Pascal departs from the exact answer or from the
 // engine's Object Pascal forms (numbers it wraps past 32 bits, ".", "e5" and "1e+" read as
 // numbers, exponents beyond a double, negative precisions, the digits of e and g fields, money
-// wider than 255 characters, loops that do not run from a bound outside their variable's type,
-// variables it starts outside their types): those are pinned in the engine's own tests.
+// wider than 255 characters, variables it starts outside their types): those are pinned in the
+// engine's own tests.
 #include "FreePascal.h"
 #include "ScriptHarness.h"
+#include "script/engine/ScriptErrors.h"
 #include "script/engine/ScriptText.h"
 
 #include <gtest/gtest.h>
@@ -354,8 +355,7 @@ struct OrdinalVariable {
     }
 };
 
-// One random step on a variable, which writes its text to t; empty when the step falls where Free
-// Pascal departs (an empty loop from a bound outside the variable's type).
+// One random step on a variable, which writes its text to t.
 std::string OrdinalStep(Dice& d, const OrdinalVariable& v)
 {
     const std::string& x = v.name;
@@ -370,9 +370,6 @@ std::string OrdinalStep(Dice& d, const OrdinalVariable& v)
     case 4: {
         int from = any(), to = any();
         bool down = d.Chance(40);
-        bool empty = down ? from < to : from > to;
-        bool outside = from < v.low || from > v.high || to < v.low || to > v.high;
-        if (empty && outside) return {};
         std::string w2 = w == "ch" ? "ch2" : w == "i" ? "j" : w == "bb" ? "bb2" : "w2";
         return v.SetWhole(w, from) + "; " + v.SetWhole(w2, to) + "; for " + x + " := " + w + (down ? " downto " : " to ") + w2 +
                " do t := t + IntToStr(Ord(" + x + "))";
@@ -427,12 +424,85 @@ std::string OrdinalProgram(Dice& d, int steps)
     for (int n = 0; n < steps;) {
         const OrdinalVariable& v = d.Pick(vars);
         std::string step = OrdinalStep(d, v);
-        if (step.empty()) continue;
         p << "  t := ''; try " << step << "; t := t + '=' + IntToStr(Ord(" << v.name << ")) except t := t + 'r' end; Writeln(t);\n";
         ++n;
     }
     p << "end.\n";
     return p.str();
+}
+
+// Programs at the edges of the language, each as Free Pascal (range checks on) takes it: refused
+// when compiled, run to the end, or stopped by a range error after the same lines. The engine
+// refuses with the code given, or prints the same lines and ends normally or with "範囲外です".
+TEST_F(FreePascalPeer, EdgesOfTheLanguageAsFreePascalTakesThem)
+{
+    using namespace ScriptErrorCode;
+    constexpr int Runs = 0;
+    constexpr bool Refused = true; // by the compiler
+    struct Case {
+        const char* what;
+        int code; // the engine's: Runs, or the error that ends the run or refuses the text
+        const char* text;
+        bool refused = false;
+    } cases[] = {
+        {"Succ past MaxInt", OutOfRange, "var i: Integer;\nbegin i := 2147483647; Writeln('a'); i := Succ(i); Writeln('b') end.\n"},
+        {"Pred below the least Integer", OutOfRange,
+         "var i: Integer;\nbegin i := -2147483647 - 1; Writeln('a'); i := Pred(i); Writeln('b') end.\n"},
+        {"Succ and Pred caught at both ends", Runs,
+         "var i: Integer;\nbegin i := 2147483647;\n  try i := Succ(i) except Writeln('r') end;\n  i := -2147483647 - 1;\n"
+         "  try Writeln(IntToStr(Pred(i))) except Writeln('r') end;\n  Writeln(IntToStr(Succ(i)) + ' ' + IntToStr(Pred(2147483647)))\nend.\n"},
+        {"an empty downto loop from below the variable's type", OutOfRange,
+         "type TD = (Mon, Tue, Wed, Thu, Fri); TS = Tue..Thu;\nvar m: TS; a, b: TD;\n"
+         "begin a := Mon; b := Wed; Writeln('a'); for m := a downto b do Writeln('x'); Writeln('b') end.\n"},
+        {"empty loops whose bounds lie in or out of the type", Runs,
+         "type TD = (Mon, Tue, Wed, Thu, Fri); TS = Tue..Thu;\nvar m: TS; a, b: TD; t: string; s: 1..3; x, y: Integer;\n"
+         "begin\n  for a := Mon to Fri do for b := Mon to Fri do begin\n    t := IntToStr(Ord(a)) + IntToStr(Ord(b));\n"
+         "    try for m := a to b do t := t + IntToStr(Ord(m)) except t := t + 'r' end;\n"
+         "    try for m := a downto b do t := t + IntToStr(Ord(m)) except t := t + 'r' end;\n    Writeln(t)\n  end;\n"
+         "  for x := 0 to 4 do for y := 0 to 4 do begin\n    t := IntToStr(x) + IntToStr(y);\n"
+         "    try for s := x to y do t := t + IntToStr(s) except t := t + 'r' end;\n"
+         "    try for s := x downto y do t := t + IntToStr(s) except t := t + 'r' end;\n    Writeln(t)\n  end\nend.\n"},
+        {"a constant loop bound outside the variable's type", OutOfRange,
+         "type TD = (Mon, Tue, Wed, Thu, Fri); TS = Tue..Thu;\nvar m: TS;\nbegin for m := Mon downto Wed do end.\n", Refused},
+        {"a constant Integer bound outside a subrange", OutOfRange, "var s: 1..3;\nbegin for s := 1 to 4 do Writeln('x') end.\n", Refused},
+        {"a label within an earlier range", DuplicateIdentifier,
+         "var i: Integer;\nbegin i := 3; case i of 1..5: Writeln('a'); 3: Writeln('b') end end.\n", Refused},
+        {"a label twice in one branch", DuplicateIdentifier, "var i: Integer;\nbegin i := 1; case i of 1, 1: Writeln('a') end end.\n", Refused},
+        {"overlapping ranges of characters", DuplicateIdentifier,
+         "var c: Char;\nbegin c := 'a'; case c of 'c'..'e': Writeln('a'); 'a'..'c': Writeln('b') end end.\n", Refused},
+        {"a range of enumeration values that covers an earlier label", DuplicateIdentifier,
+         "type TD = (Mon, Tue, Wed);\nvar d: TD;\nbegin d := Mon; case d of Tue: Writeln('a'); Mon..Wed: Writeln('b') end end.\n", Refused},
+        {"a reversed label range", OutOfRange, "var i: Integer;\nbegin i := 3; case i of 5..1: Writeln('c') end end.\n", Refused},
+        {"labels side by side and a one-value range", Runs,
+         "var i: Integer;\nbegin for i := 0 to 7 do case i of 1..2: Writeln('a'); 3, 5..5: Writeln('b'); 4, 6: Writeln('c') "
+         "else Writeln('d') end end.\n"},
+        {"initialised variables of every scalar type", Runs,
+         "type TD = (Mon, Tue, Wed);\nvar i: Integer = 5; s: string = 'ab'; r: Double = 2; c: Char = 'z'; b: Boolean = True;\n"
+         "  d: TD = Wed; n: 1..9 = 3 + 4;\n"
+         "begin Writeln(IntToStr(i) + s + FloatToStr(r) + c + IntToStr(Ord(b)) + IntToStr(Ord(d)) + IntToStr(n)) end.\n"},
+        {"an initialised local starts again at each call", Runs,
+         "procedure P;\nvar k: Integer = 3; t: string = 'x';\nbegin Inc(k); t := t + 'y'; Writeln(IntToStr(k) + t) end;\n"
+         "begin P; P end.\n"},
+        {"two variables given one value", SyntaxError, "var a, b: Integer = 3;\nbegin end.\n", Refused},
+        {"a start value outside the variable's type", OutOfRange, "var s: 1..3 = 5;\nbegin end.\n", Refused},
+        {"a start value of another type", TypeMismatch, "var i: Integer = 'a';\nbegin end.\n", Refused},
+    };
+    for (const Case& c : cases) {
+        FreePascalRun r = fpc.Run(c.text);
+        ScriptHarness h;
+        ScriptOutcome o = h.Run(c.text);
+        if (c.refused) {
+            EXPECT_FALSE(r.compiled) << c.what;
+            EXPECT_FALSE(o.compiled) << c.what;
+            EXPECT_EQ(o.code, c.code) << c.what << " " << o.text;
+            continue;
+        }
+        ASSERT_TRUE(r.compiled) << c.what << ": " << r.log;
+        EXPECT_TRUE(o.compiled) << c.what << ": " << o.code << " " << o.text << " at " << o.line << ":" << o.column;
+        EXPECT_EQ(o.code, c.code) << c.what << " at " << o.line << ":" << o.column;
+        EXPECT_EQ(r.status != 0, c.code != Runs) << c.what;
+        EXPECT_EQ(o.Joined(), r.output) << c.what;
+    }
 }
 
 TEST_F(FreePascalPeer, OrdinalProgramsPrintWhatFreePascalPrints)

@@ -174,17 +174,18 @@ const Case kCases[] = {
      "program Demo; { a comment with ± inside } (* another *) // a line comment\n"
      " begin ; ; begin end; Writeln('ran') ; end.",
      "ran"},
-    // Where Free Pascal lets a value outside its type pass: a Boolean subrange given False, a cast,
-    // and a loop that does not run from a bound outside its variable's type (refused all the same).
+    // Where Free Pascal lets a value outside its type pass (a Boolean subrange given False, a cast),
+    // refused all the same; a loop's bound outside its variable's type, whether the loop runs or
+    // not, as Free Pascal refuses it.
     {"ordinal values are checked against their types",
      "type TTrue = True..True; TColor = (Red, Green); TDigit = 0..9;"
      " var t: TTrue; c: TColor; d: TDigit; i: Integer; s: string; begin s := '';"
      " try t := True; t := not t except s := s + 'bool ' end;"
      " try i := 2; c := TColor(i) except s := s + 'enum ' end;"
      " try i := 300; s := s + Char(i) except s := s + 'char ' end;"
-     " i := 20; for d := i to 5 do s := s + '!';"
+     " try i := 20; for d := i to 5 do s := s + '!' except s := s + 'loop ' end;"
      " Writeln(s + IntToStr(Integer('A')) + Char(66) + IntToStr(Ord(Boolean(1))) + IntToStr(Ord(TColor(1))) + IntToStr(TDigit(7))) end.",
-     "bool enum char 65B117"},
+     "bool enum char loop 65B117"},
     {"dates",
      "var d: Double; begin d := EncodeDate(2024, 2, 29) + EncodeTime(13, 5, 9, 0);"
      " Writeln(FormatDateTime('yyyy/mm/dd hh:nn:ss', d) + ' ' + FormatDateTime('yy-m-d h:m', d) + ' ' + FormatDateTime('yyyy年mm月dd日', d));"

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -178,6 +179,52 @@ TEST(ScriptText, Conversions)
     EXPECT_FALSE([] { std::int32_t v = 0; return ScriptStrToInt(std::string("12\0", 3), v); }());
     EXPECT_EQ(SjisToUtf8(ScriptNotRealMessage("12x")), "'12x' は正しい実数ではありません");
     EXPECT_EQ(SjisToUtf8(ScriptNotIntegerMessage("1.5")), "'1.5' は正しい整数ではありません");
+}
+
+// Past a double's range a number fails when it is too large and reads as 0 when too small, told by
+// the number's value, however many zeros stand before or after the point: 1 followed by n zeros
+// and e10^x is 10^(n + x); 0. followed by n zeros, 1 and e10^x is 10^(x - n - 1).
+TEST(ScriptText, StrToFloatTellsOverflowFromUnderflowByTheValue)
+{
+    int failed = 0, zero = 0;
+    for (int n : {0, 5, 300, 320, 330, 400, 1000}) {
+        for (int x : {-1400, -700, -400, -340, -330, -320, -5, 0, 5, 300, 330, 400, 700, 1400}) {
+            for (int form = 0; form < 2; ++form) {
+                const std::string zeros(static_cast<std::size_t>(n), '0');
+                const std::string text = (form == 0 ? "1" + zeros : "0." + zeros + "1") + "e" + std::to_string(x);
+                const int power = form == 0 ? n + x : x - n - 1;
+                double v = -99.0;
+                const bool read = ScriptStrToFloat(text, v);
+                if (power > 308) {
+                    EXPECT_FALSE(read) << n << " zeros, form " << form << ", e" << x;
+                    ++failed;
+                } else if (power < -324) {
+                    EXPECT_TRUE(read && v == 0.0) << n << " zeros, form " << form << ", e" << x << ": " << v;
+                    ++zero;
+                } else if (power >= -300) {
+                    ASSERT_TRUE(read) << n << " zeros, form " << form << ", e" << x;
+                    EXPECT_NEAR(std::log10(v), power, 1e-12) << n << " zeros, form " << form << ", e" << x;
+                }
+            }
+        }
+    }
+    EXPECT_GT(failed, 20);
+    EXPECT_GT(zero, 20);
+    // The texts of the first report, a sign, a huge exponent and a zero with one.
+    struct { std::string text; bool ok; double v; } cases[] = {
+        {"1" + std::string(330, '0') + "e-5", false, 0}, {"0." + std::string(330, '0') + "1", true, 0.0},
+        {"-0." + std::string(330, '0') + "1", true, 0.0}, {"-1" + std::string(330, '0'), false, 0},
+        {"1e99999999999999999999", false, 0}, {"1e-99999999999999999999", true, 0.0},
+        {"0e99999999999999999999", true, 0.0}, {"000.000e400", true, 0.0}, {"123.456e-330", true, 0.0},
+        {std::string(400, '0') + "1e308", true, 1e308},
+    };
+    for (const auto& c : cases) {
+        double v = -99.0;
+        EXPECT_EQ(ScriptStrToFloat(c.text, v), c.ok) << c.text.substr(0, 40);
+        if (c.ok) {
+            EXPECT_EQ(v, c.v) << c.text.substr(0, 40);
+        }
+    }
 }
 
 } // namespace
