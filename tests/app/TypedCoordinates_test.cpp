@@ -215,8 +215,9 @@ TEST_F(TypedCoordinatesTest, ACoordinateTypedAfterAClickInThePageListPutsThePoin
         EXPECT_EQ(QApplication::focusWidget(), form->ActiveChild()) << t.what << " took the keyboard";
         EXPECT_EQ(w.CurrentPage, 0) << t.what;
         EXPECT_TRUE(std::equal(shown.begin(), shown.end(), w.PageShown.begin())) << t.what;
-        if (t.widget == down && std::string(t.what).find("lower") != std::string::npos)
+        if (t.widget == down && std::string(t.what).find("lower") != std::string::npos) {
             EXPECT_GT(down->value(), value) << "the arrow scrolls the list";
+        }
         const std::size_t before = Points().size();
         Type(QString::number(x) + QStringLiteral(",150\r"));
         Settle();
