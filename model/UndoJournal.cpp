@@ -444,7 +444,10 @@ bool OpenUndoJournal(const std::filesystem::path& workFolder)
     // The program's own journal: the shared names while it holds the folder's claim, else the
     // files of its number, which no other program uses while it runs.
     const std::filesystem::path undo = WorkFilePath(workFolder, "UNDO.DAT"), redo = WorkFilePath(workFolder, "REDO.DAT");
-    if (undo.empty() || redo.empty()) return false;
+    if (undo.empty() || redo.empty()) {
+        CloseUndoJournal(); // no journal at all, rather than the one of the folder used before
+        return false;
+    }
     return OpenPair(undo, redo, WorkFileNumber() > 0) == JournalOpen::Opened;
 }
 

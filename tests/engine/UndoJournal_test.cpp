@@ -7,7 +7,9 @@
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
 #include "model/JournalFile.h"
+#include "platform/base/FileLocks.h"
 #include "platform/base/ProgramFolders.h"
+#include "platform/base/WorkFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -551,32 +553,35 @@ TEST_F(UndoTest, AGroupWhoseWriteFailsHalfWayIsDroppedWhole)
     EXPECT_EQ(UndoJournal().UndoGroupNo, 0);
 }
 
-// Another process holds the journal files of this data root (a second instance, a zrcmd run):
-// this one keeps files of its own, named with its process id, never touches the held ones, and
-// removes its own at the end. Own files that a killed process left behind are removed at the
-// next start; one still held is kept.
-TEST_F(UndoTest, AJournalHeldByAnotherProcessIsLeftAlone)
+// Another program holds this data root's WORK folder (a second instance, a zrcmd run, a program in
+// another container): this one takes the first free number and keeps its journal in files of that
+// number, never touches the files of a number another program holds, and removes its own at the
+// end. Files of a number nobody holds were left by a program that ended: removed as the number is
+// taken.
+TEST_F(UndoTest, AJournalHeldByAnotherProgramIsLeftAlone)
 {
     const fs::path work = undoFile.parent_path();
     CloseUndoJournal();
+    ReleaseWorkFolder();
     std::ofstream(undoFile, std::ios::binary) << std::string(UndoRecordSize, 'x');
-    const fs::path abandoned = work / "REDO.999999.DAT", held = work / "UNDO.999998.DAT";
+    const fs::path abandoned = work / "REDO.1.DAT", held = work / "UNDO.2.DAT";
     std::ofstream(abandoned) << "y";
     std::ofstream(held) << "z";
-    const int otherJournal = ::open(undoFile.c_str(), O_RDWR | O_CLOEXEC);
-    const int otherHeld = ::open(held.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_EQ(::flock(otherJournal, LOCK_EX | LOCK_NB), 0);
-    ASSERT_EQ(::flock(otherHeld, LOCK_EX | LOCK_NB), 0);
+    // The other program's claims: the folder's, and number 2's.
+    const int otherClaim = ::open((work / "ZRCAD.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int otherNumber = ::open((work / "ZRCAD.2.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(TryLockFile(otherClaim), FileLock::Taken);
+    ASSERT_EQ(TryLockFile(otherNumber), FileLock::Taken);
 
     ASSERT_TRUE(OpenUndoJournal(work));
-    const std::string pid = std::to_string(::getpid());
-    EXPECT_EQ(UndoJournalPath(), work / ("UNDO." + pid + ".DAT"));
-    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_EQ(UndoJournalPath(), work / "UNDO.1.DAT");
+    EXPECT_EQ(fs::file_size(abandoned), 0u) << "left by a program that ended: taken over empty";
     EXPECT_TRUE(fs::exists(held));
 
     const EntitySlot s = AddRecordedLine(0);
     AddRecordedLine(20);
     UndoGroup(w);
+    RedoGroup(w);
     RedoGroup(w);
     UndoGroup(w);
     UndoGroup(w);
@@ -584,13 +589,15 @@ TEST_F(UndoTest, AJournalHeldByAnotherProcessIsLeftAlone)
     EXPECT_EQ(FileBytes(undoFile), std::vector<std::uint8_t>(UndoRecordSize, 'x'));
 
     CloseUndoJournal();
-    EXPECT_FALSE(fs::exists(work / ("UNDO." + pid + ".DAT")));
-    EXPECT_FALSE(fs::exists(work / ("REDO." + pid + ".DAT")));
+    ReleaseWorkFolder();
+    EXPECT_FALSE(fs::exists(work / "UNDO.1.DAT"));
+    EXPECT_FALSE(fs::exists(work / "REDO.1.DAT"));
     EXPECT_TRUE(fs::exists(undoFile));
-    ::close(otherJournal);
-    ::close(otherHeld);
+    EXPECT_TRUE(fs::exists(held));
+    ::close(otherClaim);
+    ::close(otherNumber);
 
-    // Released, the shared files are this process's again.
+    // Released, the shared files are this program's again.
     ASSERT_TRUE(OpenUndoJournal(work));
     EXPECT_EQ(UndoJournalPath(), undoFile);
     EXPECT_EQ(fs::file_size(undoFile), 0u);
