@@ -470,12 +470,13 @@ TANGENT_TURNS = (1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 3e-2)
 
 def tangent_loop(rng):
     """A counter-clockwise chain of tangent arcs (and lines) with one to three arcs bent through their
-    ends: (kind, loop), or None for the loop where the arcs' sweeps come out too small."""
+    ends: (kind, loop, the elements beside which the ways in go), or None for the loop where the
+    arcs' sweeps come out too small."""
     n = rng.randint(1, 4)
     cuts = sorted(rng.uniform(0, 1) for _ in range(n - 1))
     sweeps = [(b - a) * math.pi / 2 for a, b in zip([0] + cuts, cuts + [1])]
     if min(sweeps) < 0.03:
-        return None, None
+        return None, None, None
     radii = [rng.uniform(10, 60)]
     for _ in range(n - 1):
         radii.append(radii[-1] * rng.uniform(0.3, 0.9))
@@ -496,19 +497,24 @@ def tangent_loop(rng):
         loop = right + [('L', e_end(right[-1]), (0.0, 0.0))]
     size = rng.choice([0.1, 1, 1, 1, 10])
     loop = [scaled(e, size) for e in loop]
+    # (Half the time arcs that meet their own mirror image, where the two share a circle: bent,
+    # they meet an arc of nearly the same centre and radius.)
+    m = len(loop)
     arcs = [k for k, e in enumerate(loop) if e[0] == 'A']
-    for k in rng.sample(arcs, min(len(arcs), rng.randint(1, 3))):
+    twins = [k for k in arcs if any(loop[j][0] == 'A' and math.dist(loop[j][1], loop[k][1]) < 1e-9 * size
+                                    for j in ((k - 1) % m, (k + 1) % m))]
+    pool = twins if twins and rng.random() < 0.5 else arcs
+    bent = rng.sample(pool, min(len(pool), rng.randint(1, 3)))
+    for k in bent:
         turn = rng.choice(TANGENT_TURNS + (math.exp(rng.uniform(math.log(1e-7), math.log(3e-2))),))
         loop[k] = bent_arc(loop[k], turn * rng.choice([1, -1]))
-    return kind, mirrored_back(loop, 'x', 0.0) if rng.random() < 0.5 else loop
+    if rng.random() < 0.5:
+        loop, bent = mirrored_back(loop, 'x', 0.0), [m - 1 - k for k in bent]
+    # The ways in go beside a bent arc or an element next to one.
+    return kind, loop, sorted({(k + j) % m for k in bent for j in (-1, 0, 1)})
 
 
 def make_outline(rng, tool_d, fillet=None):
-    if 'tangent' in FAMILY:
-        while True:
-            kind, loop = tangent_loop(rng)
-            if loop and valid_loop(loop, least=0.01):
-                return kind, loop
     if 'half' in FAMILY:
         while True:
             kind, loop = half_loop(rng)
@@ -940,12 +946,12 @@ def pick_point(e, line_text):
     return ((w[0] + w[2]) / 2, (w[1] + w[3]) / 2)
 
 
-def approach(rng, loop, poly, side, least, most, avoid=(), longest=0.5):
-    """An element at least `longest` long and a point beside its middle on the side ('in' or 'out')
-    whose nearest outline point is that middle, between least and most away; None when none is
-    found."""
+def approach(rng, loop, poly, side, least, most, avoid=(), longest=0.5, beside=None):
+    """An element at least `longest` long (one of `beside` when given) and a point beside its middle
+    on the side ('in' or 'out') whose nearest outline point is that middle, between least and most
+    away; None when none is found."""
     for _ in range(40):
-        k = rng.randrange(len(loop))
+        k = rng.choice(beside) if beside else rng.randrange(len(loop))
         e = loop[k]
         if e[0] == 'C':
             c, r = e[1], e[2]
@@ -1111,8 +1117,14 @@ def make_job(seed, index):
     radius = WIRE_R if wire else MILL_R[tool]
     fillet = (radius + (0 if op in ('comp', 'open', 'comp_foot', 'open_foot') or wire else ALLOWANCE)
               if 'gear' in FAMILY else None)
+    beside = None   # the elements the ways in go beside, where not any
     if 'shadow' in FAMILY:
         kind, loop = shadow_outline(rng, radius)
+    elif 'tangent' in FAMILY:
+        while True:
+            kind, loop, beside = tangent_loop(rng)
+            if loop and valid_loop(loop, least=0.01):
+                break
     else:
         kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3), fillet)
     # Small parts (ZRCAD_CAM_SUITE_SCALE): the outline shrunk about the origin to its size; the
@@ -1177,7 +1189,7 @@ def make_job(seed, index):
             job['long_way'] = longest > 0.5
             least = 0.3 * keep if near else (2 if 'shadow' in FAMILY else 1) * keep + 0.3
             got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
-                   approach(rng, loop, poly, side, least, keep * (0.95 if near else 4), longest=longest))
+                   approach(rng, loop, poly, side, least, keep * (0.95 if near else 4), longest=longest, beside=beside))
             if got is None:
                 return None
             k, a = got
@@ -1330,7 +1342,7 @@ def make_job(seed, index):
             job['long_way'] = longest > 0.5
             got = (approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, 0.3, 1, longest=longest) if 'shadow' in FAMILY else
-                   approach(rng, loop, poly, side, 0.5, 8))
+                   approach(rng, loop, poly, side, 0.5, 8, beside=beside))
             if got is None:
                 return None
             k, a = got
