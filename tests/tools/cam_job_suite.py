@@ -2196,9 +2196,10 @@ def tangent_refusal_faults(job):
     contour and the compensated one, a way in from A that does not keep that far from the outline
     (the 30-degree lead arcs of radius 0.75 |AS| tangent to the path at S, where the foot of A on the
     outline moved that far towards A is S, and the lines from A to them), or |AS| under 0.2 of the
-    tool's diameter; for the plain contour, no room for the tool inside; for the compensated contour
-    and the wire, no compensated program that keeps a tool a little larger beside the outline
-    (comp_fit.py, as the shadow family). Anything else refused is a fault."""
+    tool's diameter (for the compensated contour also an arc no larger than the tool, where the way
+    in takes other arcs, not judged here); for the plain contour, no room for the tool inside; for
+    the compensated contour and the wire, no compensated program that keeps a tool a little larger
+    beside the outline (comp_fit.py, as the shadow family). Anything else refused is a fault."""
     if job['op'] not in ('contour', 'comp', 'wire') or job['loop'][0][0] == 'C':
         return []
     unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
@@ -2217,6 +2218,8 @@ def tangent_refusal_faults(job):
         if way_len < 0.4 * r + unit:
             return []
         rho = 0.75 * way_len
+        if job['op'] == 'comp' and rho <= r + unit:
+            return []   # (the prescribed arc is no larger than the tool: the compensated way in is another's)
         centre = (f.x + u[0] * (keep + rho), f.y + u[1] * (keep + rho))
         to_s = math.atan2(-u[1], -u[0])
         arc = [a_point(centre, rho, to_s + math.pi / 6 * (i / 30 - 1)) for i in range(61)]
