@@ -437,16 +437,99 @@ void JoinCcwArcToPrevious(ContourRecord& previous, ContourRecord& current)
     }
 }
 
+namespace {
+
+// How far the join may move the ends of two records that already meet within a hair.
+constexpr double kNeighbourReach = 0.01;
+
+// The points where the lines or circles that two line or arc records lie on meet: 0, 1 or 2. Two
+// circles are met where they truly cross, however nearly they share a centre and a radius (the
+// intersection's tangent band takes such circles for circles touching on the line through their
+// centres, a point that may lie anywhere round them).
+int CarrierMeetings(const ContourRecord& a, const ContourRecord& b, OffsetPoint (&at)[2])
+{
+    if (a.kind == ContourLine && b.kind == ContourLine)
+        return IntersectLineLine(a.g1, a.g2, a.g3, a.g4, b.g1, b.g2, b.g3, b.g4, &at[0].x, &at[0].y) ? 1 : 0;
+    if (a.kind == ContourLine) return LineWithCircle(a, b, at[0], at[1]);
+    if (b.kind == ContourLine) return LineWithCircle(b, a, at[0], at[1]);
+    const double dx = b.g1 - a.g1, dy = b.g2 - a.g2;
+    const double d = std::hypot(dx, dy);
+    if (!(d > 0)) return 0;
+    const double along = (d * d + (a.g3 - b.g3) * (a.g3 + b.g3)) / (2 * d); // from a's centre towards b's
+    const double squared = a.g3 * a.g3 - along * along;
+    if (!(squared >= 0)) return 0;
+    const double h = std::sqrt(squared), ux = dx / d, uy = dy / d;
+    const double mx = a.g1 + along * ux, my = a.g2 + along * uy;
+    at[0] = {mx - h * uy, my + h * ux};
+    at[1] = {mx + h * uy, my - h * ux};
+    return 2;
+}
+
+// Where a record's travel ends (or starts) moved to P. An arc's end takes P's direction from its
+// centre exactly: the pseudo-angle takes a direction within a hair of the x axis's below it for the
+// axis, which would leave the ends of arcs of two centres a hair apart there.
+void MoveTravelEnd(ContourRecord& r, OffsetPoint p, bool atStart)
+{
+    if (r.kind == ContourLine) {
+        (atStart ? r.g1 : r.g3) = p.x;
+        (atStart ? r.g2 : r.g4) = p.y;
+        return;
+    }
+    // A clockwise arc is travelled from its end angle to its start angle.
+    const bool startAngle = (r.kind == ContourArcCw) != atStart;
+    MoveArcEnd(r, startAngle ? &ContourRecord::g4 : &ContourRecord::g5, std::atan2(p.y - r.g2, p.x - r.g1));
+}
+
+bool JoinsAsNeighbours(const ContourRecord& previous, const ContourRecord& current)
+{
+    if (!(previous.kind == ContourLine || IsOffsetArc(previous.kind)) || !(current.kind == ContourLine || IsOffsetArc(current.kind)))
+        return false;
+    const WorldPoint end = RecordEnd(previous), start = RecordStart(current);
+    return PointDistance(end.x, end.y, start.x, start.y) <= kCornerGap;
+}
+
+// Two records that meet within a hair are the offsets of a joint that turns by less than a corner
+// arc needs (or of a drawn joint a hair apart): they meet at the point nearest their ends where
+// their lines or circles do, within kNeighbourReach of them, and are left as they are where there
+// is none. The choice of the joins by the records' kinds holds for records that cross at an angle;
+// where a joint turns a hair, the other point where two circles of nearly one radius meet may lie
+// far round them, and a join there ran one record on along the whole of the next.
+void JoinNeighbours(ContourRecord& previous, ContourRecord& current)
+{
+    const WorldPoint end = RecordEnd(previous), start = RecordStart(current);
+    const OffsetPoint middle{(end.x + start.x) / 2, (end.y + start.y) / 2};
+    OffsetPoint at[2]{};
+    const int n = CarrierMeetings(previous, current, at);
+    const OffsetPoint* best = nullptr;
+    double nearest = kNeighbourReach;
+    for (int k = 0; k < n; ++k) {
+        const double d = PointDistance(at[k].x, at[k].y, middle.x, middle.y);
+        if (d <= nearest) {
+            nearest = d;
+            best = &at[k];
+        }
+    }
+    if (!best) return;
+    MoveTravelEnd(previous, *best, false);
+    MoveTravelEnd(current, *best, true);
+}
+
+} // namespace
+
 bool JoinOffsetElements(ContourWork& work)
 {
     for (int i = 1; i < static_cast<int>(work.size()); ++i) {
         ContourRecord& previous = work[static_cast<std::size_t>(i - 1)];
         ContourRecord& current = work[static_cast<std::size_t>(i)];
-        switch (current.kind) {
-        case ContourLine: JoinLineToPrevious(previous, current); break;
-        case ContourArcCw: JoinCwArcToPrevious(previous, current); break;
-        case ContourArcCcw: JoinCcwArcToPrevious(previous, current); break;
-        default: break;
+        if (JoinsAsNeighbours(previous, current)) {
+            JoinNeighbours(previous, current);
+        } else {
+            switch (current.kind) {
+            case ContourLine: JoinLineToPrevious(previous, current); break;
+            case ContourArcCw: JoinCwArcToPrevious(previous, current); break;
+            case ContourArcCcw: JoinCcwArcToPrevious(previous, current); break;
+            default: break;
+            }
         }
         // What has become degenerate goes; the loop then steps back by one for each removal.
         if (Degenerate(work[static_cast<std::size_t>(i - 1)])) {

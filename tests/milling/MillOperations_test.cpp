@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -281,6 +283,150 @@ TEST_F(MillOperations, LeadArcsStayClearOfTheOutline)
         EXPECT_EQ(Block(before).empty(), !c.taken);
         EXPECT_EQ(r.W().CommandStep, 3);
     }
+}
+
+// The moves of a block from its plunge to its retract as the control reads them: the position
+// after each, and for an arc its centre and direction.
+struct BlockMove {
+    int g = 0;
+    double fromX = 0, fromY = 0, x = 0, y = 0, cx = 0, cy = 0;
+};
+std::vector<BlockMove> ReadMoves(const Lines& block)
+{
+    std::vector<BlockMove> moves;
+    BlockMove m;
+    bool cutting = false;
+    for (const std::string& line : block) {
+        if (line.rfind("G01Z", 0) == 0) {
+            cutting = true;
+            continue;
+        }
+        if (!cutting || line.rfind("G00", 0) == 0) continue;
+        double i = 0, j = 0;
+        bool moved = false;
+        for (std::size_t k = 0; k < line.size();) {
+            const char word = line[k];
+            char* end = nullptr;
+            const double value = std::strtod(line.c_str() + k + 1, &end);
+            k = static_cast<std::size_t>(end - line.c_str());
+            if (word == 'G') m.g = static_cast<int>(value);
+            if (word == 'X') m.x = value, moved = true;
+            if (word == 'Y') m.y = value, moved = true;
+            if (word == 'I') i = value;
+            if (word == 'J') j = value;
+        }
+        if (!moved) continue;
+        m.cx = m.fromX + i;
+        m.cy = m.fromY + j;
+        moves.push_back(m);
+        m.fromX = m.x;
+        m.fromY = m.y;
+    }
+    return moves;
+}
+
+// Closed outlines of two arcs, a half circle of radius R and an arc through its ends whose sweep
+// is a half turn and twice a hair: both joints turn by the hair, and the two circles nearly share a
+// centre and a radius. Turns of 1e-9 to 3e-2 rad either way, the chain turned through any angle
+// and placed anywhere, cut from outside and inside to the left and to the right, the way in a few
+// millimetres from a joint, on a post of four digits with the lead-out arc: from the program alone,
+// every arc starts and ends as far from its centre within two of the post's last digits (the
+// control reads it), the lead-in arc ends where the outline's last move does and the lead-out arc
+// starts, the tool goes once round the part's centre without turning back, and no point of the
+// path comes nearer the outline than the tool's radius.
+TEST_F(MillOperations, NearTangentJointsEndTheContourAtItsEntry)
+{
+    StartJob([](MillPostRecord& p) {
+        p.ContROut = 1;
+        p.FloatRound = 4;
+    });
+    const double digit = 1e-4, keep = 5; // tool 1: diameter 10, no finish allowance
+    std::mt19937 random(20261216);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    int cases = 0;
+    for (const double turn : {1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 3e-2})
+        for (const double sign : {1.0, -1.0})
+            for (const bool toLeft : {true, false})
+                for (const bool inside : {false, true}) {
+                    const double radius = uniform(15, 60), turned = uniform(0, 2 * kPi);
+                    const double ox = uniform(-500, 500), oy = uniform(-500, 500);
+                    // The second arc's centre lies off the first's towards the first arc's middle
+                    // by R tan(turn): its sweep is a half turn and twice the turn.
+                    const double k = radius * std::tan(sign * turn);
+                    const double mx = -std::sin(turned), my = std::cos(turned);
+                    const double cx = ox + k * mx, cy = oy + k * my, r2 = std::hypot(radius, k);
+                    const double ex = ox + radius * std::cos(turned), ey = oy + radius * std::sin(turned);
+                    const double from = std::atan2(oy - (ey - oy) - cy, ox - (ex - ox) - cx);
+                    double to = std::atan2(ey - cy, ex - cx);
+                    if (to < from) to += 2 * kPi;
+                    // The way in a few millimetres along the second arc from the joint at its end.
+                    const double foot = to - uniform(0.3, 4) / r2;
+                    // A 2.5 or more from where the path meets the lead (the least is 0.2 x the diameter).
+                    const double along = (inside ? -1 : 1) * (keep + uniform(2.5, inside ? 0.5 * (r2 - keep) : 10));
+                    const double ax = cx + (r2 + along) * std::cos(foot), ay = cy + (r2 + along) * std::sin(foot);
+                    const int slot = r.W().EntityCount;
+                    char words[600];
+                    std::snprintf(words, sizeof words,
+                                  "add arc %.17g %.17g %.17g %.17g %.17g\nadd arc %.17g %.17g %.17g %.17g %.17g\n"
+                                  "fit\npress %s\n%spick %d %.17g %.17g\nrclick %.17g %.17g",
+                                  ox, oy, radius, turned, turned + kPi, cx, cy, r2, from, to,
+                                  toLeft ? "MillToLeft" : "MillToRight", kContourTool, slot + 1,
+                                  cx + r2 * std::cos(foot), cy + r2 * std::sin(foot), ax, ay);
+                    SCOPED_TRACE(words);
+                    const int before = Operations();
+                    const std::string t = r.Run(words);
+                    ++cases;
+                    EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+                    if (Operations() != before + 1) continue;
+                    const std::vector<BlockMove> moves = ReadMoves(Block(before));
+                    // The line to P3, the lead-in arc, the outline, the lead-out arc, the line to A.
+                    EXPECT_GE(moves.size(), 6u);
+                    if (moves.size() < 6) continue;
+                    for (const BlockMove& m : moves) {
+                        if (m.g != 2 && m.g != 3) continue;
+                        EXPECT_NEAR(std::hypot(m.fromX - m.cx, m.fromY - m.cy), std::hypot(m.x - m.cx, m.y - m.cy), 2 * digit)
+                            << "G0" << m.g << "X" << m.x << "Y" << m.y;
+                    }
+                    const BlockMove& leadIn = moves[1];
+                    const BlockMove& leadOut = moves[moves.size() - 2];
+                    EXPECT_NEAR(leadOut.fromX, leadIn.x, digit);
+                    EXPECT_NEAR(leadOut.fromY, leadIn.y, digit);
+                    // Once round the part's centre, never back, every point the tool's radius off
+                    // both circles (each arc's ends and middle).
+                    auto arcOff = [](double x, double y, double qx, double qy, double rr, double a, double sweep) {
+                        const double fromMiddle = std::remainder(std::atan2(y - qy, x - qx) - a - sweep / 2, 2 * kPi);
+                        if (std::fabs(fromMiddle) <= sweep / 2) return std::fabs(std::hypot(x - qx, y - qy) - rr);
+                        return std::min(std::hypot(x - qx - rr * std::cos(a), y - qy - rr * std::sin(a)),
+                                        std::hypot(x - qx - rr * std::cos(a + sweep), y - qy - rr * std::sin(a + sweep)));
+                    };
+                    auto off = [&](double x, double y) {
+                        return std::min(arcOff(x, y, ox, oy, radius, turned, kPi), arcOff(x, y, cx, cy, r2, from, to - from));
+                    };
+                    std::vector<double> steps;
+                    double px = leadIn.x, py = leadIn.y;
+                    for (std::size_t i = 2; i + 2 < moves.size(); ++i) {
+                        const BlockMove& m = moves[i];
+                        std::vector<std::pair<double, double>> points{{m.x, m.y}};
+                        if (m.g != 1) {
+                            const double a = std::atan2(m.fromY - m.cy, m.fromX - m.cx);
+                            double b = std::atan2(m.y - m.cy, m.x - m.cx) - a;
+                            b = m.g == 3 ? std::remainder(b - kPi, 2 * kPi) + kPi : std::remainder(b + kPi, 2 * kPi) - kPi;
+                            const double rr = std::hypot(m.fromX - m.cx, m.fromY - m.cy);
+                            points.insert(points.begin(), {m.cx + rr * std::cos(a + b / 2), m.cy + rr * std::sin(a + b / 2)});
+                        }
+                        for (const auto& [x, y] : points) {
+                            EXPECT_GT(off(x, y), keep - 2 * digit) << x << " " << y;
+                            steps.push_back(std::remainder(std::atan2(y - oy, x - ox) - std::atan2(py - oy, px - ox), 2 * kPi));
+                            px = x;
+                            py = y;
+                        }
+                    }
+                    double round = 0;
+                    for (double step : steps) round += step;
+                    EXPECT_NEAR(std::fabs(round), 2 * kPi, 1e-6);
+                    for (double step : steps) EXPECT_GT(round > 0 ? step : -step, -1e-9);
+                }
+    EXPECT_EQ(cases, 72);
 }
 
 TEST_F(MillOperations, LineMillingPasses)

@@ -301,8 +301,14 @@ def valid_loop(loop, least=0.2):
 #   outside, now and then mirrored, closed, milled by both tools and cut by the wire (posts of four
 #   digits), ways in put and refusals judged as in the shadow family; a cut job is measured besides
 #   for the material the tool reaches that it leaves (uncut_faults).
+# - tangent: chains of arcs whose joints are tangent or turn by a hair (ovals of one to four arcs a
+#   quarter, now and then with straight pieces between, and their halves closed by a line), one to
+#   three arcs bent through their ends by 1e-7 to 3e-2 rad either way (both joints turn that much),
+#   mirrored or not, drawn 0.1, 1 or 10 times as large; the ways in beside a bent arc or one next to
+#   it, the mill's beyond the tool's reach, cut to the left and the right. A refusal fails the job
+#   unless the geometry shows that no program fits (tangent_refusal_faults).
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
-FAMILIES = ('far', 'gear', 'half', 'shadow', 'tip', 'legs', 'steps')
+FAMILIES = ('far', 'gear', 'half', 'shadow', 'tip', 'legs', 'steps', 'tangent')
 # The families whose pieces are sized by the job's tool radius, cut closed (and shadow open too).
 SIZED = bool({'shadow', 'steps'} & set(FAMILY))
 
@@ -562,6 +568,87 @@ def half_loop(rng):
     stem = rng.uniform(1, 30)
     return kind, [arc, ('L', e, (e[0], e[1] - stem)), ('L', (e[0], e[1] - stem), (s[0], s[1] - stem)),
                   ('L', (s[0], s[1] - stem), s)]
+
+
+def mirrored_back(elements, axis, at):
+    """The elements mirrored in the line x = at (axis 'x') or y = at (axis 'y') and travelled back,
+    so that a counter-clockwise run stays counter-clockwise."""
+    mp = (lambda p: (2 * at - p[0], p[1])) if axis == 'x' else (lambda p: (p[0], 2 * at - p[1]))
+    out = []
+    for e in reversed(elements):
+        if e[0] == 'L':
+            out.append(('L', mp(e[2]), mp(e[1])))
+        else:
+            c, r, a, sw = e[1:]
+            end = a + sw
+            out.append(('A', mp(c), r, (math.pi - end if axis == 'x' else -end), sw))
+    return out
+
+
+def bent_arc(e, turn):
+    """The arc through the same ends with its sweep grown by twice the turn: both its joints turn by
+    the turn (towards the part's side where it grows)."""
+    c, r, a, sw = e[1:]
+    p, q = e_start(e), e_end(e)
+    chord = math.dist(p, q)
+    sweep = sw + math.copysign(2 * turn, sw)
+    if not 0 < abs(sweep) < TWO_PI - 0.01:
+        return e
+    rho = chord / (2 * math.sin(abs(sweep) / 2))
+    u = ((q[0] - p[0]) / chord, (q[1] - p[1]) / chord)
+    left = (-u[1], u[0]) if sweep > 0 else (u[1], -u[0])
+    h = rho * math.cos(abs(sweep) / 2)
+    cc = ((p[0] + q[0]) / 2 + left[0] * h, (p[1] + q[1]) / 2 + left[1] * h)
+    return ('A', cc, rho, math.atan2(p[1] - cc[1], p[0] - cc[0]), sweep)
+
+
+TANGENT_TURNS = (1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 3e-2)
+
+
+def tangent_loop(rng):
+    """A counter-clockwise chain of tangent arcs (and lines) with one to three arcs bent through their
+    ends: (kind, loop, the elements beside which the ways in go), or None for the loop where the
+    arcs' sweeps come out too small."""
+    n = rng.randint(1, 4)
+    cuts = sorted(rng.uniform(0, 1) for _ in range(n - 1))
+    sweeps = [(b - a) * math.pi / 2 for a, b in zip([0] + cuts, cuts + [1])]
+    if min(sweeps) < 0.03:
+        return None, None, None
+    radii = [rng.uniform(10, 60)]
+    for _ in range(n - 1):
+        radii.append(radii[-1] * rng.uniform(0.3, 0.9))
+    flat, side = (rng.choice([0, 0, rng.uniform(2, 40)]), rng.choice([0, 0, rng.uniform(2, 40)]))
+    quarter, p, h = [], (flat / 2, 0.0), 0.0
+    for r, sw in zip(radii, sweeps):
+        c = (p[0] - r * math.sin(h), p[1] + r * math.cos(h))
+        e = ('A', c, r, h - math.pi / 2, sw)
+        quarter.append(e)
+        p, h = e_end(e), h + sw
+    run = (([('L', (0.0, 0.0), (flat / 2, 0.0))] if flat else []) + quarter +
+           ([('L', p, (p[0], p[1] + side))] if side else []))
+    right = run + mirrored_back(run, 'y', p[1] + side / 2)
+    kind = rng.choice(['oval', 'oval', 'half_oval'])
+    if kind == 'oval':
+        loop = right + mirrored_back(right, 'x', 0.0)
+    else:
+        loop = right + [('L', e_end(right[-1]), (0.0, 0.0))]
+    size = rng.choice([0.1, 1, 1, 1, 10])
+    loop = [scaled(e, size) for e in loop]
+    # (Half the time arcs that meet their own mirror image, where the two share a circle: bent,
+    # they meet an arc of nearly the same centre and radius.)
+    m = len(loop)
+    arcs = [k for k, e in enumerate(loop) if e[0] == 'A']
+    twins = [k for k in arcs if any(loop[j][0] == 'A' and math.dist(loop[j][1], loop[k][1]) < 1e-9 * size
+                                    for j in ((k - 1) % m, (k + 1) % m))]
+    pool = twins if twins and rng.random() < 0.5 else arcs
+    bent = rng.sample(pool, min(len(pool), rng.randint(1, 3)))
+    for k in bent:
+        turn = rng.choice(TANGENT_TURNS + (math.exp(rng.uniform(math.log(1e-7), math.log(3e-2))),))
+        loop[k] = bent_arc(loop[k], turn * rng.choice([1, -1]))
+    if rng.random() < 0.5:
+        loop, bent = mirrored_back(loop, 'x', 0.0), [m - 1 - k for k in bent]
+    # The ways in go beside a bent arc or an element next to one.
+    return kind, loop, sorted({(k + j) % m for k in bent for j in (-1, 0, 1)})
 
 
 def make_outline(rng, tool_d, fillet=None):
@@ -996,12 +1083,12 @@ def pick_point(e, line_text):
     return ((w[0] + w[2]) / 2, (w[1] + w[3]) / 2)
 
 
-def approach(rng, loop, poly, side, least, most, avoid=(), longest=0.5):
-    """An element at least `longest` long and a point beside its middle on the side ('in' or 'out')
-    whose nearest outline point is that middle, between least and most away; None when none is
-    found."""
+def approach(rng, loop, poly, side, least, most, avoid=(), longest=0.5, beside=None):
+    """An element at least `longest` long (one of `beside` when given) and a point beside its middle
+    on the side ('in' or 'out') whose nearest outline point is that middle, between least and most
+    away; None when none is found."""
     for _ in range(40):
-        k = rng.randrange(len(loop))
+        k = rng.choice(beside) if beside else rng.randrange(len(loop))
         e = loop[k]
         if e[0] == 'C':
             c, r = e[1], e[2]
@@ -1168,6 +1255,7 @@ def make_job(seed, index):
     fillet = (radius + (0 if op in ('comp', 'open', 'comp_foot', 'open_foot') or wire else ALLOWANCE)
               if 'gear' in FAMILY else None)
     steps_side = None
+    beside = None   # the elements the ways in go beside, where not any
     if 'tip' in FAMILY:
         kind, loop = tip_outline(rng, radius)
         if loop is None:
@@ -1181,6 +1269,11 @@ def make_job(seed, index):
         kind = 'steps'
     elif 'shadow' in FAMILY:
         kind, loop = shadow_outline(rng, radius)
+    elif 'tangent' in FAMILY:
+        while True:
+            kind, loop, beside = tangent_loop(rng)
+            if loop and valid_loop(loop, least=0.01):
+                break
     else:
         kind, loop = make_outline(rng, 2 * radius if not wire else rng.uniform(0.5, 3), fillet)
     # Small parts (ZRCAD_CAM_SUITE_SCALE): the outline shrunk about the origin to its size; the
@@ -1225,15 +1318,16 @@ def make_job(seed, index):
     kinds = drawn_kinds() if op != 'holes' else set()
     fresh = lambda: Drawing(random.Random('%s-%d-drawn-%d' % (seed, index, len(job))), kinds) if kinds else None
     dr = fresh()
-    # (In the shadow family no line is split: the way in is put at the middle of a whole element.)
-    lines, slot = draw_lines(rng, loop, split=not SIZED, least=4 * shrink, drawing=dr)
+    # (In the shadow, steps and tangent families no line is split: the way in is put at the middle
+    # of a whole element.)
+    lines, slot = draw_lines(rng, loop, split=not SIZED and 'tangent' not in FAMILY, least=4 * shrink, drawing=dr)
     script = ['view 0 0 1'] + lines + (dr.after if dr else [])
     keep = radius + (0 if op in ('comp', 'open') or wire else ALLOWANCE)
     if op in ('contour', 'comp'):
         side = steps_side or rng.choice(['in', 'out'])
         if SIZED and poly.buffer(-3 * radius).is_empty:
             side = 'out'   # (no room inside for a lead arc)
-        near = rng.random() < 0.1 and not SIZED
+        near = rng.random() < 0.1 and not SIZED and 'tangent' not in FAMILY
         job['near'] = near
         special = special_way_in(dr, loop, poly, radius, False, lines)
         if special:
@@ -1245,13 +1339,14 @@ def make_job(seed, index):
             job['long_way'] = longest > 0.5
             least = 0.3 * keep if near else (2 if SIZED else 1) * keep + 0.3
             got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
-                   approach(rng, loop, poly, side, least, keep * (0.95 if near else 4), longest=longest))
+                   approach(rng, loop, poly, side, least, keep * (0.95 if near else 4), longest=longest, beside=beside))
             if got is None:
                 return None
             k, a = got
             at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]))
         lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] +
-                        ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')] if rng.random() < 0.15 and not (SIZED or 'tip' in FAMILY) else []))
+                        ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')]
+                         if rng.random() < 0.15 and not (SIZED or 'tip' in FAMILY or 'tangent' in FAMILY) else []))
         script += milling_head(post, origin) + ['press %s' % lr[0], 'press %s' % lr[1],
                                                 'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type %d' % tool,
                                                 'millinfo ok', 'type 5']
@@ -1397,7 +1492,7 @@ def make_job(seed, index):
             job['long_way'] = longest > 0.5
             got = (approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, 0.3, 1, longest=longest) if SIZED else
-                   approach(rng, loop, poly, side, 0.5, 8))
+                   approach(rng, loop, poly, side, 0.5, 8, beside=beside))
             if got is None:
                 return None
             k, a = got
@@ -2392,6 +2487,53 @@ def shadow_refusal_faults(job):
     return []
 
 
+def tangent_refusal_faults(job):
+    """In the tangent family a refusal fails the job unless the geometry shows that no program fits.
+    Right refusals: an approach point no farther from the outline than the tool keeps; for the plain
+    contour and the compensated one, a way in from A that does not keep that far from the outline
+    (the 30-degree lead arcs of radius 0.75 |AS| tangent to the path at S, where the foot of A on the
+    outline moved that far towards A is S, and the lines from A to them), or |AS| under 0.2 of the
+    tool's diameter (for the compensated contour also an arc no larger than the tool, where the way
+    in takes other arcs, not judged here); for the plain contour, no room for the tool inside; for
+    the compensated contour and the wire, no compensated program that keeps a tool a little larger
+    beside the outline (comp_fit.py, as the shadow family). Anything else refused is a fault."""
+    if job['op'] not in ('contour', 'comp', 'wire') or job['loop'][0][0] == 'C':
+        return []
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
+    r, inside = job['radius'], job['side'] == 'in'
+    keep = r + (ALLOWANCE if job['op'] == 'contour' else 0)
+    part = Polygon(loop_ring(job['loop']))
+    wall = part.exterior
+    a = Point(job['approach'])
+    d = wall.distance(a)
+    if d <= keep + 2 * unit:
+        return []
+    if job['op'] != 'wire':
+        f = nearest_points(wall, a)[0]
+        u = ((a.x - f.x) / d, (a.y - f.y) / d)
+        way_len = d - keep
+        if way_len < 0.4 * r + unit:
+            return []
+        rho = 0.75 * way_len
+        if job['op'] == 'comp' and rho <= r + unit:
+            return []   # (the prescribed arc is no larger than the tool: the compensated way in is another's)
+        centre = (f.x + u[0] * (keep + rho), f.y + u[1] * (keep + rho))
+        to_s = math.atan2(-u[1], -u[0])
+        arc = [a_point(centre, rho, to_s + math.pi / 6 * (i / 30 - 1)) for i in range(61)]
+        if wall.distance(LineString([(a.x, a.y)] + arc + [(a.x, a.y)])) < keep - 1e-3:
+            return []
+    if job['op'] == 'contour':
+        room = part.buffer(-keep - 1e-3) if inside else part
+        if room.is_empty:
+            return []
+        return ['refused (%s) though the tool has room and the way in keeps clear' % ' '.join(job.get('warned', []))]
+    from comp_fit import program_fits
+    share = (2 * unit + 0.0005) / r if r == WIRE_R else 0.003
+    if program_fits(job['loop'], r, inside, share, least=max(10 * unit, 0.05), digit=unit):
+        return ['refused (%s) though a compensated program keeps the tool beside the outline' % ' '.join(job.get('warned', []))]
+    return []
+
+
 def run_job(args):
     zrcmd, posts, work, seed, index = args
     job = make_job(seed, index)
@@ -2477,6 +2619,7 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
         job['outcome'] = 'refused'
         job['warned'] = warned
         bad += (shadow_refusal_faults(job) if SIZED or 'tip' in FAMILY else
+                tangent_refusal_faults(job) if 'tangent' in FAMILY else
                 ['refused, though the tool has room between the legs'] if job.get('legs') else wire_refusal_faults(job))
     else:
         job['outcome'] = 'cut'
