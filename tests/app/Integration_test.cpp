@@ -43,7 +43,7 @@
 #include "engine/ViewCommands.h"
 #include "engine/WindowInput.h"
 #include "milling/MillPostFile.h"
-#include "milling/ToolTable.h"
+#include "tests/milling/MillTestSupport.h"
 #include "milling/forms/MillOpenDlg.h"
 #include "platform/base/ProgramFolders.h"
 #include "wirecut/CutPostFile.h"
@@ -682,17 +682,7 @@ namespace {
 void WriteJobPosts()
 {
     fs::create_directories(ProgramFolder(Folder::Post));
-    MillPostRecord mill;
-    SetMillPostMagic(mill);
-    ClearAllTools(mill);
-    StoreSlotText(mill.ParmA[0], "%");
-    StoreSlotText(mill.ParmB[0], "M30");
-    StoreSlotText(mill.Mat[0], "S50C");
-    mill.InitZ = 100;
-    mill.ApHight = 5;
-    mill.FloatOut = 1;
-    mill.FloatRound = 3;
-    ASSERT_TRUE(WriteMillPostFile((ProgramFolder(Folder::Post) / "TEST.MIL").string(), mill));
+    ASSERT_TRUE(WriteMillPostFile((ProgramFolder(Folder::Post) / "TEST.MIL").string(), BaseTestPost("S50C")));
     CutPostRecord cut;
     SetCutPostMagic(cut);
     StoreSlotText(cut.Name[0], "wire");

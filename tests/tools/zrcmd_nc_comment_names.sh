@@ -13,21 +13,8 @@ source "$here/milltest_env.sh"
 
 # The wire post of zrcmd_wireops.sh (condition 1 "wire", block A "<SPEC>" "G21" "F100" "T1M6",
 # block G "M30", G41/G42, G92, decimal point), and the same with condition 1 named "w)M30(;".
-python3 - <<'EOF'
-import os, struct
-b = bytearray(25132)
-def put(o, s): b[o:o + len(s)] = s
-put(0, b'ZRCUT POST V4.0\0'); put(16, b'wire')
-for l, t in enumerate([b'<SPEC>', b'G21', b'F100', b'T1M6']): put(666 + 65 * l, t)
-put(20166, b'M30')
-for o in (25042, 25044, 25045): b[o] = 1
-b[25127] = 3
-struct.pack_into('<8d', b, 25052, 1, 0, 10, 5, 0.5, 3, 0.5, 0.1)
-home = os.environ['ZRCAD_HOME'] + '/POST/'
-open(home + 'TEST.CUT', 'wb').write(b)
-put(16, b'w)M30(;\0')
-open(home + 'P(1);%.CUT', 'wb').write(b)
-EOF
+python3 "$here/wiretest_post.py" "$ZRCAD_HOME/POST/TEST.CUT"
+python3 "$here/wiretest_post.py" "$ZRCAD_HOME/POST/P(1);%.CUT" 'w)M30(;'
 cp "$ZRCAD_HOME/POST/MILTEST.MIL" "$ZRCAD_HOME/POST/M)G00X9(.MIL"
 printf 'T1 P1 D0.1 ;\n' > "$J/wire.tbl" # radius 1.27 mm
 
