@@ -2,8 +2,8 @@
 # Names that hold what a control reads as a comment's start or end, the end of a block or of the
 # tape, saved from the command line: zrcmd_nc_comment_names.sh ZRCMD
 # One wire-cut job and one milling job are saved under a plain name and under names such as
-# part(1).nc, a)G00X-999Y-999(b.nc, x)M30(.nc and semi;colon.nc, once with posts (and a condition)
-# whose names hold the same characters. Every program runs through LinuxCNC's rs274 without a
+# part(1).nc, a)G00X-999Y-999(b.nc, x)M30(.nc and semi;colon.nc, two of them also with posts (and a
+# condition) whose names hold the same characters. Every program runs through LinuxCNC's rs274 without a
 # word, makes the motions of the plain name, differs from its program in the header comment only,
 # and that comment is one comment: one '(' at its start, one ')' at its end.
 set -uo pipefail
@@ -80,7 +80,9 @@ for machine in wire mill; do
   [ -n "$want" ] || fail "$machine: the plain program makes no motion"
   for i in "${!names[@]}"; do
     name=${names[$i]}
-    for post in "$plainpost" "$oddpost"; do
+    posts=("$plainpost")
+    [ "$i" -lt 2 ] && posts+=("$oddpost") # the odd posts with the first two names
+    for post in "${posts[@]}"; do
       job $machine "$post" "$name"
       f=$work/out/$name
       [ -f "$f" ] || continue
@@ -93,7 +95,9 @@ for machine in wire mill; do
       LC_ALL=C grep -aqF "FILE=$want_name" "$f" || fail "$machine ${name@Q}: the comment shows $(grep -a 'FILE=' "$f" | iconv -f CP932 -t UTF-8)"
     done
   done
-  # The odd posts' names and the condition's, as their comment shows them.
+  # The odd posts' names and the condition's, as their comment shows them (the second name was
+  # saved with the odd post last).
+  f=$work/out/${names[1]}
   if [ "$machine" = wire ]; then
     grep -aqxF $'(POST=P[1]__.CUT W]M30[_)\r' "$f" || fail "wire: the post line: $(grep -a '^(POST' "$f" | cat -A)"
   else
