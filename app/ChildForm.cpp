@@ -210,7 +210,9 @@ void TChildForm::RedrawPage(bool direct)
 
 void TChildForm::FormActivate()
 {
-    if (!window_) return;
+    // A CAM job keeps its own window active: the main window refuses the switch and brings the
+    // job's window back.
+    if (!window_ || CamJobElsewhere(*window_)) return;
     DrawingWindow& w = *window_;
     g_activeForm = this;
     SetActiveDrawingWindow(&w);
@@ -428,7 +430,7 @@ bool TChildForm::FormCloseQuery()
     const std::string& caption = Settings().MessageCaption;
     if (CamState().CamMode != 0) {
         Services().Beep();
-        Services().MessageBox("ＣＡＭ実行中です。", MsgButtons::Ok, MsgIcon::Error, caption);
+        Services().MessageBox(kCamRunningMessage, MsgButtons::Ok, MsgIcon::Error, caption);
         return false;
     }
     if (ScriptIsRunning()) {

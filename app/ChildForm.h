@@ -76,7 +76,8 @@ public:
 
 public slots:
     // The window became the active one: the status boxes, the undo journal reset, the command
-    // restart (unless a CAM job runs), the local-origin mark; then activated(this).
+    // restart (unless a CAM job runs), the local-origin mark; then activated(this). Nothing while
+    // a CAM job runs in another window (CamJobElsewhere): that window stays the active one.
     void FormActivate();
     // The window lost the activation: its rubber band is ended.
     void FormDeactivate();

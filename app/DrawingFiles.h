@@ -24,7 +24,6 @@
 
 // Messages and questions (UTF-8).
 inline constexpr const char* kFileNotFoundMessage = "ファイルが見つかりません。";
-inline constexpr const char* kCamRunningMessage = "ＣＡＭ実行中です。";
 inline constexpr const char* kOverwriteQuestionSuffix = "\n上書きしますか。"; // follows the path
 inline constexpr const char* kChangedElsewhereQuestion = "は他で変更されています。\n上書きしますか。"; // follows the path
 inline constexpr const char* kPackQuestion = "データベース圧縮しますか。";

@@ -355,10 +355,32 @@ TChildForm* TZrCadForm::NewDrawingWindow(const QString& caption)
     return form;
 }
 
+bool TZrCadForm::RefuseSwitchDuringJob(TChildForm* form)
+{
+    const DrawingWindow* job = CamJobWindow();
+    TChildForm* jobForm = job ? FormOf(*job) : nullptr;
+    if (!jobForm || jobForm == form || !SubWindowOf(jobForm)) return false;
+    // The job's window comes back once the switch under way is done (a click is still focusing
+    // the other window); then the user is told, once for any number of tries meanwhile.
+    if (switchRefused_) return true;
+    switchRefused_ = true;
+    QTimer::singleShot(0, this, [this, back = QPointer<TChildForm>(jobForm)] {
+        if (back)
+            if (QMdiSubWindow* sub = SubWindowOf(back)) {
+                MdiArea->setActiveSubWindow(sub);
+                back->setFocus(Qt::OtherFocusReason);
+            }
+        StopMessage(kCamRunningMessage);
+        switchRefused_ = false;
+    });
+    return true;
+}
+
 void TZrCadForm::ChildActivated(QMdiSubWindow* sub)
 {
     auto* form = sub ? qobject_cast<TChildForm*>(sub->widget()) : nullptr;
     if (!form || form == lastActive_) return;
+    if (RefuseSwitchDuringJob(form)) return;
     if (lastActive_ && SubWindowOf(lastActive_)) lastActive_->FormDeactivate();
     lastActive_ = form;
     form->FormActivate();

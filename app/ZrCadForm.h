@@ -300,6 +300,10 @@ private:
     bool ReadInto(TChildForm* form, const QString& path);
     TChildForm* WindowForCommand(bool beep = true);
     void ChildActivated(QMdiSubWindow* sub);
+    // A CAM job runs in another window than form's: the job's window is made active again, the
+    // refusal (kCamRunningMessage) is shown, and true. Every way to another window ends here: the
+    // window menu, a click, the keyboard, a file that is open already handed over or chosen again.
+    bool RefuseSwitchDuringJob(TChildForm* form);
     void ChildClosed(TChildForm* form, bool last);
     void CloseDrawingWindow(TChildForm* form);
     void ConnectPageList();
@@ -313,6 +317,7 @@ private:
     HandOverQueue* handOvers_ = nullptr;
     std::map<const TChildForm*, DrawingFileState> fileStates_;
     TChildForm* lastActive_ = nullptr;
+    bool switchRefused_ = false; // the job's window is to come back at the next turn of the loop
     QToolBar* dragBar_ = nullptr;
     QPoint dragOffset_;
     QAction* toolMenuPlace_ = nullptr;

@@ -61,7 +61,10 @@ bool OpenJobFiles(DrawingWindow& w, int event, CamPanelState& panel, bool cutOff
     job.TrackCount = 0;
     OpenTrackFile(w);
     RedrawTracks(w);
-    if (OpenNcTempFiles(cutOff)) return true;
+    if (OpenNcTempFiles(cutOff)) {
+        job.JobWindow = &w;
+        return true;
+    }
     ShowWarning(kNcTempCannotCreate);
     ClearJobOrigin(w, panel);
     CloseTrackFile();
@@ -94,6 +97,7 @@ void EndCamJob(DrawingWindow& w, CamPanelState& panel)
     CamJobState& job = CamState();
     ClearJobOrigin(w, panel);
     job.CamMode = 0;
+    job.JobWindow = nullptr;
     job.TrackCount = 0;
     job.FirstOperationPending = 1;
     CloseTrackFile();

@@ -18,7 +18,7 @@ void AskMachiningOrigin(DrawingWindow& window, CamPanelState& panel, bool confir
 // Step 1 of a job start: the machining origin from the event becomes the window's local origin
 // (LocalPosBtn pressed and disabled) and the tool's place; the track file is opened and its tracks
 // drawn; the temporary NC files are created (cutOff: the cut-off program's too). True when the job
-// can open. When the files cannot be created: "ＮＣ用一時ファイルが作成できません。", the local origin
+// can open: the window is the job's (JobWindow) from here on. When the files cannot be created: "ＮＣ用一時ファイルが作成できません。", the local origin
 // and the track file are given up, the go button is released, the start begins again, false.
 bool OpenJobFiles(DrawingWindow& window, int event, CamPanelState& panel, bool cutOff);
 
@@ -29,7 +29,7 @@ void ShowJobOpen(DrawingWindow& window, CamPanelState& panel);
 // The window's milling mode and local origin off, LocalPosBtn released and enabled.
 void ClearJobOrigin(DrawingWindow& window, CamPanelState& panel);
 
-// Ends the job: the local origin goes, no CAM mode, the track file and the temporary NC files
+// Ends the job: the local origin goes, no CAM mode and no job window, the track file and the temporary NC files
 // closed, the file commands back, the tab's buttons as CamPanelState::ShowJobEnded says, the page
 // redrawn and the idle command started.
 void EndCamJob(DrawingWindow& window, CamPanelState& panel);

@@ -88,8 +88,15 @@ void CamPanelState::ShowJobEnded()
     for (int c : {tab.postEdit, tab.codeEdit, tab.go}) Enable(c, true);
 }
 
+DrawingWindow* CamButtonWindow(DrawingWindow* active)
+{
+    DrawingWindow* job = CamJobWindow();
+    return job ? job : active;
+}
+
 void CamGoBtnClick(CamPanelState& panel, DrawingWindow* active)
 {
+    active = CamButtonWindow(active);
     panel.Press(panel.Tab().go, active != nullptr);
     panel.Notify();
     if (!active) {
@@ -102,6 +109,7 @@ void CamGoBtnClick(CamPanelState& panel, DrawingWindow* active)
 
 void CamJobBtnClick(CamPanelState& panel, DrawingWindow* active, CommandId id)
 {
+    active = CamButtonWindow(active);
     const CamTabControls& tab = panel.Tab();
     int button = tab.lastJob; // any other id counts as the exit button
     for (int c = tab.firstJob; c <= tab.lastJob; ++c)
@@ -119,6 +127,7 @@ void CamJobBtnClick(CamPanelState& panel, DrawingWindow* active, CommandId id)
 
 void CamUndoBtnClick(DrawingWindow* active, void (*undo)(DrawingWindow&))
 {
+    active = CamButtonWindow(active);
     if (!active || CamState().CamMode == 0) {
         Services().Beep();
         return;

@@ -93,7 +93,10 @@ public:
     CommandId JobCommand(Control jobButton) const { return CamJobCommand(Tab(), static_cast<int>(jobButton)); }
 };
 
-// ---- handlers (active: the active drawing window, nullptr when none is open) ----
+// ---- handlers (active: the active drawing window, nullptr when none is open; while a job runs
+// they act on the job's window, CamJobWindow, whichever window is active) ----
+// The window a tab's button acts on: the running job's, else the active one.
+DrawingWindow* CamButtonWindow(DrawingWindow* active);
 // The go button: pressed; without a window released with a beep; else a running interrupting
 // function ends and the job start begins.
 void CamGoBtnClick(CamPanelState& panel, DrawingWindow* active);

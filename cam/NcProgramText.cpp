@@ -60,16 +60,32 @@ NcSaveChoice NcSaveDialogChoice(int parmExt)
     return kChoices[parmExt >= 0 && parmExt <= 3 ? parmExt : 0];
 }
 
+std::string NcCommentText(std::string_view sjis)
+{
+    std::string text(sjis);
+    for (std::size_t i = 0; i < text.size(); i += SjisCharLength(text, i)) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '(')
+            text[i] = '[';
+        else if (c == ')')
+            text[i] = ']';
+        else if (c == ';' || c == '%' || c < 0x20 || c == 0x7F)
+            text[i] = '_';
+    }
+    return text;
+}
+
 std::string NcFileLine(const std::string& path)
 {
     const std::string name = std::filesystem::path(path).filename().string();
-    return "(FILE=" + SjisUpperAscii(Utf8ToSjis(name)) + ")";
+    return "(FILE=" + NcCommentText(SjisUpperAscii(Utf8ToSjis(name))) + ")";
 }
 
 std::string NcPostLine(std::string_view postName, std::string_view condition)
 {
     const std::vector<std::string> parts = SplitStoredName(postName);
-    return "(POST=" + (parts.empty() ? std::string() : parts.back()) + " " + std::string(condition) + ")";
+    return "(POST=" + NcCommentText(parts.empty() ? std::string() : parts.back()) + " " + NcCommentText(condition) +
+           ")";
 }
 
 std::string NcLengthLine(double length)

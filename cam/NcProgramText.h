@@ -1,8 +1,9 @@
 #pragma once
 // The pieces of a saved wire-cut NC program that need neither the job nor a window: the lines of
 // the active operations copied out of a temporary file, the header lines, the name of the cut-off
-// program and the save dialog's filter. Texts are Shift-JIS, paths UTF-8 as the file system
-// spells them.
+// program and the save dialog's filter; and the text of the user's (a file name, a post or
+// condition name, a macro name) that any program, wire-cut or milling, writes inside a comment.
+// Texts are Shift-JIS, paths UTF-8 as the file system spells them.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,8 +31,18 @@ struct NcSaveChoice {
 };
 NcSaveChoice NcSaveDialogChoice(int parmExt);
 
+// Text of the user's as it goes between the parentheses of one NC comment: every character that a
+// control reads as the start or the end of a comment, the end of a block or the end of the tape
+// ('(' and ')' for every control; ';' and '%', which end the block and the tape on Fanuc-type
+// controls; line ends and other control characters) is replaced, '(' by '[', ')' by ']' and the
+// others by '_', so that the comment stays one comment and the motions stay those of a plain name.
+// Walked by character: the trail byte of a two-byte character is never taken for one of these,
+// and a text without them comes back byte for byte.
+std::string NcCommentText(std::string_view sjis);
+
 // The header lines: "(FILE=NAME)" with the upper-cased file-name part of the path,
-// "(POST=POST CONDITION)" with the file-name part of the post name, and "(LENG=%-7.3f)".
+// "(POST=POST CONDITION)" with the file-name part of the post name, and "(LENG=%-7.3f)"; the name
+// and the condition as NcCommentText gives them.
 std::string NcFileLine(const std::string& path);
 std::string NcPostLine(std::string_view postName, std::string_view condition);
 std::string NcLengthLine(double length);

@@ -79,8 +79,17 @@ CommandHandler FindCommandHandler(CommandId id)
     return nullptr;
 }
 
+bool RefuseOutsideCamJob(DrawingWindow& w)
+{
+    if (!CamJobElsewhere(w)) return false;
+    Services().Beep();
+    Services().MessageBox(kCamRunningMessage, MsgButtons::Ok, MsgIcon::Error, Settings().MessageCaption);
+    return true;
+}
+
 void StartCommand(DrawingWindow& w, CommandId id)
 {
+    if (RefuseOutsideCamJob(w)) return;
     if (w.InterruptId != 0) {
         Services().Beep();
         return;
@@ -114,6 +123,7 @@ void StartCommand(DrawingWindow& w, CommandId id)
 
 void DispatchCommandEvent(DrawingWindow& w, int event)
 {
+    if (RefuseOutsideCamJob(w)) return;
     if (w.CandidatesOffered) EndCandidateOffer(w);
     ++w.BackupCounter;
     if (w.BackupCounter > Settings().AutoSave) {

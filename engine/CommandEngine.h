@@ -29,10 +29,14 @@ void UnregisterCommand(CommandId id);
 CommandHandler FindCommandHandler(CommandId id);
 
 // Starts command id, or restarts CurrentCommand for -1; refused with a beep while an
-// interrupting function runs.
+// interrupting function runs, and as RefuseOutsideCamJob says.
 void StartCommand(DrawingWindow& window, CommandId id);
-// Delivers one event to the running command.
+// Delivers one event to the running command; refused as RefuseOutsideCamJob says.
 void DispatchCommandEvent(DrawingWindow& window, int event);
+// A CAM job runs in another drawing window (CamJobElsewhere): a beep and kCamRunningMessage (stop
+// icon, MessageCaption), and true: the caller gives nothing of this window to the command, which
+// is the job's.
+bool RefuseOutsideCamJob(DrawingWindow& window);
 // The state without a command: at step 0 it clears the prompt, pick mask, input flags and repeat
 // value; any later event restarts it.
 void IdleCommand(DrawingWindow& window, int event);

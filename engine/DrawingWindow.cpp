@@ -57,10 +57,13 @@ void InitialiseDrawingWindow(DrawingWindow& w)
 DrawingWindow::~DrawingWindow()
 {
     if (ActiveDrawingWindow() == this) SetActiveDrawingWindow(nullptr);
+    if (CamState().JobWindow == this) CamState().JobWindow = nullptr;
 }
 
 void DrawingWindow::DrawJobOverlays()
 {
+    // The job's tracks, search box and collected points belong to its own drawing.
+    if (CamJobElsewhere(*this)) return;
     const std::uint16_t camMode = CamState().CamMode;
     if (camMode == 2) DrawHoleSearchBox(*this, HoleSearchBox.data());
     if ((camMode == 1 || camMode == 2) && Neighbours().wireCut) Neighbours().wireCut->RedrawTracks(*this);

@@ -5,7 +5,7 @@
 //
 // The command record (CurrentCommand, CommandStep, InputValue, InputText ...) is one for the whole
 // program: exactly one command runs at a time, and switching windows restarts it in the newly
-// activated window. Each window reaches it through reference members of the same names, so a
+// activated window (but for a CAM job, which keeps to the window it runs in: CamJobWindow). Each window reaches it through reference members of the same names, so a
 // command writes `window.CommandStep = 1` whichever window it runs in. InputX/InputY (the
 // current world point) are the window's own (view/DrawingView.h), as are PickMask, PickedEntity,
 // EditedEntity and the local origin.
@@ -115,7 +115,8 @@ public:
     WindowFileDialog SaveDialog;
 
     // The CAM job's overlays (the milling hole-search box, the wire-cut tracks) and the collected
-    // input points; the milling tool's sweep through the milling services.
+    // input points, all in the job's own window only while a job runs; the milling tool's sweep
+    // through the milling services.
     void DrawJobOverlays() override;
     void DrawToolSweep(double x1, double y1, double x2, double y2) override;
 };

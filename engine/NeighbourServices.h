@@ -109,8 +109,19 @@ struct CamJobState {
     double ToolDiameter = 0;
     // The entry index (0..255) of the tool the running milling operation uses.
     std::int32_t CurrentToolIndex = 0;
+    // The drawing window the job belongs to: set when the job opens (its machining origin taken),
+    // cleared when it ends or the window goes. Every step of the job acts on this window only.
+    DrawingWindow* JobWindow = nullptr;
 };
 CamJobState& CamState();
+
+// What a CAM job refuses: closing a drawing window or the program, opening a drawing, and, in any
+// drawing window but its own, every input and command (and the switch to that window).
+inline constexpr const char* kCamRunningMessage = "ＣＡＭ実行中です。";
+// The window of the running CAM job, nullptr when no job runs.
+DrawingWindow* CamJobWindow();
+// True while a CAM job runs in another drawing window than this one.
+bool CamJobElsewhere(const DrawingWindow& window);
 
 // Wire-cut CAM: commands 0x0900-0x0907, 0x090F and the idle command 0xFFFF.
 class WireCutServices : public CommandProvider {

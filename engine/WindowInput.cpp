@@ -148,6 +148,7 @@ void WindowRightButton(DrawingWindow& w, bool shift)
 
 void WindowLeftButton(DrawingWindow& w, double x, double y, bool shift, bool ctrl)
 {
+    if (RefuseOutsideCamJob(w)) return; // nothing is picked in a drawing the job does not cut
     HeldShift press(w, shift);
     w.InputX = x;
     w.InputY = y;

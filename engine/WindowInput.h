@@ -28,7 +28,8 @@ void WindowMouseMove(DrawingWindow& window, std::int64_t px, std::int64_t py, bo
 
 // The same rules at a world point, for callers that know the point exactly (a replayed drawing
 // script). The left button: InputX/InputY = (x, y), then the first rule that applies (contour
-// walk, yes/no, offered candidates, Ctrl+click intersection, empty mask, raw point, pick).
+// walk, yes/no, offered candidates, Ctrl+click intersection, empty mask, raw point, pick). In a
+// window other than the running CAM job's nothing is picked (RefuseOutsideCamJob).
 void WindowLeftButton(DrawingWindow& window, double x, double y, bool shift, bool ctrl);
 // The right button at the point of the last move: no, next candidate, beep, or event 1.
 void WindowRightButton(DrawingWindow& window, bool shift);

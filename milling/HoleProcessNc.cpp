@@ -12,6 +12,7 @@
 #include "milling/ToolTable.h"
 #include "platform/base/ProgramFolders.h"
 #include "platform/base/Sjis.h"
+#include "cam/NcProgramText.h"
 #include "cam/NcWords.h"
 #include "cam/TrackFile.h"
 
@@ -61,7 +62,7 @@ void WriteNcMacro(MillNcSink& sink, std::string_view sjisName)
     std::ostringstream text;
     if (in.is_open() && in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
     if (!in.is_open() || in.bad()) {
-        sink.Line('$', "(ERROR MACRO " + SjisUpperAscii(sjisName) + " NOT FOUND)");
+        sink.Line('$', "(ERROR MACRO " + NcCommentText(SjisUpperAscii(sjisName)) + " NOT FOUND)");
         return;
     }
     for (const std::string& line : WholeLines(text.str())) sink.Line('$', line);

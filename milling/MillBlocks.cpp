@@ -10,6 +10,7 @@
 #include "model/Geometry.h"
 #include "view/GeometryDrawers.h"
 #include "cam/CamOperations.h"
+#include "cam/NcProgramText.h"
 #include "cam/NcTempFiles.h"
 #include "cam/NcWords.h"
 #include "cam/TrackFile.h"
@@ -89,7 +90,8 @@ void WriteToolHeader(MillNcSink& sink, int toolIndex)
     sink.Line('T', BlockPrintf("%03li", tool.TCode));
     for (const MillSlot& line : post.ParmC)
         if (line[0] != '\0') sink.Line('{', SlotText(line));
-    sink.Line('{', BlockPrintf("(T%02li ", tool.TCode) + ToolDisplayName(toolIndex, post) + BlockPrintf(" H%02li)", tool.HCode));
+    sink.Line('{', BlockPrintf("(T%02li ", tool.TCode) + NcCommentText(ToolDisplayName(toolIndex, post)) +
+                       BlockPrintf(" H%02li)", tool.HCode));
 }
 
 void WriteLengthOffset(DrawingWindow& w, MillNcSink& sink, int toolIndex)

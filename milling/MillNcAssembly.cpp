@@ -1,5 +1,6 @@
 #include "milling/MillNcAssembly.h"
 
+#include "cam/NcProgramText.h"
 #include "core/Texts.h"
 #include "milling/MillNcLines.h"
 #include "platform/base/Sjis.h"
@@ -62,6 +63,23 @@ bool IsDatumLine(const MillPostRecord& post, std::string_view rest, bool sameAsP
     return post.AtcMode == 2 && !sameAsPrevious && rest.starts_with("G92Z");
 }
 
+// Where the tool-change mark "TOOL" of a piece begins, or npos: the first one outside the piece's
+// comments, on a character boundary. A comment's text (a macro's name the job could not find) is
+// no mark and is written as it stands.
+std::size_t ToolMark(std::string_view rest)
+{
+    bool inComment = false;
+    for (std::size_t i = 0; i < rest.size(); i += SjisCharLength(rest, i)) {
+        if (rest[i] == '(')
+            inComment = true;
+        else if (rest[i] == ')')
+            inComment = false;
+        else if (!inComment && rest.substr(i, 4) == "TOOL")
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 MillNcAssembly AssembleMillNc(const MillPostRecord& post, std::string_view temp, std::span<const std::uint8_t> active,
@@ -112,7 +130,7 @@ MillNcAssembly AssembleMillNc(const MillPostRecord& post, std::string_view temp,
             put(line);
         }
     }
-    put("(POST=" + SjisUpperAscii(postName) + " FILE=" + SjisUpperAscii(fileName) + ")");
+    put("(POST=" + NcCommentText(SjisUpperAscii(postName)) + " FILE=" + NcCommentText(SjisUpperAscii(fileName)) + ")");
     if (post.AtcMode == 0) put(Format("T%02li", blocks[1].tCode));
 
     std::size_t b = 1;
@@ -134,7 +152,7 @@ MillNcAssembly AssembleMillNc(const MillPostRecord& post, std::string_view temp,
             ++b;
             continue;
         }
-        if (const std::size_t at = rest.find("TOOL"); at != std::string_view::npos) {
+        if (const std::size_t at = ToolMark(rest); at != std::string_view::npos) {
             if ((lineClass == '{' && sameAsPrevious) || (lineClass == '}' && sameAsNext)) continue;
             const long current = blocks[b - 1].tCode;
             long next = 0;

@@ -8,7 +8,8 @@
 // 3. the program: the start code (with the O number), the header comment, the pre-selected first
 //    tool (AtcMode 0), the body with the tool changes resolved against the neighbouring blocks
 //    (header lines left out when the tool stays, trailer lines when the next block keeps it,
-//    "TOOL" lines rewritten for the next tool), an empty line and the end code.
+//    lines with "TOOL" outside their comments rewritten for the next tool), an empty line and the
+//    end code. The user's names in the header comment are written as NcCommentText gives them.
 #include "milling/MillPostRecord.h"
 
 #include <cstdint>

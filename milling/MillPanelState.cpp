@@ -45,6 +45,7 @@ void MillGoBtnClick(DrawingWindow* active) { CamGoBtnClick(MillPanel(), active);
 
 void MillSelectBtnClick(DrawingWindow* active, CommandId id)
 {
+    active = CamButtonWindow(active);
     if (!active) {
         Services().Beep();
         return;

@@ -34,6 +34,20 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/WorkstationRun.h"
 #include "tests/support/RegistrationGuard.h"
+#include "app/CutPanel.h"
+#include "app/MillPanel.h"
+#include "app/ProgramMillDialogs.h"
+#include "milling/MillDialogHost.h"
+#include "cam/CamPanelState.h"
+#include "core/Texts.h"
+#include "engine/ViewCommands.h"
+#include "engine/WindowInput.h"
+#include "milling/MillPostFile.h"
+#include "tests/milling/MillTestSupport.h"
+#include "milling/forms/MillOpenDlg.h"
+#include "platform/base/ProgramFolders.h"
+#include "wirecut/CutPostFile.h"
+#include "wirecut/forms/CutOpenDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,8 +58,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -55,6 +72,8 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -652,4 +671,218 @@ TEST_F(IntegrationTest, FileOpenAndSymbolInputUseThePreviewDialog)
     EXPECT_EQ(seen[1].filter, QString::fromUtf8("ＺＲＣＡＤシンボル形式(*.ZRS)|*.ZRS"));
     EXPECT_EQ(seen[1].folder.toStdString(), Settings().SymbolFolder);
     EXPECT_EQ(seen[1].ext, QStringLiteral("ZRS"));
+}
+
+// ---- a CAM job keeps to its drawing ----
+
+namespace {
+
+// Posts of the job tests: TEST.MIL (no tool, material S50C, decimal point) and TEST.CUT (condition
+// WIRE, block A "<SPEC>", decimal point, G41/G42).
+void WriteJobPosts()
+{
+    fs::create_directories(ProgramFolder(Folder::Post));
+    ASSERT_TRUE(WriteMillPostFile((ProgramFolder(Folder::Post) / "TEST.MIL").string(), BaseTestPost("S50C")));
+    CutPostRecord cut;
+    SetCutPostMagic(cut);
+    StoreSlotText(cut.Name[0], "wire");
+    StoreSlotText(cut.ParmA[0][0], "<SPEC>");
+    StoreSlotText(cut.ParmG[0][0], "M30");
+    cut.ParmOfset = 1;
+    cut.ParmFloat = 1;
+    cut.ParmFloatRound = 3;
+    ASSERT_TRUE(WriteCutPostFile((ProgramFolder(Folder::Post) / "TEST.CUT").string(), cut));
+}
+
+// The X and Y words of a program, as written.
+std::vector<double> XyWords(const std::string& program)
+{
+    std::vector<double> words;
+    for (std::size_t i = 0; i < program.size(); ++i) {
+        if (program[i] == '(') i = std::min(program.find(')', i), program.size());
+        else if (program[i] == 'X' || program[i] == 'Y') words.push_back(std::strtod(program.c_str() + i + 1, nullptr));
+    }
+    return words;
+}
+
+void AddRectangle(DrawingWindow& w, double x0, double y0, double x1, double y1)
+{
+    AddLine(w, true, x0, y0, x1, y0);
+    AddLine(w, true, x1, y0, x1, y1);
+    AddLine(w, true, x1, y1, x0, y1);
+    AddLine(w, true, x0, y1, x0, y0);
+}
+
+struct JobWindowTest : IntegrationTest {
+    TChildForm* a = nullptr; // the job's drawing
+    TChildForm* b = nullptr; // another drawing: the sample, and a 40 x 20 rectangle at (1000, 1000)
+
+    JobWindowTest()
+    {
+        // The CUT and MILL tabs, as the program's start attaches them after the tool panel.
+        AttachCutPanel(*form);
+        AttachMillPanel(*form);
+        InstallProgramMillDialogs(form.get());
+        WriteJobPosts();
+        b = OpenSample();
+        a = NewDrawing();
+        AddRectangle(b->Window(), 1000, 1000, 1040, 1020);
+    }
+    ~JobWindowTest() override { MillDialogs() = MillDialogHost{}; }
+    QAbstractButton* Button(const char* name) const { return form->findChild<QAbstractButton*>(QString::fromUtf8(name)); }
+    // The machining origin (0, 0), right-clicked in the job's drawing.
+    void Origin()
+    {
+        WindowPointerAt(a->Window(), 0, 0);
+        WindowRightButton(a->Window(), false);
+    }
+    int Refusals() const
+    {
+        return static_cast<int>(std::count_if(user.services.messages.begin(), user.services.messages.end(),
+                                              [](const auto& m) { return m.text == kCamRunningMessage; }));
+    }
+    // After one way to B: A is still the active drawing and the user has been told once more.
+    void ExpectRefused(const char* way, int& refusals)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->ActiveChild(), a) << way;
+        EXPECT_EQ(TChildForm::ActiveForm(), a) << way;
+        EXPECT_EQ(ActiveDrawingWindow(), &a->Window()) << way;
+        EXPECT_EQ(form->DrawingWindowCount(), 2) << way;
+        EXPECT_EQ(Refusals(), ++refusals) << way;
+    }
+    // Every way from A to B during the job.
+    void TryEveryWayToB()
+    {
+        int refusals = Refusals();
+        // The window menu's list.
+        emit form->WindowMenu->aboutToShow();
+        QAction* toB = nullptr;
+        for (QAction* item : form->WindowMenu->actions())
+            if (item->property("zrWindowList").toBool() && item->text().endsWith(b->ShownCaption())) toB = item;
+        ASSERT_NE(toB, nullptr);
+        toB->trigger();
+        ExpectRefused("window menu", refusals);
+        // A click into B, the windows side by side.
+        form->WindowTileItemClick();
+        QCoreApplication::processEvents();
+        const QPoint inB = b->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, QPointF(inB), QPointF(b->mapToGlobal(inB)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(&click);
+            QApplication::sendEvent(b, &click);
+        }
+        ExpectRefused("click", refusals);
+        // The keyboard's next window: Ctrl+Tab in the drawing, then Ctrl let go.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+        QSpontaneKeyEvent::setSpontaneous(&tab);
+        QApplication::sendEvent(a, &tab);
+        QKeyEvent ctrl(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&ctrl);
+        QApplication::sendEvent(a, &ctrl);
+        ExpectRefused("Ctrl+Tab", refusals);
+        form->MdiArea->activateNextSubWindow();
+        ExpectRefused("next window", refusals);
+        // B's file opened by name, chosen in File Open, handed over, dropped; a new drawing.
+        form->OpenDrawingFile(QString::fromStdString(kSample));
+        ExpectRefused("open by name", refusals);
+        form->ReceiveHandOver(QString::fromStdString(kSample));
+        ExpectRefused("hand-over", refusals);
+        form->DropFiles({QString::fromStdString(kSample)});
+        ExpectRefused("drop", refusals);
+        NextModalAnswer<TCADOpenDialog> answering(
+            [](TCADOpenDialog& d) { ChooseFileIn(d, QString::fromStdString(kSample)); });
+        form->FileOpenItemClick();
+        ExpectRefused("file open", refusals);
+        form->ReceiveHandOver(QString::fromStdString(home.Root() / "OTHER.DG4"));
+        ExpectRefused("hand-over of another file", refusals);
+        form->FileNewItemClick();
+        ExpectRefused("new drawing", refusals);
+        // A pick in B reaches nothing.
+        const EntitySlot picked = b->Window().PickedEntity;
+        b->Window().PickMask = PickLine;
+        WindowLeftButton(b->Window(), 1020, 1000, false, false);
+        EXPECT_EQ(b->Window().PickedEntity, picked);
+        ExpectRefused("pick", refusals);
+    }
+    // The job's end: the exit button, the program saved as path; its text.
+    std::string Finish(const char* exitButton, const fs::path& path)
+    {
+        user.services.files.push_back(path.string());
+        Button(exitButton)->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CamState().CamMode, 0);
+        EXPECT_EQ(CamJobWindow(), nullptr);
+        return ReadBytes(path);
+    }
+};
+
+} // namespace
+
+// The milling job of an empty drawing A with 輪郭加工 chosen: no way leads to drawing B, nothing of
+// B is cut, and the program holds no motion.
+TEST_F(JobWindowTest, AMillingJobKeepsToItsDrawingWhicheverWayTheWindowChanges)
+{
+    Panels().toolPanel->SetActiveTab(ToolTab::Mill);
+    OnModal<TMillOpenDlg>([](TMillOpenDlg* d) {
+        d->MillPostCombo->setEditText(QStringLiteral("TEST.MIL"));
+        d->MillPostComboChange();
+        d->WorkHeightEdit->setText(QStringLiteral("10"));
+        if (!d->Materials.empty()) d->Materials[0]->setChecked(true);
+        d->OKBtn->click();
+    });
+    Button("MillGoBtn")->click();
+    Origin();
+    ASSERT_EQ(CamState().CamMode, 2);
+    ASSERT_EQ(CamJobWindow(), &a->Window());
+    Button("ContBtn")->click();
+    EXPECT_EQ(a->Window().CurrentCommand, 0x0A03);
+    const std::string prompt = a->Window().Prompt;
+
+    TryEveryWayToB();
+    EXPECT_EQ(a->Window().CurrentCommand, 0x0A03);
+    EXPECT_EQ(a->Window().Prompt, prompt);
+    EXPECT_EQ(b->Window().LocalOriginOn, 0);
+
+    const std::string program = Finish("MillExitBtn", home.Root() / "A.NC");
+    EXPECT_NE(program.find("(POST=TEST.MIL FILE=A.NC)"), std::string::npos) << program;
+    EXPECT_TRUE(XyWords(program).empty()) << program;
+    // With the job over, B can be the active drawing again.
+    Activate(b);
+    EXPECT_EQ(form->ActiveChild(), b);
+}
+
+// The wire-cut job of drawing A (a 200 x 100 rectangle): no way leads to drawing B, and the
+// program cuts A's rectangle only.
+TEST_F(JobWindowTest, AWireJobKeepsToItsDrawingWhicheverWayTheWindowChanges)
+{
+    AddRectangle(a->Window(), 0, 0, 200, 100);
+    Panels().toolPanel->SetActiveTab(ToolTab::Cut);
+    OnModal<TCutOpenDlg>([](TCutOpenDlg* d) {
+        d->CutPostCombo->setEditText(QStringLiteral("TEST.CUT"));
+        d->CutPostComboChange();
+        if (!d->Materials.empty()) d->Materials[0]->setChecked(true);
+        d->OKBtn->click();
+    });
+    Button("CutGoBtn")->click();
+    Origin();
+    ASSERT_EQ(CamState().CamMode, 1);
+    ASSERT_EQ(CamJobWindow(), &a->Window());
+
+    TryEveryWayToB();
+
+    // The rectangle's bottom line (the rectangle in view) and an approach point inside it.
+    FitView(a->Window(), 0);
+    a->RedrawPage(true);
+    WindowLeftButton(a->Window(), 100, 0, false, false);
+    WindowPointerAt(a->Window(), 100, 30);
+    WindowRightButton(a->Window(), false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CamState().OperationCount, 1);
+    const std::string program = Finish("CutExitBtn", home.Root() / "A.NC");
+    EXPECT_NE(program.find("(FILE=A.NC)"), std::string::npos) << program;
+    const std::vector<double> words = XyWords(program);
+    EXPECT_FALSE(words.empty()) << program;
+    for (double v : words) EXPECT_TRUE(v >= -1 && v <= 201) << v << "\n" << program;
 }

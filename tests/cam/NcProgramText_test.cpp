@@ -90,4 +90,34 @@ TEST(NcProgramText, HeaderLines)
     EXPECT_EQ(NcPostLine("P.CUT", std::string(64, 'N')).size(), 6u + 5 + 1 + 64 + 1);
 }
 
+// A name of the user's stays inside its one comment whatever it holds: what would end the comment,
+// open another, end the block or the tape is replaced character by character; a plain name and
+// every two-byte character (whose trail byte may be any of 0x40..0xFC) come back as they were.
+TEST(NcProgramText, UserTextStaysOneComment)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"PART-1_A.NC", "PART-1_A.NC"},
+        {"", ""},
+        {"PART(1).NC", "PART[1].NC"},
+        {"A)G00X-999Y-999(B.NC", "A]G00X-999Y-999[B.NC"},
+        {"X)M30(.NC", "X]M30[.NC"},
+        {"SEMI;COLON.NC", "SEMI_COLON.NC"},
+        {"50%.NC", "50_.NC"},
+        {"A\nG00X9\r\t\x7f.NC", "A_G00X9___.NC"},
+        {"\x95\x94\x95\x69(2).NC", "\x95\x94\x95\x69[2].NC"},  // 部品(2).NC
+        {"\x83\x5c\x95\x5c\x83\x7e\x88\x9f", "\x83\x5c\x95\x5c\x83\x7e\x88\x9f"}, // trail bytes 5C, 7E, 9F
+        {"\x81(\x81)", "\x81[\x81]"},  // a lead byte before '(' starts no character
+        {"\xb1\xb2)", "\xb1\xb2]"},    // half-width katakana are single bytes
+        {"AB\x95", "AB\x95"},            // a lone lead byte at the end
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(NcCommentText(text), shown) << text;
+        // One comment: the result holds no character that opens or closes one.
+        const std::string line = "(FILE=" + NcCommentText(text) + ")";
+        EXPECT_EQ(line.find_first_of("();%\r\n", 1), line.size() - 1) << text;
+    }
+    EXPECT_EQ(NcFileLine("/home/u/nc/part(1);x.nc"), "(FILE=PART[1]_X.NC)");
+    EXPECT_EQ(NcPostLine("SUB\\P(1).CUT", "W)M30("), "(POST=P[1].CUT W]M30[)");
+}
+
 } // namespace

@@ -25,9 +25,11 @@
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 #include "engine/CommandSteps.h"
+#include "platform/base/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -366,6 +368,8 @@ TEST(MillJob, MacrosFromTheMacFolderOnly)
     EXPECT_EQ(run("ab"), (Lines{"$G90X1.0Y1.0", "$(ERROR MACRO AB NOT FOUND)", "$G90X2.0Y2.0",
                                 "$(ERROR MACRO AB NOT FOUND)"}));
     EXPECT_EQ(run("..\\..\\WORK\\X")[1], "$(ERROR MACRO ..\\..\\WORK\\X NOT FOUND)");
+    // The name stays inside its comment.
+    EXPECT_EQ(run("a)g00x-9(;%")[1], "$(ERROR MACRO A]G00X-9[__ NOT FOUND)");
 }
 
 TEST(MillJob, UnusedStepsAndTrackColours)
@@ -512,6 +516,90 @@ TEST(MillJob, FinishWritesTheFileOrKeepsTheJob)
     EXPECT_TRUE(f.fileCommands);
     EXPECT_FALSE(MillPanel().Enabled(M::HandHoleBtn));
     EXPECT_TRUE(MillPanel().Enabled(M::MillGoBtn));
+}
+
+// A job belongs to the drawing it was started in: the tab's buttons act on that drawing whichever
+// is active, another drawing gives the job nothing (no pick, no typed value, no click, no command)
+// but the refusal, and the job's tracks and collected points show in its own drawing only.
+TEST(MillJob, KeepsToTheDrawingItWasStartedIn)
+{
+    MillJobFixture f;
+    std::unique_ptr<DrawingWindow> other = f.NewWindow();
+    DrawingWindow& b = *other;
+    RecordingCanvas otherCanvas;
+    b.canvas = &otherCanvas;
+    const EntitySlot line = AddLine(b, true, 0, 0, 40, 0);
+    f.StartJob(0, 0);
+    EXPECT_EQ(CamJobWindow(), &f.W());
+    EXPECT_FALSE(CamJobElsewhere(f.W()));
+    EXPECT_TRUE(CamJobElsewhere(b));
+
+    SetActiveDrawingWindow(&b);
+    MillSelectBtnClick(&b, MillHoleId);
+    EXPECT_EQ(f.W().Prompt, kProcessNamePrompt);
+    EXPECT_EQ(b.Prompt, "");
+    f.Type("DR");
+    f.Number(1);
+    f.Click(1, 1);
+    const int step = f.W().CommandStep;
+
+    // What the other drawing would give the job, as its last command left it asking.
+    b.PickMask = PickPoint | PickLine;
+    b.InputFlags = InputPair | InputRightClick | InputEndKey;
+    auto refusals = [&] {
+        return std::count_if(f.user.services.messages.begin(), f.user.services.messages.end(), [](const auto& m) {
+            return m.text == kCamRunningMessage && m.icon == MsgIcon::Error;
+        });
+    };
+    const int beeps = f.user.services.beeps;
+    WindowLeftButton(b, 20, 0, false, false);
+    b.InputX = 30;
+    b.InputY = 0;
+    WindowRightButton(b, false);
+    b.InputValue = 5;
+    RouteInputEvent(b, EventStart);
+    WindowKeyDown(b, WindowKey::End, false);
+    StartCommand(b, MillContourId);
+    StartCommand(b, RestartCommandId);
+    EXPECT_NE(b.PickedEntity, line);
+    EXPECT_EQ(refusals(), 6);
+    EXPECT_EQ(f.user.services.beeps, beeps + 6);
+    EXPECT_EQ(f.W().CurrentCommand, MillHoleId);
+    EXPECT_EQ(f.W().CommandStep, step);
+    EXPECT_EQ(f.W().InputPointCount, 1);
+
+    // The job's overlays: drawn in its own drawing, none in the other.
+    otherCanvas.ops.clear();
+    b.DrawJobOverlays();
+    EXPECT_TRUE(otherCanvas.ops.empty());
+    f.canvas.ops.clear();
+    f.W().DrawJobOverlays();
+    EXPECT_FALSE(f.canvas.ops.empty());
+
+    // The job goes on and ends in its own drawing with the other one active.
+    DispatchCommandEvent(f.W(), EventEndKey);
+    EXPECT_EQ(f.TempTexts("00000001")[4], "$G90G00X1.0Y1.0");
+    MillUndoBtnClick(&b);
+    EXPECT_EQ(CamState().OperationActive[0], 0);
+    MillSelectBtnClick(&b, FinishMillSessionId);
+    EXPECT_EQ(f.W().CurrentCommand, FinishMillSessionId);
+    f.W().InputPath = (f.home.Root() / "part.nc").string();
+    DispatchCommandEvent(f.W(), EventFileChosen);
+    EXPECT_EQ(CamState().CamMode, 0);
+    EXPECT_EQ(CamJobWindow(), nullptr);
+    EXPECT_EQ(f.W().LocalOriginOn, 0);
+    EXPECT_EQ(b.LocalOriginOn, 0);
+
+    // Without a job the other drawing takes its commands again; a job's window that goes takes
+    // the job's hold with it.
+    StartCommand(b, IdleCommandId);
+    EXPECT_EQ(refusals(), 6);
+    f.StartJob(0, 0);
+    EXPECT_EQ(CamJobWindow(), &f.W());
+    f.window.reset();
+    EXPECT_EQ(CamState().JobWindow, nullptr);
+    EXPECT_FALSE(CamJobElsewhere(b));
+    CamState().CamMode = 0;
 }
 
 // ---- the pieces of a milling block ----

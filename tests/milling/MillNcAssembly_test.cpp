@@ -158,6 +158,21 @@ TEST(MillNcAssembly, StartCodeWithTheONumber)
     EXPECT_EQ(head(std::nullopt), (Lines{"", "(POST=P FILE=N)"}));
 }
 
+// The names of the user's stay inside the header's one comment; a "TOOL" inside a comment (a macro
+// the job could not find) is text, one after the comment is the tool change.
+TEST(MillNcAssembly, CommentsStayCommentsAndHoldNoToolChange)
+{
+    const MillNcAssembly named = AssembleMillNc(Post(), "", AllActive(), std::nullopt, "m(1);%.mil", "a)M30(b.nc");
+    EXPECT_EQ(ProgramLines(named)[1], "(POST=M[1]__.MIL FILE=A]M30[B.NC)");
+
+    const std::string key = MillLineKey(0, 1);
+    const std::string temp = key + "T001\n" + key + "{(CHANGE TOOL) TOOL\n" + key + "$(ERROR MACRO TOOLX NOT FOUND)\n" +
+                             key + "}M05\n";
+    EXPECT_EQ(ProgramLines(AssembleMillNc(Post(1), temp, AllActive(), std::nullopt, "P", "N")),
+              (Lines{"%", "(POST=P FILE=N)", "(CHANGE TOOL) ", "T01", "(ERROR MACRO TOOLX NOT FOUND)", "M05", "", "M30",
+                     "%"}));
+}
+
 TEST(MillNcAssembly, DuplicateTCodesLargeCodesAndManyBlocks)
 {
     std::string temp = Block(0, 1, 5) + Block(1, 2, 5);

@@ -15,18 +15,7 @@ need_rs274
 # ParmOfset, ParmG92, ParmFloat, three digits; stop length 1, start angle 0, automatic holes up to
 # 10, ParmApDlt 5, over-cut 0.5, coreless hole 3, step 0.5, finish 0.1.
 mkdir -p "$ZRCAD_HOME/POST"
-python3 - <<'EOF'
-import os, struct
-b = bytearray(25132)
-def put(o, s): b[o:o + len(s)] = s
-put(0, b'ZRCUT POST V4.0\0'); put(16, b'wire')
-for l, t in enumerate([b'<SPEC>', b'G21', b'F100', b'T1M6']): put(666 + 65 * l, t)
-put(20166, b'M30')
-for o in (25042, 25044, 25045): b[o] = 1
-b[25127] = 3
-struct.pack_into('<8d', b, 25052, 1, 0, 10, 5, 0.5, 3, 0.5, 0.1)
-open(os.environ['ZRCAD_HOME'] + '/POST/TEST.CUT', 'wb').write(b)
-EOF
+python3 "$here/wiretest_post.py" "$ZRCAD_HOME/POST/TEST.CUT"
 printf 'T1 P1 D0.1 ;\n' > tool.tbl # read in inches: radius 1.27 mm
 
 # canon NC OUT: runs the program through rs274; every output line must be a numbered canonical
