@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Compensated contour milling judged the way the control runs it, from the command line:
 # zrcmd_comp_review.sh ZRCMD FIXTURES PART [SEED COUNT]
-# PART: "fixtures" for every job but the random suite's, or LO-HI for the random suite's jobs LO to
-# HI - 1 (of its scripts in the order of their names), so that several tests share the suite.
+# PART: "fixtures" for the reviews' fixtures, the joints and the table of more drawn than the
+# outline; "tables" for the hairs, firsts, rooms and outlines meeting a hair apart; or LO-HI for the
+# random suite's jobs LO to HI - 1 (of its scripts in the order of their names), so that several
+# tests share the work.
 # Programs go through LinuxCNC's rs274 (which works out the compensated tool centre) and are
 # measured against the drawing (python3-shapely). Each job is cut with no rs274 error, no cut within
 # the tool radius of the part and the whole of the part's offset run, or refused with a message and
@@ -102,6 +104,7 @@ mkdir -p "$work/besides"
 /usr/bin/python3 "$here/comp_jobs.py" besides "$work/besides"
 judge_folder "$work/besides"
 
+elif [ "$part" = tables ]; then
 # ---- Open chains with a hair at their concave joints (comp_jobs.py hairs) ----
 # An element overshooting its neighbour or stopping short of it by a hair, joints turning by next to
 # nothing, a first or last element a hair long, drawn to six decimals or as computed: the geometry
