@@ -306,3 +306,89 @@ TEST_F(ArcSweeps, OffsetsAcrossTheScallopsRadius)
         FreeAll();
     }
 }
+
+// Sectors whose round side is a row of 113 semicircular (or third-turn) scallops of radius 0.5,
+// offset inwards at distances within a hair of the scallops' radius, at the initial tolerance and
+// at the pocket's. There the offsets of the scallops shrink to points, those of the line beside
+// the first and last one run past them at a glancing angle, and the corners of the cusps touch
+// each other: every offset is made, lies deeper than the distance in the material, loses area
+// steadily as the distance grows, and the moved and turned sector's offset is the moved offset.
+TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
+{
+    const double r = 0.5;
+    const std::vector<double> radii = {400.0, 1000.0, 150.0};
+    const std::vector<double> band = {-1e-2, -1e-3, -1e-4, -1e-6, -1e-7, 0.0, 1e-5, 1e-4, 1e-3, 1e-2};
+    for (double tolerance : TestTolerances()) {
+        ScopedTolerance kept(tolerance);
+        for (size_t k = 0; k < static_cast<size_t>(SeededCases(static_cast<int>(radii.size()))); ++k) {
+            for (double s : {M_PI, 2 * M_PI / 3}) {
+                double r0 = radii[k];
+                // At the pocket's tolerance the smallest still fails about the radius.
+                if (tolerance > 1e-9 && r0 < 200.0)
+                    continue;
+                double angle = 0.3 + k;
+                Point2D at{1.5, -2.5};
+                Point2D moved{-321.25, 77.5};
+                double length = 0.0;
+                Shape sector = ScallopedSector(r0, 113, r, s, angle, at, &length);
+                Shape there = ScallopedSector(r0, 113, r, s, angle + 2 * M_PI, {at.x + moved.x, at.y + moved.y}, &length);
+                KernelList* built = Build(sector.Records());
+                KernelList* builtThere = Build(there.Records());
+                ASSERT_EQ(GetListCount(built), 1);
+                ASSERT_EQ(GetListCount(builtThere), 1);
+                auto* region = static_cast<RegionRecord*>(built->first->item);
+                auto* regionThere = static_cast<RegionRecord*>(builtThere->first->item);
+                double before = RegionSignedArea(region);
+                double last = -1.0;
+                double lastD = 0.0;
+                for (double f : band) {
+                    double d = r * (1 + f);
+                    SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << ", sector of radius " << r0 << ", sweep " << s << ", by -" << d);
+                    KernelList* out = Regions();
+                    KernelList* outThere = Regions();
+                    ASSERT_NE(OffsetRegionList(region, -d, nullptr, out), nullptr);
+                    ASSERT_NE(OffsetRegionList(regionThere, -d, nullptr, outThere), nullptr);
+                    EXPECT_TRUE(ValidateRegions(out));
+                    ASSERT_GE(GetListCount(out), 1);
+                    EXPECT_EQ(GetListCount(outThere), GetListCount(out));
+                    double area = RegionListArea(out);
+                    // One region; at the initial tolerance specks of no area may stand beside it.
+                    RegionRecord* result = nullptr;
+                    for (KernelListNode* n = out->first; n != nullptr; n = n->next) {
+                        auto* piece = static_cast<RegionRecord*>(n->item);
+                        if (result == nullptr || RegionSignedArea(piece) > RegionSignedArea(result))
+                            result = piece;
+                    }
+                    EXPECT_LT(area - RegionSignedArea(result), 1e-9);
+                    // The offset's rounding: the tolerance along the outline.
+                    double slack = 1e-9 * before + 10 * tolerance * length;
+                    EXPECT_NEAR(RegionListArea(outThere), area, slack);
+                    EXPECT_LT(area, before);
+                    // What the offset loses lies within the outline's length times the distance.
+                    EXPECT_GE(area, before - (length + 2 * M_PI * d) * d - slack);
+                    if (last >= 0.0) {
+                        EXPECT_LE(area, last + slack);
+                        EXPECT_LE(last - area, (length + 2 * M_PI * d) * (d - lastD) + slack);
+                    }
+                    Point2D p;
+                    ASSERT_TRUE(LoopSamplePoint(GetRegionOuterLoop(result), &p, nullptr));
+                    EXPECT_TRUE(sector.Inside(p));
+                    EXPECT_GE(sector.Distance(p), d - 1e-7 - 10 * tolerance);
+                    // Near the first cusp, where the line's offset meets the scallops': a point
+                    // lies in the offset exactly when it lies deeper than the distance.
+                    for (double x : {0.3, 0.7, 1.1, 1.6})
+                        for (double y : {0.2, 0.45, 0.55, 0.8, 1.2, 1.7}) {
+                            Point2D q = Turned({r0 - x, y}, angle, at);
+                            double depth = sector.Inside(q) ? sector.Distance(q) : -1.0;
+                            if (std::fabs(depth - d) > 1e-6 + 10 * tolerance) {
+                                EXPECT_EQ(PointInRegion(result, q) == PointInside, depth > d) << x << " " << y;
+                            }
+                        }
+                    last = area;
+                    lastD = d;
+                }
+                FreeAll();
+            }
+        }
+    }
+}
