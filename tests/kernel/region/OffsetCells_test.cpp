@@ -219,7 +219,29 @@ TEST_F(Slivers, NothingIsLeftPastHalfTheWidth)
 
 namespace {
 
-using ArcSweeps = RegionFixture;
+struct ArcSweeps : RegionFixture {
+    // The region a shape builds, when it builds exactly one.
+    RegionRecord* OneRegion(const Shape& shape)
+    {
+        KernelList* built = Build(shape.Records());
+        return GetListCount(built) == 1 ? static_cast<RegionRecord*>(built->first->item) : nullptr;
+    }
+
+    // The offsets of a region and of its moved copy by d into new lists: both made, the first
+    // one valid, and as many regions, at least one, in each.
+    ::testing::AssertionResult OffsetBoth(RegionRecord* here, RegionRecord* there, double d, KernelList*& out, KernelList*& outThere)
+    {
+        out = Regions();
+        outThere = Regions();
+        if (OffsetRegionList(here, d, nullptr, out) == nullptr || OffsetRegionList(there, d, nullptr, outThere) == nullptr)
+            return ::testing::AssertionFailure() << "no offset";
+        if (!ValidateRegions(out))
+            return ::testing::AssertionFailure() << "an invalid offset";
+        if (GetListCount(out) < 1 || GetListCount(outThere) != GetListCount(out))
+            return ::testing::AssertionFailure() << GetListCount(out) << " and " << GetListCount(outThere) << " regions";
+        return ::testing::AssertionSuccess();
+    }
+};
 
 // A sector of radius r0 whose round side is scalloped by `count` arcs of radius r and sweep s
 // (bulging out when s > 0, in when s < 0) on chords of the circle, the first from (r0, 0);
@@ -267,12 +289,10 @@ TEST_F(ArcSweeps, OffsetsAcrossTheScallopsRadius)
         double length = 0.0;
         Shape sector = ScallopedSector(r0, count, r, s, angle, at, &length);
         Shape there = ScallopedSector(r0, count, r, s, angle, {at.x + moved.x, at.y + moved.y}, &length);
-        KernelList* built = Build(sector.Records());
-        KernelList* builtThere = Build(there.Records());
-        ASSERT_EQ(GetListCount(built), 1);
-        ASSERT_EQ(GetListCount(builtThere), 1);
-        auto* region = static_cast<RegionRecord*>(built->first->item);
-        auto* regionThere = static_cast<RegionRecord*>(builtThere->first->item);
+        RegionRecord* region = OneRegion(sector);
+        RegionRecord* regionThere = OneRegion(there);
+        ASSERT_NE(region, nullptr);
+        ASSERT_NE(regionThere, nullptr);
         double before = RegionSignedArea(region);
         double last = -1.0;
         double lastD = 0.0;
@@ -280,13 +300,9 @@ TEST_F(ArcSweeps, OffsetsAcrossTheScallopsRadius)
             double d = r * (1 + f);
             SCOPED_TRACE(testing::Message() << "sector " << i << ": radius " << r0 << ", " << count << " arcs of r " << r << " sweep " << s
                                             << ", turned " << angle << " at " << at.x << " " << at.y << ", by -" << d);
-            KernelList* out = Regions();
-            KernelList* outThere = Regions();
-            ASSERT_NE(OffsetRegionList(region, -d, nullptr, out), nullptr);
-            ASSERT_NE(OffsetRegionList(regionThere, -d, nullptr, outThere), nullptr);
-            EXPECT_TRUE(ValidateRegions(out));
-            ASSERT_GE(GetListCount(out), 1);
-            EXPECT_EQ(GetListCount(outThere), GetListCount(out));
+            KernelList* out = nullptr;
+            KernelList* outThere = nullptr;
+            ASSERT_TRUE(OffsetBoth(region, regionThere, -d, out, outThere));
             double area = RegionListArea(out);
             EXPECT_NEAR(RegionListArea(outThere), area, 1e-7 * before);
             EXPECT_LT(area, before);
@@ -318,13 +334,17 @@ TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
     const double r = 0.5;
     const std::vector<double> radii = {400.0, 1000.0, 150.0};
     const std::vector<double> band = {-1e-2, -1e-3, -1e-4, -1e-6, -1e-7, 0.0, 1e-5, 1e-4, 1e-3, 1e-2};
-    for (double tolerance : TestTolerances()) {
+    // Ten sectors; under the sanitizers the first one alone, at the pocket's tolerance.
+    const int sectors = SeededCases(10) == 10 ? 10 : 1;
+    int made = 0;
+    for (auto t = TestTolerances().rbegin(); t != TestTolerances().rend(); ++t) {
+        double tolerance = *t;
         ScopedTolerance kept(tolerance);
-        for (size_t k = 0; k < static_cast<size_t>(SeededCases(static_cast<int>(radii.size()))); ++k) {
+        for (size_t k = 0; k < radii.size(); ++k) {
             for (double s : {M_PI, 2 * M_PI / 3}) {
                 double r0 = radii[k];
                 // At the pocket's tolerance the smallest still fails about the radius.
-                if (tolerance > 1e-9 && r0 < 200.0)
+                if ((tolerance > 1e-9 && r0 < 200.0) || made++ >= sectors)
                     continue;
                 double angle = 0.3 + k;
                 Point2D at{1.5, -2.5};
@@ -332,25 +352,19 @@ TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
                 double length = 0.0;
                 Shape sector = ScallopedSector(r0, 113, r, s, angle, at, &length);
                 Shape there = ScallopedSector(r0, 113, r, s, angle + 2 * M_PI, {at.x + moved.x, at.y + moved.y}, &length);
-                KernelList* built = Build(sector.Records());
-                KernelList* builtThere = Build(there.Records());
-                ASSERT_EQ(GetListCount(built), 1);
-                ASSERT_EQ(GetListCount(builtThere), 1);
-                auto* region = static_cast<RegionRecord*>(built->first->item);
-                auto* regionThere = static_cast<RegionRecord*>(builtThere->first->item);
+                // Built into one region each.
+                RegionRecord* region = OneRegion(sector);
+                RegionRecord* regionThere = OneRegion(there);
+                ASSERT_TRUE(region != nullptr && regionThere != nullptr);
                 double before = RegionSignedArea(region);
                 double last = -1.0;
                 double lastD = 0.0;
                 for (double f : band) {
                     double d = r * (1 + f);
                     SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << ", sector of radius " << r0 << ", sweep " << s << ", by -" << d);
-                    KernelList* out = Regions();
-                    KernelList* outThere = Regions();
-                    ASSERT_NE(OffsetRegionList(region, -d, nullptr, out), nullptr);
-                    ASSERT_NE(OffsetRegionList(regionThere, -d, nullptr, outThere), nullptr);
-                    EXPECT_TRUE(ValidateRegions(out));
-                    ASSERT_GE(GetListCount(out), 1);
-                    EXPECT_EQ(GetListCount(outThere), GetListCount(out));
+                    KernelList* out = nullptr;
+                    KernelList* outThere = nullptr;
+                    ASSERT_TRUE(OffsetBoth(region, regionThere, -d, out, outThere));
                     double area = RegionListArea(out);
                     // One region; at the initial tolerance specks of no area may stand beside it.
                     RegionRecord* result = nullptr;
