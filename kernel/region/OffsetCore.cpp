@@ -253,8 +253,10 @@ Point2D NearestCirclesCrossing(const RunningCircle& first, const RunningCircle& 
 }
 
 // A right turn between two edges (lines or arcs) offset by d > 0 to the right: where their offsets
-// cross, and how far that lies back from the end of the first one's offset or on from the start
-// of the second one's (the farther of the two). For two lines the crossing lies on the bisector
+// cross, how far that lies back from the end of the first one's offset (*trim) and how far on from
+// the start of the second one's (*trimOn; without it *trim is the farther of the two). The two
+// differ where an arc's offset all but shrinks to a point: a line's offset glancing along it is
+// cut far back, the arc's little. For two lines the crossing lies on the bisector
 // P + d (n1 + n2) / (1 + n1.n2) from the joint P (n1, n2 their unit normals to the right),
 // d tan(turn / 2) from both ends; for a line and an arc it is the crossing of the line's offset
 // with the circle of the arc's offset nearest the line's offset's end; for two arcs that of their
@@ -262,7 +264,7 @@ Point2D NearestCirclesCrossing(const RunningCircle& first, const RunningCircle& 
 // where intersecting the two offsets cannot tell their crossing from a touch. False for other
 // joints, for turns so near a reversal that the crossing runs away, and for a crossing that does
 // not lie on both offsets, back along the first and on along the second (but for its rounding).
-bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, double* trim)
+bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, double* trim, double* trimOn = nullptr)
 {
     if (!(p.line || p.arc) || !(e.line || e.arc))
         return false;
@@ -276,6 +278,8 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
         const Point2D& v = p.end;
         *x = Point2D{v.x + d * (t1.y + t2.y) / k, v.y - d * (t1.x + t2.x) / k};
         *trim = -d * c / k;
+        if (trimOn != nullptr)
+            *trimOn = *trim;
         return true;
     }
     Point2D a{p.end.x + d * t1.y, p.end.y - d * t1.x};
@@ -299,7 +303,11 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
     // The crossing found lies on both offsets.
     if (std::fabs(DistanceFromCircle(first, *x, nullptr)) > ChainGap() || std::fabs(DistanceFromCircle(second, *x, nullptr)) > ChainGap())
         return false;
-    *trim = std::max(Distance2D(a, *x), Distance2D(b, *x));
+    *trim = Distance2D(a, *x);
+    if (trimOn != nullptr)
+        *trimOn = Distance2D(b, *x);
+    else
+        *trim = std::max(*trim, Distance2D(b, *x));
     return true;
 }
 
@@ -332,6 +340,27 @@ void CutOffsetStart(EdgeRecord* edge, EdgeRecord* before, Point2D point)
     CutOffsetAt(edge, true, &point);
     if (before != nullptr && before->curve->kind == CurveKindLine)
         MoveEdgeEnd(before, point);
+}
+
+// Whether a cut of an edge's offset of the given room fits with the cut at the offset's other end
+// (0 where none is made there): the two keep the margin between them, and a lone cut leaves more
+// than a rounding. An offset that shrinks to a point (an arc's of the distance's radius) takes no
+// cut: it is kept whole, and the crossing counts as its end where it lies within the gap that
+// joins ends.
+bool CutFits(double cut, double other, double room, double margin)
+{
+    if (other > 0.0)
+        return cut + other < room - margin;
+    return cut < room - KernelEps || (room <= KernelEps && cut <= ChainGap());
+}
+
+// The offsets at a joint where the second one is kept whole (CutFits): the first one, a line, ends
+// where the second one starts.
+void JoinWholeOffsetStart(EdgeRecord* edge, EdgeRecord* before)
+{
+    Point2D start;
+    if (before != nullptr && before->curve->kind == CurveKindLine && EdgeStartPoint(edge, &start))
+        MoveEdgeEnd(before, start);
 }
 
 // Moves the start of an offset just made (its curve whole) to a point a hair away, so that it
@@ -372,7 +401,8 @@ std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d, 
     std::vector<bool> trimmed(n, false);
     if (n < 2)
         return trimmed;
-    std::vector<double> cut(n, 0.0);
+    std::vector<double> cut(n, 0.0);   // back along the offset of list[i]
+    std::vector<double> cutOn(n, 0.0); // on along the offset of the edge after it
     std::vector<bool> candidate(n, false);
     std::vector<double> length(n, 0.0);
     // Each edge's ends serve its length and both of its joints.
@@ -384,27 +414,30 @@ std::vector<bool> TrimmedJoints(const std::vector<EdgeRecord*>& list, double d, 
         Point2D x;
         if (i + 1 < n) {
             next = EndsOf(list[i + 1]);
-            candidate[i] = ConcaveJoint(here, next, d, &x, &cut[i]);
+            candidate[i] = ConcaveJoint(here, next, d, &x, &cut[i], &cutOn[i]);
         } else if (closed) {
-            candidate[i] = ConcaveJoint(here, firstEnds, d, &x, &cut[i]);
+            candidate[i] = ConcaveJoint(here, firstEnds, d, &x, &cut[i], &cutOn[i]);
         }
         if (!candidate[i])
-            cut[i] = 0.0;
+            cut[i] = cutOn[i] = 0.0;
     }
     // Well above the rounding of the crossing and of the edges' ends.
     double margin = 10.0 * ChainGap();
     // Only a cut that fits both of its edges by itself can be made, and only such a cut takes
     // room from its neighbours'.
     std::vector<double> taking(n, 0.0);
+    std::vector<double> takingOn(n, 0.0);
     for (size_t i = 0; i < n; ++i) {
         size_t after = i + 1 < n ? i + 1 : 0;
-        if (candidate[i] && cut[i] < length[i] - margin && cut[i] < length[after] - margin)
+        if (candidate[i] && cut[i] < length[i] - margin && cutOn[i] < length[after] - margin) {
             taking[i] = cut[i];
+            takingOn[i] = cutOn[i];
+        }
     }
     for (size_t i = 0; i < n; ++i) {
         size_t after = i + 1 < n ? i + 1 : 0;
-        double before = i > 0 ? taking[i - 1] : taking[n - 1];
-        trimmed[i] = candidate[i] && cut[i] + before < length[i] - margin && cut[i] + taking[after] < length[after] - margin;
+        double before = i > 0 ? takingOn[i - 1] : takingOn[n - 1];
+        trimmed[i] = candidate[i] && CutFits(cut[i], before, length[i], margin) && CutFits(cutOn[i], taking[after], length[after], margin);
     }
     return trimmed;
 }
@@ -1369,13 +1402,22 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
             ok = OffsetOneEdge(e, delta, options, made.get()) && ok;
             KernelListNode* first = before != nullptr ? before->next : made->first;
             bool one = first != nullptr && first == made->last;
-            if (cutPending && one)
-                CutOffsetStart(static_cast<EdgeRecord*>(first->item), cutEdge, cut);
+            // An offset that shrinks to a point is kept whole (CutFits).
+            bool whole = one && (cutPending || trimEnd) && OffsetRoom(endsOwner == e ? ends : EndsOf(e), delta) <= KernelEps;
+            if (cutPending && one) {
+                if (whole)
+                    JoinWholeOffsetStart(static_cast<EdgeRecord*>(first->item), cutEdge);
+                else
+                    CutOffsetStart(static_cast<EdgeRecord*>(first->item), cutEdge, cut);
+            }
             cutPending = trimEnd && one;
             if (cutPending) {
                 cutEdge = static_cast<EdgeRecord*>(first->item);
                 cut = x;
-                CutOffsetAt(cutEdge, false, &cut);
+                if (whole)
+                    EdgeEndPoint(cutEdge, &cut);
+                else
+                    CutOffsetAt(cutEdge, false, &cut);
             }
             if (firstChain && n == chain->edges->first && one)
                 firstOffset = static_cast<EdgeRecord*>(first->item);
@@ -1423,7 +1465,8 @@ struct WalkedEdge {
     Point2D t1{0, 0};
     Point2D t2{0, 0};
     int crossing = -1;      // 1 a right turn of two lines whose offsets cross at x, cut back by
-    double cut = 0.0;       // cut from the joint (0 elsewhere); -1 not yet asked
+    double cut = 0.0;       // cut from the joint back along this edge's offset (0 elsewhere)
+    double cutOn = 0.0;     // and on along the next edge's
     Point2D x{0, 0};
 };
 
@@ -1541,15 +1584,16 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     bool closingFits = false;
     Point2D closingX{0, 0};
     double closingCut = 0.0;
+    double closingCutOn = 0.0;
     if (n >= 2) {
         EdgeEnds lastEnds = EndsOf(static_cast<const EdgeRecord*>(source->edges->last->item));
         EdgeEnds firstDirected = EndsOf(firstEdge);
-        closingCrossing = ConcaveJoint(lastEnds, firstDirected, delta, &closingX, &closingCut);
+        closingCrossing = ConcaveJoint(lastEnds, firstDirected, delta, &closingX, &closingCut, &closingCutOn);
         closingFits = closingCrossing && closingCut < OffsetRoom(lastEnds, delta) - margin &&
-                      closingCut < OffsetRoom(firstDirected, delta) - margin;
+                      closingCutOn < OffsetRoom(firstDirected, delta) - margin;
     }
     if (!closingCrossing)
-        closingCut = 0.0;
+        closingCut = closingCutOn = 0.0;
     EdgeRecord* firstOffset = nullptr;
     double firstCut = 0.0;
     double firstRoom = 0.0;
@@ -1561,10 +1605,11 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
             w.crossing = closingCrossing ? 1 : 0;
             w.x = closingX;
             w.cut = closingCut;
+            w.cutOn = closingCutOn;
         } else if (w.crossing < 0) {
-            w.crossing = ConcaveJoint(DirectedEndsOf(w), DirectedEndsOf(at(i + 1)), delta, &w.x, &w.cut) ? 1 : 0;
+            w.crossing = ConcaveJoint(DirectedEndsOf(w), DirectedEndsOf(at(i + 1)), delta, &w.x, &w.cut, &w.cutOn) ? 1 : 0;
             if (w.crossing == 0)
-                w.cut = 0.0;
+                w.cut = w.cutOn = 0.0;
         }
         return w;
     };
@@ -1573,7 +1618,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     auto fitsAlone = [&](int32_t i) {
         WalkedEdge& w = cutAt(i);
         double roomAfter = i + 1 == n ? firstRoom : LengthOf(at(i + 1), delta);
-        return w.crossing == 1 && w.cut < LengthOf(w, delta) - margin && w.cut < roomAfter - margin;
+        return w.crossing == 1 && w.cut < LengthOf(w, delta) - margin && w.cutOn < roomAfter - margin;
     };
     // An edge whose offset is lost where it shrinks to (all but) a point, an arc of a radius a hair
     // below the distance, leaves the offsets on either side of it meeting there: the offset made
@@ -1614,10 +1659,10 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         }
         bool closingCuts = firstOffset != nullptr && (!anyFailed || FirstOffsetStartsItsRun(firstOffset));
         if (w.cls == 3 && cutAt(i).crossing == 1 && (!closing || closingCuts)) {
-            double before = i > 0 ? (fitsAlone(i - 1) ? cutAt(i - 1).cut : 0.0) : (closingFits ? closingCut : 0.0);
+            double before = i > 0 ? (fitsAlone(i - 1) ? cutAt(i - 1).cutOn : 0.0) : (closingFits ? closingCutOn : 0.0);
             double after = closing ? (firstFits ? firstCut : 0.0) : (fitsAlone(i + 1) ? cutAt(i + 1).cut : 0.0);
             double room = closing ? firstRoom : LengthOf(at(i + 1), delta);
-            trimmed = w.cut + before < LengthOf(w, delta) - margin && w.cut + after < room - margin;
+            trimmed = CutFits(w.cut, before, LengthOf(w, delta), margin) && CutFits(w.cutOn, after, room, margin);
         }
         bool cutEnd = trimmed;
         const EdgeRecord* e = w.edge;
@@ -1626,19 +1671,46 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         bool ok = AppendOffsetEdges(e->curve, e->direction == -1 ? -delta : delta, style, origin, made);
         bool one = made.size() == 1;
         bool none = made.empty();
+        // The cut at a joint after an edge whose offset is lost: this offset starts at the
+        // crossing, and then where the chain's last one ends.
+        if (cutPending && one && cutEdge == nullptr) {
+            CutOffsetStart(made.front(), nullptr, cutPoint);
+            cutPending = false;
+        }
         startAtLost();
-        if (cutPending && one)
-            CutOffsetStart(made.front(), cutEdge, cutPoint);
-        cutPending = cutEnd && one;
-        if (cutPending) {
+        if (cutPending && one) {
+            if (LengthOf(w, delta) <= KernelEps)
+                JoinWholeOffsetStart(made.front(), cutEdge);
+            else
+                CutOffsetStart(made.front(), cutEdge, cutPoint);
+        }
+        cutPending = cutEnd && (one || none);
+        if (cutPending && none) {
+            cutEdge = nullptr;
+            cutPoint = w.x;
+        } else if (cutPending) {
             cutEdge = made.front();
             cutPoint = w.x;
-            CutOffsetAt(cutEdge, false, &cutPoint);
+            if (LengthOf(w, delta) <= KernelEps)
+                EdgeEndPoint(cutEdge, &cutPoint);
+            else
+                CutOffsetAt(cutEdge, false, &cutPoint);
         }
         if (i == 0 && one)
             firstOffset = made.front();
         if (closing && cutPending) {
-            CutOffsetStart(firstOffset, cutEdge, cutPoint);
+            Point2D lastEnd;
+            if (cutEdge == nullptr) {
+                CutOffsetStart(firstOffset, nullptr, cutPoint);
+                if (chain != nullptr && chain->edges->last != nullptr &&
+                    EdgeEndPoint(static_cast<const EdgeRecord*>(chain->edges->last->item), &lastEnd) &&
+                    Distance2D(lastEnd, cutPoint) <= KernelEps)
+                    MoveEdgeStart(firstOffset, lastEnd);
+            } else if (firstRoom <= KernelEps) {
+                JoinWholeOffsetStart(firstOffset, cutEdge);
+            } else {
+                CutOffsetStart(firstOffset, cutEdge, cutPoint);
+            }
             if (firstOffset->loop != nullptr)
                 RefreshLoopBox(firstOffset->loop);
             cutPending = false;
