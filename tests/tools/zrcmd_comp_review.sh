@@ -2,7 +2,8 @@
 # Compensated contour milling judged the way the control runs it, from the command line:
 # zrcmd_comp_review.sh ZRCMD FIXTURES PART [SEED COUNT]
 # PART: "fixtures" for the reviews' fixtures, the joints and the table of more drawn than the
-# outline; "tables" for the hairs, firsts, rooms and outlines meeting a hair apart; or LO-HI for the
+# outline; "hairs", "firsts" or "rooms" for those tables (rooms with the outlines meeting a hair
+# apart); or LO-HI for the
 # random suite's jobs LO to HI - 1 (of its scripts in the order of their names), so that several
 # tests share the work.
 # Programs go through LinuxCNC's rs274 (which works out the compensated tool centre) and are
@@ -56,6 +57,9 @@ judge_folder() {
   done
 }
 
+# The posts of 2 to 4 digits with I/J or R words the tables use (comp_jobs.py posts).
+/usr/bin/python3 "$here/comp_jobs.py" posts "$fixtures/post" "$ZRCAD_HOME/POST"
+
 if [ "$part" = fixtures ]; then
 # ---- The third review's fixtures ----
 review=$fixtures/cam-review-3
@@ -104,7 +108,7 @@ mkdir -p "$work/besides"
 /usr/bin/python3 "$here/comp_jobs.py" besides "$work/besides"
 judge_folder "$work/besides"
 
-elif [ "$part" = tables ]; then
+elif [ "$part" = hairs ]; then
 # ---- Open chains with a hair at their concave joints (comp_jobs.py hairs) ----
 # An element overshooting its neighbour or stopping short of it by a hair, joints turning by next to
 # nothing, a first or last element a hair long, drawn to six decimals or as computed: the geometry
@@ -113,15 +117,16 @@ mkdir -p "$work/hairs"
 /usr/bin/python3 "$here/comp_jobs.py" hairs "$seed" 48 "$work/hairs"
 judge_folder "$work/hairs" "seed $seed"
 
+elif [ "$part" = firsts ]; then
 # ---- Open chains whose first element is a hair long (comp_jobs.py firsts) ----
 # Entered from the tool's side square to the hair or turned from it, on posts of 2 to 4 digits
 # with I/J or R words: cut clear of the chain (its hairs too) wherever a straight entry can come
 # onto the chain at its start or at the hair's end, else cut clear or refused.
-/usr/bin/python3 "$here/comp_jobs.py" posts "$fixtures/post" "$ZRCAD_HOME/POST"
 mkdir -p "$work/firsts"
 /usr/bin/python3 "$here/comp_jobs.py" firsts 4 4 "$work/firsts"
 judge_folder "$work/firsts" "seed 4"
 
+elif [ "$part" = rooms ]; then
 # ---- Circles from inside, the approach point near the wall (comp_jobs.py rooms) ----
 # On posts of 2 to 4 digits with I/J or R words, with and without the lead-out arc: cut clear of the
 # wall with the whole circle run wherever a lead arc fits inside (across the circle from A where the
