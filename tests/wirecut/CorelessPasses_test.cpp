@@ -8,6 +8,7 @@
 #include "model/Geometry.h"
 #include "platform/base/ProgramFolders.h"
 #include "tests/support/ReplayFixture.h"
+#include "tests/support/Sanitizers.h"
 #include "WireCutTestSupport.h"
 #include "wirecut/CorelessOperation.h"
 #include "wirecut/CutPostFile.h"
@@ -301,6 +302,8 @@ TEST(CorelessPasses, RandomOutlinesStayWithinTheAllowanceOnTheStartPointsSide)
     std::uniform_real_distribution<double> unit(0, 1);
     int inside = 0, outside = 0;
     for (int round = 0; round < 48; ++round) {
+        // Under the sanitizers three rounds of every nine: each kind, near and far, inside and out.
+        if (kUnderSanitizers && round / 3 % 3 != 0) continue;
         // The plates are drawn to 6 decimals, as a script or an exchange file gives them: the
         // rounded ends leave each line-fillet joint turning by a hair.
         const bool plate = round >= 36;
@@ -412,6 +415,7 @@ TEST(CorelessPasses, RandomOutlinesStayWithinTheAllowanceOnTheStartPointsSide)
             EXPECT_FALSE(crossed) << what << ": pass " << k + 1 << " crosses itself";
         }
     }
-    EXPECT_GE(inside, 20);
-    EXPECT_GE(outside, 5);
+    const int rounds = kUnderSanitizers ? 18 : 48; // the rounds run
+    EXPECT_GE(inside, 20 * rounds / 48);
+    EXPECT_GE(outside, 5 * rounds / 48);
 }

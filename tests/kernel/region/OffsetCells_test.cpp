@@ -12,6 +12,7 @@
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/RegionOffset.h"
 #include "tests/kernel/region/RegionTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -52,20 +53,7 @@ Shape GridPlate(int n, double g, double w, double angle, const Point2D& at)
 }
 
 // The number of seeded cases: fewer where the tests run under the sanitizers.
-int SeededCases(int cases)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return std::max(1, cases / 5);
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return std::max(1, cases / 5);
-#else
-    return cases;
-#endif
-#else
-    return cases;
-#endif
-}
+int SeededCases(int cases) { return kUnderSanitizers ? std::max(1, cases / 5) : cases; }
 
 } // namespace
 
