@@ -193,6 +193,19 @@ bool LineMeetsArcNear(const ContourRecord& line, const ContourRecord& arc, bool 
     return Length(at - p) <= kTinyRecordLength && Length(at - q) <= kTinyRecordLength;
 }
 
+// How far the line record's end (its start with `atStart`) moves off the line it lies on when it is
+// moved to P. The line turns about its other end, so no point of it moves farther. A fold may move it
+// off its course by no more than kTouchDistance: turned farther, the line and the cut beside it
+// would run into the part (a riser 0.008 high folded into the line after it turned that line, and
+// the wire ran 0.006 into the wall).
+double TurnShift(const ContourRecord& line, bool atStart, Vec2 p)
+{
+    const Vec2 s = StartOf(line), e = EndOf(line), d = e - s;
+    const double length = Length(d);
+    if (length <= 0) return Length(p - (atStart ? s : e));
+    return std::fabs(Cross((1.0 / length) * d, p - (atStart ? s : e)));
+}
+
 // Moves the arc record's start (or end) of travel along its circle to the direction of P, the short
 // way round from where it was.
 void MoveArcTravelEnd(ContourRecord& arc, bool atStart, Vec2 p)
@@ -233,14 +246,15 @@ void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
                 setStart(next, meet);
                 MoveArcTravelEnd(previous, false, meet);
                 taker = &next;
-            } else if (IsLine(previous)) {
+            } else if (IsLine(previous) && TurnShift(previous, false, StartOf(next)) <= kTouchDistance) {
                 setEnd(previous, StartOf(next));
                 taker = &previous;
-            } else if (IsLine(next)) {
+            } else if (IsLine(next) && TurnShift(next, true, EndOf(previous)) <= kTouchDistance) {
                 setStart(next, EndOf(previous));
                 taker = &next;
             } else {
-                ++k; // between two arcs: kept
+                // Between two arcs, or where either line would turn off its course: kept.
+                ++k;
                 continue;
             }
             if (taker->note < 0) taker->note = tiny.note;

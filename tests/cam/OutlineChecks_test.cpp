@@ -33,6 +33,16 @@ std::vector<ContourRecord> LineChain(std::initializer_list<XY> points, bool clos
     return r;
 }
 
+Vec2 StartOfRecord(const ContourRecord& r) { return Vec2{RecordStart(r).x, RecordStart(r).y}; }
+Vec2 EndOfRecord(const ContourRecord& r) { return Vec2{RecordEnd(r).x, RecordEnd(r).y}; }
+// The point a fraction t of the way along a record's extent (an arc's from angle g4 to g5).
+Vec2 PointAlongRecord(const ContourRecord& r, double t)
+{
+    if (r.kind == ContourLine) return Vec2{r.g1 + t * (r.g3 - r.g1), r.g2 + t * (r.g4 - r.g2)};
+    const double a = r.g4 + t * (r.g5 - r.g4);
+    return Vec2{r.g1 + r.g3 * std::cos(a), r.g2 + r.g3 * std::sin(a)};
+}
+
 // A 40 x 30 rectangle travelled counter-clockwise with corners rounded to `fillet`.
 std::vector<ContourRecord> RoundedRectangle(double fillet)
 {
@@ -223,6 +233,90 @@ TEST(OutlineChecks, ATinyRecordBetweenALineAndAnArcFoldsWhereTheyMeet)
         EXPECT_EQ(arc.g1, c.x) << round;
         EXPECT_EQ(arc.g3, rho) << round;
         EXPECT_NEAR(RecordLength(arc), rho * kPi / 2, 1e-9) << round;
+    }
+}
+
+// A closed outline of lines and arcs whose points lie round a circle of radius 10, with short
+// steps (1e-4 to 0.009 long, any way) drawn between some line and its neighbour, and every record
+// numbered by its entity. After the fold, by the geometry: the outline stays joined; every line
+// still lies on its own line to within kTouchDistance (a fold may slide its ends along it, never
+// turn it across the part); every arc keeps its circle; and the outline moves by less than a short
+// record's length. (Moving a line's end onto the arc beyond a riser 0.008 high turned the line, and
+// the wire cut 0.006 into the wall.)
+TEST(OutlineChecks, AFoldNeverTurnsALineOffItsCourse)
+{
+    std::mt19937 g(121);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 300; ++round) {
+        const int corners = 5 + round % 4;
+        std::vector<Vec2> at;
+        for (int i = 0; i < corners; ++i) {
+            const double a = kTwoPi * (i + 0.2 + 0.6 * unit(g)) / corners;
+            at.push_back(Vec2{10 * std::cos(a), 10 * std::sin(a)});
+        }
+        std::vector<ContourRecord> outline;
+        for (int i = 0; i < corners; ++i) {
+            const Vec2 p = at[static_cast<std::size_t>(i)], q = at[static_cast<std::size_t>((i + 1) % corners)];
+            const bool line = i == 0 || unit(g) < 0.5;
+            if (!line) {
+                // An arc over the chord, bulging either way by up to a third of it.
+                const Vec2 m = 0.5 * (p + q), d = q - p, n{-d.y, d.x};
+                const double chord = Length(d), h = (2 * unit(g) - 1) * chord / 3, half = chord / 2;
+                if (std::fabs(h) > 1e-3) {
+                    const double rho = (half * half + h * h) / (2 * std::fabs(h));
+                    const Vec2 c = m + ((h > 0 ? 1 : -1) * (rho - std::fabs(h)) / chord) * n;
+                    outline.push_back(ArcRecord(c.x, c.y, rho, p.x, p.y, q.x, q.y, h < 0));
+                    continue;
+                }
+            }
+            outline.push_back(LineRecord(p.x, p.y, q.x, q.y));
+        }
+        // Steps: a line's start (or end) set off by a short record from the joint it left.
+        std::vector<ContourRecord> stepped;
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            ContourRecord r = outline[i];
+            if (r.kind == ContourLine && i > 0 && unit(g) < 0.6) {
+                const double length = 1e-4 + 0.0089 * unit(g), a = kTwoPi * unit(g);
+                const Vec2 from = StartOfRecord(r), to = from + length * Vec2{std::cos(a), std::sin(a)};
+                stepped.push_back(LineRecord(from.x, from.y, to.x, to.y));
+                r.g1 = to.x, r.g2 = to.y;
+            }
+            stepped.push_back(r);
+        }
+        for (std::size_t i = 0; i < stepped.size(); ++i) stepped[i].entity = static_cast<std::int32_t>(i);
+        std::vector<ContourRecord> folded = stepped;
+        FoldTinyRecords(folded, true);
+        const std::size_t n = folded.size();
+        ASSERT_GE(n, 3u) << round;
+        for (std::size_t i = 0; i < n; ++i) {
+            const ContourRecord& r = folded[i];
+            const ContourRecord& was = stepped[static_cast<std::size_t>(r.entity)];
+            const Vec2 e = EndOfRecord(r), s = StartOfRecord(folded[(i + 1) % n]);
+            EXPECT_LT(Length(e - s), 1e-12) << round << " joint " << i;
+            if (r.kind == ContourLine) {
+                const Vec2 a = StartOfRecord(was), d = EndOfRecord(was) - a;
+                for (const Vec2 p : {StartOfRecord(r), EndOfRecord(r)})
+                    EXPECT_LE(std::fabs(Cross(d, p - a)) / Length(d), kTouchDistance + 1e-9) << round << " line " << i;
+            } else {
+                EXPECT_EQ(r.g1, was.g1) << round;
+                EXPECT_EQ(r.g2, was.g2) << round;
+                EXPECT_EQ(r.g3, was.g3) << round;
+            }
+        }
+        // Each outline within a short record's length of the other, sampled along every record.
+        const auto off = [](std::span<const ContourRecord> from, std::span<const ContourRecord> to) {
+            double worst = 0;
+            for (const ContourRecord& r : from)
+                for (int k = 0; k <= 16; ++k) {
+                    const Vec2 p = PointAlongRecord(r, k / 16.0);
+                    double best = 1e300;
+                    for (const ContourRecord& t : to) best = std::min(best, PointRecordDistance(t, p.x, p.y));
+                    worst = std::max(worst, best);
+                }
+            return worst;
+        };
+        EXPECT_LT(off(stepped, folded), kTinyRecordLength) << round;
+        EXPECT_LT(off(folded, stepped), kTinyRecordLength) << round;
     }
 }
 

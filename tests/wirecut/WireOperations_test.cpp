@@ -316,22 +316,24 @@ TEST(WireOperations, OutlinesThatCrossThemselvesAreRefused)
         EXPECT_TRUE(NcLines().empty());
         EXPECT_EQ(job.Cam(), "cam 1 0 1 0 0 0 -\n");
     }
-    // A 0.001 piece of the bottom edge: the three pieces are one line. A 0.001 step off it is folded
-    // into the picked line, which then ends where the step ended. The right side in two pieces,
-    // split 0.1 above the corner: one line, along which the wire stands 0.15 off.
+    // A 0.001 piece of the bottom edge: the three pieces are one line. A step 0.002 high stays as
+    // drawn, the wire passing the corner before it as it passes any concave corner, and leaving from
+    // the step's top along the line drawn from there: folding the step into either line would turn
+    // that line off its course by 0.002. The right side in two pieces, split 0.1 above the corner:
+    // one line, along which the wire stands 0.15 off.
     const struct {
-        const char *drawing, *entry, *cut;
+        const char* drawing;
+        Lines run; // lines of the program in a row
     } pieces[] = {
-        {"add line 0 0 20 0\nadd line 20 0 20.001 0\nadd line 20.001 0 40 0\n", "G41G01X10.0Y0.0", "G01X40.0Y0.0"},
-        {"add line 0 0 20 0\nadd line 20 0 20.001 0.002\nadd line 20.001 0.002 40 0\n", "G41G01X10.001Y0.001",
-         "G01X20.001Y0.002"},
+        {"add line 0 0 20 0\nadd line 20 0 20.001 0\nadd line 20.001 0 40 0\n", {"G41G01X10.0Y0.0", "G01X40.0Y0.0"}},
+        {"add line 0 0 20 0\nadd line 20 0 20.001 0.002\nadd line 20.001 0.002 40 0\n", {"X20.001Y0.002", "X40.0Y0.0"}},
     };
     for (const auto& c : pieces) {
         Job piece(std::string(c.drawing) + "add line 40 0 40 30\nadd line 40 30 0 30\nadd line 0 30 0 0\n", {},
                   "view 20 15 1");
         const std::string t = piece.Run("pick 0 10 0\nrclick 10 10");
         EXPECT_EQ(t.find("warning"), std::string::npos) << t;
-        EXPECT_EQ(LinesFrom(NcLines(), c.entry, 2), (Lines{c.entry, c.cut})) << c.drawing;
+        EXPECT_EQ(LinesFrom(NcLines(), c.run.front(), c.run.size()), c.run) << c.drawing;
     }
     Job side("add line 0 0 40 0\nadd line 40 0.1 40 0\nadd line 40 30 40 0.1\nadd line 40 30 0 30\nadd line 0 30 0 0\n",
              {}, "view 20 15 1");
