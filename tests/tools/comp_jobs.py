@@ -142,6 +142,22 @@ def drawn(el):
     return 'add circle %.6f %.6f %.6f' % (*el[1], el[2])
 
 
+# The names of the scripts a share of the random suite writes (None: all). The makers draw every job
+# from their streams as ever, so that a job is the same whatever the share, and write, and work out
+# what must come of, only the jobs wanted.
+WANTED = None
+
+
+def wanted(name):
+    return WANTED is None or name in WANTED
+
+
+def suite_names(count):
+    """The random suite's script names in the order of their names (as the shell lists them)."""
+    more = max(4, count // 8)
+    return sorted(['J%03d' % j for j in range(count)] + ['%s%03d' % (k, j) for k in 'WFS' for j in range(more)])
+
+
 def make(seed, count, folder):
     rng = random.Random(seed)
     for j in range(count):
@@ -186,6 +202,7 @@ def make(seed, count, folder):
         pick = point_on(e, 0.5 if e[0] != 'circle' else 0.25)
         lines = ['view 0 0 1'] + [drawn(el) for el in elements]
         name = 'J%03d' % j
+        if not wanted(name): continue
         lines += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
                   'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if g41 else 'press MillG42',
                   'start 0x0a05' if chain else 'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %.6f %.6f' % (i, *pick),
@@ -235,7 +252,7 @@ def make_outline_jobs(seed, count, folder):
         dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if rng.random() < 0.4 else (rng.uniform(-20, 20), rng.uniform(-20, 20))
         elements = moved(base, turn, dx, dy)
         tool = rng.choice([1, 2])
-        fits = True if kind == 'wavy' else follows(elements, 3 if tool == 1 else 5, True)
+        fits = True if kind == 'wavy' or not wanted('W%03d' % j) else follows(elements, 3 if tool == 1 else 5, True)
         write_outline_job('W%03d' % j, kind, elements, tool, rng, folder, fits)
 
 
@@ -300,6 +317,7 @@ def write_outline_job(name, kind, elements, tool, rng, folder, fits, joints=Fals
               'press MillToLeft' if left else 'press MillToRight', 'press MillG41' if left else 'press MillG42',
               'start 0x0a04', 'type %d' % tool, 'millinfo ok', 'type 5', 'pick %d %r %r' % (i, *pick),
               'rclick %r %r' % a, 'press MillExitBtn', 'file %s.NC' % name]
+    if not wanted(name): return
     open('%s/%s.zrc' % (folder, name), 'w').write('\n'.join(lines) + '\n')
     json.dump({'kind': kind, 'open': False, 'elements': elements, 'tool': tool, 'r': r,
                'approach': a, 'left': left, 'g41': left, 'fits': fits(part.contains(Point(a))) if callable(fits) else fits,
@@ -417,7 +435,8 @@ def make_fit_jobs(seed, count, folder):
         turn = rng.uniform(0, 2 * math.pi)
         dx, dy = (rng.uniform(-3000, 3000), rng.uniform(-3000, 3000)) if rng.random() < 0.4 else (rng.uniform(-20, 20), rng.uniform(-20, 20))
         elements = moved(base, turn, dx, dy)
-        write_outline_job('F%03d' % j, kind, elements, tool, rng, folder, follows(elements, r, True), joints=True)
+        write_outline_job('F%03d' % j, kind, elements, tool, rng, folder,
+                          follows(elements, r, True) if wanted('F%03d' % j) else None, joints=True)
 
 
 def star(rng):
@@ -1010,6 +1029,14 @@ def judge(job_path, canon, transcript):
 
 
 if __name__ == '__main__':
+    if sys.argv[1] in ('make', 'pieces') and len(sys.argv) > 5:
+        # make SEED COUNT FOLDER LO-HI: the scripts LO to HI - 1 in the order of their names; or
+        # NAME,NAME...: those scripts.
+        if '-' in sys.argv[5]:
+            lo, hi = (int(v) for v in sys.argv[5].split('-'))
+            WANTED = set(suite_names(int(sys.argv[3]))[lo:hi])
+        else:
+            WANTED = set(sys.argv[5].split(','))
     if sys.argv[1] == 'make': make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == 'pieces': make_split_jobs(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == 'besides': make_besides(sys.argv[2])

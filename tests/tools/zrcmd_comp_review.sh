@@ -139,8 +139,8 @@ judge_folder "$work/rooms" "seed 5"
 # A flower whose arcs end 1e-14 off their neighbours (comp_jobs.py make 7340, W002) and one drawn
 # in pieces (pieces 7336, S025): judged as the polygons they are, and cut.
 mkdir -p "$work/hair"
-/usr/bin/python3 "$here/comp_jobs.py" make 7340 24 "$work/hair" || fail "comp_jobs.py make 7340 fails"
-/usr/bin/python3 "$here/comp_jobs.py" pieces 7336 26 "$work/hair" || fail "comp_jobs.py pieces 7336 fails"
+/usr/bin/python3 "$here/comp_jobs.py" make 7340 24 "$work/hair" W002 || fail "comp_jobs.py make 7340 fails"
+/usr/bin/python3 "$here/comp_jobs.py" pieces 7336 26 "$work/hair" S025 || fail "comp_jobs.py pieces 7336 fails"
 for job in W002 S025; do
   [ -f "$work/hair/$job.zrc" ] || continue
   name=hair_$job   # apart from the random suite's jobs of the same names
@@ -152,13 +152,11 @@ done
 
 else
 # ---- The random suite ----
-lo=${part%-*} hi=${part#*-}
+# (Only the share's scripts are written: each is drawn from the suite's streams as in the whole.)
 mkdir -p "$work/suite"
-/usr/bin/python3 "$here/comp_jobs.py" make "$seed" "$count" "$work/suite"
-cut=0 refused=0 index=0
+/usr/bin/python3 "$here/comp_jobs.py" make "$seed" "$count" "$work/suite" "$part"
+cut=0 refused=0
 for script in "$work"/suite/*.zrc; do
-  index=$((index + 1))
-  [ "$index" -gt "$lo" ] && [ "$index" -le "$hi" ] || continue
   name=$(basename "$script" .zrc)
   run "$name" "$script" || continue
   if grep -q '^warning: ' "$work/$name/t.txt"; then refused=$((refused + 1)); else cut=$((cut + 1)); fi
