@@ -530,7 +530,15 @@ std::vector<ArcBlock> ArcBlocks(DrawingWindow& w, const NcArcMove& arc, bool rad
     const bool centreOff = compensated && radiusPieces.size() == 1 &&
                            (!ControlRadiusArc(w, radiusPieces.front(), centre, radius) ||
                             std::hypot(centre.x - arc.cx, centre.y - arc.cy) > NcLastDigit(w));
-    if (centreOff || (compensated && radiusPieces.size() > 1 && !ControlRunsThroughPieces(w, radiusPieces, tool))) {
+    // Nor does the control run an arc with the tool inside it whose R word, as printed, is no larger
+    // than the tool's radius (an arc a hair larger than the tool, its radius rounded down).
+    const bool radiusNotLarger =
+        compensated && std::any_of(radiusPieces.begin(), radiusPieces.end(), [&](const NcArcMove& piece) {
+            return piece.clockwise != tool.left &&
+                   std::fabs(PrintedNcNumber(w, SignedArcRadius(w, piece.radius, 0, piece.sweep))) <= tool.radius;
+        });
+    if (centreOff || radiusNotLarger ||
+        (compensated && radiusPieces.size() > 1 && !ControlRunsThroughPieces(w, radiusPieces, tool))) {
         blocks.clear();
         AddArcBlocks(w, arc, false, compensated, 0, blocks);
     }

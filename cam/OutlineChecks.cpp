@@ -153,7 +153,7 @@ bool NeighboursTouch(const ContourRecord& a, const ContourRecord& b, std::span<c
 
 
 std::vector<ContourRecord> WriteCompensatedJoints(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
-                                                  double r, std::vector<bool>& asDrawn);
+                                                  double r, double digit, std::vector<bool>& asDrawn);
 
 } // namespace
 
@@ -428,7 +428,7 @@ CompensationFault CompensatedPathFault(std::span<const ContourRecord> outline, b
     // before ended, off its own radius, and draws a spiral to its end (kept in `spiral` with its
     // start). Where the program moves such a joint, the tool comes onto the arc's own set-off path.
     std::vector<bool> asDrawn;
-    WriteCompensatedJoints(records, closed, toolLeft, r, asDrawn);
+    WriteCompensatedJoints(records, closed, toolLeft, r, least / kPrintedLeast, asDrawn);
     std::vector<ContourRecord> path;
     std::vector<std::optional<Vec2>> spiral(n);
     const std::size_t corners = closed ? n : n - 1;
@@ -641,17 +641,35 @@ std::optional<ContourRecord> MoveStraightJoint(std::vector<ContourRecord>& moves
     return {};
 }
 
+// How far round (radians) the printed numbers may move the tool's place on the set-off circle of
+// `arc` from where the exact ones put it, the tool standing r aside of the end of `before`, under a
+// post whose last digit is `digit` (0: exact numbers): that end printed up to half a digit off along
+// x and y, the arc's centre up to a digit off (as its I and J words, or its R word, give it), and
+// the direction the tool is set off square to turned by the two ends' errors over a line's length
+// (an arc's radius). Beside a concave arc barely larger than the tool that circle is all but a
+// point, and a digit moves the tool's place round it by a wide angle.
+double PrintedLeadDrift(const ContourRecord& before, const ContourRecord& arc, bool toolLeft, double r, double digit)
+{
+    if (digit <= 0) return 0;
+    const double point = std::sqrt(0.5) * digit;
+    const double span = IsLine(before) ? Length(EndOf(before) - StartOf(before)) : before.g3;
+    const double setOff = (arc.kind == ContourArcCcw) == toolLeft ? arc.g3 - r : arc.g3 + r;
+    const double drift = point + digit + (span > 0 ? 2 * point * r / span : r);
+    return setOff > drift ? drift / setOff : kPi;
+}
+
 // Where the tool, running straight into `arc` from where it stands (r aside of the end of the
 // move before), turns further round than the arc is written by more than the control lets a held
-// arc turn (less the margin for the rounded numbers), the arc is written as two arcs of its circle
-// meeting at its middle: the control runs straight through their joint, which does not turn, and
-// takes the second from its written start, so that the move after may fix its end. An arc whose
-// halves would be shorter than kLeastRoundingLength stays whole.
-void SplitLongRunArcs(std::vector<ContourRecord>& written, bool closed, bool toolLeft, double r)
+// arc turn (less the margin for the rounded numbers: the turn it may read off them, or how far
+// they may move the tool's place round the arc, PrintedLeadDrift, where that is more), the arc is
+// written as two arcs of its circle meeting at its middle: the control runs straight through their
+// joint, which does not turn, and takes the second from its written start, so that the move after
+// may fix its end. An arc whose halves would be shorter than kLeastRoundingLength stays whole.
+void SplitLongRunArcs(std::vector<ContourRecord>& written, bool closed, bool toolLeft, double r, double digit)
 {
     const std::size_t n = written.size();
     std::size_t room = n < static_cast<std::size_t>(ContourTraceLimit) ? ContourTraceLimit - n : 0;
-    const double margin = kStraightJointTurn - kControlCornerTolerance;
+    const double turnMargin = kStraightJointTurn - kControlCornerTolerance;
     std::vector<ContourRecord> split;
     for (std::size_t k = 0; k < n; ++k) {
         const ContourRecord& arc = written[k];
@@ -667,6 +685,7 @@ void SplitLongRunArcs(std::vector<ContourRecord>& written, bool closed, bool too
             continue;
         }
         const Vec2 stand = EndOf(before) + r * ToolSide(TravelTangent(before, true), toolLeft);
+        const double margin = std::max(turnMargin, PrintedLeadDrift(before, arc, toolLeft, r, digit));
         if (StraightRunLead(stand, EndOf(before), arc) <= kControlSweepSlack - margin) {
             split.push_back(arc);
             continue;
@@ -683,10 +702,10 @@ void SplitLongRunArcs(std::vector<ContourRecord>& written, bool closed, bool too
     written = std::move(split);
 }
 
-// The moves of CompensatedProgramMoves, and for each joint (after the record of its index) whether
-// it stays as drawn.
+// The moves of CompensatedProgramMoves, printed to `digit` (0: exact), and for each joint (after the
+// record of its index) whether it stays as drawn.
 std::vector<ContourRecord> WriteCompensatedJoints(std::span<const ContourRecord> outline, bool closed, bool toolLeft,
-                                                  double r, std::vector<bool>& asDrawn)
+                                                  double r, double digit, std::vector<bool>& asDrawn)
 {
     std::vector<ContourRecord> moves(outline.begin(), outline.end());
     const std::size_t n = moves.size();
@@ -724,7 +743,7 @@ std::vector<ContourRecord> WriteCompensatedJoints(std::span<const ContourRecord>
         written.push_back(moves[k]);
         if (rounding[k]) written.push_back(*rounding[k]);
     }
-    SplitLongRunArcs(written, closed, toolLeft, r);
+    SplitLongRunArcs(written, closed, toolLeft, r, digit);
     return written;
 }
 
@@ -735,5 +754,5 @@ std::vector<ContourRecord> CompensatedProgramMoves(std::span<const ContourRecord
 {
     std::vector<bool> asDrawn;
     const PassedOver passed = PassOverUnreachablePieces(outline, closed, toolLeft, r, least);
-    return WriteCompensatedJoints(passed.records, closed, toolLeft, r, asDrawn);
+    return WriteCompensatedJoints(passed.records, closed, toolLeft, r, least / kPrintedLeast, asDrawn);
 }

@@ -229,6 +229,30 @@ TEST_F(NcWordsTest, CompensatedArcsKeepTheirCentre)
     }
 }
 
+// A compensated arc of R 5.0023 with a tool of radius 5 inside it: at two digits its R word prints
+// 5.0, no larger than the tool, which the control refuses to run ("tool radius not less than arc
+// radius"): the arc keeps its centre words. At three digits (R 5.002), with the tool outside, or
+// with a smaller tool, it keeps its R word.
+TEST_F(NcWordsTest, CompensatedArcsWhoseRWordIsNoLargerThanTheToolKeepTheirCentre)
+{
+    const double r = 5.0023, from = 0.4, to = 1.1;
+    const NcArcMove arc{r * std::cos(from), r * std::sin(from), r * std::cos(to), r * std::sin(to), 0, 0, r, to - from, false};
+    const struct {
+        int digits;
+        CompensatedTool tool;
+        std::string block;
+    } cases[] = {
+        {2, {5, true}, "G03X-7.73Y9.46I-4.61J-1.95"}, {2, {5, false}, "G03X-7.73Y9.46R5.0"},
+        {2, {4.9, true}, "G03X-7.73Y9.46R5.0"},       {3, {5, true}, "G03X-7.731Y9.458R5.002"},
+    };
+    for (const auto& c : cases) {
+        CamState().NcDigits = c.digits;
+        ModalMark mark = ModalMark::Line;
+        EXPECT_EQ(ArcMotionWords(w, mark, arc, true, c.tool), std::vector<std::string>{c.block})
+            << c.digits << ' ' << c.tool.radius << (c.tool.left ? " left" : "");
+    }
+}
+
 // A compensated arc written in pieces of its circle (one the tool comes onto from further round than
 // its start), each with centre words: the control takes every piece's centre at the same point,
 // the printed centre, within half the last digit of the true one on either axis, from each piece's

@@ -3,6 +3,7 @@
 #include "cam/OutlineChecks.h"
 
 #include "cam/CompensatedToolPath.h"
+#include "cam/UnreachablePieces.h"
 #include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 #include "model/Vec2.h"
@@ -479,6 +480,91 @@ TEST(OutlineChecks, KinkedFilletsCutInside)
         }
     }
     EXPECT_GT(split, 4);
+}
+
+// The edge of a hole, travelled counter-clockwise with the tool inside: a line runs tangent into a
+// concave arc of radius rho (whose centre lies on the tool's side) that turns through `sweep`, a
+// riser `rise` long leaves it leaning back over the arc (turned `back` away from the tool), and a
+// line runs on; the hole closes over them. Turned by `turn` and moved by (dx, dy). The first
+// record is the line into the arc.
+std::vector<ContourRecord> StepBehindArc(double rho, double sweep, double back, double rise, double turn, double dx,
+                                         double dy)
+{
+    const double c = std::cos(turn), s = std::sin(turn);
+    const auto at = [&](XY p) { return XY{dx + p.x * c - p.y * s, dy + p.x * s + p.y * c}; };
+    const auto line = [&](XY p, XY q) {
+        const XY a = at(p), b = at(q);
+        return LineRecord(a.x, a.y, b.x, b.y);
+    };
+    const XY v{rho * std::sin(sweep), rho - rho * std::cos(sweep)};
+    const double heading = sweep - back;
+    const XY a{v.x + rise * std::cos(heading), v.y + rise * std::sin(heading)};
+    const XY b{40, a.y}, top{40, 40}, corner{-40, 40}, start{-40, 0};
+    const XY centre = at({0, rho}), p = at({0, 0}), q = at(v);
+    return {line(start, {0, 0}), ArcRecord(centre.x, centre.y, rho, p.x, p.y, q.x, q.y, true), line(v, a), line(a, b),
+            line(b, top),         line(top, corner),                                      line(corner, start)};
+}
+
+// StepBehindArc cut inside by a tool of radius 3 or 5, the arc 1.004 to 1.3 tool radii, turned and
+// moved at random, the program printed to 2, 3 or 4 decimals (every end at its printed place, an
+// arc about its printed centre, as its I and J words give it): the control takes the program
+// written for that post, and its tool keeps its radius, less what the printed numbers move, from
+// the hole as drawn. The shapes are ones the tool follows by the geometry (its path beside the arc
+// and the riser has no cusp between two corners). (The set-off circle of such an arc is a few
+// tenths across at most: a digit moves the tool's place round it, where it runs tangent into the
+// arc, by up to a tenth of a radian, and the control, turning that much further than the arc as
+// printed, stopped at the riser.)
+TEST(OutlineChecks, PrintedStepsBehindSmallConcaveArcs)
+{
+    std::mt19937 random(123);
+    std::uniform_real_distribution<double> u(0, 1);
+    int run = 0, split = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const double r = trial % 2 == 0 ? 3 : 5, digit = std::pow(10.0, -2 - trial % 3);
+        const double rho = r * (1.004 + 0.3 * u(random) * u(random)), sweep = 0.3 + 1.3 * u(random);
+        const double back = 0.2 + u(random), rise = r * (0.2 + 1.3 * u(random));
+        const bool far = u(random) < 0.3;
+        const std::vector<ContourRecord> hole = StepBehindArc(rho, sweep, back, rise, kTwoPi * u(random),
+                                                              far ? 2000 * u(random) - 1000 : 100 * u(random) - 50,
+                                                              far ? 2000 * u(random) - 1000 : 100 * u(random) - 50);
+        const double least = kPrintedLeast * digit;
+        if (CompensatedPathFault(hole, true, true, r, least) != CompensationFault::None) continue;
+        const std::vector<ContourRecord> written = CompensatedProgramMoves(hole, true, true, r, least);
+        split += std::count_if(written.begin(), written.end(), [&](const ContourRecord& m) {
+            return IsContourArc(m) && m.g1 == hole[1].g1 && m.g2 == hole[1].g2;
+        }) - 1;
+        // In square to the middle of the first line, round, and back.
+        const ContourRecord& first = written.front();
+        const Vec2 s = StartOfRecord(first), e = EndOfRecord(first), m = 0.5 * (s + e);
+        const Vec2 along = (1.0 / Length(e - s)) * (e - s), a = m + 3 * r * Vec2{-along.y, along.x};
+        std::vector<ContourRecord> moves{LineRecord(a.x, a.y, m.x, m.y), LineRecord(m.x, m.y, e.x, e.y)};
+        moves.insert(moves.end(), written.begin() + 1, written.end());
+        moves.push_back(LineRecord(s.x, s.y, m.x, m.y));
+        const auto print = [&](Vec2 p) { return Vec2{std::round(p.x / digit) * digit, std::round(p.y / digit) * digit}; };
+        std::vector<ContourRecord> printed;
+        Vec2 from = print(a);
+        for (const ContourRecord& move : moves) {
+            const Vec2 to = print(EndOfRecord(move));
+            if (IsContourArc(move)) {
+                const Vec2 c = print({move.g1, move.g2});
+                printed.push_back(ArcRecord(c.x, c.y, Length(to - c), from.x, from.y, to.x, to.y, move.kind == ContourArcCcw));
+            } else {
+                printed.push_back(LineRecord(from.x, from.y, to.x, to.y));
+            }
+            from = to;
+        }
+        const ControlRun control = ControlToolPath({a.x, a.y}, printed, true, r, {a.x, a.y});
+        EXPECT_EQ(control.fault, ControlFault::None) << trial << " r " << r << " rho " << rho << " digit " << digit
+                                                     << " move " << control.faultMove;
+        std::vector<ContourRecord> path; // past the corner of the way in, up to the way back
+        for (std::size_t i = 0; i < control.path.size(); ++i)
+            if (control.moveOf[i] >= 2 && control.moveOf[i] + 1 < static_cast<int>(moves.size()))
+                path.push_back(control.path[i]);
+        EXPECT_GT(RecordsDistance(path, hole), r - 4 * digit - ControlStraightJointCut(r)) << trial;
+        ++run;
+    }
+    EXPECT_GT(run, 200);
+    EXPECT_GT(split, 60);
 }
 
 // A w x h plate with its corners rounded to f, turned and moved, travelled counter-clockwise, its

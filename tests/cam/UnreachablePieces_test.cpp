@@ -218,8 +218,11 @@ TEST(UnreachablePieces, AnArcBetweenNeighboursThatDoNotCrossBringsTheToolIntoThe
                                LineRecord(s(40), s(30), 0, s(30)),
                                LineRecord(0, s(30), 0, 0)};
         ASSERT_EQ(CompensatedPathFault(plate, true, true, r, least), CompensationFault::None) << scale << ' ' << least;
-        const Records written = CompensatedProgramMoves(plate, true, true, r, least);
-        ASSERT_EQ(written.size(), plate.size()) << scale << ' ' << least; // the fillet out, the joining arc in
+        // The fillet out, the joining arc in (written in two halves where the printed numbers could
+        // move the tool's place round its set-off circle, a hair across, too far for the control).
+        Records written = CompensatedProgramMoves(plate, true, true, r, least);
+        JoinElementPieces(written, true);
+        ASSERT_EQ(written.size(), plate.size()) << scale << ' ' << least;
         const Records path = ControlRound(plate, r, least);
         ASSERT_FALSE(path.empty()) << scale << ' ' << least;
         EXPECT_GT(RecordsDistance(path, plate), r - 1e-9) << scale << ' ' << least;
