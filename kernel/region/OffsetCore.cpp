@@ -286,8 +286,47 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
     Point2D b{e.start.x + d * t2.y, e.start.y - d * t2.x};
     RunningCircle first;
     RunningCircle second;
-    if (!OffsetCircle(p, p.end, a, t1, d, &first) || !OffsetCircle(e, e.start, b, t2, d, &second))
+    bool firstMade = OffsetCircle(p, p.end, a, t1, d, &first);
+    bool secondMade = OffsetCircle(e, e.start, b, t2, d, &second);
+    if (!firstMade && !secondMade)
         return false;
+    if (!firstMade || !secondMade) {
+        // An arc whose offset is lost beside a line: the line's offset meets the disc of the
+        // distance about the arc's far end, where the offset of the corner there runs.
+        if (!(firstMade ? p.line && e.arc : p.arc && e.line))
+            return false;
+        bool lostFirst = !firstMade;
+        const EdgeEnds& lost = lostFirst ? p : e;
+        // Only an arc all but of the distance's radius, whose offset shrinks to about a point.
+        if (!(Distance2D(lost.end, lost.centre) > (1.0 - 1e-3) * d))
+            return false;
+        const Point2D& far = lostFirst ? p.start : e.end;
+        const Point2D& from = lostFirst ? b : a;
+        Point2D t = lostFirst ? t2 : Point2D{-t1.x, -t1.y};
+        Point2D w{far.x - from.x, far.y - from.y};
+        double h = std::fabs(CrossProduct(t, w));
+        if (!(h < d))
+            return false;
+        // Where the line leaves the disc, measured from the end of the line's offset at the joint.
+        double s = DotProduct(w, t) + std::sqrt((d - h) * (d + h));
+        if (!(s > 0.0))
+            return false;
+        *x = Point2D{from.x + s * t.x, from.y + s * t.y};
+        // The crossing lies on the corner about the far end, which turns left into the lost
+        // arc's normal there (ending at it before the arc, starting at it after): else the
+        // offset beyond the far end, not its corner, meets the line's.
+        Point2D lostTangent = lostFirst ? p.startUnit : e.unit;
+        Point2D normal{lostTangent.y, -lostTangent.x};
+        Point2D v{x->x - far.x, x->y - far.y};
+        if (!((lostFirst ? CrossProduct(v, normal) : CrossProduct(normal, v)) > 0.0))
+            return false;
+        *trim = lostFirst ? 0.0 : s;
+        if (trimOn != nullptr)
+            *trimOn = lostFirst ? s : 0.0;
+        else
+            *trim = s;
+        return true;
+    }
     if (p.line)
         *x = NearestLineCircleCrossing(a, t1, second);
     else if (e.line)
@@ -340,6 +379,16 @@ void CutOffsetStart(EdgeRecord* edge, EdgeRecord* before, Point2D point)
     CutOffsetAt(edge, true, &point);
     if (before != nullptr && before->curve->kind == CurveKindLine)
         MoveEdgeEnd(before, point);
+}
+
+// Whether an offset made before a lost one is an arc (the corner at the lost arc's far end) that the
+// given crossing lies on, within the gap that joins ends.
+bool IsCornerOffsetBesideLost(const EdgeRecord* edge, const Point2D& crossing)
+{
+    CurveParam t;
+    Point2D foot;
+    return edge->curve->kind == CurveKindArc && ProjectPointOnCurve(edge->curve, crossing, &t, &foot) &&
+           Distance2D(foot, crossing) <= ChainGap();
 }
 
 // Whether a cut of an edge's offset of the given room fits with the cut at the offset's other end
@@ -1684,10 +1733,22 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
             else
                 CutOffsetStart(made.front(), cutEdge, cutPoint);
         }
-        cutPending = cutEnd && (one || none);
-        if (cutPending && none) {
+        // A cut at the joint before a lost offset waits for the next offset made, the corner
+        // beyond it: the line's offset was cut where it meets that corner (ConcaveJoint).
+        bool carried = cutPending && none && cutEdge != nullptr && w.cls == 1 && sameDistance;
+        cutPending = carried || (cutEnd && (one || none));
+        if (carried) {
+        } else if (cutPending && none) {
             cutEdge = nullptr;
             cutPoint = w.x;
+            // The line's offset after a lost one meets the corner before it: that corner is cut
+            // back to the crossing as well.
+            EdgeRecord* last = chain != nullptr && chain->edges->last != nullptr ? static_cast<EdgeRecord*>(chain->edges->last->item) : nullptr;
+            Point2D end;
+            if (last != nullptr && IsCornerOffsetBesideLost(last, cutPoint) && EdgeEndPoint(last, &end) && Distance2D(end, cutPoint) > KernelEps) {
+                CutOffsetAt(last, false, &cutPoint);
+                cutEdge = last;
+            }
         } else if (cutPending) {
             cutEdge = made.front();
             cutPoint = w.x;
@@ -1742,6 +1803,14 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         CurveRecord cornerCurve{CurveKindCorner, &corner, CurveParam{0.0, 0}, CurveParam{1.0, 0}, BoundingBox{}};
         OffsetOrigin cornerOrigin{1, CornerMarks(e, next), nullptr, 0};
         ok = AppendOffsetEdges(&cornerCurve, delta, style, cornerOrigin, made);
+        // A cut carried over a lost offset: the corner starts where the line's offset was cut.
+        if (cutPending) {
+            if (made.size() == 1 && IsCornerOffsetBesideLost(made.front(), cutPoint)) {
+                CutOffsetStart(made.front(), cutEdge, cutPoint);
+                lostPending = false;
+            }
+            cutPending = false;
+        }
         startAtLost();
         append(ok, 2);
     };
@@ -1774,6 +1843,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     }
     return result;
 }
+
 
 int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p)
 {
