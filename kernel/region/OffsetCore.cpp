@@ -1279,10 +1279,12 @@ int CornerClassBesideLost(const EdgeRecord* a, const EdgeRecord* b, const Point2
     if (cls == 2 || DotProduct(t1, t2) <= 0.0)
         return cls;
     double turn = std::fabs(CrossProduct(t1, t2));
-    auto lost = [turn](const EdgeRecord* e, double signedDelta) {
-        return HasArcGeometry(e) && turn <= TangentRounding(e) && OffsetIsLost(e, signedDelta);
-    };
-    if (lost(a, da) || lost(b, db))
+    // The tangents of either edge may be off by their rounding: a tiny arc beside a lost one (the
+    // offset of a scallop all but of the distance's radius, beside its cusp's corner offset back)
+    // knows its tangent far less well than the lost arc.
+    double rounding = std::fmax(HasArcGeometry(a) ? TangentRounding(a) : 0.0, HasArcGeometry(b) ? TangentRounding(b) : 0.0);
+    auto lost = [](const EdgeRecord* e, double signedDelta) { return HasArcGeometry(e) && OffsetIsLost(e, signedDelta); };
+    if (turn <= rounding && (lost(a, da) || lost(b, db)))
         return 2;
     return cls;
 }
@@ -1557,10 +1559,17 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     bool chainOk = true;  // every offset of the chain so far came out right
     bool anyFailed = false; // a chain before fell apart: every chain after it does too
     std::vector<EdgeRecord*> made;
+    // How far the ends of the offsets in `made`, and of the chain's last one, may lie off through
+    // the rounding of their source's tangents: a tiny arc's offset by the distance moves its ends
+    // along normals known only to its tangents' rounding.
+    double madeRounding = 0.0;
+    double lastRounding = 0.0;
     // The offsets made, into the chain (the last one's corner class given).
     auto append = [&](bool ok, uint8_t cornerClass) {
-        if (!made.empty())
+        if (!made.empty()) {
             made.back()->cornerClass = cornerClass;
+            lastRounding = madeRounding;
+        }
         for (EdgeRecord* edge : made) {
             if (!failed && AppendEdgeLeavingClosed(chain, edge) != nullptr)
                 continue;
@@ -1677,12 +1686,13 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     // two share one point instead of two a rounding apart that fall into runs of their own.
     bool lostPending = false;
     Point2D lostPoint{0, 0};
+    double lostRounding = 0.0;
     auto startAtLost = [&]() {
         if (!lostPending || made.empty())
             return;
         lostPending = false;
         Point2D start;
-        if (EdgeStartPoint(made.front(), &start) && Distance2D(start, lostPoint) <= KernelEps)
+        if (EdgeStartPoint(made.front(), &start) && Distance2D(start, lostPoint) <= KernelEps + lostRounding + madeRounding)
             StartFreshOffsetAt(made.front(), lostPoint);
     };
     // After the offsets of an edge were appended: none made, the chain's last offset's end waits
@@ -1690,6 +1700,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     auto noteLost = [&](bool none) {
         lostPending = none && !failed && chain != nullptr && chain->edges->last != nullptr &&
                       EdgeEndPoint(static_cast<const EdgeRecord*>(chain->edges->last->item), &lostPoint);
+        lostRounding = lastRounding;
     };
     // Makes the offsets of edge i and of the corner at its joint; a right turn that is not cut
     // back ends the chain.
@@ -1717,6 +1728,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         const EdgeRecord* e = w.edge;
         OffsetOrigin origin{e->direction, e->flags & ~EdgeTrimmedJoint, e->source != nullptr ? e->source : const_cast<EdgeRecord*>(e),
                             e->source != nullptr ? e->sourceSerial : e->serial};
+        madeRounding = HasArcGeometry(e) ? delta * TangentRounding(e) : 0.0;
         bool ok = AppendOffsetEdges(e->curve, e->direction == -1 ? -delta : delta, style, origin, made);
         bool one = made.size() == 1;
         bool none = made.empty();
@@ -1802,6 +1814,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         MidPoint(pe, es, &corner.vertex);
         CurveRecord cornerCurve{CurveKindCorner, &corner, CurveParam{0.0, 0}, CurveParam{1.0, 0}, BoundingBox{}};
         OffsetOrigin cornerOrigin{1, CornerMarks(e, next), nullptr, 0};
+        madeRounding = 0.0;
         ok = AppendOffsetEdges(&cornerCurve, delta, style, cornerOrigin, made);
         // A cut carried over a lost offset: the corner starts where the line's offset was cut.
         if (cutPending) {

@@ -401,9 +401,7 @@ TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
 // of the corners the inward offset draws at the cusps: what comes back lies inside the sector and
 // at least d - d' deep in it, every point of its outline within d' of the inward offset's region,
 // its area grows with d' and stays below the sector's, and the moved sector gives the moved result.
-// Still fails: grown back by about the corners' radius, the grown region is refused (run it with
-// --gtest_also_run_disabled_tests).
-TEST_F(ArcSweeps, DISABLED_GrowsBackNearTheCornersRadius)
+TEST_F(ArcSweeps, GrowsBackNearTheCornersRadius)
 {
     std::mt19937 random(TableSeed(10505));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
