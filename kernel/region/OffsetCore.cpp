@@ -696,8 +696,9 @@ int AtRoundDistance(bool found, const LoopPosition& at, const Point2D& n, double
     Point2D expected{n.x + g * tau.y, n.y - g * tau.x};
     if (std::fabs(p.x - expected.x) <= KernelEps && std::fabs(p.y - expected.y) <= KernelEps)
         return atJoint ? 2 : 1;
-    if (!atJoint)
-        return 0;
+    // At the distance from a nearest point that does not lie along its normal: a joint, or a point
+    // beside one where the distance changes along the edge by no more than its rounding (p all but
+    // along the end's normal), so that the nearest point is found only that far from the joint.
     return std::fabs(std::fabs(g) - Distance2D(p, n)) <= KernelTol ? 2 : 0;
 }
 

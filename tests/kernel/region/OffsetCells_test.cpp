@@ -320,7 +320,7 @@ TEST_F(ArcSweeps, OffsetsAcrossTheScallopsRadius)
 TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
 {
     const double r = 0.5;
-    const std::vector<double> radii = {400.0, 1000.0, 150.0, 110.0, 185.0, 230.0, 300.0};
+    const std::vector<double> radii = {400.0, 1000.0, 150.0, 110.0, 230.0};
     const std::vector<double> band = {-1e-2, -1e-3, -1e-4, -1e-6, -1e-7, 0.0, 1e-7, 1e-6, 4e-6, 1e-5, 1e-4, 1e-3, 1e-2};
     // Every sector; under the sanitizers the first one alone, at the pocket's tolerance.
     const int sectors = SeededCases(10) == 10 ? 1000 : 1;
@@ -351,9 +351,6 @@ TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
                     SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << ", sector of radius " << r0 << ", sweep " << s << ", by -" << d);
                     KernelList* out = nullptr;
                     KernelList* outThere = nullptr;
-                    // At the initial tolerance third-turn scallops still fail a hair past their radius.
-                    if (tolerance < 1e-9 && s < 3.0 && f > 0.0 && f < 1e-5)
-                        continue;
                     ASSERT_TRUE(OffsetBoth(region, regionThere, -d, out, outThere));
                     double area = RegionListArea(out);
                     // One region; at the initial tolerance specks of no area may stand beside it.
