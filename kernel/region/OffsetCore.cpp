@@ -297,8 +297,11 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
             return false;
         bool lostFirst = !firstMade;
         const EdgeEnds& lost = lostFirst ? p : e;
-        // Only an arc all but of the distance's radius, whose offset shrinks to about a point.
-        if (!(Distance2D(lost.end, lost.centre) > (1.0 - 1e-3) * d))
+        // Only an arc all but of the distance's radius, whose offset shrinks to about a point:
+        // where the far end's joint is smooth, the line's offset meets the next one's before the
+        // disc, by (d - radius)^2 / 2d, which this keeps within the tolerance.
+        double shortfall = d - Distance2D(lost.end, lost.centre);
+        if (!(shortfall * shortfall <= 2.0 * d * KernelEps))
             return false;
         const Point2D& far = lostFirst ? p.start : e.end;
         const Point2D& from = lostFirst ? b : a;
