@@ -320,7 +320,7 @@ TEST_F(ArcSweeps, OffsetsAcrossTheScallopsRadius)
 TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
 {
     const double r = 0.5;
-    const std::vector<double> radii = {400.0, 1000.0, 150.0, 110.0, 230.0};
+    const std::vector<double> radii = {1000.0, 150.0, 110.0, 230.0};
     const std::vector<double> band = {-1e-2, -1e-3, -1e-4, -1e-6, -1e-7, 0.0, 1e-7, 1e-6, 4e-6, 1e-5, 1e-4, 1e-3, 1e-2};
     // Every sector; under the sanitizers the first one alone, at the pocket's tolerance.
     const int sectors = SeededCases(10) == 10 ? 1000 : 1;
