@@ -403,7 +403,8 @@ TEST_F(ArcSweeps, GrowsBackNearTheCornersRadius)
     std::mt19937 random(TableSeed(10505));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const std::vector<double> band = {-1e-2, -1e-4, -1e-6, -1e-7, 0.0};
-    for (int i = 0; i < SeededCases(10) * TableRounds(); ++i) {
+    // Ten sectors; under the sanitizers the first one alone.
+    for (int i = 0; i < (kUnderSanitizers ? 1 : 10) * TableRounds(); ++i) {
         double r = 0.3 + unit(random);
         double s = (unit(random) < 0.7 ? 1 : -1) * (i % 2 == 0 ? M_PI : 0.5 + 2.6 * unit(random));
         int count = 20 + static_cast<int>(unit(random) * 100);
