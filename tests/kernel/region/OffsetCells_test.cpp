@@ -402,7 +402,8 @@ TEST_F(ArcSweeps, GrowsBackNearTheCornersRadius)
 {
     std::mt19937 random(TableSeed(10505));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const std::vector<double> band = {-1e-2, -1e-4, -1e-6, -1e-7, 0.0};
+    // Under the sanitizers the corners' very radius alone.
+    const std::vector<double> band = kUnderSanitizers ? std::vector<double>{0.0} : std::vector<double>{-1e-2, -1e-4, -1e-6, -1e-7, 0.0};
     // Ten sectors; under the sanitizers the first one alone.
     for (int i = 0; i < (kUnderSanitizers ? 1 : 10) * TableRounds(); ++i) {
         double r = 0.3 + unit(random);
