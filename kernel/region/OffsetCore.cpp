@@ -286,8 +286,50 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
     Point2D b{e.start.x + d * t2.y, e.start.y - d * t2.x};
     RunningCircle first;
     RunningCircle second;
-    if (!OffsetCircle(p, p.end, a, t1, d, &first) || !OffsetCircle(e, e.start, b, t2, d, &second))
+    bool firstMade = OffsetCircle(p, p.end, a, t1, d, &first);
+    bool secondMade = OffsetCircle(e, e.start, b, t2, d, &second);
+    if (!firstMade && !secondMade)
         return false;
+    if (!firstMade || !secondMade) {
+        // An arc whose offset is lost beside a line: the line's offset meets the disc of the
+        // distance about the arc's far end, where the offset of the corner there runs.
+        if (!(firstMade ? p.line && e.arc : p.arc && e.line))
+            return false;
+        bool lostFirst = !firstMade;
+        const EdgeEnds& lost = lostFirst ? p : e;
+        // Only an arc all but of the distance's radius, whose offset shrinks to about a point:
+        // where the far end's joint is smooth, the line's offset meets the next one's before the
+        // disc, by (d - radius)^2 / 2d, which this keeps within the tolerance.
+        double shortfall = d - Distance2D(lost.end, lost.centre);
+        if (!(shortfall * shortfall <= 2.0 * d * KernelEps))
+            return false;
+        const Point2D& far = lostFirst ? p.start : e.end;
+        const Point2D& from = lostFirst ? b : a;
+        Point2D t = lostFirst ? t2 : Point2D{-t1.x, -t1.y};
+        Point2D w{far.x - from.x, far.y - from.y};
+        double h = std::fabs(CrossProduct(t, w));
+        if (!(h < d))
+            return false;
+        // Where the line leaves the disc, measured from the end of the line's offset at the joint.
+        double s = DotProduct(w, t) + std::sqrt((d - h) * (d + h));
+        if (!(s > 0.0))
+            return false;
+        *x = Point2D{from.x + s * t.x, from.y + s * t.y};
+        // The crossing lies on the corner about the far end, which turns left into the lost
+        // arc's normal there (ending at it before the arc, starting at it after): else the
+        // offset beyond the far end, not its corner, meets the line's.
+        Point2D lostTangent = lostFirst ? p.startUnit : e.unit;
+        Point2D normal{lostTangent.y, -lostTangent.x};
+        Point2D v{x->x - far.x, x->y - far.y};
+        if (!((lostFirst ? CrossProduct(v, normal) : CrossProduct(normal, v)) > 0.0))
+            return false;
+        *trim = lostFirst ? 0.0 : s;
+        if (trimOn != nullptr)
+            *trimOn = lostFirst ? s : 0.0;
+        else
+            *trim = s;
+        return true;
+    }
     if (p.line)
         *x = NearestLineCircleCrossing(a, t1, second);
     else if (e.line)
@@ -340,6 +382,16 @@ void CutOffsetStart(EdgeRecord* edge, EdgeRecord* before, Point2D point)
     CutOffsetAt(edge, true, &point);
     if (before != nullptr && before->curve->kind == CurveKindLine)
         MoveEdgeEnd(before, point);
+}
+
+// Whether an offset made before a lost one is an arc (the corner at the lost arc's far end) that the
+// given crossing lies on, within the gap that joins ends.
+bool IsCornerOffsetBesideLost(const EdgeRecord* edge, const Point2D& crossing)
+{
+    CurveParam t;
+    Point2D foot;
+    return edge->curve->kind == CurveKindArc && ProjectPointOnCurve(edge->curve, crossing, &t, &foot) &&
+           Distance2D(foot, crossing) <= ChainGap();
 }
 
 // Whether a cut of an edge's offset of the given room fits with the cut at the offset's other end
@@ -647,8 +699,9 @@ int AtRoundDistance(bool found, const LoopPosition& at, const Point2D& n, double
     Point2D expected{n.x + g * tau.y, n.y - g * tau.x};
     if (std::fabs(p.x - expected.x) <= KernelEps && std::fabs(p.y - expected.y) <= KernelEps)
         return atJoint ? 2 : 1;
-    if (!atJoint)
-        return 0;
+    // At the distance from a nearest point that does not lie along its normal: a joint, or a point
+    // beside one where the distance changes along the edge by no more than its rounding (p all but
+    // along the end's normal), so that the nearest point is found only that far from the joint.
     return std::fabs(std::fabs(g) - Distance2D(p, n)) <= KernelTol ? 2 : 0;
 }
 
@@ -1230,10 +1283,12 @@ int CornerClassBesideLost(const EdgeRecord* a, const EdgeRecord* b, const Point2
     if (cls == 2 || DotProduct(t1, t2) <= 0.0)
         return cls;
     double turn = std::fabs(CrossProduct(t1, t2));
-    auto lost = [turn](const EdgeRecord* e, double signedDelta) {
-        return HasArcGeometry(e) && turn <= TangentRounding(e) && OffsetIsLost(e, signedDelta);
-    };
-    if (lost(a, da) || lost(b, db))
+    // The tangents of either edge may be off by their rounding: a tiny arc beside a lost one (the
+    // offset of a scallop all but of the distance's radius, beside its cusp's corner offset back)
+    // knows its tangent far less well than the lost arc.
+    double rounding = std::fmax(HasArcGeometry(a) ? TangentRounding(a) : 0.0, HasArcGeometry(b) ? TangentRounding(b) : 0.0);
+    auto lost = [](const EdgeRecord* e, double signedDelta) { return HasArcGeometry(e) && OffsetIsLost(e, signedDelta); };
+    if (turn <= rounding && (lost(a, da) || lost(b, db)))
         return 2;
     return cls;
 }
@@ -1508,10 +1563,17 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     bool chainOk = true;  // every offset of the chain so far came out right
     bool anyFailed = false; // a chain before fell apart: every chain after it does too
     std::vector<EdgeRecord*> made;
+    // How far the ends of the offsets in `made`, and of the chain's last one, may lie off through
+    // the rounding of their source's tangents: a tiny arc's offset by the distance moves its ends
+    // along normals known only to its tangents' rounding.
+    double madeRounding = 0.0;
+    double lastRounding = 0.0;
     // The offsets made, into the chain (the last one's corner class given).
     auto append = [&](bool ok, uint8_t cornerClass) {
-        if (!made.empty())
+        if (!made.empty()) {
             made.back()->cornerClass = cornerClass;
+            lastRounding = madeRounding;
+        }
         for (EdgeRecord* edge : made) {
             if (!failed && AppendEdgeLeavingClosed(chain, edge) != nullptr)
                 continue;
@@ -1628,12 +1690,13 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     // two share one point instead of two a rounding apart that fall into runs of their own.
     bool lostPending = false;
     Point2D lostPoint{0, 0};
+    double lostRounding = 0.0;
     auto startAtLost = [&]() {
         if (!lostPending || made.empty())
             return;
         lostPending = false;
         Point2D start;
-        if (EdgeStartPoint(made.front(), &start) && Distance2D(start, lostPoint) <= KernelEps)
+        if (EdgeStartPoint(made.front(), &start) && Distance2D(start, lostPoint) <= KernelEps + lostRounding + madeRounding)
             StartFreshOffsetAt(made.front(), lostPoint);
     };
     // After the offsets of an edge were appended: none made, the chain's last offset's end waits
@@ -1641,6 +1704,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     auto noteLost = [&](bool none) {
         lostPending = none && !failed && chain != nullptr && chain->edges->last != nullptr &&
                       EdgeEndPoint(static_cast<const EdgeRecord*>(chain->edges->last->item), &lostPoint);
+        lostRounding = lastRounding;
     };
     // Makes the offsets of edge i and of the corner at its joint; a right turn that is not cut
     // back ends the chain.
@@ -1668,6 +1732,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         const EdgeRecord* e = w.edge;
         OffsetOrigin origin{e->direction, e->flags & ~EdgeTrimmedJoint, e->source != nullptr ? e->source : const_cast<EdgeRecord*>(e),
                             e->source != nullptr ? e->sourceSerial : e->serial};
+        madeRounding = HasArcGeometry(e) ? delta * TangentRounding(e) : 0.0;
         bool ok = AppendOffsetEdges(e->curve, e->direction == -1 ? -delta : delta, style, origin, made);
         bool one = made.size() == 1;
         bool none = made.empty();
@@ -1684,10 +1749,22 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
             else
                 CutOffsetStart(made.front(), cutEdge, cutPoint);
         }
-        cutPending = cutEnd && (one || none);
-        if (cutPending && none) {
+        // A cut at the joint before a lost offset waits for the next offset made, the corner
+        // beyond it: the line's offset was cut where it meets that corner (ConcaveJoint).
+        bool carried = cutPending && none && cutEdge != nullptr && w.cls == 1 && sameDistance;
+        cutPending = carried || (cutEnd && (one || none));
+        if (carried) {
+        } else if (cutPending && none) {
             cutEdge = nullptr;
             cutPoint = w.x;
+            // The line's offset after a lost one meets the corner before it: that corner is cut
+            // back to the crossing as well.
+            EdgeRecord* last = chain != nullptr && chain->edges->last != nullptr ? static_cast<EdgeRecord*>(chain->edges->last->item) : nullptr;
+            Point2D end;
+            if (last != nullptr && IsCornerOffsetBesideLost(last, cutPoint) && EdgeEndPoint(last, &end) && Distance2D(end, cutPoint) > KernelEps) {
+                CutOffsetAt(last, false, &cutPoint);
+                cutEdge = last;
+            }
         } else if (cutPending) {
             cutEdge = made.front();
             cutPoint = w.x;
@@ -1741,7 +1818,16 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         MidPoint(pe, es, &corner.vertex);
         CurveRecord cornerCurve{CurveKindCorner, &corner, CurveParam{0.0, 0}, CurveParam{1.0, 0}, BoundingBox{}};
         OffsetOrigin cornerOrigin{1, CornerMarks(e, next), nullptr, 0};
+        madeRounding = 0.0;
         ok = AppendOffsetEdges(&cornerCurve, delta, style, cornerOrigin, made);
+        // A cut carried over a lost offset: the corner starts where the line's offset was cut.
+        if (cutPending) {
+            if (made.size() == 1 && IsCornerOffsetBesideLost(made.front(), cutPoint)) {
+                CutOffsetStart(made.front(), cutEdge, cutPoint);
+                lostPending = false;
+            }
+            cutPending = false;
+        }
         startAtLost();
         append(ok, 2);
     };
@@ -1774,6 +1860,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     }
     return result;
 }
+
 
 int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p)
 {

@@ -320,10 +320,10 @@ TEST_F(ArcSweeps, OffsetsAcrossTheScallopsRadius)
 TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
 {
     const double r = 0.5;
-    const std::vector<double> radii = {400.0, 1000.0, 150.0};
-    const std::vector<double> band = {-1e-2, -1e-3, -1e-4, -1e-6, -1e-7, 0.0, 1e-5, 1e-4, 1e-3, 1e-2};
-    // Ten sectors; under the sanitizers the first one alone, at the pocket's tolerance.
-    const int sectors = SeededCases(10) == 10 ? 10 : 1;
+    const std::vector<double> radii = {1000.0, 150.0, 110.0, 230.0};
+    const std::vector<double> band = {-1e-2, -1e-3, -1e-4, -1e-6, -1e-7, 0.0, 1e-7, 1e-6, 4e-6, 1e-5, 1e-4, 1e-3, 1e-2};
+    // Every sector; under the sanitizers the first one alone, at the pocket's tolerance.
+    const int sectors = SeededCases(10) == 10 ? 1000 : 1;
     int made = 0;
     for (auto t = TestTolerances().rbegin(); t != TestTolerances().rend(); ++t) {
         double tolerance = *t;
@@ -331,8 +331,7 @@ TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
         for (size_t k = 0; k < radii.size(); ++k) {
             for (double s : {M_PI, 2 * M_PI / 3}) {
                 double r0 = radii[k];
-                // At the pocket's tolerance the smallest still fails about the radius.
-                if ((tolerance > 1e-9 && r0 < 200.0) || made++ >= sectors)
+                if (made++ >= sectors)
                     continue;
                 double angle = 0.3 + k;
                 Point2D at{1.5, -2.5};
@@ -392,5 +391,91 @@ TEST_F(ArcSweeps, OffsetsAtTheScallopsRadiusAtEveryTolerance)
                 FreeAll();
             }
         }
+    }
+}
+
+// Scalloped sectors offset inwards by d and grown back by d' a hair either side of d, the radius
+// of the corners the inward offset draws at the cusps: what comes back lies inside the sector and
+// at least d - d' deep in it, every point of its outline within d' of the inward offset's region,
+// its area grows with d' and stays below the sector's, and the moved sector gives the moved result.
+TEST_F(ArcSweeps, GrowsBackNearTheCornersRadius)
+{
+    std::mt19937 random(TableSeed(10505));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // Under the sanitizers the corners' very radius alone.
+    const std::vector<double> band = kUnderSanitizers ? std::vector<double>{0.0} : std::vector<double>{-1e-2, -1e-4, -1e-6, -1e-7, 0.0};
+    // Ten sectors; under the sanitizers the first one alone.
+    for (int i = 0; i < (kUnderSanitizers ? 1 : 10) * TableRounds(); ++i) {
+        double r = 0.3 + unit(random);
+        double s = (unit(random) < 0.7 ? 1 : -1) * (i % 2 == 0 ? M_PI : 0.5 + 2.6 * unit(random));
+        int count = 20 + static_cast<int>(unit(random) * 100);
+        double chord = 2 * r * std::sin(std::fabs(s) / 2);
+        double r0 = std::max(chord * count / 4.0, 10.0 + 30 * unit(random));
+        double angle = 2 * M_PI * unit(random);
+        Point2D at{-100 + 200 * unit(random), -100 + 200 * unit(random)};
+        Point2D moved{321.25, -77.5};
+        // About the scallops' radius, or well past it.
+        double d = r * (unit(random) < 0.5 ? 1 + 1e-6 * (2 * unit(random) - 1) : 0.3 + 1.5 * unit(random));
+        double tolerance = TestTolerances()[i % TestTolerances().size()];
+        ScopedTolerance kept(tolerance);
+        double length = 0.0;
+        Shape sector = ScallopedSector(r0, count, r, s, angle, at, &length);
+        Shape there = ScallopedSector(r0, count, r, s, angle, {at.x + moved.x, at.y + moved.y}, &length);
+        RegionRecord* region = OneRegion(sector);
+        RegionRecord* regionThere = OneRegion(there);
+        ASSERT_TRUE(region != nullptr && regionThere != nullptr);
+        double before = RegionSignedArea(region);
+        SCOPED_TRACE(testing::Message() << "sector " << i << ": radius " << r0 << ", " << count << " arcs of r " << r << " sweep " << s << ", turned "
+                                        << angle << " at " << at.x << " " << at.y << ", in by " << d << " at tolerance " << tolerance);
+        KernelList* in = nullptr;
+        KernelList* inThere = nullptr;
+        ASSERT_TRUE(OffsetBoth(region, regionThere, -d, in, inThere));
+        double last = -1.0;
+        for (double f : band) {
+            double back = d * (1 + f);
+            SCOPED_TRACE(testing::Message() << "out by " << back);
+            double slack = 1e-9 * before + 10 * tolerance * (length + 2 * M_PI * d);
+            KernelList* out = Regions();
+            KernelList* outThere = Regions();
+            bool made = true;
+            for (KernelListNode* n = in->first; n != nullptr; n = n->next)
+                made = OffsetRegionList(static_cast<RegionRecord*>(n->item), back, nullptr, out) != nullptr && made;
+            for (KernelListNode* n = inThere->first; n != nullptr; n = n->next)
+                made = OffsetRegionList(static_cast<RegionRecord*>(n->item), back, nullptr, outThere) != nullptr && made;
+            ASSERT_TRUE(made);
+            EXPECT_TRUE(ValidateRegions(out));
+            double area = RegionListArea(out);
+            EXPECT_NEAR(RegionListArea(outThere), area, slack);
+            EXPECT_LT(area, before + slack);
+            EXPECT_GE(area, RegionListArea(in) - slack);
+            if (last >= 0.0) {
+                EXPECT_GE(area, last - slack);
+            }
+            last = area;
+            // Every edge's start: inside the sector, at least d - d' deep in it, within d' of
+            // the inward offset's region.
+            for (KernelListNode* n = out->first; n != nullptr; n = n->next) {
+                auto* grown = static_cast<RegionRecord*>(n->item);
+                for (KernelListNode* ln = grown->loops->first; ln != nullptr; ln = ln->next) {
+                    auto* loop = static_cast<LoopRecord*>(ln->item);
+                    for (KernelListNode* en = loop->edges->first; en != nullptr; en = en->next) {
+                        Point2D p;
+                        ASSERT_TRUE(EdgeStartPoint(static_cast<EdgeRecord*>(en->item), &p));
+                        double depth = sector.Inside(p) ? sector.Distance(p) : -sector.Distance(p);
+                        EXPECT_GE(depth, d - back - 1e-7 - 10 * tolerance) << p.x << " " << p.y;
+                        double near = HUGE_VAL;
+                        for (KernelListNode* m = in->first; m != nullptr; m = m->next) {
+                            auto* inner = static_cast<RegionRecord*>(m->item);
+                            if (PointInRegion(inner, p) == PointInside)
+                                near = 0.0;
+                            for (KernelListNode* il = inner->loops->first; il != nullptr; il = il->next)
+                                near = std::fmin(near, DistanceToLoop(static_cast<LoopRecord*>(il->item), p));
+                        }
+                        EXPECT_LE(near, back + 1e-7 + 10 * tolerance) << p.x << " " << p.y;
+                    }
+                }
+            }
+        }
+        FreeAll();
     }
 }
