@@ -79,6 +79,7 @@ struct HeldMove {
     Vec2 centre;        // an arc's centre
     int turn = 0;
     double sweep = 0;   // an arc's programmed sweep (0: its end is never moved back)
+    bool whole = false; // an arc programmed as a whole circle (its ends within kControlOnePoint)
 };
 
 class ControlModel {
@@ -99,7 +100,7 @@ public:
         const Vec2 aside = Heading(ControlAngle(m.end - from) + (left_ ? kHalfPi : -kHalfPi));
         start_ = from;
         startValid_ = true;
-        held_ = {true, false, 0, m.end + r_ * aside, aside, {}, 0, 0};
+        held_ = {true, false, 0, m.end + r_ * aside, aside, {}, 0, 0, false};
         tool_ = held_.end;
         programmed_ = m.end;
         return true;
@@ -143,11 +144,11 @@ public:
             const double turnBack = (held_.turn > 0) == inside ? -std::acos(l) : std::acos(l);
             if (!Flush(c + radius * Heading(turnBack + normal + kPi))) return false;
         } else {
-            Release();
+            if (!Release()) return false;
             start_ = tool_;
             startValid_ = true;
         }
-        held_ = {true, false, move, end, m.end - programmed_, {}, 0, 0};
+        held_ = {true, false, move, end, m.end - programmed_, {}, 0, 0, false};
         tool_ = end;
         programmed_ = m.end;
         return true;
@@ -200,16 +201,17 @@ public:
             if (!Flush(held_.centre + held * Heading(ControlAngle(c - held_.centre) + pull))) return false;
         } else if (beta > kControlCornerTolerance) { // convex: round the corner, then the arc
             const Vec2 corner = programmed_ + r_ * Heading(delta);
-            Release();
+            if (!Release()) return false;
             EmitArc(programmed_, left_ ? -1 : 1, corner, move);
             start_ = corner;
             startValid_ = true;
         } else {
-            Release();
+            if (!Release()) return false;
             start_ = tool_;
             startValid_ = true;
         }
-        held_ = {true, true, move, end, {}, c, m.turn, ControlTurn(programmed_, c, m.turn, m.end)};
+        held_ = {true, true, move, end, {}, c, m.turn, ControlTurn(programmed_, c, m.turn, m.end),
+                 Length(m.end - programmed_) < kControlOnePoint};
         tool_ = end;
         programmed_ = m.end;
         return true;
@@ -245,24 +247,28 @@ private:
                 return Fail(ControlFault::CornerUnreached, held_.move);
             }
             held_.end = p;
-            Release();
+            if (!Release()) return false;
         }
         start_ = p;
         startValid_ = true;
         return true;
     }
 
-    // The held move as it stands.
-    void Release()
+    // The held move as it stands: false where it is an arc, not written as a whole circle, whose ends
+    // the control may take for one point.
+    bool Release()
     {
-        if (!held_.active) return;
+        if (!held_.active) return true;
         held_.active = false;
         startValid_ = false;
         Mark(held_.move, held_.end);
-        if (held_.arc)
-            EmitArc(held_.centre, held_.turn, held_.end, held_.move);
-        else
+        if (!held_.arc) {
             EmitLine(held_.end, held_.move);
+            return true;
+        }
+        if (!held_.whole && Length(held_.end - at_) < kControlOnePoint) return Fail(ControlFault::ArcEndsAsOne, held_.move);
+        EmitArc(held_.centre, held_.turn, held_.end, held_.move);
+        return true;
     }
 
     // Where the tool stands as the programmed move starts and ends (corners rounded before it aside).

@@ -29,7 +29,15 @@ enum class ControlFault {
     EntryTooShort,  // the move that switches the compensation on is not longer than the tool radius
     ArcInsideTool,  // the tool runs inside an arc whose radius is not larger than its own
     CornerUnreached, // the tool cannot reach a concave corner without running back over a move
+    ArcEndsAsOne,   // a set-off arc whose ends the control may take for one point (a whole turn or
+                    // none), not written as a whole circle; PrintedRun also gives it for an arc of the
+                    // outline that the tool runs round further than written by more than a half turn
 };
+
+// How near (mm) the two ends of the tool's arc may come before the control may take them for one
+// point and run the arc a whole turn (its path is read to four decimals of a millimetre: two points
+// nearer than two of that may print alike).
+inline constexpr double kControlOnePoint = 0.0002;
 
 struct ControlRun {
     ControlFault fault = ControlFault::None;

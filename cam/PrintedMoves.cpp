@@ -3,6 +3,9 @@
 #include "engine/NeighbourServices.h"
 #include "model/Geometry.h"
 
+#include <cmath>
+#include <cstddef>
+
 namespace {
 
 // Where the control reads a point once it is printed.
@@ -83,6 +86,27 @@ ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRec
     int interfering = -1;
     const std::vector<ContourRecord> printed = PrintedMoves(w, moves, outline, {r, toolLeft}, of, interfering);
     ControlRun run = ControlToolPath(at, printed, toolLeft, r, at);
+    // An arc of the outline that the tool, set onto it past its end where the control runs straight
+    // through a joint, runs round further than written by more than a half turn: a whole circle the
+    // outline does not have.
+    for (std::size_t i = 0; i < run.path.size(); ++i) {
+        const std::size_t move = static_cast<std::size_t>(run.moveOf[i]);
+        const ContourRecord& tool = run.path[i];
+        if (move == 0 || move >= printed.size() || !IsContourArc(tool) || !IsContourArc(printed[move])) continue;
+        const int owner = of[move];
+        const ContourRecord& arc = printed[move];
+        if (owner < outline.first || owner > outline.last || tool.g1 != arc.g1 || tool.g2 != arc.g2) continue;
+        const WorldPoint s = RecordEnd(printed[move - 1]), e = RecordEnd(arc);
+        const double sweep = ArcSweep(std::atan2(s.y - arc.g2, s.x - arc.g1), std::atan2(e.y - arc.g2, e.x - arc.g1),
+                                      arc.kind == ContourArcCw);
+        if (sweep != 0 && tool.g5 - tool.g4 > sweep + kPi) { // (a whole circle as written aside)
+            run.fault = ControlFault::ArcEndsAsOne;
+            run.faultMove = static_cast<int>(move);
+            run.path.resize(i);
+            run.moveOf.resize(i);
+            break;
+        }
+    }
     const auto written = [&](int move) {
         return move >= 0 && static_cast<std::size_t>(move) < of.size() ? of[static_cast<std::size_t>(move)]
                                                                        : static_cast<int>(moves.size());

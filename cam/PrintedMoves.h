@@ -23,6 +23,8 @@ int FirstInterferingArc(DrawingWindow& w, std::span<const ContourRecord> moves, 
 // The control's run of the moves from A and back there, as printed; its fault and its path's moves
 // are given by the programmed moves their printed blocks were written for (its starts and ends stay
 // those of the printed blocks). An arc of `outline` no printed form of which keeps the tool out of
-// the next element (CompensatedArcInterferes) stops it there, and sets `interferes`.
+// the next element (CompensatedArcInterferes) stops it there, and sets `interferes`; one that the
+// tool runs round further than written by more than a half turn (set onto it past its end at a joint
+// the control runs straight through) stops it there too (ControlFault::ArcEndsAsOne).
 ControlRun PrintedRun(DrawingWindow& w, WorldPoint a, std::span<const ContourRecord> moves, MoveSpan outline,
                       bool toolLeft, double r, bool& interferes);

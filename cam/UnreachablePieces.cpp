@@ -102,12 +102,17 @@ std::optional<Vec2> NearestOf(const std::vector<Vec2>& points, Vec2 to)
 // How far (mm) within its radius of a record left out the tool may stand: what rounding leaves of
 // distances that should come out equal.
 constexpr double kDroppedSlack = 1e-6;
+// Of a record left out for its thin set-off (what the program's rounded numbers could use up), the
+// tool may come within its radius by this much of the post's last digit where its neighbours meet:
+// less than the printed numbers can place the tool, while the record kept would leave the control a
+// set-off arc whose ends, as printed, may fall together.
+constexpr double kThinDroppedDigits = 0.1;
 
-// Where the tool keeps its radius from the records left out.
-bool ClearOfDropped(std::span<const ContourRecord> dropped, Vec2 p, double r)
+// Where the tool keeps its radius from the records left out (but for `slack`).
+bool ClearOfDropped(std::span<const ContourRecord> dropped, Vec2 p, double r, double slack = kDroppedSlack)
 {
     for (const ContourRecord& d : dropped)
-        if (PointRecordDistance(d, p.x, p.y) < r - kDroppedSlack) return false;
+        if (PointRecordDistance(d, p.x, p.y) < r - slack) return false;
     return true;
 }
 
@@ -124,11 +129,11 @@ struct Replacement {
 };
 
 // `before` and `after` drawn out or cut back to where their lines or circles cross, the tool then at
-// P beside both.
+// P beside both (within `slack` of its radius from the records left out).
 std::optional<Replacement> MeetAtCrossing(const ContourRecord& before, std::span<const ContourRecord> dropped,
-                                          const ContourRecord& after, Vec2 p, bool toolLeft, double r)
+                                          const ContourRecord& after, Vec2 p, bool toolLeft, double r, double slack)
 {
-    if (!ClearOfDropped(dropped, p, r)) return {};
+    if (!ClearOfDropped(dropped, p, r, slack)) return {};
     const std::optional<Vec2> x = NearestOf(CarrierCrossings(before, after), 0.5 * (FootOnCarrier(before, p) + FootOnCarrier(after, p)));
     if (!x) return {};
     ContourRecord b = before, a = after;
@@ -432,10 +437,13 @@ ContourRecord EndingAt(const ContourRecord& record, Vec2 p, bool atEnd)
 
 // Leaves out outline[from..to] (`before` and `after` more records round k, travel order), with the
 // lines written beside them before (a piece left out earlier stands there), their nearest drawn
-// neighbours written meeting: false where they cannot be.
+// neighbours written meeting: false where they cannot be. With `thin` (k is left out for its thin
+// set-off) the tool meeting them at a crossing may come within its radius of the run by a tenth of
+// the post's last digit (kThinDroppedDigits).
 bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, std::size_t moreAfter, bool closed,
-              bool toolLeft, double r, double least, bool& firstLeftOut)
+              bool toolLeft, double r, double least, bool thin, bool& firstLeftOut)
 {
+    const double slack = thin ? std::max(kDroppedSlack, kThinDroppedDigits * least / kPrintedLeast) : kDroppedSlack;
     const std::size_t n = outline.size();
     const auto previous = [&](std::size_t m) { return (m + n - 1) % n; };
     const auto next = [&](std::size_t m) { return (m + 1) % n; };
@@ -468,7 +476,7 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
     std::optional<Vec2> p;
     const auto away = [&](Vec2 q) { return std::fabs(AlongSetOff(from, q) - from.length) + std::fabs(AlongSetOff(to, q)); };
     const auto better = [&](Vec2 q) {
-        const bool clear = ClearOfDropped(dropped, q, r), clearP = ClearOfDropped(dropped, *p, r);
+        const bool clear = ClearOfDropped(dropped, q, r, slack), clearP = ClearOfDropped(dropped, *p, r, slack);
         return clear != clearP ? clear : away(q) < away(*p);
     };
     for (const Vec2 q : CarrierCrossings(from.carrier, to.carrier))
@@ -500,7 +508,7 @@ bool LeaveOut(std::vector<Writing>& outline, std::size_t k, std::size_t more, st
         // neighbours at P would keep it short of that point and leave what lies between, which it
         // reaches: the run then stays, and the checks refuse it.)
         if (!swingU && !swingV && p) {
-            replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r);
+            replacement = MeetAtCrossing(before, dropped, after, *p, toolLeft, r, slack);
             if (!replacement) replacement = RoundBetween(before, dropped, after, *p, toolLeft, r, least / kPrintedLeast);
         }
         if (!replacement && roundV && !swingU && !swingV)
@@ -655,7 +663,7 @@ PassedOver PassOverUnreachablePieces(std::span<const ContourRecord> outline, boo
             if ((more > 0 && !goesWith((trim.at + now - 1) % now, withBefore)) ||
                 (moreAfter > 0 && !goesWith((trim.at + 1) % now, withAfter)))
                 continue;
-            if ((left = LeaveOut(writing, trim.at, more, moreAfter, closed, toolLeft, r, least, passed.firstLeftOut)))
+            if ((left = LeaveOut(writing, trim.at, more, moreAfter, closed, toolLeft, r, least, thin, passed.firstLeftOut)))
                 break;
         }
         if (!left && thin) {

@@ -31,7 +31,9 @@
 // set-offs are used up, or concave arcs no larger than the tool, left out where their neighbours can
 // be written meeting as above, until none is left or one cannot be left out; a drawn record whose
 // set-off keeps less than `least` (mm: kPrintedLeast of the post's last digit, 0 for no printed
-// program) is left out too where it can be (the program's rounded numbers could use it up), and an
+// program) is left out too where it can be (the program's rounded numbers could use it up, or bring
+// the ends of the control's set-off arc together; its neighbours may then meet where the tool comes
+// within its radius of it by a tenth of the post's last digit), and an
 // arc written between neighbours must hold as the control reads it printed. `fault` is then the
 // trim's fault of that record (None when every set-off is whole). An open chain's first and last
 // records are never left out; `firstLeftOut` tells that a closed outline's first record (the element

@@ -200,3 +200,48 @@ TEST(CompensatedToolPath, ConcaveKinksWhereTheSetOffMovesJustMeet)
             << " kink " << c.kink;
     }
 }
+
+// A line, an arc 0.04 larger than the tool of radius 3 (the tool inside it) and a tangent line out,
+// joints the control runs straight through: the tool's arc runs from where the line's set-off ends
+// to the arc's own set-off end. Where those two ends lie nearer than the control can tell apart, it
+// may run a whole circle the program does not have; where the line, turned a hair, sets the tool
+// past the arc's end, the control runs all but a whole turn round to it (which the printed
+// program's check refuses), and short of its start, a little further than written.
+TEST(CompensatedToolPath, SetOffArcWhoseEndsTheControlMayTakeForOnePoint)
+{
+    const struct {
+        double sweep, kink;
+        bool asOne;
+    } cases[] = {
+        {0.004, 0, true},      // ends 0.00016 apart
+        {0.01, 0, false},      // 0.0004 apart
+        {0.3, -0.0067, false}, // the line turned right: the tool set on 0.02 past the arc's end
+        {0.3, 0.0067, false},  // turned left: 0.02 short of its start
+    };
+    const double r = 3, rho = 3.04;
+    for (const auto& c : cases) {
+        // The arc about the origin, counter-clockwise from -pi/2 (the tool inside it, on the left).
+        const double a1 = -M_PI / 2 + c.sweep;
+        const WorldPoint p{0, -rho}, q{rho * std::cos(a1), rho * std::sin(a1)};
+        const WorldPoint s{p.x - 20 * std::cos(c.kink), p.y - 20 * std::sin(c.kink)};
+        const WorldPoint from{s.x, s.y + 10};
+        const WorldPoint o{q.x - 20 * std::sin(a1), q.y + 20 * std::cos(a1)};
+        const Moves moves{LineRecord(from.x, from.y, s.x, s.y), LineRecord(s.x, s.y, p.x, p.y),
+                          ArcRecord(0, 0, rho, p.x, p.y, q.x, q.y, true), LineRecord(q.x, q.y, o.x, o.y)};
+        const ControlRun run = ControlToolPath(from, moves, true, r, {o.x - 10, o.y});
+        if (c.asOne) {
+            EXPECT_EQ(run.fault, ControlFault::ArcEndsAsOne) << c.sweep << " " << c.kink;
+            EXPECT_EQ(run.faultMove, 2);
+            continue;
+        }
+        ASSERT_EQ(run.fault, ControlFault::None) << c.sweep << " " << c.kink;
+        // The tool's arc from the line's set-off end round to the arc's set-off end.
+        const double set = std::atan2(p.y + r * std::cos(c.kink), p.x - r * std::sin(c.kink));
+        const double turn = std::fmod(a1 - set + 4 * M_PI, 2 * M_PI);
+        for (std::size_t i = 0; i < run.path.size(); ++i) {
+            if (run.moveOf[i] == 2) {
+                EXPECT_NEAR(run.path[i].g5 - run.path[i].g4, turn, 1e-9) << c.kink;
+            }
+        }
+    }
+}
