@@ -73,7 +73,13 @@ const std::uint32_t kNote = KindNote;
 
 } // namespace
 
-TEST(DrawingFileHostile, EveryTruncationLoadsWhatItHolds)
+// Every prefix of a drawing file, in four shares of its lengths (a test each: under the sanitizers
+// a copy of every length is read).
+constexpr int kTruncationShares = 4;
+
+class DrawingFileTruncations : public testing::TestWithParam<int> {};
+
+TEST_P(DrawingFileTruncations, EveryTruncationLoadsWhatItHolds)
 {
     ScopedServices s;
     TestHome home;
@@ -82,15 +88,27 @@ TEST(DrawingFileHostile, EveryTruncationLoadsWhatItHolds)
     BuildEverything(*full);
     const std::string dg4 = EncodeDrawing(*full);
     const std::string dg1 = Dg1File(SampleOldRecords());
+    const auto load = [](const std::string& file, std::size_t n, Model& m) {
+        // A copy of exactly n bytes, so that the sanitizer sees any read past the end.
+        const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+        DrawingReadResult r;
+        ReadDrawingFromMemory(m, cut, "cut", false, &r);
+        return r;
+    };
+    const std::size_t share = static_cast<std::size_t>(GetParam());
     for (const std::string* file : {&dg4, &dg1}) {
+        const std::size_t lo = (file->size() + 1) * share / kTruncationShares;
+        const std::size_t hi = (file->size() + 1) * (share + 1) / kTruncationShares;
         std::int32_t lastCount = 0;
-        for (std::size_t n = 0; n <= file->size(); ++n) {
+        if (lo > 0) {
+            auto before = NewModel();
+            load(*file, lo - 1, *before);
+            lastCount = before->EntityCount;
+        }
+        for (std::size_t n = lo; n < hi; ++n) {
             SCOPED_TRACE(n);
-            // A copy of exactly n bytes, so that the sanitizer sees any read past the end.
-            const std::vector<std::uint8_t> cut(file->begin(), file->begin() + static_cast<std::ptrdiff_t>(n));
             auto m = NewModel();
-            DrawingReadResult r;
-            ReadDrawingFromMemory(*m, cut, "cut", false, &r);
+            const DrawingReadResult r = load(*file, n, *m);
             ASSERT_EQ(r.ok, n >= 9);
             ASSERT_GE(m->EntityCount, lastCount) << "a longer prefix never loads fewer elements";
             // The count without loading (which sizes the drawing of the dump tool) takes in every
@@ -100,8 +118,18 @@ TEST(DrawingFileHostile, EveryTruncationLoadsWhatItHolds)
             lastCount = m->EntityCount;
             ExpectCanonicalAfterLoad(*m);
         }
-        EXPECT_EQ(lastCount, file == &dg4 ? full->EntityCount - 1 : 9);
+        if (hi == file->size() + 1) EXPECT_EQ(lastCount, file == &dg4 ? full->EntityCount - 1 : 9);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, DrawingFileTruncations, testing::Range(0, kTruncationShares));
+
+TEST(DrawingFileHostile, ATruncatedFileLoadsWhatItHolds)
+{
+    ScopedServices s;
+    auto full = NewModel();
+    BuildEverything(*full);
+    const std::string dg4 = EncodeDrawing(*full);
     // The fixture: the sample drawing cut inside the element before its last.
     const std::string fixture = std::string(ZR_FIXTURES) + "/drawing/truncated.DG4";
     auto cut = NewModel();

@@ -15,6 +15,7 @@
 #include "kernel/region/RegionOffset.h"
 #include "tests/kernel/region/RegionTestSupport.h"
 #include "tests/kernel/region/TestShapes.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ TEST_F(FilletedPlates, ShrunkPlatesLieAtTheDistanceNearAndFar)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double fars[] = {30.0, 5000.0, 30000.0};
     int offsets = 0;
-    for (int i = 0; i < 40 * TableRounds(); ++i) {
+    // (Under the sanitizers 15 plates.)
+    for (int i = 0; i < (kUnderSanitizers ? 15 : 40) * TableRounds(); ++i) {
         double far = fars[i % 3];
         Point2D at{far * (2 * unit(random) - 1), far * (2 * unit(random) - 1)};
         Shape plate = FilletedPlate(random, at);
