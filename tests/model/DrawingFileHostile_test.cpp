@@ -88,7 +88,7 @@ TEST_P(DrawingFileTruncations, EveryTruncationLoadsWhatItHolds)
     BuildEverything(*full);
     const std::string dg4 = EncodeDrawing(*full);
     const std::string dg1 = Dg1File(SampleOldRecords());
-    const auto load = [](const std::string& file, std::size_t n, Model& m) {
+    const auto load = [](const std::string& file, std::size_t n, DrawingModel& m) {
         // A copy of exactly n bytes, so that the sanitizer sees any read past the end.
         const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
         DrawingReadResult r;
@@ -118,7 +118,9 @@ TEST_P(DrawingFileTruncations, EveryTruncationLoadsWhatItHolds)
             lastCount = m->EntityCount;
             ExpectCanonicalAfterLoad(*m);
         }
-        if (hi == file->size() + 1) EXPECT_EQ(lastCount, file == &dg4 ? full->EntityCount - 1 : 9);
+        if (hi == file->size() + 1) {
+            EXPECT_EQ(lastCount, file == &dg4 ? full->EntityCount - 1 : 9);
+        }
     }
 }
 
