@@ -194,16 +194,32 @@ bool LineMeetsArcNear(const ContourRecord& line, const ContourRecord& arc, bool 
 }
 
 // How far the line record's end (its start with `atStart`) moves off the line it lies on when it is
-// moved to P. The line turns about its other end, so no point of it moves farther. A fold may move it
-// off its course by no more than kTouchDistance: turned farther, the line and the cut beside it
-// would run into the part (a riser 0.008 high folded into the line after it turned that line, and
-// the wire ran 0.006 into the wall).
-double TurnShift(const ContourRecord& line, bool atStart, Vec2 p)
+// moved to Q. The line turns about its other end, so no point of it moves farther.
+double TurnShift(const ContourRecord& line, bool atStart, Vec2 q)
 {
     const Vec2 s = StartOf(line), e = EndOf(line), d = e - s;
     const double length = Length(d);
-    if (length <= 0) return Length(p - (atStart ? s : e));
-    return std::fabs(Cross((1.0 / length) * d, p - (atStart ? s : e)));
+    if (length <= 0) return Length(q - (atStart ? s : e));
+    return std::fabs(Cross((1.0 / length) * d, q - (atStart ? s : e)));
+}
+
+// Whether neighbours P and N of a short record T, left as P2 and N2 by a fold, keep the outline
+// within kTouchDistance of where it was: T's ends lie that near the new neighbours, the new joint
+// that near the old records, and a line turned about its far end (an arc keeps its circle) moves
+// that little. Farther, the cut beside them moves as far (a line turned to meet the arc beyond a
+// riser 0.008 high took the wire 0.006 into the wall; a riser 0.0098 long folded into a concave
+// arc's circle took it 0.004 in).
+bool FoldKeepsOutline(const ContourRecord& p, const ContourRecord& t, const ContourRecord& n, const ContourRecord& p2,
+                      const ContourRecord& n2)
+{
+    const auto nearNew = [&](Vec2 q) {
+        return std::min(PointRecordDistance(p2, q), PointRecordDistance(n2, q)) <= kTouchDistance;
+    };
+    const Vec2 joint = EndOf(p2);
+    const double old = std::min({PointRecordDistance(p, joint), PointRecordDistance(t, joint), PointRecordDistance(n, joint)});
+    return nearNew(StartOf(t)) && nearNew(EndOf(t)) && old <= kTouchDistance &&
+           (!IsLine(p) || TurnShift(p, false, joint) <= kTouchDistance) &&
+           (!IsLine(n) || TurnShift(n, true, StartOf(n2)) <= kTouchDistance);
 }
 
 // Moves the arc record's start (or end) of travel along its circle to the direction of P, the short
@@ -232,31 +248,41 @@ void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed)
         if (!end) {
             ContourRecord& previous = records[k - 1];
             ContourRecord& next = records[(k + 1) % n];
-            ContourRecord* taker = nullptr;
-            Vec2 meet{};
-            if (IsLine(previous) && IsLine(next) && LinesMeetNear(previous, next, meet)) {
-                setEnd(previous, meet);
-                setStart(next, meet);
-                taker = &previous;
-            } else if (IsLine(previous) && IsContourArc(next) && LineMeetsArcNear(previous, next, false, meet)) {
-                setEnd(previous, meet);
-                MoveArcTravelEnd(next, true, meet);
-                taker = &previous;
-            } else if (IsContourArc(previous) && IsLine(next) && LineMeetsArcNear(next, previous, true, meet)) {
-                setStart(next, meet);
-                MoveArcTravelEnd(previous, false, meet);
-                taker = &next;
-            } else if (IsLine(previous) && TurnShift(previous, false, StartOf(next)) <= kTouchDistance) {
-                setEnd(previous, StartOf(next));
-                taker = &previous;
-            } else if (IsLine(next) && TurnShift(next, true, EndOf(previous)) <= kTouchDistance) {
-                setStart(next, EndOf(previous));
-                taker = &next;
-            } else {
-                // Between two arcs, or where either line would turn off its course: kept.
+            // The neighbours as each fold would leave them, tried in turn: both taken to where they
+            // meet keeping their courses, else one line's end moved onto the other's.
+            const Vec2 a = StartOf(tiny), b = EndOf(tiny);
+            ContourRecord before = previous, after = next;
+            const auto tryFold = [&](int way) {
+                before = previous, after = next;
+                Vec2 meet{};
+                if (way == 0 && IsLine(previous) && IsLine(next) && LinesMeetNear(previous, next, meet)) {
+                    setEnd(before, meet);
+                    setStart(after, meet);
+                } else if (way == 1 && IsLine(previous) && IsContourArc(next) && LineMeetsArcNear(previous, next, false, meet)) {
+                    setEnd(before, meet);
+                    MoveArcTravelEnd(after, true, meet);
+                } else if (way == 2 && IsContourArc(previous) && IsLine(next) && LineMeetsArcNear(next, previous, true, meet)) {
+                    setStart(after, meet);
+                    MoveArcTravelEnd(before, false, meet);
+                } else if (way == 3 && IsLine(previous)) {
+                    setEnd(before, b);
+                } else if (way == 4 && IsLine(next)) {
+                    setStart(after, a);
+                } else {
+                    return false;
+                }
+                return FoldKeepsOutline(previous, tiny, next, before, after);
+            };
+            int way = 0;
+            while (way < 5 && !tryFold(way)) ++way;
+            if (way == 5) {
+                // Between two arcs, or where no fold keeps the outline where it was: kept.
                 ++k;
                 continue;
             }
+            previous = before;
+            next = after;
+            ContourRecord* taker = way == 2 || way == 4 ? &next : &previous;
             if (taker->note < 0) taker->note = tiny.note;
         }
         records.erase(records.begin() + static_cast<std::ptrdiff_t>(k));

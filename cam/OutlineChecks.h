@@ -13,16 +13,16 @@
 #include <span>
 #include <vector>
 
-// Folds every line or arc shorter than kTinyRecordLength into a neighbouring line: between two lines
-// that, extended or cut back, meet within kTinyRecordLength of their ends, both are taken to that
-// point (they keep their directions); so are a line and an arc where the line, extended or cut back,
-// meets the arc's circle that near both their ends (the arc keeps its circle); else the line's end is
-// moved onto the next record's start (or the next line's start onto the previous record's end) where
-// that moves it off its course by no more than kTouchDistance; the short record goes. A short record
-// between two arcs stays, so does one no neighbour can take without turning off its course (a step
-// or a riser a hair high, drawn so), and so does the first record of a closed outline (the operations
-// split it at the approach point). The chain stays joined end to start. With
-// `closed` the last and first records are neighbours.
+// Folds every line or arc shorter than kTinyRecordLength into a neighbouring line, where the outline
+// moves by no more than kTouchDistance: between two lines that, extended or cut back, meet within
+// kTinyRecordLength of their ends and that near the short record, both are taken to that point (they
+// keep their directions); so are a line and an arc where the line, extended or cut back, meets the
+// arc's circle so (the arc keeps its circle); else the line's end is moved onto the next record's
+// start (or the next line's start onto the previous record's end) where that moves it off its course
+// by no more than kTouchDistance; the short record goes. A short record between two arcs stays, so
+// does one no neighbour can take within that (a step, a riser or a chamfer a hair long, drawn so),
+// and so does the first record of a closed outline (the operations split it at the approach point).
+// The chain stays joined end to start. With `closed` the last and first records are neighbours.
 void FoldTinyRecords(std::vector<ContourRecord>& records, bool closed);
 // Records farther than this (mm) off one line or circle are not pieces of one element.
 inline constexpr double kPieceDeviation = 0.000002;

@@ -137,19 +137,25 @@ TEST(OutlineChecks, ShortLinesFoldIntoTheirNeighbours)
     EXPECT_EQ(outline[0].note, 7); // the note of the piece goes with the line that took it
     EXPECT_TRUE(OutlineIsSimple(outline, true));
 
-    // Two short pieces in a row, a short step off the line, and one at each end of an open chain.
+    // Two short pieces in a row, a tent 0.0002 high on the line, and one at each end of an open
+    // chain: they go. A tent 0.002 high stays as drawn.
     std::vector<ContourRecord> chain =
-        LineChain({{0, 0}, {0.004, 0}, {10, 0}, {10.003, 0.002}, {10.006, 0}, {20, 0}, {20, 0.005}}, false);
+        LineChain({{0, 0}, {0.004, 0}, {10, 0}, {10.003, 0.0002}, {10.006, 0}, {20, 0}, {20, 0.005}}, false);
     FoldTinyRecords(chain, false);
     ASSERT_EQ(chain.size(), 2u);
     EXPECT_EQ(RecordStart(chain[0]).x, 0.004);
     EXPECT_EQ(RecordEnd(chain[0]).x, RecordStart(chain[1]).x);
     EXPECT_EQ(RecordEnd(chain[1]).x, 20);
+    std::vector<ContourRecord> tent = LineChain({{0, 0}, {10, 0}, {10.003, 0.002}, {10.006, 0}, {20, 0}}, false);
+    const std::vector<ContourRecord> drawn = tent;
+    FoldTinyRecords(tent, false);
+    EXPECT_EQ(tent, drawn);
 }
 
-// A corner V between two lines cut by a tiny fillet or chamfer (0.004 to 0.008 long), near and far
-// from the origin, turning either way by 30 to 150 degrees: the two lines meet at V and keep their
-// directions. (Moving one line's end onto the other's start turned it by the gap over its length:
+// A corner V between two lines cut by a tiny fillet or chamfer (0.0002 to 0.008 long), near and far
+// from the origin, turning either way by 30 to 150 degrees: where the chamfer's ends and V lie within
+// kTouchDistance of each other the two lines meet at V and keep their directions; else the outline
+// stays as drawn or folds within that (AFoldNeverTurnsALineOffItsCourse). (Moving one line's end onto the other's start turned it by the gap over its length:
 // its offset by a tool of 3.5 on a part 2 mm across moved 0.015 at its far end.)
 TEST(OutlineChecks, ATinyRecordAtACornerFoldsIntoTheCorner)
 {
@@ -157,7 +163,7 @@ TEST(OutlineChecks, ATinyRecordAtACornerFoldsIntoTheCorner)
     std::uniform_real_distribution<double> unit(0, 1);
     for (int round = 0; round < 200; ++round) {
         const auto [v, u, w, turn] = MakeRandomCorner(g, round);
-        const double cut = 0.002 + 0.002 * unit(g), length = 1 + 3 * unit(g);
+        const double cut = round / 4 % 2 ? 0.0001 + 0.0004 * unit(g) : 0.002 + 0.002 * unit(g), length = 1 + 3 * unit(g);
         const Vec2 p = v - cut * u, q = v + cut * w; // where the lines stop short of V
         const ContourRecord in = LineRecord(p.x - length * u.x, p.y - length * u.y, p.x, p.y);
         const ContourRecord out = LineRecord(q.x, q.y, q.x + length * w.x, q.y + length * w.y);
@@ -170,7 +176,14 @@ TEST(OutlineChecks, ATinyRecordAtACornerFoldsIntoTheCorner)
         const ContourRecord back = LineRecord(q.x + length * w.x, q.y + length * w.y, p.x - length * u.x, p.y - length * u.y);
         std::vector<ContourRecord> outline = {back, in, tiny, out};
         ASSERT_LT(RecordLength(tiny), kTinyRecordLength) << round;
+        const std::vector<ContourRecord> drawn = outline;
         FoldTinyRecords(outline, true);
+        if (cut > kTouchDistance) {
+            if (outline.size() == drawn.size()) {
+                EXPECT_EQ(outline, drawn) << round;
+            }
+            continue;
+        }
         ASSERT_EQ(outline.size(), 3u) << round;
         const WorldPoint e = RecordEnd(outline[1]), s = RecordStart(outline[2]);
         EXPECT_NEAR(e.x, v.x, 1e-9) << round;
@@ -189,10 +202,11 @@ TEST(OutlineChecks, ATinyRecordAtACornerFoldsIntoTheCorner)
     }
 }
 
-// A corner V where a line meets an arc, cut by a tiny chamfer (0.002 to 0.008 long), near and far
+// A corner V where a line meets an arc, cut by a tiny chamfer (0.0002 to 0.008 long), near and far
 // from the origin, the arc turning either way and leaving V at 30 to 150 degrees from the line,
-// the line before the arc or after it: the line meets the arc's circle at V keeping its direction,
-// and the arc keeps its circle. (Moving the line's end onto the arc's end turned the line by the
+// the line before the arc or after it: where the chamfer's ends and V lie within kTouchDistance of
+// each other the line meets the arc's circle at V keeping its direction, and the arc keeps its
+// circle; else the outline stays as drawn or folds within that. (Moving the line's end onto the arc's end turned the line by the
 // gap over its length, and its offset by a large tool strayed into the part.)
 TEST(OutlineChecks, ATinyRecordBetweenALineAndAnArcFoldsWhereTheyMeet)
 {
@@ -200,7 +214,8 @@ TEST(OutlineChecks, ATinyRecordBetweenALineAndAnArcFoldsWhereTheyMeet)
     std::uniform_real_distribution<double> unit(0, 1);
     for (int round = 0; round < 200; ++round) {
         const auto [v, u, w, turn] = MakeRandomCorner(g, round);
-        const double cut = 0.001 + 0.003 * unit(g), length = 1 + 3 * unit(g), rho = 0.3 + 5 * unit(g);
+        const double cut = round / 4 % 2 ? 0.0001 + 0.0004 * unit(g) : 0.001 + 0.003 * unit(g);
+        const double length = 1 + 3 * unit(g), rho = 0.3 + 5 * unit(g);
         const bool ccw = round % 8 < 4;
         // The arc leaves V along w, its centre on its turning side, and runs a quarter turn.
         const Vec2 c = v + rho * (ccw ? Vec2{-w.y, w.x} : Vec2{w.y, -w.x});
@@ -220,7 +235,14 @@ TEST(OutlineChecks, ATinyRecordBetweenALineAndAnArcFoldsWhereTheyMeet)
             outline = back;
         }
         ASSERT_LT(RecordLength(outline[2]), kTinyRecordLength) << round;
+        const std::vector<ContourRecord> drawn = outline;
         FoldTinyRecords(outline, true);
+        if (cut > kTouchDistance) {
+            if (outline.size() == drawn.size()) {
+                EXPECT_EQ(outline, drawn) << round;
+            }
+            continue;
+        }
         ASSERT_EQ(outline.size(), 3u) << round;
         const ContourRecord& line = outline[lineAfter ? 2 : 1];
         const ContourRecord& arc = outline[lineAfter ? 1 : 2];
@@ -241,8 +263,8 @@ TEST(OutlineChecks, ATinyRecordBetweenALineAndAnArcFoldsWhereTheyMeet)
 // steps (1e-4 to 0.009 long, any way) drawn between some line and its neighbour, and every record
 // numbered by its entity. After the fold, by the geometry: the outline stays joined; every line
 // still lies on its own line to within kTouchDistance (a fold may slide its ends along it, never
-// turn it across the part); every arc keeps its circle; and the outline moves by less than a short
-// record's length. (Moving a line's end onto the arc beyond a riser 0.008 high turned the line, and
+// turn it across the part); every arc keeps its circle; and no point of either outline lies farther
+// than kTouchDistance from the other. (Moving a line's end onto the arc beyond a riser 0.008 high turned the line, and
 // the wire cut 0.006 into the wall.)
 TEST(OutlineChecks, AFoldNeverTurnsALineOffItsCourse)
 {
@@ -277,8 +299,19 @@ TEST(OutlineChecks, AFoldNeverTurnsALineOffItsCourse)
         for (std::size_t i = 0; i < outline.size(); ++i) {
             ContourRecord r = outline[i];
             if (r.kind == ContourLine && i > 0 && unit(g) < 0.6) {
-                const double length = 1e-4 + 0.0089 * unit(g), a = kTwoPi * unit(g);
-                const Vec2 from = StartOfRecord(r), to = from + length * Vec2{std::cos(a), std::sin(a)};
+                // Any way but back along either neighbour (a spike, which folds away as nothing).
+                const ContourRecord& before = outline[i - 1];
+                const Vec2 from = StartOfRecord(r), out = EndOfRecord(r) - from;
+                const Vec2 c{before.g1, before.g2}, radial = EndOfRecord(before) - c;
+                const Vec2 in = before.kind == ContourLine ? from - StartOfRecord(before)
+                                : before.kind == ContourArcCcw ? Vec2{-radial.y, radial.x} : Vec2{radial.y, -radial.x};
+                const double length = 1e-4 + 0.0089 * unit(g);
+                Vec2 step{};
+                do {
+                    const double a = kTwoPi * unit(g);
+                    step = Vec2{std::cos(a), std::sin(a)};
+                } while (Dot(step, out) < -0.95 * Length(out) || Dot(step, in) > 0.95 * Length(in));
+                const Vec2 to = from + length * step;
                 stepped.push_back(LineRecord(from.x, from.y, to.x, to.y));
                 r.g1 = to.x, r.g2 = to.y;
             }
@@ -293,7 +326,7 @@ TEST(OutlineChecks, AFoldNeverTurnsALineOffItsCourse)
             const ContourRecord& r = folded[i];
             const ContourRecord& was = stepped[static_cast<std::size_t>(r.entity)];
             const Vec2 e = EndOfRecord(r), s = StartOfRecord(folded[(i + 1) % n]);
-            EXPECT_LT(Length(e - s), 1e-12) << round << " joint " << i;
+            EXPECT_LT(Length(e - s), 1e-9) << round << " joint " << i;
             if (r.kind == ContourLine) {
                 const Vec2 a = StartOfRecord(was), d = EndOfRecord(was) - a;
                 for (const Vec2 p : {StartOfRecord(r), EndOfRecord(r)})
@@ -304,7 +337,7 @@ TEST(OutlineChecks, AFoldNeverTurnsALineOffItsCourse)
                 EXPECT_EQ(r.g3, was.g3) << round;
             }
         }
-        // Each outline within a short record's length of the other, sampled along every record.
+        // Each outline within kTouchDistance of the other, sampled along every record.
         const auto off = [](std::span<const ContourRecord> from, std::span<const ContourRecord> to) {
             double worst = 0;
             for (const ContourRecord& r : from)
@@ -316,8 +349,8 @@ TEST(OutlineChecks, AFoldNeverTurnsALineOffItsCourse)
                 }
             return worst;
         };
-        EXPECT_LT(off(stepped, folded), kTinyRecordLength) << round;
-        EXPECT_LT(off(folded, stepped), kTinyRecordLength) << round;
+        EXPECT_LE(off(stepped, folded), kTouchDistance + 1e-9) << round;
+        EXPECT_LE(off(folded, stepped), kTouchDistance + 1e-9) << round;
     }
 }
 
