@@ -124,7 +124,8 @@ TEST_F(FilletedPlates, ShrunkPlatesLieAtTheDistanceNearAndFar)
     const double fars[] = {30.0, 5000.0, 30000.0};
     int offsets = 0;
     // (Under the sanitizers 15 plates.)
-    for (int i = 0; i < (kUnderSanitizers ? 15 : 40) * TableRounds(); ++i) {
+    const int plates = kUnderSanitizers ? 15 : 40;
+    for (int i = 0; i < plates * TableRounds(); ++i) {
         double far = fars[i % 3];
         Point2D at{far * (2 * unit(random) - 1), far * (2 * unit(random) - 1)};
         Shape plate = FilletedPlate(random, at);
@@ -162,6 +163,6 @@ TEST_F(FilletedPlates, ShrunkPlatesLieAtTheDistanceNearAndFar)
             FreeAll();
         }
     }
-    EXPECT_EQ(offsets, 120 * TableRounds());
+    EXPECT_EQ(offsets, 3 * plates * TableRounds());
     SetKernelTolerance(1e-12);
 }
