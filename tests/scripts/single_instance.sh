@@ -10,37 +10,11 @@ first_program=$1
 program=$2
 fixture=$3
 
-tmp=$(mktemp -d)
-first=
-cleanup() {
-    if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then
-        kill "$first" 2>/dev/null || true
-        wait "$first" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-mkdir -p "$tmp/home" "$tmp/data" "$tmp/runtime" "$tmp/drawings/with space"
-chmod 700 "$tmp/runtime"
+source "$(dirname "$0")/instance_env.sh"
 export ZRCAD_HOME="$tmp/home"
-export ZRCAD_CONFIG="$tmp/home/zrcad.ini"
-export XDG_DATA_HOME="$tmp/data"
-export XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -p "$tmp/drawings/with space"
 drawing="$tmp/drawings/with space/PART.DG4"
 cp "$fixture" "$drawing"
-
-fail() {
-    echo "single_instance: $*" >&2
-    exit 1
-}
-
-# The captions the first instance printed last, one a line.
-captions() {
-    grep '^captions' "$tmp/first.out" | tail -n 1 | tr '\t' '\n' | tail -n +2
-}
-
-source "$(dirname "$0")/wait_for.sh"
 
 # Runs a later start of the program (its arguments given) with its output added to $tmp/later.out,
 # waits until it has ended and leaves its exit status in $rc.
@@ -59,20 +33,21 @@ later_start() {
 
 "$first_program" >"$tmp/first.out" 2>&1 &
 first=$!
+pids+=("$first")
 wait_for 'grep -q "^captions" "$tmp/first.out"' 300 || fail "the first instance did not start"
-[ -z "$(captions)" ] || fail "the first instance opened a window without being asked"
+[ -z "$(captions "$tmp/first.out")" ] || fail "the first instance opened a window without being asked"
 
 later_start "$drawing"
 [ "$rc" -eq 0 ] || fail "the second start ended with $rc"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
-wait_for 'captions | grep -qxF "$drawing"' 300 || fail "no window titled $drawing (captions: $(captions))"
-[ "$(captions | wc -l)" -eq 1 ] || fail "expected one drawing window: $(captions)"
+wait_for 'captions "$tmp/first.out" | grep -qxF "$drawing"' 300 || fail "no window titled $drawing (captions: $(captions "$tmp/first.out"))"
+[ "$(captions "$tmp/first.out" | wc -l)" -eq 1 ] || fail "expected one drawing window: $(captions "$tmp/first.out")"
 
 # A second start without a file only brings the first to the front.
 later_start
 [ "$rc" -eq 0 ] || fail "the start without a file ended with $rc"
-[ "$(captions | wc -l)" -eq 1 ] || fail "a start without a file opened a window"
+[ "$(captions "$tmp/first.out" | wc -l)" -eq 1 ] || fail "a start without a file opened a window"
 
 # Neither later start printed anything.
 [ ! -s "$tmp/later.out" ] || fail "a later start printed: $(cat "$tmp/later.out")"

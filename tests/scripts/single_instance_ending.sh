@@ -12,32 +12,10 @@ captions_program=$1
 program=$2
 fixture=$3
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    exec 3>&- 2>/dev/null || true
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-mkdir -p "$tmp/home" "$tmp/data" "$tmp/runtime" "$tmp/drawings"
-chmod 700 "$tmp/runtime"
+source "$(dirname "$0")/instance_env.sh"
 export ZRCAD_HOME="$tmp/home"
-export ZRCAD_CONFIG="$tmp/home/zrcad.ini"
-export XDG_DATA_HOME="$tmp/data"
-export XDG_RUNTIME_DIR="$tmp/runtime"
 for name in A B C D; do cp "$fixture" "$tmp/drawings/$name.DG4"; done
 
-fail() {
-    echo "single_instance_ending: $*" >&2
-    exit 1
-}
-
-source "$(dirname "$0")/wait_for.sh"
-
-# The captions the instance writing to file $1 printed last, one a line.
-captions() { grep '^captions' "$1" | tail -n 1 | tr '\t' '\n' | tail -n +2; }
 alive() { kill -0 "$1" 2>/dev/null; }
 # An order to the first instance.
 say() { echo "$*" >&3; }

@@ -15,31 +15,9 @@ program=$2
 fixture=$3
 faults=$4
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-mkdir -p "$tmp/home" "$tmp/data" "$tmp/runtime" "$tmp/drawings"
-chmod 700 "$tmp/runtime"
+source "$(dirname "$0")/instance_env.sh"
 ln -s "$tmp/home" "$tmp/link"
-export ZRCAD_CONFIG="$tmp/home/zrcad.ini"
-export XDG_DATA_HOME="$tmp/data"
-export XDG_RUNTIME_DIR="$tmp/runtime"
 for name in ONE TWO THREE FOUR FIVE SIX; do cp "$fixture" "$tmp/drawings/$name.DG4"; done
-
-fail() {
-    echo "single_instance_root: $*" >&2
-    exit 1
-}
-
-source "$(dirname "$0")/wait_for.sh"
-
-# The captions the instance writing to file $1 printed last, one a line.
-captions() { grep '^captions' "$1" | tail -n 1 | tr '\t' '\n' | tail -n +2; }
 
 # Starts an instance of the captions program with data root $1 and output file $2 (further
 # arguments for the program); its process id in $started.
