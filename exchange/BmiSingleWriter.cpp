@@ -2,6 +2,7 @@
 // cards. Symbols are written as the lines, circles and arcs of their file.
 #include "exchange/Bmi.h"
 #include "exchange/BmiFiles.h"
+#include "exchange/ExchangeFiles.h"
 
 #include "core/Folders.h"
 #include "core/Texts.h"
@@ -74,7 +75,7 @@ public:
         for (EntitySlot s = 0; s < m_.EntityCount; ++s) {
             const EntityHeader h = m_.EntityHeaders[static_cast<std::size_t>(s)];
             const std::uint8_t kind = HeaderKind(h);
-            if (HeaderPage(h) != page || IsDeleted(m_, s)) {
+            if (HeaderPage(h) != page || IsDeleted(m_, s) || IsConstructionElement(h)) {
                 if (IsChainKind(kind)) s = ChainLast(m_, s);
                 continue;
             }
@@ -120,22 +121,13 @@ private:
     {
         const int lineType = HeaderLineType(h);
         auto d = [&](int offset) { return BodyDouble(b, offset); };
-        const bool drawn = lineType != LineConstruction;
         switch (HeaderKind(h)) {
         case KindPoint: Card("PONT" + F(d(0)) + F(d(8)) + Blanks(52)); break;
-        case KindLine:
-            if (drawn) Line(lineType, d(0), d(8), d(16), d(24));
-            break;
-        case KindCircle:
-            if (drawn) Circle(lineType, d(0), d(8), d(16));
-            break;
-        case KindArc:
-            if (drawn) Arc(lineType, d(0), d(8), d(16), d(24), d(32));
-            break;
+        case KindLine: Line(lineType, d(0), d(8), d(16), d(24)); break;
+        case KindCircle: Circle(lineType, d(0), d(8), d(16)); break;
+        case KindArc: Arc(lineType, d(0), d(8), d(16), d(24), d(32)); break;
         case KindSymbol: Symbol(GetString(m_, BodyInt32(b, 32)), d(0), d(8), d(16), d(24)); break;
-        case KindEllipse:
-            if (drawn) Ellipse(lineType, b);
-            break;
+        case KindEllipse: Ellipse(lineType, b); break;
         case KindLinearDim: Linear(b); break;
         case KindChamferDim: Chamfer(b); break;
         case KindRadiusDim:
