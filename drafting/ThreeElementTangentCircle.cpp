@@ -31,6 +31,9 @@ constexpr double kFrameSize = 10.0;
 // rounding of its coordinates (64 units in the last place of the largest) far from the origin.
 constexpr double kTouchPart = 1e-7;
 constexpr double kRoundingPart = 64.0 * 2.220446049250313e-16;
+// Three lines: a corner-to-corner side or half the gap of two parallels below this part of the
+// figure's size (and the rounding far from the origin) counts as none.
+constexpr double kDecidePart = 1e-9;
 
 void Append(TangentCircleList& list, double x, double y, double r)
 {
@@ -169,11 +172,11 @@ void Keep(const Search& s, double x, double y, double r, const double t[3], Tang
 // Two lines of three are parallel: the two circles halfway between them touching the third line,
 // first the one at signed distance -R from it, then the one at +R.
 TangentCircleOutcome BetweenParallels(const double a[3], const double b[3], const double c[3], const PlaneLine lines[3],
-                                      int first, int second, int third, TangentCircleList& out)
+                                      int first, int second, int third, double none, TangentCircleList& out)
 {
     const PlaneLine& s = lines[second];
     const double R = -0.5 * (a[first] * s.x1 + b[first] * s.y1 + c[first]);
-    if (std::fabs(R) < GeometryTolerance) return TangentCircleOutcome::ParallelGap;
+    if (!(std::fabs(R) > none)) return TangentCircleOutcome::ParallelGap;
     // The middle line: the first line moved by R along its right-hand normal.
     const double middleC = c[first] + R;
     const double radius = std::fabs(R);
@@ -246,17 +249,26 @@ TangentCircleOutcome ThreeLineTangentCircles(const PlaneLine& line1, const Plane
     for (int i = 0; i < 3; ++i) LineThroughPoints(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, &a[i], &b[i], &c[i]);
     const auto parallel = [&](int i, int j) { return std::fabs(a[i] * b[j] - a[j] * b[i]) < GeometryTolerance; };
     if (parallel(0, 1) && parallel(1, 2) && parallel(2, 0)) return TangentCircleOutcome::AllParallel;
-    if (parallel(0, 1)) return BetweenParallels(a, b, c, lines, 0, 1, 2, out);
-    if (parallel(1, 2)) return BetweenParallels(a, b, c, lines, 1, 2, 0, out);
-    if (parallel(2, 0)) return BetweenParallels(a, b, c, lines, 2, 0, 1, out);
+    // Lengths at or below `none` count as 0: the decisions follow the figure's size.
+    std::array<TangentElement, 3> elements;
+    for (std::size_t i = 0; i < 3; ++i) {
+        elements[i].shape = TangentElement::Line;
+        elements[i].line = lines[i];
+    }
+    const SearchFrame frame = SearchFrameOf(elements);
+    const double none = kDecidePart * frame.size + kRoundingPart * frame.magnitude;
+    if (parallel(0, 1)) return BetweenParallels(a, b, c, lines, 0, 1, 2, none, out);
+    if (parallel(1, 2)) return BetweenParallels(a, b, c, lines, 1, 2, 0, none, out);
+    if (parallel(2, 0)) return BetweenParallels(a, b, c, lines, 2, 0, 1, none, out);
 
     PlanePoint v12, v23, v31;
     if (!Cross(line1, line2, v12) || !Cross(line2, line3, v23) || !Cross(line3, line1, v31))
         return TangentCircleOutcome::None;
-    const double sa = PointDistance(v12.x, v12.y, v23.x, v23.y);
-    const double sb = PointDistance(v23.x, v23.y, v31.x, v31.y);
-    const double sc = PointDistance(v31.x, v31.y, v12.x, v12.y);
-    if (sa < GeometryTolerance || sb < GeometryTolerance || sc < GeometryTolerance) return TangentCircleOutcome::None;
+    // The sides as they are (the drawing's point distance counts anything below 0.00001 as 0).
+    const double sa = std::hypot(v12.x - v23.x, v12.y - v23.y);
+    const double sb = std::hypot(v23.x - v31.x, v23.y - v31.y);
+    const double sc = std::hypot(v31.x - v12.x, v31.y - v12.y);
+    if (!(sa > none && sb > none && sc > none)) return TangentCircleOutcome::None; // the lines meet in one point
     const double perimeter = sa + sb + sc;
     const PlanePoint I{(sb * v12.x + sc * v23.x + sa * v31.x) / perimeter,
                        (sb * v12.y + sc * v23.y + sa * v31.y) / perimeter};

@@ -43,7 +43,9 @@ using TangentSolverFunction = int (*)(const SolverCurve&, const SolverCurve&, co
 // radius 5e-8 about it.
 SolverCurve SolverCurveOf(const TangentElement& element);
 
-// Three lines: the circles of the closed form, in the order they are offered.
+// Three lines: the circles of the closed form, in the order they are offered. Two corners closer
+// than a billionth of the figure's size (the box of the three lines), or two parallels as close,
+// count as one.
 TangentCircleOutcome ThreeLineTangentCircles(const PlaneLine& line1, const PlaneLine& line2, const PlaneLine& line3,
                                             TangentCircleList& out);
 

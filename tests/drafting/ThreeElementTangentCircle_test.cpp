@@ -334,6 +334,60 @@ TEST(ThreeElementTangentCircle, SeededFiguresFromAMicronToAKilometreOfferTheSame
     EXPECT_GT(offered, 0);
 }
 
+// Seeded triangles, and two parallel lines crossed by a third, at every size: the closed form's
+// circles touch the three lines (taken whole) within a ten-millionth of the figure's size and
+// scale with it.
+TEST(ThreeElementTangentCircle, SeededThreeLinesFromAMicronToAKilometre)
+{
+    std::mt19937 random(112);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    for (int figure = 0; figure < 40; ++figure) {
+        const bool parallels = figure % 4 == 3;
+        PlaneLine unit[3];
+        const double a = uniform(0, 3.14), gap = uniform(0.3, 2), b = a + uniform(0.3, 2.8);
+        for (int i = 0; i < 3; ++i) {
+            const double angle = parallels ? (i == 2 ? b : a) : a + i * uniform(0.4, 1.4);
+            const double x = uniform(-1, 1) + (parallels && i == 1 ? -gap * std::sin(a) : 0.0);
+            const double y = uniform(-1, 1) + (parallels && i == 1 ? gap * std::cos(a) : 0.0);
+            const double px = parallels && i < 2 ? (i == 0 ? 0.0 : -gap * std::sin(a)) : x;
+            const double py = parallels && i < 2 ? (i == 0 ? 0.0 : gap * std::cos(a)) : y;
+            unit[i] = {px - 2 * std::cos(angle), py - 2 * std::sin(angle), px + 2 * std::cos(angle), py + 2 * std::sin(angle)};
+        }
+        TangentCircleList base;
+        const TangentCircleOutcome baseOutcome = ThreeLineTangentCircles(unit[0], unit[1], unit[2], base);
+        ASSERT_EQ(baseOutcome, TangentCircleOutcome::Found) << figure;
+        ASSERT_EQ(base.count, parallels ? 2 : 4) << figure;
+        for (const double k : {0.001, 0.01, 1.0, 1000.0, 1e6}) {
+            const double far = figure % 2 ? 0.0 : 1000.0 * k;
+            PlaneLine lines[3];
+            std::array<TangentElement, 3> elements;
+            for (int i = 0; i < 3; ++i) {
+                const PlaneLine& u = unit[i];
+                lines[i] = {u.x1 * k + far, u.y1 * k + far, u.x2 * k + far, u.y2 * k + far};
+                elements[static_cast<std::size_t>(i)].shape = TangentElement::Line;
+                elements[static_cast<std::size_t>(i)].line = lines[i];
+            }
+            const double size = FigureSize(elements), allowed = 1e-7 * size + 1e-13 * far;
+            TangentCircleList found;
+            ASSERT_EQ(ThreeLineTangentCircles(lines[0], lines[1], lines[2], found), TangentCircleOutcome::Found)
+                << figure << " at scale " << k;
+            ASSERT_EQ(found.count, base.count) << figure << " at scale " << k;
+            for (int j = 0; j < found.count; ++j) {
+                const TangentCircleRecord& c = found.items[static_cast<std::size_t>(j)];
+                const TangentCircleRecord& u = base.items[static_cast<std::size_t>(j)];
+                for (const TangentElement& e : elements) {
+                    const double miss = std::fabs(
+                        std::fabs(LinePointSignedDistance(e.line.x1, e.line.y1, e.line.x2, e.line.y2, c.x, c.y)) - c.r);
+                    EXPECT_LE(miss, allowed + 1e-12 * c.r) << figure << " at scale " << k;
+                }
+                EXPECT_NEAR(c.x, u.x * k + far, 1e-9 * (std::fabs(u.x) + u.r) * k + 1e-13 * far) << figure << " " << k;
+                EXPECT_NEAR(c.y, u.y * k + far, 1e-9 * (std::fabs(u.y) + u.r) * k + 1e-13 * far) << figure << " " << k;
+                EXPECT_NEAR(c.r, u.r * k, 1e-9 * u.r * k + 1e-13 * far) << figure << " " << k;
+            }
+        }
+    }
+}
+
 // Two candidates as near to a click: the one offered first is taken. The triangle is symmetric
 // about y = x, so the escribed circles at its legs are mirror images to the bit and a click on
 // that line is exactly as near to both.
