@@ -9,6 +9,7 @@
 #include "platform/base/UserServices.h"
 #include "view/Picking.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,12 +17,23 @@ namespace {
 // A circle or arc goes to the solver as its full circle less this much, so that parameter 0 and 1
 // are not one point.
 constexpr double kSolverFullTurn = 6.278185307179586;
-// A point is a circle of this radius about it.
+// A point is a circle of this radius about it (in the search frame).
 constexpr double kPointRadius = 5e-8;
-// The solver's tolerance on the squared-distance residuals.
+// The solver's tolerance on the squared-distance residuals (in the search frame).
 constexpr double kSolverTolerance = 0.00001;
-// Two circles whose centre coordinates and radii all lie this close are one.
+// A circle found that misses an element is taken on from where it stopped with this tolerance.
+constexpr double kPolishTolerance = 1e-11;
+// Two circles whose centre coordinates and radii all lie this close are one (in the search frame).
 constexpr double kSameCircle = 0.005;
+// The search frame: the figure moved and scaled so that its box is this wide about the origin.
+constexpr double kFrameSize = 10.0;
+// An offered circle touches each element within this part of the figure's size, and within the
+// rounding of its coordinates (64 units in the last place of the largest) far from the origin.
+constexpr double kTouchPart = 1e-7;
+constexpr double kRoundingPart = 64.0 * 2.220446049250313e-16;
+// Three lines: a corner-to-corner side or half the gap of two parallels below this part of the
+// figure's size (and the rounding far from the origin) counts as none.
+constexpr double kDecidePart = 1e-9;
 
 void Append(TangentCircleList& list, double x, double y, double r)
 {
@@ -42,28 +54,129 @@ bool CircleTypeOf(const TangentElement& e, PlaneCircle& c)
     return e.shape != TangentElement::Line;
 }
 
-// The solver's circle is kept unless it is one of the elements, a circle kept already, or a ninth.
-void Keep(const std::array<TangentElement, 3>& elements, double x, double y, double r, TangentCircleList& out)
+// The frame the search works in: the figure moved so that the centre of the box holding its three
+// elements (a line by its ends, a circle or arc by its whole circle, a point itself) lies at the
+// origin, and scaled so that the larger side of that box, the figure's size, is kFrameSize. The
+// solver's tolerances, its start circle and the rule of one circle then follow the figure's size:
+// a figure scaled finds its circles scaled.
+struct SearchFrame {
+    double x = 0, y = 0; // the centre of the figure's box
+    double size = 1;     // the figure's size (1 for three coincident points)
+    double magnitude = 0; // the largest coordinate of the figure
+    double k = kFrameSize;
+    TangentElement In(const TangentElement& e) const
+    {
+        TangentElement f = e;
+        f.point = {(e.point.x - x) * k, (e.point.y - y) * k};
+        f.line = {(e.line.x1 - x) * k, (e.line.y1 - y) * k, (e.line.x2 - x) * k, (e.line.y2 - y) * k};
+        f.circle = {(e.circle.cx - x) * k, (e.circle.cy - y) * k, e.circle.r * k};
+        return f;
+    }
+};
+
+SearchFrame SearchFrameOf(const std::array<TangentElement, 3>& elements)
 {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    auto add = [&](double x, double y, double r) {
+        x0 = std::min(x0, x - r);
+        x1 = std::max(x1, x + r);
+        y0 = std::min(y0, y - r);
+        y1 = std::max(y1, y + r);
+    };
     for (const TangentElement& e : elements) {
+        if (e.shape == TangentElement::Line) {
+            add(e.line.x1, e.line.y1, 0.0);
+            add(e.line.x2, e.line.y2, 0.0);
+        } else if (e.shape == TangentElement::Circle) {
+            add(e.circle.cx, e.circle.cy, std::fabs(e.circle.r));
+        } else {
+            add(e.point.x, e.point.y, 0.0);
+        }
+    }
+    SearchFrame f;
+    if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1))) return f;
+    f.x = 0.5 * (x0 + x1);
+    f.y = 0.5 * (y0 + y1);
+    f.magnitude = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
+    const double size = std::max(x1 - x0, y1 - y0);
+    if (size > 0 && std::isfinite(size)) f.size = size;
+    f.k = kFrameSize / f.size;
+    return f;
+}
+
+// How far the circle (x, y, r) is from touching the element: a line as its whole line (the solver
+// keeps the contact between its ends), a circle from outside or inside, a point passed through.
+double Miss(const TangentElement& e, double x, double y, double r)
+{
+    switch (e.shape) {
+    case TangentElement::Line:
+        return std::fabs(std::fabs(LinePointSignedDistance(e.line.x1, e.line.y1, e.line.x2, e.line.y2, x, y)) - r);
+    case TangentElement::Circle: {
+        const double d = std::hypot(x - e.circle.cx, y - e.circle.cy), c = std::fabs(e.circle.r);
+        return std::min(std::fabs(d - (r + c)), std::fabs(d - std::fabs(r - c)));
+    }
+    case TangentElement::Point: return std::fabs(std::hypot(x - e.point.x, y - e.point.y) - r);
+    }
+    return HUGE_VAL;
+}
+
+bool TouchesAll(const std::array<TangentElement, 3>& elements, const SearchFrame& f, double x, double y, double r)
+{
+    const double allowed =
+        kTouchPart * f.size + kRoundingPart * std::max({f.magnitude, std::fabs(x), std::fabs(y), r});
+    for (const TangentElement& e : elements)
+        if (!(Miss(e, x, y, r) <= allowed)) return false;
+    return true;
+}
+
+// One search: the figure's elements, the frame and the solver's view of them.
+struct Search {
+    const std::array<TangentElement, 3>& elements;
+    SearchFrame frame;
+    std::array<TangentElement, 3> framed;
+    SolverCurve curves[3];
+    TangentSolverFunction solver;
+};
+
+// The solver's circle (in the frame) is kept unless it is one of the elements, a circle kept
+// already, or a ninth, or unless, taken on with a tight tolerance where it misses, it does not
+// touch all three elements of the figure.
+void Keep(const Search& s, double x, double y, double r, const double t[3], TangentCircleList& out)
+{
+    for (const TangentElement& e : s.framed) {
         PlaneCircle c;
         if (CircleTypeOf(e, c) && SameCircle(x, y, r, c.cx, c.cy, c.r)) return;
     }
     for (int i = 0; i < out.count; ++i) {
         const TangentCircleRecord& k = out.items[static_cast<std::size_t>(i)];
-        if (SameCircle(x, y, r, k.x, k.y, k.r)) return;
+        if (SameCircle(x, y, r, (k.x - s.frame.x) * s.frame.k, (k.y - s.frame.y) * s.frame.k, k.r * s.frame.k))
+            return;
     }
-    Append(out, x, y, r);
+    const SearchFrame& f = s.frame;
+    double fx = f.x + x / f.k, fy = f.y + y / f.k, fr = r / f.k;
+    if (!TouchesAll(s.elements, f, fx, fy, fr)) {
+        // The residuals are squared distances: the tolerance follows the circle's own size.
+        const double tolerance = kPolishTolerance * std::max(1.0, r * r);
+        double pr = r, centre[3] = {x, y, 0.0}, t1 = t[0], t2 = t[1], t3 = t[2];
+        std::int32_t status = TangentNotConverged;
+        s.solver(s.curves[0], s.curves[1], s.curves[2], &pr, centre, &t1, &t2, &t3, tolerance, &status);
+        if (status != TangentSolved) return;
+        fx = f.x + centre[0] / f.k;
+        fy = f.y + centre[1] / f.k;
+        fr = pr / f.k;
+        if (!TouchesAll(s.elements, f, fx, fy, fr)) return;
+    }
+    Append(out, fx, fy, fr);
 }
 
 // Two lines of three are parallel: the two circles halfway between them touching the third line,
 // first the one at signed distance -R from it, then the one at +R.
 TangentCircleOutcome BetweenParallels(const double a[3], const double b[3], const double c[3], const PlaneLine lines[3],
-                                      int first, int second, int third, TangentCircleList& out)
+                                      int first, int second, int third, double none, TangentCircleList& out)
 {
     const PlaneLine& s = lines[second];
     const double R = -0.5 * (a[first] * s.x1 + b[first] * s.y1 + c[first]);
-    if (std::fabs(R) < GeometryTolerance) return TangentCircleOutcome::ParallelGap;
+    if (!(std::fabs(R) > none)) return TangentCircleOutcome::ParallelGap;
     // The middle line: the first line moved by R along its right-hand normal.
     const double middleC = c[first] + R;
     const double radius = std::fabs(R);
@@ -136,17 +249,26 @@ TangentCircleOutcome ThreeLineTangentCircles(const PlaneLine& line1, const Plane
     for (int i = 0; i < 3; ++i) LineThroughPoints(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, &a[i], &b[i], &c[i]);
     const auto parallel = [&](int i, int j) { return std::fabs(a[i] * b[j] - a[j] * b[i]) < GeometryTolerance; };
     if (parallel(0, 1) && parallel(1, 2) && parallel(2, 0)) return TangentCircleOutcome::AllParallel;
-    if (parallel(0, 1)) return BetweenParallels(a, b, c, lines, 0, 1, 2, out);
-    if (parallel(1, 2)) return BetweenParallels(a, b, c, lines, 1, 2, 0, out);
-    if (parallel(2, 0)) return BetweenParallels(a, b, c, lines, 2, 0, 1, out);
+    // Lengths at or below `none` count as 0: the decisions follow the figure's size.
+    std::array<TangentElement, 3> elements;
+    for (std::size_t i = 0; i < 3; ++i) {
+        elements[i].shape = TangentElement::Line;
+        elements[i].line = lines[i];
+    }
+    const SearchFrame frame = SearchFrameOf(elements);
+    const double none = kDecidePart * frame.size + kRoundingPart * frame.magnitude;
+    if (parallel(0, 1)) return BetweenParallels(a, b, c, lines, 0, 1, 2, none, out);
+    if (parallel(1, 2)) return BetweenParallels(a, b, c, lines, 1, 2, 0, none, out);
+    if (parallel(2, 0)) return BetweenParallels(a, b, c, lines, 2, 0, 1, none, out);
 
     PlanePoint v12, v23, v31;
     if (!Cross(line1, line2, v12) || !Cross(line2, line3, v23) || !Cross(line3, line1, v31))
         return TangentCircleOutcome::None;
-    const double sa = PointDistance(v12.x, v12.y, v23.x, v23.y);
-    const double sb = PointDistance(v23.x, v23.y, v31.x, v31.y);
-    const double sc = PointDistance(v31.x, v31.y, v12.x, v12.y);
-    if (sa < GeometryTolerance || sb < GeometryTolerance || sc < GeometryTolerance) return TangentCircleOutcome::None;
+    // The sides as they are (the drawing's point distance counts anything below 0.00001 as 0).
+    const double sa = std::hypot(v12.x - v23.x, v12.y - v23.y);
+    const double sb = std::hypot(v23.x - v31.x, v23.y - v31.y);
+    const double sc = std::hypot(v31.x - v12.x, v31.y - v12.y);
+    if (!(sa > none && sb > none && sc > none)) return TangentCircleOutcome::None; // the lines meet in one point
     const double perimeter = sa + sb + sc;
     const PlanePoint I{(sb * v12.x + sc * v23.x + sa * v31.x) / perimeter,
                        (sb * v12.y + sc * v23.y + sa * v31.y) / perimeter};
@@ -168,22 +290,27 @@ TangentCircleOutcome SearchTangentCircles(const std::array<TangentElement, 3>& e
                                           TangentCircleList& out)
 {
     out.count = 0;
-    const SolverCurve c1 = SolverCurveOf(elements[0]), c2 = SolverCurveOf(elements[1]), c3 = SolverCurveOf(elements[2]);
+    Search s{elements, SearchFrameOf(elements), {}, {}, solver};
+    for (std::size_t i = 0; i < 3; ++i) {
+        s.framed[i] = s.frame.In(elements[i]);
+        s.curves[i] = SolverCurveOf(s.framed[i]);
+    }
     double radius = 10.0;
     double centre[3] = {0.0, 0.0, 0.0};
     // The start parameters step by 0.05 from -0.01 while they stay within 1.01: 21 of them.
     for (double s1 = -0.01; s1 <= 1.01; s1 += 0.05) {
         for (double s2 = -0.01; s2 <= 1.01; s2 += 0.05) {
             for (double s3 = -0.01; s3 <= 1.01; s3 += 0.05) {
-                double t1 = s1, t2 = s2, t3 = s3;
+                double t[3] = {s1, s2, s3};
                 std::int32_t status = TangentNotConverged;
-                solver(c1, c2, c3, &radius, centre, &t1, &t2, &t3, kSolverTolerance, &status);
+                solver(s.curves[0], s.curves[1], s.curves[2], &radius, centre, &t[0], &t[1], &t[2], kSolverTolerance,
+                       &status);
                 // The next trial starts from this one's radius and centre: a value that is not a
                 // number would spoil every later trial, so the search fails here.
                 if (!std::isfinite(radius) || !std::isfinite(centre[0]) || !std::isfinite(centre[1]) ||
-                    !std::isfinite(t1) || !std::isfinite(t2) || !std::isfinite(t3))
+                    !std::isfinite(t[0]) || !std::isfinite(t[1]) || !std::isfinite(t[2]))
                     return TangentCircleOutcome::SolverFault;
-                if (status == TangentSolved) Keep(elements, centre[0], centre[1], radius, out);
+                if (status == TangentSolved) Keep(s, centre[0], centre[1], radius, t, out);
             }
         }
     }

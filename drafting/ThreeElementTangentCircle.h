@@ -3,7 +3,7 @@
 // Three lines are solved in closed form: the three escribed circles and the inscribed circle of
 // their triangle, or the two circles between two parallel lines. Any other three go to the curve
 // kernel's tangent-circle solver, started from a grid of start parameters; the distinct circles it
-// finds are offered as candidates and the click nearest to one takes it.
+// finds that touch all three are offered as candidates and the click nearest to one takes it.
 #include "drafting/TangentCommands.h"
 #include "kernel/curve/TangentSolver.h"
 
@@ -43,14 +43,21 @@ using TangentSolverFunction = int (*)(const SolverCurve&, const SolverCurve&, co
 // radius 5e-8 about it.
 SolverCurve SolverCurveOf(const TangentElement& element);
 
-// Three lines: the circles of the closed form, in the order they are offered.
+// Three lines: the circles of the closed form, in the order they are offered. Two corners closer
+// than a billionth of the figure's size (the box of the three lines), or two parallels as close,
+// count as one.
 TangentCircleOutcome ThreeLineTangentCircles(const PlaneLine& line1, const PlaneLine& line2, const PlaneLine& line3,
                                             TangentCircleList& out);
 
 // Any three elements, at least one not a line: the solver from the 21 x 21 x 21 grid of start
-// parameters, each trial starting from the radius and centre the previous one left. Kept are the
-// converged circles that are neither one of the elements of circle type nor a circle kept already
-// (all within 0.005), at most eight, in the order found.
+// parameters, each trial starting from the radius and centre the previous one left. The search
+// works on the figure moved and scaled so that the box holding it (a line by its ends, a circle by
+// its whole circle) is 10 wide about the origin: its tolerances, start circle and rule of one
+// circle follow the figure's size. Kept are the converged circles that are neither one of the
+// elements of circle type nor a circle kept already (centre and radius all within 0.005 in that
+// frame), that touch all three elements within a ten-millionth of the figure's size (a circle
+// that misses is first taken on by the solver with a tight tolerance), at most eight, in the
+// order found.
 TangentCircleOutcome SearchTangentCircles(const std::array<TangentElement, 3>& elements, TangentSolverFunction solver,
                                           TangentCircleList& out);
 

@@ -56,10 +56,19 @@ BmiReadReport ReadBmiSingleStream(DrawingModel& m, std::istream& in);
 // and the page redrawn after the read. The caller refreshes the page list.
 void ReadBmiSingle(DrawingWindow& window, const std::string& path);
 
-// The cards of the model's current page, each ended by CR LF.
-std::string BmiSingleFileText(const DrawingModel& m);
+// The cards of the model's current page, each ended by CR LF. A number field holds six significant
+// digits, so far from the origin (or for very short elements) two points of an element can come
+// out as one: when notWrittenApart is given it receives how many elements were written so that
+// the reader cannot take them back as they are: a line whose ends come out closer than the
+// shortest line the drawing keeps (0.0001), an arc whose start angle comes out not below its end,
+// a part of an ellipse whose two ends come out as one point, and a curve with two successive
+// points written as one (lines, circles and arcs of symbols counted one by one).
+std::string BmiSingleFileText(const DrawingModel& m, int* notWrittenApart = nullptr);
+// The warning of an export in which that many elements could not be written apart.
+std::string BmiDigitsMessage(int notWrittenApart);
 // The export: "上書きしますか！" when the file exists (No writes nothing), written under a temporary
-// name and renamed; a failure warns "ＢＭＩファイルオープンできません". True when written.
+// name and renamed; a failure warns "ＢＭＩファイルオープンできません". Written with elements
+// that could not be written apart, it warns with BmiDigitsMessage. True when written.
 bool WriteBmiSingle(DrawingWindow& window, const std::string& path);
 
 // ---- double precision ----

@@ -2,6 +2,7 @@
 // " KEYW value" (values from column 7).
 #include "exchange/Bmi.h"
 #include "exchange/BmiFiles.h"
+#include "exchange/ExchangeFiles.h"
 #include "exchange/ImportCapacity.h"
 
 #include "core/Settings.h"
@@ -254,7 +255,7 @@ public:
                 s = ChainLast(m_, s);
                 continue;
             }
-            if (HeaderPage(h) != m_.CurrentPage || IsDeleted(m_, s)) continue;
+            if (HeaderPage(h) != m_.CurrentPage || IsDeleted(m_, s) || IsConstructionElement(h)) continue;
             Element(h, m_.EntityBodies[static_cast<std::size_t>(s)]);
         }
         for (const char* line : kEndLines) Line(line);
@@ -270,14 +271,14 @@ private:
     static std::string R(double v) { return FormatBmwReal(v); }
     void Attr(const char* name, const std::string& value) { Line(std::string(" ") + name + " " + value); }
     void Pair(const char* name, double x, double y) { Attr(name, R(x) + "," + R(y)); }
-    // Thick and construction lines are written as solid: the format has no code for them.
+    // Thick lines (and a point of the construction line type) are written as solid: the format has
+    // no code for them.
     void LineType(int lineType) { Attr("LTYP", std::string(1, BmiLineTypeCode(lineType))); }
 
     void Element(EntityHeader h, const EntityBody& b)
     {
         const int lineType = HeaderLineType(h);
         auto d = [&](int offset) { return BodyDouble(b, offset); };
-        const bool drawn = lineType != LineConstruction;
         switch (HeaderKind(h)) {
         case KindPoint:
             Line("PONT");
@@ -285,7 +286,6 @@ private:
             Pair("PTXY", d(0), d(8));
             break;
         case KindLine:
-            if (!drawn) break;
             Line("LINE");
             LineType(lineType);
             Pair("STXY", d(0), d(8));
@@ -293,7 +293,6 @@ private:
             break;
         case KindCircle:
         case KindArc:
-            if (!drawn) break;
             Line("CIRC");
             LineType(lineType);
             Attr("IIPT", HeaderKind(h) == KindCircle ? "1" : "2");

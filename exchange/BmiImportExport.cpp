@@ -3,6 +3,7 @@
 #include "exchange/Bmi.h"
 #include "exchange/BmiFiles.h"
 
+#include "core/Messages.h"
 #include "engine/DrawingWindow.h"
 #include "engine/ViewCommands.h"
 #include "exchange/ExchangeFiles.h"
@@ -32,7 +33,11 @@ void ReadBmiSingle(DrawingWindow& window, const std::string& path) { ImportBmiFi
 void ReadBmiDouble(DrawingWindow& window, const std::string& path) { ImportBmiFile(window, path, &ReadBmiDoubleStream); }
 bool WriteBmiSingle(DrawingWindow& window, const std::string& path)
 {
-    return ExportBmiFile(window, path, &BmiSingleFileText);
+    int notWrittenApart = 0;
+    const bool written = WriteExportFile(
+        path, [&] { return BmiSingleFileText(window, &notWrittenApart); }, kBmiOpenFailedMessage);
+    if (written && notWrittenApart > 0) ShowWarning(BmiDigitsMessage(notWrittenApart));
+    return written;
 }
 bool WriteBmiDouble(DrawingWindow& window, const std::string& path)
 {

@@ -2,6 +2,7 @@
 // cards. Symbols are written as the lines, circles and arcs of their file.
 #include "exchange/Bmi.h"
 #include "exchange/BmiFiles.h"
+#include "exchange/ExchangeFiles.h"
 
 #include "core/Folders.h"
 #include "core/Texts.h"
@@ -37,6 +38,7 @@ constexpr const char* kTextHeightCard =
 constexpr std::size_t kCardColumns = 80;
 constexpr std::size_t kTextColumns = 76;   // of a text card, after its four blanks
 constexpr std::size_t kLeaderColumns = 28; // of a leader's text on its second card
+constexpr double kShortestLine = 0.0001;   // the shortest line the drawing keeps
 
 // A text as cards hold it: control characters blank (a line end would start a record), cut to
 // width on a character boundary.
@@ -61,9 +63,15 @@ bool HasDoubleByte(std::string_view text)
     return false;
 }
 
+// The value the reader takes back from a number field.
+double AsRead(double value) { return ParseBmiNumber(FormatBmiField(value)).value_or(0.0); }
+
 class CardWriter {
 public:
     explicit CardWriter(const DrawingModel& m) : m_(m) {}
+
+    // The elements written that the reader cannot take back as they are (see BmiSingleFileText).
+    int NotWrittenApart() const { return notApart_; }
 
     std::string Run()
     {
@@ -74,7 +82,7 @@ public:
         for (EntitySlot s = 0; s < m_.EntityCount; ++s) {
             const EntityHeader h = m_.EntityHeaders[static_cast<std::size_t>(s)];
             const std::uint8_t kind = HeaderKind(h);
-            if (HeaderPage(h) != page || IsDeleted(m_, s)) {
+            if (HeaderPage(h) != page || IsDeleted(m_, s) || IsConstructionElement(h)) {
                 if (IsChainKind(kind)) s = ChainLast(m_, s);
                 continue;
             }
@@ -104,6 +112,9 @@ private:
 
     void Line(int lineType, double x1, double y1, double x2, double y2)
     {
+        if (PointDistance(x1, y1, x2, y2) >= kShortestLine &&
+            !(PointDistance(AsRead(x1), AsRead(y1), AsRead(x2), AsRead(y2)) >= kShortestLine))
+            ++notApart_;
         Card(Keyed("LINE   0   0   0", lineType) + F(x1) + F(y1) + F(x2) + F(y2) + Blanks(16));
     }
     void Circle(int lineType, double cx, double cy, double r)
@@ -112,6 +123,7 @@ private:
     }
     void Arc(int lineType, double cx, double cy, double r, double start, double end)
     {
+        if (start < end && !(AsRead(RadiansToDegrees(start)) < AsRead(RadiansToDegrees(end)))) ++notApart_;
         Card(Keyed("CIRC   0   0   0   2", lineType) + F(cx) + F(cy) + F(r) + F(RadiansToDegrees(start)) +
              F(RadiansToDegrees(end)));
     }
@@ -120,22 +132,13 @@ private:
     {
         const int lineType = HeaderLineType(h);
         auto d = [&](int offset) { return BodyDouble(b, offset); };
-        const bool drawn = lineType != LineConstruction;
         switch (HeaderKind(h)) {
         case KindPoint: Card("PONT" + F(d(0)) + F(d(8)) + Blanks(52)); break;
-        case KindLine:
-            if (drawn) Line(lineType, d(0), d(8), d(16), d(24));
-            break;
-        case KindCircle:
-            if (drawn) Circle(lineType, d(0), d(8), d(16));
-            break;
-        case KindArc:
-            if (drawn) Arc(lineType, d(0), d(8), d(16), d(24), d(32));
-            break;
+        case KindLine: Line(lineType, d(0), d(8), d(16), d(24)); break;
+        case KindCircle: Circle(lineType, d(0), d(8), d(16)); break;
+        case KindArc: Arc(lineType, d(0), d(8), d(16), d(24), d(32)); break;
         case KindSymbol: Symbol(GetString(m_, BodyInt32(b, 32)), d(0), d(8), d(16), d(24)); break;
-        case KindEllipse:
-            if (drawn) Ellipse(lineType, b);
-            break;
+        case KindEllipse: Ellipse(lineType, b); break;
         case KindLinearDim: Linear(b); break;
         case KindChamferDim: Chamfer(b); break;
         case KindRadiusDim:
@@ -178,6 +181,9 @@ private:
         double sx = 0, sy = 0, ex = 0, ey = 0;
         at(BodyDouble(b, 40), &sx, &sy);
         at(BodyDouble(b, 48), &ex, &ey);
+        // A part of an ellipse whose ends come out as one point comes back whole.
+        const bool part = BodyDouble(b, 48) - BodyDouble(b, 40) < kTwoPi;
+        if (part && (sx != ex || sy != ey) && F(sx) == F(ex) && F(sy) == F(ey)) ++notApart_;
         Card(Keyed("ELPS   0   0   0", lineType) + F(2 * a) + F(2 * bb) + F(RadiansToDegrees(rotation)) + "       0");
         Card("    " + F(cx) + F(cy) + F(sx) + F(sy) + F(ex) + F(ey));
     }
@@ -191,12 +197,23 @@ private:
         Card(Keyed(Format("SPLN   0   0   0   1  10 %3i   0 .000000E+00   1 %3i .000000E+00 .100000E+01    ", n, n - 1)
                        .c_str(),
                    lineType));
+        bool apart = true;
+        std::string previous; // the last point's two fields
+        double px = 0, py = 0;
         for (EntitySlot s = first; s <= last; ++s) {
             const EntityHeader h = m_.EntityHeaders[static_cast<std::size_t>(s)];
             const EntityBody& b = m_.EntityBodies[static_cast<std::size_t>(s)];
-            for (int i = 0; i < SlotItemCount(h); ++i)
-                Card("    " + F(BodyFloat(b, 4 * i)) + F(BodyFloat(b, 32 + 4 * i)) + Blanks(52));
+            for (int i = 0; i < SlotItemCount(h); ++i) {
+                const double x = BodyFloat(b, 4 * i), y = BodyFloat(b, 32 + 4 * i);
+                const std::string fields = F(x) + F(y);
+                if (!previous.empty() && fields == previous && (x != px || y != py)) apart = false;
+                previous = fields;
+                px = x;
+                py = y;
+                Card("    " + fields + Blanks(52));
+            }
         }
+        if (!apart) ++notApart_;
         for (int i = 0; i < 2; ++i) Card("     .000000E+00 .000000E+00 .000000E+00 .000000E+00" + Blanks(28));
         return last;
     }
@@ -307,8 +324,20 @@ private:
 
     const DrawingModel& m_;
     std::string out_;
+    int notApart_ = 0;
 };
 
 } // namespace
 
-std::string BmiSingleFileText(const DrawingModel& m) { return CardWriter(m).Run(); }
+std::string BmiSingleFileText(const DrawingModel& m, int* notWrittenApart)
+{
+    CardWriter writer(m);
+    std::string text = writer.Run();
+    if (notWrittenApart) *notWrittenApart = writer.NotWrittenApart();
+    return text;
+}
+
+std::string BmiDigitsMessage(int notWrittenApart)
+{
+    return "ＢＭＩの桁数では書き分けられない要素が" + std::to_string(notWrittenApart) + "個あります。";
+}

@@ -327,7 +327,7 @@ void WriteDxfEntities(DxfWriter& w, int page)
     for (EntitySlot s = 0; s < m.EntityCount; ++s) {
         const EntityHeader h = m.EntityHeaders[static_cast<std::size_t>(s)];
         const std::uint8_t kind = HeaderKind(h);
-        if (HeaderPage(h) != page || IsDeleted(m, s)) {
+        if (HeaderPage(h) != page || IsDeleted(m, s) || IsConstructionElement(h)) {
             if (IsChainKind(kind)) s = ChainLast(m, s);
             continue;
         }
@@ -343,15 +343,9 @@ void WriteDxfEntities(DxfWriter& w, int page)
             if (!w.options.DrawCheck) continue;
             switch (kind) {
             case KindPoint: WriteDxfPoint(w, d(0), d(8)); break;
-            case KindLine:
-                if (lineType != LineConstruction) WriteDxfLine(w, lineType, d(0), d(8), d(16), d(24));
-                break;
-            case KindCircle:
-                if (lineType != LineConstruction) WriteDxfCircle(w, lineType, d(0), d(8), d(16));
-                break;
-            case KindArc:
-                if (lineType != LineConstruction) WriteDxfArc(w, lineType, d(0), d(8), d(16), d(24), d(32));
-                break;
+            case KindLine: WriteDxfLine(w, lineType, d(0), d(8), d(16), d(24)); break;
+            case KindCircle: WriteDxfCircle(w, lineType, d(0), d(8), d(16)); break;
+            case KindArc: WriteDxfArc(w, lineType, d(0), d(8), d(16), d(24), d(32)); break;
             case KindSymbol:
                 WriteDxfSymbol(w, GetString(m, BodyInt32(b, 32)), d(0), d(8), d(16), d(24));
                 break;

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/Settings.h"
+#include "model/EntityStore.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/UserServices.h"
 
@@ -28,4 +29,17 @@ bool WriteExportFile(const std::string& path, const std::function<std::string()>
     Services().ShowBusy(false);
     if (!written) ShowWarning(failMessage);
     return written;
+}
+
+bool IsConstructionElement(EntityHeader h)
+{
+    switch (HeaderKind(h)) {
+    case KindLine:
+    case KindCircle:
+    case KindArc:
+    case KindEllipse:
+    case KindCurve:
+    case KindHatch: return HeaderLineType(h) == LineConstruction;
+    default: return false;
+    }
 }

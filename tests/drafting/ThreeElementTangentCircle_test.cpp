@@ -2,10 +2,13 @@
 #include "model/Geometry.h"
 #include "tests/support/ScriptedServices.h"
 #include "tests/drafting/DraftingTestSupport.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -188,6 +191,203 @@ TEST(ThreeElementTangentCircle, ACircleTouchingOnlyALinesExtensionIsNotFound)
     EXPECT_NEAR(offered[0][2], 1.25, 1e-4);
 }
 
+// Seeded figures of three elements (at least one not a line) drawn once at unit size and then
+// scaled from 0.001 mm to 1 km, some far from the origin. The figure's size is the larger side of
+// the box holding its elements (a line by its ends, a circle by its whole circle); every offered
+// circle must touch each element within a ten-millionth of it, a line between its ends, and the
+// circles of a scaled figure must be the unit figure's circles scaled.
+class SeededFigure {
+public:
+    explicit SeededFigure(unsigned seed) : random_(seed)
+    {
+        // The family first: a line and two small circles; then any three shapes.
+        const bool lineAndCircles = seed % 3 == 0;
+        bool allLines = true;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const int shape = lineAndCircles ? (i == 0 ? 1 : 2) : static_cast<int>(Uniform(0, 3));
+            TangentElement& e = elements[i];
+            if (shape == 1 || (i == 2 && allLines && shape != 0 && shape != 2)) {
+                const double x = Uniform(-1, 1), y = Uniform(-1, 1), a = Uniform(0, 6.28), l = Uniform(1.5, 4);
+                e.shape = TangentElement::Line;
+                e.line = {x - l * std::cos(a) / 2, y - l * std::sin(a) / 2, x + l * std::cos(a) / 2, y + l * std::sin(a) / 2};
+            } else if (shape == 2) {
+                e.shape = TangentElement::Circle;
+                e.circle = {Uniform(-1.5, 1.5), Uniform(-1.5, 1.5), Uniform(0.3, 1.2)};
+                allLines = false;
+            } else {
+                e.shape = TangentElement::Point;
+                e.point = {Uniform(-1.5, 1.5), Uniform(-1.5, 1.5)};
+                allLines = false;
+            }
+        }
+        if (allLines) {
+            elements[2].shape = TangentElement::Circle;
+            elements[2].circle = {Uniform(-1.5, 1.5), Uniform(-1.5, 1.5), Uniform(0.3, 1.2)};
+        }
+    }
+    // The figure scaled by k about the origin and moved by (dx, dy).
+    std::array<TangentElement, 3> Placed(double k, double dx, double dy) const
+    {
+        std::array<TangentElement, 3> out = elements;
+        for (TangentElement& e : out) {
+            e.point = {e.point.x * k + dx, e.point.y * k + dy};
+            e.line = {e.line.x1 * k + dx, e.line.y1 * k + dy, e.line.x2 * k + dx, e.line.y2 * k + dy};
+            e.circle = {e.circle.cx * k + dx, e.circle.cy * k + dy, e.circle.r * k};
+        }
+        return out;
+    }
+
+    std::array<TangentElement, 3> elements;
+
+private:
+    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
+    std::mt19937 random_;
+};
+
+double FigureSize(const std::array<TangentElement, 3>& elements)
+{
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    auto add = [&](double x, double y, double r) {
+        x0 = std::min(x0, x - r);
+        y0 = std::min(y0, y - r);
+        x1 = std::max(x1, x + r);
+        y1 = std::max(y1, y + r);
+    };
+    for (const TangentElement& e : elements) {
+        if (e.shape == TangentElement::Line) {
+            add(e.line.x1, e.line.y1, 0);
+            add(e.line.x2, e.line.y2, 0);
+        } else if (e.shape == TangentElement::Circle) {
+            add(e.circle.cx, e.circle.cy, e.circle.r);
+        } else {
+            add(e.point.x, e.point.y, 0);
+        }
+    }
+    return std::max(x1 - x0, y1 - y0);
+}
+
+// How far the circle misses the element, in long double; a line touched beyond its ends (by more
+// than `slack`) misses by the distance of the foot from the nearer end.
+long double Missing(const TangentElement& e, const TangentCircleRecord& c, long double slack)
+{
+    using L = long double;
+    const L x = c.x, y = c.y, r = c.r;
+    switch (e.shape) {
+    case TangentElement::Line: {
+        const L ux = L(e.line.x2) - e.line.x1, uy = L(e.line.y2) - e.line.y1, length = std::sqrt(ux * ux + uy * uy);
+        const L along = ((x - e.line.x1) * ux + (y - e.line.y1) * uy) / length;
+        const L across = ((x - e.line.x1) * uy - (y - e.line.y1) * ux) / length;
+        const L beyond = std::max(-along, along - length);
+        return std::max(std::fabs(std::fabs(across) - r), beyond > slack ? beyond : L(0));
+    }
+    case TangentElement::Circle: {
+        const L d = std::hypot(x - L(e.circle.cx), y - L(e.circle.cy)), cr = e.circle.r;
+        return std::min(std::fabs(d - (r + cr)), std::fabs(d - std::fabs(r - cr)));
+    }
+    case TangentElement::Point: return std::fabs(std::hypot(x - L(e.point.x), y - L(e.point.y)) - r);
+    }
+    return 1e300L;
+}
+
+TEST(ThreeElementTangentCircle, SeededFiguresFromAMicronToAKilometreOfferTheSameCirclesScaled)
+{
+    const double scales[] = {0.001, 0.01, 0.1, 1.0, 1000.0, 1e6};
+    const unsigned figures = kUnderSanitizers ? 3 : 8;
+    int offered = 0;
+    for (unsigned seed = 1; seed <= figures; ++seed) {
+        const SeededFigure figure(seed);
+        // A figure may have no circle (one touching a line only beyond its ends): then it has
+        // none at every size.
+        TangentCircleList unit;
+        const TangentCircleOutcome unitOutcome = SearchTangentCircles(figure.Placed(1, 0, 0), &QvCreArc3CrvNw, unit);
+        for (const double k : scales) {
+            // Near the origin or 1000 sizes from it, in turn; the smallest figures far out as well.
+            for (const double far : {seed % 2 ? 0.0 : 1000.0 * k, 12345.0}) {
+                if (far == 12345.0 && k > 0.01) continue;
+                const auto elements = figure.Placed(k, far, -0.5 * far);
+                const double size = FigureSize(elements);
+                const double allowed = 1e-7 * size + 1e-13 * std::max(far, size);
+                TangentCircleList found;
+                const TangentCircleOutcome outcome = SearchTangentCircles(elements, &QvCreArc3CrvNw, found);
+                const std::string where = "seed " + std::to_string(seed) + " scale " + std::to_string(k) + " at " +
+                                          std::to_string(far);
+                ASSERT_EQ(outcome, unitOutcome) << where;
+                EXPECT_EQ(found.count, unit.count) << where;
+                for (int i = 0; i < found.count; ++i) {
+                    const TangentCircleRecord& c = found.items[static_cast<std::size_t>(i)];
+                    ++offered;
+                    for (const TangentElement& e : elements)
+                        EXPECT_LE(Missing(e, c, allowed), allowed) << where << ": " << c.x << " " << c.y << " " << c.r;
+                    // One of the unit figure's circles, scaled and moved.
+                    bool matched = false;
+                    for (int j = 0; j < unit.count && !matched; ++j) {
+                        const TangentCircleRecord& u = unit.items[static_cast<std::size_t>(j)];
+                        matched = std::fabs(u.x * k + far - c.x) <= 1e-6 * size + 1e-13 * far &&
+                                  std::fabs(u.y * k - 0.5 * far - c.y) <= 1e-6 * size + 1e-13 * far &&
+                                  std::fabs(u.r * k - c.r) <= 1e-6 * size;
+                    }
+                    EXPECT_TRUE(matched) << where << ": " << c.x << " " << c.y << " " << c.r;
+                }
+            }
+        }
+    }
+    EXPECT_GT(offered, 0);
+}
+
+// Seeded triangles, and two parallel lines crossed by a third, at every size: the closed form's
+// circles touch the three lines (taken whole) within a ten-millionth of the figure's size and
+// scale with it.
+TEST(ThreeElementTangentCircle, SeededThreeLinesFromAMicronToAKilometre)
+{
+    std::mt19937 random(112);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    for (int figure = 0; figure < 40; ++figure) {
+        const bool parallels = figure % 4 == 3;
+        PlaneLine unit[3];
+        const double a = uniform(0, 3.14), gap = uniform(0.3, 2), b = a + uniform(0.3, 2.8);
+        for (int i = 0; i < 3; ++i) {
+            const double angle = parallels ? (i == 2 ? b : a) : a + i * uniform(0.4, 1.4);
+            const double x = uniform(-1, 1) + (parallels && i == 1 ? -gap * std::sin(a) : 0.0);
+            const double y = uniform(-1, 1) + (parallels && i == 1 ? gap * std::cos(a) : 0.0);
+            const double px = parallels && i < 2 ? (i == 0 ? 0.0 : -gap * std::sin(a)) : x;
+            const double py = parallels && i < 2 ? (i == 0 ? 0.0 : gap * std::cos(a)) : y;
+            unit[i] = {px - 2 * std::cos(angle), py - 2 * std::sin(angle), px + 2 * std::cos(angle), py + 2 * std::sin(angle)};
+        }
+        TangentCircleList base;
+        const TangentCircleOutcome baseOutcome = ThreeLineTangentCircles(unit[0], unit[1], unit[2], base);
+        ASSERT_EQ(baseOutcome, TangentCircleOutcome::Found) << figure;
+        ASSERT_EQ(base.count, parallels ? 2 : 4) << figure;
+        for (const double k : {0.001, 0.01, 1.0, 1000.0, 1e6}) {
+            const double far = figure % 2 ? 0.0 : 1000.0 * k;
+            PlaneLine lines[3];
+            std::array<TangentElement, 3> elements;
+            for (int i = 0; i < 3; ++i) {
+                const PlaneLine& u = unit[i];
+                lines[i] = {u.x1 * k + far, u.y1 * k + far, u.x2 * k + far, u.y2 * k + far};
+                elements[static_cast<std::size_t>(i)].shape = TangentElement::Line;
+                elements[static_cast<std::size_t>(i)].line = lines[i];
+            }
+            const double size = FigureSize(elements), allowed = 1e-7 * size + 1e-13 * far;
+            TangentCircleList found;
+            ASSERT_EQ(ThreeLineTangentCircles(lines[0], lines[1], lines[2], found), TangentCircleOutcome::Found)
+                << figure << " at scale " << k;
+            ASSERT_EQ(found.count, base.count) << figure << " at scale " << k;
+            for (int j = 0; j < found.count; ++j) {
+                const TangentCircleRecord& c = found.items[static_cast<std::size_t>(j)];
+                const TangentCircleRecord& u = base.items[static_cast<std::size_t>(j)];
+                for (const TangentElement& e : elements) {
+                    const double miss = std::fabs(
+                        std::fabs(LinePointSignedDistance(e.line.x1, e.line.y1, e.line.x2, e.line.y2, c.x, c.y)) - c.r);
+                    EXPECT_LE(miss, allowed + 1e-12 * c.r) << figure << " at scale " << k;
+                }
+                EXPECT_NEAR(c.x, u.x * k + far, 1e-9 * (std::fabs(u.x) + u.r) * k + 1e-13 * far) << figure << " " << k;
+                EXPECT_NEAR(c.y, u.y * k + far, 1e-9 * (std::fabs(u.y) + u.r) * k + 1e-13 * far) << figure << " " << k;
+                EXPECT_NEAR(c.r, u.r * k, 1e-9 * u.r * k + 1e-13 * far) << figure << " " << k;
+            }
+        }
+    }
+}
+
 // Two candidates as near to a click: the one offered first is taken. The triangle is symmetric
 // about y = x, so the escribed circles at its legs are mirror images to the bit and a click on
 // that line is exactly as near to both.
@@ -231,8 +431,10 @@ TEST(ThreeElementTangentCircle, TheSearchShowsTheBusyCursorAndAFailureStartsAgai
     EXPECT_EQ(r.W().EntityCount, 3);
 }
 
-// A solver standing in for the kernel's: it records what each call started from and answers from
-// a script of results, one per call (then "not converged").
+// A solver standing in for the kernel's: it records what each trial of the grid started from and
+// answers from a script of results, one per trial (then "not converged"). A call with a tolerance
+// tighter than the grid's takes a circle on where it misses an element: it is counted and answers
+// "not converged" with the circle unchanged.
 struct FakeResult {
     int status;
     double x, y, r;
@@ -240,12 +442,16 @@ struct FakeResult {
 struct FakeSolverLog {
     std::vector<FakeResult> script;
     std::vector<std::vector<double>> starts; // radius, centre x, y, t1, t2, t3
-    std::vector<int> statuses;               // the status word on entry
+    int polished = 0;
 } fake;
 
 int FakeSolver(const SolverCurve&, const SolverCurve&, const SolverCurve&, double* radius, double centre[3], double* t1,
                double* t2, double* t3, double tolerance, int32_t* status)
 {
+    if (tolerance < 0.00001) {
+        ++fake.polished;
+        return *status = TangentNotConverged;
+    }
     EXPECT_EQ(tolerance, 0.00001);
     const std::size_t call = fake.starts.size();
     fake.starts.push_back({*radius, centre[0], centre[1], *t1, *t2, *t3});
@@ -260,8 +466,10 @@ int FakeSolver(const SolverCurve&, const SolverCurve&, const SolverCurve&, doubl
     return *status = f.status;
 }
 
-// The search over the circle (0, 0) r 5, the point (20, 0) and the line y = -10 with the fake in
-// place of the kernel's solver.
+// The search over the circle (0, 0) r 5, the point (5, 0) on it and the circle again, with the
+// fake in place of the kernel's solver. The figure's box is 10 wide about the origin, as the
+// search's own frame is, so the fake's circles are the figure's. Every circle touching the circle
+// at (5, 0) touches all three: (5 + r, 0) r outside it, (5 - r, 0) r inside.
 struct FakeSearch {
     explicit FakeSearch(std::vector<FakeResult> script)
     {
@@ -269,9 +477,8 @@ struct FakeSearch {
         elements[0].shape = TangentElement::Circle;
         elements[0].circle = PlaneCircle{0, 0, 5};
         elements[1].shape = TangentElement::Point;
-        elements[1].point = PlanePoint{20, 0};
-        elements[2].shape = TangentElement::Line;
-        elements[2].line = PlaneLine{-10, -10, 10, -10};
+        elements[1].point = PlanePoint{5, 0};
+        elements[2] = elements[0];
         fake = {};
         fake.script = std::move(script);
         outcome = SearchTangentCircles(elements, &FakeSolver, circles);
@@ -304,28 +511,30 @@ TEST(ThreeElementTangentCircle, TheSearchRunsTheWholeGridCarryingRadiusAndCentre
     EXPECT_STREQ(TangentCircleMessage(run.outcome), "接円が計算できません。");
 }
 
-TEST(ThreeElementTangentCircle, TheSearchKeepsDistinctCirclesOtherThanTheElements)
+TEST(ThreeElementTangentCircle, TheSearchKeepsDistinctTouchingCirclesOtherThanTheElements)
 {
     const FakeSearch run({
-        {TangentSolved, 0.004, 0, 5.004},         // the picked circle itself
-        {TangentSolved, 20, 0.003, 0.004},         // a vanishing circle on the point
-        {TangentParamOutside, 1, 1, 1},            // a parameter outside its element
-        {TangentSolved, 10, 0, 5},                 // kept
-        {TangentSolved, 10.004, -0.004, 4.996},    // the same circle again
-        {TangentSolved, 1, 2, 3},                  // kept
-        {TangentSolved, 2, 2, 3},                  // kept ...
-        {TangentSolved, 3, 2, 3},
-        {TangentSolved, 4, 2, 3},
-        {TangentSolved, 5, 2, 3},
-        {TangentSolved, 6, 2, 3},
-        {TangentSolved, 7, 2, 3},                  // the eighth
-        {TangentSolved, 8, 2, 3},                  // one too many
+        {TangentSolved, -0.004, 0, 5.004},       // the picked circle itself
+        {TangentSolved, 5.004, 0, 0.004},        // a vanishing circle on the point
+        {TangentParamOutside, 6, 0, 1},          // a parameter outside its element
+        {TangentSolved, 6, 2, 3},                // missing the point, and not mended
+        {TangentSolved, 10, 0, 5},               // kept
+        {TangentSolved, 10.004, 0, 5.004},       // the same circle again
+        {TangentSolved, 6, 0, 1},                // kept ...
+        {TangentSolved, 7, 0, 2},
+        {TangentSolved, 8, 0, 3},
+        {TangentSolved, 4, 0, 1},
+        {TangentSolved, 3, 0, 2},
+        {TangentSolved, 2, 0, 3},
+        {TangentSolved, -2, 0, 7},               // the eighth
+        {TangentSolved, 9, 0, 4},                // one too many
     });
     EXPECT_EQ(run.outcome, TangentCircleOutcome::Found);
+    EXPECT_EQ(fake.polished, 1);
     const auto found = run.Found();
     ASSERT_EQ(found.size(), 8u);
-    EXPECT_DOUBLES_NEAR(found[0], 10, 0, 5);
-    for (int k = 1; k < 8; ++k) EXPECT_DOUBLES_NEAR(found[static_cast<std::size_t>(k)], double(k), 2, 3);
+    const double kept[8][3] = {{10, 0, 5}, {6, 0, 1}, {7, 0, 2}, {8, 0, 3}, {4, 0, 1}, {3, 0, 2}, {2, 0, 3}, {-2, 0, 7}};
+    for (std::size_t k = 0; k < 8; ++k) EXPECT_DOUBLES_NEAR(found[k], kept[k][0], kept[k][1], kept[k][2]);
 }
 
 TEST(ThreeElementTangentCircle, AValueThatIsNotANumberEndsTheSearch)

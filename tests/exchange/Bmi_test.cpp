@@ -17,7 +17,9 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -143,6 +145,117 @@ TEST_F(BmiTest, WriterCardsAndPages)
     EXPECT_EQ(lines[8], "PONT .100000E+01 .200000E+01" + std::string(52, ' '));
     EXPECT_EQ(lines.back(), "FLENCAD TRAIN CADBMI          DAT");
     for (std::size_t i = 5; i < 9; ++i) EXPECT_EQ(lines[i].size(), 80u) << i;
+}
+
+// A number field holds six significant digits. The line (23 long at x about 1.13e7) is
+// written with both ends as one number; a part of an ellipse far out with its ends as one point; a
+// curve with two successive points as one; each is counted, and what is written apart is not.
+TEST_F(BmiTest, ElementsTheDigitsCannotWriteApartAreCounted)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DrawingWindow&)> add;
+        int count;
+    } cases[] = {
+        {"a 23 mm line at 1.13e7", [](DrawingWindow& w) { AddLine(w, false, 11300001, 5, 11300024, 5); }, 1},
+        {"the same line near the origin", [](DrawingWindow& w) { AddLine(w, false, 1, 5, 24, 5); }, 0},
+        {"a line 200 long at 1.13e7 (fields 100 apart)",
+         [](DrawingWindow& w) { AddLine(w, false, 11300000, 5, 11300200, 5); }, 0},
+        {"a line of 0.0004 at 0.5", [](DrawingWindow& w) { AddLine(w, false, 0.5, 0, 0.5004, 0); }, 0},
+        {"an arc of 1e-5 degrees at 300 degrees",
+         [](DrawingWindow& w) { AddArc(w, false, 0, 0, 10, DegreesToRadians(300), DegreesToRadians(300.00001)); }, 1},
+        {"an arc of 0.01 degrees", [](DrawingWindow& w) { AddArc(w, false, 0, 0, 10, 1, 1 + DegreesToRadians(0.01)); }, 0},
+        {"a part of an ellipse far out",
+         [](DrawingWindow& w) { AddEllipse(w, false, 11300000, 11300000, 0, 10, 5, 0.1, 0.1 + 1e-4); }, 1},
+        {"a whole ellipse far out", [](DrawingWindow& w) { AddEllipse(w, false, 11300000, 0, 0, 10, 5, 0, kTwoPi); }, 0},
+        {"a curve with points 3 apart far out",
+         [](DrawingWindow& w) {
+             const double x[] = {1.13e7, 1.13e7 + 3, 1.13e7 + 100}, y[] = {0, 0, 50};
+             AddCurveChain(w, std::span(x, 3), std::span(y, 3));
+         },
+         1},
+        {"the three far-out ones together",
+         [](DrawingWindow& w) {
+             AddLine(w, false, 11300001, 5, 11300024, 5);
+             AddLine(w, false, 0, 0, 1, 1);
+             AddEllipse(w, false, 11300000, 11300000, 0, 10, 5, 0.1, 0.1 + 1e-4);
+             AddLine(w, false, 11300001, 5, 11300024, 5);
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        c.add(W());
+        int count = -1;
+        BmiSingleFileText(W(), &count);
+        EXPECT_EQ(count, c.count) << c.what;
+    }
+    EXPECT_EQ(BmiDigitsMessage(3), "ＢＭＩの桁数では書き分けられない要素が3個あります。");
+}
+
+// Seeded lines and arcs from the origin to 1e8 out and from 0.0001 to 100 long: every element the
+// reader does not take back is one the writer counted, and every one it takes back lies where it
+// was within the field's rounding.
+TEST_F(BmiTest, SeededElementsNotTakenBackAreTheOnesCounted)
+{
+    std::mt19937 random(20261217);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    struct Written {
+        bool line;
+        double v[5];
+    };
+    int checked = 0, lost = 0;
+    for (int round = 0; round < 6; ++round) {
+        Fresh();
+        std::vector<Written> written;
+        for (int i = 0; i < 150; ++i) {
+            const double far = std::pow(10.0, uniform(0, 8)), a = uniform(0, kTwoPi);
+            const double x = far * std::cos(a), y = far * std::sin(a);
+            EntitySlot s = -1;
+            if (i % 2 == 0) {
+                const double length = std::pow(10.0, uniform(-4, 2)), d = uniform(0, kTwoPi);
+                s = AddLine(W(), false, x, y, x + length * std::cos(d), y + length * std::sin(d));
+            } else {
+                const double start = uniform(0, 6), span = std::pow(10.0, uniform(-8, 0));
+                s = AddArc(W(), false, x, y, std::pow(10.0, uniform(-3, 3)), start, start + span);
+            }
+            if (s < 0) continue;
+            Written e{i % 2 == 0, {}};
+            for (int k = 0; k < 5; ++k) e.v[k] = D(s, 8 * k); // as stored
+            written.push_back(e);
+        }
+        int count = -1;
+        const std::string text = BmiSingleFileText(W(), &count);
+        ReadSingle(text);
+        // The elements come back in their order: each read back is the next written one that
+        // matches it, the written ones passed over were not taken back.
+        std::size_t next = 0;
+        int passedOver = 0;
+        auto near = [](double a, double b) { return std::fabs(a - b) <= 5.01e-6 * std::fabs(a) + 1e-12; };
+        for (EntitySlot s = 0; s < W().EntityCount; ++s) {
+            const bool line = HeaderKind(H(s)) == KindLine;
+            bool found = false;
+            for (; next < written.size() && !found; ++next) {
+                const Written& e = written[next];
+                found = e.line == line;
+                if (found && line)
+                    for (int k = 0; k < 4; ++k) found = found && near(e.v[k], D(s, 8 * k));
+                if (found && !line) {
+                    for (int k = 0; k < 3; ++k) found = found && near(e.v[k], D(s, 8 * k));
+                    found = found && near(RadiansToDegrees(e.v[3]), RadiansToDegrees(D(s, 24))) &&
+                            near(RadiansToDegrees(e.v[4]), RadiansToDegrees(D(s, 32)));
+                }
+                if (!found) ++passedOver;
+            }
+            ASSERT_TRUE(found) << "round " << round << " slot " << s;
+            ++checked;
+        }
+        passedOver += static_cast<int>(written.size() - next);
+        EXPECT_EQ(count, passedOver) << "round " << round;
+        lost += passedOver;
+    }
+    EXPECT_GT(checked, 500);
+    EXPECT_GT(lost, 20);
 }
 
 TEST_F(BmiTest, CurvesAndSymbols)

@@ -3,7 +3,8 @@
 # 1. NC programs imported as geometry, move for move against LinuxCNC's interpreter rs274: one
 #    with comments in the middle of its blocks and numbers with a "+" sign, one with blanks inside
 #    its words, in lower case and with "%" inside comments.
-# 2. The BMI card file: the cards written, the ellipse and the rest read back; the keyword file.
+# 2. The BMI card file: the cards written, the ellipse and the rest read back, the elements its
+#    digits cannot write apart counted at the export; the keyword file.
 # 3. The element capacity: an NC program, a card file and a keyword file that fill the table
 #    exactly show nothing; one element more shows the data-limit box once and ends the read.
 set -uo pipefail
@@ -190,6 +191,24 @@ v = [float(x) for x in e[6:]]
 assert v[:5] == [0, 0, 0, 10, 5], v
 assert abs(v[5] - 0.5000002) < 1e-6 and abs(v[6] - 1.9999999) < 1e-6, v
 PY
+
+# The card's six digits: two 23 mm lines at x about 1.13e7 are written with both ends as one
+# number; the export says so, and the read brings back the ordinary line only.
+cat > digits.zrc <<SCRIPT
+add line 11300001 5 11300024 5
+add line 0 0 10 0
+add line 11300001 -5 11300024 -5
+export bmi $T/digits.BMI
+import bmi $T/digits.BMI
+list
+SCRIPT
+"$zrcmd" digits.zrc digits.DG4 > digits.txt || fail "digits script exits $?"
+cat > digits.ref <<'REF'
+warning: ＢＭＩの桁数では書き分けられない要素が2個あります。
+list 1 0
+0 1 0 0 0 - 0 0 10 0
+REF
+diff digits.ref digits.txt || fail "the lines the card's digits cannot write apart"
 
 # The keyword file: what it holds and what comes back.
 cat > w.zrc <<SCRIPT

@@ -5,7 +5,9 @@
 # offer circles that touch the line within its ends and the circle, and pass through the point.
 # Two crossing circles of radii 2 and 1.5 with centres 3 apart, scaled by 0.01 and 0.001 and placed
 # far from the origin, offer the six circles of radius 1 (scaled) that touch both, and a click next
-# to one stores it.
+# to one stores it. A line and two circles of radii 1.2 and 1 drawn at full size and scaled by 0.01
+# and 0.001 far from the origin offer as many circles at every size, each touching the line
+# within its ends and both circles within a ten-millionth of the figure's size.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_tangent_circle.sh ZRCMD}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -124,5 +126,46 @@ nearest = min(offered, key=lambda o: abs(math.hypot(float(o[1]) - (x + 1.5 * k),
 assert (cx, cy, r) == tuple(map(float, nearest[1:4])), (stored, nearest)
 PY
 done
+
+for scale in 1 0.01 0.001; do
+    python3 - "$scale" > three.zrc <<'PY'
+import sys
+k = float(sys.argv[1])
+x, y = (0.0, 0.0) if k == 1 else (1234.5, -678.25)
+print(f"view {x + k!r} {y + 1.5 * k!r} {0.1 / k!r}")
+print(f"add line {x - 5 * k!r} {y!r} {x + 5 * k!r} {y!r}")
+print(f"add circle {x - 1.5 * k!r} {y + 2 * k!r} {1.2 * k!r}")
+print(f"add circle {x + 2 * k!r} {y + 1.5 * k!r} {1.0 * k!r}")
+print("start 0x0202")
+print(f"pick 0 {x!r} {y!r}")
+print(f"pick 1 {x - 1.5 * k!r} {y + 3.2 * k!r}")
+print(f"pick 2 {x + 2 * k!r} {y + 2.5 * k!r}")
+print("candidates")
+PY
+    "$zrcmd" three.zrc three.DG4 > three.txt || fail "three elements at scale $scale: script exits $?"
+    python3 - three.txt "$scale" <<'PY' > "three-$scale.count" || fail "three elements at scale $scale: $(cat three.txt)"
+import math, sys
+rows = [l.split() for l in open(sys.argv[1], encoding="utf-8")]
+k = float(sys.argv[2])
+x, y = (0.0, 0.0) if k == 1 else (1234.5, -678.25)
+circles = [(x - 1.5 * k, y + 2 * k, 1.2 * k), (x + 2 * k, y + 1.5 * k, 1.0 * k)]
+size = 10 * k  # the line's length: the larger side of the figure's box
+allowed = 1e-7 * size + 1e-12 * abs(x)
+at = next(i for i, r in enumerate(rows) if r[0] == "candidates")
+count = int(rows[at][1])
+assert count >= 2, rows[at]
+for row in rows[at + 1:at + 1 + count]:
+    assert row[0] == "circle", row
+    cx, cy, r = map(float, row[1:4])
+    assert x - 5 * k - allowed <= cx <= x + 5 * k + allowed, row        # touching the line within its ends
+    assert abs(abs(cy - y) - r) <= allowed, (row, abs(cy - y) - r)
+    for (px, py, pr) in circles:
+        d = math.hypot(cx - px, cy - py)
+        assert min(abs(d - (r + pr)), abs(d - abs(r - pr))) <= allowed, (row, d)
+print(count)
+PY
+done
+counts=$(cat three-1.count three-0.01.count three-0.001.count | sort -u | wc -l)
+[ "$counts" = 1 ] || fail "the three-element circles at three sizes: $(cat three-*.count | tr '\n' ' ')"
 
 exit $((failures > 0))
