@@ -83,7 +83,8 @@ void TrimBoth(DrawingWindow& w, PlanePoint keep, PlanePoint firstEnd, PlanePoint
     TrimTo(w, CornerCommandState().second, keep, {v.boundaryX, v.boundaryY}, secondEnd);
 }
 
-// The new chamfer line or fillet arc (one undo step), then both elements as picked (the next).
+// The undo records of a chamfer or fillet: the new line or arc and both elements as picked, one
+// undo step with the trim.
 void RecordJoin(DrawingWindow& w, EntitySlot added)
 {
     const TrimCommandValues& v = TrimCommandState();

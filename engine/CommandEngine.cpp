@@ -130,13 +130,14 @@ void DispatchCommandEvent(DrawingWindow& w, int event)
         w.BackupCounter = 0;
         WriteBackup(w);
     }
-    // A change whose undo records could not be written is taken back once the outermost event's
-    // step is done (a handler may start a command, and so dispatch, within its own step).
+    // The step's undo group is closed, or a change whose undo records could not be written taken
+    // back, once the outermost event's step is done (a handler may start a command, and so
+    // dispatch, within its own step).
     if (CommandHandler h = FindCommandHandler(w.CurrentCommand)) {
         const CommandStepScope step;
         h(w, event);
     }
-    if (!CommandStepScope::Active()) SettleRefusedChange(w);
+    EndCommandStep(w);
 }
 
 void IdleCommand(DrawingWindow& w, int event)

@@ -31,6 +31,7 @@ struct JournalFiles {
     // every record after it, oldest first); the file holds its records groupStart .. writtenEnd - 1.
     std::vector<std::uint8_t> unwritten;
     std::int32_t writtenEnd = 0;
+    bool closeAtStepEnd = false; // a command's step asked to close the group: done when the step ends
 };
 
 JournalFiles g_journal;
@@ -85,6 +86,7 @@ void EmptyJournal()
     g_journal.redo.Truncate(0);
     g_journal.s = UndoJournalState{};
     g_journal.groupStart = 0;
+    g_journal.closeAtStepEnd = false;
     ForgetFailedGroup();
     SetUndoButton(false);
     SetRedoButton(false);
@@ -484,11 +486,25 @@ bool CommandStepScope::Active() { return g_commandSteps > 0; }
 
 void NextUndoGroup(DrawingModel& window)
 {
+    if (CommandStepScope::Active()) {
+        g_journal.closeAtStepEnd = true; // one event's changes are one undo step (EndCommandStep)
+        return;
+    }
     if (CommitGroup()) {
         if (g_hooks.MarkModified) g_hooks.MarkModified(window);
     } else if (!CommandStepScope::Active()) {
         SettleRefusedChange(window);
     }
+}
+
+void EndCommandStep(DrawingModel& window)
+{
+    if (CommandStepScope::Active()) return;
+    if (g_journal.closeAtStepEnd) {
+        g_journal.closeAtStepEnd = false;
+        NextUndoGroup(window);
+    }
+    SettleRefusedChange(window);
 }
 
 void SettleRefusedChange(DrawingModel& window)

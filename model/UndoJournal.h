@@ -93,8 +93,14 @@ const std::filesystem::path& UndoJournalPath();
 void ResetUndo(DrawingModel& window);
 // Closes the group being recorded (when it holds records) and marks the drawing modified; a group
 // written after an undo empties the redo journal. A group that cannot be written whole is kept to
-// be taken back, and the drawing is not marked.
+// be taken back, and the drawing is not marked. Within a command's step the group is closed when
+// the step ends (EndCommandStep): whatever one event of a command changes (a fillet's two trimmed
+// elements and its arc, say) is one undo step, which undo takes back whole.
 void NextUndoGroup(DrawingModel& window);
+// Called by the command engine when the outermost command step is done: closes the group a step
+// asked to close, then takes back a change whose records could not be written
+// (SettleRefusedChange); nothing while a step still runs.
+void EndCommandStep(DrawingModel& window);
 // When a group could not be written: takes back from the window every change recorded since the
 // last group written (what was added at the end of the store goes again), redraws the page and
 // reports the refusal; nothing otherwise.

@@ -209,9 +209,7 @@ TEST(SymbolCommands, ExplodeAddsTheRecordsAsElements)
     EXPECT_EQ(HeaderPen(w.EntityHeaders[2]), 1);
     EXPECT_EQ(Settings().CurrentLineType, 4);
     EXPECT_EQ(Settings().CurrentPen, 9);
-    EXPECT_EQ(UndoJournal().UndoGroupNo, 2); // the deletion, then the new elements
-    r.Run("undo");
-    EXPECT_EQ(LiveSlots(w), 0);
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 1); // the deletion and the new elements, one undo step
     r.Run("undo");
     EXPECT_EQ(LiveSlots(w), 1);
     EXPECT_FALSE(IsDeleted(w, 0));
@@ -288,7 +286,7 @@ TEST(SymbolCommands, QuotePlacesAtTheReferencesOfOtherShownPages)
         EXPECT_EQ(p.scale, 1.0);
         EXPECT_EQ(HeaderPage(w.EntityHeaders[static_cast<std::size_t>(s)]), 0);
     }
-    EXPECT_EQ(UndoJournal().UndoGroupNo, 3);
+    EXPECT_EQ(UndoJournal().UndoGroupNo, 1); // the three places are one undo step
 
     // A reference whose name stands only on a hidden page.
     r.Run("page 4\nadd symbol LONE.ZRS 50 5 0 1\nshow 4 off\npage 0\nstart 0x0305\npick 8 50 5");

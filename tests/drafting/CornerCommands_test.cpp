@@ -39,11 +39,9 @@ TEST(SplitElementCommand, LinesAtAFreePointAndAtElements)
     r.Run("start 0x0602\npick 1 21 0\npick 2 28 0.5");
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 1, 4), 20, 0, 28, 0);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 5, 4), 28, 0, 30, 0);
-    // Two undo steps: the second piece goes, then the element is whole again.
+    // One undo step: the second piece goes and the element is whole again.
     r.Run("undo");
     EXPECT_TRUE(IsDeleted(r.W(), 5));
-    EXPECT_DOUBLES_NEAR(Doubles(r.W(), 1, 4), 20, 0, 28, 0);
-    r.Run("undo");
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 1, 4), 20, 0, 30, 0);
 }
 
@@ -129,12 +127,10 @@ TEST(ChamferCommand, FourCandidatesAroundACrossingAndTheSizeRange)
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 4), 1, 0, 10, 0);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 1, 4), 0, 1, 0, 10);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 2, 4), 1, 0, 0, 1);
-    // Two undo steps: the elements as picked, then the chamfer goes.
+    // One undo step: the elements as picked, and the chamfer goes.
     r.Run("undo");
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 4), -10, 0, 10, 0);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 1, 4), 0, -10, 0, 10);
-    EXPECT_FALSE(IsDeleted(r.W(), 2));
-    r.Run("undo");
     EXPECT_TRUE(IsDeleted(r.W(), 2));
     // The sizes at the limits are accepted, and the last one is offered next time.
     for (const char* size : {"1000", "0.00005"}) {
@@ -183,10 +179,10 @@ TEST(FilletCommand, TwoLinesAtACorner)
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 1, 4), 10, 2, 10, 10);
     EXPECT_EQ(Kind(r.W(), 2), KindArc);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 2, 5), 8, 2, 2, -kHalfPi, 0);
+    // One undo step: both lines as picked, and the arc goes.
     r.Run("undo");
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 4), 0, 0, 10, 0);
     EXPECT_DOUBLES_NEAR(Doubles(r.W(), 1, 4), 10, 0, 10, 10);
-    r.Run("undo");
     EXPECT_TRUE(IsDeleted(r.W(), 2));
 }
 

@@ -169,7 +169,7 @@ TEST(CurveCommands, ResolutionRangeAndTheLinesThroughTheThreePoints)
     EXPECT_EQ(r.W().RepeatValue, 3.0);
 }
 
-TEST(CurveCommands, LinesTakeTheCurrentLineTypeAndPenAndUndoComesInTwoSteps)
+TEST(CurveCommands, LinesTakeTheCurrentLineTypeAndPenAndUndoIsOneStep)
 {
     ReplayFixture r;
     r.Run("view 10 5 2\nset CurrentLineType 1\nadd curve 0 0 10 10 20 0\nset CurrentLineType 4\nset CurrentPen 7\n"
@@ -179,10 +179,7 @@ TEST(CurveCommands, LinesTakeTheCurrentLineTypeAndPenAndUndoComesInTwoSteps)
         EXPECT_EQ(HeaderPen(r.W().EntityHeaders[static_cast<std::size_t>(s)]), 7);
     }
     r.Run("undo");
-    EXPECT_FALSE(IsDeleted(r.W(), 0)); // the curve is back, the lines stay
-    EXPECT_EQ(LiveCount(r.W()), 7);
-    r.Run("undo");
-    EXPECT_EQ(LiveCount(r.W()), 1); // then the lines go
+    EXPECT_EQ(LiveCount(r.W()), 1); // the lines go and the curve is back
     EXPECT_FALSE(IsDeleted(r.W(), 0));
 }
 

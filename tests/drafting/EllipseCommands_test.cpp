@@ -102,9 +102,7 @@ TEST(EllipseCommands, AWholeEllipseIntoTenLinesWithItsLineTypeAndPen)
     }
     EXPECT_EQ(Settings().CurrentLineType, 1);
     EXPECT_EQ(Settings().CurrentPen, 2);
-    // The first undo takes the lines away, the second brings the ellipse back.
-    r.Run("undo");
-    EXPECT_EQ(LiveCount(r.W()), 0);
+    // One undo takes the lines away and brings the ellipse back.
     r.Run("undo");
     EXPECT_EQ(LiveCount(r.W()), 1);
     EXPECT_FALSE(IsDeleted(r.W(), 0));
@@ -133,8 +131,8 @@ TEST(EllipseCommands, AnEllipticArcEndsAtItsEndAngleAndANullSweepStays)
     EXPECT_DOUBLES_NEAR((std::vector<double>{Doubles(r.W(), 13, 4)[2], Doubles(r.W(), 13, 4)[3]}), 10 * std::cos(2.5),
                         5 * std::sin(2.5));
     EXPECT_EQ(r.Run("pick 1 0 20\ntype 10\njournal"), "prompt: 分割数を入力して下さい。\nbeep\nprompt: 分解する楕円を選択して下さい。\n"
-                                                      "journal 2 13\n0 1 0\n1 10 2\n1 10 3\n1 10 4\n1 10 5\n1 10 6\n1 10 7\n"
-                                                      "1 10 8\n1 10 9\n1 10 10\n1 10 11\n1 10 12\n1 10 13\n");
+                                                      "journal 1 13\n0 1 0\n0 10 2\n0 10 3\n0 10 4\n0 10 5\n0 10 6\n0 10 7\n"
+                                                      "0 10 8\n0 10 9\n0 10 10\n0 10 11\n0 10 12\n0 10 13\n");
     EXPECT_FALSE(IsDeleted(r.W(), 1));
     EXPECT_EQ(r.W().EntityCount, 14);
 }

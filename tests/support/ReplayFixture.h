@@ -1,8 +1,10 @@
 #pragma once
 // A replayed drawing session for tests: a fresh data root and settings file, the program started
 // headless with one drawing window (the zrcmd start-up), and scripts run line by line. Run returns
-// what the lines wrote to the transcript.
+// what the lines wrote to the transcript. Every line's undo step is checked to give back the drawing
+// as it was before the line (UndoStepCheck).
 #include "tests/support/TestHome.h"
+#include "tests/support/UndoStepCheck.h"
 #include "tools/replay/ReplaySession.h"
 
 #include <sstream>
@@ -20,7 +22,12 @@ public:
         out_.str("");
         std::istringstream lines{std::string(script)};
         std::string line;
-        while (std::getline(lines, line)) session_.RunLine(++lineNumber_, line);
+        while (std::getline(lines, line)) {
+            UndoStepCheck check;
+            check.Before(W());
+            session_.RunLine(++lineNumber_, line);
+            check.After(W(), line);
+        }
         return out_.str();
     }
 

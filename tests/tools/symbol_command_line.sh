@@ -83,7 +83,7 @@ out=$("$zrdg" symbol-dump short.zrs 2> err.txt); status=$?
 [ "$status" -eq 1 ] && [ -z "$out" ] && grep -q '^zrdg: short.zrs: ' err.txt || fail "a 10-byte file: status $status"
 "$zrdg" symbol-dump > /dev/null 2>&1; [ $? -eq 2 ] || fail "usage status"
 
-# 3. Place, resize, explode, undo twice.
+# 3. Place, resize, explode, undo twice: the explosion is one undo step, then the resize.
 cat > place.zrc <<'SCRIPT'
 view 100 60 1
 start 0x0300
@@ -108,8 +108,9 @@ expected='list 3 1
 1 1 0 1 3 - 100 50 100 70
 2 1 0 0 4 - 90 50 90 70
 list 3 1
+0 4 0 0 0 - 100 50 1.5707963267948966 2 "line.ZRS"
 list 3 1
-0 4 0 0 0 - 100 50 1.5707963267948966 2 "line.ZRS"'
+0 4 0 0 0 - 100 50 1.5707963267948966 1 "line.ZRS"'
 [ "$lists" = "$expected" ] || fail "lists: $lists"
 "$zrdg" dump place.DG4 > place.json || fail "dump of the drawing"
 json_check place.json 'any(e.get("texts") == ["6c696e652e5a5253"] for e in d["entities"])' || fail "the symbol's name in the drawing"
