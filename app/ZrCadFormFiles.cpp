@@ -179,7 +179,8 @@ void TZrCadForm::ReceiveHandOver(const QString& path)
 void TZrCadForm::OpenHandOvers(HandOverQueue& queue)
 {
     handOvers_ = &queue;
-    queue.OpenWith([this](const QString& path) { ReceiveHandOver(path); });
+    // A CAM job holds its drawing: what is handed over meanwhile opens once the job has ended.
+    queue.OpenWith([this](const QString& path) { ReceiveHandOver(path); }, [] { return CamState().CamMode == 0; });
 }
 
 void TZrCadForm::BringToFront()

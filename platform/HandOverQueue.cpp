@@ -25,11 +25,14 @@ void HandOverQueue::Take(const QString& path)
     Drain();
 }
 
-void HandOverQueue::OpenWith(Opener open)
+void HandOverQueue::OpenWith(Opener open, Ready ready)
 {
     open_ = std::move(open);
+    ready_ = std::move(ready);
     Drain();
 }
+
+bool HandOverQueue::CanOpen() const { return AtTopLevel() && (!ready_ || ready_()); }
 
 void HandOverQueue::DrainWhenIdle()
 {
@@ -39,7 +42,7 @@ void HandOverQueue::DrainWhenIdle()
         retry_ = std::make_unique<QTimer>();
         retry_->setInterval(kRetryMs);
         QObject::connect(retry_.get(), &QTimer::timeout, [this] {
-            if (!AtTopLevel()) return;
+            if (!CanOpen()) return;
             retry_->stop();
             Drain();
         });
@@ -51,7 +54,7 @@ void HandOverQueue::Drain()
 {
     if (opening_) return; // the call that is opening one goes on with the rest
     if (!open_ || waiting_.empty()) return;
-    if (!AtTopLevel()) {
+    if (!CanOpen()) {
         DrainWhenIdle();
         return;
     }
