@@ -51,13 +51,15 @@ protected:
             // A dialog that nobody placed is placed by its own show, centred over the window it
             // belongs to (this filter sees the show before the dialog does: a move here would
             // count as a place of its own and leave it where it was made, at the screen's corner).
-            // It is fitted once shown, and placed over its window again at its next showing.
-            const bool unplaced = qobject_cast<QDialog*>(widget) && !widget->testAttribute(Qt::WA_Moved);
-            if (when == QEvent::Show && !unplaced) {
+            // Every dialog is fitted once it has placed itself; one placed over its window is
+            // placed so again at its next showing.
+            const bool dialog = qobject_cast<QDialog*>(widget) != nullptr;
+            if (when == QEvent::Show) {
+                if (!dialog || widget->testAttribute(Qt::WA_Moved)) FitWindowOnScreen(*widget);
+            } else if (dialog) {
+                const bool placedOverItsWindow = !widget->testAttribute(Qt::WA_Moved);
                 FitWindowOnScreen(*widget);
-            } else if (when == QEvent::ShowToParent && unplaced) {
-                FitWindowOnScreen(*widget);
-                widget->setAttribute(Qt::WA_Moved, false);
+                if (placedOverItsWindow) widget->setAttribute(Qt::WA_Moved, false);
             }
         }
         return QObject::eventFilter(watched, event);
