@@ -32,7 +32,10 @@ void HandOverQueue::OpenWith(Opener open, Ready ready)
     Drain();
 }
 
-bool HandOverQueue::CanOpen() const { return AtTopLevel() && (!ready_ || ready_()); }
+bool HandOverQueue::CanOpen() const
+{
+    return AtTopLevel() && (waiting_.empty() || !ready_ || ready_(waiting_.front()));
+}
 
 void HandOverQueue::DrainWhenIdle()
 {
@@ -64,6 +67,10 @@ void HandOverQueue::Drain()
         ~Opening() { flag = false; }
     } opening(opening_);
     while (open_ && !waiting_.empty()) {
+        if (ready_ && !ready_(waiting_.front())) {
+            DrainWhenIdle(); // the rest wait until the window is ready for the next
+            return;
+        }
         const QString path = waiting_.front();
         waiting_.pop_front();
         const Opener open = open_; // the opener may be replaced while it runs

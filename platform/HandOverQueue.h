@@ -28,7 +28,7 @@ class SingleInstance;
 class HandOverQueue {
 public:
     using Opener = std::function<void(const QString& path)>;
-    using Ready = std::function<bool()>;
+    using Ready = std::function<bool(const QString& next)>;
 
     // From now on every path a later start hands over to channel is taken (Take): the running
     // instance connects this before its event loop first turns.
@@ -39,7 +39,8 @@ public:
     // From now on paths go to open, those kept so far first, in the order they came; a path that
     // arrives while one is being opened (a message box runs the event loop) waits its turn. An
     // empty opener keeps the paths again (the window is going). ready (may be empty): whether the
-    // window can open a drawing now; while it says no, paths wait (looked at again every 50 ms).
+    // window can open the next path now; while it says no, that path and those after it wait
+    // (looked at again every 50 ms).
     void OpenWith(Opener open, Ready ready = {});
     ~HandOverQueue();
     // The paths kept, oldest first.
@@ -61,7 +62,7 @@ public:
 private:
     void Drain();
     void DrainWhenIdle(); // Drain once the program is back at its top level
-    bool CanOpen() const; // at the top level, and the window ready
+    bool CanOpen() const; // at the top level, and the window ready for the next path
     static constexpr int kRetryMs = 50;
 
     SingleInstance* channel_ = nullptr;

@@ -120,6 +120,11 @@ TEST(JobHandOver, ADrawingHandedOverDuringAJobOpensWhenItEndsAndTheFileCommandsS
         ASSERT_EQ(CamState().CamMode, job.camMode);
         ExpectCommands(form, false, "the job started");
 
+        // A start without a drawing only brings the window to the front: at once.
+        emit channel.FileHandedOver(QString());
+        RunEvents(100);
+        EXPECT_TRUE(queue.Waiting().empty());
+
         // A later start hands B over: taken, kept, nothing opens and nothing is refused.
         emit channel.FileHandedOver(b);
         RunEvents(300);
