@@ -367,7 +367,8 @@ SingleInstance::Answer SingleInstance::HandOver(const QString& serverName, const
     const bool written = socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
     // The answer, or one that came just as the time ran out.
     if ((written && socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) ||
-        socket.bytesAvailable() > 0 || socket.waitForReadyRead(0)) {
+        socket.bytesAvailable() > 0 ||
+        (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(0))) {
         const QByteArray answer = socket.read(1);
         socket.abort();
         return answer == "A" ? Answer::Taken : answer == "Q" ? Answer::Ending : Answer::Refused;
