@@ -117,8 +117,9 @@ void TCamPanel::InstallHost()
         TChildForm* child = form ? form->FormOf(w) : nullptr;
         if (QMdiSubWindow* sub = child ? form->SubWindowOf(child) : nullptr) sub->showMaximized();
     };
-    host.SetFileCommands = [this](bool enabled) {
-        if (TZrCadForm* form = Form()) enabled ? form->EnableFileCommands() : form->DisableFileCommands();
+    // The job's state is set by now: the window's one refresh of its commands follows it.
+    host.SetFileCommands = [this](bool) {
+        if (TZrCadForm* form = Form()) form->UpdateChildCommands();
     };
     host.SetLocalPosButton = [window](bool pressed, bool enabled) {
         QAbstractButton* b = window ? window->findChild<QAbstractButton*>(QStringLiteral("LocalPosBtn")) : nullptr;

@@ -168,6 +168,8 @@ void TScriptCommands::Lock(bool locked)
     EngineScreen& screen = form_.EngineView();
     screen.SetUndoButton(!locked && UndoJournal().UndoCount != 0);
     screen.SetRedoButton(!locked && UndoJournal().RedoCount != 0);
+    // The file commands follow the windows open and the CAM job once the script is done.
+    if (!locked) form_.UpdateChildCommands();
 }
 
 void TScriptCommands::ScriptStopBtnClick()

@@ -34,10 +34,12 @@
 
 namespace {
 
-// How often a later start asks again a running instance that is ending, and how long it asks one
-// that closes without an answer.
+// How often a later start asks again a running instance that is ending, how long it asks one
+// that closes without an answer, and how long it waits for the answer of one that never answers
+// (stopped, or too busy to read): after that it runs the workstation with its drawing itself.
 constexpr unsigned long kEndingInstancePollMs = 200;
 constexpr int kGoneInstanceWaitMs = 10000;
+constexpr int kAnswerWaitMs = 10000;
 
 int RunMainWindow(QApplication& app, HandOverQueue& handOvers, const QString& file,
                   const std::function<void(TZrCadForm&)>& onMainWindow)
@@ -117,17 +119,21 @@ int WorkstationMain(int argc, char* argv[], const std::function<void(TZrCadForm&
         // A running instance that is ending takes nothing: this start waits, and runs the
         // workstation with its drawing itself once that one has ended (or hands it over after all
         // when the ending was called off). One that closes without an answer is asked again for
-        // as long as a start waits for an instance.
-        const SingleInstance::Answer answer = SingleInstance::HandOver(instance.Holder(), handed);
+        // as long as a start waits for an instance. This start ends only when its drawing was
+        // taken; where it was not (no answer in time, a refusal, an instance that keeps closing
+        // without one), it runs the workstation with its drawing itself.
+        const SingleInstance::Answer answer = SingleInstance::HandOver(instance.Holder(), handed, kAnswerWaitMs);
+        if (answer == SingleInstance::Answer::Taken) return 0;
         if (answer == SingleInstance::Answer::Ending) {
             goneSince.reset();
             QThread::msleep(kEndingInstancePollMs);
-        } else if (answer == SingleInstance::Answer::Gone) {
-            if (!goneSince) goneSince.emplace(kGoneInstanceWaitMs);
-            if (goneSince->hasExpired()) return 0;
-        } else {
-            return 0;
+            continue;
         }
+        if (answer == SingleInstance::Answer::Gone) {
+            if (!goneSince) goneSince.emplace(kGoneInstanceWaitMs);
+            if (!goneSince->hasExpired()) continue;
+        }
+        break;
     }
     // Later starts are answered from the first turn of the event loop on (the start-up picture's):
     // their paths wait until the main window can open them.

@@ -423,28 +423,17 @@ void TZrCadForm::CloseDrawingWindow(TChildForm* form)
 void TZrCadForm::UpdateChildCommands()
 {
     const bool any = DrawingWindowCount() > 0;
-    for (QAction* a : {FileCloseItem, FileSaveItem, FileSaveAsItem, WindowCascadeItem, WindowTileItem,
-                       WindowArrangeItem, WindowMinimizeItem})
+    const bool free = CamState().CamMode == 0; // no job holds the drawing
+    for (QAction* a : {FileSaveItem, FileSaveAsItem, WindowCascadeItem, WindowTileItem, WindowArrangeItem,
+                       WindowMinimizeItem})
         a->setEnabled(any);
-    for (QToolButton* b : {PrintBtn, PlotBtn, TrapSaveBtn, TrapLoadBtn}) b->setEnabled(any);
+    FileCloseItem->setEnabled(any && free);
+    for (QToolButton* b : {PrintBtn, PlotBtn, TrapSaveBtn, TrapLoadBtn}) b->setEnabled(any && free);
+    for (QAction* a : {FileNewItem, FileOpenItem, FileExitItem, DwgItem, HpglOut, NCDataIn}) a->setEnabled(free);
+    for (QMenu* m : {Dxf, Bmi, BmiDbl}) m->setEnabled(free);
+    for (QToolButton* b : {NewBtn, OpenBtn}) b->setEnabled(free);
     UpdateActions();
     emit DrawingCaptionsChanged();
-}
-
-void TZrCadForm::DisableFileCommands()
-{
-    for (QAction* a : {FileNewItem, FileOpenItem, FileCloseItem, FileExitItem, DwgItem, HpglOut, NCDataIn})
-        a->setEnabled(false);
-    for (QMenu* m : {Dxf, Bmi, BmiDbl}) m->setEnabled(false);
-    for (QToolButton* b : {NewBtn, OpenBtn, PrintBtn, PlotBtn, TrapLoadBtn, TrapSaveBtn}) b->setEnabled(false);
-}
-
-void TZrCadForm::EnableFileCommands()
-{
-    for (QAction* a : {FileNewItem, FileOpenItem, FileCloseItem, FileExitItem, DwgItem, HpglOut, NCDataIn})
-        a->setEnabled(true);
-    for (QMenu* m : {Dxf, Bmi, BmiDbl}) m->setEnabled(true);
-    for (QToolButton* b : {NewBtn, OpenBtn, PrintBtn, PlotBtn, TrapLoadBtn, TrapSaveBtn}) b->setEnabled(true);
 }
 
 void TZrCadForm::UpdateActions()

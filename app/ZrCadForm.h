@@ -133,13 +133,17 @@ public:
     void ReceiveHandOver(const QString& path);
     // From now on the paths that later starts hand over open here (ReceiveHandOver): first those
     // that waited while the window was made, in the order they came. Called once the window is
-    // shown (its command-line file is then open); the window lets go of the queue when it goes.
+    // shown (its command-line file is then open); the window lets go of the queue when it goes. A
+    // path handed over while a CAM job runs waits until the job has ended, and opens then.
     void OpenHandOvers(HandOverQueue& queue);
     void BringToFront();
 
+    // The one place that decides which file and window commands can be used, from the drawing
+    // windows open and the CAM job's state: while a job runs, the commands that open, close, print,
+    // plot or move drawings (新規, 開く, 閉じる, 終了, the exchange menus, 印, プ, 保管, 取出) stay
+    // disabled, whatever asks for the refresh (a window opened or refused, a hand-over, the job's
+    // start and end).
     void UpdateChildCommands();
-    void DisableFileCommands();
-    void EnableFileCommands();
     // The enabled states of the actions that follow the active window (saves).
     void UpdateActions();
 

@@ -179,7 +179,10 @@ void TZrCadForm::ReceiveHandOver(const QString& path)
 void TZrCadForm::OpenHandOvers(HandOverQueue& queue)
 {
     handOvers_ = &queue;
-    queue.OpenWith([this](const QString& path) { ReceiveHandOver(path); });
+    // A CAM job holds its drawing: a drawing handed over meanwhile opens once the job has ended (a
+    // start without one brings the window to the front at once).
+    queue.OpenWith([this](const QString& path) { ReceiveHandOver(path); },
+                   [](const QString& next) { return next.isEmpty() || CamState().CamMode == 0; });
 }
 
 void TZrCadForm::BringToFront()

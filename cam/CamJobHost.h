@@ -9,8 +9,9 @@ class DrawingWindow;
 struct CamJobHost {
     // Maximises the drawing window.
     std::function<void(DrawingWindow&)> MaximiseWindow;
-    // Enables or disables the file menu items and the new, open, print, plot, store and recall
-    // buttons.
+    // The job has started (false) or ended (true), its state (CamMode) already set: the file menu
+    // items and the new, open, print, plot, store and recall buttons follow it (the main window
+    // decides them from the job's state in its one refresh of its commands).
     std::function<void(bool enabled)> SetFileCommands;
     // The main window's local-coordinates button LocalPosBtn.
     std::function<void(bool pressed, bool enabled)> SetLocalPosButton;

@@ -25,10 +25,16 @@ void HandOverQueue::Take(const QString& path)
     Drain();
 }
 
-void HandOverQueue::OpenWith(Opener open)
+void HandOverQueue::OpenWith(Opener open, Ready ready)
 {
     open_ = std::move(open);
+    ready_ = std::move(ready);
     Drain();
+}
+
+bool HandOverQueue::CanOpen() const
+{
+    return AtTopLevel() && (waiting_.empty() || !ready_ || ready_(waiting_.front()));
 }
 
 void HandOverQueue::DrainWhenIdle()
@@ -39,7 +45,7 @@ void HandOverQueue::DrainWhenIdle()
         retry_ = std::make_unique<QTimer>();
         retry_->setInterval(kRetryMs);
         QObject::connect(retry_.get(), &QTimer::timeout, [this] {
-            if (!AtTopLevel()) return;
+            if (!CanOpen()) return;
             retry_->stop();
             Drain();
         });
@@ -51,7 +57,7 @@ void HandOverQueue::Drain()
 {
     if (opening_) return; // the call that is opening one goes on with the rest
     if (!open_ || waiting_.empty()) return;
-    if (!AtTopLevel()) {
+    if (!CanOpen()) {
         DrainWhenIdle();
         return;
     }
@@ -61,6 +67,10 @@ void HandOverQueue::Drain()
         ~Opening() { flag = false; }
     } opening(opening_);
     while (open_ && !waiting_.empty()) {
+        if (ready_ && !ready_(waiting_.front())) {
+            DrainWhenIdle(); // the rest wait until the window is ready for the next
+            return;
+        }
         const QString path = waiting_.front();
         waiting_.pop_front();
         const Opener open = open_; // the opener may be replaced while it runs

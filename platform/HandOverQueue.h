@@ -7,7 +7,9 @@
 // level. A path that arrives while a message box or dialog is open, or while a piece of work lets
 // events run (PumpingEvents), waits until the program is back at its top level with nothing open
 // (looked at every 50 ms while paths wait): a drawing opened inside a box of a command would
-// take over the undo journal that the command is still writing.
+// take over the undo journal that the command is still writing. A path that arrives while the
+// program holds its drawings for a piece of work of its own (a CAM job: the window's Ready says
+// no) waits in the same way until that work ends, and is then opened.
 //
 // While the program is ending (its main window asks whether it may close) nothing is taken: a
 // later start is told so and keeps its drawing (it runs the workstation itself once this one has
@@ -26,6 +28,7 @@ class SingleInstance;
 class HandOverQueue {
 public:
     using Opener = std::function<void(const QString& path)>;
+    using Ready = std::function<bool(const QString& next)>;
 
     // From now on every path a later start hands over to channel is taken (Take): the running
     // instance connects this before its event loop first turns.
@@ -35,8 +38,10 @@ public:
     void Take(const QString& path);
     // From now on paths go to open, those kept so far first, in the order they came; a path that
     // arrives while one is being opened (a message box runs the event loop) waits its turn. An
-    // empty opener keeps the paths again (the window is going).
-    void OpenWith(Opener open);
+    // empty opener keeps the paths again (the window is going). ready (may be empty): whether the
+    // window can open the next path now; while it says no, that path and those after it wait
+    // (looked at again every 50 ms).
+    void OpenWith(Opener open, Ready ready = {});
     ~HandOverQueue();
     // The paths kept, oldest first.
     const std::deque<QString>& Waiting() const { return waiting_; }
@@ -57,10 +62,12 @@ public:
 private:
     void Drain();
     void DrainWhenIdle(); // Drain once the program is back at its top level
+    bool CanOpen() const; // at the top level, and the window ready for the next path
     static constexpr int kRetryMs = 50;
 
     SingleInstance* channel_ = nullptr;
     Opener open_;
+    Ready ready_;
     std::deque<QString> waiting_;
     bool opening_ = false;
     std::unique_ptr<QTimer> retry_; // runs while paths wait for the top level

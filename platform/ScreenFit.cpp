@@ -1,6 +1,7 @@
 #include "platform/ScreenFit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QScreen>
 #include <QStyle>
@@ -40,12 +41,26 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const QEvent::Type when = event->type();
+        if ((when == QEvent::Show || when == QEvent::ShowToParent) && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             const Qt::WindowType type = widget->windowType();
-            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog) && !widget->isMaximized() &&
-                !widget->isFullScreen())
+            if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog) || widget->isMaximized() ||
+                widget->isFullScreen())
+                return QObject::eventFilter(watched, event);
+            // A dialog that nobody placed is placed by its own show, centred over the window it
+            // belongs to (this filter sees the show before the dialog does: a move here would
+            // count as a place of its own and leave it where it was made, at the screen's corner).
+            // Every dialog is fitted once it has placed itself; one placed over its window is
+            // placed so again at its next showing.
+            const bool dialog = qobject_cast<QDialog*>(widget) != nullptr;
+            if (when == QEvent::Show) {
+                if (!dialog || widget->testAttribute(Qt::WA_Moved)) FitWindowOnScreen(*widget);
+            } else if (dialog) {
+                const bool placedOverItsWindow = !widget->testAttribute(Qt::WA_Moved);
                 FitWindowOnScreen(*widget);
+                if (placedOverItsWindow) widget->setAttribute(Qt::WA_Moved, false);
+            }
         }
         return QObject::eventFilter(watched, event);
     }

@@ -17,5 +17,7 @@ QRect FrameOnScreen(QRect frame, QRect available, QSize minimum);
 // estimated where the window system has not framed the window yet.
 void FitWindowOnScreen(QWidget& window);
 
-// Fits every top-level window (dialogs, message boxes, the main window) each time it is shown.
+// Fits every top-level window (dialogs, message boxes, the main window) each time it is shown. A
+// dialog or message box that was not moved on purpose opens centred over the window it belongs to
+// (its parent's), then kept on the screen.
 void KeepWindowsOnScreen(QApplication& app);

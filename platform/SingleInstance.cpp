@@ -20,6 +20,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -197,6 +198,25 @@ HandOverParse ParseHandOver(const QByteArray& bytes, QString& path)
     return HandOverParse::Complete;
 }
 
+namespace {
+
+// True when the start at the other end has closed the connection (it stopped waiting).
+bool SenderHasGone(const QLocalSocket& socket)
+{
+    if (socket.state() != QLocalSocket::ConnectedState) return true;
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0) return true;
+    // The whole message has been read: what follows can only be the end of the connection.
+    char next = 0;
+    ssize_t n;
+    do
+        n = ::recv(static_cast<int>(fd), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    return n == 0;
+}
+
+} // namespace
+
 bool PeerIsSameUser(const QLocalSocket& socket)
 {
     const qintptr fd = socket.socketDescriptor();
@@ -312,6 +332,12 @@ void SingleInstance::Receive(QLocalSocket* socket)
     }
     socket->setProperty("zrHandOver", QByteArray());
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    // A start that gave up waiting for the answer (this program was stopped, or too busy to read)
+    // runs the workstation with its drawing itself: its message is dropped unanswered.
+    if (SenderHasGone(*socket)) {
+        socket->abort();
+        return;
+    }
     const bool taken = result == HandOverParse::Complete && !ending_;
     socket->write(result != HandOverParse::Complete ? "R" : taken ? "A" : "Q");
     socket->flush();
@@ -337,13 +363,22 @@ SingleInstance::Answer SingleInstance::HandOver(const QString& serverName, const
         return Answer::Refused;
     }
     socket.write(EncodeHandOver(path));
-    if (socket.waitForBytesWritten(timeoutMs) && socket.waitForReadyRead(timeoutMs)) {
+    QDeadlineTimer deadline(timeoutMs);
+    const bool written = socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+    // The answer, or one that came just as the time ran out.
+    if ((written && socket.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))) ||
+        socket.bytesAvailable() > 0 ||
+        (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(0))) {
         const QByteArray answer = socket.read(1);
         socket.abort();
         return answer == "A" ? Answer::Taken : answer == "Q" ? Answer::Ending : Answer::Refused;
     }
-    // The other end closed without an answer (it ended), or did not answer in time.
-    return socket.state() == QLocalSocket::UnconnectedState || socket.error() == QLocalSocket::PeerClosedError
-               ? Answer::Gone
-               : Answer::NoAnswer;
+    // The other end closed without an answer (it ended), or did not answer in time: the
+    // connection is closed, so that an instance that reads the message later drops it.
+    const Answer answer = socket.state() == QLocalSocket::UnconnectedState ||
+                                  socket.error() == QLocalSocket::PeerClosedError
+                              ? Answer::Gone
+                              : Answer::NoAnswer;
+    socket.abort();
+    return answer;
 }

@@ -16,7 +16,10 @@
 // wrong mark and bytes after the path make the message malformed; it is then answered with a
 // refusal and dropped. The receiver answers one byte: 'A' taken, 'R' refused, 'Q' not taken
 // because the running instance is ending (its main window is closing): the later start then waits
-// and runs the workstation itself once the running one has ended.
+// and runs the workstation itself once the running one has ended. A later start that gets no answer
+// in time (the running instance is stopped, or too busy to read) closes the connection and runs the
+// workstation with its drawing itself; the running instance drops, unanswered, a message whose
+// sender has closed the connection by the time it reads it, so the drawing opens once only.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -76,7 +79,8 @@ public:
         NoAnswer, // no connection, or no answer within the time
     };
     // A later start: hands path (platform/FileNames.h form, may be empty) to the running instance
-    // listening at serverName and waits at most timeoutMs for its answer.
+    // listening at serverName and waits at most timeoutMs for its answer; without one the
+    // connection is closed (the message is then dropped if the instance reads it later).
     static Answer HandOver(const QString& serverName, const QString& path, int timeoutMs = 2000);
 
     // This process's own server name.

@@ -199,6 +199,7 @@ bool CutPostEditor::LoadCutPost(const std::string& path)
     }
     NormaliseLoadedCutPost(post_);
     Caption = path;
+    StatusLine.clear();
     job_.CutCondition = 0;
     remembered_ = 0;
     TrackBar = 0;
@@ -210,6 +211,7 @@ bool CutPostEditor::LoadCutPost(const std::string& path)
 void CutPostEditor::NewCutPost(const std::string& path)
 {
     Caption = path;
+    StatusLine = kNewCutPostNote;
     post_ = CutPostRecord{};
     post_.ParmFloatRound = 3;
     job_.CutCondition = 0;

@@ -43,6 +43,11 @@ std::span<const CutSwitchRow, kCutSwitches> CutPostSwitches();
 // 3), each written with a's decimals; an empty item is a blank entry.
 std::vector<std::string> CutComboItems(std::string_view list);
 
+// What a new post's editor says below its pages: the switches off in a new post that a first
+// wire program needs to follow the outline beside the drawn line.
+inline constexpr const char* kNewCutPostNote =
+    "新規ポストは「補正コード出力」と「小数点出力」がオフです（G41/G42なし：ワイヤは図形の線上を通ります）。"
+    "オプション設定１で設定して下さい。";
 
 class CutPostEditor {
 public:
@@ -59,6 +64,9 @@ public:
     int TrackBar = 0;                               // 0..9, the shown condition
     std::string No = "条件:1";                      // the condition label
     std::string Caption;                            // the path of the post file being edited
+    // The line below the pages: for a post just started, that its programs have no compensation
+    // and no decimal points until those switches are set (kNewCutPostNote); empty otherwise.
+    std::string StatusLine;
 
     std::string& Real(std::string_view name);
     bool& Switch(std::string_view name);
@@ -71,7 +79,7 @@ public:
     // Loads path for editing; false (with the message shown) when it cannot be opened or is not a
     // post of this version: the post, the controls and the caption then stay as they were.
     bool LoadCutPost(const std::string& path);
-    // Starts a new, all-zero post that will be saved under path.
+    // Starts a new, all-zero post that will be saved under path (StatusLine: kNewCutPostNote).
     void NewCutPost(const std::string& path);
     // "保存終了": stores everything and writes the post to Caption; the dialog closes whatever the
     // outcome (a failed write has shown its message). True when the file was written.

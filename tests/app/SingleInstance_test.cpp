@@ -248,6 +248,31 @@ TEST_F(SingleInstanceTest, AnInstanceThatIsEndingTakesNothingAndSaysSo)
     EXPECT_EQ(SingleInstance::HandOver(name, QStringLiteral("/d/C.DG4"), 500), SingleInstance::Answer::Gone);
 }
 
+// A running instance that does not answer in time (here: its event loop does not turn while the
+// later start waits, as when it is stopped) gets nothing: the later start closes the connection,
+// and the instance, once it reads the message, drops it unanswered; the next start is answered.
+TEST_F(SingleInstanceTest, AMessageWhoseSenderStoppedWaitingIsDropped)
+{
+    SingleInstance first(name);
+    ASSERT_EQ(first.Start(), SingleInstance::Role::Primary);
+    QStringList handed;
+    QObject::connect(&first, &SingleInstance::FileHandedOver, [&](const QString& p) { handed << p; });
+    EXPECT_EQ(SingleInstance::HandOver(name, QStringLiteral("/d/A.DG4"), 300), SingleInstance::Answer::NoAnswer);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(handed.isEmpty()) << "the drawing the later start runs with itself is not opened here too";
+
+    QLocalSocket client;
+    client.connectToServer(name);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    client.write(EncodeHandOver(QStringLiteral("/d/B.DG4")));
+    ASSERT_TRUE(client.waitForBytesWritten(2000));
+    while (client.bytesAvailable() == 0 && client.state() == QLocalSocket::ConnectedState)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(client.readAll(), QByteArray("A"));
+    for (int i = 0; i < 20 && handed.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(handed, QStringList{QStringLiteral("/d/B.DG4")});
+}
+
 // Without a runtime folder the socket lies in the temporary folder's "zrcad-<uid>", a folder of
 // this user's that nobody else may enter; a name another user or a link has taken is never used.
 struct PrivateSocketFolderTest : ::testing::Test {

@@ -4,7 +4,10 @@
 
 #include <QDialog>
 #include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -50,6 +53,38 @@ TEST(ScreenFit, ADialogShownAboveTheScreenOpensWithItsTitleBarOnIt)
     tall.show();
     EXPECT_GE(tall.frameGeometry().top(), available.top());
     EXPECT_LE(tall.frameGeometry().bottom(), available.bottom());
+    tall.hide();
+}
+
+// A dialog that nobody placed opens centred over the window it belongs to, at each showing over
+// where that window is now, and on the screen where the window stands at its edge.
+TEST(ScreenFit, ADialogNobodyPlacedOpensCentredOverItsWindow)
+{
+    KeepWindowsOnScreen(App());
+    const QRect available = App().primaryScreen()->availableGeometry();
+    QWidget window;
+    window.resize(400, 300);
+    window.move(available.topLeft() + QPoint(200, 150));
+    window.show();
+    QDialog dialog(&window);
+    dialog.resize(200, 100);
+    const auto centredOver = [&] {
+        const QPoint off = dialog.frameGeometry().center() - window.frameGeometry().center();
+        return std::abs(off.x()) <= 40 && std::abs(off.y()) <= 40;
+    };
+    dialog.show();
+    EXPECT_TRUE(centredOver()) << "first showing";
+    dialog.hide();
+    window.move(available.topLeft() + QPoint(20, 40));
+    dialog.show();
+    EXPECT_TRUE(centredOver()) << "after the window moved";
+    dialog.hide();
+
+    // Taller than the screen: shrunk onto it.
+    QDialog tall(&window);
+    tall.resize(200, available.height() * 2);
+    tall.show();
+    EXPECT_TRUE(available.contains(tall.frameGeometry()));
     tall.hide();
 }
 

@@ -58,8 +58,12 @@ TCutPostDlg::TCutPostDlg(QWidget* parent) : QDialog(parent)
     buttons->addWidget(SaveAs);
     buttons->addWidget(OkBtn);
     buttons->addWidget(CanBtn);
+    StatusLine = RedNote("", this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
+    layout->addWidget(StatusLine);
     layout->addLayout(buttons);
 
     connect(TrackBar, &QSlider::valueChanged, this, [this] {
@@ -269,6 +273,8 @@ void TCutPostDlg::ShowEditor()
     TrackBar->setValue(editor_.TrackBar);
     No->setText(ToQString(editor_.No));
     setWindowTitle(ToQString(editor_.Caption));
+    StatusLine->setText(ToQString(editor_.StatusLine));
+    StatusLine->setVisible(!editor_.StatusLine.empty());
     scattering_ = false;
 }
 

@@ -53,6 +53,7 @@ public:
     QPushButton* LeftBtn;
     QPushButton* RightBtn;
     QLabel* No;
+    QLabel* StatusLine; // the editor's StatusLine, hidden while empty
     QPlainTextEdit* Option1;
     QPlainTextEdit* Option2;
     std::array<QComboBox*, kCutReals> Reals{};

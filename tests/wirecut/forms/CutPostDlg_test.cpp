@@ -157,6 +157,8 @@ TEST_F(CutPostDlgTest, PostEditButtonStartsANewPostAfterAsking)
     ASSERT_FALSE(scoped.services.messages.empty());
     EXPECT_EQ(scoped.services.messages.back().text, Path("MILD.CUT").toStdString() + "  新規作成ですか。");
     EXPECT_EQ(SlotText(Saved("MILD.CUT").Name[0]), "SS400");
+    // The new post's line says that its programs have no compensation and no decimal points.
+    EXPECT_EQ(dlg.StatusLine->text(), QString::fromUtf8(kNewCutPostNote));
 
     // An existing post opens without a question; No to a new name shows nothing.
     scoped.services.messages.clear();
@@ -165,6 +167,7 @@ TEST_F(CutPostDlgTest, PostEditButtonStartsANewPostAfterAsking)
     EXPECT_TRUE(EditCutPost(dlg));
     EXPECT_TRUE(scoped.services.messages.empty());
     EXPECT_EQ(dlg.Name->text(), QStringLiteral("SS400"));
+    EXPECT_TRUE(dlg.StatusLine->text().isEmpty()) << "a post loaded says nothing";
     scoped.services.files.push_back(Path("OTHER.CUT").toStdString());
     scoped.services.answers.push_back(MsgResult::No);
     EXPECT_FALSE(EditCutPost(dlg));
