@@ -73,7 +73,16 @@ FolderLocks::FolderLocks(std::vector<fs::path> folders)
         const fs::path here = folder.empty() ? fs::path(".") : folder;
         const int fd = OpenOwnedFile(here / kLockFileName, OwnedOpen::Keep, 0666).fd;
         struct stat st {};
-        if (fd < 0) continue;
+        if (fd < 0) {
+            // A lock file this program may not open (another user's, of a mode that keeps it out,
+            // no regular file) is another's lock, which it never gets; a folder where none can be
+            // made at all is used unlocked.
+            if (::lstat((here / kLockFileName).c_str(), &st) == 0 && !timedOut_) {
+                timedOut_ = true;
+                busy_ = here;
+            }
+            continue;
+        }
         if (::fstat(fd, &st) != 0 || !opened.emplace(KeyOf(st), std::pair{fd, here}).second) {
             ::close(fd);
             continue;
@@ -84,6 +93,10 @@ FolderLocks::FolderLocks(std::vector<fs::path> folders)
     // In the order of the lock files' identities, the same in every process; the whole wait is
     // bounded, however many folders there are.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFolderLockWaitMilliseconds);
+    if (timedOut_) {
+        for (const auto& [key, opening] : opened) ::close(opening.first);
+        return;
+    }
     for (const auto& [key, opening] : opened) {
         const int fd = opening.first;
         auto it = all.held.find(key);

@@ -33,7 +33,8 @@ int OpenAbandoned(const std::filesystem::path& path);
 // for each other. A folder locked already by this process is not locked twice (the same thread may
 // nest holders; other threads of the process wait). A folder where no lock file can be made, or
 // whose file system keeps no locks, is used unlocked. The lock file is a file the program owns
-// (OwnedFile.h): a link at its name is replaced, never followed.
+// (OwnedFile.h): a link at its name is replaced, never followed; a lock file this program may not
+// open (another user's, of a mode that keeps it out) is another's lock, never had (Held() false).
 //
 // The wait is bounded: a holder that does not let go within kFolderLockWait (a program stopped in
 // the middle of a save, a machine that no longer answers over a shared folder) leaves the folders

@@ -15,6 +15,7 @@ OwnedFile Refused(OwnedRefusal refusal, int error)
 
 OwnedRefusal RefusalOf(int error)
 {
+    if (error == EISDIR || error == ENXIO || error == ENODEV) return OwnedRefusal::NotRegular;
     return error == EACCES || error == EPERM || error == EROFS ? OwnedRefusal::NotPermitted : OwnedRefusal::Failed;
 }
 
@@ -42,6 +43,10 @@ OwnedFile OpenOwnedFile(const std::filesystem::path& path, OwnedOpen how, unsign
             const int error = errno;
             ::close(fd);
             return Refused(OwnedRefusal::Failed, error);
+        }
+        if (S_ISREG(st.st_mode) && st.st_nlink == 0) { // removed as it was opened: the name again
+            ::close(fd);
+            continue;
         }
         if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
             ::close(fd);
