@@ -73,5 +73,15 @@ user "$zrcmd" job.zrc "$work/nc/third.DG4" > third.txt 2>&1 || fail "the user's 
 [ -f "$ZRCAD_HOME/WORK/ZRCAD.1.LCK" ] || fail "root's claim file was removed by the user's program"
 [ "$(cuts nc/THIRD.NC)" = "X90.0Y0.0 X100.0Y0.0 " ] || fail "the user's one-shot program: $(cuts nc/THIRD.NC)"
 
+# Where the user's program can have no claim at all (a WORK folder it may not write, root's claim
+# held by nobody), it says so and runs with none.
+chmod 2755 "$ZRCAD_HOME/WORK"
+printf 'add line 0 0 5 5\n' > line.zrc
+user "$zrcmd" line.zrc "$work/nc/none.DG4" > none.txt 2>&1
+status=$?
+[ "$status" -eq 1 ] && grep -q 'cannot create the work files' none.txt || fail "a start without a claim: $status $(cat none.txt)"
+[ -z "$(ls "$ZRCAD_HOME/WORK" | grep -v '^ZRCAD\.\(1\.\)\?LCK$\|^UNDO\.DAT$\|^REDO\.DAT$\|^CTPT\.DAT$\|^NCDATA2\?\.OUT$\|^\.zrcad\.lck$')" ] ||
+  fail "a start without a claim made: $(ls -A "$ZRCAD_HOME/WORK")"
+
 [ "$failures" -eq 0 ] && echo "root and a user on one group root: all checks passed"
 exit "$((failures > 0))"
