@@ -23,7 +23,7 @@ export ZRCAD_CONFIG=$work/zrcad.ini
 # Every name the program owns, each a link to a file of its own that must stay as it is.
 mkdir -p targets "$ZRCAD_HOME/WORK" "$ZRCAD_HOME/HPGL" "$ZRCAD_HOME/DRAW/BACKUP"
 owned=(WORK/UNDO.DAT WORK/REDO.DAT WORK/.zrcad.lck WORK/NCDATA.OUT WORK/NCDATA2.OUT WORK/CTPT.DAT
-       WORK/NCDATA.BIN 'WORK/NCDATA.$$1' 'WORK/NCDATA.$$2' WORK/WORP.ZR4 HPGL/DEDIZAZ.GL HPGL/.zrcad.lck
+       WORK/NCDATA.BIN 'WORK/NCDATA.$$1' 'WORK/NCDATA.$$2' WORK/WORP.ZR4 WORK/PLOT.OUT HPGL/DEDIZAZ.GL HPGL/.zrcad.lck
        DRAW/BACKUP/UNTITLE1.DG4 DRAW/BACKUP/.zrcad.lck)
 plant() {
   local i=0
@@ -104,12 +104,14 @@ run mill
 grep -q 'M30' nc/MILL.NC || fail "mill: no program: $(tail -n 3 mill.txt)"
 for name in 'WORK/NCDATA.$$1' 'WORK/NCDATA.$$2'; do replaced "$name" mill; done
 
-# 4. The temporary store, the print file and the automatic backup (65 events of one window).
+# 4. The temporary store, the print file, the plotter's file (its port cannot be opened) and the
+#    automatic backup (65 events of one window).
 { printf 'add line 10 10 20 10\nstart 0x0702\npick 0 15 10\npress TrapSaveBtn\nrclick 10 10\npress DEDIZAZ\n'
-  printf 'start 0x0100\n'
+  printf 'set CommPort 3\nanswer ok\npress PlotBtn\nwait-plot 30\nstart 0x0100\n'
   for i in $(seq 70); do printf 'rclick %s 0\n' "$i"; done; } > store.zrc
-run store
-for name in WORK/WORP.ZR4 HPGL/DEDIZAZ.GL DRAW/BACKUP/UNTITLE1.DG4; do replaced "$name" store; done
+ZRCAD_COM3=/nonexistent run store
+grep -q 'warning: コミニュケーションポート初期化失敗' store.txt || fail "store: the plot did not run: $(cat store.txt)"
+for name in WORK/WORP.ZR4 WORK/PLOT.OUT HPGL/DEDIZAZ.GL DRAW/BACKUP/UNTITLE1.DG4; do replaced "$name" store; done
 for _ in $(seq 50); do [ -s pp/printed ] && break; sleep 0.1; done
 grep -q '^IN;\|PU' pp/printed || fail "store: the print program got no plot: $(head -c 80 pp/printed 2>/dev/null)"
 
