@@ -25,6 +25,11 @@ OwnedFile OpenOwnedFile(const std::filesystem::path& path, OwnedOpen how, unsign
 {
     // A link removed here may be planted again before the open: each open refuses it anew.
     for (int attempt = 0; attempt < 8; ++attempt) {
+        // A device is never opened (opening one may set it going); the open descriptor is checked
+        // once more, as the name may change in between.
+        struct stat before {};
+        if (::lstat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode) && !S_ISLNK(before.st_mode))
+            return Refused(OwnedRefusal::NotRegular, EINVAL);
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                               static_cast<mode_t>(mode));
         if (fd < 0) {
