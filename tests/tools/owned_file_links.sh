@@ -39,7 +39,7 @@ plant() {
   rm -f "$work/nc/.zrcad.lck"
   ln -s "$work/targets/nc" "$work/nc/.zrcad.lck"
   printf 'keep nc\n' > targets/nc
-  if [ "$(id -u)" -eq 0 ]; then
+  if [ "$(id -u)" -eq 0 ] && getent passwd nobody > /dev/null && getent group nogroup > /dev/null; then
     # Links of another user in a folder of a group both share.
     chown -h nobody:nogroup "$ZRCAD_HOME/WORK/UNDO.DAT" "$ZRCAD_HOME/WORK/NCDATA.OUT" "$ZRCAD_HOME/HPGL/DEDIZAZ.GL"
     chgrp nogroup "$ZRCAD_HOME/WORK" && chmod 2775 "$ZRCAD_HOME/WORK"

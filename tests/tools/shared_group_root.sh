@@ -6,7 +6,7 @@
 set -uo pipefail
 zrcmd=${1:?usage: shared_group_root.sh ZRCMD}
 here=$(cd "$(dirname "$0")" && pwd)
-if [ "$(id -u)" -ne 0 ] || ! command -v setpriv > /dev/null || ! getent passwd nobody > /dev/null; then
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv > /dev/null || ! getent passwd nobody > /dev/null || ! getent group nogroup > /dev/null; then
   echo "SKIP: needs root, setpriv and the user nobody"
   exit 77
 fi
