@@ -2,6 +2,7 @@
 
 #include "engine/NeighbourServices.h"
 #include "core/CommandState.h"
+#include "platform/base/OwnedFile.h"
 #include "platform/base/WorkFiles.h"
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -58,13 +60,15 @@ bool CutBack(NcProgram p)
 {
     NcTempFileState& s = TempState();
     const std::size_t i = IndexOf(p);
+    // The file the job opened, never whatever its name leads to now.
+    const int fd = FileOf(p) ? ::dup(::fileno(FileOf(p).get())) : -1;
     FileOf(p).reset();
-    const std::filesystem::path path = WorkFilePath(FileName(p));
-    std::error_code ec;
-    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(s.kept[i]), ec);
-    if (ec) return false;
-    std::FILE* f = std::fopen(path.c_str(), "r+b");
-    if (!f) return false;
+    if (fd < 0) return false;
+    std::FILE* f = nullptr;
+    if (::ftruncate(fd, static_cast<off_t>(s.kept[i])) != 0 || !(f = ::fdopen(fd, "r+b"))) {
+        ::close(fd);
+        return false;
+    }
     FileOf(p).reset(f, &std::fclose);
     if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) != s.kept[i]) {
         FileOf(p).reset();
@@ -89,7 +93,7 @@ bool OpenNcTempFiles(bool cutOff)
     TempState().unwritable.clear();
     for (NcProgram p : {NcProgram::Main, NcProgram::CutOff}) {
         if (p == NcProgram::CutOff && !cutOff) continue;
-        if (std::FILE* f = std::fopen(WorkFilePath(FileName(p)).c_str(), "w+b")) FileOf(p).reset(f, &std::fclose);
+        if (std::FILE* f = OpenOwnedStream(WorkFilePath(FileName(p)), OwnedOpen::Empty)) FileOf(p).reset(f, &std::fclose);
         if (!FileOf(p)) {
             CloseNcTempFiles();
             return false;

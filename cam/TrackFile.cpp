@@ -7,6 +7,7 @@
 #include "engine/NeighbourServices.h"
 #include "view/GeometryDrawers.h"
 #include "view/Pens.h"
+#include "platform/base/OwnedFile.h"
 #include "platform/base/WorkFiles.h"
 
 #include <cmath>
@@ -68,7 +69,7 @@ void DrawTrack(DrawingWindow& w, const TrackRecord& r)
 void OpenTrackFile(DrawingWindow&)
 {
     CloseTrackFile();
-    std::FILE* f = std::fopen(WorkFilePath("CTPT.DAT").c_str(), "w+b");
+    std::FILE* f = OpenOwnedStream(WorkFilePath("CTPT.DAT"), OwnedOpen::Empty);
     if (!f) {
         ShowWarning(kTrackCannotCreate);
         return;

@@ -68,7 +68,7 @@ void StoreElements(DrawingWindow& w, int event)
     if (!trappedOnly && Services().MessageBox("トラップ要素が見つかりません\n すべて保管しますか", MsgButtons::YesNo,
                                               MsgIcon::Question, Settings().MessageCaption) != MsgResult::Yes)
         return EndInterrupt(w);
-    if (!WriteFileAtomically(TempStorePath(), StoreRecords(w, trappedOnly, bx, by))) ShowWarning("一時保管失敗");
+    if (!WriteFileAtomically(TempStorePath(), StoreRecords(w, trappedOnly, bx, by), FileOwner::Program)) ShowWarning("一時保管失敗");
     EndInterrupt(w);
 }
 

@@ -48,7 +48,7 @@ void WriteBackup(DrawingWindow& w)
 {
     std::string path = BackupPath(w);
     if (path.empty()) return;
-    if (!WriteDrawingSilently(w, path)) ShowWarning(kBackupFailedMessage + path);
+    if (!WriteDrawingSilently(w, path, FileOwner::Program)) ShowWarning(kBackupFailedMessage + path);
 }
 
 } // namespace

@@ -181,8 +181,9 @@ public:
     // Interrupting function 6: asks, writes WORK/PLOT.OUT and starts the plotter thread; ends the
     // interrupting function itself.
     virtual void StartPlotter(DrawingWindow& window) = 0;
-    // Writes the plot file of the current page; false on failure (with HP-GL only, also when the
-    // plotter definition is not HP-GL).
+    // Writes the print file of the current page, a file the program owns (a link at its name is
+    // replaced, never followed); false on failure (with HP-GL only, also when the plotter
+    // definition is not HP-GL).
     virtual bool WritePlotFile(DrawingWindow& window, const std::string& path, bool hpglOnly) = 0;
     // Shows the print preview of the current page modally (interrupting function 5).
     virtual void ShowPrintPreview(DrawingWindow& window) = 0;

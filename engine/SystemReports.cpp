@@ -112,12 +112,16 @@ void DEDIZAZClick(DrawingWindow* window, bool immediate)
     // The plot file first: a program started on a file that was not written would print a stale
     // one (or none) after the plot writer has told its own failure.
     // The program's own file: two programs on one data root printing at once each print their own.
-    const std::string plotName = OwnWorkFileName("DEDIZAZ.GL");
+    const std::string plotName = OwnWorkFileName(kPrintFileName);
     if (plotName.empty()) return;
     const std::string plotPath = ProgramPath("HPGL", plotName);
     OutputServices* output = Neighbours().output;
     if (!output || !output->WritePlotFile(*window, plotPath, true)) return;
     std::vector<std::string> args = PrintProgramArguments(plotPath, window->Pages[static_cast<std::size_t>(window->CurrentPage & 0xFF)]);
     if (immediate) args.push_back("/P");
+    // The print program holds its file's lock for as long as it runs: the file is never removed
+    // while it reads it (WorkFiles.h).
+    const int hold = HoldForStartedProgram(plotPath);
     Start(*program, args);
+    if (hold >= 0) ::close(hold);
 }

@@ -102,7 +102,7 @@ void FinishMillSession(DrawingWindow& w, int event)
     std::string unwritten;
     for (const auto& [name, bytes] : {std::pair{"NCDATA.$$1", &nc.pass1}, std::pair{"NCDATA.$$2", &nc.pass2}}) {
         const std::filesystem::path pass = WorkFilePath(name);
-        if (!WriteFileAtomically(pass, *bytes) && unwritten.empty()) unwritten = pass.string();
+        if (!WriteFileAtomically(pass, *bytes, FileOwner::Program) && unwritten.empty()) unwritten = pass.string();
     }
     const bool written = WriteFileAtomically(path, WithCrLf(nc.program));
     Services().ShowBusy(false);

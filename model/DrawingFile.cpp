@@ -265,9 +265,9 @@ void EncodeDrawingTo(const DrawingModel& m, ByteSink& out)
     }
 }
 
-bool SaveDrawingFile(const DrawingModel& m, const std::string& path)
+bool SaveDrawingFile(const DrawingModel& m, const std::string& path, FileOwner owner)
 {
-    AtomicFile file{std::filesystem::path(path)};
+    AtomicFile file{std::filesystem::path(path), owner};
     if (!file.Open()) return false;
     AtomicFileSink sink(file);
     EncodeDrawingTo(m, sink);
@@ -356,10 +356,10 @@ bool WriteDrawing(const DrawingModel& window, const std::string& path)
     return ok;
 }
 
-bool WriteDrawingSilently(const DrawingModel& window, const std::string& path)
+bool WriteDrawingSilently(const DrawingModel& window, const std::string& path, FileOwner owner)
 {
     Busy(true);
-    const bool ok = SaveDrawingFile(window, path);
+    const bool ok = SaveDrawingFile(window, path, owner);
     Busy(false);
     return ok;
 }

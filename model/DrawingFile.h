@@ -18,6 +18,7 @@
 // or dropped, and the user is told once that the file is damaged. Nothing is ever read past the
 // end of the file or written past a body.
 #include "model/DrawingModel.h"
+#include "platform/base/OwnedFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -111,8 +112,9 @@ int ReadDrawingFromMemory(DrawingModel& window, std::span<const std::uint8_t> by
 // text; a field whose index names no text (or an empty one) is written as -1; texts are cut at
 // 254 bytes and at a NUL. Reading a written file and writing it again gives the same bytes.
 bool WriteDrawing(const DrawingModel& window, const std::string& path);
-// WriteDrawing without the message, for a writer that names the file it failed to write itself.
-bool WriteDrawingSilently(const DrawingModel& window, const std::string& path);
+// WriteDrawing without the message, for a writer that names the file it failed to write itself (the
+// automatic backup, a file the program owns: FileOwner::Program, OwnedFile.h).
+bool WriteDrawingSilently(const DrawingModel& window, const std::string& path, FileOwner owner = FileOwner::User);
 
 // The bytes WriteDrawing puts in the file.
 std::string EncodeDrawing(const DrawingModel& window);

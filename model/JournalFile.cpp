@@ -1,9 +1,10 @@
 #include "model/JournalFile.h"
 
+#include "platform/base/OwnedFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 static_assert(sizeof(off_t) >= 8, "journal offsets must be 64-bit");
@@ -44,27 +45,19 @@ JournalFile::~JournalFile() { Close(); }
 JournalOpen JournalFile::Open(const std::filesystem::path& path)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The program's own file: never a link's target, never a FIFO or a device.
+    const int fd = OpenOwnedFile(path, OwnedOpen::Keep).fd;
     if (fd < 0) return JournalOpen::Failed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    // A file is emptied only once it is ours: it may be another process's journal.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return JournalOpen::Locked;
+    }
+    if (::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return JournalOpen::Failed;
     }
-    // A file is emptied only once it is ours: it may be another process's journal. A device is
-    // shared by every process and holds no journal: it is neither locked nor emptied.
-    if (S_ISREG(st.st_mode)) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            ::close(fd);
-            return JournalOpen::Locked;
-        }
-        if (::ftruncate(fd, 0) != 0) {
-            ::close(fd);
-            return JournalOpen::Failed;
-        }
-    }
     fd_ = fd;
-    regular_ = S_ISREG(st.st_mode);
     return JournalOpen::Opened;
 }
 
@@ -73,7 +66,6 @@ void JournalFile::Close()
     Drop();
     if (fd_ >= 0) ::close(fd_); // releases the lock
     fd_ = -1;
-    regular_ = false;
 }
 
 bool JournalFile::Add(std::int32_t at, const UndoRecord& r)
@@ -101,7 +93,6 @@ void JournalFile::Drop() { buffer_.clear(); }
 bool JournalFile::Truncate(std::int32_t records)
 {
     if (fd_ < 0) return false;
-    if (!regular_) return true;
     while (::ftruncate(fd_, OffsetOf(records)) != 0)
         if (errno != EINTR) return false;
     return true;

@@ -32,8 +32,9 @@ public:
     JournalFile& operator=(const JournalFile&) = delete;
 
     // Opens path (created when absent) for reading and writing, takes its lock and empties it. A
-    // file system without locks is used unlocked; a device (such as /dev/full) is neither locked
-    // nor emptied.
+    // file system without locks is used unlocked. The journal is a file the program owns
+    // (OwnedFile.h): a link at its name is replaced, never followed, and anything but a regular
+    // file is refused.
     JournalOpen Open(const std::filesystem::path& path);
     // Releases the lock and closes the file; what is gathered is dropped.
     void Close();
@@ -52,8 +53,8 @@ public:
     // record where they begin.
     const std::vector<std::uint8_t>& Gathered() const { return buffer_; }
     std::int32_t GatheredAt() const { return base_; }
-    // Cuts the file to its first `records` records, giving the disk space after them back (a
-    // device is left as it is); false when that failed.
+    // Cuts the file to its first `records` records, giving the disk space after them back; false
+    // when that failed.
     bool Truncate(std::int32_t records);
 
     // Record n, gathered or written; false when it cannot be read.
@@ -93,7 +94,6 @@ private:
     const std::uint8_t* ReadBytes(std::int32_t n) const;
 
     int fd_ = -1;
-    bool regular_ = false;             // a plain file, which can be cut short
     std::int32_t base_ = 0;            // the record where the gathered block begins
     std::vector<std::uint8_t> buffer_; // the gathered records' bytes
     mutable std::vector<std::uint8_t> readBuffer_; // the block being walked

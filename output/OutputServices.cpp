@@ -13,7 +13,7 @@ void ZrOutputServices::StartPlotter(DrawingWindow& window) { ::StartPlotter(wind
 
 bool ZrOutputServices::WritePlotFile(DrawingWindow& window, const std::string& path, bool hpglOnly)
 {
-    return ::WritePlotFile(window, path, hpglOnly);
+    return ::WritePlotFile(window, path, hpglOnly, FileOwner::Program); // the print file, the program's own
 }
 
 void ZrOutputServices::ShowPrintPreview(DrawingWindow& window)

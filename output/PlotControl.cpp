@@ -89,7 +89,7 @@ void StartPlotter(DrawingWindow& window)
         return;
     }
     const std::string path = WorkFilePath("PLOT.OUT").string();
-    if (WritePlotFile(window, path, false)) {
+    if (WritePlotFile(window, path, false, FileOwner::Program)) {
         ShowPlotButton(true);
         PlotJob job;
         job.port = PortSettings();

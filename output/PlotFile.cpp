@@ -98,7 +98,7 @@ void PlotElements(const DrawingView& d)
     }
 }
 
-bool WritePlotFile(const DrawingView& window, const std::string& path, bool forHpglFile)
+bool WritePlotFile(const DrawingView& window, const std::string& path, bool forHpglFile, FileOwner owner)
 {
     PlotContext& ctx = Plotting();
     ctx.output.clear();
@@ -108,7 +108,7 @@ bool WritePlotFile(const DrawingView& window, const std::string& path, bool forH
         ctx.output.clear();
         return false;
     }
-    AtomicFile file{std::filesystem::path(path)};
+    AtomicFile file{std::filesystem::path(path), owner};
     if (!file.Open()) {
         ctx.output.clear();
         ShowWarning(CannotCreate);

@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/base/LittleEndian.h"
+#include "platform/base/OwnedFile.h"
 #include "platform/base/ProgramFolders.h"
 
 #include <QCryptographicHash>
@@ -62,16 +63,14 @@ QString PrivateSocketFolder()
 // The longest server name a lock file records (a socket's path is far shorter).
 constexpr ssize_t kRecordedNameBytes = 4096;
 
-// Opens (or makes) a lock file: a regular file of this user's, never through a link.
+// Opens (or makes) a lock file: a regular file of this user's, never through a link (a file the
+// program owns, OwnedFile.h).
 int OpenLockFile(const std::filesystem::path& path)
 {
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-    while (fd < 0 && errno == EINTR);
+    const int fd = OpenOwnedFile(path, OwnedOpen::Keep, 0600).fd;
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
         ::close(fd);
         return -1;
     }

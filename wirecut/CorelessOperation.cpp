@@ -21,6 +21,7 @@
 #include "cam/TrackFile.h"
 #include "wirecut/WireMotions.h"
 #include "wirecut/WireOperationState.h"
+#include "platform/base/OwnedFile.h"
 #include "platform/base/WorkFiles.h"
 
 #include <cmath>
@@ -119,7 +120,7 @@ class PassFile {
 public:
     bool Create()
     {
-        file_.reset(std::fopen(CorelessPassFile().c_str(), "w+b"));
+        file_.reset(OpenOwnedStream(CorelessPassFile(), OwnedOpen::Empty));
         if (!file_) return false;
         Busy(true);
         return true;

@@ -3,6 +3,7 @@
 #include "platform/base/CommitJournal.h"
 #include "platform/base/FileLocks.h"
 #include "platform/base/TemporaryNames.h"
+#include "platform/base/UserServices.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -85,9 +86,15 @@ fs::path KeepOldContents(const fs::path& target, int& lock)
     return {};
 }
 
+// Says that a save was refused because another program held the lock of folder for the whole wait.
+void SayFolderInUse(const FolderLocks& locks)
+{
+    Services().MessageBox(FolderInUseMessage(locks.BusyFolder()), MsgButtons::Ok, MsgIcon::Warning);
+}
+
 } // namespace
 
-AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
+AtomicFile::AtomicFile(fs::path target, FileOwner owner) : target_(std::move(target)), owner_(owner) {}
 
 AtomicFile::~AtomicFile() { Discard(); }
 
@@ -96,20 +103,26 @@ bool AtomicFile::Open()
     Discard();
     std::error_code ec;
     if (target_.empty() || !target_.has_filename()) return false;
-    if (fs::is_symlink(target_, ec)) {
+    if (owner_ == FileOwner::User && fs::is_symlink(target_, ec)) {
         const fs::path resolved = LinkedFile(target_);
         if (resolved.empty()) return false;
         target_ = resolved;
     }
     struct stat old {};
-    hadTarget_ = ::stat(target_.c_str(), &old) == 0;
-    if (hadTarget_ && !S_ISREG(old.st_mode)) return false;
+    hadTarget_ = ::lstat(target_.c_str(), &old) == 0;
+    // A link at a file the program owns is no file of it: the new file replaces the link.
+    if (hadTarget_ && S_ISLNK(old.st_mode) && owner_ == FileOwner::Program) hadTarget_ = false;
+    else if (hadTarget_ && !S_ISREG(old.st_mode)) return false;
     // A file that could not be opened for writing is not replaced behind its back either.
     if (hadTarget_ && ::access(target_.c_str(), W_OK) != 0) return false;
     mode_ = hadTarget_ ? static_cast<unsigned>(old.st_mode & 07777) : 0;
 
     if (HasTemporaryFiles(FolderOf(target_))) {
         const FolderLocks folderLock(FolderOf(target_));
+        if (!folderLock.Held()) {
+            SayFolderInUse(folderLock);
+            return false;
+        }
         RemoveStaleTemporaryFiles(FolderOf(target_));
     }
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -216,6 +229,10 @@ bool CommitTogether(std::span<AtomicFile* const> files)
     std::vector<fs::path> folders;
     for (AtomicFile* f : files) folders.push_back(FolderOf(f->target_));
     const FolderLocks folderLocks(std::move(folders));
+    if (!folderLocks.Held()) {
+        SayFolderInUse(folderLocks);
+        return giveUp(0);
+    }
     for (std::size_t i = 0; i < files.size(); ++i)
         if (files[i]->hadTarget_ && (kept[i] = KeepOldContents(files[i]->target_, keptLocks[i])).empty())
             return giveUp(0);
@@ -262,8 +279,8 @@ void AtomicFile::ReleaseLock()
     lock_ = -1;
 }
 
-bool WriteFileAtomically(const fs::path& target, std::string_view bytes)
+bool WriteFileAtomically(const fs::path& target, std::string_view bytes, FileOwner owner)
 {
-    AtomicFile file(target);
+    AtomicFile file(target, owner);
     return file.Open() && file.Write(bytes) && file.Commit();
 }

@@ -12,10 +12,18 @@
 // in any process, container or machine sharing the folder), under the folder's lock (FileLocks.h);
 // a file the save makes is locked before it is used, and made afresh should it have been removed
 // as abandoned meanwhile.
-// Saving through a symbolic link (or a chain of them) replaces the file it points to, not the link,
-// and creates that file where it does not exist yet (a dangling link); a target that is
-// not a regular file, or that exists but may not be written, is refused. The new file keeps the
-// permissions of the file it replaces where the system allows.
+// Saving a file the user named through a symbolic link (or a chain of them) replaces the file it
+// points to, not the link, and creates that file where it does not exist yet (a dangling link). A
+// file the program owns (FileOwner::Program, OwnedFile.h: its work files, print file and backups)
+// is never reached through a link: a link at its name is itself replaced by the new file. A target
+// that is not a regular file, or that exists but may not be written, is refused. The new file keeps
+// the permissions of the file it replaces where the system allows.
+//
+// The folder's lock is waited for a bounded time (FileLocks.h): when another program holds it for
+// the whole wait (stopped in the middle of a save), the save is refused with a message saying that
+// the folder is in use by another program (FolderInUseMessage), and nothing is written.
+#include "platform/base/OwnedFile.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <span>
@@ -24,7 +32,7 @@
 
 class AtomicFile {
 public:
-    explicit AtomicFile(std::filesystem::path target);
+    explicit AtomicFile(std::filesystem::path target, FileOwner owner = FileOwner::User);
     ~AtomicFile(); // removes the temporary file unless Commit succeeded
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -48,7 +56,7 @@ public:
     // cross: each holds the lock of its targets' folders from its first kept copy to its end.
     friend bool CommitTogether(std::span<AtomicFile* const> files);
 
-    // The file that will be replaced (after a symbolic link is followed).
+    // The file that will be replaced (after a symbolic link at a file the user named is followed).
     const std::filesystem::path& Target() const { return target_; }
     // The temporary file while it is open; empty otherwise.
     const std::filesystem::path& TemporaryPath() const { return temp_; }
@@ -65,6 +73,7 @@ private:
     std::filesystem::path temp_;
     int fd_ = -1;
     int lock_ = -1; // holds the temporary file's lock from its making to its rename or removal
+    FileOwner owner_;
     bool ok_ = false;
     bool hadTarget_ = false;
     unsigned mode_ = 0;
@@ -73,4 +82,5 @@ private:
 bool CommitTogether(std::span<AtomicFile* const> files);
 
 // Opens, writes bytes and commits in one call; false on any failure (the target is untouched).
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         FileOwner owner = FileOwner::User);

@@ -304,7 +304,9 @@ void RecoverInterruptedCommits(const fs::path& folder)
     if (!HasTemporaryFiles(here)) return;
     std::vector<fs::path> named; // the journals that notes of ended commits name
     {
+        // A folder whose lock another program holds for the whole wait is repaired by a later save.
         const FolderLocks lock(here);
+        if (!lock.Held()) return;
         std::error_code ec;
         for (fs::directory_iterator it(here, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path path = it->path();
@@ -327,6 +329,7 @@ void RecoverInterruptedCommits(const fs::path& folder)
     for (const fs::path& journal : named) {
         if (!IsTemporaryName(journal.filename().native(), ".pair")) continue;
         const FolderLocks lock(journal.parent_path());
+        if (!lock.Held()) continue;
         const int fd = OpenAbandoned(journal);
         if (fd < 0) continue;
         RecoverJournal(journal, fd);

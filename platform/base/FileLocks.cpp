@@ -1,11 +1,15 @@
 #include "platform/base/FileLocks.h"
 
+#include "platform/base/OwnedFile.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -19,13 +23,13 @@ FileKey KeyOf(const struct stat& st)
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-FileLock LockFile(int fd, bool wait)
+FileLock LockFile(int fd)
 {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     for (;;) {
-        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return FileLock::Taken;
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return FileLock::Taken;
         if (errno == EINTR) continue;
         return errno == EAGAIN || errno == EACCES ? FileLock::Held : FileLock::Unsupported;
     }
@@ -46,7 +50,7 @@ HeldFolders& Folders()
 
 } // namespace
 
-FileLock TryLockFile(int fd) { return LockFile(fd, false); }
+FileLock TryLockFile(int fd) { return LockFile(fd); }
 
 int OpenAbandoned(const fs::path& path)
 {
@@ -64,36 +68,68 @@ FolderLocks::FolderLocks(std::vector<fs::path> folders)
 {
     HeldFolders& all = Folders();
     all.lock.lock();
-    std::map<FileKey, int> opened;
+    std::map<FileKey, std::pair<int, fs::path>> opened;
     for (const fs::path& folder : folders) {
-        const fs::path file = (folder.empty() ? fs::path(".") : folder) / kLockFileName;
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        const fs::path here = folder.empty() ? fs::path(".") : folder;
+        const int fd = OpenOwnedFile(here / kLockFileName, OwnedOpen::Keep, 0666).fd;
         struct stat st {};
-        if (fd < 0) continue;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !opened.emplace(KeyOf(st), fd).second) {
+        if (fd < 0) {
+            // A lock file this program may not open (another user's, of a mode that keeps it out,
+            // no regular file) is another's lock, which it never gets; a folder where none can be
+            // made at all is used unlocked.
+            if (::lstat((here / kLockFileName).c_str(), &st) == 0 && !timedOut_) {
+                timedOut_ = true;
+                busy_ = here;
+            }
+            continue;
+        }
+        if (::fstat(fd, &st) != 0 || !opened.emplace(KeyOf(st), std::pair{fd, here}).second) {
             ::close(fd);
             continue;
         }
         // Every user saving into the folder takes the same lock.
         if (st.st_uid == ::getuid() && (st.st_mode & 0666) != 0666) (void)::fchmod(fd, 0666);
     }
-    // In the order of the lock files' identities, the same in every process.
-    for (const auto& [key, fd] : opened) {
+    // In the order of the lock files' identities, the same in every process; the whole wait is
+    // bounded, however many folders there are.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFolderLockWaitMilliseconds);
+    if (timedOut_) {
+        for (const auto& [key, opening] : opened) ::close(opening.first);
+        return;
+    }
+    for (const auto& [key, opening] : opened) {
+        const int fd = opening.first;
         auto it = all.held.find(key);
-        if (it != all.held.end()) {
-            ++it->second.second;
-            ::close(fd);
-        } else if (LockFile(fd, true) == FileLock::Taken) {
-            all.held.emplace(key, std::pair{fd, 1});
-        } else {
+        if (timedOut_) {
             ::close(fd);
             continue;
         }
-        held_.push_back(key);
+        if (it != all.held.end()) {
+            ++it->second.second;
+            ::close(fd);
+            held_.push_back(key);
+            continue;
+        }
+        FileLock result = LockFile(fd);
+        while (result == FileLock::Held && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            result = LockFile(fd);
+        }
+        if (result == FileLock::Taken) {
+            all.held.emplace(key, std::pair{fd, 1});
+            held_.push_back(key);
+        } else {
+            ::close(fd);
+            if (result == FileLock::Held) {
+                timedOut_ = true;
+                busy_ = opening.second;
+            }
+        }
     }
+    if (timedOut_) Release();
 }
 
-FolderLocks::~FolderLocks()
+void FolderLocks::Release()
 {
     HeldFolders& all = Folders();
     for (const FileKey& key : held_) {
@@ -102,5 +138,16 @@ FolderLocks::~FolderLocks()
         ::close(it->second.first); // releases the lock
         all.held.erase(it);
     }
-    all.lock.unlock();
+    held_.clear();
+}
+
+FolderLocks::~FolderLocks()
+{
+    Release();
+    Folders().lock.unlock();
+}
+
+std::string FolderInUseMessage(const fs::path& folder)
+{
+    return "フォルダーは他のプログラムが使用中です。しばらくしてからもう一度保存して下さい。\n" + folder.string();
 }

@@ -7,6 +7,7 @@
 // number, which another pid namespace or machine uses for a process of its own.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,14 @@ int OpenAbandoned(const std::filesystem::path& path);
 // folders are locked in one order whatever order they are given in, so that two holders never wait
 // for each other. A folder locked already by this process is not locked twice (the same thread may
 // nest holders; other threads of the process wait). A folder where no lock file can be made, or
-// whose file system keeps no locks, is used unlocked.
+// whose file system keeps no locks, is used unlocked. The lock file is a file the program owns
+// (OwnedFile.h): a link at its name is replaced, never followed; a lock file this program may not
+// open (another user's, of a mode that keeps it out) is another's lock, never had (Held() false).
+//
+// The wait is bounded: a holder that does not let go within kFolderLockWait (a program stopped in
+// the middle of a save, a machine that no longer answers over a shared folder) leaves the folders
+// unlocked by this holder, which then says so (Held() is false): the save is refused, and the user
+// may try again. A holder that is merely slow is waited for.
 class FolderLocks {
 public:
     explicit FolderLocks(std::vector<std::filesystem::path> folders);
@@ -40,8 +48,21 @@ public:
     FolderLocks(const FolderLocks&) = delete;
     FolderLocks& operator=(const FolderLocks&) = delete;
 
+    // False when another program held a folder's lock for the whole wait: nothing is locked.
+    bool Held() const { return !timedOut_; }
+    // The folder whose lock was not had in time (empty while Held()).
+    const std::filesystem::path& BusyFolder() const { return busy_; }
+
     static constexpr const char* kLockFileName = ".zrcad.lck";
+    static constexpr int kFolderLockWaitMilliseconds = 10000;
 
 private:
+    void Release();
+
     std::vector<std::pair<std::uint64_t, std::uint64_t>> held_; // the lock files' identities
+    bool timedOut_ = false;
+    std::filesystem::path busy_;
 };
+
+// The message of a save refused because another program held the folder's lock for the whole wait.
+std::string FolderInUseMessage(const std::filesystem::path& folder);

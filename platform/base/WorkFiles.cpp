@@ -1,8 +1,10 @@
 #include "platform/base/WorkFiles.h"
 
 #include "platform/base/FileLocks.h"
+#include "platform/base/OwnedFile.h"
 #include "platform/base/ProgramFolders.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -52,29 +54,60 @@ bool SameEntry(int fd, const fs::path& path)
            open.st_ino == named.st_ino;
 }
 
-// Opens (creating it when absent) the claim file path and takes its lock: the descriptor, or -1
-// with result saying why not. A claim file removed by its last user as it is opened is opened again.
-int TakeClaimFile(const fs::path& path, FileLock& result)
+// What became of an attempt to take a claim file.
+enum class ClaimTry {
+    Taken,     // this program holds the claim's lock
+    Held,      // the claim is another's: locked by another program, or a file this program may not
+               // open or lock (another user's, a mode that keeps it out, no regular file)
+    NoLocks,   // the file system keeps no locks
+    NoClaims,  // no claim file can be made in the folder at all
+};
+
+// Opens (creating it when absent) the claim file path, a file the program owns (OwnedFile.h), and
+// takes its lock: the descriptor, or -1 with result saying why not. A claim file removed by its
+// last user as it is opened is opened again.
+int TakeClaimFile(const fs::path& path, ClaimTry& result)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        result = FileLock::Unsupported;
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-        if (fd < 0) return -1;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        const OwnedFile file = OpenOwnedFile(path, OwnedOpen::Keep);
+        if (file.fd < 0) {
+            // Something this program may not use stands at the name: a claim it cannot tell free
+            // is taken. Where nothing stands and nothing can be made, the folder holds no claims.
+            struct stat st {};
+            result = ::lstat(path.c_str(), &st) == 0 ? ClaimTry::Held : ClaimTry::NoClaims;
             return -1;
         }
-        result = TryLockFile(fd);
-        if (result == FileLock::Taken && SameEntry(fd, path)) return fd;
-        ::close(fd);
-        if (result != FileLock::Taken) return -1;
+        const FileLock lock = TryLockFile(file.fd);
+        if (lock == FileLock::Taken && SameEntry(file.fd, path)) {
+            result = ClaimTry::Taken;
+            return file.fd;
+        }
+        ::close(file.fd);
+        if (lock != FileLock::Taken) {
+            result = lock == FileLock::Held ? ClaimTry::Held : ClaimTry::NoLocks;
+            return -1;
+        }
     }
-    result = FileLock::Held;
+    result = ClaimTry::Held;
     return -1;
 }
 
-// Removes the files of number in folder, its claim file last; the caller holds that claim.
+// Whether a print program still reads the print file at path: it holds the lock of the file it was
+// started on for as long as it runs (HoldForStartedProgram).
+bool ReadByPrintProgram(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// Removes the files of number in folder, and its print file in the HPGL folder beside it unless a
+// print program still reads it, its claim file last; the caller holds that claim.
 void RemoveNumberedFiles(const fs::path& folder, long number, bool claimFileToo)
 {
     std::error_code ec;
@@ -82,6 +115,8 @@ void RemoveNumberedFiles(const fs::path& folder, long number, bool claimFileToo)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->path() != claim && NumberOfWorkFileName(it->path().filename().native()) == number)
             ::unlink(it->path().c_str());
+    const fs::path print = folder.parent_path() / FolderName(Folder::Hpgl) / NumberedWorkFileName(kPrintFileName, number);
+    if (!ReadByPrintProgram(print)) ::unlink(print.c_str());
     if (claimFileToo) ::unlink(claim.c_str());
 }
 
@@ -102,20 +137,22 @@ void ClaimLocked(WorkClaim& c, const fs::path& folder)
     std::error_code ec;
     fs::create_directories(folder, ec);
     c.folder = folder;
-    FileLock result = FileLock::Held;
+    ClaimTry result = ClaimTry::Held;
     if ((c.fd = TakeClaimFile(ClaimFile(folder, 0), result)) >= 0) {
         c.number = 0;
         return;
     }
-    bool locks = result != FileLock::Unsupported;
-    for (long n = 1; n <= kMaxNumber && c.fd < 0; ++n) {
-        if (locks) {
+    // A claim this program cannot take is another's: the next number is tried. Where no claim can
+    // be had at all, the program has none (and says so, as for a start without its work files).
+    for (long n = 1; n <= kMaxNumber && c.fd < 0 && result != ClaimTry::NoClaims; ++n) {
+        if (result != ClaimTry::NoLocks) {
             c.fd = TakeClaimFile(ClaimFile(folder, n), result);
-            if (result == FileLock::Unsupported) locks = false;
+        } else {
+            // Without locks a number is a program's when it makes the claim file itself; nobody
+            // can tell when it has ended, so its files are never taken for left behind.
+            c.fd = ::open(ClaimFile(folder, n).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (c.fd < 0 && errno != EEXIST) result = ClaimTry::NoClaims;
         }
-        // Without locks a number is a program's when it makes the claim file itself; nobody can
-        // tell when it has ended, so its files are never taken for left behind.
-        if (!locks) c.fd = ::open(ClaimFile(folder, n).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (c.fd >= 0) {
             c.number = n;
             RemoveNumberedFiles(folder, n, false);
@@ -151,10 +188,18 @@ void RemoveAbandonedWorkFiles(const fs::path& folder)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (const long n = NumberOfWorkFileName(it->path().filename().native()); n > 0) numbers.insert(n);
+    // The print files that outlived their programs' other files (a print program read them then).
+    const std::string_view print = kPrintFileName;
+    for (fs::directory_iterator it(folder.parent_path() / FolderName(Folder::Hpgl), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().native();
+        const long n = NumberOfWorkFileName(name);
+        if (n > 0 && name == NumberedWorkFileName(print, n)) numbers.insert(n);
+    }
     for (const long n : numbers) {
         // The number's claim, taken for the removal: nobody takes the number meanwhile. One held
         // (this program's own among them) is a running program's.
-        FileLock result = FileLock::Held;
+        ClaimTry result = ClaimTry::Held;
         const int fd = TakeClaimFile(ClaimFile(folder, n), result);
         if (fd < 0) continue;
         RemoveNumberedFiles(folder, n, true);
@@ -199,3 +244,14 @@ fs::path WorkFilePath(const fs::path& workFolder, std::string_view name)
 fs::path WorkFilePath(std::string_view name) { return WorkFilePath(ProgramFolder(Folder::Work), name); }
 
 std::string OwnWorkFileName(std::string_view name) { return WorkFilePath(name).filename().native(); }
+
+int HoldForStartedProgram(const fs::path& path)
+{
+    const int fd = OpenOwnedFile(path, OwnedOpen::Keep).fd;
+    if (fd < 0) return -1;
+    if (TryLockFile(fd) != FileLock::Taken || ::fcntl(fd, F_SETFD, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}

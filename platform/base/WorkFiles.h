@@ -5,6 +5,12 @@
 // headless tool beside the workstation, programs in other containers or on other machines sharing
 // the root) must never write into each other's.
 //
+// Every claim and work file is a file the program owns (OwnedFile.h): a link at its name is never
+// followed. A claim file this program cannot open or lock (another user's, of a mode that keeps
+// it out, no regular file) is another program's claim: the next number is tried, and such a file
+// is never removed. Where no claim can be had at all, the program has none: WorkFilePath gives
+// nothing, and the program's start says that it has no work files.
+//
 // The first program to claim a WORK folder holds the lock of its "ZRCAD.LCK" for as long as it
 // runs and uses the files' own names: WORK/NCDATA.OUT. A program that finds that claim held takes
 // the first free numbered claim, "ZRCAD.<n>.LCK" (n = 1, 2, ...), whose lock it likewise holds for
@@ -29,6 +35,16 @@ std::filesystem::path WorkFilePath(const std::filesystem::path& workFolder, std:
 // print program's plot file in HPGL): name while the program holds the WORK folder's claim, else
 // the name with its number; empty when it has none.
 std::string OwnWorkFileName(std::string_view name);
+
+// The print program's file in the HPGL folder beside WORK: DEDIZAZ.<n>.GL of a numbered program
+// goes with the program's other files (at its end, or at the next claim of its number), but never
+// while a print program started on it still runs: the print program holds the file's lock for as
+// long as it runs (HoldForStartedProgram).
+inline constexpr const char* kPrintFileName = "DEDIZAZ.GL";
+// A descriptor of the file the program owns at path, holding its lock, that the next program
+// started inherits (and with it the lock, for as long as that program runs); -1 when none can be
+// had. The caller closes it once the program has started.
+int HoldForStartedProgram(const std::filesystem::path& path);
 
 // Claims workFolder for this program unless it is the folder claimed already (a folder claimed
 // before is released) and removes the files of ended programs there. True when this program holds

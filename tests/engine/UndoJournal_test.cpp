@@ -500,16 +500,13 @@ TEST_F(UndoTest, AShortReadAbandonsTheUndo)
 
 TEST_F(UndoTest, ARedoJournalThatFailsEmptiesTheJournalButTheUndoIsDone)
 {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    // The redo journal's name leads to a device that takes no byte.
-    const fs::path work = undoFile.parent_path();
-    CloseUndoJournal();
-    fs::remove(work / "REDO.DAT");
-    fs::create_symlink("/dev/full", work / "REDO.DAT");
-    ASSERT_TRUE(OpenUndoJournal(work));
     AddRecordedLine(0);
     AddRecordedLine(20);
-    UndoGroup(w);
+    {
+        // The redo journal takes no whole record (the disk is full).
+        FileSizeLimit full(40);
+        UndoGroup(w);
+    }
     EXPECT_TRUE(IsDeleted(w, 1));
     EXPECT_EQ(f.user.services.messages.size(), 1u);
     EXPECT_EQ(UndoJournal().UndoGroupNo, 0);

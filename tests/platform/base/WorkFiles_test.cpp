@@ -2,6 +2,8 @@
 // names, any other program on the same folder (however the folder is spelt) files of a number it
 // holds by a lock, and the files of numbers nobody holds are removed.
 #include "platform/base/WorkFiles.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/DetachedProgram.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,42 @@ TEST_F(WorkFilesTest, AKilledProgramsFilesGoWithTheNextClaim)
                   return path.filename() == "CTPT.1.DAT" && !fs::exists(work / "NCDATA.1.OUT") ? 0 : 1;
               }),
               0);
+}
+
+// The print file of a program that ended goes with its number's other files at the next claim of
+// that number, but not while the print program started on it still runs (it holds the file's lock).
+TEST_F(WorkFilesTest, PrintFilesOfEndedProgramsGoOnceNoPrintProgramReadsThem)
+{
+    EXPECT_TRUE(ClaimWorkFolder(work)); // this program keeps the own names: the others take 1
+    const fs::path hpgl = home.Root() / "HPGL";
+    fs::create_directories(hpgl);
+    const fs::path print = hpgl / NumberedWorkFileName(kPrintFileName, 1);
+    const fs::path others = hpgl / "PART.1.GL"; // a plot the user saved: never the program's
+    std::ofstream(others) << "mine";
+    // Program 1 prints with a print program that runs two seconds, and ends without cleaning up.
+    ASSERT_EQ(InChild([&] {
+                  if (WorkFileNumber() != -1 && WorkFilePath(work, "NCDATA.OUT").filename() != "NCDATA.1.OUT") return 1;
+                  std::ofstream(WorkFilePath(work, "NCDATA.OUT")) << "x";
+                  if (!WriteFileAtomically(print, "IN;", FileOwner::Program)) return 2;
+                  const int hold = HoldForStartedProgram(print);
+                  const bool started = StartDetachedProgram("/bin/sleep", {"2"});
+                  if (hold >= 0) ::close(hold);
+                  return hold >= 0 && started ? 0 : 3;
+              }),
+              0);
+    // The next program of number 1 removes its other files, but the print program still reads.
+    EXPECT_EQ(InChild([&] { return WorkFilePath(work, "NCDATA.OUT").filename() == "NCDATA.1.OUT" ? 0 : 1; }), 0);
+    EXPECT_FALSE(fs::exists(work / "NCDATA.1.OUT"));
+    EXPECT_TRUE(fs::exists(print));
+    // Once the print program has ended, the next claim of the number takes its file away.
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        ::usleep(100000);
+        EXPECT_EQ(InChild([&] { return WorkFileNumber() == -1 && ClaimWorkFolder(work) ? 1 : 0; }), 0);
+        gone = !fs::exists(print);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(fs::exists(others));
 }
 
 } // namespace
