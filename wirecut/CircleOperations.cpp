@@ -148,7 +148,7 @@ bool CircleWayClear(double cx, double cy, double r, WorldPoint p, double angle, 
 
 // The post's over-cut as far as the wire's way back to P from its end keeps clear of the circle
 // (it runs back from there only when it neither stays nor stops at S): the whole of it, else the
-// longest that does, found by halving (to a hundredth of it), else none.
+// longest that does, found by halving (to the post's last digit), else none.
 double FittingCircleOverCut(double cx, double cy, double r, double px, double py)
 {
     const CutPostRecord& post = TheCutPost();
@@ -160,7 +160,7 @@ double FittingCircleOverCut(double cx, double cy, double r, double px, double py
     };
     if (fits(overCut) || !fits(0)) return overCut;
     double fit = 0, fails = overCut;
-    while (fails - fit > overCut / 100) {
+    while (fails - fit > NcLastDigit()) {
         const double half = (fit + fails) / 2;
         if (fits(half))
             fit = half;

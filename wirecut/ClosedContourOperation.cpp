@@ -197,12 +197,12 @@ void CutTracedContour(DrawingWindow& w)
         return refusal();
     };
     // The over-cut as far as it fits from the entry `at`: where the whole one is refused and none
-    // is not, the longest that passes, found by halving (to a hundredth of it); the contour is left
-    // rebuilt with it.
+    // is not, the longest that passes, found by halving (to the post's last digit); the contour is
+    // left rebuilt with it.
     const auto fitOverCut = [&](WorldPoint at, const char* withWhole) {
         if (withWhole != kWireApproachTooClose || overCut <= 0 || from(at, 0) != nullptr) return from(at, overCut);
         double fits = 0, fails = overCut;
-        while (fails - fits > overCut / 100) {
+        while (fails - fits > NcLastDigit(w)) {
             const double half = (fits + fails) / 2;
             if (from(at, half) == nullptr)
                 fits = half;
