@@ -172,6 +172,32 @@ TEST(WireOperations, OverCutEndsWithThePickedElement)
                 1e-5);
 }
 
+// An over-cut that the wire cannot run whole is cut as far as it fits, never blamed on the approach
+// point: the die (0, 0)-(100, 50) entered 0.5 before its corner (100, 0) from 2 inside runs its
+// over-cut of 1.0 up to where the wire, 0.15 inside, meets the side wall (0.35, to the last digit);
+// an over-cut of 0.2 runs whole, and so does the punch's towards its corner, which ends there.
+TEST(WireOperations, OverCutCutAsFarAsItFits)
+{
+    const struct Case {
+        const char* steps;
+        double overCut, endX;
+    } cases[] = {
+        {"pick 0 99.5 0\nrclick 99.5 2", 1.0, 99.85},
+        {"pick 0 99.5 0\nrclick 99.5 2", 0.2, 99.7},
+        {"pick 0 0.5 0\nrclick 0.5 -2", 1.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        Job job(kRectangle, [&](CutPostRecord& p) { p.ParmOverCut = c.overCut; });
+        const std::string t = job.Run(c.steps);
+        EXPECT_EQ(t.find("warning"), std::string::npos) << c.steps << c.overCut << "\n" << t;
+        const ContourListRecord& list = ContourList();
+        ASSERT_GT(list.ContourCount, 0);
+        const ContourRecord& over = list.ContourElements[static_cast<std::size_t>(list.ContourCount - 1)];
+        EXPECT_NEAR(over.g3, c.endX, 0.0011) << c.steps << " " << c.overCut;
+        EXPECT_EQ(over.g4, 0.0);
+    }
+}
+
 TEST(WireOperations, ClosedContourRefusals)
 {
     Job job("add arc 0 0 10 0 3.141592653589793\nadd line 0 -20 10 -20\nadd circle 50 0 5\n"
