@@ -103,6 +103,15 @@ void PlainContourPath(DrawingWindow& w)
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
     if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return RefusePlain(w, kApproachTooClose);
+    // The path runs round from S back to S, its ends beside the foot of A. Where that foot lies in a
+    // stretch of the outline the tool cannot reach (a concave joint's shadow), the offset cuts the
+    // path's first piece back and leaves the last ending there, within the allowance of the outline:
+    // the tool would cut into it, whatever the lead.
+    const std::span<const ContourRecord> path = TracedRecords();
+    const WorldPoint end = ChainEnd();
+    if (path.empty() || PointDistance(end.x, end.y, sx, sy) > GeometryTolerance ||
+        !WayClearOf(path.first(1), outline, Clearance()) || !WayClearOf(path.last(1), outline, Clearance()))
+        return RefusePlain(w, kToolInterferes);
     PlainWrite(w, false, sx, sy, outline);
 }
 

@@ -11,7 +11,9 @@
 //
 // The tool plunges at A to the end depth: A must lie more than the tool radius from the drawn
 // outline (every element of it) and at least 0.2 x the tool diameter from the path start, and one
-// of the ways in must keep clear, else "アプローチ位置 が 近すぎます。" and nothing is written.
+// of the ways in must keep clear, else "アプローチ位置 が 近すぎます。" and nothing is written; where
+// the foot of A lies in a stretch of the outline the tool cannot reach (the path, cut back there,
+// would not end where it starts), "工具が干渉します。".
 #include "engine/CommandTypes.h"
 #include "milling/ClosedContourSteps.h"
 

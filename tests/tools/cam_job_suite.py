@@ -308,11 +308,13 @@ def valid_loop(loop, least=0.2):
 #   it, the mill's beyond the tool's reach, cut to the left and the right. A refusal fails the job
 #   unless the geometry shows that no program fits (tangent_refusal_faults).
 # - reach: the ways in 1 to 20 tool radii from the outline (the wire's 1 to 20 half millimetres, the
-#   coreless start point 1 to 20 times its step and allowance in), beside the middle of an element
-#   that is the outline's nearest point to them: contour, compensated contour, wire die and punch and
-#   coreless jobs; automatic holes as ever (their ways in are the holes' radii). A way in refused as
-#   too close fails the job where the straight way from the approach point to that middle keeps the
-#   tool clear (reach_refusal_faults).
+#   coreless start point 1 to 20 times its step and allowance in), square to an element at a point
+#   15% to 85% along it, no nearer any other point of the outline than half as far (so that the
+#   outline may rise towards it beside the element): contour, compensated contour, wire die and
+#   punch and coreless jobs; automatic holes as ever (their ways in are the holes' radii). Half the
+#   wire's ways in come 0.05 to 1.5 mm before an element's end, with posts whose over-cut runs 0.1
+#   to 5 mm. A way in refused as too close fails the job where the straight way from the approach
+#   point to the tool's place beside its foot keeps the tool clear (reach_refusal_faults).
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
 FAMILIES = ('far', 'gear', 'half', 'shadow', 'tip', 'legs', 'steps', 'tangent', 'reach')
 # The families whose pieces are sized by the job's tool radius, cut closed (and shadow open too).
@@ -1129,7 +1131,8 @@ def reach_approach(rng, loop, poly, side, d, corner=False):
     at a point 15% to 85% along it (with `corner`, 0.05 to 1.5 mm from one of its ends, an entry
     before a corner), that lies more than d - 1e-7 from every other point of the outline but for
     the elements beside it, which may rise towards it; None when none is found. Gives the element's
-    index, the point, the foot and its distance from the element's nearer end."""
+    index, the point, the foot and how far along the element (as drawn in the loop) it lies and the
+    element's length (None for a circle)."""
     sgn = 1 if side == 'in' else -1    # counter-clockwise loops: inside on the left
     for _ in range(60):
         k = rng.randrange(len(loop))
@@ -1139,7 +1142,7 @@ def reach_approach(rng, loop, poly, side, d, corner=False):
             rr = e[2] + d if side == 'out' else e[2] - d
             if rr <= 0:
                 continue
-            return k, a_point(e[1], rr, t), a_point(e[1], e[2], t), None
+            return k, a_point(e[1], rr, t), a_point(e[1], e[2], t), None, None
         length = e_length(e)
         if length < (3.5 if corner else 0.5):
             continue
@@ -1162,7 +1165,7 @@ def reach_approach(rng, loop, poly, side, d, corner=False):
         pt = Point(p)
         if poly.contains(pt) != (side == 'in') or poly.exterior.distance(pt) < 0.5 * d:
             continue
-        return k, p, f, min(along, length - along)
+        return k, p, f, along, length
     return None
 
 
@@ -1567,8 +1570,9 @@ def make_job(seed, index):
             k, a = got[:2]
             if reach:
                 job['reach'] = got[2:]
-                # a post whose over-cut runs 0 to 5 mm
-                over = rng.choice([0, 1, 3, 5, 10, 20, 50])
+                # a post whose over-cut runs 0.1 to 5 mm (without one the wire leaves a nub at the
+                # entry as it turns away to its way back)
+                over = rng.choice([1, 3, 5, 10, 20, 50])
                 job['post'] = post = post[:5] + 'V%02d.CUT' % over
                 job['over_cut'] = over / 10
             at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]) if loop[k][0] != 'C' else '')
@@ -2635,12 +2639,21 @@ def reach_refusal_faults(job):
         return []
     if job['op'] not in ('contour', 'comp', 'wire', 'core') or 'reach' not in job:
         return []
-    foot, corner = job['reach']
+    foot, along, length = job['reach']
     a = job['approach']
     keep = job['radius'] + (ALLOWANCE if job['op'] == 'contour' else 0)
     least = (CORE_STEP + CORE_FINISH + WIRE_R if job['op'] == 'core' else 3 * WIRE_R if job['op'] == 'wire' else 3 * keep)
-    if math.dist(a, foot) < least + 2 * unit or (corner is not None and corner < 3 * WIRE_R and job['op'] == 'wire'):
+    if math.dist(a, foot) < least + 2 * unit:
         return []
+    if job['op'] == 'wire' and along is not None:
+        # The wire runs the loop's way round where it keeps the part on its right: a die cut to the
+        # left (the default) or a punch cut to the right. (Nor is an entry judged whose stop point,
+        # the post's stop length 1 before it, falls within three wire radii past the corner before
+        # it: the piece between them is too short for the control to set the wire along.)
+        forward = (job['switches'] is None or job['switches'][0] == 'CutToLeft') == (job['side'] == 'in')
+        before, after = (along, length - along) if forward else (length - along, along)
+        if min(before, after) < 3 * WIRE_R or 0 < before - 1 < 3 * WIRE_R:
+            return []
     if straight_way_keeps(job['loop'], a, foot, keep) < -1e-4:
         return []
     return ['refused as too close though the straight way in from %.3f out keeps the tool clear' % math.dist(a, foot)]
