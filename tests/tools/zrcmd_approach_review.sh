@@ -13,6 +13,9 @@
 #   feed keeps the wire's 0.15 off the part, and the over-cut runs as far as it fits, to the last
 #   digit: the die's up to 0.15 before the side wall (0.35), the punch's (entered 0.5 before the
 #   other corner) to the corner (0.5), never further than asked.
+# - holes and a punched circle: automatic holes with the post's arc lead-in (the straight way where
+#   the wire cannot turn onto the arc) and a circle whose over-cut is cut short to keep its way back
+#   clear, every feed 0.15 off the circles and every point of them passed.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_approach_review.sh ZRCMD FIXTURES}
 fixtures=${2:?usage: zrcmd_approach_review.sh ZRCMD FIXTURES}
@@ -109,4 +112,72 @@ punch_over_0.3 punch 0.3
 EOF
 
 [ "$failures" -eq 0 ] && echo "zrcmd_approach_review: all passed"
+# Automatic holes with the post's arc lead-in and an over-cut of 0.3, holes of radius 0.4 to 5: the
+# arc lead-in from the centre of a hole under 0.476 leaves the wire no room to turn onto it, and
+# those holes are entered on the straight way; a circle punched from 0.16 outside, where the way back
+# from the whole over-cut would cross it. Every feed keeps the wire 0.15 inside the holes (outside
+# the punch) and the wire passes every point of each circle.
+/usr/bin/python3 -c 'import struct, sys; b = bytearray(open(sys.argv[1], "rb").read()); b[25041] = 1; b[25084:25092] = struct.pack("<d", 0.3); open(sys.argv[2], "wb").write(b)' \
+  "$review/WO1.CUT" "$ZRCAD_HOME/POST/WA.CUT"
+cat > "$work/holes.zrc" <<'EOF'
+view 0 0 1
+add line 0 0 60 0
+add line 60 0 60 40
+add line 60 40 0 40
+add line 0 40 0 0
+add circle 10 10 0.4
+add circle 20 10 0.45
+add circle 30 10 1
+add circle 40 10 3
+add circle 30 28 5
+fit
+cutopen WA.CUT 1
+press CutGoBtn
+rclick 0 0
+press CutHoleBtn
+key y
+press CutExitBtn
+file holes.NC
+EOF
+cat > "$work/punch_circle.zrc" <<'EOF'
+view 0 0 1
+add circle 0 0 1
+fit
+cutopen WA.CUT 1
+press CutGoBtn
+rclick 0 0
+pick 0 1 0
+rclick 1.16 0
+press CutExitBtn
+file punch_circle.NC
+EOF
+for name in holes punch_circle; do
+  replay "$name" "$work/$name.zrc" "$J/wire.tbl" || continue
+  ! grep -qE '^(warning|beep)' "$work/$name/t.txt" || { fail "$name: $(grep -E '^(warning|beep)' "$work/$name/t.txt")"; continue; }
+  PYTHONPATH="$here" /usr/bin/python3 - "$work/$name/canon.txt" "$work/$name.zrc" <<'EOF' || fail "$name: the cuts"
+import math, sys
+from shapely.geometry import Point
+from shapely.ops import unary_union
+from shapely.prepared import prep
+from canon_cuts import read_cuts, close_chords
+circles = [tuple(map(float, w[2:5])) for w in (ln.split() for ln in open(sys.argv[2])) if w[:2] == ['add', 'circle']]
+cut, _ = read_cuts(sys.argv[1], close_chords)   # (the wire has no Z to rapid above)
+bad = []
+moves = [g for z, g in cut[1]]
+bad += [] if moves else ['no cut']
+disks = [Point(x, y).buffer(r, 1024) for x, y, r in circles]
+if len(circles) > 1:   # holes: every feed inside a hole, 0.15 off its wall
+    room = prep(unary_union([d.buffer(-0.15 + 0.002, 256) for d in disks]))
+    bad += ['into a hole wall: ' + g.wkt[:100] for g in moves if not room.contains(g)][:3]
+else:                  # the punch: every feed 0.15 outside it
+    keep = prep(disks[0].buffer(0.15 - 0.002, 256))
+    bad += ['into the punch: ' + g.wkt[:100] for g in moves if keep.intersects(g)][:3]
+near = prep(unary_union(moves).buffer(0.15 + 0.002, 64))
+for (x, y, r) in circles:
+    far = [a for a in range(360) if not near.covers(Point(x + r * math.cos(math.radians(a)), y + r * math.sin(math.radians(a))))]
+    bad += ['the wire never passes the circle of r %g at %d degrees' % (r, far[0])] if far else []
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+done
+
 exit $((failures > 0))
