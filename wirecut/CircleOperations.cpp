@@ -46,8 +46,8 @@ struct CirclePath {
     double overCut = 0;      // the length from E to O
 };
 
-// The circle's plan with the over-cut `overCut` (mm).
-CirclePath PlanCircle(double cx, double cy, double r, double px, double py, double overCut)
+// The circle's plan with the over-cut `overCut` (mm; by default the post's).
+CirclePath PlanCircle(double cx, double cy, double r, double px, double py, double overCut = TheCutPost().ParmOverCut)
 {
     const CamJobState& job = CamState();
     CirclePath c;
@@ -367,7 +367,7 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
 void WriteCircleCutOff(DrawingWindow& w, double cx, double cy, double r, double px, double py)
 {
     const NcSink cutOff = NcSink::Temp(NcProgram::CutOff);
-    const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
+    const CirclePath c = PlanCircle(cx, cy, r, px, py);
     OpenCutOffOperation(w, px, py, true);
     WriteSecondPostBlock(w, BlockB);
     cutOff.Line(LeadInWords(w, c.entry, true));
