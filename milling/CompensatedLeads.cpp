@@ -2,6 +2,7 @@
 
 #include "cam/NcWords.h"
 #include "cam/CompensatedToolPath.h"
+#include "cam/LeadShapes.h"
 #include "drafting/RecordGeometry.h"
 #include "drafting/ContourList.h"
 #include "cam/OutlineChecks.h"
@@ -145,24 +146,14 @@ CompensatedLead ChooseCompensatedLead(DrawingWindow& w, WorldPoint a, WorldPoint
                                       std::span<const ContourRecord> programmed, const DrawnAround& drawn, bool cutToLeft,
                                       bool toolLeft, double r, bool withLeadOut)
 {
-    const double standard = 0.75 * Apart(a, s);
-    std::vector<std::pair<double, double>> tries{{standard, kPi / 6}};
-    const double factors[] = {1.05, 1.2, 1.35, 1.5, 1.75, 2, 2.2, 2.5, 3, 4};
-    for (const double sweep : {kPi / 6, kPi / 3, kPi / 2, 2 * kPi / 3, 5 * kPi / 6}) {
-        std::vector<double> radii;
-        for (const double k : factors) radii.push_back(k * r);
-        std::sort(radii.begin(), radii.end(),
-                  [&](double p, double q) { return std::fabs(p - standard) < std::fabs(q - standard); });
-        for (const double radius : radii) tries.emplace_back(radius, sweep);
-    }
     // The arcs are laid out from A moved onto the normal at S (no move where S is A's foot), and
     // the way in runs from A itself.
     const Vec2 n = programmed.empty() ? Vec2{0, 0} : NormalTowards(programmed.front(), s, a);
     const double away = Apart(a, s);
     const WorldPoint onNormal = Length(n) > 0 ? WorldPoint{s.x + away * n.x, s.y + away * n.y} : a;
-    for (const auto& [radius, sweep] : tries) {
-        if (radius <= r) continue;
-        LeadArc arc = LeadArcOf(onNormal.x, onNormal.y, s.x, s.y, cutToLeft, radius, sweep);
+    // (No straight way: the tool the control sets aside of it at S would leave a nub beside S.)
+    for (const LeadShape& shape : LeadShapes(away, r, r, false)) {
+        LeadArc arc = LeadArcOf(onNormal.x, onNormal.y, s.x, s.y, cutToLeft, shape.radius, shape.sweep);
         arc.ax = a.x;
         arc.ay = a.y;
         bool stuck = false;

@@ -15,6 +15,7 @@
 #include "milling/MillToolSteps.h"
 #include "model/Geometry.h"
 #include "platform/base/UserServices.h"
+#include "cam/LeadShapes.h"
 #include "cam/OutlineChecks.h"
 #include "cam/CamPrompts.h"
 #include "cam/TrackFile.h"
@@ -43,17 +44,19 @@ double Offset() { return CamState().ToolDiameter * 0.5 + TheMillInfo().FinishAll
 // finish allowance left alone like the part (never nearer than the tool's radius).
 double Clearance() { return std::max(CamState().ToolDiameter * 0.5, Offset()); }
 
-// The block, unless the tool's way in from A to S or back would cut into the drawn outline or the
-// allowance beside it.
+// The block with the first lead whose ways in from A to S and back keep the tool out of the drawn
+// outline and the allowance beside it; refused where none does.
 void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline)
 {
     const ContourMillValues& v = ContourMillState();
-    const LeadArc arc = LeadArcGeometry(v.pick.ax, v.pick.ay, sx, sy, CamState().CamCutToLeft != 0);
-    if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, Clearance()))
-        return RefusePlain(w, kApproachTooClose);
-    const bool written = WriteMillContourNc(w, circle, v.pick.ax, v.pick.ay, sx, sy);
-    EndMillOperation(w, written);
-    AskPlainElement(w);
+    const double apart = PointDistance(v.pick.ax, v.pick.ay, sx, sy);
+    for (const LeadShape& shape : LeadShapes(apart, Clearance(), 0, true)) {
+        const LeadArc arc = LeadArcOf(v.pick.ax, v.pick.ay, sx, sy, CamState().CamCutToLeft != 0, shape.radius, shape.sweep);
+        if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, Clearance())) continue;
+        EndMillOperation(w, WriteMillContourNc(w, circle, arc));
+        return AskPlainElement(w);
+    }
+    RefusePlain(w, kApproachTooClose);
 }
 
 // A picked circle: the path is the circle offset to A's side.
@@ -100,6 +103,15 @@ void PlainContourPath(DrawingWindow& w)
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
     if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return RefusePlain(w, kApproachTooClose);
+    // The path runs round from S back to S, its ends beside the foot of A. Where that foot lies in a
+    // stretch of the outline the tool cannot reach (a concave joint's shadow), the offset cuts the
+    // path's first piece back and leaves the last ending there, within the allowance of the outline:
+    // the tool would cut into it, whatever the lead.
+    const std::span<const ContourRecord> path = TracedRecords();
+    const WorldPoint end = ChainEnd();
+    if (path.empty() || PointDistance(end.x, end.y, sx, sy) > GeometryTolerance ||
+        !WayClearOf(path.first(1), outline, Clearance()) || !WayClearOf(path.last(1), outline, Clearance()))
+        return RefusePlain(w, kToolInterferes);
     PlainWrite(w, false, sx, sy, outline);
 }
 
@@ -115,13 +127,13 @@ void MillContourCommand(DrawingWindow& w, int event)
     if (MillToolDepthSteps(w, event, MillInfoType::CentreLine, kMillStepTexts)) AskPlainElement(w);
 }
 
-bool WriteMillContourNc(DrawingWindow& w, bool circle, double ax, double ay, double sx, double sy)
+bool WriteMillContourNc(DrawingWindow& w, bool circle, const LeadArc& arc)
 {
     CamJobState& job = CamState();
+    const double ax = arc.ax, ay = arc.ay, sx = arc.sx, sy = arc.sy;
     MillNcSink sink = OperationSink();
     WriteToolBlockHead(w, sink, ax, ay, true);
     WriteEndDepthPlunge(w, sink);
-    const LeadArc arc = LeadArcGeometry(ax, ay, sx, sy, job.CamCutToLeft != 0);
     sink.Line('$', "G01" + MillXyWords(w, arc.p3x, arc.p3y) + MillFeedWord());
     AddTrack(w, TrackCut, kMillMagenta, ax, ay, arc.p3x, arc.p3y, 0);
     WriteLeadInArc(w, sink, arc);

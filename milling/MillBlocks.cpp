@@ -222,6 +222,7 @@ LeadArc LeadArcOf(double ax, double ay, double sx, double sy, bool cutToLeft, do
 
 void WriteLeadInArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 {
+    if (arc.radius <= 0) return;
     for (const std::string& line : LeadArcLines(w, arc, arc.p3x, arc.p3y, arc.sx, arc.sy)) sink.Line('$', line);
     if (arc.counterClockwise)
         LeadArcTrack(w, arc, arc.p3x, arc.p3y);
@@ -232,6 +233,7 @@ void WriteLeadInArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 
 void WriteLeadOutArc(DrawingWindow& w, MillNcSink& sink, const LeadArc& arc)
 {
+    if (arc.radius <= 0) return AddTrack(w, TrackCut, kMillMagenta, arc.sx, arc.sy, arc.ax, arc.ay, 0);
     for (const std::string& line : LeadArcLines(w, arc, arc.sx, arc.sy, arc.p4x, arc.p4y)) sink.Line('$', line);
     if (arc.counterClockwise)
         LeadArcTrack(w, arc, arc.sx, arc.sy);

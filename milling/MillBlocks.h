@@ -84,7 +84,8 @@ void FullCircleLine(DrawingWindow& window, MillNcSink& sink, double qx, double q
 
 // The lead arcs between the approach point A and the path start S: centre P1 on the line AS, the
 // arcs touching the path at S; the lead-in starts at P3, the lead-out ends at P4 (its mirror image
-// in the line AS), on the side the cut turns to.
+// in the line AS), on the side the cut turns to. A lead of radius 0 is the straight way: P1, P3 and
+// P4 are S.
 struct LeadArc {
     double ax = 0, ay = 0, sx = 0, sy = 0;
     double cx = 0, cy = 0, radius = 0; // P1 and the radius
@@ -96,10 +97,11 @@ struct LeadArc {
 LeadArc LeadArcGeometry(double ax, double ay, double sx, double sy, bool cutToLeft);
 // Arcs of the radius and sweep given, their centre that far from S towards A.
 LeadArc LeadArcOf(double ax, double ay, double sx, double sy, bool cutToLeft, double radius, double sweep);
-// The arc P3 -> S with its track and a blue tool circle at P3 (the move to P3 is the operation's).
+// The arc P3 -> S with its track and a blue tool circle at P3 (the move to P3 is the operation's);
+// nothing for the straight way.
 void WriteLeadInArc(DrawingWindow& window, MillNcSink& sink, const LeadArc& arc);
 // The arc S -> P4 with its track, the magenta line P4 -> A and a blue tool circle at P4 (the move
-// back to A is the operation's).
+// back to A is the operation's); for the straight way the line S -> A alone.
 void WriteLeadOutArc(DrawingWindow& window, MillNcSink& sink, const LeadArc& arc);
 
 // The pass loop: from ZLevel down by StepZ, each level plunged to ("G01Z..F<plunge>") and the pass

@@ -74,6 +74,7 @@ WorldPoint CirclePointToward(double qx, double qy, double r, double ax, double a
 
 std::vector<ContourRecord> LeadWay(const LeadArc& a, bool withLeadOut)
 {
+    if (a.radius <= 0) return {LineRecord(a.ax, a.ay, a.sx, a.sy), LineRecord(a.sx, a.sy, a.ax, a.ay)};
     std::vector<ContourRecord> way{LineRecord(a.ax, a.ay, a.p3x, a.p3y),
                                    ArcRecord(a.cx, a.cy, a.radius, a.p3x, a.p3y, a.sx, a.sy, a.counterClockwise)};
     if (withLeadOut) {

@@ -40,7 +40,7 @@ WorldPoint CirclePointToward(double qx, double qy, double r, double ax, double a
 
 // The tool centre's way in and out of a block round a closed outline without compensation: the
 // line A -> P3 and the lead-in arc to S, then the lead-out arc and the line back to A (withLeadOut),
-// or the line S -> A.
+// or the line S -> A; for the straight way (radius 0) the line A -> S and back.
 std::vector<ContourRecord> LeadWay(const LeadArc& arc, bool withLeadOut);
 // True when a tool of radius r with its centre along the way stays clear of the outline (touching
 // it is clear); false for an empty way.

@@ -43,9 +43,11 @@ struct CirclePath {
     double stopAngle = 0;    // S
     double overAngle = 0;    // O
     WorldPoint stop, over;
+    double overCut = 0;      // the length from E to O
 };
 
-CirclePath PlanCircle(double cx, double cy, double r, double px, double py)
+// The circle's plan with the over-cut `overCut` (mm; by default the post's).
+CirclePath PlanCircle(double cx, double cy, double r, double px, double py, double overCut = TheCutPost().ParmOverCut)
 {
     const CamJobState& job = CamState();
     CirclePath c;
@@ -62,7 +64,8 @@ CirclePath PlanCircle(double cx, double cy, double r, double px, double py)
     const bool inside = r > d;
     c.counterClockwise = inside == (job.CamCutToLeft != 0);
     const double sigma = AngleForLength(job.StopLength, r);
-    const double omega = AngleForLength(TheCutPost().ParmOverCut, r);
+    c.overCut = std::max(overCut, 0.0);
+    const double omega = AngleForLength(c.overCut, r);
     c.stopAngle = c.counterClockwise ? c.theta - sigma : c.theta + sigma;
     c.overAngle = c.counterClockwise ? c.theta + omega : c.theta - omega;
     c.stop = OnCircle(cx, cy, r, c.stopAngle);
@@ -121,6 +124,56 @@ bool LeadArcFollowable(WorldPoint p, const LeadArc& lead, double offset)
     const double chord = PointDistance(p.x, p.y, lead.a.x, lead.a.y);
     const double fromM = std::sqrt(std::max(0.0, lead.h * lead.h - chord * chord / 4)); // M to the line P-A
     return std::fabs(fromM - offset) < lead.h - offset - 2 * NcLastDigit();
+}
+
+// Whether the circle is entered on the post's arc lead-in: asked for, and where the arc turns
+// towards the wire, one the wire can follow from P (LeadArcFollowable); otherwise on the straight
+// way, which fits where that arc does not (a hole a little larger than the wire entered from its
+// centre).
+bool EntersOnArc(WorldPoint p, WorldPoint entry)
+{
+    const CamJobState& job = CamState();
+    if (!job.ArcLeadIn) return false;
+    if ((job.CamCutToLeft != 0) != WireOnLeft()) return true;
+    return LeadArcFollowable(p, PlanLeadArc(p, entry), WireOffset());
+}
+
+// Whether the straight way between P and the wire beside the circle at `angle` keeps clear of it.
+bool CircleWayClear(double cx, double cy, double r, WorldPoint p, double angle, bool inside)
+{
+    const double offset = WireOffset();
+    const double placed = inside ? r - offset : r + offset;
+    return WireWayClear(CircleRecords(cx, cy, r), p, OnCircle(cx, cy, placed, angle), OnCircle(cx, cy, r, angle), offset);
+}
+
+// The post's over-cut as far as the wire's way back to P from its end keeps clear of the circle
+// (it runs back from there only when it neither stays nor stops at S): the whole of it, else the
+// longest that does, found by halving (to the post's last digit), else none.
+double FittingCircleOverCut(double cx, double cy, double r, double px, double py)
+{
+    const CutPostRecord& post = TheCutPost();
+    const double overCut = std::max(post.ParmOverCut, 0.0);
+    if (overCut <= 0 || post.ParmEsc || post.ParmRetCancel) return overCut;
+    const bool inside = PlanCircle(cx, cy, r, px, py, 0).counterClockwise == WireOnLeft();
+    const auto fits = [&](double length) {
+        return CircleWayClear(cx, cy, r, {px, py}, PlanCircle(cx, cy, r, px, py, length).overAngle, inside);
+    };
+    if (fits(overCut) || !fits(0)) return overCut;
+    double fit = 0, fails = overCut;
+    while (fails - fit > NcLastDigit()) {
+        const double half = (fit + fails) / 2;
+        if (fits(half))
+            fit = half;
+        else
+            fails = half;
+    }
+    return fit;
+}
+
+// The circle's plan with the over-cut that fits.
+CirclePath PlanFittedCircle(double cx, double cy, double r, double px, double py)
+{
+    return PlanCircle(cx, cy, r, px, py, FittingCircleOverCut(cx, cy, r, px, py));
 }
 
 // The lead-in on an arc: a line to A, then the arc about M from A to E.
@@ -222,30 +275,28 @@ void CutHoles(DrawingWindow& w, std::vector<HoleCandidate>& holes)
 const char* CircleRefusal(double cx, double cy, double r, double px, double py)
 {
     const CamJobState& job = CamState();
-    const CirclePath c = PlanCircle(cx, cy, r, px, py);
     const double offset = WireOffset();
     // The compensation keeps the circle on the wire's other side: inside when the cut turns the way
     // the wire stands off it.
-    const bool inside = c.counterClockwise == WireOnLeft();
+    const bool inside = PlanCircle(cx, cy, r, px, py, 0).counterClockwise == WireOnLeft();
     if (!WireFitsCircle(r, offset, inside)) return kWireArcTooSmall;
     const double overCut = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
     if (job.StopLength + overCut >= kTwoPi * r) return kWireInterferes;
+    const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
     // The ways between P and the wire beside the circle: in at E; back from where the cut ends (E,
-    // or O past it); back from S when the stop part stays uncut or the cut-off program ends there.
-    const double placed = inside ? r - offset : r + offset;
-    const std::vector<ContourRecord> circle = CircleRecords(cx, cy, r);
+    // or O past it: the over-cut as far as that way keeps clear); back from S when the stop part
+    // stays uncut or the cut-off program ends there.
     const CutPostRecord& post = TheCutPost();
-    const auto clear = [&](double angle) {
-        return WireWayClear(circle, {px, py}, OnCircle(cx, cy, placed, angle), OnCircle(cx, cy, r, angle), offset);
-    };
+    const auto clear = [&](double angle) { return CircleWayClear(cx, cy, r, {px, py}, angle, inside); };
     if (!clear(c.theta)) return kWireApproachTooClose;
-    if (!post.ParmEsc && !post.ParmRetCancel && !clear(overCut > 0 ? c.overAngle : c.theta)) return kWireApproachTooClose;
+    if (!post.ParmEsc && !post.ParmRetCancel && !clear(c.overCut > 0 ? c.overAngle : c.theta)) return kWireApproachTooClose;
     if (((post.ParmEsc && !post.ParmRetCancel) || post.ParmDivOut) && !clear(c.stopAngle)) return kWireApproachTooClose;
     // The straight way in runs along a radius. The control leaves it for the wire's circle where the
     // way, set off by the offset, meets that circle: inside, the circle's radius less the offset
     // must exceed the offset (by two of the last digit for the printed numbers), however far in P
     // lies, or the control stops at the corner.
-    if (offset > 0 && !job.ArcLeadIn) {
+    const bool onArc = EntersOnArc({px, py}, c.entry);
+    if (offset > 0 && !onArc) {
         const std::vector<ContourRecord> moves{
             LineRecord(px, py, c.entry.x, c.entry.y),
             ArcRecord(cx, cy, r, c.entry.x, c.entry.y, c.stop.x, c.stop.y, c.counterClockwise)};
@@ -253,11 +304,8 @@ const char* CircleRefusal(double cx, double cy, double r, double px, double py)
         if (run.fault == ControlFault::EntryTooShort) return kWireApproachTooClose;
         if (run.fault != ControlFault::None) return kWireInterferes;
     }
-    // An arc lead-in turning towards the wire must leave the wire room to turn from the straight way
-    // onto it.
-    if (job.ArcLeadIn && (job.CamCutToLeft != 0) == WireOnLeft() &&
-        !LeadArcFollowable({px, py}, PlanLeadArc({px, py}, c.entry), offset))
-        return kWireApproachTooClose;
+    // (An arc lead-in turning towards the wire that leaves it no room to turn from the straight way
+    // onto it gives way to the straight way: EntersOnArc.)
     return nullptr;
 }
 
@@ -266,12 +314,12 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
     const CamJobState& job = CamState();
     const CutPostRecord& post = TheCutPost();
     const NcSink main = NcSink::Temp(NcProgram::Main);
-    const CirclePath c = PlanCircle(cx, cy, r, px, py);
+    const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
     const WorldPoint p{px, py};
 
     OpenOperation(w, px, py);
     WritePostBlock(w, BlockB, main);
-    if (job.ArcLeadIn) {
+    if (EntersOnArc(p, c.entry)) {
         ArcLeadIn(w, p, c.entry);
     } else {
         main.Line(LeadInWords(w, c.entry, false));
@@ -296,7 +344,7 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
             SetCamPosition(p);
         }
     } else {
-        const bool overCut = post.ParmOverCut > 0;
+        const bool overCut = c.overCut > 0;
         const WorldPoint end = overCut ? c.over : c.entry;
         WriteMotion(main,
                     CircleArcWord(w, mark, !ccw, cx, cy, r, c.stop, end, overCut ? sigma + omega : sigma, WireTool()));

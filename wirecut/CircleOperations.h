@@ -6,8 +6,9 @@
 //
 // A circle is entered at E, the point of the circle in the direction of the approach point P from
 // the centre (in the direction StartAngle when P is the centre), by a straight or (ArcLeadIn) an
-// arc lead-in with compensation; it is cut round to the stop point S, StopLength short of E, then
-// on to E or past it by the over-cut to O, and back to P. The wire runs counter-clockwise when it
+// arc lead-in with compensation (the straight way where the wire cannot turn from the way to the
+// arc onto it); it is cut round to the stop point S, StopLength short of E, then on to E or past it
+// by the over-cut to O (as far as the way back from O keeps clear of the circle), and back to P. The wire runs counter-clockwise when it
 // keeps the circle's inside on its left (P inside and cut to the left, or P outside and cut to the
 // right), clockwise otherwise.
 #include "engine/CommandTypes.h"
@@ -24,8 +25,9 @@ void WriteCircleCutOff(DrawingWindow& window, double cx, double cy, double r, do
 
 // Why the circle cannot be cut from P, or null when it can: kWireArcTooSmall when the compensated
 // wire does not fit in the hole; kWireInterferes when the stop piece and the over-cut go round it
-// once or more; kWireApproachTooClose when the wire's way in or back crosses the circle or comes nearer to it
-// than the wire's offset (see WireClearance.h), or an arc lead-in is too tight for the wire.
+// once or more; kWireApproachTooClose when the wire's way in or back (from E or S) crosses the circle
+// or comes nearer to it than the wire's offset (see WireClearance.h), or the control cannot turn
+// the wire from the straight way in onto the circle.
 const char* CircleRefusal(double cx, double cy, double r, double px, double py);
 
 // Command 0x0902: one picked line, circle or arc cut along itself, without compensation, from the

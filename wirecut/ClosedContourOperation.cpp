@@ -182,13 +182,36 @@ void CutTracedContour(DrawingWindow& w)
     const std::span<const ContourRecord> walked = TracedRecords();
     const std::vector<ContourRecord> whole(walked.begin(), walked.end());
     double fx = 0, fy = 0;
-    if (!PrepareClosedContour(w, ax, ay, fx, fy)) {
+    const double overCut = std::max(TheCutPost().ParmOverCut, 0.0);
+    if (!PrepareClosedContour(w, ax, ay, fx, fy, overCut)) {
         ShowWarning(kTooManyContourElements);
         Restart(w);
         return;
     }
     const auto refusal = [&]() { return WaysClear(outline, p) ? ControlRefusal(w, outline, p, {fx, fy}) : kWireApproachTooClose; };
-    const char* refused = refusal();
+    // The contour rebuilt from the entry `at` with the over-cut given, and why it cannot be cut.
+    const auto from = [&](WorldPoint at, double over) {
+        std::copy(whole.begin(), whole.end(), ContourList().ContourElements.begin());
+        ContourList().ContourCount = static_cast<std::int32_t>(whole.size());
+        PrepareClosedContour(w, at.x, at.y, fx, fy, over);
+        return refusal();
+    };
+    // The over-cut as far as it fits from the entry `at`: where the whole one is refused and none
+    // is not, the longest that passes, found by halving (to the post's last digit); the contour is
+    // left rebuilt with it.
+    const auto fitOverCut = [&](WorldPoint at, const char* withWhole) {
+        if (withWhole != kWireApproachTooClose || overCut <= 0 || from(at, 0) != nullptr) return from(at, overCut);
+        double fits = 0, fails = overCut;
+        while (fails - fits > NcLastDigit(w)) {
+            const double half = (fits + fails) / 2;
+            if (from(at, half) == nullptr)
+                fits = half;
+            else
+                fails = half;
+        }
+        return from(at, fits);
+    };
+    const char* refused = fitOverCut({ax, ay}, refusal());
     // A foot near an end of the picked element, where the first or last piece would be shorter than
     // the control sets the wire back along it, or a corner it cannot get round from there: the way
     // in may meet the element farther from that end.
@@ -198,11 +221,8 @@ void CutTracedContour(DrawingWindow& w)
         if (refused != kWireApproachTooClose) break;
         const WorldPoint kept = FootKeptFromEnds(whole.front(), tried, least);
         if (kept.x == tried.x && kept.y == tried.y) continue;
-        std::copy(whole.begin(), whole.end(), ContourList().ContourElements.begin());
-        ContourList().ContourCount = static_cast<std::int32_t>(whole.size());
-        PrepareClosedContour(w, kept.x, kept.y, fx, fy);
+        refused = fitOverCut(kept, from(kept, overCut));
         tried = {fx, fy};
-        refused = refusal();
     }
     if (refused) {
         ShowWarning(refused);
@@ -238,14 +258,14 @@ void WireClosedContourCommand(DrawingWindow& w, int event)
     }
 }
 
-bool PrepareClosedContour(DrawingWindow&, double ax, double ay, double& fx, double& fy)
+bool PrepareClosedContour(DrawingWindow&, double ax, double ay, double& fx, double& fy, double overCut)
 {
     ContourListRecord& list = ContourList();
     const int n = list.ContourCount;
     if (n < 1 || n > ContourCapacity) return false;
     const ContourRecord first = Element(0);
     const double sigma = CamState().StopLength;
-    const double omega = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
+    const double omega = overCut > 0 ? overCut : 0.0;
     ContourRecord head = first, stop = first, over = first;
     bool separateStop = false;
 

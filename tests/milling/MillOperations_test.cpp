@@ -263,7 +263,8 @@ TEST_F(MillOperations, LeadArcsStayClearOfTheOutline)
         const char* picks;
         bool taken;
     } cases[] = {
-        {kContourTool, "pick 1 60 7\nrclick 45 7", false}, // the lead-in arc 1.75 into the bottom wall
+        // (the standard lead-in arc would reach 1.75 into the bottom wall: a smaller one is taken)
+        {kContourTool, "pick 1 60 7\nrclick 45 7", true},
         {kContourTool, "pick 1 60 7\nrclick 52 7", true},
         {kContourTool, "pick 4 100 15\nrclick 100 7", true}, // a hole: the arcs inside the path circle
         {"start 0x0a04\ntype 1\nmillinfo ok\ntype 5\n", "pick 1 60 7\nrclick 45 7", true},

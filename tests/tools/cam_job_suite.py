@@ -307,8 +307,16 @@ def valid_loop(loop, least=0.2):
 #   mirrored or not, drawn 0.1, 1 or 10 times as large; the ways in beside a bent arc or one next to
 #   it, the mill's beyond the tool's reach, cut to the left and the right. A refusal fails the job
 #   unless the geometry shows that no program fits (tangent_refusal_faults).
+# - reach: the ways in 1 to 20 tool radii from the outline (the wire's 1 to 20 half millimetres, the
+#   coreless start point 1 to 20 times its step and allowance in), square to an element at a point
+#   15% to 85% along it, no nearer any other point of the outline than half as far (so that the
+#   outline may rise towards it beside the element): contour, compensated contour, wire die and
+#   punch and coreless jobs; automatic holes as ever (their ways in are the holes' radii). Half the
+#   wire's ways in come 0.05 to 1.5 mm before an element's end, with posts whose over-cut runs 0.1
+#   to 5 mm. A way in refused as too close fails the job where the straight way from the approach
+#   point to the tool's place beside its foot keeps the tool clear (reach_refusal_faults).
 FAMILY = [f for f in os.environ.get('ZRCAD_CAM_SUITE_FAMILY', '').split(',') if f]
-FAMILIES = ('far', 'gear', 'half', 'shadow', 'tip', 'legs', 'steps', 'tangent')
+FAMILIES = ('far', 'gear', 'half', 'shadow', 'tip', 'legs', 'steps', 'tangent', 'reach')
 # The families whose pieces are sized by the job's tool radius, cut closed (and shadow open too).
 SIZED = bool({'shadow', 'steps'} & set(FAMILY))
 
@@ -700,6 +708,11 @@ def make_posts(src, dst):
                     open(os.path.join(dst, 'M%d%d%d%d.MIL' % (digits, point, rword, extra)), 'wb').write(m)
                     w[25041], w[25045], w[25126], w[25127] = extra, point, rword, digits  # ParmArcIn, ParmFloat, ParmROut, ParmFloatRound
                     open(os.path.join(dst, 'W%d%d%d%d.CUT' % (digits, point, rword, extra)), 'wb').write(w)
+                    # (the reach family's over-cuts of 0 to 5 mm: W....Vnn.CUT, nn tenths)
+                    for over in (0, 1, 3, 5, 10, 20, 50):
+                        v = bytearray(w)
+                        v[25084:25092] = struct.pack('<d', over / 10)   # ParmOverCut
+                        open(os.path.join(dst, 'W%d%d%d%dV%02d.CUT' % (digits, point, rword, extra, over)), 'wb').write(v)
 
 
 # ---- The jobs.
@@ -1113,6 +1126,59 @@ def approach(rng, loop, poly, side, least, most, avoid=(), longest=0.5, beside=N
     return None
 
 
+def reach_approach(rng, loop, poly, side, d, corner=False):
+    """An element at least 0.5 long and a point d from it on the side ('in' or 'out'), square to it
+    at a point 15% to 85% along it (with `corner`, 0.05 to 1.5 mm from one of its ends, an entry
+    before a corner), that lies more than d - 1e-7 from every other point of the outline but for
+    the elements beside it, which may rise towards it; None when none is found. Gives the element's
+    index, the point, the foot and how far along the element (as drawn in the loop) it lies and the
+    element's length (None for a circle)."""
+    sgn = 1 if side == 'in' else -1    # counter-clockwise loops: inside on the left
+    for _ in range(60):
+        k = rng.randrange(len(loop))
+        e = loop[k]
+        if e[0] == 'C':
+            t = rng.uniform(0, TWO_PI)
+            rr = e[2] + d if side == 'out' else e[2] - d
+            if rr <= 0:
+                continue
+            return k, a_point(e[1], rr, t), a_point(e[1], e[2], t), None, None
+        length = e_length(e)
+        if length < (3.5 if corner else 0.5):
+            continue
+        along = rng.uniform(0.05, 1.5) if corner else rng.uniform(0.15, 0.85) * length
+        if corner and rng.random() < 0.5:
+            along = length - along
+        if e[0] == 'L':
+            (x1, y1), (x2, y2) = e[1], e[2]
+            f = (x1 + (x2 - x1) * along / length, y1 + (y2 - y1) * along / length)
+            nl = (-(y2 - y1) / length, (x2 - x1) / length)
+        else:
+            c, r, a0, sw = e[1:]
+            t = a0 + sw * along / length
+            f = a_point(c, r, t)
+            out = (math.cos(t), math.sin(t))
+            nl = out if sw < 0 else (-out[0], -out[1])
+            if (sgn * nl[0] * out[0] + sgn * nl[1] * out[1] < 0) and d >= 0.9 * r:
+                continue   # (past the centre the point no longer lies beside the arc)
+        p = (f[0] + sgn * nl[0] * d, f[1] + sgn * nl[1] * d)
+        pt = Point(p)
+        if poly.contains(pt) != (side == 'in') or poly.exterior.distance(pt) < 0.5 * d:
+            continue
+        return k, p, f, along, length
+    return None
+
+
+def straight_way_keeps(loop, a, f, keep):
+    """How far the straight way from the approach point a to the tool's place beside the foot f
+    (keep out from it towards a) keeps the tool clear of the outline: the least distance of that
+    segment from the outline less keep, 0 where it touches at f and negative where it comes nearer."""
+    d = math.dist(a, f)
+    s = (f[0] + (a[0] - f[0]) * keep / d, f[1] + (a[1] - f[1]) * keep / d)
+    wall = (Point(loop[0][1]).buffer(loop[0][2], 1024).exterior if loop[0][0] == 'C' else Polygon(loop_ring(loop)).exterior)
+    return LineString([a, s]).distance(wall) - keep
+
+
 def pick_and_approach(slot, at, approach_point):
     """Lines that pick the element in slot at `at` and give the approach point."""
     return ['pick %d %s %s' % (slot, fmt(at[0]), fmt(at[1])), 'rclick %s %s' % (fmt(approach_point[0]), fmt(approach_point[1]))]
@@ -1338,11 +1404,15 @@ def make_job(seed, index):
             longest = 6 * radius if SIZED and any(e_length(e) >= 6 * radius for e in loop) else 0.5
             job['long_way'] = longest > 0.5
             least = 0.3 * keep if near else (2 if SIZED else 1) * keep + 0.3
-            got = (approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
+            reach = rng.uniform(1, 20) * radius if 'reach' in FAMILY else None
+            got = (reach_approach(rng, loop, poly, side, reach) if reach else
+                   approach(rng, loop, poly, side, 0.05, 1) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, least, keep * (0.95 if near else 4), longest=longest, beside=beside))
             if got is None:
                 return None
-            k, a = got
+            k, a = got[:2]
+            if reach:
+                job['reach'] = got[2:]
             at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]))
         lr = rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')] +
                         ([('MillToLeft', 'MillG42'), ('MillToRight', 'MillG41')]
@@ -1490,12 +1560,21 @@ def make_job(seed, index):
             # (the wire's way in on an element longer than twice the post's stop length and over-cut)
             longest = 3.0 if SIZED and any(e_length(e) >= 3.0 for e in loop) else 0.5
             job['long_way'] = longest > 0.5
-            got = (approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else
+            reach = rng.uniform(1, 20) * 0.5 if 'reach' in FAMILY else None
+            got = (reach_approach(rng, loop, poly, side, reach, corner=rng.random() < 0.5) if reach else
+                   approach(rng, loop, poly, side, 0.2, 2) if SCALE and side == 'in' else
                    approach(rng, loop, poly, side, 0.3, 1, longest=longest) if SIZED else
                    approach(rng, loop, poly, side, 0.5, 8, beside=beside))
             if got is None:
                 return None
-            k, a = got
+            k, a = got[:2]
+            if reach:
+                job['reach'] = got[2:]
+                # a post whose over-cut runs 0.1 to 5 mm (without one the wire leaves a nub at the
+                # entry as it turns away to its way back)
+                over = rng.choice([1, 3, 5, 10, 20, 50])
+                job['post'] = post = post[:5] + 'V%02d.CUT' % over
+                job['over_cut'] = over / 10
             at, picked = slot[k], pick_point(loop[k], line_text(lines, slot[k]) if loop[k][0] != 'C' else '')
         lr = rng.choice([None, ('CutToLeft', 'CutG41'), ('CutToRight', 'CutG42')])
         script += wire_head(post, origin, lr)
@@ -1570,6 +1649,14 @@ def make_job(seed, index):
         # the start hole anywhere well inside
         b = poly.bounds
         inner = poly.buffer(-(hole / 2 + 0.5 * shrink))
+        if 'reach' in FAMILY:
+            reach = rng.uniform(1, 20) * (step + finish)
+            got = reach_approach(rng, loop, poly, 'in', reach)
+            if got is None:
+                return None
+            k, a = got[:2]
+            job['reach'] = got[2:]
+            inner = Polygon()
         for _ in range(100):
             c = Point(rng.uniform(b[0], b[2]), rng.uniform(b[1], b[3]))
             if inner.contains(c):
@@ -2534,6 +2621,44 @@ def tangent_refusal_faults(job):
     return []
 
 
+def reach_refusal_faults(job):
+    """In the reach family a way in refused as too close fails the job where the approach point lies
+    at least three tool radii (the wire's: 0.45 mm; the coreless start point: its step and allowance
+    and the wire's radius) from the outline and the straight way from it to the tool's place beside
+    its foot keeps the tool clear of the outline (straight_way_keeps): the job's other rules are told
+    by other messages, and an over-cut that does not fit is cut shorter, not blamed on the approach
+    point. (A wire entry nearer a corner than three wire radii is not judged: the control sets the
+    wire back along the element by its radius.) Automatic holes refused so fail where every hole
+    leaves the compensated wire room to turn from a straight way in from its centre onto it."""
+    if job.get('warned') != [APPROACH_REFUSED]:
+        return []
+    unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001
+    if job['op'] == 'holes':
+        if all(r > 2 * WIRE_R + 4 * unit + 0.001 for _, _, r in job['holes']):
+            return ['holes refused as too close though a straight way in from each centre fits']
+        return []
+    if job['op'] not in ('contour', 'comp', 'wire', 'core') or 'reach' not in job:
+        return []
+    foot, along, length = job['reach']
+    a = job['approach']
+    keep = job['radius'] + (ALLOWANCE if job['op'] == 'contour' else 0)
+    least = (CORE_STEP + CORE_FINISH + WIRE_R if job['op'] == 'core' else 3 * WIRE_R if job['op'] == 'wire' else 3 * keep)
+    if math.dist(a, foot) < least + 2 * unit:
+        return []
+    if job['op'] == 'wire' and along is not None:
+        # The wire runs the loop's way round where it keeps the part on its right: a die cut to the
+        # left (the default) or a punch cut to the right. (Nor is an entry judged whose stop point,
+        # the post's stop length 1 before it, falls within three wire radii past the corner before
+        # it: the piece between them is too short for the control to set the wire along.)
+        forward = (job['switches'] is None or job['switches'][0] == 'CutToLeft') == (job['side'] == 'in')
+        before, after = (along, length - along) if forward else (length - along, along)
+        if min(before, after) < 3 * WIRE_R or 0 < before - 1 < 3 * WIRE_R:
+            return []
+    if straight_way_keeps(job['loop'], a, foot, keep) < -1e-4:
+        return []
+    return ['refused as too close though the straight way in from %.3f out keeps the tool clear' % math.dist(a, foot)]
+
+
 def run_job(args):
     zrcmd, posts, work, seed, index = args
     job = make_job(seed, index)
@@ -2620,6 +2745,7 @@ def run_program(zrcmd, posts, work, job, index, suffix=''):
         job['warned'] = warned
         bad += (shadow_refusal_faults(job) if SIZED or 'tip' in FAMILY else
                 tangent_refusal_faults(job) if 'tangent' in FAMILY else
+                reach_refusal_faults(job) if 'reach' in FAMILY else
                 ['refused, though the tool has room between the legs'] if job.get('legs') else wire_refusal_faults(job))
     else:
         job['outcome'] = 'cut'

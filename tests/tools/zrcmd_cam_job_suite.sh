@@ -14,12 +14,13 @@
 # ZRCAD_CAM_SUITE_DRAWN=1 (or some of twice,trim,split,corner,extension) draws the parts as people
 # do, lines drawn twice or over themselves and arcs trimmed or split from circles, and puts the ways
 # in off corners and on edges' extensions, from a stream of its own (cam_job_suite.py says how);
-# ZRCAD_CAM_SUITE_FAMILY=far,gear,half,shadow,tip,legs,steps,tangent draws families the seeds do
+# ZRCAD_CAM_SUITE_FAMILY=far,gear,half,shadow,tip,legs,steps,tangent,reach draws families the seeds do
 # not otherwise (parts 10 to 30 m out with posts of 2 digits; gears filleted by the tool's radius
 # within 1%; arcs of nearly a half or a whole turn under R words; chamfers, fillets and short pieces
 # beside concave corners; ovals of arcs whose joints turn a hair; open chains whose legs are as long
 # as their corners' cut-back; steps and risers behind concave arcs of 1 to 2 tool radii, measured for
-# material left that the tool reaches; chains of arcs whose joints turn by a hair; cam_job_suite.py
+# material left that the tool reaches; chains of arcs whose joints turn by a hair; ways in 1 to 20
+# tool radii out and wire entries before corners with over-cuts of 0 to 5 mm; cam_job_suite.py
 # says more);
 # ZRCAD_CAM_SUITE_WORKERS (default: the cores, at most 2) how many run at once; with
 # ZRCAD_CAM_SUITE_KEEP=DIR the folders of failing jobs are kept there.

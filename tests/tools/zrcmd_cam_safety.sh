@@ -6,10 +6,10 @@
 # tests share the work.
 # Each script of FIXTURES/cam-review draws a part, opens a job with a post of FIXTURES/post (W.CUT,
 # M.MIL, MATC2.MIL: tool 1 of diameter 6, tool 2 of 10), runs one operation and writes NAME.NC.
-# Islands outside or across a pocket's outline, outlines that cross themselves and lead arcs that
-# run into the walls of a slot are refused with their message, and their programs, run through
-# LinuxCNC's rs274, move nowhere. Beside them: a slot wide enough for the lead arcs, cut inside its
-# walls; two blocks of one tool without a tool changer, whose datum G92 Z comes before the first
+# Islands outside or across a pocket's outline and outlines that cross themselves are refused with
+# their message, and their programs, run through LinuxCNC's rs274, move nowhere. Beside them: a slot
+# too narrow for any lead arc, entered on the straight way and cut inside its walls; a slot wide
+# enough for the lead arcs, cut inside its walls; two blocks of one tool without a tool changer, whose datum G92 Z comes before the first
 # cut; refusals of outlines that touch themselves, slots and necks narrower than the tool that say
 # so; arcs whose ends print alike (FIXTURES/cam-review-2) cut as lines, not as whole circles; and
 # no NC word anywhere written as a negative zero.
@@ -38,8 +38,6 @@ done <<'EOF'
 I_outside|島要素が輪郭の外にあります
 P_island_wall|輪郭が交差しています
 I_square_cross|輪郭が交差しています
-B7_slot_leadin_short|アプローチ位置 が 近すぎます。
-B7_slot_leadin|アプローチ位置 が 近すぎます。
 B3_wire_cross|輪郭が交差しています
 B3_mill_cross|輪郭が交差しています
 B3_pocket_cross|輪郭が交差しています
@@ -78,6 +76,28 @@ bad += [] if any(g.distance(Point(56.5, 10)) < 0.01 for g in cuts) else ['the fa
 print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
 EOF
   fail "D_dumbbell_wide: the cuts"
+
+# The slot 8 wide, 1 to spare for the tool and its allowance: no lead arc fits between its walls,
+# so the tool comes in on the straight way along the slot's middle, from near and far, and every cut
+# keeps 3.5 from the walls; the path round is run.
+for name in B7_slot_leadin B7_slot_leadin_short; do
+  run "$name"
+  ! grep -qE '^(warning|beep)' "$work/$name/t.txt" || fail "$name: $(grep -E '^(warning|beep)' "$work/$name/t.txt")"
+  PYTHONPATH="$here" /usr/bin/python3 - "$work/$name/canon.txt" <<'EOF' || fail "$name: the cuts"
+import sys
+from shapely.geometry import Polygon
+from shapely.ops import unary_union
+from canon_cuts import read_cuts
+cut, bad = read_cuts(sys.argv[1], lambda sweep, radius: 64)
+cuts = [g for z, g in cut[1] if z < 0]
+room = Polygon([(0, 0), (40, 0), (40, 8), (0, 8)]).buffer(-3.499)
+bad += [] if cuts else ['no cut']
+bad += ['into the wall: ' + g.wkt for g in cuts if not room.contains(g)][:3]
+path = Polygon([(3.5, 3.5), (36.5, 3.5), (36.5, 4.5), (3.5, 4.5)]).exterior
+bad += [] if unary_union(cuts).buffer(0.01).contains(path) else ['the path is not all run']
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+done
 
 # The slot 20 wide: the short approach's lead arcs fit, and every cut of the tool keeps 3 from
 # the walls (the allowance 0.5 besides).

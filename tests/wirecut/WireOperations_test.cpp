@@ -172,6 +172,32 @@ TEST(WireOperations, OverCutEndsWithThePickedElement)
                 1e-5);
 }
 
+// An over-cut that the wire cannot run whole is cut as far as it fits, never blamed on the approach
+// point: the die (0, 0)-(100, 50) entered 0.5 before its corner (100, 0) from 2 inside runs its
+// over-cut of 1.0 up to where the wire, 0.15 inside, meets the side wall (0.35, to the last digit);
+// an over-cut of 0.2 runs whole, and so does the punch's towards its corner, which ends there.
+TEST(WireOperations, OverCutCutAsFarAsItFits)
+{
+    const struct Case {
+        const char* steps;
+        double overCut, endX;
+    } cases[] = {
+        {"pick 0 99.5 0\nrclick 99.5 2", 1.0, 99.85},
+        {"pick 0 99.5 0\nrclick 99.5 2", 0.2, 99.7},
+        {"pick 0 0.5 0\nrclick 0.5 -2", 1.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        Job job(kRectangle, [&](CutPostRecord& p) { p.ParmOverCut = c.overCut; });
+        const std::string t = job.Run(c.steps);
+        EXPECT_EQ(t.find("warning"), std::string::npos) << c.steps << c.overCut << "\n" << t;
+        const ContourListRecord& list = ContourList();
+        ASSERT_GT(list.ContourCount, 0);
+        const ContourRecord& over = list.ContourElements[static_cast<std::size_t>(list.ContourCount - 1)];
+        EXPECT_NEAR(over.g3, c.endX, 0.0011) << c.steps << " " << c.overCut;
+        EXPECT_EQ(over.g4, 0.0);
+    }
+}
+
 TEST(WireOperations, ClosedContourRefusals)
 {
     Job job("add arc 0 0 10 0 3.141592653589793\nadd line 0 -20 10 -20\nadd circle 50 0 5\n"
@@ -233,8 +259,9 @@ TEST(WireOperations, WireWaysAndFitsAreChecked)
          "工具半径より小さい円弧があります。", 1},
         {"circle 0.1 off its wall", "add circle 0 0 5\n", "pick 0 5 0\nrclick 4.9 0", {}, "アプローチ位置 が 近すぎます。", 2},
         {"punch circle 0.16 off, no over-cut", "add circle 0 0 1\n", "pick 0 1 0\nrclick 1.16 0", {}, nullptr, 1},
+        // (the way back from the over-cut's end would cross the circle: the over-cut is cut shorter)
         {"punch circle 0.16 off, the way back from the over-cut's end", "add circle 0 0 1\n",
-         "pick 0 1 0\nrclick 1.16 0", [](CutPostRecord& p) { p.ParmOverCut = 0.3; }, "アプローチ位置 が 近すぎます。", 2},
+         "pick 0 1 0\nrclick 1.16 0", [](CutPostRecord& p) { p.ParmOverCut = 0.3; }, nullptr, 1},
         {"circle r0.1 from its centre", "add circle 0 0 0.1\n", "pick 0 0.1 0\nrclick 0 0", {},
          "工具半径より小さい円弧があります。", 1},
         {"circle r0.1 from outside: the stop piece goes round", "add circle 0 0 0.1\n", "pick 0 0.1 0\nrclick 2 0", {},
@@ -247,9 +274,9 @@ TEST(WireOperations, WireWaysAndFitsAreChecked)
          nullptr, 1},
         // An arc lead-in from the centre has the radius r / 2 and its straight way in is a chord of
         // it: the wire, 0.15 inside both, turns from the one onto the other only while
-        // r / 2 >= 0.3 / (1 + cos 75 degrees) = 0.238.
+        // r / 2 >= 0.3 / (1 + cos 75 degrees) = 0.238; below that the hole is entered straight.
         {"arc lead-in into a hole of r0.47 from its centre", "add circle 0 0 0.47\n", "pick 0 0.47 0\nrclick 0 0",
-         [](CutPostRecord& p) { p.ParmArcIn = 1; }, "アプローチ位置 が 近すぎます。", 2},
+         [](CutPostRecord& p) { p.ParmArcIn = 1; }, nullptr, 1},
         {"arc lead-in into a hole of r0.49 from its centre", "add circle 0 0 0.49\n", "pick 0 0.49 0\nrclick 0 0",
          [](CutPostRecord& p) { p.ParmArcIn = 1; }, nullptr, 1},
         {"automatic holes with arc lead-ins, one of r0.45", "add circle 0 0 5\nadd circle 20 0 0.45\n",
@@ -258,7 +285,7 @@ TEST(WireOperations, WireWaysAndFitsAreChecked)
              p.ParmArcIn = 1;
              p.ParmAutoMaxDia = 10;
          },
-         "アプローチ位置 が 近すぎます。", 1},
+         nullptr, 1},
         {"automatic holes, one of r0.1", "add circle 0 0 5\nadd circle 20 0 0.1\n", "press CutHoleBtn\nkey y",
          [](CutPostRecord& p) { p.ParmAutoMaxDia = 10; }, "工具半径より小さい円弧があります。", 1},
         // The straight way in runs along a radius; moved the wire's 0.15 aside it meets the wire's
@@ -373,7 +400,7 @@ TEST(WireOperations, ContourListFullWhenTheStopPieceIsSeparate)
         for (int i = 0; i < ContourTraceLimit; ++i)
             list.ContourElements[static_cast<std::size_t>(i)] = {ContourLine, 0, -1, 10.0 * i, 0, 10.0 * i + 10, 0, 0};
         double fx = 0, fy = 0;
-        const bool fits = PrepareClosedContour(job.r.W(), 5, 1, fx, fy);
+        const bool fits = PrepareClosedContour(job.r.W(), 5, 1, fx, fy, 0.3);
         EXPECT_EQ(fits, stop == 0.0);
         EXPECT_EQ(list.ContourCount, fits ? ContourCapacity : ContourTraceLimit);
         EXPECT_EQ(list.ContourElements[0].g1, fits ? 5.0 : 0.0);
