@@ -30,16 +30,3 @@ bool WriteExportFile(const std::string& path, const std::function<std::string()>
     if (!written) ShowWarning(failMessage);
     return written;
 }
-
-bool IsConstructionElement(EntityHeader h)
-{
-    switch (HeaderKind(h)) {
-    case KindLine:
-    case KindCircle:
-    case KindArc:
-    case KindEllipse:
-    case KindCurve:
-    case KindHatch: return HeaderLineType(h) == LineConstruction;
-    default: return false;
-    }
-}

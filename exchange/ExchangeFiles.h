@@ -3,6 +3,7 @@
 // sequence (the overwrite question, the busy cursor, the atomic write, the failure's warning), and
 // what every writer leaves out.
 #include "model/DrawingModel.h"
+#include "model/EntityStore.h"
 
 #include <fstream>
 #include <functional>
@@ -23,4 +24,15 @@ bool WriteExportFile(const std::string& path, const std::function<std::string()>
 // line type (a line, circle, arc, ellipse, curve or hatching) whose line type is construction (6).
 // Points, placed symbols, dimensions and notes are drawn solid or in line types of their own, and
 // are written whatever their line type.
-bool IsConstructionElement(EntityHeader header);
+inline bool IsConstructionElement(EntityHeader header)
+{
+    switch (HeaderKind(header)) {
+    case KindLine:
+    case KindCircle:
+    case KindArc:
+    case KindEllipse:
+    case KindCurve:
+    case KindHatch: return HeaderLineType(header) == LineConstruction;
+    default: return false;
+    }
+}
