@@ -14,6 +14,14 @@
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/PointLocation.h"
 
+bool MeanPoint(const EdgeRecord* e, double a, double b, Point2D* point)
+{
+    double t = 0.5 * (a + b);
+    CurveParam u{t, static_cast<int32_t>(std::trunc(t))};
+    FixEdgeParamSegment(e, &u);
+    return EdgePointAt(e, u, point);
+}
+
 namespace {
 
 LinkRecord* LinkOf(const KernelListNode* n)
@@ -29,15 +37,6 @@ bool AtRunningStart(const EdgeRecord* e, double t, double tolerance)
 bool AtRunningEnd(const EdgeRecord* e, double t, double tolerance)
 {
     return std::fabs(t - EdgeRunningEnd(e).t) <= tolerance;
-}
-
-// The point at the mean of two parameters of one edge.
-bool MeanPoint(const EdgeRecord* e, double a, double b, Point2D* point)
-{
-    double t = 0.5 * (a + b);
-    CurveParam u{t, static_cast<int32_t>(std::trunc(t))};
-    FixEdgeParamSegment(e, &u);
-    return EdgePointAt(e, u, point);
 }
 
 // The walk along a loop from a link towards its end (forwards) or its start (backwards): the

@@ -761,8 +761,10 @@ int AtDistance(OffsetSource& source, double d, const OffsetOptions* options, con
 }
 
 // A test point within a gap of its link can tell nothing of a crossing at a small angle (the
-// stretch has not yet left the distance by eps there). When the stretch runs over the whole of
-// the neighbouring edge, that edge's middle is taken instead.
+// stretch has not yet left the distance by eps there). When the stretch runs on over the
+// neighbouring edge, the middle of its part of that edge is taken instead: all of it, or up to the
+// next link there (a crossing a hair beside a joint leaves no more than that hair on its own edge,
+// where the stretch has not yet left the distance either).
 void AwayFromLink(const LinkRecord* link, bool after, Point2D* p)
 {
     if (Distance2D(*p, link->point) > ChainGap())
@@ -780,9 +782,12 @@ void AwayFromLink(const LinkRecord* link, bool after, Point2D* p)
             break;
         }
     }
-    if (bound != nullptr && (bound->edge == link->edge || bound->edge == beside))
+    if (bound != nullptr && bound->edge == link->edge)
         return;
-    EdgeMidPoint(beside, p);
+    if (bound == nullptr || bound->edge != beside)
+        EdgeMidPoint(beside, p);
+    else
+        MeanPoint(beside, after ? EdgeRunningStart(beside).t : EdgeRunningEnd(beside).t, bound->param.t, p);
 }
 
 // Side class of the stretch before a link in the core: 0 not at the distance, 1 at it.
