@@ -60,6 +60,23 @@ struct LoopWalk {
     {
         return forwards ? EdgeEndPoint(e, point) : EdgeStartPoint(e, point);
     }
+    bool TailPoint(const EdgeRecord* e, Point2D* point) const
+    {
+        return forwards ? EdgeStartPoint(e, point) : EdgeEndPoint(e, point);
+    }
+    // A link at the head (tail) of its edge: within the parameter tolerance of that end, or within
+    // the point tolerance of the end's point (on a long edge, a crossing a hair beside a joint lies
+    // farther from the joint in parameter).
+    bool LinkAtHead(const LinkRecord* q) const
+    {
+        Point2D end;
+        return AtHead(q->edge, q->param.t, KernelTol) || (HeadPoint(q->edge, &end) && Distance2D(end, q->point) <= KernelEps);
+    }
+    bool LinkAtTail(const LinkRecord* q) const
+    {
+        Point2D end;
+        return AtTail(q->edge, q->param.t, KernelTol) || (TailPoint(q->edge, &end) && Distance2D(end, q->point) <= KernelEps);
+    }
     // The loop's edge the walk ends at, and the one it comes round to on a closed loop.
     EdgeRecord* LastEdge(const LoopRecord* loop) const
     {
@@ -98,7 +115,7 @@ bool PointBesideLink(const LinkRecord* link, const LoopWalk& walk, Point2D* poin
     if (other != nullptr) {
         EdgeRecord* here = e;
         double hereT = link->param.t;
-        if (walk.AtHead(e, hereT, KernelTol)) {
+        if (walk.LinkAtHead(link)) {
             if (EdgeRecord* next = walk.Step(e); next != nullptr) {
                 here = next;
                 hereT = walk.TailT(next);
@@ -106,7 +123,7 @@ bool PointBesideLink(const LinkRecord* link, const LoopWalk& walk, Point2D* poin
         }
         EdgeRecord* there = other->edge;
         double thereT = other->param.t;
-        if (walk.AtTail(there, thereT, KernelTol)) {
+        if (walk.LinkAtTail(other)) {
             if (EdgeRecord* back = walk.StepBack(there); back != nullptr) {
                 there = back;
                 thereT = walk.HeadT(back);
@@ -116,7 +133,7 @@ bool PointBesideLink(const LinkRecord* link, const LoopWalk& walk, Point2D* poin
             return walk.HeadPoint(here, point);
         return MeanPoint(here, hereT, thereT, point);
     }
-    if (!walk.AtHead(e, link->param.t, KernelTol))
+    if (!walk.LinkAtHead(link))
         return MeanPoint(e, walk.HeadT(e), link->param.t, point);
     if (e != walk.LastEdge(loop)) {
         EdgeRecord* next = walk.Step(e);
