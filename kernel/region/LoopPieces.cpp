@@ -422,7 +422,7 @@ void ClassifyLoopLinks(LoopRecord* loop, LoopIndexCache& index)
 
 bool LinksOnOnePlace(const LinkRecord* r, const LinkRecord* s)
 {
-    return r->edge == s->edge && std::fabs(r->param.t - s->param.t) <= KernelTol;
+    return r->edge == s->edge && std::fabs(r->param.t - s->param.t) <= KernelTol && Distance2D(r->point, s->point) <= KernelEps;
 }
 
 void CollectLoopPieces(LoopRecord* loop, PiecePredicate accept, KernelList* pieces)

@@ -2313,23 +2313,25 @@ KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
             }
             link->status = (link->status & ~(LinkDead | LinkPlain)) | bit;
         };
+        // A crossing stands at the loop's start or end where it lies within the point tolerance of
+        // it (on a long edge, one a parameter step away may lie far off it).
         LinkRecord* head = loop->links != nullptr && loop->links->count > 0 ? static_cast<LinkRecord*>(loop->links->first->item) : nullptr;
-        if (head != nullptr && head->edge == first && std::fabs(head->param.t - EdgeRunningStart(first).t) <= KernelTol) {
+        Point2D start;
+        EdgeStartPoint(first, &start);
+        if (head != nullptr && head->edge == first && Distance2D(head->point, start) <= KernelEps) {
             detach(head, LinkAfterInside);
         } else {
-            Point2D p;
-            EdgeStartPoint(first, &p);
-            NewTypedLink(first, EdgeRunningStart(first), nullptr, nullptr, 8, &p);
+            NewTypedLink(first, EdgeRunningStart(first), nullptr, nullptr, 8, &start);
         }
         if (loop->links == nullptr || loop->links->count == 0)
             continue;
         LinkRecord* tail = static_cast<LinkRecord*>(loop->links->last->item);
-        if (tail->edge == last && std::fabs(tail->param.t - EdgeRunningEnd(last).t) <= KernelTol && tail != head) {
+        Point2D end;
+        EdgeEndPoint(last, &end);
+        if (tail->edge == last && Distance2D(tail->point, end) <= KernelEps && tail != head) {
             detach(tail, LinkBeforeInside);
         } else {
-            Point2D p;
-            EdgeEndPoint(last, &p);
-            NewTypedLink(last, EdgeRunningEnd(last), nullptr, nullptr, 2, &p);
+            NewTypedLink(last, EdgeRunningEnd(last), nullptr, nullptr, 2, &end);
         }
     }
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)
