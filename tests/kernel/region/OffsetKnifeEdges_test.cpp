@@ -315,3 +315,64 @@ TEST_F(KnifeEdgeOffsets, ScallopedSectorThroughTheCuspsMeeting)
         FreeAll();
     }
 }
+
+// The same plates at 0.01 mm to 100 m, near the origin and 1e5 from it, shrunk by distances
+// swept wider about the joint crossings and the touch along an arc (to a few point tolerances and
+// 1e-5 of the distance either way), where the crossings lie a hair beside the joints or the grown
+// islands overlap by a hair along their arc: an offset may be reported as not made, but one that
+// is made has the area of the plate less the union of the grown islands (none of them lost).
+TEST_F(KnifeEdgeOffsets, GrownIslandsAreNeverLostSilently)
+{
+    std::mt19937 random(TableSeed(11203));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double e = 0.08;
+    const std::vector<double> scales = {0.01, 1.0, 100.0, 1e5};
+    const std::vector<double> relative = {1e-9, -1e-9, 1e-7, -1e-7, 1e-6, -1e-6, 1e-5, -1e-5};
+    const std::vector<double> tolerances = {0.5, -0.5, 1.6, -1.6, 3, -3};
+    int cases = KnifeEdgeCases(8) * TableRounds();
+    int made = 0;
+    int offsets = 0;
+    for (double tolerance : TestTolerances()) {
+        ScopedTolerance kept(tolerance);
+        for (double s : scales)
+            for (int i = 0; i < cases; ++i) {
+                int kind = i % 4;
+                double a = 0.1 + 0.3 * unit(random);
+                double r = a + e;
+                double t1 = kind == 3 ? std::asin(e / r) : 3 * unit(random);
+                double t2 = t1 + 0.5 + 2 * unit(random);
+                double b = kind == 0 ? std::sqrt(r * r - e * e) : kind == 1 ? a + 2 * e : kind == 2 ? a : a + (std::sqrt(r * r - e * e) - a) * unit(random);
+                double c = std::min(std::max(0.55 + 0.3 * unit(random), b + 0.15), 1 - 2 * e - 0.01);
+                double angle = 2 * M_PI * unit(random);
+                Point2D at = i % 2 == 1 ? Point2D{-1e5 * unit(random), 1e5} : Point2D{s * unit(random), -s * unit(random)};
+                Shape plate = IslandPlate(a, b, c, t1, t2, s, angle, at);
+                double expected = s * s * IslandPlateArea(a, b, c, t1, t2, e);
+                double length = s * (2 * M_PI * (1 + a) + (t2 - t1) * (b + c) + 2 * (c - b));
+                double magnitude = std::fabs(at.x) + std::fabs(at.y) + 2 * s;
+                double eps = 10 * ToleranceForMagnitude(magnitude + s);
+                std::vector<double> distances;
+                for (double k : relative)
+                    distances.push_back(s * e * (1 + k));
+                for (double k : tolerances)
+                    distances.push_back(s * e + k * eps);
+                KernelList* built = Build(plate.Records());
+                ASSERT_EQ(GetListCount(built), 1);
+                for (double d : distances) {
+                    SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << ", kind " << kind << ", a " << a << " b " << b << " c " << c
+                                                    << " from " << t1 << " to " << t2 << ", scale " << s << " at " << at.x << " " << at.y
+                                                    << ", turned " << angle << ", by -" << d);
+                    KernelList* out = Regions();
+                    ++offsets;
+                    if (OffsetRegionList(static_cast<RegionRecord*>(built->first->item), -d, nullptr, out) == nullptr)
+                        continue;
+                    ++made;
+                    // Where the islands only touch, their union may lose or keep the hair between.
+                    double slack = 2 * length * (std::fabs(d - s * e) + 4 * eps) + 1e-12 * s * s;
+                    EXPECT_NEAR(RegionListArea(out), expected, slack);
+                }
+                FreeAll();
+            }
+    }
+    // Most are made.
+    EXPECT_GT(made, offsets * 9 / 10) << made << " of " << offsets;
+}
