@@ -608,7 +608,11 @@ bool OffsetBulgeArc(const BulgeArc& arc, double d, BulgeArc* out)
     r.P1 = Point2D{arc.P1.x + (kk * k.dy + e * k.dx), arc.P1.y + (-kk * k.dx + e * k.dy)};
     r.bulge = arc.bulge;
     *out = r;
-    return e > KernelTol - 0.5;
+    // The offset keeps its arc while it shrinks by less than the relative tolerance, and however
+    // much it shrinks while its radius (the chord's over the sine of half the sweep, times what
+    // the offset leaves of it) stays above the point tolerance: a large corner offset back to all
+    // but its radius is an arc of its own, not a point.
+    return e > KernelTol - 0.5 || (e > -0.5 && chord * (1.0 + 2.0 * e) > 2.0 * KernelEps * std::fabs(k.s));
 }
 
 BulgeArc* ScaleBulgeArcAboutCentre(const BulgeArc& arc, double d, BulgeArc* out)

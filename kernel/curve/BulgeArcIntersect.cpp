@@ -25,6 +25,20 @@ bool BulgeNearZeroOrTwo(double d)
     return d <= KernelTol || std::fabs(d - 2.0) <= KernelTol;
 }
 
+// A root of the Bernstein quadratic k0, k1, k2 that the solver put on an end of the span 0..1
+// (within the parameter tolerance of it) where the value there is no zero: on a long arc such a
+// step of the parameter is far more than the point tolerance, and the root is taken back by a
+// Newton step from the end to where the value vanishes. It may then lie beyond the end: the
+// crossing belongs to the curve on the other side of it.
+double RootOffAnEnd(double t, double k0, double k1, double k2, double zero)
+{
+    if (t == 0.0 && std::fabs(k0) > zero && k1 != k0)
+        return -k0 / (2.0 * (k1 - k0));
+    if (t == 1.0 && std::fabs(k2) > zero && k2 != k1)
+        return 1.0 - k2 / (2.0 * (k2 - k1));
+    return t;
+}
+
 bool NearParameter(double a, double b)
 {
     return std::fabs(a - b) <= KernelTol;
@@ -76,7 +90,7 @@ int IntersectBulgeArcs(const BulgeArc& a, const BulgeArc& b, double ta[2], doubl
     }
     int found = 0;
     for (int i = 0; i < count; ++i) {
-        double t = roots[i];
+        double t = RootOffAnEnd(roots[i], k0, k1, k2, zero);
         if (t < 0.0 || t > 1.0)
             continue;
         Point2D p;
@@ -108,15 +122,16 @@ int IntersectBulgeArcWithLine(const BulgeArc& arc, const LineGeometry& line, dou
     double roots[2];
     int32_t multiplicities[2];
     // The k are distances from the line times the length of d.
-    int count = SolveBernsteinQuadratic(k0, k1, k2, roots, multiplicities, KernelEps * std::hypot(d.x, d.y));
+    double zero = KernelEps * std::hypot(d.x, d.y);
+    int count = SolveBernsteinQuadratic(k0, k1, k2, roots, multiplicities, zero);
     if (count < 0) {
         LineGeometry chord{arc.P0, arc.P1};
         return OverlapLineLine(chord, 0.0, 1.0, line, 0.0, 1.0, tArc, tLine, points, types);
     }
     int found = 0;
     for (int i = 0; i < count; ++i) {
-        double t = roots[i];
-        if (t < -KernelTol || t > 1.0 + KernelTol)
+        double t = RootOffAnEnd(roots[i], k0, k1, k2, zero);
+        if (t < -KernelTol || t > 1.0 + KernelTol || (t != roots[i] && (t < 0.0 || t > 1.0)))
             continue;
         Point2D p;
         BulgeArcPointAndDerivative(arc, t, &p, nullptr);

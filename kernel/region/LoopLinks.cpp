@@ -887,7 +887,9 @@ int CompareLinkOrder(const LinkRecord* a, const LinkRecord* b)
     double ta = a->param.t;
     double tb = b->param.t;
     if (ea == eb) {
-        if (std::fabs(ta - tb) <= KernelTol)
+        // One place within the parameter tolerance, unless the points lie farther apart than the
+        // point tolerance (on a long edge): then their parameters order them.
+        if (std::fabs(ta - tb) <= KernelTol && Distance2D(a->point, b->point) <= KernelEps)
             return 0;
         bool before = ea->direction == -1 ? ta > tb : ta < tb;
         return before ? 1 : -1;

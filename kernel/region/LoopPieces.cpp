@@ -14,6 +14,14 @@
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/PointLocation.h"
 
+bool MeanPoint(const EdgeRecord* e, double a, double b, Point2D* point)
+{
+    double t = 0.5 * (a + b);
+    CurveParam u{t, static_cast<int32_t>(std::trunc(t))};
+    FixEdgeParamSegment(e, &u);
+    return EdgePointAt(e, u, point);
+}
+
 namespace {
 
 LinkRecord* LinkOf(const KernelListNode* n)
@@ -29,15 +37,6 @@ bool AtRunningStart(const EdgeRecord* e, double t, double tolerance)
 bool AtRunningEnd(const EdgeRecord* e, double t, double tolerance)
 {
     return std::fabs(t - EdgeRunningEnd(e).t) <= tolerance;
-}
-
-// The point at the mean of two parameters of one edge.
-bool MeanPoint(const EdgeRecord* e, double a, double b, Point2D* point)
-{
-    double t = 0.5 * (a + b);
-    CurveParam u{t, static_cast<int32_t>(std::trunc(t))};
-    FixEdgeParamSegment(e, &u);
-    return EdgePointAt(e, u, point);
 }
 
 // The walk along a loop from a link towards its end (forwards) or its start (backwards): the
@@ -60,6 +59,23 @@ struct LoopWalk {
     bool HeadPoint(const EdgeRecord* e, Point2D* point) const
     {
         return forwards ? EdgeEndPoint(e, point) : EdgeStartPoint(e, point);
+    }
+    bool TailPoint(const EdgeRecord* e, Point2D* point) const
+    {
+        return forwards ? EdgeStartPoint(e, point) : EdgeEndPoint(e, point);
+    }
+    // A link at the head (tail) of its edge: within the parameter tolerance of that end, or within
+    // the point tolerance of the end's point (on a long edge, a crossing a hair beside a joint lies
+    // farther from the joint in parameter).
+    bool LinkAtHead(const LinkRecord* q) const
+    {
+        Point2D end;
+        return AtHead(q->edge, q->param.t, KernelTol) || (HeadPoint(q->edge, &end) && Distance2D(end, q->point) <= KernelEps);
+    }
+    bool LinkAtTail(const LinkRecord* q) const
+    {
+        Point2D end;
+        return AtTail(q->edge, q->param.t, KernelTol) || (TailPoint(q->edge, &end) && Distance2D(end, q->point) <= KernelEps);
     }
     // The loop's edge the walk ends at, and the one it comes round to on a closed loop.
     EdgeRecord* LastEdge(const LoopRecord* loop) const
@@ -99,7 +115,7 @@ bool PointBesideLink(const LinkRecord* link, const LoopWalk& walk, Point2D* poin
     if (other != nullptr) {
         EdgeRecord* here = e;
         double hereT = link->param.t;
-        if (walk.AtHead(e, hereT, KernelTol)) {
+        if (walk.LinkAtHead(link)) {
             if (EdgeRecord* next = walk.Step(e); next != nullptr) {
                 here = next;
                 hereT = walk.TailT(next);
@@ -107,7 +123,7 @@ bool PointBesideLink(const LinkRecord* link, const LoopWalk& walk, Point2D* poin
         }
         EdgeRecord* there = other->edge;
         double thereT = other->param.t;
-        if (walk.AtTail(there, thereT, KernelTol)) {
+        if (walk.LinkAtTail(other)) {
             if (EdgeRecord* back = walk.StepBack(there); back != nullptr) {
                 there = back;
                 thereT = walk.HeadT(back);
@@ -117,7 +133,7 @@ bool PointBesideLink(const LinkRecord* link, const LoopWalk& walk, Point2D* poin
             return walk.HeadPoint(here, point);
         return MeanPoint(here, hereT, thereT, point);
     }
-    if (!walk.AtHead(e, link->param.t, KernelTol))
+    if (!walk.LinkAtHead(link))
         return MeanPoint(e, walk.HeadT(e), link->param.t, point);
     if (e != walk.LastEdge(loop)) {
         EdgeRecord* next = walk.Step(e);
@@ -406,7 +422,7 @@ void ClassifyLoopLinks(LoopRecord* loop, LoopIndexCache& index)
 
 bool LinksOnOnePlace(const LinkRecord* r, const LinkRecord* s)
 {
-    return r->edge == s->edge && std::fabs(r->param.t - s->param.t) <= KernelTol;
+    return r->edge == s->edge && std::fabs(r->param.t - s->param.t) <= KernelTol && Distance2D(r->point, s->point) <= KernelEps;
 }
 
 void CollectLoopPieces(LoopRecord* loop, PiecePredicate accept, KernelList* pieces)

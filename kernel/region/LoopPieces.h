@@ -25,6 +25,8 @@ struct LoopPiece {
 int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p);
 // The same with the loops asked about through the cache (the loops must not change meanwhile).
 int ClassifyPointAgainstLoop(const LoopRecord* loop, const Point2D& p, LoopIndexCache& index);
+// The point of an edge at the mean of two of its parameters.
+bool MeanPoint(const EdgeRecord* e, double a, double b, Point2D* point);
 // A point on the stretch of the loop just before (after) the link; false when there is none.
 bool PointBeforeLink(const LinkRecord* link, Point2D* point);
 bool PointAfterLink(const LinkRecord* link, Point2D* point);

@@ -415,20 +415,23 @@ void JoinWholeOffsetStart(EdgeRecord* edge, EdgeRecord* before)
         MoveEdgeEnd(before, start);
 }
 
-// Moves the start of an offset just made (its curve whole) to a point a hair away, so that it
-// starts at the very point where the offset before it ends: a line's end, or an arc's end with its
-// bulge kept, however short the arc (a corner at a joint that turns by a hair is).
-void StartFreshOffsetAt(EdgeRecord* edge, const Point2D& point)
+// Moves the running start (or end) of an offset (its curve whole) to a point a hair away, so that
+// it meets the offset beside it at the very point: a line's end, or an arc's end with its bulge
+// kept, however short the arc (a corner at a joint that turns by a hair is).
+void MoveFreshOffsetEnd(EdgeRecord* edge, bool atStart, const Point2D& point)
 {
     CurveRecord* curve = edge->curve;
     if (curve->kind != CurveKindArc || curve->start.t != 0.0 || curve->end.t != 1.0) {
-        MoveEdgeStart(edge, point);
+        if (atStart)
+            MoveEdgeStart(edge, point);
+        else
+            MoveEdgeEnd(edge, point);
         return;
     }
     auto* body = static_cast<ArcGeometry*>(curve->geometry);
     if (body->zeroRadius)
         return;
-    (edge->direction == -1 ? body->arc.P1 : body->arc.P0) = point;
+    ((edge->direction == -1) == atStart ? body->arc.P1 : body->arc.P0) = point;
     RefreshCurveBox(curve);
 }
 
@@ -758,8 +761,10 @@ int AtDistance(OffsetSource& source, double d, const OffsetOptions* options, con
 }
 
 // A test point within a gap of its link can tell nothing of a crossing at a small angle (the
-// stretch has not yet left the distance by eps there). When the stretch runs over the whole of
-// the neighbouring edge, that edge's middle is taken instead.
+// stretch has not yet left the distance by eps there). When the stretch runs on over the
+// neighbouring edge, the middle of its part of that edge is taken instead: all of it, or up to the
+// next link there (a crossing a hair beside a joint leaves no more than that hair on its own edge,
+// where the stretch has not yet left the distance either).
 void AwayFromLink(const LinkRecord* link, bool after, Point2D* p)
 {
     if (Distance2D(*p, link->point) > ChainGap())
@@ -777,9 +782,12 @@ void AwayFromLink(const LinkRecord* link, bool after, Point2D* p)
             break;
         }
     }
-    if (bound != nullptr && (bound->edge == link->edge || bound->edge == beside))
+    if (bound != nullptr && bound->edge == link->edge)
         return;
-    EdgeMidPoint(beside, p);
+    if (bound == nullptr || bound->edge != beside)
+        EdgeMidPoint(beside, p);
+    else
+        MeanPoint(beside, after ? EdgeRunningStart(beside).t : EdgeRunningEnd(beside).t, bound->param.t, p);
 }
 
 // Side class of the stretch before a link in the core: 0 not at the distance, 1 at it.
@@ -1258,6 +1266,54 @@ bool OffsetIsLost(const EdgeRecord* e, double signedDelta)
            offset.zeroRadius != 0;
 }
 
+// How far apart the ends of an arc's offset lie where it shrinks to a point (a radius within the
+// point tolerance) but not past it: the gap it leaves between the offsets beside it, which meet
+// across it. 0 for other edges, and where the distance reaches past the arc's centre (the offset
+// turns inside out, and the offsets beside it cross).
+double ShrunkArcGap(const EdgeRecord* e, double signedDelta)
+{
+    if (!HasArcGeometry(e))
+        return 0.0;
+    // The offset is the arc scaled about its centre, its chord with it.
+    const BulgeArc& whole = static_cast<const ArcGeometry*>(e->curve->geometry)->arc;
+    BulgeArc offset;
+    OffsetBulgeArc(whole, signedDelta, &offset);
+    Point2D chord{whole.P1.x - whole.P0.x, whole.P1.y - whole.P0.y};
+    double square = DotProduct(chord, chord);
+    double scale = square > 0.0 ? DotProduct(chord, Point2D{offset.P1.x - offset.P0.x, offset.P1.y - offset.P0.y}) / square : 0.0;
+    Point2D a;
+    Point2D b;
+    if (!(scale > 0.0) || !EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b))
+        return 0.0;
+    return scale * Distance2D(a, b);
+}
+
+// Where two lines' offsets beside a lost arc, the first one ending at the gap and the second one
+// starting there, meet: their crossing, found when it lies no farther than reach from either end,
+// on along the first one and back along the second one (drawn on across a gap), or, where the
+// arc turned inside out by a hair, back along the first one and on along the second one (cut back
+// where they overlap).
+bool LinesMeetAcrossGap(const EdgeRecord* first, const EdgeRecord* second, double reach, Point2D* x)
+{
+    Point2D p;
+    Point2D q;
+    Point2D t1;
+    Point2D t2;
+    if (first->curve->kind != CurveKindLine || second->curve->kind != CurveKindLine || !EdgeEndPointAndTangent(first, &p, &t1) ||
+        !EdgeStartPointAndTangent(second, &q, &t2) || !NormalizeVector(t1, &t1) || !NormalizeVector(t2, &t2))
+        return false;
+    double c = CrossProduct(t1, t2);
+    if (!(std::fabs(c) > KernelTol))
+        return false;
+    Point2D w{q.x - p.x, q.y - p.y};
+    double on = CrossProduct(w, t2) / c;
+    double back = -CrossProduct(w, t1) / c;
+    if (!(on * back >= 0.0 && std::fabs(on) <= reach && std::fabs(back) <= reach))
+        return false;
+    *x = Point2D{p.x + on * t1.x, p.y + on * t1.y};
+    return true;
+}
+
 // How far the tangents at an arc edge's ends may be off through the rounding of its end points: some
 // rounding steps over its chord. A corner a few micrometres long far from the origin knows its
 // tangents to about a millionth of a radian only.
@@ -1688,23 +1744,49 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
     // chain's last one ends, when it starts within the distance that joins ends (no farther: an
     // arc's offset a little longer lost leaves a gap that is part of the offset's shape), and the
     // two share one point instead of two a rounding apart that fall into runs of their own.
+    // An arc that shrinks to a point but not past it leaves a gap as wide as its offset's chord,
+    // no wider than twice the point tolerance, which the offsets on either side of it close: two
+    // lines run on to their crossing (square, as the corner's true offset is within its radius),
+    // others meet at the middle of the gap, each end moved by no more than that radius. Where the
+    // arc turns inside out by a hair, two lines are cut back to their crossing as well.
     bool lostPending = false;
     Point2D lostPoint{0, 0};
     double lostRounding = 0.0;
+    double lostGap = 0.0;
     auto startAtLost = [&]() {
         if (!lostPending || made.empty())
             return;
         lostPending = false;
         Point2D start;
-        if (EdgeStartPoint(made.front(), &start) && Distance2D(start, lostPoint) <= KernelEps + lostRounding + madeRounding)
-            StartFreshOffsetAt(made.front(), lostPoint);
+        if (!EdgeStartPoint(made.front(), &start))
+            return;
+        double apart = Distance2D(start, lostPoint);
+        double rounding = KernelEps + lostRounding + madeRounding;
+        auto* last = static_cast<EdgeRecord*>(chain->edges->last->item);
+        Point2D x;
+        if ((lostGap > 0.0 || apart <= rounding) && LinesMeetAcrossGap(last, made.front(), lostGap + rounding, &x)) {
+            // Two lines meet at their crossing, which lies within the point tolerance of the arc
+            // they lost: a corner of a rectangle rounded by about the distance stays square.
+            MoveEdgeEnd(last, x);
+            GrowBoxByPoint(&chain->box, x);
+            MoveEdgeStart(made.front(), x);
+        } else if (apart <= rounding) {
+            MoveFreshOffsetEnd(made.front(), true, lostPoint);
+        } else if (apart <= lostGap + rounding) {
+            Point2D middle;
+            MidPoint(lostPoint, start, &middle);
+            MoveFreshOffsetEnd(last, false, middle);
+            GrowBoxByPoint(&chain->box, middle);
+            MoveFreshOffsetEnd(made.front(), true, middle);
+        }
     };
-    // After the offsets of an edge were appended: none made, the chain's last offset's end waits
+    // After the offsets of edge e were appended: none made, the chain's last offset's end waits
     // for the next one.
-    auto noteLost = [&](bool none) {
+    auto noteLost = [&](bool none, const EdgeRecord* e) {
         lostPending = none && !failed && chain != nullptr && chain->edges->last != nullptr &&
                       EdgeEndPoint(static_cast<const EdgeRecord*>(chain->edges->last->item), &lostPoint);
         lostRounding = lastRounding;
+        lostGap = lostPending ? ShrunkArcGap(e, e->direction == -1 ? -delta : delta) : 0.0;
     };
     // Makes the offsets of edge i and of the corner at its joint; a right turn that is not cut
     // back ends the chain.
@@ -1794,7 +1876,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         }
         if (w.cls != 1 || !sameDistance) {
             append(ok, static_cast<uint8_t>(w.cls));
-            noteLost(none);
+            noteLost(none, e);
             if (w.cls == 3 && !trimmed && !closing && !failed) {
                 lostPending = false;
                 handOn();
@@ -1806,7 +1888,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
             return;
         }
         append(ok, 2);
-        noteLost(none);
+        noteLost(none, e);
         // The corner at the joint, at the middle of the two ends, drawn from its offsets alone.
         Point2D pe = w.ends.end;
         Point2D es = nextEnds.start;
@@ -2231,23 +2313,25 @@ KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
             }
             link->status = (link->status & ~(LinkDead | LinkPlain)) | bit;
         };
+        // A crossing stands at the loop's start or end where it lies within the point tolerance of
+        // it (on a long edge, one a parameter step away may lie far off it).
         LinkRecord* head = loop->links != nullptr && loop->links->count > 0 ? static_cast<LinkRecord*>(loop->links->first->item) : nullptr;
-        if (head != nullptr && head->edge == first && std::fabs(head->param.t - EdgeRunningStart(first).t) <= KernelTol) {
+        Point2D start;
+        EdgeStartPoint(first, &start);
+        if (head != nullptr && head->edge == first && Distance2D(head->point, start) <= KernelEps) {
             detach(head, LinkAfterInside);
         } else {
-            Point2D p;
-            EdgeStartPoint(first, &p);
-            NewTypedLink(first, EdgeRunningStart(first), nullptr, nullptr, 8, &p);
+            NewTypedLink(first, EdgeRunningStart(first), nullptr, nullptr, 8, &start);
         }
         if (loop->links == nullptr || loop->links->count == 0)
             continue;
         LinkRecord* tail = static_cast<LinkRecord*>(loop->links->last->item);
-        if (tail->edge == last && std::fabs(tail->param.t - EdgeRunningEnd(last).t) <= KernelTol && tail != head) {
+        Point2D end;
+        EdgeEndPoint(last, &end);
+        if (tail->edge == last && Distance2D(tail->point, end) <= KernelEps && tail != head) {
             detach(tail, LinkBeforeInside);
         } else {
-            Point2D p;
-            EdgeEndPoint(last, &p);
-            NewTypedLink(last, EdgeRunningEnd(last), nullptr, nullptr, 2, &p);
+            NewTypedLink(last, EdgeRunningEnd(last), nullptr, nullptr, 2, &end);
         }
     }
     for (KernelListNode* ln = loops->first; ln != nullptr; ln = ln->next)

@@ -627,6 +627,19 @@ bool OffsetHoldsItsBounds(const RegionRecord* region, double d, const OffsetOpti
     double slack = 10.0 * KernelEps * (m.length + 2.0 * M_PI * e);
     if (d > 0.0)
         return result >= area - slack;
+    // Shrunk by e, it keeps e from the region's outline: a point of a hole's outline lies in no
+    // result, else a grown island was lost.
+    for (KernelListNode* n = region->loops->first != nullptr ? region->loops->first->next : nullptr; n != nullptr; n = n->next) {
+        Point2D p;
+        if (!LoopSamplePoint(static_cast<LoopRecord*>(n->item), &p, nullptr))
+            continue;
+        for (const KernelListNode* r = before != nullptr ? before->next : out->first; r != nullptr; r = r->next) {
+            auto* piece = static_cast<const RegionRecord*>(r->item);
+            const LoopRecord* outer = GetRegionOuterLoop(piece);
+            if (outer != nullptr && IsPointInBox(outer->box, p, 0.0) && PointInRegion(piece, p) == PointInside)
+                return false;
+        }
+    }
     bool round = options == nullptr || options->cornerStyle == 0;
     double corners = 0.5 * e * e * m.inwardCornerTurn;
     if (!round) {

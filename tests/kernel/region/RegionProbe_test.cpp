@@ -172,6 +172,67 @@ TEST_F(RegionProbe, ParallelPocket)
     EXPECT_EQ(r.out, "status 1\nregions 0\nresult none\n");
 }
 
+// The region review's knife-edge offsets through the probe, at the pocket's tolerances: the
+// scalloped sector at the distance where its cusps' corners meet the scallops' offsets, its
+// parallel pocket with a tool of that radius, and the rounded rectangle shrunk (and as a hole,
+// grown) by its corners' radius less 1e-5, with the areas exact geometry gives.
+TEST_F(RegionProbe, KnifeEdgeOffsetsOfTheReview)
+{
+    const std::string folder = std::string(ZR_FIXTURES) + "/region-review-6/";
+    // The area of the first region and of each of its loops, read off the probe's output.
+    auto areas = [](const std::string& out) {
+        std::vector<double> found;
+        std::istringstream lines(out);
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.rfind("region 1 ", 0) == 0 || line.rfind("loop ", 0) == 0)
+                found.push_back(std::stod(line.substr(line.rfind(' ') + 1)));
+        return found;
+    };
+    const std::vector<std::string> pocketTolerances = {"--tol", "1e-6", "--gap", "1e-4"};
+    struct Case {
+        const char* distance;
+        double area;
+    } sector[] = {{"-0.45", 10.045122}, {"-0.5", 6.601064}, {"-0.55", 3.871352}};
+    for (const Case& c : sector) {
+        std::vector<std::string> args = {"offset", folder + "scalloped_sector.txt", c.distance};
+        args.insert(args.end(), pocketTolerances.begin(), pocketTolerances.end());
+        ToolResult r = Probe(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, 19), "status 1\nregions 1\n") << c.distance << "\n" << r.out;
+        std::vector<double> found = areas(r.out);
+        ASSERT_EQ(found.size(), 2u) << r.out;
+        EXPECT_NEAR(found[0], c.area, 1e-6) << c.distance;
+    }
+    // The parallel pocket mills the region of the tool's radius: one closed pass round it.
+    ToolResult r = Probe({"pocket", "parallel", folder + "scalloped_sector.txt", "--r", "0.5", "--step", "0.4"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("result 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nplunge "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("loop closed 1 orient cw edges 13 area -6.601063"), std::string::npos) << r.out;
+
+    // A 14.00002 x 6.00002 rectangle (corner arcs of radius 1e-5 may go).
+    std::vector<std::string> args = {"offset", folder + "rounded_rectangle.txt", "-2.99999"};
+    args.insert(args.end(), pocketTolerances.begin(), pocketTolerances.end());
+    r = Probe(args);
+    std::vector<double> found = areas(r.out);
+    ASSERT_EQ(found.size(), 2u) << r.out;
+    EXPECT_NEAR(found[0], 84.0004, 1e-6);
+    // As a hole in a plate grown by as much: the hole shrinks to that rectangle.
+    std::ifstream in(folder + "rounded_rectangle.txt");
+    std::stringstream text;
+    text << "L -30 -30 30 -30\nL 30 -30 30 30\nL 30 30 -30 30\nL -30 30 -30 -30\n" << in.rdbuf();
+    args = {"offset", File("plate.txt", text.str()), "2.99999"};
+    args.insert(args.end(), pocketTolerances.begin(), pocketTolerances.end());
+    r = Probe(args);
+    found = areas(r.out);
+    ASSERT_EQ(found.size(), 3u) << r.out;
+    double grown = 65.99998 * 65.99998 - (4 - M_PI) * 2.99999 * 2.99999;
+    EXPECT_NEAR(found[1], grown, 1e-6);
+    EXPECT_NEAR(found[2], -84.0004, 1e-6);
+    EXPECT_NEAR(found[0], grown - 84.0004, 1e-6);
+}
+
 TEST_F(RegionProbe, Decompose)
 {
     // A U: the two arms stand above the base, so the base is cut off below each arm.
