@@ -166,7 +166,9 @@ struct RunningCircle {
 
 // The circle of an edge's offset to the right by d at a point of the offset, where the edge runs
 // along the tangent: a line stays a line, an arc about a centre on the left grows by d, one about
-// a centre on the right shrinks by d. False where the offset loses the arc.
+// a centre on the right shrinks by d. False where the offset loses the arc: where it shrinks to a
+// radius within the tolerance, as the arc's own offset does (an arc of all but the distance's
+// radius, whose radius rounds a hair above or below it by where it lies, is lost either way).
 bool OffsetCircle(const EdgeEnds& r, const Point2D& sourcePoint, const Point2D& at, const Point2D& tangent, double d,
                   RunningCircle* circle)
 {
@@ -177,7 +179,7 @@ bool OffsetCircle(const EdgeEnds& r, const Point2D& sourcePoint, const Point2D& 
             return false;
         bool left = CrossProduct(tangent, Point2D{r.centre.x - sourcePoint.x, r.centre.y - sourcePoint.y}) > 0.0;
         k = (left ? 1.0 : -1.0) / radius;
-        if (!(1.0 + k * d > 0.0))
+        if (!(radius * (1.0 + k * d) > KernelEps))
             return false;
         k /= 1.0 + k * d;
     }

@@ -1,0 +1,170 @@
+// Pockets of outlines whose joints turn by a hair (1e-7 to 1e-2 rad) and whose rounded corners
+// include arcs of the tool's very radius, drawn in many poses (turned, mirrored, moved): in every
+// pose the outline shrunk by the tool radius is made, its points lie as far from the outline as
+// the geometry of the outline drawn in place says, and both kinds of pocket path are made in it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "kernel/curve/KernelList.h"
+#include "kernel/region/PathParams.h"
+#include "kernel/region/PocketDrivers.h"
+#include "kernel/region/PointLocation.h"
+#include "kernel/region/ToolPath.h"
+#include "tests/kernel/region/PocketPathCheck.h"
+#include "tests/kernel/region/RegionTestSupport.h"
+#include "tests/kernel/region/TestShapes.h"
+#include "tests/support/Sanitizers.h"
+
+namespace {
+
+using PocketPoses = RegionFixture;
+
+// Mirrored in the y axis first (when asked), then turned about the origin and moved.
+struct Pose {
+    double angle;
+    bool mirrored;
+    Point2D move;
+};
+
+Point2D PosedPoint(const Pose& pose, Point2D p)
+{
+    if (pose.mirrored)
+        p.x = -p.x;
+    double c = std::cos(pose.angle);
+    double s = std::sin(pose.angle);
+    return Point2D{c * p.x - s * p.y + pose.move.x, s * p.x + c * p.y + pose.move.y};
+}
+
+Point2D UnposedPoint(const Pose& pose, const Point2D& q)
+{
+    double c = std::cos(pose.angle);
+    double s = std::sin(pose.angle);
+    Point2D w{q.x - pose.move.x, q.y - pose.move.y};
+    Point2D p{c * w.x + s * w.y, -s * w.x + c * w.y};
+    if (pose.mirrored)
+        p.x = -p.x;
+    return p;
+}
+
+std::vector<Segment> PosedRecords(const std::vector<Segment>& records, const Pose& pose)
+{
+    std::vector<Segment> out;
+    for (Segment s : records) {
+        s.p0 = PosedPoint(pose, s.p0);
+        s.p1 = PosedPoint(pose, s.p1);
+        if (pose.mirrored)
+            s.bulge = -s.bulge;
+        out.push_back(s);
+    }
+    return out;
+}
+
+// The outline of a pocket that once failed when drawn moved or mirrored (as drawn, mirrored): nine
+// records whose joints turn by 1e-6 to 0.006 rad, among them an arc of radius 5, the tool's radius.
+Contour NineRecordOutline()
+{
+    return Contour{{
+        Arc({9.8966497920343226, -11.433988456657486}, {-4.9109668093211789e-16, 0}, 0.45701565564404878),
+        Line({0, 0}, {-11.0655312639876, -3.1086244689504383e-15}),
+        Arc({-11.065531263987603, -5.3290705182007514e-15}, {-13.858490518195607, -0.85283356080696482}, 0.14926648539826026),
+        Line({-13.858490518195604, -0.85283356080696437}, {-24.929382068412906, -8.3943221182249985}),
+        Arc({-24.929382068412906, -8.394322118224995}, {-30.65012761927559, -25.721086826771469}, 0.33907725061473448),
+        Arc({-30.650127619275587, -25.721086826771472}, {-26.001743542593285, -29.236226863061489}, 0.30299340967752469),
+        Line({-26.001743542593285, -29.236226863061486}, {-6.7199961734768916, -30.376313693424621}),
+        Arc({-6.719996173476896, -30.376313693424621}, {9.022108493603378, -17.469959869320029}, 0.39119608594794075),
+        Line({9.0221084936033797, -17.469959869320025}, {9.8966497920343244, -11.43398845665749}),
+    }};
+}
+
+// The outline shrunk by r in the pose (its records in a random order, some run the other way),
+// judged against the outline in place: the offset is made;
+// each point of its boundary lies r from the outline; a point of the outline deeper than r (by
+// more than 1e-4) lies inside it and any other point (likewise) outside; both pocket kinds make
+// a path in it. Its area is given back.
+double ExpectPosedPocket(RegionFixture& f, const Contour& outline, double r, const Pose& pose, const std::vector<Point2D>& probes,
+                         std::mt19937& random)
+{
+    bool failed = true;
+    KernelList* regions = PocketRegionsOf(f, PosedRecords(Shuffled(Shape{"outline", {outline}}, random), pose), r, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(ValidateRegions(regions));
+    EXPECT_GE(GetListCount(regions), 1);
+    double worst = 0.0;
+    for (const Point2D& q : SamplePoints(regions, 4))
+        worst = std::max(worst, std::fabs(outline.Distance(UnposedPoint(pose, q)) - r));
+    EXPECT_LE(worst, 1e-5) << "a point of the offset lies off the distance";
+    int wrong = 0;
+    for (const Point2D& p : probes) {
+        double depth = outline.Encloses(p) ? outline.Distance(p) : -outline.Distance(p);
+        if (std::fabs(depth - r) <= 1e-4)
+            continue;
+        int code = PointInRegionList(regions, PosedPoint(pose, p));
+        wrong += (code == PointInside) != (depth > r) ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0) << "points located on the wrong side of the offset";
+    for (bool parallel : {true, false}) {
+        ToolPath* path = CreateToolPath();
+        PathParams* params = PocketParams(r, r, nullptr);
+        EXPECT_EQ(parallel ? BuildParallelPocketPath(regions, params, path) : BuildZigzagPocketPath(regions, params, path), 1) << parallel;
+        EXPECT_TRUE(CheckPocketPath(path, regions, r, parallel)) << parallel;
+        FreePathParams(params);
+        FreeToolPath(path);
+    }
+    return RegionListArea(regions);
+}
+
+// Points over the outline's box and a little beyond it.
+std::vector<Point2D> ProbePoints(std::mt19937& random, const Contour& outline, int n)
+{
+    BoundingBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const Point2D& p : outline.Polygon(16)) {
+        box.xmin = std::min(box.xmin, p.x);
+        box.ymin = std::min(box.ymin, p.y);
+        box.xmax = std::max(box.xmax, p.x);
+        box.ymax = std::max(box.ymax, p.y);
+    }
+    std::uniform_real_distribution<double> ux(box.xmin - 1.0, box.xmax + 1.0);
+    std::uniform_real_distribution<double> uy(box.ymin - 1.0, box.ymax + 1.0);
+    std::vector<Point2D> probes;
+    for (int i = 0; i < n; ++i)
+        probes.push_back(Point2D{ux(random), uy(random)});
+    return probes;
+}
+
+// The poses: in place, mirrored, turned by quarter turns and at random, moved by random amounts
+// and by amounts that are no round numbers in binary (0, 31.197).
+std::vector<Pose> SeededPoses(std::mt19937& random, int n)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Pose> poses = {{0.0, false, {0, 0}}, {0.0, true, {0, 0}}, {0.0, false, {0, 31.197}}, {0.0, true, {0, 31.197}}};
+    while (static_cast<int>(poses.size()) < n) {
+        int kind = static_cast<int>(random() % 3);
+        double angle = kind == 0 ? 0.5 * M_PI * static_cast<double>(random() % 4) : 2.0 * M_PI * unit(random);
+        double scale = kind == 2 ? 1e4 : 100.0;
+        poses.push_back(Pose{angle, random() % 2 == 0, {scale * (2.0 * unit(random) - 1.0), scale * (2.0 * unit(random) - 1.0)}});
+    }
+    return poses;
+}
+
+TEST_F(PocketPoses, TheNineRecordOutlineIsPocketedInEveryPose)
+{
+    std::mt19937 random(TableSeed(9311));
+    Contour outline = NineRecordOutline();
+    std::vector<Point2D> probes = ProbePoints(random, outline, 200);
+    double area = 0.0;
+    for (const Pose& pose : SeededPoses(random, kUnderSanitizers ? 8 : 24)) {
+        SCOPED_TRACE(testing::Message() << "turned " << pose.angle << (pose.mirrored ? " mirrored" : "") << " moved " << pose.move.x << " "
+                                        << pose.move.y);
+        double a = ExpectPosedPocket(*this, outline, 5.0, pose, probes, random);
+        if (area == 0.0)
+            area = a;
+        EXPECT_NEAR(a, area, 1e-6 * area);
+        FreeAll();
+    }
+}
+
+} // namespace
