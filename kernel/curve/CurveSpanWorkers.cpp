@@ -620,15 +620,20 @@ int ScanArcHalf(const BulgeArc& arc, double a, double b, int half, const ScanFam
     double hi = std::min(std::ceil((D + r) / w), static_cast<double>(family.count - 1));
     if (hi < lo)
         return 0;
+    // A line touches the circle where it passes within this of it (half the radius times the
+    // tolerance on a circle of a radius below 2): a distance, never a share of the radius, so that
+    // a line a hair inside the top of an arc of a huge radius crosses it, far from the top, where
+    // the stroke must end.
+    const double touch = std::fmin(0.5 * r, 1.0) * KernelTol;
     int records = 0;
     for (auto k = static_cast<int>(lo); k <= static_cast<int>(hi); ++k) {
         double H = D - k * w;
-        double h2 = r * r - H * H;
-        if (h2 < -r * r * KernelTol)
+        double gap = r - std::fabs(H);
+        if (gap < -touch)
             continue;
         Point2D F{C.x + H * family.sinA, C.y - H * family.cosA};
-        bool crossing = h2 > r * r * KernelTol;
-        double h = crossing ? std::sqrt(h2) : 0.0;
+        bool crossing = gap > touch;
+        double h = crossing ? std::sqrt(gap * (r + std::fabs(H))) : 0.0;
         for (int side = 0; side < 2; ++side) {
             double sign = side == 0 ? 1.0 : -1.0;
             Point2D p{F.x + sign * h * d.x, F.y + sign * h * d.y};

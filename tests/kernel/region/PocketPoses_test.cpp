@@ -63,6 +63,101 @@ std::vector<Segment> PosedRecords(const std::vector<Segment>& records, const Pos
     return out;
 }
 
+double RecordLength(const Segment& s)
+{
+    return ContourLength(Contour{{s}});
+}
+
+// A polygon of 5 to 8 corners round the origin (18 to 30 from it) with every corner rounded: one
+// or two convex ones by an arc of radius r, the others by arcs of 0.5 to 8; some sides bent into
+// arcs of a sweep of 8e-5 to 0.02 rad. Then every joint between two records neither of which is
+// an arc of radius r is moved by a turn of 1e-7 to 1e-2 times the shorter record beside it, so
+// that the records beside the arcs of radius r turn at their joints with them by about as much.
+// The arcs of radius r are marked in knife.
+Contour NearTangentOutline(std::mt19937& random, double r, std::vector<bool>& knife)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto between = [&](double a, double b) { return a + (b - a) * unit(random); };
+    for (;;) {
+        int n = 5 + static_cast<int>(random() % 4);
+        std::vector<Point2D> corners;
+        for (int i = 0; i < n; ++i) {
+            double a = 2.0 * M_PI * (i + 0.3 * unit(random)) / n;
+            double distance = between(18.0, 30.0);
+            corners.push_back(Point2D{distance * std::cos(a), distance * std::sin(a)});
+        }
+        std::vector<double> turn(static_cast<size_t>(n));
+        std::vector<Point2D> in(static_cast<size_t>(n));
+        std::vector<Point2D> out(static_cast<size_t>(n));
+        std::vector<size_t> convex;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const Point2D& p = corners[(i + corners.size() - 1) % corners.size()];
+            const Point2D& q = corners[i];
+            const Point2D& s = corners[(i + 1) % corners.size()];
+            double lu = Distance2D(p, q);
+            double lv = Distance2D(q, s);
+            in[i] = Point2D{(q.x - p.x) / lu, (q.y - p.y) / lu};
+            out[i] = Point2D{(s.x - q.x) / lv, (s.y - q.y) / lv};
+            turn[i] = std::atan2(in[i].x * out[i].y - in[i].y * out[i].x, in[i].x * out[i].x + in[i].y * out[i].y);
+            if (turn[i] > 0.3)
+                convex.push_back(i);
+        }
+        if (convex.empty())
+            continue;
+        std::vector<double> radius(static_cast<size_t>(n));
+        std::vector<bool> sharp(static_cast<size_t>(n), false);
+        for (double& rr : radius)
+            rr = between(0.5, 8.0);
+        std::shuffle(convex.begin(), convex.end(), random);
+        for (size_t k = 0; k < std::min<size_t>(convex.size(), 1 + random() % 2); ++k) {
+            radius[convex[k]] = r;
+            sharp[convex[k]] = true;
+        }
+        // The rounding of a corner takes tan(turn / 2) of its radius from each side beside it.
+        auto cut = [&](size_t i) { return radius[i] * std::tan(std::fabs(turn[i]) / 2.0); };
+        bool fits = true;
+        for (size_t i = 0; i < corners.size() && fits; ++i) {
+            size_t j = (i + 1) % corners.size();
+            double side = Distance2D(corners[i], corners[j]);
+            for (int tries = 0; cut(i) + cut(j) > 0.8 * side && tries < 20; ++tries) {
+                if (!sharp[i])
+                    radius[i] *= 0.7;
+                if (!sharp[j])
+                    radius[j] *= 0.7;
+            }
+            fits = cut(i) + cut(j) <= 0.8 * side;
+        }
+        if (!fits)
+            continue;
+        Contour c;
+        knife.clear();
+        for (size_t i = 0; i < corners.size(); ++i) {
+            size_t j = (i + 1) % corners.size();
+            Point2D a{corners[i].x - in[i].x * cut(i), corners[i].y - in[i].y * cut(i)};
+            Point2D b{corners[i].x + out[i].x * cut(i), corners[i].y + out[i].y * cut(i)};
+            Point2D next{corners[j].x - in[j].x * cut(j), corners[j].y - in[j].y * cut(j)};
+            c.segments.push_back(Arc(a, b, std::tan(turn[i] / 4.0)));
+            knife.push_back(sharp[i]);
+            double bend = random() % 3 == 0 ? std::copysign(std::pow(10.0, between(-4.7, -2.3)), unit(random) - 0.5) : 0.0;
+            c.segments.push_back(bend != 0.0 ? Arc(b, next, bend) : Line(b, next));
+            knife.push_back(false);
+        }
+        size_t m = c.segments.size();
+        for (size_t k = 0; k < m; ++k) {
+            size_t before = (k + m - 1) % m;
+            if (knife[before] || knife[k])
+                continue;
+            double reach = std::min(RecordLength(c.segments[before]), RecordLength(c.segments[k]));
+            double step = std::pow(10.0, between(-7.0, -2.0)) * reach;
+            double a = between(0.0, 2.0 * M_PI);
+            Point2D moved{c.segments[k].p0.x + step * std::cos(a), c.segments[k].p0.y + step * std::sin(a)};
+            c.segments[before].p1 = moved;
+            c.segments[k].p0 = moved;
+        }
+        return c;
+    }
+}
+
 // The outline of a pocket that once failed when drawn moved or mirrored (as drawn, mirrored): nine
 // records whose joints turn by 1e-6 to 0.006 rad, among them an arc of radius 5, the tool's radius.
 Contour NineRecordOutline()
@@ -164,6 +259,30 @@ TEST_F(PocketPoses, TheNineRecordOutlineIsPocketedInEveryPose)
             area = a;
         EXPECT_NEAR(a, area, 1e-6 * area);
         FreeAll();
+    }
+}
+
+TEST_F(PocketPoses, NearTangentOutlinesArePocketedInEveryPose)
+{
+    std::mt19937 random(TableSeed(9312));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int outlines = (kUnderSanitizers ? 4 : 16) * TableRounds();
+    for (int i = 0; i < outlines; ++i) {
+        double r = 2.0 + 4.0 * unit(random);
+        std::vector<bool> knife;
+        Contour outline = NearTangentOutline(random, r, knife);
+        std::vector<Point2D> probes = ProbePoints(random, outline, 150);
+        double area = 0.0;
+        for (const Pose& pose : SeededPoses(random, kUnderSanitizers ? 5 : 10)) {
+            SCOPED_TRACE(testing::Message() << "outline " << i << " of " << outline.segments.size() << " records, tool radius " << r
+                                            << ", turned " << pose.angle << (pose.mirrored ? " mirrored" : "") << " moved "
+                                            << pose.move.x << " " << pose.move.y);
+            double a = ExpectPosedPocket(*this, outline, r, pose, probes, random);
+            if (area == 0.0)
+                area = a;
+            EXPECT_NEAR(a, area, 1e-6 * area);
+            FreeAll();
+        }
     }
 }
 
