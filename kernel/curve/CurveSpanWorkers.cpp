@@ -140,21 +140,51 @@ int ArcSpanRayCrossings(const BulgeArc& arc, double a, double b, const Point2D& 
         bool right = ArcPoint(arc, a).x > p.x - KernelEps || ArcPoint(arc, b).x > p.x - KernelEps;
         return right ? -2 : 0;
     }
+    // A root where the ray crosses the span once: 1 right of p, 0 left of it, -1 at p (onCurve),
+    // -2 through an end of the span.
+    auto crossing = [&](double t, double X) {
+        if (t < a - KernelTol || t > b + KernelTol)
+            return 0;
+        if (X - p.x > KernelEps)
+            return NearEnd(t, a, b) ? -2 : 1;
+        return X - p.x >= -10.0 * KernelEps && onCurve ? -1 : 0;
+    };
     int crossings = 0;
     for (int i = 0; i < n; ++i) {
         if (multiplicities[i] == 0)
             break;
         double t = roots[i];
+        if (multiplicities[i] == 2) {
+            // The ray passes within the tolerance of the arc's top or bottom: where it passes
+            // inside the circle its two crossings, however close, lie either side of the top,
+            // and a point between them (a hair inside the arc beside its top) has one of them
+            // on its right. Each is counted by its own place; a ray that only touches counts the
+            // top twice.
+            Point2D centre;
+            BulgeArcCentre(arc, &centre);
+            double radius = BulgeArcRadius(arc);
+            double height = std::fabs(p.y - centre.y);
+            double gap = radius - height;
+            if (gap > 0.0) {
+                double half = std::sqrt(gap * (radius + height));
+                for (double x : {centre.x - half, centre.x + half}) {
+                    double u = 0.0;
+                    if (!ParamOnCircle(arc, Point2D{x, p.y}, &u))
+                        continue;
+                    int k = crossing(u, x);
+                    if (k < 0)
+                        return k;
+                    crossings += k;
+                }
+                continue;
+            }
+        }
         if (t < a - KernelTol || t > b + KernelTol)
             continue;
-        double X = ArcPoint(arc, t).x;
-        if (X - p.x > KernelEps) {
-            if (NearEnd(t, a, b))
-                return -2;
-            crossings += multiplicities[i];
-        } else if (X - p.x >= -10.0 * KernelEps && onCurve) {
-            return -1;
-        }
+        int k = crossing(t, ArcPoint(arc, t).x);
+        if (k < 0)
+            return k;
+        crossings += k * multiplicities[i];
     }
     return crossings;
 }
