@@ -1777,7 +1777,9 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         }
         if (i == 0 && one)
             firstOffset = made.front();
-        if (closing && cutPending) {
+        // A cut carried over a lost offset waits for the corner made next, at the closing joint
+        // as at any other.
+        if (closing && cutPending && !carried) {
             Point2D lastEnd;
             if (cutEdge == nullptr) {
                 CutOffsetStart(firstOffset, nullptr, cutPoint);

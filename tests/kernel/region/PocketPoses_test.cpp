@@ -175,16 +175,16 @@ Contour NineRecordOutline()
     }};
 }
 
-// The outline shrunk by r in the pose (its records in a random order, some run the other way),
-// judged against the outline in place: the offset is made;
+// The outline shrunk by r from its records in the pose, judged against the outline in place: the
+// offset is made;
 // each point of its boundary lies r from the outline; a point of the outline deeper than r (by
 // more than 1e-4) lies inside it and any other point (likewise) outside; both pocket kinds make
 // a path in it. Its area is given back.
-double ExpectPosedPocket(RegionFixture& f, const Contour& outline, double r, const Pose& pose, const std::vector<Point2D>& probes,
-                         std::mt19937& random)
+double ExpectPocketOf(RegionFixture& f, const Contour& outline, const std::vector<Segment>& records, double r, const Pose& pose,
+                      const std::vector<Point2D>& probes)
 {
     bool failed = true;
-    KernelList* regions = PocketRegionsOf(f, PosedRecords(Shuffled(Shape{"outline", {outline}}, random), pose), r, &failed);
+    KernelList* regions = PocketRegionsOf(f, records, r, &failed);
     EXPECT_FALSE(failed);
     EXPECT_TRUE(ValidateRegions(regions));
     EXPECT_GE(GetListCount(regions), 1);
@@ -210,6 +210,13 @@ double ExpectPosedPocket(RegionFixture& f, const Contour& outline, double r, con
         FreeToolPath(path);
     }
     return RegionListArea(regions);
+}
+
+// The same of the outline's records in the pose, in a random order, some run the other way.
+double ExpectPosedPocket(RegionFixture& f, const Contour& outline, double r, const Pose& pose, const std::vector<Point2D>& probes,
+                         std::mt19937& random)
+{
+    return ExpectPocketOf(f, outline, PosedRecords(Shuffled(Shape{"outline", {outline}}, random), pose), r, pose, probes);
 }
 
 // Points over the outline's box and a little beyond it.
@@ -260,6 +267,41 @@ TEST_F(PocketPoses, TheNineRecordOutlineIsPocketedInEveryPose)
         EXPECT_NEAR(a, area, 1e-6 * area);
         FreeAll();
     }
+}
+
+// An outline far from the origin whose corner of the tool's very radius comes last in the walk of
+// its offset, between a line and a side bent by 0.0081 rad: the line's offset, cut where it meets
+// the disc about the corner's far end, runs on to the corner drawn there, not to the start of the
+// bent side's offset.
+TEST_F(PocketPoses, ACornerOfTheToolsRadiusLastInTheWalkJoinsItsNeighbours)
+{
+    const Contour outline{{
+        Arc({4263.9029762791042, 6357.1887639083789}, {4274.1644695532104, 6355.2800862526483}, 0.41884801004231154),
+        Line({4274.1644695532104, 6355.2800862526483}, {4288.0572368245994, 6364.9713738162727}),
+        Arc({4288.0572368245994, 6364.9713738162727}, {4288.3265001847467, 6365.2972947564467}, 0.13642010077824526),
+        Line({4288.3265001847467, 6365.2972947564467}, {4296.2007439522877, 6382.9594365517223}),
+        Arc({4296.2007439522877, 6382.9594365517223}, {4292.6202720876418, 6391.0802262945635}, 0.44335927654250018),
+        Line({4292.6202720876418, 6391.0802262945635}, {4276.2794256761399, 6396.5112303716605}),
+        Arc({4276.2794256761399, 6396.5112303716605}, {4270.8498537947262, 6395.7700165549086}, 0.23233234977400091),
+        Arc({4270.8498537947262, 6395.7700165549086}, {4252.9835058622702, 6383.7497878120985}, 0.0020211412553699801),
+        Arc({4252.9835058622702, 6383.7497878120985}, {4251.4145995346726, 6375.7065454912808}, 0.41452469822856192),
+        Line({4251.4145995346726, 6375.7065454912808}, {4263.9029762791042, 6357.1887639083789}),
+    }};
+    // The records in the order, and run the way, the walk came to take the corner last.
+    const std::vector<Segment> records = {
+        Arc({4263.9029762791042, 6357.1887639083789}, {4274.1644695532104, 6355.2800862526483}, 0.41884801004231154),
+        Line({4263.9029762791042, 6357.1887639083789}, {4251.4145995346726, 6375.7065454912808}),
+        Arc({4292.6202720876418, 6391.0802262945635}, {4296.2007439522877, 6382.9594365517223}, -0.44335927654250018),
+        Line({4274.1644695532104, 6355.2800862526483}, {4288.0572368245994, 6364.9713738162727}),
+        Line({4296.2007439522877, 6382.9594365517223}, {4288.3265001847467, 6365.2972947564467}),
+        Arc({4288.0572368245994, 6364.9713738162727}, {4288.3265001847467, 6365.2972947564467}, 0.13642010077824526),
+        Arc({4252.9835058622702, 6383.7497878120985}, {4251.4145995346726, 6375.7065454912808}, 0.41452469822856192),
+        Line({4276.2794256761399, 6396.5112303716605}, {4292.6202720876418, 6391.0802262945635}),
+        Arc({4270.8498537947262, 6395.7700165549086}, {4276.2794256761399, 6396.5112303716605}, -0.23233234977400091),
+        Arc({4270.8498537947262, 6395.7700165549086}, {4252.9835058622702, 6383.7497878120985}, 0.0020211412553699801),
+    };
+    std::mt19937 random(TableSeed(9313));
+    ExpectPocketOf(*this, outline, records, 5.7915438233302723, Pose{0.0, false, {0, 0}}, ProbePoints(random, outline, 200));
 }
 
 TEST_F(PocketPoses, NearTangentOutlinesArePocketedInEveryPose)
