@@ -1545,6 +1545,17 @@ double LengthOf(WalkedEdge& w, double d)
 
 } // namespace
 
+EdgeRecord* FirstEdgeWithOffset(const LoopRecord* loop, double d)
+{
+    const double delta = std::fabs(d);
+    for (KernelListNode* n = loop != nullptr && loop->edges != nullptr ? loop->edges->first : nullptr; n != nullptr; n = n->next) {
+        auto* e = static_cast<EdgeRecord*>(n->item);
+        if (!HasArcGeometry(e) || !OffsetIsLost(e, e->direction == -1 ? -delta : delta))
+            return e;
+    }
+    return nullptr;
+}
+
 KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const OffsetOptions* options)
 {
     if (source == nullptr || source->edges == nullptr || source->edges->count == 0)
