@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "kernel/curve/KernelList.h"
+#include "kernel/region/PathParams.h"
+#include "kernel/region/PocketDrivers.h"
 #include "kernel/region/PointLocation.h"
+#include "kernel/region/ToolPath.h"
 #include "tests/kernel/region/PocketPathCheck.h"
 #include "tests/kernel/region/RegionTestSupport.h"
 #include "tests/support/Sanitizers.h"
@@ -95,7 +98,8 @@ IslandTouch MakeIslandTouch(std::mt19937& random, double scale, const Point2D& c
 
 // The region of the case at the pockets' tolerance: one, with the island as its hole, of the
 // disc's area less the island's; points of the disc and the island located by the distances; the
-// region shrunk by a tool of a twentieth of the wall's radius keeps that far from both.
+// region shrunk by a tool of a twentieth of the wall's radius keeps that far from both, and the
+// contour-parallel pocket path in it keeps to it.
 void ExpectOneRegionWithAHole(RegionFixture& f, const IslandTouch& t, std::mt19937& random)
 {
     std::vector<Segment> records = t.outline.segments;
@@ -152,6 +156,13 @@ void ExpectOneRegionWithAHole(RegionFixture& f, const IslandTouch& t, std::mt199
         worst = std::max(worst, std::fabs(clearance - r));
     }
     EXPECT_LE(worst, 1e-6 * t.wall + 1e-6) << "the room's boundary lies off the tool's radius";
+    // The contour-parallel pocket path keeps to the room (never through the island).
+    ToolPath* path = CreateToolPath();
+    PathParams* params = PocketParams(1.5 * r, r, nullptr);
+    EXPECT_EQ(BuildParallelPocketPath(room, params, path), 1);
+    EXPECT_TRUE(CheckPocketPath(path, room, 1.5 * r));
+    FreePathParams(params);
+    FreeToolPath(path);
 }
 
 // Touching a hair beside the top or bottom of the wall, at the very top or bottom, and anywhere.
