@@ -140,21 +140,51 @@ int ArcSpanRayCrossings(const BulgeArc& arc, double a, double b, const Point2D& 
         bool right = ArcPoint(arc, a).x > p.x - KernelEps || ArcPoint(arc, b).x > p.x - KernelEps;
         return right ? -2 : 0;
     }
+    // A root where the ray crosses the span once: 1 right of p, 0 left of it, -1 at p (onCurve),
+    // -2 through an end of the span.
+    auto crossing = [&](double t, double X) {
+        if (t < a - KernelTol || t > b + KernelTol)
+            return 0;
+        if (X - p.x > KernelEps)
+            return NearEnd(t, a, b) ? -2 : 1;
+        return X - p.x >= -10.0 * KernelEps && onCurve ? -1 : 0;
+    };
     int crossings = 0;
     for (int i = 0; i < n; ++i) {
         if (multiplicities[i] == 0)
             break;
         double t = roots[i];
+        if (multiplicities[i] == 2) {
+            // The ray passes within the tolerance of the arc's top or bottom: where it passes
+            // inside the circle its two crossings, however close, lie either side of the top,
+            // and a point between them (a hair inside the arc beside its top) has one of them
+            // on its right. Each is counted by its own place; a ray that only touches counts the
+            // top twice.
+            Point2D centre;
+            BulgeArcCentre(arc, &centre);
+            double radius = BulgeArcRadius(arc);
+            double height = std::fabs(p.y - centre.y);
+            double gap = radius - height;
+            if (gap > 0.0) {
+                double half = std::sqrt(gap * (radius + height));
+                for (double x : {centre.x - half, centre.x + half}) {
+                    double u = 0.0;
+                    if (!ParamOnCircle(arc, Point2D{x, p.y}, &u))
+                        continue;
+                    int k = crossing(u, x);
+                    if (k < 0)
+                        return k;
+                    crossings += k;
+                }
+                continue;
+            }
+        }
         if (t < a - KernelTol || t > b + KernelTol)
             continue;
-        double X = ArcPoint(arc, t).x;
-        if (X - p.x > KernelEps) {
-            if (NearEnd(t, a, b))
-                return -2;
-            crossings += multiplicities[i];
-        } else if (X - p.x >= -10.0 * KernelEps && onCurve) {
-            return -1;
-        }
+        int k = crossing(t, ArcPoint(arc, t).x);
+        if (k < 0)
+            return k;
+        crossings += k * multiplicities[i];
     }
     return crossings;
 }
@@ -620,15 +650,20 @@ int ScanArcHalf(const BulgeArc& arc, double a, double b, int half, const ScanFam
     double hi = std::min(std::ceil((D + r) / w), static_cast<double>(family.count - 1));
     if (hi < lo)
         return 0;
+    // A line touches the circle where it passes within this of it (half the radius times the
+    // tolerance on a circle of a radius below 2): a distance, never a share of the radius, so that
+    // a line a hair inside the top of an arc of a huge radius crosses it, far from the top, where
+    // the stroke must end.
+    const double touch = std::fmin(0.5 * r, 1.0) * KernelTol;
     int records = 0;
     for (auto k = static_cast<int>(lo); k <= static_cast<int>(hi); ++k) {
         double H = D - k * w;
-        double h2 = r * r - H * H;
-        if (h2 < -r * r * KernelTol)
+        double gap = r - std::fabs(H);
+        if (gap < -touch)
             continue;
         Point2D F{C.x + H * family.sinA, C.y - H * family.cosA};
-        bool crossing = h2 > r * r * KernelTol;
-        double h = crossing ? std::sqrt(h2) : 0.0;
+        bool crossing = gap > touch;
+        double h = crossing ? std::sqrt(gap * (r + std::fabs(H))) : 0.0;
         for (int side = 0; side < 2; ++side) {
             double sign = side == 0 ? 1.0 : -1.0;
             Point2D p{F.x + sign * h * d.x, F.y + sign * h * d.y};

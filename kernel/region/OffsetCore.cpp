@@ -166,7 +166,9 @@ struct RunningCircle {
 
 // The circle of an edge's offset to the right by d at a point of the offset, where the edge runs
 // along the tangent: a line stays a line, an arc about a centre on the left grows by d, one about
-// a centre on the right shrinks by d. False where the offset loses the arc.
+// a centre on the right shrinks by d. False where the offset loses the arc: where it shrinks to a
+// radius within the tolerance, as the arc's own offset does (an arc of all but the distance's
+// radius, whose radius rounds a hair above or below it by where it lies, is lost either way).
 bool OffsetCircle(const EdgeEnds& r, const Point2D& sourcePoint, const Point2D& at, const Point2D& tangent, double d,
                   RunningCircle* circle)
 {
@@ -177,7 +179,7 @@ bool OffsetCircle(const EdgeEnds& r, const Point2D& sourcePoint, const Point2D& 
             return false;
         bool left = CrossProduct(tangent, Point2D{r.centre.x - sourcePoint.x, r.centre.y - sourcePoint.y}) > 0.0;
         k = (left ? 1.0 : -1.0) / radius;
-        if (!(1.0 + k * d > 0.0))
+        if (!(radius * (1.0 + k * d) > KernelEps))
             return false;
         k /= 1.0 + k * d;
     }
@@ -1599,6 +1601,17 @@ double LengthOf(WalkedEdge& w, double d)
 
 } // namespace
 
+EdgeRecord* FirstEdgeWithOffset(const LoopRecord* loop, double d)
+{
+    const double delta = std::fabs(d);
+    for (KernelListNode* n = loop != nullptr && loop->edges != nullptr ? loop->edges->first : nullptr; n != nullptr; n = n->next) {
+        auto* e = static_cast<EdgeRecord*>(n->item);
+        if (!HasArcGeometry(e) || !OffsetIsLost(e, e->direction == -1 ? -delta : delta))
+            return e;
+    }
+    return nullptr;
+}
+
 KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const OffsetOptions* options)
 {
     if (source == nullptr || source->edges == nullptr || source->edges->count == 0)
@@ -1857,7 +1870,9 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         }
         if (i == 0 && one)
             firstOffset = made.front();
-        if (closing && cutPending) {
+        // A cut carried over a lost offset waits for the corner made next, at the closing joint
+        // as at any other.
+        if (closing && cutPending && !carried) {
             Point2D lastEnd;
             if (cutEdge == nullptr) {
                 CutOffsetStart(firstOffset, nullptr, cutPoint);

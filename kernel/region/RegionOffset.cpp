@@ -364,7 +364,15 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
     bool rawIsResult = !withOverrides && OffsetIsRawChain(loop, std::fabs(d), options);
     KernelList* loops = nullptr;
     if (!withOverrides && loop->closed) {
+        // The walk starts at an edge whose offset is made: the offsets beside a lost one are cut
+        // and met across it from the one before it, which the walk must make first.
+        EdgeRecord* start = GetLoopFirstEdge(loop);
+        EdgeRecord* made = FirstEdgeWithOffset(loop, d);
+        bool turned = made != nullptr && made != start && (loop->links == nullptr || loop->links->count == 0) &&
+                      RotateLoopStartToEdge(loop, made);
         loops = OffsetClosedLoopChains(loop, d, options);
+        if (turned)
+            RotateLoopStartToEdge(loop, start);
     } else {
         KernelList* edges = CopyLoopForOffset(loop, d, withOverrides ? options->overrides : nullptr, workIn);
         KernelList* chains = edges != nullptr ? BuildRawOffsetChains(loop, edges, d, workIn, workOut) : nullptr;

@@ -23,18 +23,24 @@
 #include "tests/kernel/region/RegionTestSupport.h"
 
 // Regions as pocket milling prepares them: tolerance 1e-6, built with the gap 0.0001, mark 1,
-// merged, offset inwards by the tool radius plus the allowance.
-inline KernelList* PocketRegionsOf(RegionFixture& fixture, const std::vector<Segment>& records, double inset)
+// merged, offset inwards by the tool radius plus the allowance. *failed (when given) tells whether
+// the regions could not be built or an offset failed.
+inline KernelList* PocketRegionsOf(RegionFixture& fixture, const std::vector<Segment>& records, double inset, bool* failed = nullptr)
 {
     SetKernelTolerance(1e-6);
+    if (failed != nullptr)
+        *failed = true;
     KernelList* built = fixture.Regions();
     if (BuildRegionsFromCurves(fixture.Curves(records), nullptr, 0.0, 0.0001, built) <= 0)
         return fixture.Regions();
     ForEachItem(built, MarkRegionEdges1);
     MergeRegionListEdges(built);
     KernelList* out = fixture.Regions();
+    bool offsetFailed = false;
     for (KernelListNode* n = built->first; n != nullptr; n = n->next)
-        OffsetRegionList(static_cast<RegionRecord*>(n->item), -inset, nullptr, out);
+        offsetFailed = OffsetRegionList(static_cast<RegionRecord*>(n->item), -inset, nullptr, out) == nullptr || offsetFailed;
+    if (failed != nullptr)
+        *failed = offsetFailed;
     return out;
 }
 
