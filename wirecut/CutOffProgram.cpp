@@ -179,7 +179,8 @@ private:
 // Whether the control, reading the cut-off program's moves as printed (the way in from P, its first
 // `wayIn` moves; the pieces with the wire beside them on the side opposite the job's; the way back
 // to P), follows them with the wire its offset (less what it takes off at joints it runs straight
-// through, and a digit) from the outline; `start` gets where its wire begins beside the first piece.
+// through, and two of the post's last digit, by which printed arcs stray) from the outline; `start`
+// gets where its wire begins beside the first piece.
 bool CutOffFollowed(DrawingWindow& w, WorldPoint p, std::span<const ContourRecord> moves, int wayIn,
                     std::span<const ContourRecord> outline, WorldPoint& start)
 {
@@ -188,7 +189,7 @@ bool CutOffFollowed(DrawingWindow& w, WorldPoint p, std::span<const ContourRecor
     const ControlRun run = PrintedRun(w, p, moves, MoveSpan{wayIn, static_cast<int>(moves.size()) - 1}, !WireOnLeft(),
                                       offset, interferes);
     if (run.fault != ControlFault::None) return false;
-    if (RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w)) return false;
+    if (RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - 2 * NcLastDigit(w)) return false;
     const auto first = std::find_if(run.moveOf.begin(), run.moveOf.end(), [&](int move) { return move >= wayIn; });
     if (first == run.moveOf.end()) return false;
     start = RecordStart(run.path[static_cast<std::size_t>(first - run.moveOf.begin())]);

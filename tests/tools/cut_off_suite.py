@@ -10,7 +10,8 @@
 # 0.15, as cam_job_suite.py), and so does the main program up to its block D, returning from there
 # as the ESC path does. Measured with cam_job_suite.measure:
 # - rs274 reads the three without an error;
-# - the main program cuts the whole outline and keeps its offset from the part;
+# - the main program, without the ESC path and with an over-cut, cuts the whole outline and keeps
+#   its offset from the part;
 # - the main program up to block D and the cut-off program keep the wire's offset from the part and
 #   together cut the whole outline, measured also point by point along 3 mm either side of the
 #   entry point (where the two meet);
@@ -89,7 +90,8 @@ def make_job(seed, index):
     g41 = lr is None or lr[1] == 'CutG41'
     digits, point, rword = rng.choice([2, 3, 4]), rng.choice([1, 1, 0]), rng.choice([0, 1])
     esc, ret_cancel = rng.choice([0, 1]), int(rng.random() < 0.2)
-    stop, over = rng.choice(STOPS), rng.choice(OVER_CUTS)
+    # (every stop length and over-cut of the lists in turn; 14 and 15 of them: every pair in 210 jobs)
+    stop, over = STOPS[index % len(STOPS)], OVER_CUTS[index % len(OVER_CUTS)]
     circle = loop[0][0] == 'C'
     arc_in = int(circle and rng.random() < 0.3)
     poly = Point(loop[0][1]).buffer(loop[0][2], 1024) if circle else Polygon(cjs.loop_ring(loop))
@@ -239,7 +241,9 @@ def run_job(args):
     if bad:
         return index, job, bad
     moves = {n: cjs.read_moves(c, job['origin']) for n, c in canons.items()}
-    if not job['settings'][4]:   # (with the ESC path the main program leaves the stop piece)
+    # The main program alone, where it cuts the stop piece (no ESC path) and runs past the entry point
+    # (an over-cut: without one its square way in and way back leave a sliver under 0.02 mm there).
+    if not job['settings'][4] and job['settings'][7] > 0:
         bad += ['main program: ' + b for b in cjs.measure(job, moves['main'])]
     together = moves['head'] + moves['cutoff']
     bad += ['up to block D with the cut-off program: ' + b for b in cjs.measure(job, together)]
