@@ -176,24 +176,31 @@ private:
     decltype(CamState().RadiusOutput) kept_;
 };
 
-// Whether the control, reading the cut-off program's moves as printed (the way in from P, its first
-// `wayIn` moves; the pieces with the wire beside them on the side opposite the job's; the way back
-// to P), follows them with the wire its offset (less what it takes off at joints it runs straight
-// through, and two of the post's last digit, by which printed arcs stray) from the outline; `start`
-// gets where its wire begins beside the first piece.
-bool CutOffFollowed(DrawingWindow& w, WorldPoint p, std::span<const ContourRecord> moves, int wayIn,
-                    std::span<const ContourRecord> outline, WorldPoint& start)
+// The check every program passes before it is written, for the cut-off program's moves: whether
+// the control, reading them as printed (the way in from P, its first `wayIn` moves; the pieces with
+// the wire beside them on the side opposite the job's; the way back to P), follows them with the
+// wire its offset (less what it takes off at joints it runs straight through, and two of the post's
+// last digit, by which printed arcs stray) from the outline.
+bool PrintedProgramPasses(DrawingWindow& w, WorldPoint p, std::span<const ContourRecord> moves, int wayIn,
+                          std::span<const ContourRecord> outline)
 {
     const double offset = WireOffset();
     bool interferes = false;
     const ControlRun run = PrintedRun(w, p, moves, MoveSpan{wayIn, static_cast<int>(moves.size()) - 1}, !WireOnLeft(),
                                       offset, interferes);
-    if (run.fault != ControlFault::None) return false;
-    if (RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - 2 * NcLastDigit(w)) return false;
+    return run.fault == ControlFault::None &&
+           RecordsDistance(run.path, outline) >= offset - ControlStraightJointCut(offset) - 2 * NcLastDigit(w);
+}
+
+// Where the cut-off program's wire begins beside the first piece (the move after its way in of
+// `wayIn` moves), as the control runs the moves.
+std::optional<WorldPoint> CutOffWireStart(std::span<const ContourRecord> moves, WorldPoint p, int wayIn)
+{
+    const ControlRun run = ControlToolPath(p, moves, !WireOnLeft(), WireOffset(), p);
+    if (run.fault != ControlFault::None) return std::nullopt;
     const auto first = std::find_if(run.moveOf.begin(), run.moveOf.end(), [&](int move) { return move >= wayIn; });
-    if (first == run.moveOf.end()) return false;
-    start = RecordStart(run.path[static_cast<std::size_t>(first - run.moveOf.begin())]);
-    return true;
+    if (first == run.moveOf.end()) return std::nullopt;
+    return RecordStart(run.path[static_cast<std::size_t>(first - run.moveOf.begin())]);
 }
 
 } // namespace
@@ -248,12 +255,11 @@ std::optional<CutOffPlan> PlanCutOff(DrawingWindow& w, const CutOffJob& job)
             }
             const int wayIn = static_cast<int>(moves.size());
             moves.insert(moves.end(), plan.pieces.begin(), plan.pieces.end());
-            WorldPoint start;
-            if (!CutOffFollowed(w, job.p, moves, wayIn, job.outline, start)) continue;
             // Its wire begins no nearer S than the main program's did: with the main program run up
             // to its stop piece (the ESC path), the two cut the whole outline.
-            if (AlongPath(job.fromStop, start) - stopLength < mainBegins - 1e-9) continue;
-            return plan;
+            const std::optional<WorldPoint> start = CutOffWireStart(moves, job.p, wayIn);
+            if (!start || AlongPath(job.fromStop, *start) - stopLength < mainBegins - 1e-9) continue;
+            if (PrintedProgramPasses(w, job.p, moves, wayIn, job.outline)) return plan;
         }
     }
     return std::nullopt;
