@@ -6,7 +6,7 @@
 #   sets the wire back along the cut-off program's first move: both programs run through LinuxCNC's
 #   rs274 (a wire of radius 0.15), and the cut-off program's wire passes within 0.15 of every point
 #   of the stop piece (9.9, 0)-(10, 0).
-# - the seeded suite cut_off_suite.py (JOBS: a count, chosen jobs or a share LO-HI; default 120;
+# - the seeded suite cut_off_suite.py (JOBS: a count, chosen jobs or a share LO-HI; default 210;
 #   ZRCAD_CUT_OFF_SUITE_SEED, default 7): dies and punches of lines, arcs and circles with every stop
 #   length and over-cut of the post editor's lists, the ESC path and 2 to 4 digits, the main
 #   program up to its stop piece and the cut-off program together measured against the part.
@@ -14,7 +14,7 @@
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_cut_off.sh ZRCMD FIXTURES [JOBS]}
 fixtures=${2:?usage: zrcmd_cut_off.sh ZRCMD FIXTURES [JOBS]}
-jobs=${3:-120}
+jobs=${3:-210}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/cmdtest_env.sh"
 export PYTHONDONTWRITEBYTECODE=1
