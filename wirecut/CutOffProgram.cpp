@@ -217,7 +217,12 @@ std::vector<ContourRecord> ContourFromStop(std::span<const ContourRecord> contou
 WorldPoint WireStartBeside(std::span<const ContourRecord> moves, WorldPoint p)
 {
     const ControlRun run = ControlToolPath(p, moves, WireOnLeft(), WireOffset(), p);
-    return run.starts.empty() ? p : run.starts.back();
+    const int last = static_cast<int>(moves.size()) - 1;
+    const auto first = std::find(run.moveOf.begin(), run.moveOf.end(), last);
+    if (first != run.moveOf.end()) return RecordStart(run.path[static_cast<std::size_t>(first - run.moveOf.begin())]);
+    // (a way in the model does not follow to the end, as an arc lead-in meeting the outline tangent
+    // may not be: the wire's place beside the start of the last move)
+    return WirePlace(moves.back(), false, WireOffset(), WireOnLeft());
 }
 
 std::optional<CutOffPlan> PlanCutOff(DrawingWindow& w, const CutOffJob& job)

@@ -49,7 +49,7 @@ struct CutOffJob {
 // contour from F on.
 std::vector<ContourRecord> ContourFromStop(std::span<const ContourRecord> contour, WorldPoint f);
 // Where the compensated wire begins beside the last of the moves from P (the way in first) as the
-// control runs them.
+// control runs them; beside that move's start where the control's model does not get there.
 WorldPoint WireStartBeside(std::span<const ContourRecord> moves, WorldPoint p);
 
 // The cut-off program that the control, reading it as printed, can follow, whose wire keeps its

@@ -118,7 +118,9 @@ def make_job(seed, index):
             length = cjs.e_length(e)
             if length < 1.2 or (e[0] == 'A' and e[2] < 0.5):
                 continue
-            s = rng.uniform(0.1, length - 0.6)
+            # (now and then the entry point 0.05 to 0.3 before the element's end: the program comes in
+            # beyond it)
+            s = rng.uniform(0.1, length - 0.6) if rng.random() < 0.75 else length - rng.uniform(0.05, 0.3)
             along = s if ccw else length - s   # from the element's start, drawn counter-clockwise
             if e[0] == 'L':
                 (x1, y1), (x2, y2) = e[1], e[2]
