@@ -78,7 +78,7 @@ Nearest NearestAlong(const ContourRecord& r, WorldPoint x)
     return {along, PointDistance(x.x, x.y, at.x, at.y)};
 }
 
-// Where along the path (mm from its start) the point nearest to x lies.
+// Where along the closed path (mm from its start) the point nearest to x lies.
 double AlongPath(std::span<const ContourRecord> path, WorldPoint x)
 {
     double best = std::numeric_limits<double>::infinity(), along = 0, before = 0;
@@ -93,6 +93,15 @@ double AlongPath(std::span<const ContourRecord> path, WorldPoint x)
     return along;
 }
 
+// Where along the closed path from S the point nearest to x lies, in mm from F, `stopLength` along
+// it: ahead of F positive, behind it negative, the path taken round from F either way half its
+// length (a point beside S is as near the path's end as its start).
+double AlongFromF(std::span<const ContourRecord> fromStop, WorldPoint x, double stopLength, double total)
+{
+    const double along = AlongPath(fromStop, x) - stopLength;
+    return along > total / 2 ? along - total : along;
+}
+
 // The unit normal at the travel start of a piece that the cut-off program runs backwards, to the
 // wire's side (the side the main program's wire takes, travelling the other way).
 Vec2 WireSide(const ContourRecord& r)
@@ -102,6 +111,7 @@ Vec2 WireSide(const ContourRecord& r)
     if (r.kind == ContourLine) {
         const WorldPoint e = RecordEnd(r);
         const double l = PointDistance(s.x, s.y, e.x, e.y);
+        if (l == 0) return {0, 0};
         t = {(e.x - s.x) / l, (e.y - s.y) / l};
     } else {
         const double rx = (s.x - r.g1) / r.g3, ry = (s.y - r.g2) / r.g3;
@@ -237,11 +247,12 @@ std::optional<CutOffPlan> PlanCutOff(DrawingWindow& w, const CutOffJob& job)
     const double offset = WireOffset();
     double total = 0;
     for (const ContourRecord& r : job.fromStop) total += RecordLength(r);
-    const double mainBegins = AlongPath(job.fromStop, job.mainStart) - stopLength;
+    const double mainBegins = AlongFromF(job.fromStop, job.mainStart, stopLength, total);
     const double depth = PointDistance(job.p.x, job.p.y, RecordEnd(stop).x, RecordEnd(stop).y);
-    // Straight in from P first, then in square to the outline from a corner as far out as P lies
-    // (or half as far), where P is too near the outline for a straight way in to reach far enough.
-    for (const double square : {0.0, depth, depth / 2}) {
+    // Straight in from P first, then in square to the outline from a corner as far out as P lies (or
+    // half, twice or four times as far), where P is too near the outline, or a corner of it, for a
+    // straight way in to reach far enough.
+    for (const double square : {0.0, depth, depth / 2, 2 * depth, 4 * depth}) {
         for (int k = 0; k <= kAheadSteps; ++k) {
             const double ahead = k * kAheadStep * offset;
             if (k > 0 && stopLength + ahead > total - offset) break;
@@ -263,7 +274,7 @@ std::optional<CutOffPlan> PlanCutOff(DrawingWindow& w, const CutOffJob& job)
             // Its wire begins no nearer S than the main program's did: with the main program run up
             // to its stop piece (the ESC path), the two cut the whole outline.
             const std::optional<WorldPoint> start = CutOffWireStart(moves, job.p, wayIn);
-            if (!start || AlongPath(job.fromStop, *start) - stopLength < mainBegins - 1e-9) continue;
+            if (!start || AlongFromF(job.fromStop, *start, stopLength, total) < mainBegins - 1e-9) continue;
             if (PrintedProgramPasses(w, job.p, moves, wayIn, job.outline)) return plan;
         }
     }

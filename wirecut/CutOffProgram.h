@@ -7,8 +7,8 @@
 // wire, beside both, meets it; a stop piece shorter than that setback the control cannot run. The
 // cut-off program then comes in at a point Q ahead of F on what the main program has already cut
 // and runs back from Q over F to S: in the cut already made up to F, then through the stop piece.
-// Where P lies too near the outline for a straight way in to reach Q (a small punch), the way in
-// turns at a corner as far out as P and comes square onto Q.
+// Where P lies too near the outline for a straight way in to reach Q (a small punch, a corner just
+// ahead), the way in turns at a corner about as far out as P and comes square onto Q.
 // The main program's wire begins beside the outline a little past F where the entry lies on an arc
 // (where its way in meets the wire's circle), and the cut-off program's, entering at F, as far
 // before it: the cut-off program then comes in far enough ahead that its wire starts back from
