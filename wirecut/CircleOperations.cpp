@@ -46,8 +46,8 @@ struct CirclePath {
     double overCut = 0;      // the length from E to O
 };
 
-// The circle's plan with the over-cut `overCut` (mm; by default the post's).
-CirclePath PlanCircle(double cx, double cy, double r, double px, double py, double overCut = TheCutPost().ParmOverCut)
+// The circle's plan with the over-cut `overCut` (mm).
+CirclePath PlanCircle(double cx, double cy, double r, double px, double py, double overCut)
 {
     const CamJobState& job = CamState();
     CirclePath c;
@@ -364,21 +364,29 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
     return kTwoPi * r + 2 * PointDistance(px, py, c.entry.x, c.entry.y);
 }
 
-void WriteCircleCutOff(DrawingWindow& w, double cx, double cy, double r, double px, double py)
+std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& w, double cx, double cy, double r, double px, double py)
 {
-    const NcSink cutOff = NcSink::Temp(NcProgram::CutOff);
-    const CirclePath c = PlanCircle(cx, cy, r, px, py);
-    OpenCutOffOperation(w, px, py, true);
-    WriteSecondPostBlock(w, BlockB);
-    cutOff.Line(LeadInWords(w, c.entry, true));
-    WriteSecondPostBlock(w, BlockC);
-    ModalMark mark = ModalMark::None; // the stop part backwards, the other way round
-    WriteMotion(cutOff, CircleArcWord(w, mark, c.counterClockwise, cx, cy, r, c.entry, c.stop,
-                                      std::fabs(c.stopAngle - c.theta), WireTool(true)));
-    WriteSecondPostBlock(w, BlockE);
-    cutOff.Line(LeadOutWords(w, {px, py}));
-    WriteSecondPostBlock(w, BlockF);
-    cutOff.Line("");
+    const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
+    const WorldPoint p{px, py};
+    const bool ccw = c.counterClockwise;
+    if (CamState().StopLength <= 0) return CutOffPlan{c.entry, std::nullopt, {}}; // (no stop part: in and back)
+    // From S round to E, then on round to S.
+    const std::vector<ContourRecord> fromStop{ArcRecord(cx, cy, r, c.stop.x, c.stop.y, c.entry.x, c.entry.y, ccw),
+                                              ArcRecord(cx, cy, r, c.entry.x, c.entry.y, c.stop.x, c.stop.y, ccw)};
+    // The main program's way in (on the arc lead-in only where it does not give way to the straight
+    // way) and its circle from E.
+    std::vector<ContourRecord> mainMoves;
+    if (EntersOnArc(p, c.entry)) {
+        const LeadArc lead = PlanLeadArc(p, c.entry);
+        mainMoves.push_back(LineRecord(px, py, lead.a.x, lead.a.y));
+        mainMoves.push_back(ArcRecord(lead.m.x, lead.m.y, lead.h, lead.a.x, lead.a.y, c.entry.x, c.entry.y,
+                                      CamState().CamCutToLeft != 0));
+    } else {
+        mainMoves.push_back(LineRecord(px, py, c.entry.x, c.entry.y));
+    }
+    mainMoves.push_back(fromStop.back());
+    const std::vector<ContourRecord> circle = CircleRecords(cx, cy, r);
+    return PlanCutOff(w, {p, fromStop, circle, WireStartBeside(mainMoves, p), true});
 }
 
 void WireSingleElementCommand(DrawingWindow& w, int event)

@@ -12,6 +12,9 @@
 // keeps the circle's inside on its left (P inside and cut to the left, or P outside and cut to the
 // right), clockwise otherwise.
 #include "engine/CommandTypes.h"
+#include "wirecut/CutOffProgram.h"
+
+#include <optional>
 
 class DrawingWindow;
 
@@ -19,9 +22,11 @@ class DrawingWindow;
 // 2·pi·r + 2·|PE|. The wire ends at P, or where it stands when it does not return (ParmRetCancel:
 // at E or O; ParmEsc as well: at S).
 double WriteCircleNc(DrawingWindow& window, double cx, double cy, double r, double px, double py);
-// The circle's cut-off program: the straight lead-in with the other compensation, the stop part
-// cut backwards from E to S, and the way back to P.
-void WriteCircleCutOff(DrawingWindow& window, double cx, double cy, double r, double px, double py);
+// The circle's cut-off program (CutOffProgram.h, written with centre words and the rapid track of
+// its positioning): the straight lead-in with the other compensation to E, or to a point ahead of E
+// on what the main program has cut, the stop part cut backwards to S, and the way back to P; none
+// where the control could follow none.
+std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& window, double cx, double cy, double r, double px, double py);
 
 // Why the circle cannot be cut from P, or null when it can: kWireArcTooSmall when the compensated
 // wire does not fit in the hole; kWireInterferes when the stop piece and the over-cut go round it

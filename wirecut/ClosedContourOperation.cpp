@@ -18,6 +18,7 @@
 #include "cam/OutlineChecks.h"
 #include "cam/PrintedMoves.h"
 #include "wirecut/CircleOperations.h"
+#include "wirecut/CutOffProgram.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -70,8 +72,17 @@ void TakeApproachPoint(DrawingWindow& w, int event)
             if (refusal != kWireApproachTooClose) Restart(w);
             return;
         }
+        std::optional<CutOffPlan> cutOff;
+        if (TheCutPost().ParmDivOut) {
+            cutOff = PlanCircleCutOff(w, cx, cy, r, v.approachX, v.approachY);
+            if (!cutOff) {
+                ShowWarning(CutOffRefusalText(CamState().StopLength));
+                Restart(w);
+                return;
+            }
+        }
         AddCutLength(w, WriteCircleNc(w, cx, cy, r, v.approachX, v.approachY));
-        if (TheCutPost().ParmDivOut) WriteCircleCutOff(w, cx, cy, r, v.approachX, v.approachY);
+        if (cutOff) WriteCutOffProgram(w, {v.approachX, v.approachY}, *cutOff, true, true);
         EndClosedOperation(w);
         return;
     }
@@ -148,6 +159,17 @@ const char* ControlRefusal(DrawingWindow& w, std::span<const ContourRecord> outl
     const ControlRun read = PrintedRun(w, p, moves, MoveSpan{1, written}, WireOnLeft(), offset, interferes);
     if (read.fault == ControlFault::None) return nullptr;
     return read.faultMove > 2 && read.faultMove < written ? kWireInterferes : kWireApproachTooClose;
+}
+
+// The cut-off program of the rebuilt contour entered at F from P (the main program's wire begins
+// beside the picked element where the way in sets it), or none the control can follow.
+std::optional<CutOffPlan> PlanClosedContourCutOff(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p,
+                                                  WorldPoint f)
+{
+    const std::span<const ContourRecord> contour = TracedRecords();
+    const std::vector<ContourRecord> fromStop = ContourFromStop(contour, f);
+    const ContourRecord mainMoves[] = {LineRecord(p.x, p.y, f.x, f.y), contour.front()};
+    return PlanCutOff(w, {p, fromStop, outline, WireStartBeside(mainMoves, p), false});
 }
 
 // Step 3: the walk has ended.
@@ -229,8 +251,17 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
+    std::optional<CutOffPlan> cutOff;
+    if (TheCutPost().ParmDivOut) {
+        cutOff = PlanClosedContourCutOff(w, outline, p, {fx, fy});
+        if (!cutOff) {
+            ShowWarning(CutOffRefusalText(CamState().StopLength));
+            Restart(w);
+            return;
+        }
+    }
     AddCutLength(w, WriteClosedContourNc(w, v.approachX, v.approachY, fx, fy));
-    if (TheCutPost().ParmDivOut) WriteClosedContourCutOff(w, v.approachX, v.approachY, fx, fy);
+    if (cutOff) WriteCutOffProgram(w, p, *cutOff, false, false);
     EndClosedOperation(w);
 }
 
@@ -378,30 +409,4 @@ double WriteClosedContourNc(DrawingWindow& w, double px, double py, double fx, d
     main.Line("");
     SetCamPosition(p);
     return length;
-}
-
-void WriteClosedContourCutOff(DrawingWindow& w, double px, double py, double fx, double fy)
-{
-    const NcSink cutOff = NcSink::Temp(NcProgram::CutOff);
-    OpenCutOffOperation(w, px, py, false);
-    WriteSecondPostBlock(w, BlockB);
-    cutOff.Line(LeadInWords(w, {fx, fy}, true));
-    WriteSecondPostBlock(w, BlockC);
-    const int n = ContourList().ContourCount;
-    if (n > 0) { // the stop piece backwards from F
-        const ContourRecord& r = Element(n - 1);
-        ModalMark mark = ModalMark::None;
-        const WorldPoint back = RecordStart(r);
-        if (r.kind == ContourLine) {
-            cutOff.Line(LineWord(w, mark, back.x, back.y));
-        } else {
-            const NcArcMove arc{fx, fy, back.x, back.y, r.g1, r.g2, r.g3, RecordSweep(r), r.kind == ContourArcCcw};
-            for (const std::string& motion : ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0, WireTool(true)))
-                cutOff.Line(motion);
-        }
-    }
-    WriteSecondPostBlock(w, BlockE);
-    cutOff.Line(LeadOutWords(w, {px, py}));
-    WriteSecondPostBlock(w, BlockF);
-    cutOff.Line("");
 }

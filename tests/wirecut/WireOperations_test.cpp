@@ -315,6 +315,41 @@ TEST(WireOperations, WireWaysAndFitsAreChecked)
     }
 }
 
+// The cut-off program of a stop piece shorter than the control sets the wire back along its first
+// move (0.1 of the die (0, 0)-(100, 50) entered at (50, 0) from (50, 2)) comes in ahead of the
+// entry point, on the line the main program has cut, far enough for its wire to begin where the
+// main program's began (0.15 past the entry point), and runs back to the stop piece's start. A hole
+// of r0.85 whose stop length of 5 leaves too little of it ahead of the entry point for that is
+// refused with a message naming the stop length, and nothing is written.
+TEST(WireOperations, CutOffProgramOfAShortStopPiece)
+{
+    Job die(kRectangle, [](CutPostRecord& p) {
+        p.ParmDivOut = 1;
+        p.ParmStopLength = 0.1;
+        p.ParmOverCut = 0;
+    });
+    const std::string t = die.Run("pick 0 50 0\nrclick 50 2");
+    EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+    const Lines cutOff = NcLines(NcProgram::CutOff);
+    const auto in = std::find_if(cutOff.begin(), cutOff.end(), [](const std::string& l) { return l.starts_with("G42G01X"); });
+    ASSERT_NE(in, cutOff.end());
+    const double x = std::stod(in->substr(7));
+    EXPECT_GT(x, 50.3) << *in;
+    EXPECT_LT(x, 51) << *in;
+    EXPECT_TRUE(in->ends_with("Y0.0")) << *in;
+    EXPECT_EQ(Lines(in + 1, in + 3), (Lines{"G01X49.9Y0.0", "G40G01X50.0Y2.0"}));
+
+    Job hole("add circle 0 0 0.85\n", [](CutPostRecord& p) {
+        p.ParmDivOut = 1;
+        p.ParmStopLength = 5;
+        p.ParmOverCut = 0;
+    });
+    EXPECT_TRUE(Has(hole.Run("pick 0 0.85 0\nrclick 0 0"), "warning: 切り離し前停止距離 5 では切断用プログラムを作れません。"));
+    EXPECT_TRUE(NcLines().empty());
+    EXPECT_TRUE(NcLines(NcProgram::CutOff).empty());
+    EXPECT_EQ(hole.r.W().CommandStep, 1);
+}
+
 TEST(WireOperations, BrokenContourIsRefused)
 {
     Job job("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\n");
