@@ -67,6 +67,12 @@ NcArcMove RecordArcMove(const ContourRecord& r, WorldPoint from)
     return {from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, ArcSweep(r.g4, r.g5, false), r.kind == ContourArcCw};
 }
 
+std::vector<ContourRecord> PrintedPath(DrawingWindow& w, std::span<const ContourRecord> moves, std::vector<int>& of)
+{
+    int interfering = -1;
+    return PrintedMoves(w, moves, MoveSpan{}, CompensatedTool{}, of, interfering);
+}
+
 int FirstInterferingArc(DrawingWindow& w, std::span<const ContourRecord> moves, WorldPoint from, CompensatedTool tool)
 {
     const bool radiusWord = CamState().RadiusOutput != 0;

@@ -65,7 +65,7 @@ void TakeApproachPoint(DrawingWindow& w, int event)
     if (SlotKind(w, v.element) == KindCircle) {
         const EntityBody& b = SlotBody(w, v.element);
         const double cx = BodyDouble(b, 0), cy = BodyDouble(b, 8), r = BodyDouble(b, 16);
-        if (const char* refusal = CircleRefusal(cx, cy, r, v.approachX, v.approachY)) {
+        if (const char* refusal = CircleRefusal(w, v.element, cx, cy, r, v.approachX, v.approachY)) {
             ShowWarning(refusal);
             if (refusal != kWireApproachTooClose) Restart(w);
             return;
