@@ -16,6 +16,8 @@
 #include "model/Geometry.h"
 #include "platform/base/UserServices.h"
 #include "cam/OutlineChecks.h"
+#include "cam/ContourClearance.h"
+#include "cam/ProgramGate.h"
 #include "cam/CamPrompts.h"
 #include "cam/TrackFile.h"
 
@@ -43,14 +45,44 @@ double Offset() { return CamState().ToolDiameter * 0.5 + TheMillInfo().FinishAll
 // finish allowance left alone like the part (never nearer than the tool's radius).
 double Clearance() { return std::max(CamState().ToolDiameter * 0.5, Offset()); }
 
+// Why the program of the lead `arc` and the tool's `path` from S round to S may not be written, or
+// null: it passes the gate (cam/ProgramGate.h) as printed, with the tool's radius kept from the
+// other elements drawn (`besides`) on the way in, round the path and on the way out.
+const char* PlainGateRefusal(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecord> path,
+                             std::span<const ContourRecord> besides)
+{
+    const bool leadOut = TheMillPost().ContROut != 0;
+    const std::vector<ContourRecord> way = LeadWay(arc, leadOut);
+    std::vector<ContourRecord> moves(way.begin(), way.begin() + 2);
+    moves.insert(moves.end(), path.begin(), path.end());
+    moves.insert(moves.end(), way.begin() + 2, way.end());
+    const int first = 2, last = first + static_cast<int>(path.size()) - 1, end = static_cast<int>(moves.size()) - 1;
+    GatedProgram program;
+    program.moves = moves;
+    program.keepClear = besides;
+    program.clearance = CamState().ToolDiameter * 0.5;
+    program.judged = {{0, end}};
+    return GateRefusalText(JudgeProgram(w, program), first - 1, last + 1);
+}
+
 // The block, unless the tool's way in from A to S or back would cut into the drawn outline or the
-// allowance beside it.
-void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline)
+// allowance beside it, or the program would not pass the gate.
+void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline,
+                std::span<const ContourRecord> besides)
 {
     const ContourMillValues& v = ContourMillState();
     const LeadArc arc = LeadArcGeometry(v.pick.ax, v.pick.ay, sx, sy, CamState().CamCutToLeft != 0);
     if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, Clearance()))
         return RefusePlain(w, kApproachTooClose);
+    std::vector<ContourRecord> path;
+    if (circle) {
+        const bool inside = PointDistance(v.circleX, v.circleY, v.pick.ax, v.pick.ay) < v.circleR;
+        path.push_back(ArcRecord(v.circleX, v.circleY, v.circleR, sx, sy, sx, sy, inside == (CamState().CamCutToLeft != 0)));
+    } else {
+        const std::span<const ContourRecord> traced = TracedRecords();
+        path.assign(traced.begin(), traced.end());
+    }
+    if (const char* why = PlainGateRefusal(w, arc, path, besides)) return RefusePlain(w, why);
     const bool written = WriteMillContourNc(w, circle, v.pick.ax, v.pick.ay, sx, sy);
     EndMillOperation(w, written);
     AskPlainElement(w);
@@ -73,7 +105,7 @@ void PlainCirclePath(DrawingWindow& w)
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r;
-    PlainWrite(w, true, s.x, s.y, CircleRecords(qx, qy, r0));
+    PlainWrite(w, true, s.x, s.y, CircleRecords(qx, qy, r0), DrawnEdgesBeside(w, a.element, {}));
 }
 
 // The walk closed: the outline offset to A's side, travelled in the walked direction.
@@ -81,6 +113,8 @@ void PlainContourPath(DrawingWindow& w)
 {
     const ApproachPick& a = ContourMillState().pick;
     const double diameter = CamState().ToolDiameter;
+    // What else is drawn around the outline (taken before short records are folded away).
+    const std::vector<ContourRecord> besides = DrawnEdgesBeside(w, a.element, TracedRecords());
     TidyTracedOutline(true);
     if (!TracedOutlineIsSimple(true)) return RefusePlain(w, kOutlineCrosses);
     if (!ClearOfContour(a.ax, a.ay, Clearance())) return RefusePlain(w, kApproachTooClose);
@@ -100,7 +134,7 @@ void PlainContourPath(DrawingWindow& w)
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
     if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return RefusePlain(w, kApproachTooClose);
-    PlainWrite(w, false, sx, sy, outline);
+    PlainWrite(w, false, sx, sy, outline, besides);
 }
 
 constexpr ClosedContourSteps kPlainSteps{kApproachPrompt, &AskPlainElement, &PlainCirclePath, &PlainContourPath, &AskPlainElement};

@@ -16,7 +16,6 @@
 #include "cam/NcWords.h"
 #include "cam/UnreachablePieces.h"
 #include "cam/OutlineChecks.h"
-#include "cam/PrintedMoves.h"
 #include "wirecut/CircleOperations.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"
@@ -119,35 +118,39 @@ bool HeadTakesTheWayIn(DrawingWindow& w, double offset)
     return RecordLength(head) > setback + 2 * NcLastDigit(w);
 }
 
-// Why the control does not take the compensated program as it is written, or null when it does and
-// its wire keeps the offset from the outline as drawn: the straight way in from P to F, the rebuilt
-// contour from F (without the stop piece when it stays uncut) and the way back. A way in that meets
-// a short first element at a slant may set the wire onto it past its end, and the control then runs
-// the whole circle back round to that end: the approach is too close. The control reads the numbers
-// as printed: on a small part a joint where the wire's offsets of two elements barely meet (two
-// arcs turning either way, nearly tangent) may, printed to the post's last digit, leave them apart,
-// and the control stops there; where the way in plays no part (past the first element and before
-// the last), no approach point helps: the wire interferes. The contour's arcs are read as they are
-// written for the wire beside them (WireTool), and one no printed form of which keeps the wire out
-// of the element after it stops the control there.
-const char* ControlRefusal(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p, WorldPoint f)
+// Why the program as it is written may not be cut, or null: the straight way in from P to F, the
+// rebuilt contour from F (without the stop piece when it stays uncut) and the way back. Under
+// compensation the control must take it and its wire keep the offset from the outline as drawn. A
+// way in that meets a short first element at a slant may set the wire onto it past its end, and
+// the control then runs the whole circle back round to that end: the approach is too close. Then
+// the program passes the gate (WireGateRefusal): the control reads the numbers as printed, and on a
+// small part a joint where the wire's offsets of two elements barely meet (two arcs turning either
+// way, nearly tangent) may, printed to the post's last digit, leave them apart, and the control
+// stops there; where the way in plays no part (past the first element and before the last), no
+// approach point helps: the wire interferes. The contour's arcs are read as they are written for
+// the wire beside them (WireTool). The ways in and out keep clear of `keepClear`.
+const char* ProgramRefusal(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p, WorldPoint f,
+                           std::span<const ContourRecord> keepClear)
 {
     const double offset = WireOffset();
-    if (offset <= 0) return nullptr;
-    if (!HeadTakesTheWayIn(w, offset)) return kWireApproachTooClose;
+    if (offset > 0 && !HeadTakesTheWayIn(w, offset)) return kWireApproachTooClose;
+    const CutPostRecord& post = TheCutPost();
     const int n = ContourList().ContourCount;
-    const int written = TheCutPost().ParmEsc ? n - 1 : n;
+    const int written = post.ParmEsc ? n - 1 : n;
     std::vector<ContourRecord> moves{LineRecord(p.x, p.y, f.x, f.y)};
     for (int i = 0; i < written; ++i) moves.push_back(Element(i));
-    const ControlRun run = ControlToolPath(p, moves, WireOnLeft(), offset, p);
-    // (less what the control takes off at the joints it runs straight through, and a digit)
-    if (run.fault != ControlFault::None ||
-        RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w))
-        return kWireApproachTooClose;
-    bool interferes = false;
-    const ControlRun read = PrintedRun(w, p, moves, MoveSpan{1, written}, WireOnLeft(), offset, interferes);
-    if (read.fault == ControlFault::None) return nullptr;
-    return read.faultMove > 2 && read.faultMove < written ? kWireInterferes : kWireApproachTooClose;
+    if (offset > 0) {
+        const ControlRun run = ControlToolPath(p, moves, WireOnLeft(), offset, p);
+        // (less what the control takes off at the joints it runs straight through, and a digit)
+        if (run.fault != ControlFault::None ||
+            RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w))
+            return kWireApproachTooClose;
+    } else if (!post.ParmRetCancel) {
+        const WorldPoint end = RecordEnd(moves.back());
+        moves.push_back(LineRecord(end.x, end.y, p.x, p.y));
+    }
+    const WorldPoint end = RecordEnd(moves.back());
+    return WireGateRefusal(w, p, post.ParmRetCancel ? end : p, moves, 0, written + 1, keepClear);
 }
 
 // Step 3: the walk has ended.
@@ -167,6 +170,7 @@ void CutTracedContour(DrawingWindow& w)
     }
     const std::span<const ContourRecord> traced = TracedRecords();
     const std::vector<ContourRecord> outline(traced.begin(), traced.end());
+    const std::vector<ContourRecord> keepClear = WireKeepClear(w, v.element, outline, {v.approachX, v.approachY});
     const WirePath path = CompensatedWirePath(outline, true, WireOffset(), WireOnLeft(), kPrintedLeast * NcLastDigit(w));
     // (The way in comes onto the picked element, which must be one the wire can stand beside.)
     if (const char* refusal = path.firstLeftOut ? kWireApproachTooClose : WireFaultText(path.fault)) {
@@ -187,7 +191,7 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
-    const auto refusal = [&]() { return WaysClear(outline, p) ? ControlRefusal(w, outline, p, {fx, fy}) : kWireApproachTooClose; };
+    const auto refusal = [&]() { return WaysClear(outline, p) ? ProgramRefusal(w, outline, p, {fx, fy}, keepClear) : kWireApproachTooClose; };
     const char* refused = refusal();
     // A foot near an end of the picked element, where the first or last piece would be shorter than
     // the control sets the wire back along it, or a corner it cannot get round from there: the way

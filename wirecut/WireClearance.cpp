@@ -398,7 +398,8 @@ const char* WireGateRefusal(DrawingWindow& w, WorldPoint p, WorldPoint back, std
     program.judged = {{0, wayInLast}, {wayOutFirst, static_cast<int>(moves.size())}};
     const GateVerdict verdict = JudgeProgram(w, program);
     if (verdict.Clean()) return nullptr;
-    if (verdict.fault == GateFault::ThroughDrawn || verdict.move <= wayInLast || verdict.move >= wayOutFirst)
-        return kWireApproachTooClose;
-    return kWireInterferes;
+    // (a fault on the first two moves of the outline, or its last, may go with the way in or out)
+    if (verdict.fault != GateFault::ThroughDrawn && verdict.move > wayInLast + 2 && verdict.move < wayOutFirst - 1)
+        return kWireInterferes;
+    return kWireApproachTooClose;
 }

@@ -71,7 +71,8 @@ std::vector<ContourRecord> WireKeepClear(const DrawingWindow& window, EntitySlot
 // cancelled and the wire goes back to `back`; without, the way back is the last move). The moves
 // between are the outline, read as printed with the wire beside them. The way in and out keep the
 // wire's offset (without compensation: do not cross) from `keepClear`. Null when the program
-// passes, else the warning to give.
+// passes, else the warning to give: "工具が干渉します。" for a fault of the outline's moves past its
+// first two and before its last (no other approach point helps), else "アプローチ位置 が 近すぎます。".
 const char* WireGateRefusal(DrawingWindow& window, WorldPoint p, WorldPoint back, std::span<const ContourRecord> moves,
                             int wayInLast, int wayOutFirst, std::span<const ContourRecord> keepClear);
 
