@@ -55,8 +55,11 @@ int FirstThroughDrawn(const GatedProgram& p, std::span<const ContourRecord> path
 GateVerdict JudgeCompensated(DrawingWindow& w, const GatedProgram& p)
 {
     bool interferes = false;
-    const ControlRun exact = ControlToolPath(p.from, p.moves, p.toolLeft, p.radius, p.back);
-    const ControlRun read = PrintedRun(w, p.from, p.moves, p.besideTool, p.toolLeft, p.radius, interferes);
+    ControlRun exactRun, readRun;
+    ControlRun& exact = p.exact ? *p.exact : exactRun;
+    ControlRun& read = p.read ? *p.read : readRun;
+    exact = ControlToolPath(p.from, p.moves, p.toolLeft, p.radius, p.back);
+    read = PrintedRun(w, p.from, p.moves, p.besideTool, p.toolLeft, p.radius, interferes);
     if (interferes) return {GateFault::ArcInterferes, read.faultMove};
     if (read.fault == ControlFault::ArcEndsAsOne) return {GateFault::ArcRunsPast, read.faultMove};
     if (read.fault != ControlFault::None) return {GateFault::ControlStops, read.faultMove};

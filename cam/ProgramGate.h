@@ -47,6 +47,10 @@ struct GatedProgram {
     double clearance = 0;
     double slack = 0.001;
     std::vector<MoveSpan> judged;
+    // (with compensation) where given, the control's runs the gate judged, as printed and exact,
+    // for an operation's own rules
+    ControlRun* read = nullptr;
+    ControlRun* exact = nullptr;
 };
 
 struct GateVerdict {
