@@ -66,11 +66,20 @@ GateVerdict JudgeCompensated(DrawingWindow& w, const GatedProgram& p)
     if (exact.fault != ControlFault::None) return {GateFault::ControlStops, exact.faultMove};
     // An arc the control runs far short of the exact run: a whole circle whose set-off ends, as
     // printed, it takes as one point, or a circle it enters where its set-off meets the way in's.
+    // (An arc so small that it is written as a line is run as that line, the control rounding the
+    // corners it leaves.)
+    const bool radiusWord = CamState().RadiusOutput != 0;
     for (std::size_t k = 0; k < p.moves.size(); ++k) {
         const ContourRecord& m = p.moves[k];
         if (!IsContourArc(m)) continue;
         const int move = static_cast<int>(k);
-        if (TurnedAbout(m, read.path, read.moveOf, move) < TurnedAbout(m, exact.path, exact.moveOf, move) - kArcRunSlack)
+        const WorldPoint from = k == 0 ? p.from : RecordEnd(p.moves[k - 1]);
+        const CompensatedTool tool = Within({p.besideTool}, move) ? CompensatedTool{p.radius, p.toolLeft} : CompensatedTool{};
+        bool asArcs = false;
+        for (const NcPrintedMotion& motion : ArcPrintedMotions(w, RecordArcMove(m, from), radiusWord, tool))
+            asArcs = asArcs || motion.arc;
+        if (asArcs &&
+            TurnedAbout(m, read.path, read.moveOf, move) < TurnedAbout(m, exact.path, exact.moveOf, move) - kArcRunSlack)
             return {GateFault::ArcRunsShort, move};
     }
     const int through = FirstThroughDrawn(p, read.path, read.moveOf);
@@ -82,14 +91,20 @@ GateVerdict JudgePlain(DrawingWindow& w, const GatedProgram& p)
     std::vector<int> of;
     const std::vector<ContourRecord> printed = PrintedPath(w, p.moves, of);
     // Each arc as the control runs it from its printed start to its printed end about its printed
-    // centre (a whole turn where the ends print alike), against the turn written.
+    // centre (a whole turn where the ends print alike), against the turn written; an arc so small
+    // that it is written as a line (its chord within the last digit) is run as that line.
     for (std::size_t k = 0; k < p.moves.size(); ++k) {
         const ContourRecord& m = p.moves[k];
         if (!IsContourArc(m)) continue;
         const int move = static_cast<int>(k);
         double turned = 0;
+        bool asArcs = false;
         for (std::size_t i = 0; i < printed.size(); ++i)
-            if (of[i] == move && IsContourArc(printed[i])) turned += printed[i].g5 - printed[i].g4;
+            if (of[i] == move && IsContourArc(printed[i])) {
+                turned += printed[i].g5 - printed[i].g4;
+                asArcs = true;
+            }
+        if (!asArcs) continue;
         const double meant = m.g5 - m.g4;
         if (turned > meant + kArcRunSlack) return {GateFault::ArcRunsPast, move};
         if (turned < meant - kArcRunSlack) return {GateFault::ArcRunsShort, move};

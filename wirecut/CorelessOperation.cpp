@@ -1,5 +1,8 @@
 #include "wirecut/CorelessOperation.h"
 
+#include "cam/ProgramGate.h"
+#include "drafting/RecordGeometry.h"
+
 #include "engine/CommandSteps.h"
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
@@ -305,14 +308,33 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
         list.ContourCount = static_cast<int>(loop.size());
     }
     file.Busy(false);
+    const auto passRecords = [&](std::size_t pass) {
+        const long end = pass + 1 < passStart.size() ? passStart[pass + 1] : written;
+        return file.Read(passStart[pass], end - passStart[pass]);
+    };
+    // The program through the gate (cam/ProgramGate.h): every arc of it run as meant. The passes
+    // cut the core away: nothing else drawn is kept clear of.
+    std::vector<ContourRecord> moves;
+    WorldPoint at{px, py};
+    for (std::size_t pass = passStart.size(); pass-- > 0;) {
+        const std::vector<ContourRecord> records = passRecords(pass);
+        if (records.empty()) continue;
+        const WorldPoint start = RecordStart(records.front());
+        moves.push_back(LineRecord(at.x, at.y, start.x, start.y));
+        moves.insert(moves.end(), records.begin(), records.end());
+        at = RecordEnd(records.back());
+    }
+    moves.push_back(LineRecord(at.x, at.y, px, py));
+    GatedProgram program;
+    program.moves = moves;
+    if (!JudgeProgram(w, program).Clean()) return refuse(kToolInterferes);
 
     const NcSink main = NcSink::Temp(NcProgram::Main);
     OpenOperation(w, px, py);
     WritePostBlock(w, BlockB, main);
     WorldPoint previous{px, py};
     for (std::size_t pass = passStart.size(); pass-- > 0;) {
-        const long end = pass + 1 < passStart.size() ? passStart[pass + 1] : written;
-        const std::vector<ContourRecord> records = file.Read(passStart[pass], end - passStart[pass]);
+        const std::vector<ContourRecord> records = passRecords(pass);
         if (records.empty()) continue;
         const WorldPoint start = RecordStart(records.front());
         main.Line("G01" + PointWords(w, start));
