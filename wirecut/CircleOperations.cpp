@@ -268,10 +268,12 @@ const char* CircleRefusal(DrawingWindow& w, EntitySlot slot, double cx, double c
     // way, set off by the offset, meets that circle: inside, the circle's radius less the offset
     // must exceed the offset (by two of the last digit for the printed numbers), however far in P
     // lies, or the control stops at the corner.
-    if (offset > 0 && !job.ArcLeadIn) {
+    if (offset > 0 && !job.ArcLeadIn) { // (the way in and the circle's first piece as written)
+        const NcArcMove first = CirclePieces(!c.counterClockwise, cx, cy, r, c.entry, c.stop,
+                                             kTwoPi - std::fabs(c.stopAngle - c.theta), true).front();
         const std::vector<ContourRecord> moves{
             LineRecord(px, py, c.entry.x, c.entry.y),
-            ArcRecord(cx, cy, r, c.entry.x, c.entry.y, c.stop.x, c.stop.y, c.counterClockwise)};
+            ArcRecord(cx, cy, r, c.entry.x, c.entry.y, first.ex, first.ey, c.counterClockwise)};
         const ControlRun run = ControlToolPath({px, py}, moves, WireOnLeft(), offset + 2 * NcLastDigit(), {px, py});
         if (run.fault == ControlFault::EntryTooShort) return kWireApproachTooClose;
         if (run.fault != ControlFault::None) return kWireInterferes;
