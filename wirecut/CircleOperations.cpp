@@ -425,6 +425,16 @@ void WireSingleElementCommand(DrawingWindow& w, int event)
         e = clockwise ? atStart : atEnd;
         length = g3 * ArcSweep(g4, g5, false);
     }
+    // Through the gate (cam/ProgramGate.h): an arc run as it is meant. The element is cut along
+    // itself: nothing else drawn is looked at.
+    const ContourRecord move = kind == KindLine ? LineRecord(s.x, s.y, e.x, e.y)
+                                                : ArcRecord(g1, g2, g3, s.x, s.y, e.x, e.y, !clockwise);
+    GatedProgram program;
+    program.moves = std::span<const ContourRecord>(&move, 1);
+    if (!JudgeProgram(w, program).Clean()) {
+        ShowWarning(kWireInterferes);
+        return Restart(w);
+    }
 
     OpenOperation(w, s.x, s.y);
     WritePostBlock(w, BlockB, main);

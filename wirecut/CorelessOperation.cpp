@@ -219,16 +219,36 @@ void WriteCorelessCircleNc(DrawingWindow& w, double px, double py)
         ShowWarning(kApproachTooClose);
         return;
     }
-    const NcSink main = NcSink::Temp(NcProgram::Main);
-    OpenOperation(w, px, py);
-    WritePostBlock(w, BlockB, main);
     // The rings from the start hole outwards (inside) or inwards (outside); at least the last one.
     const int n = std::max(0, static_cast<int>((toEntry - job.CorelessHoleDiameter / 2 + f) / t));
     const bool counterClockwise = outside == (job.CamCutToLeft == 0);
+    const auto ring = [&](int k) {
+        const double rho = outside ? radius + f + k * t : radius - k * t;
+        return WorldPoint{cx + rho * std::cos(theta), cy + rho * std::sin(theta)};
+    };
+    // Through the gate (cam/ProgramGate.h): every ring run whole as written.
+    std::vector<ContourRecord> moves;
+    WorldPoint at = p;
+    for (int k = n; k >= 0; --k) {
+        const WorldPoint q = ring(k);
+        moves.push_back(LineRecord(at.x, at.y, q.x, q.y));
+        moves.push_back(ArcRecord(cx, cy, PointDistance(cx, cy, q.x, q.y), q.x, q.y, q.x, q.y, counterClockwise));
+        at = q;
+    }
+    moves.push_back(LineRecord(at.x, at.y, px, py));
+    GatedProgram program;
+    program.moves = moves;
+    if (!JudgeProgram(w, program).Clean()) {
+        ShowWarning(kToolInterferes);
+        return;
+    }
+    const NcSink main = NcSink::Temp(NcProgram::Main);
+    OpenOperation(w, px, py);
+    WritePostBlock(w, BlockB, main);
     WorldPoint previous = p;
     for (int k = n; k >= 0; --k) {
         const double rho = outside ? radius + f + k * t : radius - k * t;
-        const WorldPoint q{cx + rho * std::cos(theta), cy + rho * std::sin(theta)};
+        const WorldPoint q = ring(k);
         main.Line("G01" + PointWords(w, q));
         TrackLine(w, TrackCut, kTrackMagenta, previous, q);
         main.Line((counterClockwise ? "G03I" : "G02I") + FormatNcNumber(w, cx - q.x) + "J" + FormatNcNumber(w, cy - q.y));
