@@ -6,6 +6,7 @@
 #include "drafting/RecordGeometry.h"
 #include "model/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -36,18 +37,35 @@ double TurnedAbout(const ContourRecord& m, std::span<const ContourRecord> path, 
     return turned;
 }
 
+// The move as records the distances take: an arc's extent from 0 to a whole turn (an arc past the
+// angle 0, or a whole circle, in two).
+std::vector<ContourRecord> Measurable(const ContourRecord& move)
+{
+    if (!IsContourArc(move)) return {move};
+    ContourRecord arc = move;
+    const double extent = std::min(arc.g5 - arc.g4, kTwoPi);
+    arc.g4 -= std::floor(arc.g4 / kTwoPi) * kTwoPi;
+    arc.g5 = arc.g4 + extent;
+    if (arc.g5 <= kTwoPi) return {arc};
+    ContourRecord past = arc;
+    past.g4 = 0;
+    past.g5 = arc.g5 - kTwoPi;
+    arc.g5 = kTwoPi;
+    return {arc, past};
+}
+
 // The first move of `judged` whose part of the path comes nearer than the clearance less the slack
 // to a drawn element to keep clear of, or -1.
 int FirstThroughDrawn(const GatedProgram& p, std::span<const ContourRecord> path, const std::vector<int>& moveOf)
 {
     if (p.keepClear.empty()) return -1;
+    std::vector<ContourRecord> edges;
+    for (const ContourRecord& edge : p.keepClear)
+        for (const ContourRecord& piece : Measurable(edge)) edges.push_back(piece);
     for (std::size_t i = 0; i < path.size(); ++i) {
         if (!Within(p.judged, moveOf[i])) continue;
-        const ContourRecord& move = path[i];
-        for (const ContourRecord& edge : p.keepClear) {
-            const double apart = RecordDistance(move, edge);
-            if (p.clearance > 0 ? apart < p.clearance - p.slack : apart <= 0) return moveOf[i];
-        }
+        const double apart = RecordsDistance(Measurable(path[i]), edges);
+        if (p.clearance > 0 ? apart < p.clearance - p.slack : apart <= 0) return moveOf[i];
     }
     return -1;
 }

@@ -10,7 +10,7 @@
 #   Cut, the wire keeps its radius (0.15 under compensation) on its side of the circle and comes
 #   within it of every point of the circle but the stop piece left; a refusal names its reason, and a
 #   plain die entered from its centre or a punch entered from a millimetre out is cut.
-# - drawn: a rectangle cut by contour milling, compensated milling or the wire, with one more
+# - drawn: a rectangle or a circle cut by contour milling, compensated milling or the wire, with one more
 #   element drawn across the way in, beside the path, far off, or (the wire) a start hole drawn
 #   round the approach point. Cut, no cutting move comes nearer the extra element than the tool's
 #   radius (the wire's 0.15 under compensation; without, it never crosses it), a start hole aside,
@@ -152,10 +152,14 @@ def make_drawn_job(rng, job):
     if wire:
         job.update(arcin=0, ofset=int(rng.random() < 0.8), stop=0.0, over=0.0, esc=0, retcancel=0)
     turn, mirror, at = pose(rng)
+    # a rectangle, or a circle standing on the origin of its pose (entered at its lowest point)
+    disc = rng.random() < 0.3
     w, h = rng.uniform(20, 60), rng.uniform(15, 40)
+    if disc:
+        w = h = 2 * rng.uniform(4, 20)
     local = [(0, 0), (w, 0), (w, h), (0, h)]
     corners = [place(p, turn, mirror, at) for p in local]
-    fx = rng.uniform(0.35, 0.65) * w
+    fx = 0.5 * w if disc else rng.uniform(0.35, 0.65) * w
     out = rng.uniform(1.5, 5) if wire else rng.uniform(3.2, 6) * MILL_R
     a = place((fx, -out), turn, mirror, at)
     keep = (WIRE_R if job['ofset'] else 0.0) if wire else MILL_R
@@ -168,7 +172,7 @@ def make_drawn_job(rng, job):
         e = rng.uniform(0.3, 3) * MILL_R
         x0 = rng.uniform(0, 0.5) * w
         # beside an edge other than the one entered, or beside it away from the way in
-        side = rng.choice(['top', 'right', 'bottom'])
+        side = rng.choice(['top', 'right'] + ([] if disc else ['bottom']))
         if side == 'top':
             p0, p1 = (x0, h + e), (x0 + 0.3 * w, h + e)
         elif side == 'right':
@@ -182,8 +186,10 @@ def make_drawn_job(rng, job):
     else:
         extra = ('circle', a, rng.uniform(0.3, 0.9) * out)
     lr = switches(rng, wire) if wire else rng.choice([('MillToLeft', 'MillG41'), ('MillToRight', 'MillG42')])
-    script = ['view 0 0 1'] + ['add line %s %s %s %s' % (fmt(p[0]), fmt(p[1]), fmt(q[0]), fmt(q[1]))
-                               for p, q in zip(corners, corners[1:] + corners[:1])]
+    centre = place((0.5 * w, 0.5 * h), turn, mirror, at)
+    script = ['view 0 0 1'] + (['add circle %s %s %s' % (fmt(centre[0]), fmt(centre[1]), fmt(0.5 * w))] if disc else
+                               ['add line %s %s %s %s' % (fmt(p[0]), fmt(p[1]), fmt(q[0]), fmt(q[1]))
+                                for p, q in zip(corners, corners[1:] + corners[:1])])
     if extra[0] == 'line':
         script.append('add line %s %s %s %s' % (fmt(extra[1][0]), fmt(extra[1][1]), fmt(extra[2][0]), fmt(extra[2][1])))
     else:
@@ -196,7 +202,8 @@ def make_drawn_job(rng, job):
                    'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type 1', 'millinfo ok', 'type 5']
     script += ['pick 0 %s %s' % (fmt(pick[0]), fmt(pick[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
     script += ['press %s' % ('CutExitBtn' if wire else 'MillExitBtn'), 'file JOB.NC']
-    job.update(kind=op + '-' + what, part=Polygon(corners), extra=extra, keep=keep, approach=a, foot=pick,
+    job.update(kind=op + ('-circle-' if disc else '-') + what,
+               part=Point(centre).buffer(0.5 * w, 1024) if disc else Polygon(corners), extra=extra, keep=keep, approach=a, foot=pick,
                must_cut=what in ('far', 'hole'), script='\n'.join(script) + '\n')
     return job
 
