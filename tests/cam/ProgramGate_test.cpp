@@ -119,6 +119,14 @@ TEST_F(ProgramGateTest, PlainMovesKeepTheirClearanceAndArcsRunAsWritten)
     EXPECT_TRUE(JudgeProgram(w, p).Clean());
     p.keepClear = across;
     EXPECT_EQ(JudgeProgram(w, p).fault, GateFault::ThroughDrawn);
+    // A whole circle started at its top passes within the clearance of a line below it.
+    const Records round{ArcRecord(0, 0, 10, 0, 10, 0, 10, true)}, below{LineRecord(-1, -11, 1, -11)};
+    GatedProgram circle;
+    circle.moves = round;
+    circle.keepClear = below;
+    circle.clearance = 3;
+    circle.judged = {{0, 0}};
+    EXPECT_EQ(JudgeProgram(w, circle).fault, GateFault::ThroughDrawn);
     // A whole circle, and half of one, run as written.
     const Records whole{ArcRecord(0, 0, 5, 5, 0, 5, 0, true)}, half{ArcRecord(0, 0, 5, 5, 0, -5, 0, false)};
     GatedProgram arcs;
