@@ -10,11 +10,13 @@
 #   Cut, the wire keeps its radius (0.15 under compensation) on its side of the circle and comes
 #   within it of every point of the circle but the stop piece left; a refusal names its reason, and a
 #   plain die entered from its centre or a punch entered from a millimetre out is cut.
-# - drawn: a rectangle or a circle cut by contour milling, compensated milling or the wire, with one more
+# - drawn: a rectangle or a circle cut by contour milling, compensated milling or the wire, or a
+#   rectangle but one side cut as an open chain with compensation, with one more
 #   element drawn across the way in, beside the path, far off, or (the wire) a start hole drawn
 #   round the approach point. Cut, no cutting move comes nearer the extra element than the tool's
 #   radius (the wire's 0.15 under compensation; without, it never crosses it), a start hole aside,
-#   none nearer the part than the tool keeps, and every point of the rectangle is reached; a refusal
+#   none nearer the part than the tool keeps, and every point of the part (of an open chain, but its
+#   first and last tool radius) is reached; a refusal
 #   names its reason, and a job whose extra element lies far off or is a start hole is cut.
 # With KEEP the folders of failing jobs are kept there.
 import math, os, random, shutil, struct, subprocess, sys
@@ -146,14 +148,14 @@ def circle_faults(job, cuts):
 
 def make_drawn_job(rng, job):
     words(rng, job)
-    op = rng.choice(['contour', 'comp', 'wire'])
+    op = rng.choice(['contour', 'comp', 'wire', 'open'])
     wire = op == 'wire'
     job.update(op=op, wire=wire, leadout=int(rng.random() < 0.5))
     if wire:
         job.update(arcin=0, ofset=int(rng.random() < 0.8), stop=0.0, over=0.0, esc=0, retcancel=0)
     turn, mirror, at = pose(rng)
     # a rectangle, or a circle standing on the origin of its pose (entered at its lowest point)
-    disc = rng.random() < 0.3
+    disc = op != 'open' and rng.random() < 0.3
     w, h = rng.uniform(20, 60), rng.uniform(15, 40)
     if disc:
         w = h = 2 * rng.uniform(4, 20)
@@ -161,7 +163,13 @@ def make_drawn_job(rng, job):
     corners = [place(p, turn, mirror, at) for p in local]
     fx = 0.5 * w if disc else rng.uniform(0.35, 0.65) * w
     out = rng.uniform(1.5, 5) if wire else rng.uniform(3.2, 6) * MILL_R
-    a = place((fx, -out), turn, mirror, at)
+    if op == 'open':
+        # the rectangle but its left side, run from its lower left corner: the way in from beside
+        # that corner, outside, ahead of nothing
+        fx, out = 0.0, rng.uniform(2, 4) * MILL_R
+        a = place((-rng.uniform(0, 0.5) * out, -out), turn, mirror, at)
+    else:
+        a = place((fx, -out), turn, mirror, at)
     keep = (WIRE_R if job['ofset'] else 0.0) if wire else MILL_R
     what = rng.choice(['way', 'path', 'far'] + (['hole', 'way'] if wire else []))
     if what == 'way':
@@ -172,7 +180,7 @@ def make_drawn_job(rng, job):
         e = rng.uniform(0.3, 3) * MILL_R
         x0 = rng.uniform(0, 0.5) * w
         # beside an edge other than the one entered, or beside it away from the way in
-        side = rng.choice(['top', 'right'] + ([] if disc else ['bottom']))
+        side = rng.choice(['top', 'right'] + ([] if disc or op == 'open' else ['bottom']))
         if side == 'top':
             p0, p1 = (x0, h + e), (x0 + 0.3 * w, h + e)
         elif side == 'right':
@@ -189,19 +197,24 @@ def make_drawn_job(rng, job):
     centre = place((0.5 * w, 0.5 * h), turn, mirror, at)
     script = ['view 0 0 1'] + (['add circle %s %s %s' % (fmt(centre[0]), fmt(centre[1]), fmt(0.5 * w))] if disc else
                                ['add line %s %s %s %s' % (fmt(p[0]), fmt(p[1]), fmt(q[0]), fmt(q[1]))
-                                for p, q in zip(corners, corners[1:] + corners[:1])])
+                                for p, q in zip(corners, corners[1:] + corners[:1])][:3 if op == 'open' else 4])
     if extra[0] == 'line':
         script.append('add line %s %s %s %s' % (fmt(extra[1][0]), fmt(extra[1][1]), fmt(extra[2][0]), fmt(extra[2][1])))
     else:
         script.append('add circle %s %s %s' % (fmt(extra[1][0]), fmt(extra[1][1]), fmt(extra[2])))
-    pick = place((fx, 0), turn, mirror, at)
+    pick = place((0.5 * w if op == 'open' else fx, 0), turn, mirror, at)
     if wire:
         script += ['fit', 'cutopen W.CUT 1', 'press CutGoBtn', 'rclick 0 0'] + (['press %s' % lr[0], 'press %s' % lr[1]] if lr else [])
     else:
+        if op == 'open':   # (the chain runs counter-clockwise round the part: the tool on its right)
+            lr = ('MillToRight', 'MillG42') if not mirror else ('MillToLeft', 'MillG41')
         script += ['fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0', 'press %s' % lr[0], 'press %s' % lr[1],
-                   'start %s' % ('0x0a03' if op == 'contour' else '0x0a04'), 'type 1', 'millinfo ok', 'type 5']
+                   'start %s' % {'contour': '0x0a03', 'comp': '0x0a04', 'open': '0x0a05'}[op], 'type 1', 'millinfo ok',
+                   'type 5']
     script += ['pick 0 %s %s' % (fmt(pick[0]), fmt(pick[1])), 'rclick %s %s' % (fmt(a[0]), fmt(a[1]))]
     script += ['press %s' % ('CutExitBtn' if wire else 'MillExitBtn'), 'file JOB.NC']
+    if op == 'open':   # the chain reached but for its first and last tool radius
+        job['reach'] = LineString(corners[:4])
     job.update(kind=op + ('-circle-' if disc else '-') + what,
                part=Point(centre).buffer(0.5 * w, 1024) if disc else Polygon(corners), extra=extra, keep=keep, approach=a, foot=pick,
                must_cut=what in ('far', 'hole'), script='\n'.join(script) + '\n')
@@ -228,8 +241,11 @@ def drawn_faults(job, cuts):
                 bad.append('%.4f from the drawn line: %s' % (d, g.wkt[:80]))
                 break
     everything = GeometryCollection(cuts)
+    reach = job.get('reach', wall)
     for i in range(400):
-        q = wall.interpolate(wall.length * i / 400)
+        q = reach.interpolate(reach.length * i / 400)
+        if 'reach' in job and min(q.distance(Point(reach.coords[0])), q.distance(Point(reach.coords[-1]))) < MILL_R + tol:
+            continue
         # (the wire's straight way in leaves a nub within its diameter where it meets the part)
         if job['wire'] and q.distance(Point(job['foot'])) < 2 * wall_keep + tol:
             continue
