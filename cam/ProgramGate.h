@@ -19,7 +19,8 @@
 //     compensated way back), `slack` how far inside the clearance still counts as clear (with a
 //     clearance of 0, a move that touches an element is through it).
 // Then `const GateVerdict v = JudgeProgram(w, program);` and refuse with the operation's own
-// message where `!v.Clean()` (GateRefusalText gives the usual one).
+// message where `!v.Clean()` (GateRefusalText gives the usual one). The wire's programs call it
+// through WireGateRefusal (wirecut/WireClearance.h), which fills it from the job's wire.
 #include "cam/PrintedMoves.h"
 #include "drafting/ContourList.h"
 #include "engine/DrawingWindow.h"
@@ -31,7 +32,8 @@ enum class GateFault {
     None,
     ControlStops,   // the control stops on the printed moves (CompensatedToolPath's faults)
     ArcInterferes,  // no printed form of an arc keeps the tool out of the next element
-    ArcRunsPast,    // the control runs an arc more than a quarter turn further than meant
+    ArcRunsPast,    // the control runs an arc more than a quarter turn further than meant (with
+                    // compensation: an arc of `besideTool` more than a half turn, PrintedRun)
     ArcRunsShort,   // the control runs an arc more than a quarter turn less far than meant (a whole
                     // circle whose set-off ends it takes as one point)
     ThroughDrawn,   // a judged move comes within the clearance of a drawn element to keep clear of
