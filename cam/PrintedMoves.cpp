@@ -67,7 +67,8 @@ NcArcMove RecordArcMove(const ContourRecord& r, WorldPoint from)
     // The record's arc runs counter-clockwise from its start to its end angle, whichever way it is
     // travelled; a whole circle's end angle may lie a rounding past a whole turn from its start.
     const double extent = r.g5 - r.g4;
-    const double sweep = extent > kPi && extent < kTwoPi + 1e-9 ? std::min(extent, kTwoPi) : ArcSweep(r.g4, r.g5, false);
+    const double sweep =
+        extent > kPi && extent < kTwoPi + 1e-9 ? std::min(extent, kTwoPi) : ArcSweep(r.g4, r.g5, false);
     return {from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, sweep, r.kind == ContourArcCw};
 }
 

@@ -26,7 +26,8 @@ bool Within(const std::vector<MoveSpan>& spans, int move)
 
 // How far the tool turns about the centre of the programmed arc `m` in the moves of a path made for
 // it (arcs about another centre, the corners rounded on the way, aside).
-double TurnedAbout(const ContourRecord& m, std::span<const ContourRecord> path, const std::vector<int>& moveOf, int move)
+double TurnedAbout(const ContourRecord& m, std::span<const ContourRecord> path, const std::vector<int>& moveOf,
+                   int move)
 {
     double turned = 0;
     for (std::size_t i = 0; i < path.size(); ++i) {
@@ -92,12 +93,13 @@ GateVerdict JudgeCompensated(DrawingWindow& w, const GatedProgram& p)
         if (!IsContourArc(m)) continue;
         const int move = static_cast<int>(k);
         const WorldPoint from = k == 0 ? p.from : RecordEnd(p.moves[k - 1]);
-        const CompensatedTool tool = Within({p.besideTool}, move) ? CompensatedTool{p.radius, p.toolLeft} : CompensatedTool{};
+        const CompensatedTool tool =
+            Within({p.besideTool}, move) ? CompensatedTool{p.radius, p.toolLeft} : CompensatedTool{};
         bool asArcs = false;
         for (const NcPrintedMotion& motion : ArcPrintedMotions(w, RecordArcMove(m, from), radiusWord, tool))
             asArcs = asArcs || motion.arc;
-        if (asArcs &&
-            TurnedAbout(m, read.path, read.moveOf, move) < TurnedAbout(m, exact.path, exact.moveOf, move) - kArcRunSlack)
+        const double ran = TurnedAbout(m, read.path, read.moveOf, move);
+        if (asArcs && ran < TurnedAbout(m, exact.path, exact.moveOf, move) - kArcRunSlack)
             return {GateFault::ArcRunsShort, move};
     }
     const int through = FirstThroughDrawn(p, read.path, read.moveOf);

@@ -77,7 +77,8 @@ void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<c
     std::vector<ContourRecord> path;
     if (circle) {
         const bool inside = PointDistance(v.circleX, v.circleY, v.pick.ax, v.pick.ay) < v.circleR;
-        path.push_back(ArcRecord(v.circleX, v.circleY, v.circleR, sx, sy, sx, sy, inside == (CamState().CamCutToLeft != 0)));
+        const bool counterClockwise = inside == (CamState().CamCutToLeft != 0);
+        path.push_back(ArcRecord(v.circleX, v.circleY, v.circleR, sx, sy, sx, sy, counterClockwise));
     } else {
         const std::span<const ContourRecord> traced = TracedRecords();
         path.assign(traced.begin(), traced.end());

@@ -191,7 +191,9 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
-    const auto refusal = [&]() { return WaysClear(outline, p) ? ProgramRefusal(w, outline, p, {fx, fy}, keepClear) : kWireApproachTooClose; };
+    const auto refusal = [&]() {
+        return WaysClear(outline, p) ? ProgramRefusal(w, outline, p, {fx, fy}, keepClear) : kWireApproachTooClose;
+    };
     const char* refused = refusal();
     // A foot near an end of the picked element, where the first or last piece would be shorter than
     // the control sets the wire back along it, or a corner it cannot get round from there: the way

@@ -376,8 +376,9 @@ std::vector<ContourRecord> WireKeepClear(const DrawingWindow& w, EntitySlot slot
 {
     std::vector<ContourRecord> edges = DrawnEdgesBeside(w, slot, taken);
     std::erase_if(edges, [&](const ContourRecord& e) {
-        return ValidSlot(w, e.entity) && HeaderKind(w.EntityHeaders[static_cast<std::size_t>(e.entity)]) == KindCircle &&
-               PointDistance(e.g1, e.g2, p.x, p.y) < e.g3;
+        if (!ValidSlot(w, e.entity)) return false;
+        const EntityHeader header = w.EntityHeaders[static_cast<std::size_t>(e.entity)];
+        return HeaderKind(header) == KindCircle && PointDistance(e.g1, e.g2, p.x, p.y) < e.g3;
     });
     return edges;
 }
