@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -70,8 +71,9 @@ const char* PlainGateRefusal(DrawingWindow& w, const LeadArc& arc, std::span<con
 }
 
 // The block with the first lead whose ways in from A to S and back keep the tool out of the drawn
-// outline and the allowance beside it, unless the program would not pass the gate; refused where
-// no lead does.
+// outline and the allowance beside it and pass the gate (the tool's radius from the other drawn
+// elements): 「工具が干渉します。」 where the path itself does not pass, 「アプローチ位置 が 近すぎます。」
+// where no lead does.
 void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline,
                 std::span<const ContourRecord> besides)
 {
@@ -85,11 +87,21 @@ void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<c
         const std::span<const ContourRecord> traced = TracedRecords();
         path.assign(traced.begin(), traced.end());
     }
+    // The path alone first: a fault along it is the same whatever the lead.
+    GatedProgram alone;
+    alone.moves = path;
+    alone.keepClear = besides;
+    alone.clearance = CamState().ToolDiameter * 0.5;
+    alone.judged = {{0, static_cast<int>(path.size()) - 1}};
+    if (!JudgeProgram(w, alone).Clean()) return RefusePlain(w, kToolInterferes);
     const double apart = PointDistance(v.pick.ax, v.pick.ay, sx, sy);
     for (const LeadShape& shape : LeadShapes(apart, Clearance(), 0, true)) {
         const LeadArc arc = LeadArcOf(v.pick.ax, v.pick.ay, sx, sy, CamState().CamCutToLeft != 0, shape.radius, shape.sweep);
         if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, Clearance())) continue;
-        if (const char* why = PlainGateRefusal(w, arc, path, besides)) return RefusePlain(w, why);
+        const char* why = PlainGateRefusal(w, arc, path, besides);
+        // (a fault on the way in or out: the next lead may go round it)
+        if (why && std::string_view(why) == kGateApproachTooClose) continue;
+        if (why) return RefusePlain(w, why);
         EndMillOperation(w, WriteMillContourNc(w, circle, arc));
         return AskPlainElement(w);
     }

@@ -1,7 +1,8 @@
 # A seeded random suite of the programs every operation must pass before it writes them, through
 # zrcmd and LinuxCNC's rs274, judged by geometry alone (python3-shapely):
 #   gate_suite.py ZRCMD POSTS WORK SEED COUNT|LO-HI [KEEP]
-#   gate_suite.py fixtures ZRCMD FOLDER WORK (the review's fixtures in FOLDER, judged alike)
+#   gate_suite.py fixtures ZRCMD FOLDER WORK (the review's fixtures in FOLDER, judged alike, and
+#   contour milling that must lead round a line drawn across its way in)
 # Jobs of two families, every one also drawn turned near 0, 90 or 180 degrees (a hair either side
 # or exactly), mirrored (cut the other way round) and moved 1e4 out:
 # - circle: a wire die or punch of one circle, picked as a closed contour or cut by the automatic
@@ -352,14 +353,55 @@ def fixture_job(folder):
     return job
 
 
+def lead_round_job(case, mill):
+    """Contour milling without compensation of a 60 x 40 rectangle from 20 mm below the middle of
+    its bottom side, the lead-out on, a line drawn across the straight way in (and the standard lead
+    arc), short enough that a way in and out swinging wide of it reaches the part: the job must be
+    cut, led round the line. `case` is (half the line's length, its distance below the part, the
+    lead-out, a pose)."""
+    half, below, leadout, (turn, mirror, at) = case
+    job = {'index': 0, 'digits': 3, 'point': 1, 'rword': 0, 'leadout': leadout, 'op': 'contour', 'wire': False}
+    w, h, fx = 60.0, 40.0, 30.0
+    corners = [place(p, turn, mirror, at) for p in [(0, 0), (w, 0), (w, h), (0, h)]]
+    a, pick = place((fx, -20.0), turn, mirror, at), place((fx, 0), turn, mirror, at)
+    p0, p1 = place((fx - half, -below), turn, mirror, at), place((fx + half, -below), turn, mirror, at)
+    script = ['view 0 0 1'] + ['add line %s %s %s %s' % (fmt(p[0]), fmt(p[1]), fmt(q[0]), fmt(q[1]))
+                               for p, q in zip(corners, corners[1:] + corners[:1])]
+    script += ['add line %s %s %s %s' % (fmt(p0[0]), fmt(p0[1]), fmt(p1[0]), fmt(p1[1])),
+               'fit', 'millopen M.MIL 1 20', 'press MillGoBtn', 'rclick 0 0', 'press MillToLeft', 'press MillG41',
+               'start 0x0a03', 'type 1', 'millinfo ok', 'type 5', 'pick 0 %s %s' % (fmt(pick[0]), fmt(pick[1])),
+               'rclick %s %s' % (fmt(a[0]), fmt(a[1])), 'press MillExitBtn', 'file JOB.NC']
+    job.update(kind='contour-lead-round', part=Polygon(corners), extra=('line', p0, p1), keep=MILL_R, approach=a,
+               foot=pick, must_cut=True, script='\n'.join(script) + '\n', post=('M.MIL', mill_post(mill, job)))
+    return job
+
+
+# (half the line, its distance below the part, lead-out, pose)
+# (with the lead-out off the way out is the straight way back, through the line: refused)
+LEAD_ROUND_CASES = [
+    (5.0, 10.0, 1, (0.0, False, (0.0, 0.0))),
+    (5.0, 10.0, 1, (math.radians(90), True, (1e4 + 3.7, -1e4 - 2.1))),
+    (2.0, 8.0, 1, (math.radians(180) + 1e-7, False, (-12.5, 7.25))),
+    (3.0, 14.0, 1, (math.radians(-0.01), True, (40.0, -30.0))),
+]
+
+
 def fixtures(zrcmd, folder, work):
     """The review's fixtures: the circle cut whole, no move through the drawn line (or a refusal
-    that says why)."""
+    that says why; contour milling leads round it); then contour milling led round a line drawn
+    across its way in, in several poses."""
     failed = False
+    jobs = []
     for name in ('wire_circle_arc_lead_in', 'contour_lead_in_across_a_line', 'wire_lead_in_across_a_line'):
         job = fixture_job(os.path.join(folder, name))
         if 'foot' in job: # (the foot of the way in: the pick on the part's first line)
             job['foot'] = tuple(float(v) for v in [ln for ln in job['script'].splitlines() if ln.startswith('pick')][0].split()[2:4])
+        # (another lead keeps clear of the line across the contour's way in)
+        job['must_cut'] = job['must_cut'] or name == 'contour_lead_in_across_a_line'
+        jobs.append((name, job))
+    mill = open(os.path.join(folder, 'contour_lead_in_across_a_line', 'POST', 'M.MIL'), 'rb').read()
+    jobs += [('contour_lead_round_%d' % i, lead_round_job(case, mill)) for i, case in enumerate(LEAD_ROUND_CASES)]
+    for name, job in jobs:
         bad, warned, cuts = run_program(zrcmd, os.path.join(work, name), job['script'], *job['post'], job['wire'])
         bad = judge(job, bad, warned, cuts)
         print('%s %s: %s' % ('FAIL' if bad else 'ok', name, '; '.join(bad) if bad else job['outcome'] + (

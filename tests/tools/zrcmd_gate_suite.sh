@@ -3,7 +3,8 @@
 # LinuxCNC's rs274 and judged by geometry (gate_suite.py says how):
 #   zrcmd_gate_suite.sh ZRCMD FIXTURES [JOBS]
 # First the review's fixtures (FIXTURES/cam-review-6): a wire circle cut whole, no way in through a
-# drawn line. Then the seeded suite: ZRCAD_GATE_SUITE_SEED (default 110) and JOBS (default 240, or a
+# drawn line (contour milling led round it), and contour milling led round a line drawn across its
+# way in, in several poses. Then the seeded suite: ZRCAD_GATE_SUITE_SEED (default 110) and JOBS (default 240, or a
 # share of them: 60-120) choose the jobs, ZRCAD_GATE_SUITE_WORKERS (default 1) how many run at once;
 # with ZRCAD_GATE_SUITE_KEEP=DIR the folders of failing jobs are kept there.
 set -uo pipefail
