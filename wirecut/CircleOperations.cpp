@@ -17,6 +17,7 @@
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
+#include "cam/ProgramGate.h"
 #include "cam/CompensatedToolPath.h"
 #include "drafting/RecordGeometry.h"
 #include "wirecut/WireClearance.h"
@@ -73,13 +74,34 @@ CirclePath PlanCircle(double cx, double cy, double r, double px, double py, doub
     return c;
 }
 
-// The motion round the circle (cx, cy, r) from `from` to `to`, turning through `sweep`, with centre
-// words, the wire `tool` beside it; none when it is left out.
+// The arcs round the circle (cx, cy, r) from `from` to `to`, turning through `sweep`. Under
+// compensation an arc of more than a half turn is written in pieces of at most a third of a turn:
+// as one arc whose ends lie close, the control would start it where the set-off way in meets it and
+// might run it a hair long, or a whole turn past.
+std::vector<NcArcMove> CirclePieces(bool clockwise, double cx, double cy, double r, WorldPoint from, WorldPoint to,
+                                    double sweep, bool compensated)
+{
+    const int count = compensated && sweep > kPi ? static_cast<int>(std::ceil(sweep / (kTwoPi / 3) - 1e-9)) : 1;
+    std::vector<NcArcMove> pieces;
+    const double start = std::atan2(from.y - cy, from.x - cx), step = (clockwise ? -sweep : sweep) / count;
+    WorldPoint at = from;
+    for (int k = 1; k <= count; ++k) {
+        const WorldPoint end = k == count ? to : OnCircle(cx, cy, r, start + k * step);
+        pieces.push_back({at.x, at.y, end.x, end.y, cx, cy, r, sweep / count, clockwise});
+        at = end;
+    }
+    return pieces;
+}
+
+// The motions round the circle (CirclePieces) with centre words, the wire `tool` beside them; none
+// for a piece left out.
 std::vector<std::string> CircleArcWord(DrawingWindow& w, ModalMark& mark, bool clockwise, double cx, double cy, double r,
                                        WorldPoint from, WorldPoint to, double sweep, CompensatedTool tool)
 {
-    const NcArcMove arc{from.x, from.y, to.x, to.y, cx, cy, r, sweep, clockwise};
-    return ArcMotionWords(w, mark, arc, false, tool);
+    std::vector<std::string> words;
+    for (const NcArcMove& piece : CirclePieces(clockwise, cx, cy, r, from, to, sweep, tool.radius > 0))
+        for (std::string& block : ArcMotionWords(w, mark, piece, false, tool)) words.push_back(std::move(block));
+    return words;
 }
 
 void WriteMotion(const NcSink& sink, const std::vector<std::string>& motion)
@@ -219,6 +241,7 @@ WorldPoint HoleApproach(double cx, double cy, double r)
 struct HoleCandidate {
     bool used = false;
     double x = 0, y = 0, r = 0;
+    EntitySlot slot = -1;
 };
 
 // The circles the automatic holes take, in slot order, at most kMaxHoleCandidates; a beep tells
@@ -240,7 +263,7 @@ std::vector<HoleCandidate> FindHoles(const DrawingWindow& w)
             Beep();
             break;
         }
-        holes.push_back({false, BodyDouble(b, 0), BodyDouble(b, 8), r});
+        holes.push_back({false, BodyDouble(b, 0), BodyDouble(b, 8), r, s});
     }
     return holes;
 }
@@ -272,7 +295,7 @@ void CutHoles(DrawingWindow& w, std::vector<HoleCandidate>& holes)
 
 } // namespace
 
-const char* CircleRefusal(double cx, double cy, double r, double px, double py)
+const char* CircleRefusal(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py)
 {
     const CamJobState& job = CamState();
     const double offset = WireOffset();
@@ -296,17 +319,49 @@ const char* CircleRefusal(double cx, double cy, double r, double px, double py)
     // must exceed the offset (by two of the last digit for the printed numbers), however far in P
     // lies, or the control stops at the corner.
     const bool onArc = EntersOnArc({px, py}, c.entry);
-    if (offset > 0 && !onArc) {
+    if (offset > 0 && !onArc) { // (the way in and the circle's first piece as written)
+        const NcArcMove first = CirclePieces(!c.counterClockwise, cx, cy, r, c.entry, c.stop,
+                                             kTwoPi - std::fabs(c.stopAngle - c.theta), true).front();
         const std::vector<ContourRecord> moves{
             LineRecord(px, py, c.entry.x, c.entry.y),
-            ArcRecord(cx, cy, r, c.entry.x, c.entry.y, c.stop.x, c.stop.y, c.counterClockwise)};
+            ArcRecord(cx, cy, r, c.entry.x, c.entry.y, first.ex, first.ey, c.counterClockwise)};
         const ControlRun run = ControlToolPath({px, py}, moves, WireOnLeft(), offset + 2 * NcLastDigit(), {px, py});
         if (run.fault == ControlFault::EntryTooShort) return kWireApproachTooClose;
         if (run.fault != ControlFault::None) return kWireInterferes;
     }
     // (An arc lead-in turning towards the wire that leaves it no room to turn from the straight way
     // onto it gives way to the straight way: EntersOnArc.)
-    return nullptr;
+    // The program as written, through the gate: the control's run of its printed words, the ways in
+    // and out clear of what else is drawn.
+    const WorldPoint p{px, py};
+    std::vector<ContourRecord> moves;
+    if (onArc) {
+        const LeadArc lead = PlanLeadArc(p, c.entry);
+        moves.push_back(LineRecord(px, py, lead.a.x, lead.a.y));
+        moves.push_back(ArcRecord(lead.m.x, lead.m.y, lead.h, lead.a.x, lead.a.y, c.entry.x, c.entry.y,
+                                  job.CamCutToLeft != 0));
+    } else {
+        moves.push_back(LineRecord(px, py, c.entry.x, c.entry.y));
+    }
+    const int wayInLast = static_cast<int>(moves.size()) - 1;
+    const bool ccw = c.counterClockwise, compensated = offset > 0;
+    const double sigma = std::fabs(c.stopAngle - c.theta), omega = std::fabs(c.overAngle - c.theta);
+    const auto round = [&](WorldPoint from, WorldPoint to, double sweep) {
+        if (sweep <= 0) return;
+        for (const NcArcMove& piece : CirclePieces(!ccw, cx, cy, r, from, to, sweep, compensated))
+            moves.push_back(ArcRecord(cx, cy, r, piece.sx, piece.sy, piece.ex, piece.ey, ccw));
+    };
+    round(c.entry, c.stop, kTwoPi - sigma);
+    WorldPoint end = c.stop;
+    if (!post.ParmEsc) {
+        end = c.overCut > 0 ? c.over : c.entry;
+        round(c.stop, end, c.overCut > 0 ? sigma + omega : sigma);
+    }
+    const bool returns = !post.ParmRetCancel;
+    const int wayOutFirst = static_cast<int>(moves.size());
+    if (!compensated && returns) moves.push_back(LineRecord(end.x, end.y, px, py));
+    const std::vector<ContourRecord> keepClear = WireKeepClear(w, slot, {}, p);
+    return WireGateRefusal(w, p, returns ? p : end, moves, wayInLast, wayOutFirst, keepClear);
 }
 
 double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px, double py)
@@ -364,7 +419,8 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
     return kTwoPi * r + 2 * PointDistance(px, py, c.entry.x, c.entry.y);
 }
 
-std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& w, double cx, double cy, double r, double px, double py)
+std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r,
+                                           double px, double py)
 {
     const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
     const WorldPoint p{px, py};
@@ -374,7 +430,7 @@ std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& w, double cx, double c
     const std::vector<ContourRecord> fromStop{ArcRecord(cx, cy, r, c.stop.x, c.stop.y, c.entry.x, c.entry.y, ccw),
                                               ArcRecord(cx, cy, r, c.entry.x, c.entry.y, c.stop.x, c.stop.y, ccw)};
     // The main program's way in (on the arc lead-in only where it does not give way to the straight
-    // way) and its circle from E.
+    // way) and the first piece of its circle from E, as written (CirclePieces).
     std::vector<ContourRecord> mainMoves;
     if (EntersOnArc(p, c.entry)) {
         const LeadArc lead = PlanLeadArc(p, c.entry);
@@ -384,9 +440,12 @@ std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& w, double cx, double c
     } else {
         mainMoves.push_back(LineRecord(px, py, c.entry.x, c.entry.y));
     }
-    mainMoves.push_back(fromStop.back());
+    const NcArcMove first = CirclePieces(!ccw, cx, cy, r, c.entry, c.stop, kTwoPi - std::fabs(c.stopAngle - c.theta),
+                                         WireOffset() > 0).front();
+    mainMoves.push_back(ArcRecord(cx, cy, r, c.entry.x, c.entry.y, first.ex, first.ey, ccw));
     const std::vector<ContourRecord> circle = CircleRecords(cx, cy, r);
-    return PlanCutOff(w, {p, fromStop, circle, WireStartBeside(mainMoves, p), true});
+    const std::vector<ContourRecord> keepClear = WireKeepClear(w, slot, {}, p);
+    return PlanCutOff(w, {p, fromStop, circle, keepClear, WireStartBeside(mainMoves, p), true});
 }
 
 void WireSingleElementCommand(DrawingWindow& w, int event)
@@ -425,6 +484,16 @@ void WireSingleElementCommand(DrawingWindow& w, int event)
         s = clockwise ? atEnd : atStart;
         e = clockwise ? atStart : atEnd;
         length = g3 * ArcSweep(g4, g5, false);
+    }
+    // Through the gate (cam/ProgramGate.h): an arc run as it is meant. The element is cut along
+    // itself: nothing else drawn is looked at.
+    const ContourRecord move = kind == KindLine ? LineRecord(s.x, s.y, e.x, e.y)
+                                                : ArcRecord(g1, g2, g3, s.x, s.y, e.x, e.y, !clockwise);
+    GatedProgram program;
+    program.moves = std::span<const ContourRecord>(&move, 1);
+    if (!JudgeProgram(w, program).Clean()) {
+        ShowWarning(kWireInterferes);
+        return Restart(w);
     }
 
     OpenOperation(w, s.x, s.y);
@@ -469,7 +538,7 @@ void WireHoleCommand(DrawingWindow& w, int event)
     }
     for (const HoleCandidate& h : holes) { // all holes are cut, or none
         const WorldPoint p = HoleApproach(h.x, h.y, h.r);
-        if (const char* refusal = CircleRefusal(h.x, h.y, h.r, p.x, p.y)) {
+        if (const char* refusal = CircleRefusal(w, h.slot, h.x, h.y, h.r, p.x, p.y)) {
             ShowWarning(refusal);
             return;
         }

@@ -3,6 +3,7 @@
 #include "cam/CompensatedToolPath.h"
 #include "cam/NcWords.h"
 #include "cam/PrintedMoves.h"
+#include "cam/ProgramGate.h"
 #include "core/Numbers.h"
 #include "drafting/RecordGeometry.h"
 #include "engine/NeighbourServices.h"
@@ -186,20 +187,31 @@ private:
     decltype(CamState().RadiusOutput) kept_;
 };
 
-// The check every program passes before it is written, for the cut-off program's moves: whether
-// the control, reading them as printed (the way in from P, its first `wayIn` moves; the pieces with
-// the wire beside them on the side opposite the job's; the way back to P), follows them with the
-// wire its offset (less what it takes off at joints it runs straight through, and two of the post's
-// last digit, by which printed arcs stray) from the outline.
-bool PrintedProgramPasses(DrawingWindow& w, WorldPoint p, std::span<const ContourRecord> moves, int wayIn,
-                          std::span<const ContourRecord> outline)
+// Whether the cut-off program's moves pass the gate every program passes (cam/ProgramGate.h): the
+// way in from P (its first `wayIn` moves), the pieces written with the wire beside them on the side
+// opposite the job's, the way back to P, as the control reads them printed, the ways in and back
+// clear of `keepClear`; and, its own rule, the control's run of them as printed keeps the wire its
+// offset (less what it takes off at joints it runs straight through, and two of the post's last
+// digit, by which printed arcs stray) from the outline.
+bool CutOffPassesTheGate(DrawingWindow& w, WorldPoint p, std::span<const ContourRecord> moves, int wayIn,
+                         std::span<const ContourRecord> outline, std::span<const ContourRecord> keepClear)
 {
     const double offset = WireOffset();
-    bool interferes = false;
-    const ControlRun run = PrintedRun(w, p, moves, MoveSpan{wayIn, static_cast<int>(moves.size()) - 1}, !WireOnLeft(),
-                                      offset, interferes);
-    return run.fault == ControlFault::None &&
-           RecordsDistance(run.path, outline) >= offset - ControlStraightJointCut(offset) - 2 * NcLastDigit(w);
+    const int last = static_cast<int>(moves.size()) - 1;
+    ControlRun read;
+    GatedProgram program;
+    program.from = p;
+    program.back = p;
+    program.moves = moves;
+    program.radius = offset;
+    program.toolLeft = !WireOnLeft();
+    program.besideTool = {wayIn, last};
+    program.keepClear = keepClear;
+    program.clearance = offset;
+    program.judged = {{0, wayIn - 1}, {last + 1, last + 1}};
+    program.read = &read;
+    return JudgeProgram(w, program).Clean() &&
+           RecordsDistance(read.path, outline) >= offset - ControlStraightJointCut(offset) - 2 * NcLastDigit(w);
 }
 
 // Where the cut-off program's wire begins beside the first piece (the move after its way in of
@@ -275,7 +287,7 @@ std::optional<CutOffPlan> PlanCutOff(DrawingWindow& w, const CutOffJob& job)
             // to its stop piece (the ESC path), the two cut the whole outline.
             const std::optional<WorldPoint> start = CutOffWireStart(moves, job.p, wayIn);
             if (!start || AlongFromF(job.fromStop, *start, stopLength, total) < mainBegins - 1e-9) continue;
-            if (PrintedProgramPasses(w, job.p, moves, wayIn, job.outline)) return plan;
+            if (CutOffPassesTheGate(w, job.p, moves, wayIn, job.outline, job.keepClear)) return plan;
         }
     }
     return std::nullopt;

@@ -38,6 +38,8 @@ struct CutOffJob {
     std::span<const ContourRecord> fromStop;
     // The outline as drawn, which the wire keeps its offset from.
     std::span<const ContourRecord> outline;
+    // The other drawn elements the ways in and back keep clear of (WireKeepClear).
+    std::span<const ContourRecord> keepClear;
     // Where the main program's wire begins beside the outline at F.
     WorldPoint mainStart;
     // The arcs written with centre words whatever the post says (a circle).
@@ -52,8 +54,9 @@ std::vector<ContourRecord> ContourFromStop(std::span<const ContourRecord> contou
 // control runs them; beside that move's start where the control's model does not get there.
 WorldPoint WireStartBeside(std::span<const ContourRecord> moves, WorldPoint p);
 
-// The cut-off program that the control, reading it as printed, can follow, whose wire keeps its
-// offset from the outline and begins beside it no nearer S than the main program's: F itself where
+// The cut-off program that passes the gate (cam/ProgramGate.h: the control, reading it as printed,
+// follows it, and its ways in and back keep clear of `keepClear`), whose wire keeps its offset from
+// the outline and begins beside it no nearer S than the main program's: F itself where
 // that is one, else the nearest Q ahead of F that is (straight in from P, then square from a
 // corner); none where no Q up to ten wire offsets ahead is.
 std::optional<CutOffPlan> PlanCutOff(DrawingWindow& window, const CutOffJob& job);

@@ -494,7 +494,7 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
     } cases[] = {
         {false, false, {"X4.975Y0.499I-4.9J0.993", "G40G01X2.0Y0.0", ""}, 2, 0},
         {false, true, {"X4.975Y0.499I-4.9J0.993", "G40", ""}, 4.975, 0.499},
-        {true, true, {"G03X4.9Y-0.993I-5.0J0.0", ""}, 4.900, -0.993},
+        {true, true, {"X4.9Y-0.993I3.053J3.959", ""}, 4.900, -0.993},
     };
     for (const Case& c : cases) {
         Job job("add circle 0 0 5\n", [&](CutPostRecord& p) {
@@ -506,8 +506,11 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
         }, "view 0 0 1");
         job.Run("pick 0 5 0\nrclick 2 0");
         const Lines nc = NcLines();
-        EXPECT_EQ(LinesFrom(nc, "G41G01X4.799Y-0.75", 3),
-                  (Lines{"G41G01X4.799Y-0.75", "G03X5.0Y0.0R1.5", "G03X4.9Y-0.993I-5.0J0.0"}));
+        // The circle in three pieces: as one arc whose ends lie 1 mm apart, the control would start it
+        // where the set-off lead-in arc meets it.
+        EXPECT_EQ(LinesFrom(nc, "G41G01X4.799Y-0.75", 5),
+                  (Lines{"G41G01X4.799Y-0.75", "G03X5.0Y0.0R1.5", "G03X-2.206Y4.487I-5.0J0.0",
+                         "X-3.053Y-3.959I2.206J-4.487", "X4.9Y-0.993I3.053J3.959"}));
         EXPECT_EQ(Lines(nc.end() - static_cast<long>(c.tail.size()), nc.end()), c.tail);
         EXPECT_NEAR(CamState().CamPositionX, c.camX, 5e-4);
         EXPECT_NEAR(CamState().CamPositionY, c.camY, 5e-4);
@@ -518,7 +521,7 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
     Job outside("add circle 0 0 5\n", {}, "view 0 0 1");
     outside.Run("pick 0 5 0\nrclick 8 0");
     EXPECT_EQ(LinesFrom(NcLines(), "G41G01X5.0Y0.0", 2),
-              (Lines{"G41G01X5.0Y0.0", "G02X4.9Y0.993I-5.0J0.0"}));
+              (Lines{"G41G01X5.0Y0.0", "G02X-2.206Y-4.487I-5.0J0.0"}));
 }
 
 // The moves of a compensated program as the control reads its numbers (the machining origin at
