@@ -18,8 +18,9 @@ class DrawingWindow;
 
 // Writes the circle into the main program (opening, blocks B to F, tracks); returns the cut length
 // 2·pi·r + 2·|PE|. The wire ends at P, or where it stands when it does not return (ParmRetCancel:
-// at E or O; ParmEsc as well: at S).
-double WriteCircleNc(DrawingWindow& window, double cx, double cy, double r, double px, double py);
+// at E or O; ParmEsc as well: at S). The over-cut is cut as far as it fits, as CircleRefusal judges
+// it (`slot` is the circle's own).
+double WriteCircleNc(DrawingWindow& window, EntitySlot slot, double cx, double cy, double r, double px, double py);
 // The circle's cut-off program: the straight lead-in with the other compensation, the stop part
 // cut backwards from E to S, and the way back to P.
 void WriteCircleCutOff(DrawingWindow& window, double cx, double cy, double r, double px, double py);

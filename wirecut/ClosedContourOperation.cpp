@@ -29,15 +29,11 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 namespace {
 
 ContourRecord& Element(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
-
-// Whether a refusal blames the approach point (by its text: the gate's refusals come from its own unit).
-bool BlamesApproach(const char* refusal) { return refusal && std::string_view(refusal) == kWireApproachTooClose; }
 
 // An angle of the arc for a length along it.
 double ArcAngleFor(double length, double r) { return DegreesToRadians(length / (r * kPi) * 180.0); }
@@ -73,7 +69,7 @@ void TakeApproachPoint(DrawingWindow& w, int event)
             if (!BlamesApproach(refusal)) Restart(w);
             return;
         }
-        AddCutLength(w, WriteCircleNc(w, cx, cy, r, v.approachX, v.approachY));
+        AddCutLength(w, WriteCircleNc(w, v.element, cx, cy, r, v.approachX, v.approachY));
         if (TheCutPost().ParmDivOut) WriteCircleCutOff(w, cx, cy, r, v.approachX, v.approachY);
         EndClosedOperation(w);
         return;
