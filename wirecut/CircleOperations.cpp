@@ -168,36 +168,6 @@ bool CircleWayClear(double cx, double cy, double r, WorldPoint p, double angle, 
     return WireWayClear(CircleRecords(cx, cy, r), p, OnCircle(cx, cy, placed, angle), OnCircle(cx, cy, r, angle), offset);
 }
 
-// The post's over-cut as far as the wire's way back to P from its end keeps clear of the circle
-// (it runs back from there only when it neither stays nor stops at S): the whole of it, else the
-// longest that does, found by halving (to the post's last digit), else none.
-double FittingCircleOverCut(double cx, double cy, double r, double px, double py)
-{
-    const CutPostRecord& post = TheCutPost();
-    const double overCut = std::max(post.ParmOverCut, 0.0);
-    if (overCut <= 0 || post.ParmEsc || post.ParmRetCancel) return overCut;
-    const bool inside = PlanCircle(cx, cy, r, px, py, 0).counterClockwise == WireOnLeft();
-    const auto fits = [&](double length) {
-        return CircleWayClear(cx, cy, r, {px, py}, PlanCircle(cx, cy, r, px, py, length).overAngle, inside);
-    };
-    if (fits(overCut) || !fits(0)) return overCut;
-    double fit = 0, fails = overCut;
-    while (fails - fit > NcLastDigit()) {
-        const double half = (fit + fails) / 2;
-        if (fits(half))
-            fit = half;
-        else
-            fails = half;
-    }
-    return fit;
-}
-
-// The circle's plan with the over-cut that fits.
-CirclePath PlanFittedCircle(double cx, double cy, double r, double px, double py)
-{
-    return PlanCircle(cx, cy, r, px, py, FittingCircleOverCut(cx, cy, r, px, py));
-}
-
 // The lead-in on an arc: a line to A, then the arc about M from A to E.
 void ArcLeadIn(DrawingWindow& w, WorldPoint p, WorldPoint e)
 {
@@ -286,29 +256,24 @@ void CutHoles(DrawingWindow& w, std::vector<HoleCandidate>& holes)
         }
         if (!best) return;
         const WorldPoint p = HoleApproach(best->x, best->y, best->r);
-        AddCutLength(w, WriteCircleNc(w, best->x, best->y, best->r, p.x, p.y));
+        AddCutLength(w, WriteCircleNc(w, best->slot, best->x, best->y, best->r, p.x, p.y));
         best->used = true;
         refX = best->x;
         refY = best->y;
     }
 }
 
-} // namespace
-
-const char* CircleRefusal(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py)
+// Why the circle cannot be cut from P on the plan `c` (an over-cut chosen), or null: the ways in
+// and back keep clear of it, the control can turn onto it, and the program as written passes the
+// gate.
+const char* CirclePlanRefusal(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py,
+                              const CirclePath& c)
 {
     const CamJobState& job = CamState();
     const double offset = WireOffset();
-    // The compensation keeps the circle on the wire's other side: inside when the cut turns the way
-    // the wire stands off it.
-    const bool inside = PlanCircle(cx, cy, r, px, py, 0).counterClockwise == WireOnLeft();
-    if (!WireFitsCircle(r, offset, inside)) return kWireArcTooSmall;
-    const double overCut = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
-    if (job.StopLength + overCut >= kTwoPi * r) return kWireInterferes;
-    const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
+    const bool inside = c.counterClockwise == WireOnLeft();
     // The ways between P and the wire beside the circle: in at E; back from where the cut ends (E,
-    // or O past it: the over-cut as far as that way keeps clear); back from S when the stop part
-    // stays uncut or the cut-off program ends there.
+    // or O past it); back from S when the stop part stays uncut or the cut-off program ends there.
     const CutPostRecord& post = TheCutPost();
     const auto clear = [&](double angle) { return CircleWayClear(cx, cy, r, {px, py}, angle, inside); };
     if (!clear(c.theta)) return kWireApproachTooClose;
@@ -364,12 +329,52 @@ const char* CircleRefusal(DrawingWindow& w, EntitySlot slot, double cx, double c
     return WireGateRefusal(w, p, returns ? p : end, moves, wayInLast, wayOutFirst, keepClear);
 }
 
-double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px, double py)
+// The circle's plan with the post's over-cut as far as it fits: where the wire's way back to P
+// from its end (it runs back from there only when it neither stays nor stops at S) would not keep
+// clear of the circle or of the other drawn elements, the longest over-cut that does, found by
+// halving (to the post's last digit), else none; the whole one where none fits either.
+CirclePath PlanFittedCircle(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py)
+{
+    const CutPostRecord& post = TheCutPost();
+    const double overCut = std::max(post.ParmOverCut, 0.0);
+    const CirclePath whole = PlanCircle(cx, cy, r, px, py, overCut);
+    if (overCut <= 0 || post.ParmEsc || post.ParmRetCancel) return whole;
+    const auto fits = [&](double length) {
+        return CirclePlanRefusal(w, slot, cx, cy, r, px, py, PlanCircle(cx, cy, r, px, py, length)) == nullptr;
+    };
+    if (!BlamesApproach(CirclePlanRefusal(w, slot, cx, cy, r, px, py, whole)) || !fits(0)) return whole;
+    double fit = 0, fails = overCut;
+    while (fails - fit > NcLastDigit()) {
+        const double half = (fit + fails) / 2;
+        if (fits(half))
+            fit = half;
+        else
+            fails = half;
+    }
+    return PlanCircle(cx, cy, r, px, py, fit);
+}
+
+} // namespace
+
+const char* CircleRefusal(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py)
+{
+    const CamJobState& job = CamState();
+    const double offset = WireOffset();
+    // The compensation keeps the circle on the wire's other side: inside when the cut turns the way
+    // the wire stands off it.
+    const bool inside = PlanCircle(cx, cy, r, px, py, 0).counterClockwise == WireOnLeft();
+    if (!WireFitsCircle(r, offset, inside)) return kWireArcTooSmall;
+    const double overCut = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
+    if (job.StopLength + overCut >= kTwoPi * r) return kWireInterferes;
+    return CirclePlanRefusal(w, slot, cx, cy, r, px, py, PlanFittedCircle(w, slot, cx, cy, r, px, py));
+}
+
+double WriteCircleNc(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py)
 {
     const CamJobState& job = CamState();
     const CutPostRecord& post = TheCutPost();
     const NcSink main = NcSink::Temp(NcProgram::Main);
-    const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
+    const CirclePath c = PlanFittedCircle(w, slot, cx, cy, r, px, py);
     const WorldPoint p{px, py};
 
     OpenOperation(w, px, py);
@@ -422,7 +427,7 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
 std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r,
                                            double px, double py)
 {
-    const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
+    const CirclePath c = PlanFittedCircle(w, slot, cx, cy, r, px, py);
     const WorldPoint p{px, py};
     const bool ccw = c.counterClockwise;
     if (CamState().StopLength <= 0) return CutOffPlan{c.entry, std::nullopt, {}}; // (no stop part: in and back)

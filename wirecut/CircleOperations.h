@@ -21,8 +21,9 @@ class DrawingWindow;
 
 // Writes the circle into the main program (opening, blocks B to F, tracks); returns the cut length
 // 2·pi·r + 2·|PE|. The wire ends at P, or where it stands when it does not return (ParmRetCancel:
-// at E or O; ParmEsc as well: at S).
-double WriteCircleNc(DrawingWindow& window, double cx, double cy, double r, double px, double py);
+// at E or O; ParmEsc as well: at S). The over-cut is cut as far as it fits, as CircleRefusal judges
+// it (`slot` is the circle's own).
+double WriteCircleNc(DrawingWindow& window, EntitySlot slot, double cx, double cy, double r, double px, double py);
 // The circle's cut-off program (CutOffProgram.h, written with centre words and the rapid track of
 // its positioning): the straight lead-in with the other compensation to E, or to a point ahead of E
 // on what the main program has cut, the stop part cut backwards to S, and the way back to P; none

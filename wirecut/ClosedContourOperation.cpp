@@ -31,15 +31,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 namespace {
 
 ContourRecord& Element(int i) { return ContourList().ContourElements[static_cast<std::size_t>(i)]; }
-
-// Whether a refusal blames the approach point (by its text: the gate's refusals come from its own unit).
-bool BlamesApproach(const char* refusal) { return refusal && std::string_view(refusal) == kWireApproachTooClose; }
 
 // An angle of the arc for a length along it.
 double ArcAngleFor(double length, double r) { return DegreesToRadians(length / (r * kPi) * 180.0); }
@@ -84,7 +80,7 @@ void TakeApproachPoint(DrawingWindow& w, int event)
                 return;
             }
         }
-        AddCutLength(w, WriteCircleNc(w, cx, cy, r, v.approachX, v.approachY));
+        AddCutLength(w, WriteCircleNc(w, v.element, cx, cy, r, v.approachX, v.approachY));
         if (cutOff) WriteCutOffProgram(w, {v.approachX, v.approachY}, *cutOff, true, true);
         EndClosedOperation(w);
         return;

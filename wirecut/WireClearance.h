@@ -12,6 +12,7 @@
 #include "view/Transforms.h"
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 inline constexpr double kWireClearance = 0.15;
@@ -83,3 +84,10 @@ inline constexpr const char* kWireArcTooSmall = "工具半径より小さい円�
 inline constexpr const char* kWireNarrow = "工具径より狭い箇所があります。";
 inline constexpr const char* kWireInterferes = "工具が干渉します。";
 inline constexpr const char* kWireApproachTooClose = "アプローチ位置 が 近すぎます。";
+
+// Whether a refusal blames the approach point (kWireApproachTooClose), read by its text: a refusal
+// made in another unit (the gate's, WireGateRefusal) need not share the pointer.
+inline bool BlamesApproach(const char* refusal)
+{
+    return refusal && std::string_view(refusal) == kWireApproachTooClose;
+}
