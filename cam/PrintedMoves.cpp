@@ -3,6 +3,7 @@
 #include "engine/NeighbourServices.h"
 #include "model/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -63,8 +64,18 @@ std::vector<ContourRecord> PrintedMoves(DrawingWindow& w, std::span<const Contou
 NcArcMove RecordArcMove(const ContourRecord& r, WorldPoint from)
 {
     const WorldPoint end = RecordEnd(r);
-    // The record's arc runs counter-clockwise from its start to its end angle, whichever way it is travelled.
-    return {from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, ArcSweep(r.g4, r.g5, false), r.kind == ContourArcCw};
+    // The record's arc runs counter-clockwise from its start to its end angle, whichever way it is
+    // travelled; a whole circle's end angle may lie a rounding past a whole turn from its start.
+    const double extent = r.g5 - r.g4;
+    const double sweep =
+        extent > kPi && extent < kTwoPi + 1e-9 ? std::min(extent, kTwoPi) : ArcSweep(r.g4, r.g5, false);
+    return {from.x, from.y, end.x, end.y, r.g1, r.g2, r.g3, sweep, r.kind == ContourArcCw};
+}
+
+std::vector<ContourRecord> PrintedPath(DrawingWindow& w, std::span<const ContourRecord> moves, std::vector<int>& of)
+{
+    int interfering = -1;
+    return PrintedMoves(w, moves, MoveSpan{}, CompensatedTool{}, of, interfering);
 }
 
 int FirstInterferingArc(DrawingWindow& w, std::span<const ContourRecord> moves, WorldPoint from, CompensatedTool tool)

@@ -20,6 +20,11 @@ NcArcMove RecordArcMove(const ContourRecord& record, WorldPoint from);
 // form of which keeps `tool` out of the element after it (CompensatedArcInterferes), or -1.
 int FirstInterferingArc(DrawingWindow& w, std::span<const ContourRecord> moves, WorldPoint from, CompensatedTool tool);
 
+// The moves as the control reads them once printed without compensation, each from where the one
+// before ended as printed: the tool centre's own path. `of` gets the move each printed one belongs
+// to (an arc may print as several arcs, or as a line).
+std::vector<ContourRecord> PrintedPath(DrawingWindow& w, std::span<const ContourRecord> moves, std::vector<int>& of);
+
 // The control's run of the moves from A and back there, as printed; its fault and its path's moves
 // are given by the programmed moves their printed blocks were written for (its starts and ends stay
 // those of the printed blocks). An arc of `outline` no printed form of which keeps the tool out of

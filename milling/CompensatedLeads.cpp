@@ -7,6 +7,7 @@
 #include "drafting/ContourList.h"
 #include "cam/OutlineChecks.h"
 #include "cam/PrintedMoves.h"
+#include "cam/ProgramGate.h"
 #include "engine/NeighbourServices.h"
 #include "milling/MillContourPaths.h"
 #include "model/Geometry.h"
@@ -64,24 +65,32 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
         moves.push_back(ArcRecord(arc.cx, arc.cy, arc.radius, arc.sx, arc.sy, arc.p4x, arc.p4y, arc.counterClockwise));
     const WorldPoint a{arc.ax, arc.ay};
     const int first = 2, last = first + n - 1;
-    // The control reads the printed numbers; the tool's way is measured on the exact ones, and
-    // must hold as printed too: from the lead arc on, the control takes the moves as printed, and a
-    // way in that meets the lead arc close to a concave joint's limit may meet it there no longer.
-    run = ControlToolPath(a, moves, toolLeft, r, a);
-    bool arcInterferes = false;
-    const ControlRun printed = PrintedRun(w, a, moves, {first, last}, toolLeft, r, arcInterferes);
-    // No lead changes how the outline's own arcs are printed.
-    if (arcInterferes) {
-        stuck = true;
+    // The control reads the printed numbers (the gate, cam/ProgramGate.h, judges the run of them,
+    // and the tool's radius kept from the other drawn edges all the way); the tool's way is measured
+    // on the exact ones, and must hold as printed too: from the lead arc on, the control takes the
+    // moves as printed, and a way in that meets the lead arc close to a concave joint's limit may
+    // meet it there no longer.
+    ControlRun printed;
+    GatedProgram program;
+    program.from = program.back = a;
+    program.moves = moves;
+    program.radius = r;
+    program.toolLeft = toolLeft;
+    program.besideTool = {first, last};
+    program.keepClear = drawn.besides;
+    program.clearance = r;
+    program.slack = kStrictTolerance;
+    program.judged = {{0, static_cast<int>(moves.size())}};
+    program.read = &printed;
+    program.exact = &run;
+    const GateVerdict verdict = JudgeProgram(w, program);
+    // No lead changes how the outline's own arcs are printed; past the first two moves of the
+    // outline and before its last, the lead plays no part.
+    if (!verdict.Clean()) {
+        stuck = verdict.fault == GateFault::ArcInterferes || (verdict.move > first + 1 && verdict.move < last);
         return false;
     }
     const ControlRun* const runs[] = {&printed, &run};
-    for (const ControlRun* control : runs) {
-        if (control->fault == ControlFault::None) continue;
-        // Past the first two moves of the outline and before its last, the lead plays no part.
-        stuck = control->faultMove > first + 1 && control->faultMove < last;
-        return false;
-    }
     // On and off the outline's own path at S: the tool r from S towards the lead's centre (the
     // outline's normal there), with no corner there.
     double ux = 0, uy = 0;
@@ -103,11 +112,10 @@ bool LeadFits(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecor
                 return false;
         }
     }
-    // The way in, the first moves, the last and the way out keep the tool clear of the outline and
-    // of whatever else is drawn there; the straight way in meets no joint of the outline.
+    // The way in, the first moves, the last and the way out keep the tool clear of the outline; the
+    // straight way in meets no joint of the outline.
     return Clear(run, 0, 0, drawn.outline, r, true) && Clear(run, 0, first + 1, drawn.outline, r) &&
-           Clear(run, last, n + 3, drawn.outline, r) &&
-           Clear(run, 0, first + 1, drawn.besides, r, true) && Clear(run, last, n + 3, drawn.besides, r, true);
+           Clear(run, last, n + 3, drawn.outline, r);
 }
 
 // The first of the moves, an arc, whose tool arc (about the arc's own centre) the control runs round
@@ -158,12 +166,7 @@ CompensatedLead ChooseCompensatedLead(DrawingWindow& w, WorldPoint a, WorldPoint
         arc.ay = a.y;
         bool stuck = false;
         ControlRun run;
-        if (LeadFits(w, arc, programmed, drawn, toolLeft, r, withLeadOut, stuck, run)) {
-            // Round the outline, whatever the lead, the tool keeps clear of the rest of the drawing.
-            const int n = static_cast<int>(programmed.size());
-            if (!Clear(run, 2, n + 1, drawn.besides, r, true)) return {kToolRunsIntoOutline, {}};
-            return {nullptr, arc};
-        }
+        if (LeadFits(w, arc, programmed, drawn, toolLeft, r, withLeadOut, stuck, run)) return {nullptr, arc};
         if (stuck) return {kToolRunsIntoOutline, {}};
     }
     return {kApproachTooClose, {}};
@@ -178,28 +181,39 @@ const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::spa
     std::vector<ContourRecord> moves{LineRecord(a.x, a.y, s.x, s.y)};
     moves.insert(moves.end(), programmed.begin(), programmed.end());
     const int n = static_cast<int>(programmed.size());
-    bool arcInterferes = false;
-    const ControlRun run = ControlToolPath(a, moves, toolLeft, r, a),
-                     printed = PrintedRun(w, a, moves, {1, n}, toolLeft, r, arcInterferes);
-    if (arcInterferes) return kToolRunsIntoOutline;
-    for (const ControlRun* control : {&printed, &run}) {
-        if (control->fault != ControlFault::None) return control->faultMove > 2 ? kToolRunsIntoOutline : kApproachTooClose;
+    // Through the gate (cam/ProgramGate.h): the way in and the chain keep clear of everything else
+    // drawn (the rest of a chain whose walk started at a joint).
+    ControlRun run, printed;
+    GatedProgram program;
+    program.from = program.back = a;
+    program.moves = moves;
+    program.radius = r;
+    program.toolLeft = toolLeft;
+    program.besideTool = {1, n};
+    program.keepClear = drawn.besides;
+    program.clearance = r;
+    program.slack = kStrictTolerance;
+    program.judged = {{0, n}};
+    program.read = &printed;
+    program.exact = &run;
+    const GateVerdict verdict = JudgeProgram(w, program);
+    if (verdict.fault == GateFault::ArcInterferes) return kToolRunsIntoOutline;
+    if (verdict.fault == GateFault::ThroughDrawn) return verdict.move > 1 ? kToolRunsIntoOutline : kApproachTooClose;
+    if (!verdict.Clean()) return verdict.move > 2 ? kToolRunsIntoOutline : kApproachTooClose;
+    for (const ControlRun* control : {&printed, &run})
         if (const int round = ArcRunRound(*control, moves); round >= 0)
             return round > 1 ? kToolRunsIntoOutline : kApproachTooClose;
-    }
-    // The way in and the first move keep clear of the chain and of everything else drawn (the rest
-    // of a chain whose walk started at a joint); the chain's way on keeps clear of everything else.
-    // The way in comes onto the chain at an angle: where it nearly runs along the first element,
-    // the tool cuts off the start's corner as it comes aside, by as much as the joint allowance.
-    if (!Clear(run, 0, 0, chain, r, true) || !Clear(run, 0, 1, chain, r) || !Clear(run, 0, 1, drawn.besides, r, true))
-        return kApproachTooClose;
+    // The way in and the first move keep clear of the chain. The way in comes onto the chain at an
+    // angle: where it nearly runs along the first element, the tool cuts off the start's corner as
+    // it comes aside, by as much as the joint allowance.
+    if (!Clear(run, 0, 0, chain, r, true) || !Clear(run, 0, 1, chain, r)) return kApproachTooClose;
     // As printed too: a first move a hair long may print with no length or another direction, and
     // the control then sets the tool aside of the way in elsewhere (its printed numbers may stray by
     // two of the last digit).
     const std::vector<ContourRecord> printedWayIn = PathOf(printed, 0, 1);
     if (!printedWayIn.empty() && RecordsDistance(printedWayIn, chain) < r - kStrictTolerance - 2 * NcLastDigit(w))
         return kApproachTooClose;
-    return Clear(run, 2, n, drawn.besides, r, true) ? nullptr : kToolRunsIntoOutline;
+    return nullptr;
 }
 
 std::vector<ContourRecord> ProgramTracedOutline(bool closed, bool toolLeft, double r, double least)

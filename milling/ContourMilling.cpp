@@ -17,11 +17,14 @@
 #include "platform/base/UserServices.h"
 #include "cam/LeadShapes.h"
 #include "cam/OutlineChecks.h"
+#include "cam/ContourClearance.h"
+#include "cam/ProgramGate.h"
 #include "cam/CamPrompts.h"
 #include "cam/TrackFile.h"
 
 #include <algorithm>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -44,15 +47,61 @@ double Offset() { return CamState().ToolDiameter * 0.5 + TheMillInfo().FinishAll
 // finish allowance left alone like the part (never nearer than the tool's radius).
 double Clearance() { return std::max(CamState().ToolDiameter * 0.5, Offset()); }
 
+// Why the program of the lead `arc` and the tool's `path` from S round to S may not be written, or
+// null: it passes the gate (cam/ProgramGate.h) as printed, with the tool's radius kept from the
+// other elements drawn (`besides`) on the way in, round the path and on the way out.
+// 「アプローチ位置 が 近すぎます。」 for a fault on the way in or out, 「工具が干渉します。」 along the path.
+const char* PlainGateRefusal(DrawingWindow& w, const LeadArc& arc, std::span<const ContourRecord> path,
+                             std::span<const ContourRecord> besides)
+{
+    const bool leadOut = TheMillPost().ContROut != 0;
+    const std::vector<ContourRecord> way = LeadWay(arc, leadOut);
+    // (the straight way in is one move, a lead arc's a line and the arc)
+    const int in = arc.radius > 0 ? 2 : 1;
+    std::vector<ContourRecord> moves(way.begin(), way.begin() + in);
+    moves.insert(moves.end(), path.begin(), path.end());
+    moves.insert(moves.end(), way.begin() + in, way.end());
+    const int first = in, last = first + static_cast<int>(path.size()) - 1, end = static_cast<int>(moves.size()) - 1;
+    GatedProgram program;
+    program.moves = moves;
+    program.keepClear = besides;
+    program.clearance = CamState().ToolDiameter * 0.5;
+    program.judged = {{0, end}};
+    return GateRefusalText(JudgeProgram(w, program), first - 1, last + 1);
+}
+
 // The block with the first lead whose ways in from A to S and back keep the tool out of the drawn
-// outline and the allowance beside it; refused where none does.
-void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline)
+// outline and the allowance beside it and pass the gate (the tool's radius from the other drawn
+// elements): 「工具が干渉します。」 where the path itself does not pass, 「アプローチ位置 が 近すぎます。」
+// where no lead does.
+void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<const ContourRecord> outline,
+                std::span<const ContourRecord> besides)
 {
     const ContourMillValues& v = ContourMillState();
+    std::vector<ContourRecord> path;
+    if (circle) {
+        const bool inside = PointDistance(v.circleX, v.circleY, v.pick.ax, v.pick.ay) < v.circleR;
+        const bool counterClockwise = inside == (CamState().CamCutToLeft != 0);
+        path.push_back(ArcRecord(v.circleX, v.circleY, v.circleR, sx, sy, sx, sy, counterClockwise));
+    } else {
+        const std::span<const ContourRecord> traced = TracedRecords();
+        path.assign(traced.begin(), traced.end());
+    }
+    // The path alone first: a fault along it is the same whatever the lead.
+    GatedProgram alone;
+    alone.moves = path;
+    alone.keepClear = besides;
+    alone.clearance = CamState().ToolDiameter * 0.5;
+    alone.judged = {{0, static_cast<int>(path.size()) - 1}};
+    if (!JudgeProgram(w, alone).Clean()) return RefusePlain(w, kToolInterferes);
     const double apart = PointDistance(v.pick.ax, v.pick.ay, sx, sy);
     for (const LeadShape& shape : LeadShapes(apart, Clearance(), 0, true)) {
         const LeadArc arc = LeadArcOf(v.pick.ax, v.pick.ay, sx, sy, CamState().CamCutToLeft != 0, shape.radius, shape.sweep);
         if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, Clearance())) continue;
+        const char* why = PlainGateRefusal(w, arc, path, besides);
+        // (a fault on the way in or out: the next lead may go round it)
+        if (why && std::string_view(why) == kGateApproachTooClose) continue;
+        if (why) return RefusePlain(w, why);
         EndMillOperation(w, WriteMillContourNc(w, circle, arc));
         return AskPlainElement(w);
     }
@@ -76,7 +125,7 @@ void PlainCirclePath(DrawingWindow& w)
     v.circleX = qx;
     v.circleY = qy;
     v.circleR = r;
-    PlainWrite(w, true, s.x, s.y, CircleRecords(qx, qy, r0));
+    PlainWrite(w, true, s.x, s.y, CircleRecords(qx, qy, r0), DrawnEdgesBeside(w, a.element, {}));
 }
 
 // The walk closed: the outline offset to A's side, travelled in the walked direction.
@@ -84,6 +133,8 @@ void PlainContourPath(DrawingWindow& w)
 {
     const ApproachPick& a = ContourMillState().pick;
     const double diameter = CamState().ToolDiameter;
+    // What else is drawn around the outline (taken before short records are folded away).
+    const std::vector<ContourRecord> besides = DrawnEdgesBeside(w, a.element, TracedRecords());
     TidyTracedOutline(true);
     if (!TracedOutlineIsSimple(true)) return RefusePlain(w, kOutlineCrosses);
     if (!ClearOfContour(a.ax, a.ay, Clearance())) return RefusePlain(w, kApproachTooClose);
@@ -112,7 +163,7 @@ void PlainContourPath(DrawingWindow& w)
     if (path.empty() || PointDistance(end.x, end.y, sx, sy) > GeometryTolerance ||
         !WayClearOf(path.first(1), outline, Clearance()) || !WayClearOf(path.last(1), outline, Clearance()))
         return RefusePlain(w, kToolInterferes);
-    PlainWrite(w, false, sx, sy, outline);
+    PlainWrite(w, false, sx, sy, outline, besides);
 }
 
 constexpr ClosedContourSteps kPlainSteps{kApproachPrompt, &AskPlainElement, &PlainCirclePath, &PlainContourPath, &AskPlainElement};

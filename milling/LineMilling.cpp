@@ -3,11 +3,14 @@
 #include "engine/CommandSteps.h"
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
+#include "drafting/ContourList.h"
 #include "drafting/ContourTracer.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
 #include "milling/MillToolSteps.h"
+#include "cam/ProgramGate.h"
 #include "cam/TrackFile.h"
+#include "core/Messages.h"
 
 namespace {
 
@@ -21,7 +24,16 @@ void AskLineElement(DrawingWindow& w)
 void WalkEnded(DrawingWindow& w)
 {
     const int result = ContourWalk().ContourWalkResult;
-    if (result == 1 || result == 2) EndMillOperation(w, WriteMillLineNc(w, result == 2));
+    if (result == 1 || result == 2) {
+        // Through the gate (cam/ProgramGate.h): every arc run as meant. The tool runs along the
+        // drawn elements themselves: nothing else drawn is looked at.
+        GatedProgram program;
+        program.moves = TracedRecords();
+        if (const char* why = GateRefusalText(JudgeProgram(w, program), -1, ContourList().ContourCount))
+            ShowWarning(why);
+        else
+            EndMillOperation(w, WriteMillLineNc(w, result == 2));
+    }
     AskLineElement(w);
 }
 

@@ -23,6 +23,8 @@
 #include "model/Geometry.h"
 #include "cam/NcTempFiles.h"
 #include "cam/NcWords.h"
+#include "cam/ProgramGate.h"
+#include "drafting/RecordGeometry.h"
 #include "cam/TrackFile.h"
 #include "cam/TrackRecord.h"
 
@@ -53,6 +55,13 @@ struct PassState {
     double minimumMove = 0.001;
     int plungeFeed = 0;
     double toolRadius = 0;
+    std::vector<ContourRecord>* moves = nullptr; // where given, the moves written in the plane
+
+    // A move in the plane from where the tool stands, for `moves`.
+    void Moved(const ContourRecord& move)
+    {
+        if (moves) moves->push_back(move);
+    }
 
     bool FarEnough(double tx, double ty) const { return PointDistance(x, y, tx, ty) > minimumMove; }
     // The plunge to the level; none when the tool is down there already.
@@ -69,6 +78,7 @@ struct PassState {
     {
         if (!FarEnough(tx, ty)) return false;
         sink.Line('$', (mode == 1 ? "" : "G01") + MillXyWords(w, tx, ty) + (feedPending ? MillFeedWord() : ""));
+        Moved(LineRecord(x, y, tx, ty));
         x = tx;
         y = ty;
         feedPending = false;
@@ -104,6 +114,7 @@ struct PassState {
         const std::vector<std::string> blocks = ArcMotionWords(w, mark, move, CamState().RadiusOutput != 0);
         if (blocks.empty()) return false;
         for (const std::string& block : blocks) sink.Line('$', block);
+        Moved(ArcRecord(centre.x, centre.y, r, x, y, ex, ey, counterClockwise));
         x = ex;
         y = ey;
         mode = static_cast<int>(mark);
@@ -226,10 +237,11 @@ bool FirstPlungePoint(const ToolPath* path, double& x, double& y)
 }
 
 void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, bool parallel, bool lastPass, double z,
-                     double x, double y)
+                     double x, double y, std::vector<ContourRecord>* moves)
 {
     const ToolRecord& tool = CurrentMillTool();
     PassState pass{w, sink, lastPass, x, y};
+    pass.moves = moves;
     pass.minimumMove = NcLastDigit(w);
     pass.plungeFeed = PlungeFeed(tool.ZOver, ToolFeed(tool));
     pass.toolRadius = tool.Dia * 0.5;
@@ -250,6 +262,7 @@ void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, b
             if (!p->given) break;
             sink.Line('$', "G00Z" + FormatNcNumber(w, TheMillInfo().RPointZ));
             pass.atDepth = false;
+            pass.Moved(LineRecord(pass.x, pass.y, p->point.x, p->point.y));
             pass.x = p->point.x;
             pass.y = p->point.y;
             pass.mode = 0;
@@ -280,6 +293,7 @@ void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, b
             const auto* s = static_cast<const MotionSegment*>(m->payload);
             if (!s->firstGiven || !s->secondGiven) break;
             sink.Line('$', MillXyWords(w, s->second.x, s->second.y));
+            pass.Moved(LineRecord(pass.x, pass.y, s->second.x, s->second.y));
             if (lastPass) AddTrack(w, TrackRapid, kMillMagenta, s->first.x, s->first.y, s->second.x, s->second.y, 0);
             pass.x = s->second.x;
             pass.y = s->second.y;
@@ -294,17 +308,18 @@ void WritePocketPass(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, b
     AddTrack(w, TrackRapid, kMillMagenta, pass.x, pass.y, x, y, 0);
 }
 
-void WritePocketLevels(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, bool parallel, double x, double y)
+void WritePocketLevels(DrawingWindow& w, MillNcSink& sink, const ToolPath& path, bool parallel, double x, double y,
+                       std::vector<ContourRecord>* moves)
 {
     const MillInfoChoice& info = TheMillInfo();
     double z = CamState().ZLevel;
     for (int levels = 0;;) {
         z -= info.StepZ;
         if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) {
-            WritePocketPass(w, sink, path, parallel, true, info.EndZ, x, y);
+            WritePocketPass(w, sink, path, parallel, true, info.EndZ, x, y, moves);
             return;
         }
-        WritePocketPass(w, sink, path, parallel, false, z, x, y);
+        WritePocketPass(w, sink, path, parallel, false, z, x, y, nullptr);
         if (++levels > 100) {
             ShowWarning(kPocketTooManyLevels);
             return;
@@ -359,8 +374,19 @@ bool ComputePocketPaths(DrawingWindow& w, double x, double y, const PocketKind& 
         FirstPlungePoint(k.path, x, y);
         MillNcSink sink(MillLineKey(job.OperationCount, job.CurrentToolIndex + 1), &block);
         WriteToolBlockHead(w, sink, x, y, true);
-        WritePocketLevels(w, sink, *k.path, parallel, x, y);
+        std::vector<ContourRecord> moves;
+        WritePocketLevels(w, sink, *k.path, parallel, x, y, &moves);
         WriteToolBlockTail(w, sink);
+        // Through the gate (cam/ProgramGate.h): every arc run as meant. The path keeps inside the
+        // outline and round the islands by its making; nothing else drawn is looked at.
+        GatedProgram program;
+        program.moves = moves;
+        if (const char* why = GateRefusalText(JudgeProgram(w, program), -1, static_cast<int>(moves.size()))) {
+            job.CamPositionX = positionX;
+            job.CamPositionY = positionY;
+            ShowWarning(why);
+            return true;
+        }
     } catch (const std::exception&) {
         job.CamPositionX = positionX;
         job.CamPositionY = positionY;

@@ -4,9 +4,11 @@
 // regions a contour-parallel or zigzag tool path, and the path one tool block of Z levels in the
 // job's temporary NC file with its tracks.
 #include "kernel/region/PocketDrivers.h"
+#include "drafting/ContourList.h"
 #include "milling/MillNcSink.h"
 
 #include <cstdint>
+#include <vector>
 
 class DrawingWindow;
 struct KernelList;
@@ -29,13 +31,16 @@ bool FirstPlungePoint(const ToolPath* path, double& x, double& y);
 
 // One Z level of the path, from and back to the start point (x, y); the level's motions as NC
 // lines, and, for the last level, the tracks of the cut. The contour-parallel pocket plunges
-// after every position move.
+// after every position move. `moves`, where given, gets the moves written in the plane, each from
+// where the one before ended.
 void WritePocketPass(DrawingWindow& window, MillNcSink& sink, const ToolPath& path, bool parallel, bool lastPass,
-                     double z, double x, double y);
+                     double z, double x, double y, std::vector<ContourRecord>* moves = nullptr);
 
 // The Z levels from ZLevel down by StepZ; the level that reaches EndZ (to four decimals) is cut at
-// EndZ and is the last. After 101 levels above it "ステップ回数が多すぎます" ends the loop.
-void WritePocketLevels(DrawingWindow& window, MillNcSink& sink, const ToolPath& path, bool parallel, double x, double y);
+// EndZ and is the last. After 101 levels above it "ステップ回数が多すぎます" ends the loop. `moves`,
+// where given, gets the last level's moves in the plane.
+void WritePocketLevels(DrawingWindow& window, MillNcSink& sink, const ToolPath& path, bool parallel, double x, double y,
+                       std::vector<ContourRecord>* moves = nullptr);
 
 // The kind of pocket: the kernel's driver that builds its path from the regions (its result 1 for
 // success), and how the passes are written (the contour-parallel pocket turns its closed loops to

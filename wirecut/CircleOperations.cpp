@@ -17,6 +17,7 @@
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
+#include "cam/ProgramGate.h"
 #include "cam/CompensatedToolPath.h"
 #include "drafting/RecordGeometry.h"
 #include "wirecut/WireClearance.h"
@@ -46,8 +47,8 @@ struct CirclePath {
     double overCut = 0;      // the length from E to O
 };
 
-// The circle's plan with the over-cut `overCut` (mm; by default the post's).
-CirclePath PlanCircle(double cx, double cy, double r, double px, double py, double overCut = TheCutPost().ParmOverCut)
+// The circle's plan with the over-cut `overCut` (mm).
+CirclePath PlanCircle(double cx, double cy, double r, double px, double py, double overCut)
 {
     const CamJobState& job = CamState();
     CirclePath c;
@@ -73,13 +74,34 @@ CirclePath PlanCircle(double cx, double cy, double r, double px, double py, doub
     return c;
 }
 
-// The motion round the circle (cx, cy, r) from `from` to `to`, turning through `sweep`, with centre
-// words, the wire `tool` beside it; none when it is left out.
+// The arcs round the circle (cx, cy, r) from `from` to `to`, turning through `sweep`. Under
+// compensation an arc of more than a half turn is written in pieces of at most a third of a turn:
+// as one arc whose ends lie close, the control would start it where the set-off way in meets it and
+// might run it a hair long, or a whole turn past.
+std::vector<NcArcMove> CirclePieces(bool clockwise, double cx, double cy, double r, WorldPoint from, WorldPoint to,
+                                    double sweep, bool compensated)
+{
+    const int count = compensated && sweep > kPi ? static_cast<int>(std::ceil(sweep / (kTwoPi / 3) - 1e-9)) : 1;
+    std::vector<NcArcMove> pieces;
+    const double start = std::atan2(from.y - cy, from.x - cx), step = (clockwise ? -sweep : sweep) / count;
+    WorldPoint at = from;
+    for (int k = 1; k <= count; ++k) {
+        const WorldPoint end = k == count ? to : OnCircle(cx, cy, r, start + k * step);
+        pieces.push_back({at.x, at.y, end.x, end.y, cx, cy, r, sweep / count, clockwise});
+        at = end;
+    }
+    return pieces;
+}
+
+// The motions round the circle (CirclePieces) with centre words, the wire `tool` beside them; none
+// for a piece left out.
 std::vector<std::string> CircleArcWord(DrawingWindow& w, ModalMark& mark, bool clockwise, double cx, double cy, double r,
                                        WorldPoint from, WorldPoint to, double sweep, CompensatedTool tool)
 {
-    const NcArcMove arc{from.x, from.y, to.x, to.y, cx, cy, r, sweep, clockwise};
-    return ArcMotionWords(w, mark, arc, false, tool);
+    std::vector<std::string> words;
+    for (const NcArcMove& piece : CirclePieces(clockwise, cx, cy, r, from, to, sweep, tool.radius > 0))
+        for (std::string& block : ArcMotionWords(w, mark, piece, false, tool)) words.push_back(std::move(block));
+    return words;
 }
 
 void WriteMotion(const NcSink& sink, const std::vector<std::string>& motion)
@@ -146,36 +168,6 @@ bool CircleWayClear(double cx, double cy, double r, WorldPoint p, double angle, 
     return WireWayClear(CircleRecords(cx, cy, r), p, OnCircle(cx, cy, placed, angle), OnCircle(cx, cy, r, angle), offset);
 }
 
-// The post's over-cut as far as the wire's way back to P from its end keeps clear of the circle
-// (it runs back from there only when it neither stays nor stops at S): the whole of it, else the
-// longest that does, found by halving (to the post's last digit), else none.
-double FittingCircleOverCut(double cx, double cy, double r, double px, double py)
-{
-    const CutPostRecord& post = TheCutPost();
-    const double overCut = std::max(post.ParmOverCut, 0.0);
-    if (overCut <= 0 || post.ParmEsc || post.ParmRetCancel) return overCut;
-    const bool inside = PlanCircle(cx, cy, r, px, py, 0).counterClockwise == WireOnLeft();
-    const auto fits = [&](double length) {
-        return CircleWayClear(cx, cy, r, {px, py}, PlanCircle(cx, cy, r, px, py, length).overAngle, inside);
-    };
-    if (fits(overCut) || !fits(0)) return overCut;
-    double fit = 0, fails = overCut;
-    while (fails - fit > NcLastDigit()) {
-        const double half = (fit + fails) / 2;
-        if (fits(half))
-            fit = half;
-        else
-            fails = half;
-    }
-    return fit;
-}
-
-// The circle's plan with the over-cut that fits.
-CirclePath PlanFittedCircle(double cx, double cy, double r, double px, double py)
-{
-    return PlanCircle(cx, cy, r, px, py, FittingCircleOverCut(cx, cy, r, px, py));
-}
-
 // The lead-in on an arc: a line to A, then the arc about M from A to E.
 void ArcLeadIn(DrawingWindow& w, WorldPoint p, WorldPoint e)
 {
@@ -219,6 +211,7 @@ WorldPoint HoleApproach(double cx, double cy, double r)
 struct HoleCandidate {
     bool used = false;
     double x = 0, y = 0, r = 0;
+    EntitySlot slot = -1;
 };
 
 // The circles the automatic holes take, in slot order, at most kMaxHoleCandidates; a beep tells
@@ -240,7 +233,7 @@ std::vector<HoleCandidate> FindHoles(const DrawingWindow& w)
             Beep();
             break;
         }
-        holes.push_back({false, BodyDouble(b, 0), BodyDouble(b, 8), r});
+        holes.push_back({false, BodyDouble(b, 0), BodyDouble(b, 8), r, s});
     }
     return holes;
 }
@@ -263,29 +256,24 @@ void CutHoles(DrawingWindow& w, std::vector<HoleCandidate>& holes)
         }
         if (!best) return;
         const WorldPoint p = HoleApproach(best->x, best->y, best->r);
-        AddCutLength(w, WriteCircleNc(w, best->x, best->y, best->r, p.x, p.y));
+        AddCutLength(w, WriteCircleNc(w, best->slot, best->x, best->y, best->r, p.x, p.y));
         best->used = true;
         refX = best->x;
         refY = best->y;
     }
 }
 
-} // namespace
-
-const char* CircleRefusal(double cx, double cy, double r, double px, double py)
+// Why the circle cannot be cut from P on the plan `c` (an over-cut chosen), or null: the ways in
+// and back keep clear of it, the control can turn onto it, and the program as written passes the
+// gate.
+const char* CirclePlanRefusal(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py,
+                              const CirclePath& c)
 {
     const CamJobState& job = CamState();
     const double offset = WireOffset();
-    // The compensation keeps the circle on the wire's other side: inside when the cut turns the way
-    // the wire stands off it.
-    const bool inside = PlanCircle(cx, cy, r, px, py, 0).counterClockwise == WireOnLeft();
-    if (!WireFitsCircle(r, offset, inside)) return kWireArcTooSmall;
-    const double overCut = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
-    if (job.StopLength + overCut >= kTwoPi * r) return kWireInterferes;
-    const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
+    const bool inside = c.counterClockwise == WireOnLeft();
     // The ways between P and the wire beside the circle: in at E; back from where the cut ends (E,
-    // or O past it: the over-cut as far as that way keeps clear); back from S when the stop part
-    // stays uncut or the cut-off program ends there.
+    // or O past it); back from S when the stop part stays uncut or the cut-off program ends there.
     const CutPostRecord& post = TheCutPost();
     const auto clear = [&](double angle) { return CircleWayClear(cx, cy, r, {px, py}, angle, inside); };
     if (!clear(c.theta)) return kWireApproachTooClose;
@@ -296,25 +284,97 @@ const char* CircleRefusal(double cx, double cy, double r, double px, double py)
     // must exceed the offset (by two of the last digit for the printed numbers), however far in P
     // lies, or the control stops at the corner.
     const bool onArc = EntersOnArc({px, py}, c.entry);
-    if (offset > 0 && !onArc) {
+    if (offset > 0 && !onArc) { // (the way in and the circle's first piece as written)
+        const NcArcMove first = CirclePieces(!c.counterClockwise, cx, cy, r, c.entry, c.stop,
+                                             kTwoPi - std::fabs(c.stopAngle - c.theta), true).front();
         const std::vector<ContourRecord> moves{
             LineRecord(px, py, c.entry.x, c.entry.y),
-            ArcRecord(cx, cy, r, c.entry.x, c.entry.y, c.stop.x, c.stop.y, c.counterClockwise)};
+            ArcRecord(cx, cy, r, c.entry.x, c.entry.y, first.ex, first.ey, c.counterClockwise)};
         const ControlRun run = ControlToolPath({px, py}, moves, WireOnLeft(), offset + 2 * NcLastDigit(), {px, py});
         if (run.fault == ControlFault::EntryTooShort) return kWireApproachTooClose;
         if (run.fault != ControlFault::None) return kWireInterferes;
     }
     // (An arc lead-in turning towards the wire that leaves it no room to turn from the straight way
     // onto it gives way to the straight way: EntersOnArc.)
-    return nullptr;
+    // The program as written, through the gate: the control's run of its printed words, the ways in
+    // and out clear of what else is drawn.
+    const WorldPoint p{px, py};
+    std::vector<ContourRecord> moves;
+    if (onArc) {
+        const LeadArc lead = PlanLeadArc(p, c.entry);
+        moves.push_back(LineRecord(px, py, lead.a.x, lead.a.y));
+        moves.push_back(ArcRecord(lead.m.x, lead.m.y, lead.h, lead.a.x, lead.a.y, c.entry.x, c.entry.y,
+                                  job.CamCutToLeft != 0));
+    } else {
+        moves.push_back(LineRecord(px, py, c.entry.x, c.entry.y));
+    }
+    const int wayInLast = static_cast<int>(moves.size()) - 1;
+    const bool ccw = c.counterClockwise, compensated = offset > 0;
+    const double sigma = std::fabs(c.stopAngle - c.theta), omega = std::fabs(c.overAngle - c.theta);
+    const auto round = [&](WorldPoint from, WorldPoint to, double sweep) {
+        if (sweep <= 0) return;
+        for (const NcArcMove& piece : CirclePieces(!ccw, cx, cy, r, from, to, sweep, compensated))
+            moves.push_back(ArcRecord(cx, cy, r, piece.sx, piece.sy, piece.ex, piece.ey, ccw));
+    };
+    round(c.entry, c.stop, kTwoPi - sigma);
+    WorldPoint end = c.stop;
+    if (!post.ParmEsc) {
+        end = c.overCut > 0 ? c.over : c.entry;
+        round(c.stop, end, c.overCut > 0 ? sigma + omega : sigma);
+    }
+    const bool returns = !post.ParmRetCancel;
+    const int wayOutFirst = static_cast<int>(moves.size());
+    if (!compensated && returns) moves.push_back(LineRecord(end.x, end.y, px, py));
+    const std::vector<ContourRecord> keepClear = WireKeepClear(w, slot, {}, p);
+    return WireGateRefusal(w, p, returns ? p : end, moves, wayInLast, wayOutFirst, keepClear);
 }
 
-double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px, double py)
+// The circle's plan with the post's over-cut as far as it fits: where the wire's way back to P
+// from its end (it runs back from there only when it neither stays nor stops at S) would not keep
+// clear of the circle or of the other drawn elements, the longest over-cut that does, found by
+// halving (to the post's last digit), else none; the whole one where none fits either.
+CirclePath PlanFittedCircle(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py)
+{
+    const CutPostRecord& post = TheCutPost();
+    const double overCut = std::max(post.ParmOverCut, 0.0);
+    const CirclePath whole = PlanCircle(cx, cy, r, px, py, overCut);
+    if (overCut <= 0 || post.ParmEsc || post.ParmRetCancel) return whole;
+    const auto fits = [&](double length) {
+        return CirclePlanRefusal(w, slot, cx, cy, r, px, py, PlanCircle(cx, cy, r, px, py, length)) == nullptr;
+    };
+    if (!BlamesApproach(CirclePlanRefusal(w, slot, cx, cy, r, px, py, whole)) || !fits(0)) return whole;
+    double fit = 0, fails = overCut;
+    while (fails - fit > NcLastDigit()) {
+        const double half = (fit + fails) / 2;
+        if (fits(half))
+            fit = half;
+        else
+            fails = half;
+    }
+    return PlanCircle(cx, cy, r, px, py, fit);
+}
+
+} // namespace
+
+const char* CircleRefusal(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py)
+{
+    const CamJobState& job = CamState();
+    const double offset = WireOffset();
+    // The compensation keeps the circle on the wire's other side: inside when the cut turns the way
+    // the wire stands off it.
+    const bool inside = PlanCircle(cx, cy, r, px, py, 0).counterClockwise == WireOnLeft();
+    if (!WireFitsCircle(r, offset, inside)) return kWireArcTooSmall;
+    const double overCut = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
+    if (job.StopLength + overCut >= kTwoPi * r) return kWireInterferes;
+    return CirclePlanRefusal(w, slot, cx, cy, r, px, py, PlanFittedCircle(w, slot, cx, cy, r, px, py));
+}
+
+double WriteCircleNc(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py)
 {
     const CamJobState& job = CamState();
     const CutPostRecord& post = TheCutPost();
     const NcSink main = NcSink::Temp(NcProgram::Main);
-    const CirclePath c = PlanFittedCircle(cx, cy, r, px, py);
+    const CirclePath c = PlanFittedCircle(w, slot, cx, cy, r, px, py);
     const WorldPoint p{px, py};
 
     OpenOperation(w, px, py);
@@ -364,21 +424,33 @@ double WriteCircleNc(DrawingWindow& w, double cx, double cy, double r, double px
     return kTwoPi * r + 2 * PointDistance(px, py, c.entry.x, c.entry.y);
 }
 
-void WriteCircleCutOff(DrawingWindow& w, double cx, double cy, double r, double px, double py)
+std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r,
+                                           double px, double py)
 {
-    const NcSink cutOff = NcSink::Temp(NcProgram::CutOff);
-    const CirclePath c = PlanCircle(cx, cy, r, px, py);
-    OpenCutOffOperation(w, px, py, true);
-    WriteSecondPostBlock(w, BlockB);
-    cutOff.Line(LeadInWords(w, c.entry, true));
-    WriteSecondPostBlock(w, BlockC);
-    ModalMark mark = ModalMark::None; // the stop part backwards, the other way round
-    WriteMotion(cutOff, CircleArcWord(w, mark, c.counterClockwise, cx, cy, r, c.entry, c.stop,
-                                      std::fabs(c.stopAngle - c.theta), WireTool(true)));
-    WriteSecondPostBlock(w, BlockE);
-    cutOff.Line(LeadOutWords(w, {px, py}));
-    WriteSecondPostBlock(w, BlockF);
-    cutOff.Line("");
+    const CirclePath c = PlanFittedCircle(w, slot, cx, cy, r, px, py);
+    const WorldPoint p{px, py};
+    const bool ccw = c.counterClockwise;
+    if (CamState().StopLength <= 0) return CutOffPlan{c.entry, std::nullopt, {}}; // (no stop part: in and back)
+    // From S round to E, then on round to S.
+    const std::vector<ContourRecord> fromStop{ArcRecord(cx, cy, r, c.stop.x, c.stop.y, c.entry.x, c.entry.y, ccw),
+                                              ArcRecord(cx, cy, r, c.entry.x, c.entry.y, c.stop.x, c.stop.y, ccw)};
+    // The main program's way in (on the arc lead-in only where it does not give way to the straight
+    // way) and the first piece of its circle from E, as written (CirclePieces).
+    std::vector<ContourRecord> mainMoves;
+    if (EntersOnArc(p, c.entry)) {
+        const LeadArc lead = PlanLeadArc(p, c.entry);
+        mainMoves.push_back(LineRecord(px, py, lead.a.x, lead.a.y));
+        mainMoves.push_back(ArcRecord(lead.m.x, lead.m.y, lead.h, lead.a.x, lead.a.y, c.entry.x, c.entry.y,
+                                      CamState().CamCutToLeft != 0));
+    } else {
+        mainMoves.push_back(LineRecord(px, py, c.entry.x, c.entry.y));
+    }
+    const NcArcMove first = CirclePieces(!ccw, cx, cy, r, c.entry, c.stop, kTwoPi - std::fabs(c.stopAngle - c.theta),
+                                         WireOffset() > 0).front();
+    mainMoves.push_back(ArcRecord(cx, cy, r, c.entry.x, c.entry.y, first.ex, first.ey, ccw));
+    const std::vector<ContourRecord> circle = CircleRecords(cx, cy, r);
+    const std::vector<ContourRecord> keepClear = WireKeepClear(w, slot, {}, p);
+    return PlanCutOff(w, {p, fromStop, circle, keepClear, WireStartBeside(mainMoves, p), true});
 }
 
 void WireSingleElementCommand(DrawingWindow& w, int event)
@@ -417,6 +489,16 @@ void WireSingleElementCommand(DrawingWindow& w, int event)
         s = clockwise ? atEnd : atStart;
         e = clockwise ? atStart : atEnd;
         length = g3 * ArcSweep(g4, g5, false);
+    }
+    // Through the gate (cam/ProgramGate.h): an arc run as it is meant. The element is cut along
+    // itself: nothing else drawn is looked at.
+    const ContourRecord move = kind == KindLine ? LineRecord(s.x, s.y, e.x, e.y)
+                                                : ArcRecord(g1, g2, g3, s.x, s.y, e.x, e.y, !clockwise);
+    GatedProgram program;
+    program.moves = std::span<const ContourRecord>(&move, 1);
+    if (!JudgeProgram(w, program).Clean()) {
+        ShowWarning(kWireInterferes);
+        return Restart(w);
     }
 
     OpenOperation(w, s.x, s.y);
@@ -461,7 +543,7 @@ void WireHoleCommand(DrawingWindow& w, int event)
     }
     for (const HoleCandidate& h : holes) { // all holes are cut, or none
         const WorldPoint p = HoleApproach(h.x, h.y, h.r);
-        if (const char* refusal = CircleRefusal(h.x, h.y, h.r, p.x, p.y)) {
+        if (const char* refusal = CircleRefusal(w, h.slot, h.x, h.y, h.r, p.x, p.y)) {
             ShowWarning(refusal);
             return;
         }

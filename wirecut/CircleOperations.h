@@ -12,23 +12,34 @@
 // keeps the circle's inside on its left (P inside and cut to the left, or P outside and cut to the
 // right), clockwise otherwise.
 #include "engine/CommandTypes.h"
+#include "model/DrawingModel.h"
+#include "wirecut/CutOffProgram.h"
+
+#include <optional>
 
 class DrawingWindow;
 
 // Writes the circle into the main program (opening, blocks B to F, tracks); returns the cut length
 // 2·pi·r + 2·|PE|. The wire ends at P, or where it stands when it does not return (ParmRetCancel:
-// at E or O; ParmEsc as well: at S).
-double WriteCircleNc(DrawingWindow& window, double cx, double cy, double r, double px, double py);
-// The circle's cut-off program: the straight lead-in with the other compensation, the stop part
-// cut backwards from E to S, and the way back to P.
-void WriteCircleCutOff(DrawingWindow& window, double cx, double cy, double r, double px, double py);
+// at E or O; ParmEsc as well: at S). The over-cut is cut as far as it fits, as CircleRefusal judges
+// it (`slot` is the circle's own).
+double WriteCircleNc(DrawingWindow& window, EntitySlot slot, double cx, double cy, double r, double px, double py);
+// The circle's cut-off program (CutOffProgram.h, written with centre words and the rapid track of
+// its positioning): the straight lead-in with the other compensation to E, or to a point ahead of E
+// on what the main program has cut, the stop part cut backwards to S, and the way back to P; none
+// where the control could follow none.
+std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& window, EntitySlot slot, double cx, double cy, double r,
+                                           double px, double py);
 
 // Why the circle cannot be cut from P, or null when it can: kWireArcTooSmall when the compensated
 // wire does not fit in the hole; kWireInterferes when the stop piece and the over-cut go round it
 // once or more; kWireApproachTooClose when the wire's way in or back (from E or S) crosses the circle
 // or comes nearer to it than the wire's offset (see WireClearance.h), or the control cannot turn
-// the wire from the straight way in onto the circle.
-const char* CircleRefusal(double cx, double cy, double r, double px, double py);
+// the wire from the straight way in onto the circle; and the program as written (with the over-cut
+// that fits) must pass the gate (cam/ProgramGate.h): the control runs every arc of it as meant, and
+// the ways in and out keep clear of every other element drawn on the page but a circle round P
+// (WireKeepClear; `slot` is the circle's own).
+const char* CircleRefusal(DrawingWindow& window, EntitySlot slot, double cx, double cy, double r, double px, double py);
 
 // Command 0x0902: one picked line, circle or arc cut along itself, without compensation, from the
 // end nearer the click (a circle from its rightmost point, counter-clockwise when clicked inside).

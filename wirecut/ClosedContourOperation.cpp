@@ -16,8 +16,8 @@
 #include "cam/NcWords.h"
 #include "cam/UnreachablePieces.h"
 #include "cam/OutlineChecks.h"
-#include "cam/PrintedMoves.h"
 #include "wirecut/CircleOperations.h"
+#include "wirecut/CutOffProgram.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -65,13 +66,22 @@ void TakeApproachPoint(DrawingWindow& w, int event)
     if (SlotKind(w, v.element) == KindCircle) {
         const EntityBody& b = SlotBody(w, v.element);
         const double cx = BodyDouble(b, 0), cy = BodyDouble(b, 8), r = BodyDouble(b, 16);
-        if (const char* refusal = CircleRefusal(cx, cy, r, v.approachX, v.approachY)) {
+        if (const char* refusal = CircleRefusal(w, v.element, cx, cy, r, v.approachX, v.approachY)) {
             ShowWarning(refusal);
-            if (refusal != kWireApproachTooClose) Restart(w);
+            if (!BlamesApproach(refusal)) Restart(w);
             return;
         }
-        AddCutLength(w, WriteCircleNc(w, cx, cy, r, v.approachX, v.approachY));
-        if (TheCutPost().ParmDivOut) WriteCircleCutOff(w, cx, cy, r, v.approachX, v.approachY);
+        std::optional<CutOffPlan> cutOff;
+        if (TheCutPost().ParmDivOut) {
+            cutOff = PlanCircleCutOff(w, v.element, cx, cy, r, v.approachX, v.approachY);
+            if (!cutOff) {
+                ShowWarning(CutOffRefusalText(CamState().StopLength));
+                Restart(w);
+                return;
+            }
+        }
+        AddCutLength(w, WriteCircleNc(w, v.element, cx, cy, r, v.approachX, v.approachY));
+        if (cutOff) WriteCutOffProgram(w, {v.approachX, v.approachY}, *cutOff, true, true);
         EndClosedOperation(w);
         return;
     }
@@ -119,35 +129,50 @@ bool HeadTakesTheWayIn(DrawingWindow& w, double offset)
     return RecordLength(head) > setback + 2 * NcLastDigit(w);
 }
 
-// Why the control does not take the compensated program as it is written, or null when it does and
-// its wire keeps the offset from the outline as drawn: the straight way in from P to F, the rebuilt
-// contour from F (without the stop piece when it stays uncut) and the way back. A way in that meets
-// a short first element at a slant may set the wire onto it past its end, and the control then runs
-// the whole circle back round to that end: the approach is too close. The control reads the numbers
-// as printed: on a small part a joint where the wire's offsets of two elements barely meet (two
-// arcs turning either way, nearly tangent) may, printed to the post's last digit, leave them apart,
-// and the control stops there; where the way in plays no part (past the first element and before
-// the last), no approach point helps: the wire interferes. The contour's arcs are read as they are
-// written for the wire beside them (WireTool), and one no printed form of which keeps the wire out
-// of the element after it stops the control there.
-const char* ControlRefusal(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p, WorldPoint f)
+// Why the program as it is written may not be cut, or null: the straight way in from P to F, the
+// rebuilt contour from F (without the stop piece when it stays uncut) and the way back. Under
+// compensation the control must take it and its wire keep the offset from the outline as drawn. A
+// way in that meets a short first element at a slant may set the wire onto it past its end, and
+// the control then runs the whole circle back round to that end: the approach is too close. Then
+// the program passes the gate (WireGateRefusal): the control reads the numbers as printed, and on a
+// small part a joint where the wire's offsets of two elements barely meet (two arcs turning either
+// way, nearly tangent) may, printed to the post's last digit, leave them apart, and the control
+// stops there; where the way in plays no part (past the first element and before the last), no
+// approach point helps: the wire interferes. The contour's arcs are read as they are written for
+// the wire beside them (WireTool). The ways in and out keep clear of `keepClear`.
+const char* ProgramRefusal(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p, WorldPoint f,
+                           std::span<const ContourRecord> keepClear)
 {
     const double offset = WireOffset();
-    if (offset <= 0) return nullptr;
-    if (!HeadTakesTheWayIn(w, offset)) return kWireApproachTooClose;
+    if (offset > 0 && !HeadTakesTheWayIn(w, offset)) return kWireApproachTooClose;
+    const CutPostRecord& post = TheCutPost();
     const int n = ContourList().ContourCount;
-    const int written = TheCutPost().ParmEsc ? n - 1 : n;
+    const int written = post.ParmEsc ? n - 1 : n;
     std::vector<ContourRecord> moves{LineRecord(p.x, p.y, f.x, f.y)};
     for (int i = 0; i < written; ++i) moves.push_back(Element(i));
-    const ControlRun run = ControlToolPath(p, moves, WireOnLeft(), offset, p);
-    // (less what the control takes off at the joints it runs straight through, and a digit)
-    if (run.fault != ControlFault::None ||
-        RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w))
-        return kWireApproachTooClose;
-    bool interferes = false;
-    const ControlRun read = PrintedRun(w, p, moves, MoveSpan{1, written}, WireOnLeft(), offset, interferes);
-    if (read.fault == ControlFault::None) return nullptr;
-    return read.faultMove > 2 && read.faultMove < written ? kWireInterferes : kWireApproachTooClose;
+    if (offset > 0) {
+        const ControlRun run = ControlToolPath(p, moves, WireOnLeft(), offset, p);
+        // (less what the control takes off at the joints it runs straight through, and a digit)
+        if (run.fault != ControlFault::None ||
+            RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w))
+            return kWireApproachTooClose;
+    } else if (!post.ParmRetCancel) {
+        const WorldPoint end = RecordEnd(moves.back());
+        moves.push_back(LineRecord(end.x, end.y, p.x, p.y));
+    }
+    const WorldPoint end = RecordEnd(moves.back());
+    return WireGateRefusal(w, p, post.ParmRetCancel ? end : p, moves, 0, written + 1, keepClear);
+}
+
+// The cut-off program of the rebuilt contour entered at F from P (the main program's wire begins
+// beside the picked element where the way in sets it), or none the control can follow.
+std::optional<CutOffPlan> PlanClosedContourCutOff(DrawingWindow& w, std::span<const ContourRecord> outline, WorldPoint p,
+                                                  WorldPoint f, std::span<const ContourRecord> keepClear)
+{
+    const std::span<const ContourRecord> contour = TracedRecords();
+    const std::vector<ContourRecord> fromStop = ContourFromStop(contour, f);
+    const ContourRecord mainMoves[] = {LineRecord(p.x, p.y, f.x, f.y), contour.front()};
+    return PlanCutOff(w, {p, fromStop, outline, keepClear, WireStartBeside(mainMoves, p), false});
 }
 
 // Step 3: the walk has ended.
@@ -167,6 +192,7 @@ void CutTracedContour(DrawingWindow& w)
     }
     const std::span<const ContourRecord> traced = TracedRecords();
     const std::vector<ContourRecord> outline(traced.begin(), traced.end());
+    const std::vector<ContourRecord> keepClear = WireKeepClear(w, v.element, outline, {v.approachX, v.approachY});
     const WirePath path = CompensatedWirePath(outline, true, WireOffset(), WireOnLeft(), kPrintedLeast * NcLastDigit(w));
     // (The way in comes onto the picked element, which must be one the wire can stand beside.)
     if (const char* refusal = path.firstLeftOut ? kWireApproachTooClose : WireFaultText(path.fault)) {
@@ -188,7 +214,9 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
-    const auto refusal = [&]() { return WaysClear(outline, p) ? ControlRefusal(w, outline, p, {fx, fy}) : kWireApproachTooClose; };
+    const auto refusal = [&]() {
+        return WaysClear(outline, p) ? ProgramRefusal(w, outline, p, {fx, fy}, keepClear) : kWireApproachTooClose;
+    };
     // The contour rebuilt from the entry `at` with the over-cut given, and why it cannot be cut.
     const auto from = [&](WorldPoint at, double over) {
         std::copy(whole.begin(), whole.end(), ContourList().ContourElements.begin());
@@ -200,7 +228,7 @@ void CutTracedContour(DrawingWindow& w)
     // is not, the longest that passes, found by halving (to the post's last digit); the contour is
     // left rebuilt with it.
     const auto fitOverCut = [&](WorldPoint at, const char* withWhole) {
-        if (withWhole != kWireApproachTooClose || overCut <= 0 || from(at, 0) != nullptr) return from(at, overCut);
+        if (!BlamesApproach(withWhole) || overCut <= 0 || from(at, 0) != nullptr) return from(at, overCut);
         double fits = 0, fails = overCut;
         while (fails - fits > NcLastDigit(w)) {
             const double half = (fits + fails) / 2;
@@ -218,7 +246,7 @@ void CutTracedContour(DrawingWindow& w)
     const double hair = WireOffset() + NcHairLength(w);
     WorldPoint tried{fx, fy};
     for (const double least : {hair, 2 * hair}) {
-        if (refused != kWireApproachTooClose) break;
+        if (!BlamesApproach(refused)) break;
         const WorldPoint kept = FootKeptFromEnds(whole.front(), tried, least);
         if (kept.x == tried.x && kept.y == tried.y) continue;
         refused = fitOverCut(kept, from(kept, overCut));
@@ -229,8 +257,17 @@ void CutTracedContour(DrawingWindow& w)
         Restart(w);
         return;
     }
+    std::optional<CutOffPlan> cutOff;
+    if (TheCutPost().ParmDivOut) {
+        cutOff = PlanClosedContourCutOff(w, outline, p, {fx, fy}, keepClear);
+        if (!cutOff) {
+            ShowWarning(CutOffRefusalText(CamState().StopLength));
+            Restart(w);
+            return;
+        }
+    }
     AddCutLength(w, WriteClosedContourNc(w, v.approachX, v.approachY, fx, fy));
-    if (TheCutPost().ParmDivOut) WriteClosedContourCutOff(w, v.approachX, v.approachY, fx, fy);
+    if (cutOff) WriteCutOffProgram(w, p, *cutOff, false, false);
     EndClosedOperation(w);
 }
 
@@ -378,30 +415,4 @@ double WriteClosedContourNc(DrawingWindow& w, double px, double py, double fx, d
     main.Line("");
     SetCamPosition(p);
     return length;
-}
-
-void WriteClosedContourCutOff(DrawingWindow& w, double px, double py, double fx, double fy)
-{
-    const NcSink cutOff = NcSink::Temp(NcProgram::CutOff);
-    OpenCutOffOperation(w, px, py, false);
-    WriteSecondPostBlock(w, BlockB);
-    cutOff.Line(LeadInWords(w, {fx, fy}, true));
-    WriteSecondPostBlock(w, BlockC);
-    const int n = ContourList().ContourCount;
-    if (n > 0) { // the stop piece backwards from F
-        const ContourRecord& r = Element(n - 1);
-        ModalMark mark = ModalMark::None;
-        const WorldPoint back = RecordStart(r);
-        if (r.kind == ContourLine) {
-            cutOff.Line(LineWord(w, mark, back.x, back.y));
-        } else {
-            const NcArcMove arc{fx, fy, back.x, back.y, r.g1, r.g2, r.g3, RecordSweep(r), r.kind == ContourArcCcw};
-            for (const std::string& motion : ArcMotionWords(w, mark, arc, CamState().RadiusOutput != 0, WireTool(true)))
-                cutOff.Line(motion);
-        }
-    }
-    WriteSecondPostBlock(w, BlockE);
-    cutOff.Line(LeadOutWords(w, {px, py}));
-    WriteSecondPostBlock(w, BlockF);
-    cutOff.Line("");
 }

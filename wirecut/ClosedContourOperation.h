@@ -5,7 +5,8 @@
 // on the picked element, with an uncut stop piece of StopLength before F and an over-cut past it;
 // then the NC text: positioning to P, block B, the compensated lead-in to F, block C, the contour
 // (block D before its last piece), block E, the way back to P and block F. With ParmDivOut a
-// cut-off program cuts the stop piece backwards. A picked circle is cut as a circle
+// cut-off program cuts the stop piece backwards (CutOffProgram.h); a job for whose stop length no
+// cut-off program the control can follow is found is refused. A picked circle is cut as a circle
 // (CircleOperations.h).
 #include "cam/CamPrompts.h"
 
@@ -26,6 +27,3 @@ bool PrepareClosedContour(DrawingWindow& window, double ax, double ay, double& f
 // The operation into the main program; returns the length of the contour's records (lead-in and
 // lead-out not counted). With ParmEsc the last record stays uncut.
 double WriteClosedContourNc(DrawingWindow& window, double px, double py, double fx, double fy);
-// The cut-off program: lead-in to F with the other compensation, the last record backwards from
-// F, the way back to P.
-void WriteClosedContourCutOff(DrawingWindow& window, double px, double py, double fx, double fy);

@@ -1,5 +1,8 @@
 #include "wirecut/CorelessOperation.h"
 
+#include "cam/ProgramGate.h"
+#include "drafting/RecordGeometry.h"
+
 #include "engine/CommandSteps.h"
 #include "engine/DrawingWindow.h"
 #include "engine/NeighbourServices.h"
@@ -217,16 +220,36 @@ void WriteCorelessCircleNc(DrawingWindow& w, double px, double py)
         ShowWarning(kApproachTooClose);
         return;
     }
-    const NcSink main = NcSink::Temp(NcProgram::Main);
-    OpenOperation(w, px, py);
-    WritePostBlock(w, BlockB, main);
     // The rings from the start hole outwards (inside) or inwards (outside); at least the last one.
     const int n = std::max(0, static_cast<int>((toEntry - job.CorelessHoleDiameter / 2 + f) / t));
     const bool counterClockwise = outside == (job.CamCutToLeft == 0);
+    const auto ring = [&](int k) {
+        const double rho = outside ? radius + f + k * t : radius - k * t;
+        return WorldPoint{cx + rho * std::cos(theta), cy + rho * std::sin(theta)};
+    };
+    // Through the gate (cam/ProgramGate.h): every ring run whole as written.
+    std::vector<ContourRecord> moves;
+    WorldPoint at = p;
+    for (int k = n; k >= 0; --k) {
+        const WorldPoint q = ring(k);
+        moves.push_back(LineRecord(at.x, at.y, q.x, q.y));
+        moves.push_back(ArcRecord(cx, cy, PointDistance(cx, cy, q.x, q.y), q.x, q.y, q.x, q.y, counterClockwise));
+        at = q;
+    }
+    moves.push_back(LineRecord(at.x, at.y, px, py));
+    GatedProgram program;
+    program.moves = moves;
+    if (!JudgeProgram(w, program).Clean()) {
+        ShowWarning(kToolInterferes);
+        return;
+    }
+    const NcSink main = NcSink::Temp(NcProgram::Main);
+    OpenOperation(w, px, py);
+    WritePostBlock(w, BlockB, main);
     WorldPoint previous = p;
     for (int k = n; k >= 0; --k) {
         const double rho = outside ? radius + f + k * t : radius - k * t;
-        const WorldPoint q{cx + rho * std::cos(theta), cy + rho * std::sin(theta)};
+        const WorldPoint q = ring(k);
         main.Line("G01" + PointWords(w, q));
         TrackLine(w, TrackCut, kTrackMagenta, previous, q);
         main.Line((counterClockwise ? "G03I" : "G02I") + FormatNcNumber(w, cx - q.x) + "J" + FormatNcNumber(w, cy - q.y));
@@ -306,14 +329,33 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
         list.ContourCount = static_cast<int>(loop.size());
     }
     file.Busy(false);
+    const auto passRecords = [&](std::size_t pass) {
+        const long end = pass + 1 < passStart.size() ? passStart[pass + 1] : written;
+        return file.Read(passStart[pass], end - passStart[pass]);
+    };
+    // The program through the gate (cam/ProgramGate.h): every arc of it run as meant. The passes
+    // cut the core away: nothing else drawn is kept clear of.
+    std::vector<ContourRecord> moves;
+    WorldPoint at{px, py};
+    for (std::size_t pass = passStart.size(); pass-- > 0;) {
+        const std::vector<ContourRecord> records = passRecords(pass);
+        if (records.empty()) continue;
+        const WorldPoint start = RecordStart(records.front());
+        moves.push_back(LineRecord(at.x, at.y, start.x, start.y));
+        moves.insert(moves.end(), records.begin(), records.end());
+        at = RecordEnd(records.back());
+    }
+    moves.push_back(LineRecord(at.x, at.y, px, py));
+    GatedProgram program;
+    program.moves = moves;
+    if (!JudgeProgram(w, program).Clean()) return refuse(kToolInterferes);
 
     const NcSink main = NcSink::Temp(NcProgram::Main);
     OpenOperation(w, px, py);
     WritePostBlock(w, BlockB, main);
     WorldPoint previous{px, py};
     for (std::size_t pass = passStart.size(); pass-- > 0;) {
-        const long end = pass + 1 < passStart.size() ? passStart[pass + 1] : written;
-        const std::vector<ContourRecord> records = file.Read(passStart[pass], end - passStart[pass]);
+        const std::vector<ContourRecord> records = passRecords(pass);
         if (records.empty()) continue;
         const WorldPoint start = RecordStart(records.front());
         main.Line("G01" + PointWords(w, start));

@@ -8,6 +8,7 @@
 #include "drafting/ContourTracer.h"
 #include "cam/NcWords.h"
 #include "cam/PrintedMoves.h"
+#include "cam/ProgramGate.h"
 #include "cam/UnreachablePieces.h"
 #include "cam/CamOperations.h"
 #include "wirecut/CutPostRecord.h"
@@ -38,15 +39,18 @@ const char* CutChainRefusal(DrawingWindow& w)
     const WirePath path = CompensatedWirePath(cut, false, WireOffset(), WireOnLeft(), kPrintedLeast * NcLastDigit(w));
     if (const char* refusal = WireFaultText(path.fault)) return refusal;
     if (FirstInterferingArc(w, path.records, RecordEnd(OpenElement(0)), WireTool()) >= 0) return kWireInterferes;
-    // The control reads the numbers as printed: a piece whose set-off barely survives its neighbours
-    // may have it used up there, and the control stop.
+    // The control reads the numbers as printed (the gate, cam/ProgramGate.h): a piece whose set-off
+    // barely survives its neighbours may have it used up there, and the control stop. The lead-in
+    // and lead-out lines are the user's own: nothing else drawn is looked at.
     std::vector<ContourRecord> moves{OpenElement(0)};
     moves.insert(moves.end(), path.records.begin(), path.records.end());
-    bool interferes = false;
-    const ControlRun read = PrintedRun(w, RecordStart(OpenElement(0)), moves,
-                                       MoveSpan{1, static_cast<int>(path.records.size())}, WireOnLeft(), WireOffset(),
-                                       interferes);
-    if (read.fault != ControlFault::None) return kWireInterferes;
+    GatedProgram program;
+    program.from = program.back = RecordStart(OpenElement(0));
+    program.moves = moves;
+    program.radius = WireOffset();
+    program.toolLeft = WireOnLeft();
+    program.besideTool = {1, static_cast<int>(path.records.size())};
+    if (!JudgeProgram(w, program).Clean()) return kWireInterferes;
     const ContourRecord leadOut = OpenElement(list.ContourCount - 1);
     std::copy(path.records.begin(), path.records.end(), list.ContourElements.begin() + 1);
     list.ContourCount = static_cast<std::int32_t>(path.records.size() + 2);

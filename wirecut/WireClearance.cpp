@@ -1,6 +1,9 @@
 #include "wirecut/WireClearance.h"
 
 #include "engine/NeighbourServices.h"
+#include "cam/ContourClearance.h"
+#include "cam/ProgramGate.h"
+#include "model/EntityStore.h"
 #include "cam/UnreachablePieces.h"
 #include "kernel/curve/BoundingBox.h"
 #include "kernel/region/BoxIndex.h"
@@ -367,3 +370,37 @@ const char* WireFaultText(WireFault fault)
 }
 
 bool WireFitsCircle(double r, double offset, bool inside) { return !inside || r > offset + kSlack; }
+
+std::vector<ContourRecord> WireKeepClear(const DrawingWindow& w, EntitySlot slot, std::span<const ContourRecord> taken,
+                                         WorldPoint p)
+{
+    std::vector<ContourRecord> edges = DrawnEdgesBeside(w, slot, taken);
+    std::erase_if(edges, [&](const ContourRecord& e) {
+        if (!ValidSlot(w, e.entity)) return false;
+        const EntityHeader header = w.EntityHeaders[static_cast<std::size_t>(e.entity)];
+        return HeaderKind(header) == KindCircle && PointDistance(e.g1, e.g2, p.x, p.y) < e.g3;
+    });
+    return edges;
+}
+
+const char* WireGateRefusal(DrawingWindow& w, WorldPoint p, WorldPoint back, std::span<const ContourRecord> moves,
+                            int wayInLast, int wayOutFirst, std::span<const ContourRecord> keepClear)
+{
+    const double offset = WireOffset();
+    GatedProgram program;
+    program.from = p;
+    program.back = back;
+    program.moves = moves;
+    program.radius = offset;
+    program.toolLeft = WireOnLeft();
+    program.besideTool = {wayInLast + 1, wayOutFirst - 1};
+    program.keepClear = keepClear;
+    program.clearance = offset;
+    program.judged = {{0, wayInLast}, {wayOutFirst, static_cast<int>(moves.size())}};
+    const GateVerdict verdict = JudgeProgram(w, program);
+    if (verdict.Clean()) return nullptr;
+    // (a fault on the first two moves of the outline, or its last, may go with the way in or out)
+    if (verdict.fault != GateFault::ThroughDrawn && verdict.move > wayInLast + 2 && verdict.move < wayOutFirst - 1)
+        return kWireInterferes;
+    return kWireApproachTooClose;
+}

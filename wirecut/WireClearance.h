@@ -8,9 +8,11 @@
 // drawn outline. Without compensation the drawn outline is the wire's path itself: only the ways
 // in and out are checked, against crossing the outline.
 #include "drafting/ContourList.h"
+#include "engine/DrawingWindow.h"
 #include "view/Transforms.h"
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 inline constexpr double kWireClearance = 0.15;
@@ -58,6 +60,23 @@ WirePath CompensatedWirePath(std::span<const ContourRecord> outline, bool closed
 // The warning for a fault, null for None.
 const char* WireFaultText(WireFault fault);
 
+// The drawn elements the wire keeps clear of on its way in and out (DrawnEdgesBeside of `slot` and
+// the outline `taken`), less every circle drawn round the approach point P: that is its start hole,
+// which the wire passes through.
+std::vector<ContourRecord> WireKeepClear(const DrawingWindow& window, EntitySlot slot,
+                                         std::span<const ContourRecord> taken, WorldPoint p);
+
+// The wire program's moves through the one gate (cam/ProgramGate.h): from P, moves[0] the straight
+// way in (with compensation, the move that switches it on), its moves through `wayInLast` the way
+// in and from `wayOutFirst` on the way out (with compensation, the last move ends where it is
+// cancelled and the wire goes back to `back`; without, the way back is the last move). The moves
+// between are the outline, read as printed with the wire beside them. The way in and out keep the
+// wire's offset (without compensation: do not cross) from `keepClear`. Null when the program
+// passes, else the warning to give: "工具が干渉します。" for a fault of the outline's moves past its
+// first two and before its last (no other approach point helps), else "アプローチ位置 が 近すぎます。".
+const char* WireGateRefusal(DrawingWindow& window, WorldPoint p, WorldPoint back, std::span<const ContourRecord> moves,
+                            int wayInLast, int wayOutFirst, std::span<const ContourRecord> keepClear);
+
 // Whether the compensated wire fits a whole circle cut from inside (`inside`) or outside.
 bool WireFitsCircle(double r, double offset, bool inside);
 
@@ -65,3 +84,10 @@ inline constexpr const char* kWireArcTooSmall = "工具半径より小さい円�
 inline constexpr const char* kWireNarrow = "工具径より狭い箇所があります。";
 inline constexpr const char* kWireInterferes = "工具が干渉します。";
 inline constexpr const char* kWireApproachTooClose = "アプローチ位置 が 近すぎます。";
+
+// Whether a refusal blames the approach point (kWireApproachTooClose), read by its text: a refusal
+// made in another unit (the gate's, WireGateRefusal) need not share the pointer.
+inline bool BlamesApproach(const char* refusal)
+{
+    return refusal && std::string_view(refusal) == kWireApproachTooClose;
+}

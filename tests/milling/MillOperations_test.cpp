@@ -350,7 +350,8 @@ TEST_F(MillOperations, NearTangentJointsEndTheContourAtItsEntry)
             for (const bool toLeft : {true, false})
                 for (const bool inside : {false, true}) {
                     const double radius = uniform(15, 60), turned = uniform(0, 2 * kPi);
-                    const double ox = uniform(-500, 500), oy = uniform(-500, 500);
+                    // (each case clear of the ones drawn before it, which the tool keeps clear of)
+                    const double ox = uniform(-500, 500) + 1200 * cases, oy = uniform(-500, 500);
                     // The second arc's centre lies off the first's towards the first arc's middle
                     // by R tan(turn): its sweep is a half turn and twice the turn.
                     const double k = radius * std::tan(sign * turn);

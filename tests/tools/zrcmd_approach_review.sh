@@ -16,6 +16,8 @@
 # - holes and a punched circle: automatic holes with the post's arc lead-in (the straight way where
 #   the wire cannot turn onto the arc) and a circle whose over-cut is cut short to keep its way back
 #   clear, every feed 0.15 off the circles and every point of them passed.
+# - a circle die whose way back from the whole over-cut would pass a line drawn beside it: the
+#   over-cut cut short of it, every feed 0.15 off the circle and the lines.
 set -uo pipefail
 zrcmd=${1:?usage: zrcmd_approach_review.sh ZRCMD FIXTURES}
 fixtures=${2:?usage: zrcmd_approach_review.sh ZRCMD FIXTURES}
@@ -179,5 +181,48 @@ for (x, y, r) in circles:
 print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
 EOF
 done
+
+# A circle die whose way back from the whole over-cut (the post's 1.0) would pass a line drawn beside
+# it: the over-cut is cut short of the line, not refused; every feed 0.15 inside the circle and off
+# the lines, and the wire passes every point of the circle.
+cat > "$work/die_beside_lines.zrc" <<'EOF'
+view 0 0 1
+add circle 0 0 5
+add line 0.7 4 1.5 4
+add line -1.5 4 -0.7 4
+fit
+cutopen WO1.CUT 1
+press CutGoBtn
+rclick 0 0
+pick 0 5 0
+rclick 0 3
+press CutExitBtn
+file die_beside_lines.NC
+EOF
+cp "$review/WO1.CUT" "$ZRCAD_HOME/POST/"
+if replay die_beside_lines "$work/die_beside_lines.zrc" "$J/wire.tbl"; then
+  if grep -qE '^(warning|beep)' "$work/die_beside_lines/t.txt"; then
+    fail "die_beside_lines: $(grep -E '^(warning|beep)' "$work/die_beside_lines/t.txt")"
+  else
+    PYTHONPATH="$here" /usr/bin/python3 - "$work/die_beside_lines/canon.txt" <<'EOF' || fail "die_beside_lines: the cuts"
+import math, sys
+from shapely.geometry import LineString, Point
+from shapely.ops import unary_union
+from shapely.prepared import prep
+from canon_cuts import read_cuts, close_chords
+cut, _ = read_cuts(sys.argv[1], close_chords)
+moves = [g for z, g in cut[1]]
+bad = [] if moves else ['no cut']
+room = prep(Point(0, 0).buffer(5 - 0.15 + 0.002, 1024))
+bad += ['into the wall: ' + g.wkt[:100] for g in moves if not room.contains(g)][:3]
+lines = unary_union([LineString([(0.7, 4), (1.5, 4)]), LineString([(-1.5, 4), (-0.7, 4)])])
+bad += ['%.4f from a drawn line: %s' % (lines.distance(g), g.wkt[:100]) for g in moves if lines.distance(g) < 0.15 - 0.002][:3]
+near = prep(unary_union(moves).buffer(0.15 + 0.002, 64))
+far = [a for a in range(360) if not near.covers(Point(5 * math.cos(math.radians(a)), 5 * math.sin(math.radians(a))))]
+bad += ['the wire never passes the circle at %d degrees' % far[0]] if far else []
+print('\n'.join(bad) or 'ok'); sys.exit(1 if bad else 0)
+EOF
+  fi
+fi
 
 exit $((failures > 0))

@@ -80,7 +80,8 @@ canon PART.NC b.txt
 
 # (d) circles: the single element (a circle clicked inside, then a line clicked near its second
 # end), and the automatic holes (r 4 and r 5 on screen, nearest first from the origin, each from its
-# centre; r 8 too large), origin (0, 0).
+# centre; r 8 too large), origin (0, 0). Under compensation a circle is written in pieces of a third of a
+# turn, its stop and over-cut after them.
 cat > d.zrc <<SCRIPT
 view 0 0 1
 add circle 30 0 5
@@ -102,12 +103,14 @@ SCRIPT
 "$zrcmd" d.zrc d.DG4 > d.txt || fail "(d) exits $?"
 ! grep -qE '^(warning|beep)' d.txt || fail "(d) warns or beeps: $(grep -E '^(warning|beep)' d.txt)"
 printf '%s\r\n' 'G92X0.0Y0.0' 'G90G00X35.0Y0.0' 'G03I-5.0' '' 'G90G00X50.0Y10.0' 'G01X40.0Y0.0' '' \
-  'G90G00X10.0Y0.0' 'G41G01X14.0Y0.0' 'G03X13.876Y-0.99I-4.0J0.0' 'X13.969Y0.499I-3.876J0.99' 'G40G01X10.0Y0.0' '' \
-  'G90G00X30.0Y0.0' 'G41G01X35.0Y0.0' 'G03X34.9Y-0.993I-5.0J0.0' 'X34.975Y0.499I-4.9J0.993' 'G40G01X30.0Y0.0' '' 'M30' |
+  'G90G00X10.0Y0.0' 'G41G01X14.0Y0.0' 'G03X8.295Y3.619I-4.0J0.0' 'X7.453Y-3.084I1.705J-3.619' \
+  'X13.876Y-0.99I2.547J3.084' 'X13.969Y0.499I-3.876J0.99' 'G40G01X10.0Y0.0' '' \
+  'G90G00X30.0Y0.0' 'G41G01X35.0Y0.0' 'G03X27.794Y4.487I-5.0J0.0' 'X26.947Y-3.959I2.206J-4.487' \
+  'X34.9Y-0.993I3.053J3.959' 'X34.975Y0.499I-4.9J0.993' 'G40G01X30.0Y0.0' '' 'M30' |
   cmp -s - <(sed -n '/^G92/,$p' CIRC.NC) || fail "(d) CIRC.NC: $(cat -A CIRC.NC)"
 grep -qx 'cam 1 3 0 30 0 120.10[0-9]* 0 1 2' d.txt || fail "(d) camstate: $(grep '^cam ' d.txt)"
 canon CIRC.NC d.canon
-[ "$(grep -c ARC_FEED d.canon)" -eq 5 ] || fail "(d) arcs: $(grep ARC_FEED d.canon)"
+[ "$(grep -c ARC_FEED d.canon)" -eq 9 ] || fail "(d) arcs: $(grep ARC_FEED d.canon)"
 
 # (c) a coreless circle: r 10 about the origin, start hole 3, step 0.5, finish 0.1, started at the
 # centre: 18 rings from 1.4 out to 9.9, each entered at (rho, 0) and turned once counter-clockwise.

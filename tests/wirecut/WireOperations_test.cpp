@@ -315,6 +315,41 @@ TEST(WireOperations, WireWaysAndFitsAreChecked)
     }
 }
 
+// The cut-off program of a stop piece shorter than the control sets the wire back along its first
+// move (0.1 of the die (0, 0)-(100, 50) entered at (50, 0) from (50, 2)) comes in ahead of the
+// entry point, on the line the main program has cut, far enough for its wire to begin where the
+// main program's began (0.15 past the entry point), and runs back to the stop piece's start. A hole
+// of r0.85 whose stop length of 5 leaves too little of it ahead of the entry point for that is
+// refused with a message naming the stop length, and nothing is written.
+TEST(WireOperations, CutOffProgramOfAShortStopPiece)
+{
+    Job die(kRectangle, [](CutPostRecord& p) {
+        p.ParmDivOut = 1;
+        p.ParmStopLength = 0.1;
+        p.ParmOverCut = 0;
+    });
+    const std::string t = die.Run("pick 0 50 0\nrclick 50 2");
+    EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+    const Lines cutOff = NcLines(NcProgram::CutOff);
+    const auto in = std::find_if(cutOff.begin(), cutOff.end(), [](const std::string& l) { return l.starts_with("G42G01X"); });
+    ASSERT_NE(in, cutOff.end());
+    const double x = std::stod(in->substr(7));
+    EXPECT_GT(x, 50.3) << *in;
+    EXPECT_LT(x, 51) << *in;
+    EXPECT_TRUE(in->ends_with("Y0.0")) << *in;
+    EXPECT_EQ(Lines(in + 1, in + 3), (Lines{"G01X49.9Y0.0", "G40G01X50.0Y2.0"}));
+
+    Job hole("add circle 0 0 0.85\n", [](CutPostRecord& p) {
+        p.ParmDivOut = 1;
+        p.ParmStopLength = 5;
+        p.ParmOverCut = 0;
+    });
+    EXPECT_TRUE(Has(hole.Run("pick 0 0.85 0\nrclick 0 0"), "warning: 切り離し前停止距離 5 では切断用プログラムを作れません。"));
+    EXPECT_TRUE(NcLines().empty());
+    EXPECT_TRUE(NcLines(NcProgram::CutOff).empty());
+    EXPECT_EQ(hole.r.W().CommandStep, 1);
+}
+
 TEST(WireOperations, BrokenContourIsRefused)
 {
     Job job("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\n");
@@ -459,7 +494,7 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
     } cases[] = {
         {false, false, {"X4.975Y0.499I-4.9J0.993", "G40G01X2.0Y0.0", ""}, 2, 0},
         {false, true, {"X4.975Y0.499I-4.9J0.993", "G40", ""}, 4.975, 0.499},
-        {true, true, {"G03X4.9Y-0.993I-5.0J0.0", ""}, 4.900, -0.993},
+        {true, true, {"X4.9Y-0.993I3.053J3.959", ""}, 4.900, -0.993},
     };
     for (const Case& c : cases) {
         Job job("add circle 0 0 5\n", [&](CutPostRecord& p) {
@@ -471,8 +506,11 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
         }, "view 0 0 1");
         job.Run("pick 0 5 0\nrclick 2 0");
         const Lines nc = NcLines();
-        EXPECT_EQ(LinesFrom(nc, "G41G01X4.799Y-0.75", 3),
-                  (Lines{"G41G01X4.799Y-0.75", "G03X5.0Y0.0R1.5", "G03X4.9Y-0.993I-5.0J0.0"}));
+        // The circle in three pieces: as one arc whose ends lie 1 mm apart, the control would start it
+        // where the set-off lead-in arc meets it.
+        EXPECT_EQ(LinesFrom(nc, "G41G01X4.799Y-0.75", 5),
+                  (Lines{"G41G01X4.799Y-0.75", "G03X5.0Y0.0R1.5", "G03X-2.206Y4.487I-5.0J0.0",
+                         "X-3.053Y-3.959I2.206J-4.487", "X4.9Y-0.993I3.053J3.959"}));
         EXPECT_EQ(Lines(nc.end() - static_cast<long>(c.tail.size()), nc.end()), c.tail);
         EXPECT_NEAR(CamState().CamPositionX, c.camX, 5e-4);
         EXPECT_NEAR(CamState().CamPositionY, c.camY, 5e-4);
@@ -483,7 +521,7 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
     Job outside("add circle 0 0 5\n", {}, "view 0 0 1");
     outside.Run("pick 0 5 0\nrclick 8 0");
     EXPECT_EQ(LinesFrom(NcLines(), "G41G01X5.0Y0.0", 2),
-              (Lines{"G41G01X5.0Y0.0", "G02X4.9Y0.993I-5.0J0.0"}));
+              (Lines{"G41G01X5.0Y0.0", "G02X-2.206Y-4.487I-5.0J0.0"}));
 }
 
 // The moves of a compensated program as the control reads its numbers (the machining origin at
