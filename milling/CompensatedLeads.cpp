@@ -192,7 +192,9 @@ const char* CompensatedOpenEntryRefusal(DrawingWindow& w, WorldPoint a, std::spa
     program.besideTool = {1, n};
     program.keepClear = drawn.besides;
     program.clearance = r;
-    program.slack = kStrictTolerance;
+    // The other drawn edges are measured on the run of the printed numbers: an end element the tool
+    // stands beside up to a neighbour meeting it at an angle may print up to the last digit nearer.
+    program.slack = kStrictTolerance + NcLastDigit(w);
     program.judged = {{0, n}};
     program.read = &printed;
     program.exact = &run;
