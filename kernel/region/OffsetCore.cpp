@@ -293,9 +293,10 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
     if (!firstMade && !secondMade)
         return false;
     if (!firstMade || !secondMade) {
-        // An arc whose offset is lost beside a line: the line's offset meets the disc of the
-        // distance about the arc's far end, where the offset of the corner there runs.
-        if (!(firstMade ? p.line && e.arc : p.arc && e.line))
+        // An arc whose offset is lost beside a line or another arc: the other one's offset meets
+        // the disc of the distance about the lost arc's far end, where the offset of the corner
+        // there runs.
+        if (!(firstMade ? e.arc : p.arc))
             return false;
         bool lostFirst = !firstMade;
         const EdgeEnds& lost = lostFirst ? p : e;
@@ -312,18 +313,45 @@ bool ConcaveJoint(const EdgeEnds& p, const EdgeEnds& e, double d, Point2D* x, do
         double h = std::fabs(CrossProduct(t, w));
         if (!(h < d))
             return false;
-        // Where the line leaves the disc, measured from the end of the line's offset at the joint.
+        // Where the line, or the tangent of the arc's offset, leaves the disc, measured from the
+        // end of the offset at the joint.
         double s = DotProduct(w, t) + std::sqrt((d - h) * (d + h));
         if (!(s > 0.0))
             return false;
         *x = Point2D{from.x + s * t.x, from.y + s * t.y};
+        const EdgeEnds& other = lostFirst ? e : p;
+        if (other.arc) {
+            // The arc's offset leaves the disc a hair off its tangent: the crossing of the two
+            // circles nearest that point, the offset's circle drawn from there in the direction
+            // it runs away from the joint.
+            RunningCircle made;
+            if (!OffsetCircle(other, lostFirst ? e.start : p.end, from, lostFirst ? t2 : t1, d, &made))
+                return false;
+            if (!lostFirst)
+                made = RunningCircle{from, t, -made.curvature};
+            Point2D right;
+            double off = DistanceFromCircle(made, *x, &right);
+            RunningCircle near{Point2D{x->x - off * right.x, x->y - off * right.y}, Point2D{-right.y, right.x}, made.curvature};
+            Point2D u{x->x - far.x, x->y - far.y};
+            double length = std::hypot(u.x, u.y);
+            if (!(length > 0.0))
+                return false;
+            u = Point2D{u.x / length, u.y / length};
+            RunningCircle disc{Point2D{far.x + d * u.x, far.y + d * u.y}, Point2D{-u.y, u.x}, 1.0 / d};
+            *x = NearestCirclesCrossing(near, disc);
+            if (std::fabs(DistanceFromCircle(made, *x, nullptr)) > ChainGap() || std::fabs(Distance2D(*x, far) - d) > ChainGap())
+                return false;
+            s = Distance2D(from, *x);
+        }
         // The crossing lies on the corner about the far end, which turns left into the lost
-        // arc's normal there (ending at it before the arc, starting at it after): else the
-        // offset beyond the far end, not its corner, meets the line's.
+        // arc's normal there (ending at it before the arc, starting at it after), or within the
+        // point tolerance of that normal's end, where the offset beyond a smooth far end starts:
+        // else the offset beyond the far end, not its corner, meets the other one's.
         Point2D lostTangent = lostFirst ? p.startUnit : e.unit;
         Point2D normal{lostTangent.y, -lostTangent.x};
         Point2D v{x->x - far.x, x->y - far.y};
-        if (!((lostFirst ? CrossProduct(v, normal) : CrossProduct(normal, v)) > 0.0))
+        Point2D normalEnd{far.x + d * normal.x, far.y + d * normal.y};
+        if (!((lostFirst ? CrossProduct(v, normal) : CrossProduct(normal, v)) > 0.0) && !(Distance2D(*x, normalEnd) <= KernelEps))
             return false;
         *trim = lostFirst ? 0.0 : s;
         if (trimOn != nullptr)
@@ -1847,16 +1875,20 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
         // A cut at the joint before a lost offset waits for the next offset made, the corner
         // beyond it: the line's offset was cut where it meets that corner (ConcaveJoint).
         bool carried = cutPending && none && cutEdge != nullptr && w.cls == 1 && sameDistance;
+        // The offset before the lost one, cut at its joint with it where it runs into the disc
+        // about the lost arc's far end.
+        const EdgeRecord* cutBefore = cutPending && none ? cutEdge : nullptr;
         cutPending = carried || (cutEnd && (one || none));
         if (carried) {
         } else if (cutPending && none) {
             cutEdge = nullptr;
             cutPoint = w.x;
-            // The line's offset after a lost one meets the corner before it: that corner is cut
-            // back to the crossing as well.
+            // The offset after a lost one meets the corner before it: that corner is cut back to
+            // the crossing as well. The offset before it, cut itself where it runs into the disc
+            // about the lost arc's far end, is no such corner: it keeps that cut, as a line's does.
             EdgeRecord* last = chain != nullptr && chain->edges->last != nullptr ? static_cast<EdgeRecord*>(chain->edges->last->item) : nullptr;
             Point2D end;
-            if (last != nullptr && IsCornerOffsetBesideLost(last, cutPoint) && EdgeEndPoint(last, &end) && Distance2D(end, cutPoint) > KernelEps) {
+            if (last != nullptr && last != cutBefore && IsCornerOffsetBesideLost(last, cutPoint) && EdgeEndPoint(last, &end) && Distance2D(end, cutPoint) > KernelEps) {
                 CutOffsetAt(last, false, &cutPoint);
                 cutEdge = last;
             }
