@@ -1632,12 +1632,20 @@ double LengthOf(WalkedEdge& w, double d)
 EdgeRecord* FirstEdgeWithOffset(const LoopRecord* loop, double d)
 {
     const double delta = std::fabs(d);
+    auto made = [&](const EdgeRecord* e) { return !HasArcGeometry(e) || !OffsetIsLost(e, e->direction == -1 ? -delta : delta); };
+    EdgeRecord* first = nullptr;
+    const EdgeRecord* before = loop != nullptr && loop->edges != nullptr && loop->edges->last != nullptr
+                                   ? static_cast<const EdgeRecord*>(loop->edges->last->item)
+                                   : nullptr;
     for (KernelListNode* n = loop != nullptr && loop->edges != nullptr ? loop->edges->first : nullptr; n != nullptr; n = n->next) {
         auto* e = static_cast<EdgeRecord*>(n->item);
-        if (!HasArcGeometry(e) || !OffsetIsLost(e, e->direction == -1 ? -delta : delta))
+        if (made(e) && made(before))
             return e;
+        if (first == nullptr && made(e))
+            first = e;
+        before = e;
     }
-    return nullptr;
+    return first;
 }
 
 KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const OffsetOptions* options)

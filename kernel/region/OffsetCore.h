@@ -44,7 +44,9 @@ KernelList* OffsetChainEdges(KernelList* chains, double d, const OffsetOptions* 
 // edges are only read (no copies, no corner records); null when memory runs out.
 KernelList* OffsetClosedLoopChains(const LoopRecord* loop, double d, const OffsetOptions* options);
 // The first edge of the loop, as it runs, whose offset by |d| to the right is made (not an arc of
-// all but the distance's radius, whose offset shrinks to a point and is lost); null when none is.
+// all but the distance's radius, whose offset shrinks to a point and is lost), and so is the offset
+// of the edge before it, so that no lost one ends the walk; else the first whose offset is made;
+// null when none is.
 EdgeRecord* FirstEdgeWithOffset(const LoopRecord* loop, double d);
 // The corners are those of the source by d (OffsetCorners), drawn when a side test needs them.
 void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners,

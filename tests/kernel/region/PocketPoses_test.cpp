@@ -435,9 +435,10 @@ TEST_F(PocketPoses, NearTangentOutlinesArePocketedInEveryPose)
     }
 }
 
-// Not yet made: an outline whose corner of the tool's very radius lies between a side bent by
-// 0.0115 rad and a line, its records in some orders, fails in a few of 183 orders and poses.
-TEST_F(PocketPoses, DISABLED_ACornerOfTheToolsRadiusAfterASideBentByMoreIsMadeInEveryOrder)
+// An outline whose corner of the tool's very radius lies between a side bent by 0.0115 rad and a
+// line, its records in many orders and poses: where the corner came last in the walk, the cut of
+// the bent side's offset carried over it to the corner at the closing joint failed in a few.
+TEST_F(PocketPoses, ACornerOfTheToolsRadiusAfterABentSideIsMadeInEveryOrder)
 {
     Contour outline{{
         Arc({25.500848538859287, 0.66701439764065884}, {25.604852045821268, 2.985580512580424}, 0.37327508435671886),
