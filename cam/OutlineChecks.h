@@ -89,3 +89,6 @@ inline constexpr const char* kOutlineCrosses = "輪郭が交差しています";
 inline constexpr const char* kArcSmallerThanTool = "工具半径より小さい円弧があります。";
 inline constexpr const char* kNarrowerThanTool = "工具径より狭い箇所があります。";
 inline constexpr const char* kToolRunsIntoOutline = "工具が干渉します。";
+// The refusal of an approach point, one text for every operation (the wire, milling and the gate
+// name it through their own constants, all this one).
+inline constexpr const char* kApproachPointTooClose = "アプローチ位置 が 近すぎます。";

@@ -144,6 +144,6 @@ GateVerdict JudgeProgram(DrawingWindow& w, const GatedProgram& program)
 const char* GateRefusalText(const GateVerdict& verdict, int wayInLast, int wayOutFirst)
 {
     if (verdict.Clean()) return nullptr;
-    if (verdict.move <= wayInLast || verdict.move >= wayOutFirst) return kGateApproachTooClose;
+    if (verdict.move <= wayInLast || verdict.move >= wayOutFirst) return kApproachPointTooClose;
     return kToolRunsIntoOutline;
 }

@@ -68,4 +68,3 @@ GateVerdict JudgeProgram(DrawingWindow& w, const GatedProgram& program);
 // "工具が干渉します。" elsewhere; null for a clean one.
 const char* GateRefusalText(const GateVerdict& verdict, int wayInLast, int wayOutFirst);
 
-inline constexpr const char* kGateApproachTooClose = "アプローチ位置 が 近すぎます。";

@@ -100,7 +100,7 @@ void PlainWrite(DrawingWindow& w, bool circle, double sx, double sy, std::span<c
         if (!WayClearOf(LeadWay(arc, TheMillPost().ContROut != 0), outline, Clearance())) continue;
         const char* why = PlainGateRefusal(w, arc, path, besides);
         // (a fault on the way in or out: the next lead may go round it)
-        if (why && std::string_view(why) == kGateApproachTooClose) continue;
+        if (why && std::string_view(why) == kApproachPointTooClose) continue;
         if (why) return RefusePlain(w, why);
         EndMillOperation(w, WriteMillContourNc(w, circle, arc));
         return AskPlainElement(w);

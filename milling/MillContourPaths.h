@@ -3,6 +3,7 @@
 // of a closed chain at the foot of the approach point, whether the approach point keeps the tool
 // clear of the outline (the tool plunges to the end depth there), and whether the tool's way in
 // and out (the lead arcs and lines) keeps clear of it.
+#include "cam/OutlineChecks.h"
 #include "drafting/ContourList.h"
 #include "view/Transforms.h"
 
@@ -49,4 +50,4 @@ bool WayClearOf(std::span<const ContourRecord> way, std::span<const ContourRecor
 inline constexpr const char* kToolInterferes = "工具が干渉します。";
 // The tool cannot pass a narrow part of the outline to reach what lies beyond it.
 inline constexpr const char* kToolCannotPass = "工具の通れない狭い所があります。";
-inline constexpr const char* kApproachTooClose = "アプローチ位置 が 近すぎます。";
+inline constexpr const char* kApproachTooClose = kApproachPointTooClose;

@@ -7,6 +7,8 @@
 // after another. A circle is cut as concentric full rings; another contour's passes are loops of the offsets of the
 // region it bounds (CorelessPasses.h), kept in WORK/NCDATA.BIN (52-byte contour records, the entity
 // field holding the pass number) until they are written. Coreless operations add no cut length.
+#include "cam/OutlineChecks.h"
+
 #include <filesystem>
 
 class DrawingWindow;
@@ -40,6 +42,6 @@ inline constexpr const char* kBadStep = "ステップ量がおかしい。";
 inline constexpr const char* kBadFinish = "仕上げ代がおかしい。";
 inline constexpr const char* kHoleTooLarge = "加工円に対して開始穴径が大きすぎます。";
 inline constexpr const char* kToolInterferes = "工具が干渉します。";
-inline constexpr const char* kApproachTooClose = "アプローチ位置 が 近すぎます。";
+inline constexpr const char* kApproachTooClose = kApproachPointTooClose;
 inline constexpr const char* kOffsetFailed = "計算に失敗しました。";
 inline constexpr const char* kPassFileCannotOpen = "ファイルが開けません。";

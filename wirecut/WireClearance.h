@@ -7,6 +7,7 @@
 // kWireClearance for the two together, the distance the compensated wire centre keeps from the
 // drawn outline. Without compensation the drawn outline is the wire's path itself: only the ways
 // in and out are checked, against crossing the outline.
+#include "cam/OutlineChecks.h"
 #include "drafting/ContourList.h"
 #include "engine/DrawingWindow.h"
 #include "view/Transforms.h"
@@ -83,7 +84,7 @@ bool WireFitsCircle(double r, double offset, bool inside);
 inline constexpr const char* kWireArcTooSmall = "工具半径より小さい円弧があります。";
 inline constexpr const char* kWireNarrow = "工具径より狭い箇所があります。";
 inline constexpr const char* kWireInterferes = "工具が干渉します。";
-inline constexpr const char* kWireApproachTooClose = "アプローチ位置 が 近すぎます。";
+inline constexpr const char* kWireApproachTooClose = kApproachPointTooClose;
 
 // Whether a refusal blames the approach point (kWireApproachTooClose), read by its text: a refusal
 // made in another unit (the gate's, WireGateRefusal) need not share the pointer.
