@@ -110,6 +110,16 @@ std::vector<Point> Along(const Arc& a, double step, double margin)
     return points;
 }
 
+// Every point of the pieces, about every step and leaving tol at their ends, within tol of the
+// ink (inkDistance: a point's distance from what was drawn).
+template <class InkDistance>
+void ExpectInked(const std::vector<Arc>& pieces, double step, double tol, const std::string& where,
+                 InkDistance&& inkDistance)
+{
+    for (const Arc& piece : pieces)
+        for (const Point& q : Along(piece, step, tol)) EXPECT_LE(inkDistance(q), tol) << where << " at " << q.x << " " << q.y;
+}
+
 // ---- The plot ----------------------------------------------------------------------------
 
 const char* const kDefinitions[] = {
@@ -258,12 +268,11 @@ void ExpectPlotted(const std::vector<Arc>& plotted, const Arc& truth, const std:
             EXPECT_TRUE(paper.Holds(p, tol)) << where << " plotted at " << p.x << " " << p.y;
             EXPECT_LE(Distance(p, truth), tol) << where << " plotted at " << p.x << " " << p.y;
         }
-    for (const Arc& piece : OnPaper(truth, paper))
-        for (const Point& q : Along(piece, 0.5, tol)) {
-            double nearest = 1e9;
-            for (const Arc& a : plotted) nearest = std::min(nearest, Distance(q, a));
-            EXPECT_LE(nearest, tol) << where << " not plotted at " << q.x << " " << q.y;
-        }
+    ExpectInked(OnPaper(truth, paper), 0.5, tol, where + " not plotted", [&](Point q) {
+        double nearest = 1e9;
+        for (const Arc& a : plotted) nearest = std::min(nearest, Distance(q, a));
+        return nearest;
+    });
 }
 
 // The part of the segment a..b inside the box (Liang-Barsky); false when none.
@@ -310,12 +319,11 @@ void ExpectPrinted(const std::vector<RecordedSegment>& recorded, const Arc& trut
     for (const auto& [a, b] : chords)
         for (const Point p : {a, b, Point{(a.x + b.x) / 2, (a.y + b.y) / 2}})
             EXPECT_LE(Distance(p, device), tol) << where << " printed at " << p.x << " " << p.y;
-    for (const Arc& piece : OnPaper(device, sheet))
-        for (const Point& q : Along(piece, 5, tol)) {
-            double nearest = 1e9;
-            for (const auto& chord : chords) nearest = std::min(nearest, segmentDistance(q, chord));
-            EXPECT_LE(nearest, tol) << where << " not printed at " << q.x << " " << q.y;
-        }
+    ExpectInked(OnPaper(device, sheet), 5, tol, where + " not printed", [&](Point q) {
+        double nearest = 1e9;
+        for (const auto& chord : chords) nearest = std::min(nearest, segmentDistance(q, chord));
+        return nearest;
+    });
 }
 
 // Plots in the languages given (all three when none) and prints.
