@@ -444,14 +444,19 @@ void ArcBox(double cx, double cy, double r, double start, double end, double* xm
     *xmax = std::max(sx, ex);
     *ymin = std::min(sy, ey);
     *ymax = std::max(sy, ey);
-    // The axis directions k·π/2 within start..end: at most five in a turn.
+    // The circle's points at the axis directions k·π/2 within start..end: at most five in a turn.
     double k = std::ceil(start / kHalfPi);
     for (int n = 0; n < 5 && k * kHalfPi <= end; ++n, k += 1.0) {
+        double px = cx, py = cy;
         switch (static_cast<int>(k - 4.0 * std::floor(k / 4.0))) {
-        case 0: *xmax = cx + r; break;
-        case 1: *ymax = cy + r; break;
-        case 2: *xmin = cx - r; break;
-        default: *ymin = cy - r; break;
+        case 0: px += r; break;
+        case 1: py += r; break;
+        case 2: px -= r; break;
+        default: py -= r; break;
         }
+        *xmin = std::min(*xmin, px);
+        *xmax = std::max(*xmax, px);
+        *ymin = std::min(*ymin, py);
+        *ymax = std::max(*ymax, py);
     }
 }

@@ -316,7 +316,8 @@ TEST(Geometry, ArcBoxHoldsEveryPointOfTheArcAndTouchesIt)
     std::mt19937_64 random(8);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < 500; ++i) {
-        const double cx = unit(random) * 100 - 50, cy = unit(random) * 100 - 50, r = 0.1 + unit(random) * 50;
+        const double cx = unit(random) * 100 - 50, cy = unit(random) * 100 - 50;
+        const double r = (i % 10 == 0 ? -1 : 1) * (0.1 + unit(random) * 50); // a mirrored radius too
         const double s = (unit(random) * 2 - 1) * 4 * M_PI, e = s + unit(random) * 2 * M_PI;
         double x0, y0, x1, y1;
         ArcBox(cx, cy, r, s, e, &x0, &y0, &x1, &y1);
@@ -326,7 +327,7 @@ TEST(Geometry, ArcBoxHoldsEveryPointOfTheArcAndTouchesIt)
             const double x = cx + r * std::cos(t), y = cy + r * std::sin(t);
             bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
         }
-        const double tol = 1e-9 * (1 + r), sampled = r * (1 - std::cos(M_PI / 5000)) + tol;
+        const double tol = 1e-9 * (1 + std::fabs(r)), sampled = std::fabs(r) * (1 - std::cos(M_PI / 5000)) + tol;
         EXPECT_LE(x0, bx0 + tol);
         EXPECT_LE(y0, by0 + tol);
         EXPECT_GE(x1, bx1 - tol);
