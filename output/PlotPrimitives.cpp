@@ -48,10 +48,12 @@ PaperPoint CirclePoint(double cx, double cy, double r, double angle)
 bool AtPen(const PlotContext& ctx, double x, double y) { return x == ctx.penX && y == ctx.penY; }
 
 // The arc command of the language for start..end (radians, start below end); the pen is left at
-// the end point.
+// the end point. An arc whose sweep writes as none is left out: IP-M reads a sweep of 0 as a whole
+// circle.
 void WriteArc(double cx, double cy, double r, double start, double end)
 {
     PlotContext& ctx = Plotting();
+    if (Fixed2(Degrees(end - start)) == "0.00") return;
     // An arc past angle 0 gives GP-GL its start below 0, both angles within a turn of 0.
     const double turn = end > TwoPi ? TwoPi : 0.0;
     const PaperPoint s = CirclePoint(cx, cy, r, start);
