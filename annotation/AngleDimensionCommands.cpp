@@ -14,16 +14,19 @@
 
 namespace {
 
-// The direction from the vertex v to the foot of the pick point on the line: the ray of the
-// line on the side where it was picked, in [0, 2π).
+// The direction of the line's ray from the vertex v on the side where it was picked, in
+// [0, 2π): the line's own direction, turned round when the pick lies behind the vertex. It is
+// taken from the direction alone, so a line of any length gives its angle unsnapped.
 double RayAngle(const DimensionElement& line, WorldPoint v)
 {
     const WorldPoint a = LineStart(line), b = LineEnd(line);
-    double la = 0, lb = 0, lc = 0;
-    LineThroughPoints(a.x, a.y, b.x, b.y, &la, &lb, &lc);
-    WorldPoint foot = PickedAt(line);
-    CrossNormalForms(la, lb, lc, lb, -la, la * line.pickY - lb * line.pickX, &foot.x, &foot.y);
-    return DirectionAngle(v.x, v.y, foot.x, foot.y);
+    double dx = b.x - a.x, dy = b.y - a.y;
+    if (dx * (line.pickX - v.x) + dy * (line.pickY - v.y) < 0) {
+        dx = -dx;
+        dy = -dy;
+    }
+    const double angle = std::atan2(dy, dx);
+    return angle < 0 ? angle + kTwoPi : angle;
 }
 
 // Where the radial extension line along angle begins for a dimension arc of radius r: at the arc

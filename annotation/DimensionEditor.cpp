@@ -1,7 +1,9 @@
 #include "annotation/DimensionEditor.h"
 
 #include "annotation/DimensionEntities.h"
+#include "annotation/DimensionValues.h"
 #include "engine/CommandSteps.h"
+#include "core/Messages.h"
 #include "core/Numbers.h"
 #include "model/EntityStore.h"
 #include "model/StringTable.h"
@@ -9,6 +11,8 @@
 #include "platform/base/UserServices.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -78,9 +82,13 @@ DimEditSlots DimEditSlotsOf(std::uint8_t kind)
 
 double DimensionNominalValue(const DrawingModel& m, EntitySlot slot)
 {
-    if (!ValidSlot(m, slot)) return 0.0;
-    const int at = DimEditSlotsOf(HeaderKind(m.EntityHeaders[static_cast<std::size_t>(slot)])).value;
-    return at < 0 ? 0.0 : BodyDouble(m.EntityBodies[static_cast<std::size_t>(slot)], at);
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    if (!ValidSlot(m, slot)) return kNone;
+    const std::uint8_t kind = HeaderKind(m.EntityHeaders[static_cast<std::size_t>(slot)]);
+    const EntityBody& body = m.EntityBodies[static_cast<std::size_t>(slot)];
+    const int at = DimEditSlotsOf(kind).value;
+    if (at < 0 || (kind == KindAngleDim && !IsArcLengthBody(body))) return kNone;
+    return ShownDimensionValue(BodyDouble(body, at));
 }
 
 void FormShow(DimEditState& state, const DrawingModel& m, EntitySlot slot)
@@ -197,12 +205,19 @@ void ClearFitAndTolerances(DimEditState& state)
 void FitClick(DimEditState& state, const DrawingModel& m, FitCode code)
 {
     if (!state.Enabled(DimEditField::HiLimit) || !state.Enabled(DimEditField::LoLimit)) return Services().Beep();
+    if (state.kind == KindAngleDim && !IsArcLengthBody(state.body)) {
+        ShowWarning(kNoFitOnAngleMessage);
+        return;
+    }
+    const std::optional<FitTolerance> t = LookUpFit(code, DimensionNominalValue(m, state.slot));
+    if (!t) {
+        ShowWarning(kNoFitForSizeMessage);
+        return;
+    }
     ClearFitAndTolerances(state);
-    const double x = DimensionNominalValue(m, state.slot);
     if (state.dimTextAdd) state.Text(DimEditField::DimText) += FitCodeText(code);
-    const FitTolerance t = LookUpFit(code, x);
-    state.Text(DimEditField::HiLimit) = t.upper;
-    state.Text(DimEditField::LoLimit) = t.lower;
+    state.Text(DimEditField::HiLimit) = t->upper;
+    state.Text(DimEditField::LoLimit) = t->lower;
 }
 
 void Conv60Click(DimEditState& state)

@@ -43,9 +43,16 @@ struct DimEditSlots {
 };
 DimEditSlots DimEditSlotsOf(std::uint8_t kind);
 
-// The nominal size of the fits: the stored value of the dimension (the diameter of a diameter
-// dimension); 0 for a kind without one.
+// The nominal size of the fits: the size the dimension's value text shows for its stored value
+// (the diameter of a diameter dimension), scaled by OutputScale and rounded to DimensionDecimals
+// (ShownDimensionValue); NaN for a kind without a value, an angle dimension, and a value that
+// shows no number.
 double DimensionNominalValue(const DrawingModel& drawing, EntitySlot slot);
+
+// The refusals of the fit buttons on a dimension that has tolerances: an angle, and a nominal
+// size the table has no row for.
+inline constexpr const char* kNoFitOnAngleMessage = "角度寸法にははめあい公差を付けられません。";
+inline constexpr const char* kNoFitForSizeMessage = "はめあい公差は呼び寸法が0を超え500mm以下の寸法に付けられます。";
 
 // The editor shown for the dimension in slot: its texts, which edits are enabled, the measured
 // value with five decimals, the focus in DimText.
@@ -67,8 +74,9 @@ void PulusMinusDelClick(DimEditState& state);  // the first "±" removed
 void ClearFitAndTolerances(DimEditState& state);
 inline void LimitDelClick(DimEditState& state) { ClearFitAndTolerances(state); }
 
-// A fit button: a beep when the dimension has no tolerances; else the old fit cleared, the code
-// appended to DimText when DimTextAdd is checked, and the tolerances of the fit for the
+// A fit button: a beep when the dimension has no tolerances; a warning, and nothing changed, on
+// an angle dimension and on a nominal size the table has no row for; else the old fit cleared,
+// the code appended to DimText when DimTextAdd is checked, and the tolerances of the fit for the
 // dimension's nominal size.
 void FitClick(DimEditState& state, const DrawingModel& drawing, FitCode code);
 inline void H6Click(DimEditState& s, const DrawingModel& m) { FitClick(s, m, FitCode::H6); }

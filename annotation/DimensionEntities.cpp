@@ -5,11 +5,13 @@
 #include "engine/CommandSteps.h"
 #include "model/AddEntity.h"
 #include "model/EntityStore.h"
+#include "model/Geometry.h"
 #include "model/StringTable.h"
 #include "view/Colours.h"
 #include "view/DimensionDrawers.h"
 #include "view/Pens.h"
 
+#include <cmath>
 #include <span>
 
 namespace {
@@ -77,6 +79,18 @@ EntityBody AngleDimensionBody(WorldPoint placement, WorldPoint centre, double st
     SetFloat(b, 28, secondExtension);
     SetBodyDouble(b, 32, value);
     return b;
+}
+
+bool IsArcLengthBody(const EntityBody& b)
+{
+    const double a1 = BodyFloat(b, 16), a2 = BodyFloat(b, 20), r = BodyFloat(b, 24);
+    const double value = BodyDouble(b, 32);
+    if (BodyFloat(b, 28) != r) return false;
+    // The angles and the radius are stored as floats: a few of their units in the last place.
+    const double sweep = std::fabs(a2 - a1), sweepError = 1e-6 * (std::fabs(a1) + std::fabs(a2));
+    const bool length = std::fabs(value - r * sweep) <= std::fabs(r) * sweepError + 1e-6 * std::fabs(value);
+    const bool degrees = std::fabs(value - RadiansToDegrees(sweep)) <= RadiansToDegrees(sweepError) + 1e-9 * std::fabs(value);
+    return length && !degrees;
 }
 
 EntityBody CoordinateDimensionBody(WorldPoint placement, WorldPoint point)

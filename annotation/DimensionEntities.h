@@ -30,6 +30,10 @@ EntityBody RadiusDimensionBody(WorldPoint placement, WorldPoint centre, double r
 // from the vertex), 32 value (f64: degrees or the length), 40 value text, 44/48 tolerance texts.
 EntityBody AngleDimensionBody(WorldPoint placement, WorldPoint centre, double startAngle, double endAngle,
                               double firstExtension, double secondExtension, double value);
+// A kind-20 body measures the length of an arc, not an angle, when its value is that length: both
+// extension starts are the radius and the value is the radius times the sweep, where the sweep in
+// degrees is not the value as well. Any other kind-20 body measures an angle.
+bool IsArcLengthBody(const EntityBody& body);
 // Kind 21 (coordinate): 0/4 placement point, 8/12 dimensioned point, 16 X text, 20 Y text.
 EntityBody CoordinateDimensionBody(WorldPoint placement, WorldPoint point);
 // Kind 22 (automatic): 0/4 text anchor, 8/12 dimensioned point, 16/20 bend of the leader, 24 text

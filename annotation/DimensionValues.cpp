@@ -26,6 +26,12 @@ std::string FormatDimensionValue(double value, bool trim)
     return text;
 }
 
+double ShownDimensionValue(double value)
+{
+    double shown = 0;
+    return StrictReal(FormatDimensionValue(value, false), shown) ? shown : std::numeric_limits<double>::quiet_NaN();
+}
+
 double NearerValue(double a, double b, double c) { return std::fabs(b - c) >= std::fabs(a - c) ? a : b; }
 
 std::int32_t AbsInt(std::int32_t n)

@@ -13,6 +13,10 @@
 // set. A text whose digits are all zero carries no minus sign. Angles are passed divided by
 // OutputScale so that they come out unscaled.
 std::string FormatDimensionValue(double value, bool trim);
+// The number the value text of a length shows (FormatDimensionValue read back): value scaled by
+// OutputScale and rounded to DimensionDecimals, the size a reader of the drawing takes. NaN when
+// the text is no finite number.
+double ShownDimensionValue(double value);
 
 // Of a and b the one nearer to c: a when |b - c| >= |a - c|, else b.
 double NearerValue(double a, double b, double c);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::size_t kRows = kFitRowLimits.size() + 1;
+constexpr std::size_t kRows = kFitRowLimits.size();
 
 // Per row: H6, H7, H8 upper (the h fits' lower are the same numbers negated), m6 upper and lower,
 // p6 upper and lower.
@@ -48,23 +48,26 @@ std::string_view FitCodeText(FitCode code)
 
 int FitRow(double x)
 {
+    if (!(x > 0)) return -1; // 0, negative, not a number
     for (std::size_t i = 0; i < kFitRowLimits.size(); ++i)
         if (x <= kFitRowLimits[i]) return static_cast<int>(i);
-    return static_cast<int>(kFitRowLimits.size()); // over 400, and a size that is not a number
+    return -1; // over 500
 }
 
-FitTolerance LookUpFit(FitCode code, double x)
+std::optional<FitTolerance> LookUpFit(FitCode code, double x)
 {
-    const FitRowTexts& r = kTable[static_cast<std::size_t>(FitRow(x))];
+    const int row = FitRow(x);
+    if (row < 0) return std::nullopt;
+    const FitRowTexts& r = kTable[static_cast<std::size_t>(row)];
     switch (code) {
-    case FitCode::H6: return {r.h6, "-0"};
-    case FitCode::H7: return {r.h7, "-0"};
-    case FitCode::H8: return {r.h8, "-0"};
-    case FitCode::h6: return {"+0", r.h6Lower};
-    case FitCode::h7: return {"+0", r.h7Lower};
-    case FitCode::h8: return {"+0", r.h8Lower};
-    case FitCode::m6: return {r.m6Upper, r.m6Lower};
-    case FitCode::p6: return {r.p6Upper, r.p6Lower};
+    case FitCode::H6: return FitTolerance{r.h6, "-0"};
+    case FitCode::H7: return FitTolerance{r.h7, "-0"};
+    case FitCode::H8: return FitTolerance{r.h8, "-0"};
+    case FitCode::h6: return FitTolerance{"+0", r.h6Lower};
+    case FitCode::h7: return FitTolerance{"+0", r.h7Lower};
+    case FitCode::h8: return FitTolerance{"+0", r.h8Lower};
+    case FitCode::m6: return FitTolerance{r.m6Upper, r.m6Lower};
+    case FitCode::p6: return FitTolerance{r.p6Upper, r.p6Lower};
     }
-    return {};
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "model/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -417,4 +418,45 @@ void NormalizeArcAngles(double* start, double* end)
         }
     }
     if (std::fabs(*start - *end) > kTwoPi) *start += kTwoPi;
+}
+
+void ArcInOneTurn(double* start, double* end)
+{
+    if (!std::isfinite(*start) || !std::isfinite(*end)) return;
+    double sweep = *end - *start;
+    if (sweep > kTwoPi)
+        sweep = kTwoPi;
+    else if (sweep < 0.0)
+        sweep = std::min(sweep - std::floor(sweep / kTwoPi) * kTwoPi, kTwoPi);
+    double s = std::fmod(*start, kTwoPi);
+    if (s < 0.0) s += kTwoPi;
+    if (s >= kTwoPi) s = 0.0; // a start just below a whole turn
+    *start = s;
+    *end = s + sweep;
+}
+
+void ArcBox(double cx, double cy, double r, double start, double end, double* xmin, double* ymin, double* xmax,
+            double* ymax)
+{
+    const double sx = cx + r * std::cos(start), sy = cy + r * std::sin(start);
+    const double ex = cx + r * std::cos(end), ey = cy + r * std::sin(end);
+    *xmin = std::min(sx, ex);
+    *xmax = std::max(sx, ex);
+    *ymin = std::min(sy, ey);
+    *ymax = std::max(sy, ey);
+    // The circle's points at the axis directions k·π/2 within start..end: at most five in a turn.
+    double k = std::ceil(start / kHalfPi);
+    for (int n = 0; n < 5 && k * kHalfPi <= end; ++n, k += 1.0) {
+        double px = cx, py = cy;
+        switch (static_cast<int>(k - 4.0 * std::floor(k / 4.0))) {
+        case 0: px += r; break;
+        case 1: py += r; break;
+        case 2: px -= r; break;
+        default: py -= r; break;
+        }
+        *xmin = std::min(*xmin, px);
+        *xmax = std::max(*xmax, px);
+        *ymin = std::min(*ymin, py);
+        *ymax = std::max(*ymax, py);
+    }
 }

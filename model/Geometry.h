@@ -102,3 +102,14 @@ int PseudoAngleInArcInclusive(double cx, double cy, double start, double end, do
 double ArcPointDistance(double cx, double cy, double r, double start, double end, double px, double py);
 // Shifts start and end by whole turns so that start <= end within one turn.
 void NormalizeArcAngles(double* start, double* end);
+// The arc from start counter-clockwise to end as one turn holds it, the form the plot and the
+// print take every arc in: the start brought into [0, 2π) by whole turns and the end following
+// it by the sweep in [0, 2π]. An end before the start is reached by turning on from the start
+// (whole turns added to the sweep); more than a turn is one turn. Angles that are no numbers
+// are left as they are.
+void ArcInOneTurn(double* start, double* end);
+// The smallest box holding the arc of centre C and radius r from start counter-clockwise to end
+// (start <= end, at most a turn apart): its end points, widened by the circle's extreme at each
+// axis direction the sweep passes.
+void ArcBox(double cx, double cy, double r, double start, double end, double* xmin, double* ymin, double* xmax,
+            double* ymax);

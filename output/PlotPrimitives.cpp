@@ -48,15 +48,20 @@ PaperPoint CirclePoint(double cx, double cy, double r, double angle)
 bool AtPen(const PlotContext& ctx, double x, double y) { return x == ctx.penX && y == ctx.penY; }
 
 // The arc command of the language for start..end (radians, start below end); the pen is left at
-// the end point.
+// the end point. An arc whose sweep writes as none is left out: IP-M reads a sweep of 0 as a whole
+// circle.
 void WriteArc(double cx, double cy, double r, double start, double end)
 {
     PlotContext& ctx = Plotting();
+    if (Fixed2(Degrees(end - start)) == "0.00") return;
+    // An arc past angle 0 gives GP-GL its start below 0, both angles within a turn of 0.
+    const double turn = end > TwoPi ? TwoPi : 0.0;
     const PaperPoint s = CirclePoint(cx, cy, r, start);
     switch (ctx.language) {
     case PlotGpGl:
         PlotWrite("W" + Units(cx) + "," + Units(cy) + "," + Units(r) + "," + Units(r) + "," +
-                  std::to_string(ToTenthDegrees(Degrees(start))) + "," + std::to_string(ToTenthDegrees(Degrees(end))) +
+                  std::to_string(ToTenthDegrees(Degrees(start - turn))) + "," +
+                  std::to_string(ToTenthDegrees(Degrees(end - turn))) +
                   Etx + "\n");
         break;
     case PlotHpGl:
@@ -177,23 +182,8 @@ void PlotClippedLine(std::uint8_t pen, std::uint8_t type, double x1, double y1, 
 
 PaperBox ArcBoundingBox(double cx, double cy, double r, double start, double end)
 {
-    const PaperPoint s{cx + r * std::cos(start), cy + r * std::sin(start)};
-    const PaperPoint e{cx + r * std::cos(end), cy + r * std::sin(end)};
-    PaperBox box{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)};
-    if (start < 0) start += TwoPi;
-    if (end < 0) end += TwoPi;
-    auto quadrant = [](double a) { return std::clamp(static_cast<int>(std::trunc(a * 2.0 / Pi)) + 1, 1, 4); };
-    const int qs = quadrant(start), qe = quadrant(end);
-    if (qs == qe && start > end) return {cx - r, cy - r, cx + r, cy + r};
-    // Each quarter boundary the counter-clockwise sweep passes widens the box by its extreme.
-    for (int q = qs; q != qe; q = q % 4 + 1) {
-        switch (q) {
-        case 1: box.ymax = cy + r; break;
-        case 2: box.xmin = cx - r; break;
-        case 3: box.ymin = cy - r; break;
-        default: box.xmax = cx + r; break;
-        }
-    }
+    PaperBox box;
+    ArcBox(cx, cy, r, start, end, &box.xmin, &box.ymin, &box.xmax, &box.ymax);
     return box;
 }
 
@@ -230,31 +220,53 @@ void PlotClippedArc(std::uint8_t pen, std::uint8_t type, double cx, double cy, d
     }
 }
 
+namespace {
+
+bool OffThePaper(const PlotContext& ctx, const PaperBox& box)
+{
+    return box.xmax < ctx.xmin || box.xmin > ctx.xmax || box.ymax < ctx.ymin || box.ymin > ctx.ymax;
+}
+
+bool OnThePaper(const PlotContext& ctx, const PaperBox& box)
+{
+    return ctx.xmin < box.xmin && box.xmax <= ctx.xmax && box.ymax <= ctx.ymax && box.ymin >= ctx.ymin;
+}
+
+// An arc within one turn, 0 <= start <= end <= 2π: written whole on the paper, clipped across
+// its edge.
+void PlotArcInTurn(std::uint8_t pen, std::uint8_t type, double cx, double cy, double r, double start, double end)
+{
+    const PlotContext& ctx = Plotting();
+    const PaperBox box = ArcBoundingBox(cx, cy, r, start, end);
+    if (OffThePaper(ctx, box)) return;
+    if (OnThePaper(ctx, box)) {
+        SelectArcLineType(type);
+        WriteArc(cx, cy, r, start, end);
+    } else {
+        PlotClippedArc(pen, type, cx, cy, r, start, end);
+    }
+}
+
+} // namespace
+
 void PlotPaperArc(std::uint8_t pen, std::uint8_t type, double cx, double cy, double r, double start, double end)
 {
     PlotContext& ctx = Plotting();
     if (pen != ctx.pass) return;
-    if (start > end) start -= TwoPi;
     SelectPlotterPen(pen);
     if (!Finite({cx, cy, r, start, end})) return;
-    // More than a turn is one turn; the start within (-2π, 2π).
-    if (end - start > TwoPi) end = start + TwoPi;
-    const double shift = std::trunc(start / TwoPi) * TwoPi;
-    start -= shift;
-    end -= shift;
+    ArcInOneTurn(&start, &end);
+    if (end <= TwoPi) return PlotArcInTurn(pen, type, cx, cy, r, start, end);
+    // Past angle 0: one command when it all lies on the paper, else the pieces on either side.
     const PaperBox box = ArcBoundingBox(cx, cy, r, start, end);
-    if (box.xmax < ctx.xmin || box.xmin > ctx.xmax || box.ymax < ctx.ymin || box.ymin > ctx.ymax) return;
-    if (ctx.xmin < box.xmin && box.xmax <= ctx.xmax && box.ymax <= ctx.ymax && box.ymin >= ctx.ymin) {
+    if (OffThePaper(ctx, box)) return;
+    if (OnThePaper(ctx, box)) {
         SelectArcLineType(type);
         WriteArc(cx, cy, r, start, end);
-    } else if (start >= 0) {
-        PlotClippedArc(pen, type, cx, cy, r, start, end);
-    } else if (end < 0) {
-        PlotClippedArc(pen, type, cx, cy, r, start + TwoPi, end + TwoPi);
-    } else {
-        PlotPaperArc(pen, type, cx, cy, r, start + TwoPi, TwoPi);
-        PlotPaperArc(pen, type, cx, cy, r, 0.0, end);
+        return;
     }
+    PlotArcInTurn(pen, type, cx, cy, r, start, TwoPi);
+    PlotArcInTurn(pen, type, cx, cy, r, 0.0, end - TwoPi);
 }
 
 void PlotPaperCircle(std::uint8_t pen, std::uint8_t type, double cx, double cy, double r)

@@ -41,10 +41,12 @@ void PlotClippedLine(std::uint8_t pen, std::uint8_t type, double x1, double y1, 
 struct PaperBox {
     double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 };
+// The box of an arc from start to end, start <= end at most a turn apart (ArcBox).
 PaperBox ArcBoundingBox(double cx, double cy, double r, double start, double end);
 // An arc known to cross the paper edge, 0 <= start < end <= 2π: the visible sub-arcs.
 void PlotClippedArc(std::uint8_t pen, std::uint8_t type, double cx, double cy, double r, double start, double end);
-// Any counter-clockwise arc (radians).
+// Any counter-clockwise arc (radians), taken in one turn (ArcInOneTurn): written whole when it
+// lies on the paper, else its pieces on either side of angle 0 each written whole or clipped.
 void PlotPaperArc(std::uint8_t pen, std::uint8_t type, double cx, double cy, double r, double start, double end);
 void PlotPaperCircle(std::uint8_t pen, std::uint8_t type, double cx, double cy, double r);
 

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/Texts.h"
+#include "model/Geometry.h"
 #include "model/Pages.h"
 #include "platform/base/SegmentClip.h"
 #include "view/DrawingView.h"
@@ -120,14 +121,6 @@ bool BoxOffPaper(const PrintRender& r, double left, double top, double right, do
     return right < r.ClipMinX || left > r.ClipMaxX || bottom < r.ClipMinY || top > r.ClipMaxY;
 }
 
-// The quadrant 1..4 of an angle (0 outside them).
-int Quadrant(double a)
-{
-    if (a < 0.0) a += PrintTwoPi;
-    const double q = std::trunc(a * 2.0 / 3.141592653589793 + 1.0);
-    return q >= 1.0 && q <= 4.0 ? static_cast<int>(q) : q > 4.0 ? 5 : 0;
-}
-
 double ArcStep(double radius)
 {
     constexpr double Degree = 3.141592653589793 / 180.0;
@@ -156,30 +149,14 @@ int PrintDeviceCircle(PrintRender& r, double cx, double cy, double radius)
 
 int PrintDeviceArc(PrintRender& r, double cx, double cy, double radius, double start, double end)
 {
-    // The box of the end points, widened by the extremes the sweep passes.
-    const double sx = cx + radius * std::cos(start), sy = cy - radius * std::sin(start);
-    const double ex = cx + radius * std::cos(end), ey = cy - radius * std::sin(end);
-    double left = std::min(sx, ex), right = std::max(sx, ex), top = std::min(sy, ey), bottom = std::max(sy, ey);
-    const int s = Quadrant(start);
-    const int e = std::min(Quadrant(end), 4);
-    if (s >= 1 && s <= 4 && e >= 1) {
-        if (s == e) {
-            left = cx - radius, right = cx + radius, top = cy - radius, bottom = cy + radius;
-        } else {
-            for (int q = s; q != e; q = q % 4 + 1) {
-                switch (q) {
-                case 1: top = std::min(top, cy - radius); break;      // passes 90°
-                case 2: left = std::min(left, cx - radius); break;    // 180°
-                case 3: bottom = std::max(bottom, cy + radius); break; // 270°
-                default: right = std::max(right, cx + radius); break;  // 0°
-                }
-            }
-        }
-    }
-    if (BoxOffPaper(r, left, top, right, bottom)) return 0;
+    ArcInOneTurn(&start, &end);
+    // The box of the arc, the device's y running down.
+    double left = 0, right = 0, up = 0, down = 0;
+    ArcBox(cx, -cy, radius, start, end, &left, &down, &right, &up);
+    if (BoxOffPaper(r, left, -up, right, -down)) return 0;
 
     const double step = ArcStep(radius);
-    if (end - start > PrintTwoPi) end = start + PrintTwoPi; // more than a turn draws the turn once
+    const double sx = cx + radius * std::cos(start), sy = cy - radius * std::sin(start);
     int drawn = 0;
     PrintPolylineTo(r, sx, sy, true);
     for (int k = 1; start + k * step < end; ++k) {

@@ -43,7 +43,7 @@ int PrintClippedLine(PrintRender& r, double x1, double y1, double x2, double y2)
 // (the pattern continues) unless both lie beyond one edge of the paper (then only a move).
 int PrintPolylineTo(PrintRender& r, double x, double y, bool first);
 int PrintDeviceCircle(PrintRender& r, double cx, double cy, double radius);
-// Counter-clockwise on the paper from start to end (radians, end above start).
+// Counter-clockwise on the paper from start to end (radians), taken in one turn (ArcInOneTurn).
 int PrintDeviceArc(PrintRender& r, double cx, double cy, double radius, double start, double end);
 
 // World-space drawing.

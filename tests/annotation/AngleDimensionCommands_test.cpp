@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -68,6 +71,79 @@ TEST(AngleDimensionCommands, AnglesAreNeverScaledArcLengthsAre)
     r.Run("pick 2 7 7\nrclick 10 10");
     EXPECT_EQ(DimsLine(r, 4),
               "4 20 at 10 10 centre 0 0 angles 0 1.5707964 ext 10 10 value 15.707963267948966 texts \"弧31.42\" - -");
+}
+
+// Seeded pairs of lines from 0.001 mm to 1e4 long, at any angle and close to the axes, up to 1e4
+// from the origin: the label is the exact angle between the lines' directions as it rounds.
+TEST(AngleDimensionCommands, LabelledAsTheExactAngleRoundsAtEverySize)
+{
+    std::mt19937_64 random(121);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto logUniform = [&](double lo, double hi) { return lo * std::pow(hi / lo, unit(random)); };
+    auto number = [](double v) {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.17g", v);
+        return std::string(buffer);
+    };
+    int checked = 0;
+    for (int chunk = 0; chunk < 8; ++chunk) {
+        ReplayFixture r;
+        const int decimals = chunk % 4;
+        r.Run("set DimensionDecimals " + std::to_string(decimals) + (chunk >= 4 ? "\nset OutputScale 2.5" : ""));
+        for (int i = 0; i < 50; ++i) {
+            const double vx = (unit(random) - 0.5) * 2e4 * (i % 3 == 0 ? 0 : 1), vy = (unit(random) - 0.5) * 2e4;
+            // Directions: at random, or within 0.05 rad of an axis.
+            double theta[2];
+            for (double& t : theta) {
+                t = unit(random) * 2 * M_PI;
+                if (i % 2 == 0) t = std::floor(unit(random) * 4) * M_PI / 2 + (unit(random) - 0.5) * 0.1;
+            }
+            if (std::fabs(std::sin(theta[1] - theta[0])) < 1e-3) continue; // (nearly) parallel
+            double dx[2], dy[2];
+            std::string script;
+            for (int k = 0; k < 2; ++k) {
+                const double length = logUniform(0.001, 1e4), gap = unit(random) < 0.5 ? 0 : length * unit(random);
+                const double ax = vx + gap * std::cos(theta[k]), ay = vy + gap * std::sin(theta[k]);
+                const double bx = ax + length * std::cos(theta[k]), by = ay + length * std::sin(theta[k]);
+                dx[k] = bx - ax;
+                dy[k] = by - ay;
+                // Drawn from the far end back towards the vertex half of the time.
+                const bool reversed = k == 1 && i % 4 >= 2;
+                script += "add line " + (reversed ? number(bx) + " " + number(by) + " " + number(ax) + " " + number(ay)
+                                                  : number(ax) + " " + number(ay) + " " + number(bx) + " " + number(by)) + "\n";
+            }
+            const EntitySlot first = r.W().EntityCount;
+            r.Run(script);
+            const long double exact = [&] {
+                long double a = std::atan2(static_cast<long double>(dx[0]) * dy[1] - static_cast<long double>(dy[0]) * dx[1],
+                                           static_cast<long double>(dx[0]) * dx[1] + static_cast<long double>(dy[0]) * dy[1]);
+                if (a <= 0) a += 2 * static_cast<long double>(M_PI);
+                return a * 180 / static_cast<long double>(M_PI);
+            }();
+            // The picks at the middle of each line, the placement beside the vertex.
+            auto mid = [&](int k) {
+                const EntityBody& b = r.W().EntityBodies[static_cast<std::size_t>(first + k)];
+                return number((BodyDouble(b, 0) + BodyDouble(b, 16)) / 2) + " " + number((BodyDouble(b, 8) + BodyDouble(b, 24)) / 2);
+            };
+            r.Run("start 0x0408\npick " + std::to_string(first) + " " + mid(0) + "\npick " + std::to_string(first + 1) + " " +
+                  mid(1) + "\nrclick " + number(vx + 1) + " " + number(vy + 1));
+            ASSERT_EQ(r.W().EntityCount, first + 3) << i;
+            const long double scaled = exact * std::pow(10.0L, decimals);
+            if (std::fabs(scaled - std::floor(scaled) - 0.5L) < 1e-6L) continue; // a half: either way
+            char expected[40];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, static_cast<double>(std::round(scaled) / std::pow(10.0L, decimals)));
+            std::string text = expected;
+            if (text.find('.') != std::string::npos) {
+                text.erase(text.find_last_not_of('0') + 1);
+                if (text.back() == '.') text.pop_back();
+            }
+            EXPECT_EQ(SjisToUtf8(Text(r.W(), first + 2, 40)), text + "ﾟ")
+                << "exact " << static_cast<double>(exact) << " case " << chunk << "/" << i;
+            EXPECT_NEAR(Double(r.W(), first + 2, 32), static_cast<double>(exact), 1e-9 * 360) << chunk << "/" << i;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -206,17 +207,20 @@ TEST_F(DimensionEditorTest, AQueueThatRunsOutIsAScriptError)
 
 TEST(FitTolerances, RowsBySize)
 {
-    const std::vector<std::pair<double, int>> rows{{3, 0},    {3.001, 1},   {18, 3},  {18.001, 4}, {400, 11},
-                                                   {400.001, 12}, {600, 12}, {0, 0},   {-1, 0}};
+    const std::vector<std::pair<double, int>> rows{{3, 0},      {3.001, 1},    {18, 3}, {18.001, 4}, {400, 11},
+                                                   {400.001, 12}, {500, 12},   {0.001, 0}, {500.001, -1},
+                                                   {600, -1},   {0, -1},       {-1, -1}, {std::nan(""), -1}};
     for (const auto& [x, row] : rows) EXPECT_EQ(FitRow(x), row) << x;
-    EXPECT_EQ(LookUpFit(FitCode::H6, 600).upper, "+0.040");
-    EXPECT_EQ(LookUpFit(FitCode::H6, 600).lower, "-0");
-    EXPECT_EQ(LookUpFit(FitCode::H7, 1).upper, "+0.01");
-    EXPECT_EQ(LookUpFit(FitCode::h7, 1).lower, "-0.01");
-    EXPECT_EQ(LookUpFit(FitCode::h8, 250).upper, "+0");
-    EXPECT_EQ(LookUpFit(FitCode::h8, 250).lower, "-0.072");
-    EXPECT_EQ(LookUpFit(FitCode::p6, 450).upper, "+0.108");
-    EXPECT_EQ(LookUpFit(FitCode::p6, 450).lower, "+0.068");
+    EXPECT_FALSE(LookUpFit(FitCode::H6, 600));
+    EXPECT_FALSE(LookUpFit(FitCode::p6, 0));
+    EXPECT_EQ(LookUpFit(FitCode::H6, 500)->upper, "+0.040");
+    EXPECT_EQ(LookUpFit(FitCode::H6, 500)->lower, "-0");
+    EXPECT_EQ(LookUpFit(FitCode::H7, 1)->upper, "+0.01");
+    EXPECT_EQ(LookUpFit(FitCode::h7, 1)->lower, "-0.01");
+    EXPECT_EQ(LookUpFit(FitCode::h8, 250)->upper, "+0");
+    EXPECT_EQ(LookUpFit(FitCode::h8, 250)->lower, "-0.072");
+    EXPECT_EQ(LookUpFit(FitCode::p6, 450)->upper, "+0.108");
+    EXPECT_EQ(LookUpFit(FitCode::p6, 450)->lower, "+0.068");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -274,6 +276,66 @@ TEST(Geometry, NormalizeArcAngles)
         NormalizeArcAngles(&s, &e);
         EXPECT_NEAR(RadiansToDegrees(s), c.ns, 1e-9) << c.s << "," << c.e;
         EXPECT_NEAR(RadiansToDegrees(e), c.ne, 1e-9) << c.s << "," << c.e;
+    }
+}
+
+TEST(Geometry, ArcInOneTurnKeepsTheArcsPoints)
+{
+    // Stored angles from -4π to 4π: the start in the first turn at the stored start's point, the
+    // sweep the turn from start to end counter-clockwise, never more than one.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> angle(-4 * M_PI, 4 * M_PI);
+    for (int i = 0; i < 2000; ++i) {
+        const double s0 = angle(random), e0 = i % 5 == 0 ? s0 + 2 * M_PI * (i % 3) : angle(random);
+        double s = s0, e = e0;
+        ArcInOneTurn(&s, &e);
+        ASSERT_GE(s, 0.0);
+        ASSERT_LT(s, 2 * M_PI);
+        ASSERT_GE(e - s, 0.0);
+        ASSERT_LE(e - s, 2 * M_PI + 1e-12);
+        EXPECT_NEAR(std::cos(s), std::cos(s0), 1e-12);
+        EXPECT_NEAR(std::sin(s), std::sin(s0), 1e-12);
+        if (e0 - s0 > 2 * M_PI) {
+            EXPECT_NEAR(e - s, 2 * M_PI, 1e-12) << s0 << " " << e0; // more than a turn: one turn
+        } else {
+            EXPECT_NEAR(std::cos(e), std::cos(e0), 1e-12);
+            EXPECT_NEAR(std::sin(e), std::sin(e0), 1e-12);
+            if (e0 >= s0) {
+                EXPECT_NEAR(e - s, e0 - s0, 1e-12);
+            }
+        }
+    }
+    double s = std::nan(""), e = 1;
+    ArcInOneTurn(&s, &e);
+    EXPECT_TRUE(std::isnan(s));
+    EXPECT_EQ(e, 1);
+}
+
+TEST(Geometry, ArcBoxHoldsEveryPointOfTheArcAndTouchesIt)
+{
+    std::mt19937_64 random(8);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 500; ++i) {
+        const double cx = unit(random) * 100 - 50, cy = unit(random) * 100 - 50;
+        const double r = (i % 10 == 0 ? -1 : 1) * (0.1 + unit(random) * 50); // a mirrored radius too
+        const double s = (unit(random) * 2 - 1) * 4 * M_PI, e = s + unit(random) * 2 * M_PI;
+        double x0, y0, x1, y1;
+        ArcBox(cx, cy, r, s, e, &x0, &y0, &x1, &y1);
+        double bx0 = 1e9, by0 = 1e9, bx1 = -1e9, by1 = -1e9;
+        for (int k = 0; k <= 5000; ++k) {
+            const double t = s + (e - s) * k / 5000;
+            const double x = cx + r * std::cos(t), y = cy + r * std::sin(t);
+            bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+        }
+        const double tol = 1e-9 * (1 + std::fabs(r)), sampled = std::fabs(r) * (1 - std::cos(M_PI / 5000)) + tol;
+        EXPECT_LE(x0, bx0 + tol);
+        EXPECT_LE(y0, by0 + tol);
+        EXPECT_GE(x1, bx1 - tol);
+        EXPECT_GE(y1, by1 - tol);
+        EXPECT_GE(x0, bx0 - sampled);
+        EXPECT_GE(y0, by0 - sampled);
+        EXPECT_LE(x1, bx1 + sampled);
+        EXPECT_LE(y1, by1 + sampled);
     }
 }
 

@@ -221,6 +221,11 @@ TEST(PlotPrimitives, ArcsAndCircles)
          },
          "PU400,400;PD4400,4000;\nPU4400,4000;PD;AA4000,4000,360;PU\nPU4400,4000;PD;AA4000,4000,90.00;\n"},
         {"an arc wholly off the paper", PlotHpGl, [] { PlotPaperArc(1, 0, -100, 100, 10, 0, 1); }, ""},
+        // No sweep, or one below the written hundredth of a degree: nothing, never IP-M's whole circle.
+        {"an arc of no sweep, IP-M", PlotIpM, [] { PlotPaperArc(1, 0, 100, 100, 10, 1, 1); }, ""},
+        {"an arc of 0.004°, IP-M", PlotIpM, [] { PlotPaperArc(1, 0, 100, 100, 10, 1, 1 + 0.004 * Deg); }, ""},
+        {"an arc of 0.004° across the top edge, IP-M", PlotIpM,
+         [] { PlotPaperArc(1, 0, 100, 200, 10, 29.998 * Deg, 30.002 * Deg); }, ""},
         {"not a number", PlotHpGl, [] { PlotPaperArc(1, 0, std::nan(""), 100, 10, 0, 1); }, ""},
     };
     for (const Case& c : cases) {

@@ -79,11 +79,11 @@ TEST(PrintPrimitives, ChordStepsOfCirclesAndArcs)
     EXPECT_EQ(PrintDeviceArc(r, 500, 500, 1000, 0, 0.5), 1);
     EXPECT_EQ(p.canvas.Segments().size(), 15u); // 2° chords
 
-    // Start and end in one quadrant: the box is the whole circle's, so an arc whose own points lie
-    // off the paper but whose circle reaches onto it is walked (every chord off the paper).
+    // Start and end in one quadrant: the box is the arc's own, so an arc off the paper whose
+    // circle reaches onto it is rejected without a chord.
     p.canvas.Clear();
     EXPECT_EQ(PrintDeviceArc(r, -250, 500, 300, 1.4, 1.5), 0);
-    EXPECT_GT(p.canvas.Count(CanvasOp::MoveTo), 1);
+    EXPECT_EQ(p.canvas.Count(CanvasOp::MoveTo), 0);
     p.canvas.Clear();
     EXPECT_EQ(PrintDeviceArc(r, -400, 500, 300, 1.4, 1.5), 0); // the circle is off the paper
     EXPECT_EQ(PrintDeviceCircle(r, -400, 500, 300), 0);
