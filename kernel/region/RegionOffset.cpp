@@ -13,6 +13,7 @@
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/ConvexOffset.h"
 #include "kernel/region/EdgeReadAhead.h"
+#include "kernel/region/MeetingLoops.h"
 #include "kernel/region/OffsetCore.h"
 #include "kernel/region/OffsetCorners.h"
 #include "kernel/region/OffsetOptions.h"
@@ -681,7 +682,11 @@ bool OffsetHoldsItsBounds(const RegionRecord* region, double d, const OffsetOpti
 
 } // namespace
 
-KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
+namespace {
+
+// OffsetRegionList of a region taken loop by loop: each loop offset on its own, the results
+// resolved and nested.
+KernelList* OffsetRegionLoops(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
 {
     bool made = out == nullptr;
     if (out == nullptr)
@@ -731,6 +736,58 @@ KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions
     if (AssembleOffsetRegions(first.get(), outerLoop->closed != 0, out, second.get()) == nullptr || failed ||
         !OffsetHoldsItsBounds(region, d, options, out, before))
         return fail();
+    return out;
+}
+
+} // namespace
+
+KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
+{
+    // A wall of no width between a hole and the outer loop or another hole would grow into a
+    // band of twice the distance, and loops that cross bound what neither bounds alone: the
+    // region is first drawn again with no two loops meeting. Overrides name the loops given,
+    // and are taken as they are.
+    bool overrides = options != nullptr && options->overrides != nullptr && options->overrides->count > 0;
+    if (d == 0.0 || overrides || region == nullptr || region->loops == nullptr || region->loops->count < 2)
+        return OffsetRegionLoops(region, d, options, out);
+    bool resolved = false;
+    KernelList* pieces = nullptr;
+    {
+        ScopedTolerance scaled(OffsetTolerance(RegionMagnitude(region), d));
+        pieces = ResolveMeetingLoops(region, 10.0 * KernelTol, nullptr, &resolved);
+    }
+    if (!resolved)
+        return OffsetRegionLoops(region, d, options, out);
+    if (pieces == nullptr)
+        return nullptr;
+    bool made = out == nullptr;
+    if (made)
+        out = NewList();
+    KernelListNode* before = out != nullptr ? out->last : nullptr;
+    bool ok = out != nullptr;
+    for (KernelListNode* n = pieces->first; n != nullptr && ok; n = n->next) {
+        auto* piece = static_cast<RegionRecord*>(n->item);
+        ok = OffsetRegionLoops(piece, d, options, out) != nullptr;
+    }
+    // The results name the region's own loops as their sources.
+    LoopRecord* outerLoop = GetRegionOuterLoop(region);
+    for (KernelListNode* n = ok ? (before != nullptr ? before->next : out->first) : nullptr; n != nullptr; n = n->next)
+        for (KernelListNode* m = static_cast<RegionRecord*>(n->item)->loops->first; m != nullptr; m = m->next) {
+            auto* loop = static_cast<LoopRecord*>(m->item);
+            loop->source = outerLoop->source != nullptr ? outerLoop->source : outerLoop;
+            loop->sourceSerial = outerLoop->source != nullptr ? outerLoop->sourceSerial : outerLoop->serial;
+        }
+    FreeListAndItems(pieces, FreeRegion);
+    if (!ok && out != nullptr) {
+        while (out->last != before) {
+            auto* r = static_cast<RegionRecord*>(out->last->item);
+            RemoveNode(out, out->last);
+            FreeRegion(r);
+        }
+        if (made)
+            FreeList(out);
+        return nullptr;
+    }
     return out;
 }
 
