@@ -40,6 +40,18 @@ bool IsEndCap(const EdgeRecord* e)
     return e != nullptr && (e->flags & EdgeEndCap) != 0;
 }
 
+// The tangent a left turn's corner leaves along. Where the path reverses on itself (a cusp), the
+// tangents lie opposite within the rounding and the sign of their cross product, which the corner's
+// arc turns by, is noise: the joint's class says the turn is to the left, and the leaving tangent
+// is then taken exactly opposite to the entering one, which the arc takes for a left half turn
+// round the tip.
+Point2D LeftTurnLeaving(const Point2D& t1, const Point2D& t2)
+{
+    if (CrossProduct(t1, t2) < 0.0 && DotProduct(t1, t2) < 0.0)
+        return Point2D{-t1.x, -t1.y};
+    return t2;
+}
+
 // A corner edge at the vertex, entering along t1 and leaving along t2.
 EdgeRecord* NewCornerEdge(const Point2D& vertex, const Point2D& t1, const Point2D& t2, uint32_t flags)
 {
@@ -1258,6 +1270,15 @@ int CornerClassWith(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1,
 {
     int cls = 2;
     double c = CrossProduct(t1, t2);
+    if (std::fabs(c) >= KernelTol && DotProduct(t1, t2) < 0.0) {
+        // All but a reversal: where both edges bend the way that brings them back across each
+        // other just past the joint (a cusp whose tip was found a hair beyond the true crossing),
+        // they cross over a stretch no thicker than c² / 2|k1 + k2|. Within the tolerance that is
+        // no turn of its own: the joint is the cusp, turning the other way by all but a half turn.
+        double k = RunningCurvature(a, EdgeRunningEnd(a)) + RunningCurvature(b, EdgeRunningStart(b));
+        if (c * k > 0.0 && c * c <= 2.0 * std::fabs(k) * KernelTol)
+            return c < 0.0 ? 1 : 3;
+    }
     if (c > KernelTol) {
         cls = 1;
     } else if (std::fabs(c) >= KernelTol || DotProduct(t1, t2) >= 0.0) {
@@ -1444,7 +1465,7 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
             EdgeStartPoint(next, &es);
             Point2D mid;
             MidPoint(pe, es, &mid);
-            corner = NewCornerEdge(mid, t1, t2, CornerMarks(p, next));
+            corner = NewCornerEdge(mid, t1, LeftTurnLeaving(t1, t2), CornerMarks(p, next));
             if (corner == nullptr)
                 failed = true;
         }
@@ -1951,7 +1972,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
             EdgeEndPoint(e, &pe);
         if (!nextEnds.ends)
             EdgeStartPoint(next, &es);
-        CornerGeometry corner{{0, 0}, w.t1, w.t2};
+        CornerGeometry corner{{0, 0}, w.t1, LeftTurnLeaving(w.t1, w.t2)};
         MidPoint(pe, es, &corner.vertex);
         CurveRecord cornerCurve{CurveKindCorner, &corner, CurveParam{0.0, 0}, CurveParam{1.0, 0}, BoundingBox{}};
         OffsetOrigin cornerOrigin{1, CornerMarks(e, next), nullptr, 0};
