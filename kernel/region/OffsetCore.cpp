@@ -22,6 +22,7 @@
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/LoopPieces.h"
 #include "kernel/region/OffsetCorners.h"
+#include "kernel/region/BoxIndex.h"
 #include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RayQueries.h"
@@ -2030,6 +2031,17 @@ int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* 
     });
 }
 
+int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p,
+                       LoopIndexCache& index)
+{
+    LoopPosition at;
+    Point2D n;
+    bool found = index.Nearest(source, p, true, &at, &n);
+    return AtDistanceFrom(found, at, n, d, options, corners, p, [&]() {
+        return source->closed ? index.Locate(source, p) : PointOutside;
+    });
+}
+
 int IsAtOffsetDistanceTurningSourceBack(LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners,
                                         const Point2D& p)
 {
@@ -2342,9 +2354,10 @@ bool TakeApartLoops(KernelList* loops, KernelList* out)
         if (LoopOrientationOfArea(wholes[i], areas[i]) == LoopClockwise)
             holes.push_back(wholes[i]);
     LoopIndexCache index;
+    BoxIndex holeBoxes = HoleBoxIndex(holes);
     std::vector<bool> kept(list.size());
     for (size_t i = 0; i < list.size(); ++i)
-        kept[i] = PieceOutsideHoles(&pieces[i], holes, index);
+        kept[i] = PieceOutsideHoles(&pieces[i], holes, holeBoxes, index);
     for (size_t i = 0; i < list.size(); ++i) {
         if (!kept[i]) {
             giveBack(i);
@@ -2436,12 +2449,13 @@ KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
     }
     std::vector<const LoopRecord*> sortedHoles(holes);
     std::sort(sortedHoles.begin(), sortedHoles.end());
+    BoxIndex holeBoxes = HoleBoxIndex(holes);
     KernelListNode* n = pieces->first;
     while (n != nullptr) {
         KernelListNode* next = n->next;
         auto* piece = static_cast<LoopPiece*>(n->item);
         bool ofHole = std::binary_search(sortedHoles.begin(), sortedHoles.end(), piece->startEdge->loop);
-        if (!PieceOutsideHoles(piece, holes, index) || (allClosed && ofHole && !PieceWithinOuters(piece, outers, index))) {
+        if (!PieceOutsideHoles(piece, holes, holeBoxes, index) || (allClosed && ofHole && !PieceWithinOuters(piece, outers, index))) {
             RemoveNode(pieces.get(), n);
             FreeLoopPiece(piece);
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "kernel/curve/CurveBuild.h"
@@ -13,6 +14,7 @@
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/ConvexOffset.h"
 #include "kernel/region/EdgeReadAhead.h"
+#include "kernel/region/IndexedEdges.h"
 #include "kernel/region/MeetingLoops.h"
 #include "kernel/region/OffsetCore.h"
 #include "kernel/region/OffsetCorners.h"
@@ -412,6 +414,9 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
     // The loop turns back in the walk of the first result's side test when there is one, else
     // on its own before anything else reads it.
     bool turnBack = reversed;
+    // The loop stays as it is once turned back: the results after the first are tested through
+    // an index of it (an offset that falls into many pieces tests each).
+    LoopIndexCache sourceIndex;
     OffsetCorners ownCorners(loop, d, options);
     OffsetCorners& resultCorners = sameCorners ? corners : ownCorners;
     KernelListNode* n = before != nullptr ? before->next : out->first;
@@ -423,7 +428,9 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
             keep = KeepOffsetLoopTurningSourceBack(loop, result, d, options, resultCorners);
             turnBack = false;
         } else {
-            keep = KeepOffsetLoop(loop, result, d, options, resultCorners);
+            Point2D s;
+            keep = (!loop->closed || result->closed) && LoopStartPoint(result, &s) &&
+                   IsAtOffsetDistance(loop, d, options, resultCorners, s, sourceIndex) != 0;
         }
         if (keep) {
             if (reversed)
@@ -637,15 +644,24 @@ bool OffsetHoldsItsBounds(const RegionRecord* region, double d, const OffsetOpti
     if (d > 0.0)
         return result >= area - slack;
     // Shrunk by e, it keeps e from the region's outline: a point of a hole's outline lies in no
-    // result, else a grown island was lost.
+    // result, else a grown island was lost. A result of many holes is asked through an index of
+    // its edges (a plate's every hole asked of a scan of every hole took the square of their number).
+    std::vector<std::unique_ptr<IndexedEdges>> indexes;
     for (KernelListNode* n = region->loops->first != nullptr ? region->loops->first->next : nullptr; n != nullptr; n = n->next) {
         Point2D p;
         if (!LoopSamplePoint(static_cast<LoopRecord*>(n->item), &p, nullptr))
             continue;
-        for (const KernelListNode* r = before != nullptr ? before->next : out->first; r != nullptr; r = r->next) {
+        size_t i = 0;
+        for (const KernelListNode* r = before != nullptr ? before->next : out->first; r != nullptr; r = r->next, ++i) {
             auto* piece = static_cast<const RegionRecord*>(r->item);
             const LoopRecord* outer = GetRegionOuterLoop(piece);
-            if (outer != nullptr && IsPointInBox(outer->box, p, 0.0) && PointInRegion(piece, p) == PointInside)
+            if (outer == nullptr || !IsPointInBox(outer->box, p, 0.0))
+                continue;
+            if (indexes.size() <= i)
+                indexes.resize(i + 1);
+            if (indexes[i] == nullptr && piece->loops->count > IndexedEdgesScans)
+                indexes[i] = std::make_unique<IndexedEdges>(piece);
+            if ((indexes[i] != nullptr ? indexes[i]->Locate(p) : PointInRegion(piece, p)) == PointInside)
                 return false;
         }
     }
