@@ -138,9 +138,9 @@ KernelList* Curves(const std::vector<Polygon>& polygons, bool shuffle)
     return list;
 }
 
-RegionRecord* Region(const std::vector<Polygon>& polygons)
+// The one region the curves (freed) build; null when they build another number.
+RegionRecord* RegionOfCurves(KernelList* curves)
 {
-    KernelList* curves = Curves(polygons, false);
     KernelList* regions = NewList();
     BuildRegionsFromCurves(curves, nullptr, 0.0, ChainGap(), regions);
     RegionRecord* region = regions->count == 1 ? static_cast<RegionRecord*>(regions->first->item) : nullptr;
@@ -149,6 +149,11 @@ RegionRecord* Region(const std::vector<Polygon>& polygons)
     FreeListAndItems(regions, FreeRegion);
     FreeListAndItems(curves, FreeCurve);
     return region;
+}
+
+RegionRecord* Region(const std::vector<Polygon>& polygons)
+{
+    return RegionOfCurves(Curves(polygons, false));
 }
 
 int Edges(const benchmark::State& state)
@@ -354,14 +359,7 @@ RegionRecord* ArcRegion(const std::vector<ArcOutline>& loops)
             const Point2D& q = o.points[(i + 1) % o.points.size()];
             AppendItem(curves, o.bulges[i] == 0.0 ? NewLineCurve(p, q) : NewArcCurveFromBulge(p, q, o.bulges[i]));
         }
-    KernelList* regions = NewList();
-    BuildRegionsFromCurves(curves, nullptr, 0.0, ChainGap(), regions);
-    RegionRecord* region = regions->count == 1 ? static_cast<RegionRecord*>(regions->first->item) : nullptr;
-    if (region != nullptr)
-        RemoveFirstNode(regions);
-    FreeListAndItems(regions, FreeRegion);
-    FreeListAndItems(curves, FreeCurve);
-    return region;
+    return RegionOfCurves(curves);
 }
 
 // The arcs as lines, each arc in `per` lines (what shapely is given).

@@ -700,6 +700,20 @@ bool OffsetHoldsItsBounds(const RegionRecord* region, double d, const OffsetOpti
 
 namespace {
 
+// What an offset appended to out after the node `before` (all of out when null) taken away again
+// and freed, and out freed when the offset made it: the answer of a failed offset, null.
+KernelList* DropAppendedRegions(KernelList* out, const KernelListNode* before, bool made)
+{
+    while (out->last != before) {
+        auto* r = static_cast<RegionRecord*>(out->last->item);
+        RemoveNode(out, out->last);
+        FreeRegion(r);
+    }
+    if (made)
+        FreeList(out);
+    return nullptr;
+}
+
 // OffsetRegionList of a region taken loop by loop: each loop offset on its own, the results
 // resolved and nested.
 KernelList* OffsetRegionLoops(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
@@ -713,16 +727,7 @@ KernelList* OffsetRegionLoops(RegionRecord* region, double d, const OffsetOption
     KernelListNode* before = out->last;
     // A loop that cannot be offset, or a result that cannot be the region's offset, makes the
     // offset fail: its regions leave out, and the answer is null.
-    auto fail = [&]() -> KernelList* {
-        while (out->last != before) {
-            auto* r = static_cast<RegionRecord*>(out->last->item);
-            RemoveNode(out, out->last);
-            FreeRegion(r);
-        }
-        if (made)
-            FreeList(out);
-        return nullptr;
-    };
+    auto fail = [&]() -> KernelList* { return DropAppendedRegions(out, before, made); };
     OwnedList first(NewList());
     OwnedList second(NewList());
     if (first == nullptr || second == nullptr)
@@ -794,16 +799,8 @@ KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions
             loop->sourceSerial = outerLoop->source != nullptr ? outerLoop->sourceSerial : outerLoop->serial;
         }
     FreeListAndItems(pieces, FreeRegion);
-    if (!ok && out != nullptr) {
-        while (out->last != before) {
-            auto* r = static_cast<RegionRecord*>(out->last->item);
-            RemoveNode(out, out->last);
-            FreeRegion(r);
-        }
-        if (made)
-            FreeList(out);
-        return nullptr;
-    }
+    if (!ok && out != nullptr)
+        return DropAppendedRegions(out, before, made);
     return out;
 }
 

@@ -124,7 +124,7 @@ TEST_F(ClosingNecks, LobesGrowBackAndHoldAsHoles)
                 }
                 EXPECT_EQ(wrong, 0);
                 // As a hole of a plate reaching 3e beyond it, the plate shrunk by e: the rectangle
-                // less 2e all round, less the lobe grown back.
+                // less e all round (its corners stay sharp), less the lobe grown back.
                 double mx = 3.0 * e;
                 std::vector<Point2D> corners = {{box.xmin - mx, box.ymin - mx}, {box.xmax + mx, box.ymin - mx},
                                                 {box.xmax + mx, box.ymax + mx}, {box.xmin - mx, box.ymax + mx}};
@@ -134,8 +134,7 @@ TEST_F(ClosingNecks, LobesGrowBackAndHoldAsHoles)
                 ASSERT_EQ(GetListCount(pocket), 1);
                 KernelList* inner = OffsetRegionList(static_cast<RegionRecord*>(pocket->first->item), -e, nullptr, Regions());
                 ASSERT_NE(inner, nullptr);
-                double frame = (box.xmax - box.xmin + 2.0 * mx - 2.0 * e) * (box.ymax - box.ymin + 2.0 * mx - 2.0 * e) -
-                               4.0 * (1.0 - M_PI / 4.0) * 0.0;
+                double frame = (box.xmax - box.xmin + 2.0 * mx - 2.0 * e) * (box.ymax - box.ymin + 2.0 * mx - 2.0 * e);
                 EXPECT_NEAR(RegionListArea(inner), frame - exact, band);
             }
             FreeAll();
