@@ -121,14 +121,36 @@ Part RandomPart(std::mt19937& random, const Point2D& c, double r)
 
 namespace {
 
+// The judge's contours as fine polygons, made once for the many points asked of one part.
+struct Enclosure {
+    std::vector<std::vector<Point2D>> polygons;
+
+    explicit Enclosure(const Shape& judge)
+    {
+        for (const Contour& c : judge.contours)
+            polygons.push_back(c.Polygon());
+    }
+    // Inside the material: within an odd number of the contours.
+    bool Inside(const Point2D& p) const
+    {
+        bool inside = false;
+        for (const std::vector<Point2D>& poly : polygons)
+            for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+                if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+                    p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+                    inside = !inside;
+        return inside;
+    }
+};
+
 // Whether p lies in the part offset by d, by the exact distance to the judge's outline; -1 where
 // p lies too near the offset's boundary (or the part's) to tell.
-int InOffset(const Shape& judge, double d, const Point2D& p, double margin)
+int InOffset(const Shape& judge, const Enclosure& enclosure, double d, const Point2D& p, double margin)
 {
     double distance = judge.Distance(p);
     if (std::fabs(distance - std::fabs(d)) < margin || distance < margin)
         return -1;
-    bool inside = judge.Inside(p);
+    bool inside = enclosure.Inside(p);
     return d > 0.0 ? (inside || distance < d ? 1 : 0) : (inside && distance > -d ? 1 : 0);
 }
 
@@ -181,6 +203,7 @@ TEST_F(SharedWallOffsets, SeededPartsGrowAndShrinkAsDrawnInOneOutline)
             ASSERT_EQ(GetListCount(drawn), 1);
             ASSERT_EQ(GetListCount(whole), 1);
             double area = part.judge.Area();
+            Enclosure enclosure(part.judge);
             // What the tolerance and the rounding of far coordinates may move along the outline.
             double band = 1e-9 * r * r + 50.0 * tolerance * r + 1e-12 * far * r;
             EXPECT_NEAR(RegionListArea(drawn), area, band);
@@ -197,7 +220,7 @@ TEST_F(SharedWallOffsets, SeededPartsGrowAndShrinkAsDrawnInOneOutline)
                 int wrong = 0;
                 for (int k = 0; k < 300; ++k) {
                     Point2D p{c.x + uniform(-1.0, 1.0) * (r + std::fabs(d)) * 1.05, c.y + uniform(-1.0, 1.0) * (r + std::fabs(d)) * 1.05};
-                    int truth = InOffset(part.judge, d, p, 1e-6 * r + 20.0 * tolerance);
+                    int truth = InOffset(part.judge, enclosure, d, p, 1e-6 * r + 20.0 * tolerance);
                     if (truth < 0)
                         continue;
                     int in = PointInRegionList(a, p) == PointInside ? 1 : 0;
