@@ -10,8 +10,9 @@
 struct KernelList;
 
 // Two loops meet when a point of one (an edge's start or quarter) lies within `within` of the
-// other or on its far side; loops whose boxes lie farther apart are not asked, and the candidate
-// pairs are found by a sweep over the boxes, so a plate of many holes costs n log n.
+// other or on its far side; loops whose boxes lie farther apart are not asked (the holes near the
+// outer loop are found through an index of its edges, the pairs of holes by a sweep over their
+// boxes along x), so a plate of many holes that meet nothing is not asked pair by pair.
 // The regions the region holds, no two loops meeting, appended to out (created when null) when
 // some of its loops meet within `within`; the region's loops are only read. Null, nothing
 // appended, when none meet (*resolved false) or when the regions could not be made (*resolved
