@@ -8,7 +8,10 @@
 //            without 100 round islands (16-gons of radius 3 on a 10 x 10 grid 12 apart);
 //   shape B  shape A moved by (1.3, 0.65), the second operand of the Booleans;
 //   combs    two combs of K teeth crossing each other (the difference has K * K + 1 regions);
-//   circle   a circle of radius 100 given as N lines.
+//   circle   a circle of radius 100 given as N lines;
+//   arcs     shape A's outline drawn as N arcs joined all but tangentially (for shapely each arc
+//            in 8 lines);
+//   plate    a square plate with N round holes of 4 arcs (for shapely each arc in 8 lines).
 // To add an operation: a function here registered with BENCHMARK and its arguments, and a row of
 // the same name in bench/region_vs_shapely.py that says what shapely does beside it.
 #include <benchmark/benchmark.h>
@@ -135,9 +138,9 @@ KernelList* Curves(const std::vector<Polygon>& polygons, bool shuffle)
     return list;
 }
 
-RegionRecord* Region(const std::vector<Polygon>& polygons)
+// The one region the curves (freed) build; null when they build another number.
+RegionRecord* RegionOfCurves(KernelList* curves)
 {
-    KernelList* curves = Curves(polygons, false);
     KernelList* regions = NewList();
     BuildRegionsFromCurves(curves, nullptr, 0.0, ChainGap(), regions);
     RegionRecord* region = regions->count == 1 ? static_cast<RegionRecord*>(regions->first->item) : nullptr;
@@ -146,6 +149,11 @@ RegionRecord* Region(const std::vector<Polygon>& polygons)
     FreeListAndItems(regions, FreeRegion);
     FreeListAndItems(curves, FreeCurve);
     return region;
+}
+
+RegionRecord* Region(const std::vector<Polygon>& polygons)
+{
+    return RegionOfCurves(Curves(polygons, false));
 }
 
 int Edges(const benchmark::State& state)
@@ -293,6 +301,113 @@ void CircleOutSharp(benchmark::State& state)
 }
 BENCHMARK(CircleOutSharp)->Args({50000, 0})->Unit(benchmark::kMillisecond);
 
+// Shape A's outline drawn as n arcs through its n vertices, each sweeping the mean of the turns
+// of the chords at its ends, so that they meet all but tangentially; the bulge of the arc from
+// point i to point i + 1.
+struct ArcOutline {
+    Polygon points;
+    std::vector<double> bulges;
+};
+
+ArcOutline WavyArcs(int n)
+{
+    ArcOutline o;
+    o.points = Outline(n, Point2D{0, 0});
+    auto direction = [&](int i) {
+        const Point2D& u = o.points[static_cast<size_t>((i + n) % n)];
+        const Point2D& v = o.points[static_cast<size_t>((i + 1) % n)];
+        return std::atan2(v.y - u.y, v.x - u.x);
+    };
+    for (int i = 0; i < n; ++i) {
+        double before = std::remainder(direction(i) - direction(i - 1), 2 * M_PI);
+        double after = std::remainder(direction(i + 1) - direction(i), 2 * M_PI);
+        o.bulges.push_back(std::tan(0.125 * (before + after)));
+    }
+    return o;
+}
+
+// A circle of radius 3 about c as four arcs.
+ArcOutline RoundHole(const Point2D& c)
+{
+    ArcOutline o;
+    for (int k = 0; k < 4; ++k)
+        o.points.push_back(Point2D{c.x + 3 * std::cos(k * M_PI / 2), c.y + 3 * std::sin(k * M_PI / 2)});
+    o.bulges.assign(4, std::tan(M_PI / 8));
+    return o;
+}
+
+// A square plate with h round holes (radius 3, 11 apart on a square grid): its outline, then the holes.
+std::vector<ArcOutline> Plate(int h)
+{
+    int side = static_cast<int>(std::ceil(std::sqrt(h)));
+    double w = side * 11.0 + 10.0;
+    ArcOutline outline;
+    outline.points = {Point2D{0, 0}, Point2D{w, 0}, Point2D{w, w}, Point2D{0, w}};
+    outline.bulges.assign(4, 0.0);
+    std::vector<ArcOutline> plate{outline};
+    for (int k = 0; k < h; ++k)
+        plate.push_back(RoundHole(Point2D{10.0 + 11.0 * (k / side), 10.0 + 11.0 * (k % side)}));
+    return plate;
+}
+
+RegionRecord* ArcRegion(const std::vector<ArcOutline>& loops)
+{
+    KernelList* curves = NewList();
+    for (const ArcOutline& o : loops)
+        for (size_t i = 0; i < o.points.size(); ++i) {
+            const Point2D& p = o.points[i];
+            const Point2D& q = o.points[(i + 1) % o.points.size()];
+            AppendItem(curves, o.bulges[i] == 0.0 ? NewLineCurve(p, q) : NewArcCurveFromBulge(p, q, o.bulges[i]));
+        }
+    return RegionOfCurves(curves);
+}
+
+// The arcs as lines, each arc in `per` lines (what shapely is given).
+Polygon Densified(const ArcOutline& o, int per)
+{
+    Polygon p;
+    for (size_t i = 0; i < o.points.size(); ++i) {
+        const Point2D& a = o.points[i];
+        const Point2D& b = o.points[(i + 1) % o.points.size()];
+        double bulge = o.bulges[i];
+        if (bulge == 0.0) {
+            p.push_back(a);
+            continue;
+        }
+        // The arc's centre and sweep from its chord and bulge.
+        double sweep = 4 * std::atan(bulge);
+        double dx = b.x - a.x;
+        double dy = b.y - a.y;
+        double k = (1 - bulge * bulge) / (4 * bulge);
+        Point2D c{(a.x + b.x) / 2 - k * dy, (a.y + b.y) / 2 + k * dx};
+        double r = std::hypot(a.x - c.x, a.y - c.y);
+        double start = std::atan2(a.y - c.y, a.x - c.x);
+        for (int j = 0; j < per; ++j)
+            p.push_back(Point2D{c.x + r * std::cos(start + sweep * j / per), c.y + r * std::sin(start + sweep * j / per)});
+    }
+    return p;
+}
+
+// The outline of N arcs offset by +1, round.
+void ArcOutlineOutRound(benchmark::State& state)
+{
+    TimeOffset(state, ArcRegion({WavyArcs(Edges(state))}), 1.0, 0);
+}
+BENCHMARK(ArcOutlineOutRound)->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Unit(benchmark::kMillisecond);
+
+// The plate of N holes offset by +1 and by -1, round.
+void PlateOutRound(benchmark::State& state)
+{
+    TimeOffset(state, ArcRegion(Plate(Edges(state))), 1.0, 0);
+}
+BENCHMARK(PlateOutRound)->Args({500, 1})->Args({2000, 1})->Args({8000, 1})->Unit(benchmark::kMillisecond);
+
+void PlateInRound(benchmark::State& state)
+{
+    TimeOffset(state, ArcRegion(Plate(Edges(state))), -1.0, 0);
+}
+BENCHMARK(PlateInRound)->Args({500, 1})->Args({2000, 1})->Args({8000, 1})->Unit(benchmark::kMillisecond);
+
 // The contour-parallel pocket of shape A as pocket milling computes it: tool radius 2, step-over
 // 1.5, at the tolerance pocket milling sets.
 void ParallelPocket(benchmark::State& state)
@@ -344,6 +459,17 @@ bool WriteInputs(const std::string& dir)
     for (int n : {50000})
         if (!WriteShape(dir + "/circle-" + std::to_string(n) + ".txt", {Circle(n)}))
             return false;
+    // The arcs in 8 lines each.
+    for (int n : {1000, 10000, 100000})
+        if (!WriteShape(dir + "/arcs-" + std::to_string(n) + ".txt", {Densified(WavyArcs(n), 8)}))
+            return false;
+    for (int h : {500, 2000, 8000}) {
+        std::vector<Polygon> plate;
+        for (const ArcOutline& o : Plate(h))
+            plate.push_back(Densified(o, 8));
+        if (!WriteShape(dir + "/plate-" + std::to_string(h) + ".txt", plate))
+            return false;
+    }
     return true;
 }
 

@@ -90,6 +90,20 @@ def circle_offset(d, **style):
     return work
 
 
+def arcs_offset(d):
+    def work(inputs, n, _):
+        a = inputs.arcs(n)
+        return lambda: a.buffer(d)
+    return work
+
+
+def plate_offset(d):
+    def work(inputs, n, _):
+        a = inputs.plate(n)
+        return lambda: a.buffer(d)
+    return work
+
+
 def pocket_levels(inputs, n, islands):
     """The contour-parallel levels of the pocket: the shape shrunk by the tool radius 2, then by
     every further step-over of 1.5 until nothing is left."""
@@ -113,6 +127,9 @@ ROWS = [
     Row('OffsetOutSharp', 'offset by +1, sharp', every_shape(), offset(1.0, **MITRE)),
     Row('CircleOutRound', 'dense circle by +1, round', [(50000, 0)], circle_offset(1.0)),
     Row('CircleOutSharp', 'dense circle by +1, sharp', [(50000, 0)], circle_offset(1.0, **MITRE)),
+    Row('ArcOutlineOutRound', 'arc outline by +1, round', [(1000, 0), (10000, 0), (100000, 0)], arcs_offset(1.0)),
+    Row('PlateOutRound', 'plate of N holes by +1, round', [(500, 1), (2000, 1), (8000, 1)], plate_offset(1.0)),
+    Row('PlateInRound', 'plate of N holes by -1, round', [(500, 1), (2000, 1), (8000, 1)], plate_offset(-1.0)),
     Row('ParallelPocket', 'parallel pocket (shapely: its levels)', [(2000, 1), (10000, 1)], pocket_levels),
 ]
 
@@ -155,6 +172,13 @@ class Inputs:
 
     def circle(self, n):
         return Polygon(self.polygons('circle-%d.txt' % n)[0])
+
+    def arcs(self, n):
+        return Polygon(self.polygons('arcs-%d.txt' % n)[0])
+
+    def plate(self, n):
+        p = self.polygons('plate-%d.txt' % n)
+        return Polygon(p[0], p[1:])
 
 
 def best_time(work, repetitions):

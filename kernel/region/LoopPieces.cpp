@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/KernelMemory.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/region/BoxIndex.h"
 #include "kernel/region/IndexedEdges.h"
 #include "kernel/region/LoopEditing.h"
 #include "kernel/region/LoopLinks.h"
@@ -250,13 +252,64 @@ TakePlan PlanTakes(const KernelList* pieces)
     return plan;
 }
 
+// The start points of a list of pieces in a box index, numbered in the list's order, so that the
+// chaining finds the pieces that start within the gap of a loop's end without a scan of every
+// piece left (which made the assembly of many pieces take the square of their number). Pieces
+// leave the list as they are taken, never changing its order: the untaken numbers, ascending,
+// are the list's order still.
+class PieceStarts {
+public:
+    explicit PieceStarts(const KernelList* pieces)
+    {
+        std::vector<BoundingBox> boxes;
+        for (KernelListNode* n = pieces->first; n != nullptr; n = n->next) {
+            const Point2D& p = static_cast<const LoopPiece*>(n->item)->startPoint;
+            boxes.push_back(BoundingBox{p.x, p.y, p.x, p.y});
+            nodes_.push_back(n);
+        }
+        taken_.assign(nodes_.size(), false);
+        index_ = BoxIndex(boxes);
+    }
+    // The untaken pieces whose starts lie within the margin of p (and a little more), in the
+    // list's order.
+    void Near(const Point2D& p, double margin, std::vector<int>& out) const
+    {
+        out.clear();
+        index_.Overlapping(BoundingBox{p.x, p.y, p.x, p.y}, margin, out);
+        size_t kept = 0;
+        for (int k : out)
+            if (!taken_[static_cast<size_t>(k)])
+                out[kept++] = k;
+        out.resize(kept);
+    }
+    KernelListNode* Node(int k) const { return nodes_[static_cast<size_t>(k)]; }
+    // The number of the list's first piece, which is the least untaken one.
+    int First()
+    {
+        while (first_ < taken_.size() && taken_[first_])
+            ++first_;
+        return static_cast<int>(first_);
+    }
+    void Take(int k) { taken_[static_cast<size_t>(k)] = true; }
+
+private:
+    std::vector<KernelListNode*> nodes_;
+    std::vector<bool> taken_;
+    size_t first_ = 0;
+    BoxIndex index_;
+};
+
+// Below this many pieces a scan finds the next piece as quickly as an index.
+constexpr int PieceStartsThreshold = 64;
+
 // Chains pieces (freed as they are used) into a loop; pieces in the plan take the edges it gives
 // them. The loop is made first, so that each edge becomes its own as it comes (AdoptAppendedEdge)
 // instead of in a walk of its own at the end. Given area, area->sum gathers the edges' signed
 // areas about area->centre in the loop's order, each as it comes, while it is in the cache:
 // LoopSignedArea's very sum when the loop's box has that centre. Given widestStep, it takes the
 // widest step from a piece's end to the next piece's start, the closing step included.
-LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* area = nullptr, double* widestStep = nullptr)
+LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* area = nullptr, double* widestStep = nullptr,
+                        PieceStarts* starts = nullptr)
 {
     if (pieces == nullptr || pieces->count == 0)
         return nullptr;
@@ -291,7 +344,10 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* a
     };
     Point2D start = static_cast<LoopPiece*>(pieces->first->item)->startPoint;
     Point2D end;
+    if (starts != nullptr)
+        starts->Take(starts->First());
     take(pieces->first, &end);
+    std::vector<int> near;
     bool closed = false;
     double widest = 0.0;
     // The loop closes where its end meets its start within KernelEps; where they meet only
@@ -309,15 +365,33 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* a
         }
         KernelListNode* best = nullptr;
         double bestDistance = 0.0;
-        for (KernelListNode* n = pieces->first; n != nullptr; n = n->next) {
-            double d = Distance2D(static_cast<LoopPiece*>(n->item)->startPoint, end);
-            if (d < snap) {
-                best = n;
-                break;
+        int bestNumber = -1;
+        // The first piece in the list's order that starts within the snap of the end, else the
+        // nearest. Only a piece within the gap is ever taken: the index is asked for those alone.
+        bool indexed = starts != nullptr && std::isfinite(end.x) && std::isfinite(end.y);
+        if (indexed) {
+            starts->Near(end, gap, near);
+            for (int k : near) {
+                double d = Distance2D(static_cast<LoopPiece*>(starts->Node(k)->item)->startPoint, end);
+                if (d < snap || best == nullptr || d < bestDistance) {
+                    best = starts->Node(k);
+                    bestDistance = d;
+                    bestNumber = k;
+                    if (d < snap)
+                        break;
+                }
             }
-            if (best == nullptr || d < bestDistance) {
-                best = n;
-                bestDistance = d;
+        } else {
+            for (KernelListNode* n = pieces->first; n != nullptr; n = n->next) {
+                double d = Distance2D(static_cast<LoopPiece*>(n->item)->startPoint, end);
+                if (d < snap) {
+                    best = n;
+                    break;
+                }
+                if (best == nullptr || d < bestDistance) {
+                    best = n;
+                    bestDistance = d;
+                }
             }
         }
         double step = best != nullptr ? Distance2D(static_cast<LoopPiece*>(best->item)->startPoint, end) : 0.0;
@@ -328,6 +402,8 @@ LoopRecord* ChainPieces(KernelList* pieces, const TakePlan* plan, RunningArea* a
         if (best == nullptr || step > gap)
             break;
         widest = std::fmax(widest, step);
+        if (indexed)
+            starts->Take(bestNumber);
         take(best, &end);
     }
     if (widestStep != nullptr)
@@ -470,6 +546,9 @@ KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromF
     TakePlan plan;
     if (fromFreedLoops)
         plan = PlanTakes(pieces);
+    std::unique_ptr<PieceStarts> starts;
+    if (pieces->count > PieceStartsThreshold)
+        starts = std::make_unique<PieceStarts>(pieces);
     while (pieces->count > 0) {
         // The loop's area is summed as it is chained, about the centre of the box of the loop the
         // first piece comes from: a loop made of pieces of one loop mostly spans the same box
@@ -480,7 +559,7 @@ KernelList* AssembleLoopPieces(KernelList* pieces, KernelList* loops, bool fromF
         if (from != nullptr)
             GetBoxCentre(from->box, &area.centre);
         double widest = 0.0;
-        LoopRecord* loop = ChainPieces(pieces, fromFreedLoops ? &plan : nullptr, from != nullptr ? &area : nullptr, &widest);
+        LoopRecord* loop = ChainPieces(pieces, fromFreedLoops ? &plan : nullptr, from != nullptr ? &area : nullptr, &widest, starts.get());
         if (loop == nullptr)
             break;
         if (loop->closed) {
@@ -543,6 +622,32 @@ bool PieceOutsideHoles(const LoopPiece* piece, const std::vector<const LoopRecor
     for (const LoopRecord* hole : holes)
         if (hole != own && IsPointInBox(hole->box, mid, margin) && index.Locate(hole, mid) == PointOutside)
             return false;
+    return true;
+}
+
+BoxIndex HoleBoxIndex(const std::vector<const LoopRecord*>& holes)
+{
+    std::vector<BoundingBox> boxes;
+    boxes.reserve(holes.size());
+    for (const LoopRecord* hole : holes)
+        boxes.push_back(hole->box);
+    return BoxIndex(boxes);
+}
+
+bool PieceOutsideHoles(const LoopPiece* piece, const std::vector<const LoopRecord*>& holes, const BoxIndex& boxes, LoopIndexCache& index)
+{
+    Point2D mid;
+    if (!PieceMidpoint(piece, &mid))
+        return true;
+    const LoopRecord* own = piece->startEdge->loop;
+    double margin = ChainGap();
+    std::vector<int> near;
+    boxes.Overlapping(BoundingBox{mid.x, mid.y, mid.x, mid.y}, margin, near);
+    for (int k : near) {
+        const LoopRecord* hole = holes[static_cast<size_t>(k)];
+        if (hole != own && IsPointInBox(hole->box, mid, margin) && index.Locate(hole, mid) == PointOutside)
+            return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "kernel/region/RegionRecords.h"
 
+class BoxIndex;
 class LoopIndexCache;
 struct KernelList;
 struct KernelListNode;
@@ -59,6 +60,10 @@ bool PieceMidpoint(const LoopPiece* piece, Point2D* point);
 bool PieceOutsideHoles(const LoopPiece* piece, const KernelList* loops);
 // The same with the clockwise loops of the list given, in list order, and asked through the cache.
 bool PieceOutsideHoles(const LoopPiece* piece, const std::vector<const LoopRecord*>& holes, LoopIndexCache& index);
+// The same, only the holes whose boxes come near the piece asked, found through an index of the
+// holes' boxes (HoleBoxIndex of the same holes): for many pieces among many holes.
+bool PieceOutsideHoles(const LoopPiece* piece, const std::vector<const LoopRecord*>& holes, const BoxIndex& boxes, LoopIndexCache& index);
+BoxIndex HoleBoxIndex(const std::vector<const LoopRecord*>& holes);
 // True when the piece's midpoint lies in or on one of the given counter-clockwise closed loops,
 // asked through the cache.
 bool PieceWithinOuters(const LoopPiece* piece, const std::vector<const LoopRecord*>& outers, LoopIndexCache& index);

@@ -22,6 +22,7 @@
 #include "kernel/region/LoopLinks.h"
 #include "kernel/region/LoopPieces.h"
 #include "kernel/region/OffsetCorners.h"
+#include "kernel/region/BoxIndex.h"
 #include "kernel/region/OffsetOptions.h"
 #include "kernel/region/PointLocation.h"
 #include "kernel/region/RayQueries.h"
@@ -38,6 +39,18 @@ bool IsCornerEdge(const EdgeRecord* e)
 bool IsEndCap(const EdgeRecord* e)
 {
     return e != nullptr && (e->flags & EdgeEndCap) != 0;
+}
+
+// The tangent a left turn's corner leaves along. Where the path reverses on itself (a cusp), the
+// tangents lie opposite within the rounding and the sign of their cross product, which the corner's
+// arc turns by, is noise: the joint's class says the turn is to the left, and the leaving tangent
+// is then taken exactly opposite to the entering one, which the arc takes for a left half turn
+// round the tip.
+Point2D LeftTurnLeaving(const Point2D& t1, const Point2D& t2)
+{
+    if (CrossProduct(t1, t2) < 0.0 && DotProduct(t1, t2) < 0.0)
+        return Point2D{-t1.x, -t1.y};
+    return t2;
 }
 
 // A corner edge at the vertex, entering along t1 and leaving along t2.
@@ -1258,6 +1271,15 @@ int CornerClassWith(const EdgeRecord* a, const EdgeRecord* b, const Point2D& t1,
 {
     int cls = 2;
     double c = CrossProduct(t1, t2);
+    if (std::fabs(c) >= KernelTol && DotProduct(t1, t2) < 0.0) {
+        // All but a reversal: where both edges bend the way that brings them back across each
+        // other just past the joint (a cusp whose tip was found a hair beyond the true crossing),
+        // they cross over a stretch no thicker than c² / 2|k1 + k2|. Within the tolerance that is
+        // no turn of its own: the joint is the cusp, turning the other way by all but a half turn.
+        double k = RunningCurvature(a, EdgeRunningEnd(a)) + RunningCurvature(b, EdgeRunningStart(b));
+        if (c * k > 0.0 && c * c <= 2.0 * std::fabs(k) * KernelTol)
+            return c < 0.0 ? 1 : 3;
+    }
     if (c > KernelTol) {
         cls = 1;
     } else if (std::fabs(c) >= KernelTol || DotProduct(t1, t2) >= 0.0) {
@@ -1444,7 +1466,7 @@ KernelList* BuildRawOffsetChains(const LoopRecord* source, KernelList* edges, do
             EdgeStartPoint(next, &es);
             Point2D mid;
             MidPoint(pe, es, &mid);
-            corner = NewCornerEdge(mid, t1, t2, CornerMarks(p, next));
+            corner = NewCornerEdge(mid, t1, LeftTurnLeaving(t1, t2), CornerMarks(p, next));
             if (corner == nullptr)
                 failed = true;
         }
@@ -1951,7 +1973,7 @@ KernelList* OffsetClosedLoopChains(const LoopRecord* source, double d, const Off
             EdgeEndPoint(e, &pe);
         if (!nextEnds.ends)
             EdgeStartPoint(next, &es);
-        CornerGeometry corner{{0, 0}, w.t1, w.t2};
+        CornerGeometry corner{{0, 0}, w.t1, LeftTurnLeaving(w.t1, w.t2)};
         MidPoint(pe, es, &corner.vertex);
         CurveRecord cornerCurve{CurveKindCorner, &corner, CurveParam{0.0, 0}, CurveParam{1.0, 0}, BoundingBox{}};
         OffsetOrigin cornerOrigin{1, CornerMarks(e, next), nullptr, 0};
@@ -2006,6 +2028,17 @@ int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* 
     bool found = NearestPointOnLoop(source, p, true, &at, &n);
     return AtDistanceFrom(found, at, n, d, options, corners, p, [&]() {
         return source->closed ? PointInLoop(source, p) : PointOutside;
+    });
+}
+
+int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p,
+                       LoopIndexCache& index)
+{
+    LoopPosition at;
+    Point2D n;
+    bool found = index.Nearest(source, p, true, &at, &n);
+    return AtDistanceFrom(found, at, n, d, options, corners, p, [&]() {
+        return source->closed ? index.Locate(source, p) : PointOutside;
     });
 }
 
@@ -2321,9 +2354,10 @@ bool TakeApartLoops(KernelList* loops, KernelList* out)
         if (LoopOrientationOfArea(wholes[i], areas[i]) == LoopClockwise)
             holes.push_back(wholes[i]);
     LoopIndexCache index;
+    BoxIndex holeBoxes = HoleBoxIndex(holes);
     std::vector<bool> kept(list.size());
     for (size_t i = 0; i < list.size(); ++i)
-        kept[i] = PieceOutsideHoles(&pieces[i], holes, index);
+        kept[i] = PieceOutsideHoles(&pieces[i], holes, holeBoxes, index);
     for (size_t i = 0; i < list.size(); ++i) {
         if (!kept[i]) {
             giveBack(i);
@@ -2415,12 +2449,13 @@ KernelList* ResolveLoopOverlaps(KernelList* loops, KernelList* out)
     }
     std::vector<const LoopRecord*> sortedHoles(holes);
     std::sort(sortedHoles.begin(), sortedHoles.end());
+    BoxIndex holeBoxes = HoleBoxIndex(holes);
     KernelListNode* n = pieces->first;
     while (n != nullptr) {
         KernelListNode* next = n->next;
         auto* piece = static_cast<LoopPiece*>(n->item);
         bool ofHole = std::binary_search(sortedHoles.begin(), sortedHoles.end(), piece->startEdge->loop);
-        if (!PieceOutsideHoles(piece, holes, index) || (allClosed && ofHole && !PieceWithinOuters(piece, outers, index))) {
+        if (!PieceOutsideHoles(piece, holes, holeBoxes, index) || (allClosed && ofHole && !PieceWithinOuters(piece, outers, index))) {
             RemoveNode(pieces.get(), n);
             FreeLoopPiece(piece);
         }

@@ -9,6 +9,7 @@
 
 #include "kernel/region/RegionRecords.h"
 
+class LoopIndexCache;
 class OffsetCorners;
 struct KernelList;
 struct OffsetOptions;
@@ -54,6 +55,10 @@ void RemoveOffsetSelfIntersections(const LoopRecord* source, double d, const Off
 // 1 when p lies on the offset of the source by d: at the distance from the source's nearest point
 // and, with corners drawn sharp or chamfered, inside none of the corners (those of the source by d).
 int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p);
+// The same, the source's nearest points and places asked of an index (the source must not change
+// while the index lives): for many points of one source.
+int IsAtOffsetDistance(const LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners, const Point2D& p,
+                       LoopIndexCache& index);
 // ReverseLoop(source) and then IsAtOffsetDistance, the loop turned in the walk that draws its
 // nearest point's bound.
 int IsAtOffsetDistanceTurningSourceBack(LoopRecord* source, double d, const OffsetOptions* options, OffsetCorners& corners,

@@ -1169,6 +1169,7 @@ bool BooleanAttempt(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelLi
             if (AppendItem(curves.get(), p.curve) != nullptr)
                 p.curve = nullptr;
     double gap = 10.0 * KernelTol;
+    int joints = curves->count;
     KernelListNode* before = out->last;
     NestCurvesIntoRegions(curves.get(), nullptr, gap, out);
     bool closed = LeftOverCurvesClose(curves.get(), gap);
@@ -1181,8 +1182,17 @@ bool BooleanAttempt(RegionRecord* a, RegionRecord* b, BooleanKind kind, KernelLi
     for (KernelListNode* n = before != nullptr ? before->next : out->first; n != nullptr; n = n->next)
         result += RegionSignedArea(static_cast<RegionRecord*>(n->item));
     // What the snaps, the gaps the chaining closes and the loops too small to keep may take off
-    // or add along the boundaries.
-    double band = 2.0 * gap * areas.length + 2.0 * KernelEps;
+    // or add along the boundaries; and at every joint of two pieces, whose ends the chaining
+    // makes one where they lay up to the gap apart, what the pieces' integral about the point
+    // takes for the stretch between them: up to half the gap times the distance from the point.
+    // (Two outlines that run all but along each other cross at glancing angles, where the two
+    // pieces' ends lie a good part of the gap apart; a hundred thousand such joints add up to
+    // more than the band along the boundaries.)
+    double reach = 0.0;
+    for (const RegionRecord* r : {a, b})
+        if (const LoopRecord* outer = GetRegionOuterLoop(r))
+            reach = std::fmax(reach, std::sqrt(BoxFarDistanceSquared(outer->box, about)));
+    double band = 2.0 * gap * areas.length + 2.0 * KernelEps + 0.5 * gap * reach * joints;
     return AreasAgree(areas, kind, result, band);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "kernel/curve/CurveBuild.h"
@@ -13,6 +14,8 @@
 #include "kernel/curve/Tolerance.h"
 #include "kernel/region/ConvexOffset.h"
 #include "kernel/region/EdgeReadAhead.h"
+#include "kernel/region/IndexedEdges.h"
+#include "kernel/region/MeetingLoops.h"
 #include "kernel/region/OffsetCore.h"
 #include "kernel/region/OffsetCorners.h"
 #include "kernel/region/OffsetOptions.h"
@@ -411,6 +414,9 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
     // The loop turns back in the walk of the first result's side test when there is one, else
     // on its own before anything else reads it.
     bool turnBack = reversed;
+    // The loop stays as it is once turned back: the results after the first are tested through
+    // an index of it (an offset that falls into many pieces tests each).
+    LoopIndexCache sourceIndex;
     OffsetCorners ownCorners(loop, d, options);
     OffsetCorners& resultCorners = sameCorners ? corners : ownCorners;
     KernelListNode* n = before != nullptr ? before->next : out->first;
@@ -422,7 +428,9 @@ KernelList* OffsetLoop(LoopRecord* loop, double d, const OffsetOptions* options,
             keep = KeepOffsetLoopTurningSourceBack(loop, result, d, options, resultCorners);
             turnBack = false;
         } else {
-            keep = KeepOffsetLoop(loop, result, d, options, resultCorners);
+            Point2D s;
+            keep = (!loop->closed || result->closed) && LoopStartPoint(result, &s) &&
+                   IsAtOffsetDistance(loop, d, options, resultCorners, s, sourceIndex) != 0;
         }
         if (keep) {
             if (reversed)
@@ -636,15 +644,24 @@ bool OffsetHoldsItsBounds(const RegionRecord* region, double d, const OffsetOpti
     if (d > 0.0)
         return result >= area - slack;
     // Shrunk by e, it keeps e from the region's outline: a point of a hole's outline lies in no
-    // result, else a grown island was lost.
+    // result, else a grown island was lost. A result of many holes is asked through an index of
+    // its edges (a plate's every hole asked of a scan of every hole took the square of their number).
+    std::vector<std::unique_ptr<IndexedEdges>> indexes;
     for (KernelListNode* n = region->loops->first != nullptr ? region->loops->first->next : nullptr; n != nullptr; n = n->next) {
         Point2D p;
         if (!LoopSamplePoint(static_cast<LoopRecord*>(n->item), &p, nullptr))
             continue;
-        for (const KernelListNode* r = before != nullptr ? before->next : out->first; r != nullptr; r = r->next) {
+        size_t i = 0;
+        for (const KernelListNode* r = before != nullptr ? before->next : out->first; r != nullptr; r = r->next, ++i) {
             auto* piece = static_cast<const RegionRecord*>(r->item);
             const LoopRecord* outer = GetRegionOuterLoop(piece);
-            if (outer != nullptr && IsPointInBox(outer->box, p, 0.0) && PointInRegion(piece, p) == PointInside)
+            if (outer == nullptr || !IsPointInBox(outer->box, p, 0.0))
+                continue;
+            if (indexes.size() <= i)
+                indexes.resize(i + 1);
+            if (indexes[i] == nullptr && piece->loops->count > IndexedEdgesScans)
+                indexes[i] = std::make_unique<IndexedEdges>(piece);
+            if ((indexes[i] != nullptr ? indexes[i]->Locate(p) : PointInRegion(piece, p)) == PointInside)
                 return false;
         }
     }
@@ -681,7 +698,25 @@ bool OffsetHoldsItsBounds(const RegionRecord* region, double d, const OffsetOpti
 
 } // namespace
 
-KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
+namespace {
+
+// What an offset appended to out after the node `before` (all of out when null) taken away again
+// and freed, and out freed when the offset made it: the answer of a failed offset, null.
+KernelList* DropAppendedRegions(KernelList* out, const KernelListNode* before, bool made)
+{
+    while (out->last != before) {
+        auto* r = static_cast<RegionRecord*>(out->last->item);
+        RemoveNode(out, out->last);
+        FreeRegion(r);
+    }
+    if (made)
+        FreeList(out);
+    return nullptr;
+}
+
+// OffsetRegionList of a region taken loop by loop: each loop offset on its own, the results
+// resolved and nested.
+KernelList* OffsetRegionLoops(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
 {
     bool made = out == nullptr;
     if (out == nullptr)
@@ -692,16 +727,7 @@ KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions
     KernelListNode* before = out->last;
     // A loop that cannot be offset, or a result that cannot be the region's offset, makes the
     // offset fail: its regions leave out, and the answer is null.
-    auto fail = [&]() -> KernelList* {
-        while (out->last != before) {
-            auto* r = static_cast<RegionRecord*>(out->last->item);
-            RemoveNode(out, out->last);
-            FreeRegion(r);
-        }
-        if (made)
-            FreeList(out);
-        return nullptr;
-    };
+    auto fail = [&]() -> KernelList* { return DropAppendedRegions(out, before, made); };
     OwnedList first(NewList());
     OwnedList second(NewList());
     if (first == nullptr || second == nullptr)
@@ -731,6 +757,50 @@ KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions
     if (AssembleOffsetRegions(first.get(), outerLoop->closed != 0, out, second.get()) == nullptr || failed ||
         !OffsetHoldsItsBounds(region, d, options, out, before))
         return fail();
+    return out;
+}
+
+} // namespace
+
+KernelList* OffsetRegionList(RegionRecord* region, double d, const OffsetOptions* options, KernelList* out)
+{
+    // A wall of no width between a hole and the outer loop or another hole would grow into a
+    // band of twice the distance, and loops that cross bound what neither bounds alone: the
+    // region is first drawn again with no two loops meeting. Overrides name the loops given,
+    // and are taken as they are.
+    bool overrides = options != nullptr && options->overrides != nullptr && options->overrides->count > 0;
+    if (d == 0.0 || overrides || region == nullptr || region->loops == nullptr || region->loops->count < 2)
+        return OffsetRegionLoops(region, d, options, out);
+    bool resolved = false;
+    KernelList* pieces = nullptr;
+    {
+        ScopedTolerance scaled(OffsetTolerance(RegionMagnitude(region), d));
+        pieces = ResolveMeetingLoops(region, 10.0 * KernelTol, nullptr, &resolved);
+    }
+    if (!resolved)
+        return OffsetRegionLoops(region, d, options, out);
+    if (pieces == nullptr)
+        return nullptr;
+    bool made = out == nullptr;
+    if (made)
+        out = NewList();
+    KernelListNode* before = out != nullptr ? out->last : nullptr;
+    bool ok = out != nullptr;
+    for (KernelListNode* n = pieces->first; n != nullptr && ok; n = n->next) {
+        auto* piece = static_cast<RegionRecord*>(n->item);
+        ok = OffsetRegionLoops(piece, d, options, out) != nullptr;
+    }
+    // The results name the region's own loops as their sources.
+    LoopRecord* outerLoop = GetRegionOuterLoop(region);
+    for (KernelListNode* n = ok ? (before != nullptr ? before->next : out->first) : nullptr; n != nullptr; n = n->next)
+        for (KernelListNode* m = static_cast<RegionRecord*>(n->item)->loops->first; m != nullptr; m = m->next) {
+            auto* loop = static_cast<LoopRecord*>(m->item);
+            loop->source = outerLoop->source != nullptr ? outerLoop->source : outerLoop;
+            loop->sourceSerial = outerLoop->source != nullptr ? outerLoop->sourceSerial : outerLoop->serial;
+        }
+    FreeListAndItems(pieces, FreeRegion);
+    if (!ok && out != nullptr)
+        return DropAppendedRegions(out, before, made);
     return out;
 }
 
