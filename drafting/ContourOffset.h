@@ -54,6 +54,8 @@ int ContourIsSimple();
 // touching counts as crossing.
 int ClosedContourIsSimple();
 inline constexpr const char* kContourCrosses = "輪郭が交差しています";
+inline constexpr const char* kContourOffsetFailed = "輪郭オフセットに失敗しました";
+inline constexpr const char* kContourTooManyRecords = "輪郭構成要素超過";
 
 // ---- The builder's steps (one offset pass) ----
 
