@@ -27,6 +27,9 @@ inline constexpr const char* kBmiDoubleMarker = "BMI DOUBLE DATA FORMAT";
 // below the smallest field is written as 0, one above the largest as ±.999999E+99; a value that is
 // no number as 0.
 std::string FormatBmiField(double value);
+// Whether the field cannot hold the value's size (10^99 or more once rounded to six digits), so
+// that FormatBmiField writes the largest number it holds in its place.
+bool BmiFieldClamps(double value);
 // A number as scanf's "%E" reads it from the front of text: blanks skipped, an optional sign,
 // digits with an optional point (".254000E+02" included), an optional exponent; at most width
 // characters after the blanks. Nothing when no digit is there.
@@ -61,8 +64,9 @@ void ReadBmiSingle(DrawingWindow& window, const std::string& path);
 // out as one: when notWrittenApart is given it receives how many elements were written so that
 // the reader cannot take them back as they are: a line whose ends come out closer than the
 // shortest line the drawing keeps (0.0001), an arc whose start angle comes out not below its end,
-// a part of an ellipse whose two ends come out as one point, and a curve with two successive
-// points written as one (lines, circles and arcs of symbols counted one by one).
+// a part of an ellipse whose two ends come out as one point, a curve with two successive
+// points written as one, and any element with a value too large for its field (BmiFieldClamps;
+// lines, circles and arcs of symbols counted one by one).
 std::string BmiSingleFileText(const DrawingModel& m, int* notWrittenApart = nullptr);
 // The warning of an export in which that many elements could not be written apart.
 std::string BmiDigitsMessage(int notWrittenApart);

@@ -49,6 +49,12 @@ std::string FormatBmiField(double value)
     return std::string(1, sign) + "." + d.digits + "E" + expSign + TwoDigits(exponent);
 }
 
+bool BmiFieldClamps(double value)
+{
+    if (!std::isfinite(value) || value == 0) return false;
+    return ScientificDigits(std::fabs(value), 6).exponent + 1 > 99;
+}
+
 std::string FormatBmwReal(double value)
 {
     if (!std::isfinite(value)) value = 0;

@@ -174,6 +174,15 @@ TEST_F(BmiTest, ElementsTheDigitsCannotWriteApartAreCounted)
              AddCurveChain(w, std::span(x, 3), std::span(y, 3));
          },
          1},
+        {"a line to 1e99", [](DrawingWindow& w) { AddLine(w, false, 0, 0, 1e99, 0); }, 1},
+        {"a circle of radius 2e99 and a point at -5e120",
+         [](DrawingWindow& w) {
+             AddCircle(w, false, 0, 0, 2e99);
+             AddPoint(w, false, -5e120, 0);
+         },
+         2},
+        {"a line from 1e99 to 2e99 (its ends also written as one)", [](DrawingWindow& w) { AddLine(w, false, 1e99, 0, 2e99, 0); }, 1},
+        {"a line to 9.99994e98", [](DrawingWindow& w) { AddLine(w, false, 0, 0, 9.99994e98, 0); }, 0},
         {"the three far-out ones together",
          [](DrawingWindow& w) {
              AddLine(w, false, 11300001, 5, 11300024, 5);
