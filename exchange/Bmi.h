@@ -50,7 +50,11 @@ std::string FormatBmwReal(double value);
 struct BmiReadReport {
     bool otherFormat = false;     // the file is of the other precision (the message was shown)
     bool capacityReached = false; // the entity table filled
+    bool endsEarly = false;       // the file ends before its "FLEN" line: the record it ends
+                                  // inside was left out
 };
+// A file cut short: what was complete is kept, the record it ends inside is left out.
+inline constexpr const char* kBmiEndsEarlyMessage = "ＢＭＩファイルが途中で終わっています。\n読み込めた部分だけを読み込みました。";
 
 // Reads cards into the model's current page: points, lines, circles, arcs, ellipses, splines,
 // dimensions and notes. The current line type is set per record and restored at the end.

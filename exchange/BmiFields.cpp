@@ -166,10 +166,17 @@ std::string BmiLeft(std::string_view text, std::size_t width)
     return out;
 }
 
-bool ReadBmiLine(std::istream& in, std::string& line)
+bool ReadBmiLine(std::istream& in, std::string& line, bool& whole)
 {
     if (!std::getline(in, line)) return false;
+    whole = !in.eof(); // getline stopped at a line end, not at the end of the stream
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
+}
+
+bool ReadBmiLine(std::istream& in, std::string& line)
+{
+    bool whole = true;
+    return ReadBmiLine(in, line, whole);
 }
 
