@@ -693,3 +693,20 @@ TEST_F(BmiTest, AFileCutAtEveryByteAddsOnlyWholeRecordsAndSaysItEndsEarly)
 }
 
 } // namespace
+
+namespace {
+
+// The fuzzers' seed of a card file cut inside the last number of a line: the line is left out and
+// the read says the file ends early.
+TEST_F(BmiTest, ALineCutInsideItsLastNumberIsLeftOut)
+{
+    std::ifstream in(std::string(ZR_FIXTURES) + "/bmi/CUT_LINE.BMI", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_NE(bytes.str().find("LINE"), std::string::npos);
+    const BmiReadReport report = ReadSingle(bytes.str());
+    EXPECT_TRUE(report.endsEarly);
+    for (int s = 0; s < W().EntityCount; ++s) EXPECT_NE(HeaderKind(H(s)), KindLine) << s;
+}
+
+} // namespace

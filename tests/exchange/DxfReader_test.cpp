@@ -650,7 +650,7 @@ TEST_F(DxfReaderTest, AFileCutAtEveryByteAddsOnlyWholeEntitiesAndSaysItEndsEarly
         return std::pair{report, added};
     };
     const std::string radiusCut = [] {
-        std::ifstream in(std::string(ZR_FIXTURES) + "/region-review-7/dxf_cut_in_a_radius.dxf", std::ios::binary);
+        std::ifstream in(std::string(ZR_FIXTURES) + "/dxf/cut_in_a_radius.dxf", std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
