@@ -20,9 +20,6 @@ constexpr double kCornerGap = 0.0001;
 // A counter-clockwise arc whose new radius falls below this turns inside out.
 constexpr double kSmallestOffsetRadius = 0.0001;
 
-constexpr const char* kOffsetFailed = "輪郭オフセットに失敗しました";
-constexpr const char* kTooManyRecords = "輪郭構成要素超過";
-
 struct OffsetPoint {
     double x, y;
 };
@@ -280,7 +277,7 @@ bool BuildOffsetContour(ContourWork& work, double s)
         }
         previousKind = r.kind;
         if (full || work.size() >= static_cast<std::size_t>(ContourCapacity)) {
-            ShowWarning(kTooManyRecords);
+            ShowWarning(kContourTooManyRecords);
             return false;
         }
     }
@@ -563,7 +560,7 @@ int OffsetContour(DrawingWindow& window, double distance, int* partsCutAway)
         const bool loopsRemoved = RemoveOffsetLoops(work, lost, step, PartReach{outline, distance, distance - done - step});
         if (partsCutAway) *partsCutAway = lost;
         if (!loopsRemoved || !JoinOffsetElements(work)) {
-            ShowWarning(kOffsetFailed);
+            ShowWarning(kContourOffsetFailed);
             return 0;
         }
         for (std::size_t k = 0; k < work.size(); ++k) {
@@ -587,7 +584,7 @@ int SplitFirstContourElement()
 {
     ContourListRecord& list = ContourList();
     if (list.ContourCount >= ContourCapacity) {
-        ShowWarning(kTooManyRecords);
+        ShowWarning(kContourTooManyRecords);
         return 0;
     }
     if (list.ContourCount < 1) return 0;
@@ -620,7 +617,7 @@ int MergeSplitElement()
     ContourRecord& last = ListRecord(list.ContourCount);
     ContourRecord& first = ListRecord(0);
     if (first.kind != last.kind) {
-        ShowWarning(kOffsetFailed);
+        ShowWarning(kContourOffsetFailed);
         return 0;
     }
     if (first.kind == ContourLine) {
@@ -638,7 +635,7 @@ int MergeSplitElement()
     const double d = std::fabs(meet - other);
     if (d > kTol) {
         if (std::fabs(d - kTwoPi) >= kTol) {
-            ShowWarning(kOffsetFailed);
+            ShowWarning(kContourOffsetFailed);
             return 0;
         }
         const double turn = meet > other ? kTwoPi : -kTwoPi;
@@ -646,7 +643,7 @@ int MergeSplitElement()
         last.g5 += turn;
     }
     if (std::fabs(meet - (cw ? last.g4 : last.g5)) > kTol) {
-        if (cw) ShowWarning(kOffsetFailed);
+        if (cw) ShowWarning(kContourOffsetFailed);
         return 0;
     }
     if (cw)

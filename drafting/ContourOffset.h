@@ -4,17 +4,17 @@
 // arcs fill the gaps where the moved elements part, neighbours are trimmed where they overlap, and
 // the loops that an offset of a concave part makes are cut away.
 //
-// Users: the contour offset command (ContourOffsetCommand.h), the milling contour operations and
-// the coreless wire cut. The distance goes to the LEFT of the direction of travel; a caller that
+// Users: the milling contour operations. (The contour offset command and the coreless wire cut
+// offset the region a closed outline bounds instead: OutlineRegion.h.) The distance goes to the LEFT of the direction of travel; a caller that
 // wants the other side reverses the contour (ReverseContour) before and after the offset. (A
 // negative distance moves the elements to the right but builds no corner arcs where they part
 // there: the join only extends and trims them.) The offset is built in passes (0.01 first, then 2
 // at a time, the rest last), so that no single pass moves an element past the corner it meets.
 //
 // A closed contour must start and end in the middle of an element, because no corner is built
-// between the last and the first record: the offset command splits the first element
-// (SplitFirstContourElement, and MergeSplitElement afterwards); the CAM operations cut the contour
-// at the approach point (SplitContourAtPoint).
+// between the last and the first record: SplitFirstContourElement (and MergeSplitElement
+// afterwards) does so; the CAM operations cut the contour at the approach point
+// (SplitContourAtPoint).
 //
 // After an offset the entity and note fields of the list are no longer maintained; after a failed
 // offset the list's contents are not usable and callers trace again. Failures are shown with
@@ -54,6 +54,8 @@ int ContourIsSimple();
 // touching counts as crossing.
 int ClosedContourIsSimple();
 inline constexpr const char* kContourCrosses = "輪郭が交差しています";
+inline constexpr const char* kContourOffsetFailed = "輪郭オフセットに失敗しました";
+inline constexpr const char* kContourTooManyRecords = "輪郭構成要素超過";
 
 // ---- The builder's steps (one offset pass) ----
 

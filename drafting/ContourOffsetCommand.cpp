@@ -6,8 +6,15 @@
 #include "drafting/ContourList.h"
 #include "drafting/ContourOffset.h"
 #include "drafting/ContourTracer.h"
+#include "drafting/MeasureCommands.h"
+#include "drafting/OutlineRegion.h"
+#include "model/Geometry.h"
 #include "model/AddEntity.h"
 #include "platform/base/UserServices.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -16,33 +23,57 @@ constexpr double kLargestOffset = 100.0;
 
 enum Step { Pick = 1, Walk = 2, Distance = 5 };
 
-// Splits the traced contour, offsets it by d and joins the split element again; the messages of
-// each step are shown by the step.
-bool OffsetTracedContour(DrawingWindow& w, double d)
+// A drawn arc is one element up to all but a whole turn; a whole circle is drawn as two halves.
+constexpr double kLargestDrawnArc = kTwoPi - 1e-6;
+
+// The traced contour's offset by d to the left of its travel: the region it bounds grown by d
+// where it was traced clockwise (left is outside), shrunk by d where counter-clockwise. Every loop
+// of the offset, as records; false after the step's message when the contour crosses itself, the
+// offset fails or leaves nothing, or it has more records than a contour holds.
+bool OffsetTracedContour(double d, std::vector<std::vector<ContourRecord>>& loops)
 {
-    if (!SplitFirstContourElement()) return false;
-    if (!ContourIsSimple()) {
+    if (!ClosedContourIsSimple()) {
         ShowWarning(kContourCrosses);
         return false;
     }
-    return OffsetContour(w, d) && MergeSplitElement();
+    const ContourListRecord& list = ContourList();
+    const std::size_t n = static_cast<std::size_t>(std::clamp(list.ContourCount, 0, ContourCapacity));
+    const OutlineRegion outline(std::span<const ContourRecord>(list.ContourElements.data(), n));
+    const double grow = ContourSignedArea() < 0.0 ? d : -d;
+    const bool made = outline.Built() && outline.OffsetLoops(grow, kLargestDrawnArc, loops);
+    // A corner of the offset at a joint that turns by a hair is an arc shorter than the drawing
+    // tells apart from a point: left out, its neighbours meet within the tolerance.
+    std::size_t records = 0;
+    for (auto& loop : loops) {
+        std::erase_if(loop, [](const ContourRecord& r) { return RecordLength(r) < GeometryTolerance; });
+        records += loop.size();
+    }
+    std::erase_if(loops, [](const std::vector<ContourRecord>& loop) { return loop.size() < 2; });
+    if (!made || loops.empty()) {
+        ShowWarning(kContourOffsetFailed);
+        return false;
+    }
+    if (records > static_cast<std::size_t>(ContourCapacity)) {
+        ShowWarning(kContourTooManyRecords);
+        return false;
+    }
+    return true;
 }
 
-// Adds every record of the list as a line or arc; one undo record each, one group.
-void AddContourElements(DrawingWindow& w)
+// Adds every record of the loops as a line or arc; one undo record each, one group.
+void AddContourElements(DrawingWindow& w, const std::vector<std::vector<ContourRecord>>& loops)
 {
     UndoStep undo(w);
-    const ContourListRecord& list = ContourList();
-    for (int i = 0; i < list.ContourCount && i < ContourCapacity; ++i) {
-        ContourRecord r = list.ContourElements[static_cast<std::size_t>(i)];
-        for (double* g : {&r.g1, &r.g2, &r.g3, &r.g4, &r.g5}) *g += 0.0; // no negative zeros stored
-        EntitySlot slot = -1;
-        if (r.kind == ContourLine)
-            slot = AddLine(w, true, r.g1, r.g2, r.g3, r.g4);
-        else if (r.kind == ContourArcCw || r.kind == ContourArcCcw)
-            slot = AddArc(w, true, r.g1, r.g2, r.g3, r.g4, r.g5);
-        undo.Push(UndoAddedMany, slot);
-    }
+    for (const auto& loop : loops)
+        for (ContourRecord r : loop) {
+            for (double* g : {&r.g1, &r.g2, &r.g3, &r.g4, &r.g5}) *g += 0.0; // no negative zeros stored
+            EntitySlot slot = -1;
+            if (r.kind == ContourLine)
+                slot = AddLine(w, true, r.g1, r.g2, r.g3, r.g4);
+            else if (r.kind == ContourArcCw || r.kind == ContourArcCcw)
+                slot = AddArc(w, true, r.g1, r.g2, r.g3, r.g4, r.g5);
+            undo.Push(UndoAddedMany, slot);
+        }
     undo.End();
 }
 
@@ -68,7 +99,8 @@ void ContourOffsetCommand(DrawingWindow& w, int event)
         if (!TakeMagnitude(w, event, 0.0, kLargestOffset, "オフセット量が範囲外です", d)) return;
         v.lastDistance = d; // the sign is ignored: the offset goes to the side of the pick
         Services().ShowBusy(true);
-        if (OffsetTracedContour(w, d) && ContourList().ContourCount > 1) AddContourElements(w);
+        std::vector<std::vector<ContourRecord>> loops;
+        if (d >= GeometryTolerance && OffsetTracedContour(d, loops)) AddContourElements(w, loops);
         Services().ShowBusy(false);
         return Restart(w);
     }

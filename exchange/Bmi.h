@@ -27,6 +27,9 @@ inline constexpr const char* kBmiDoubleMarker = "BMI DOUBLE DATA FORMAT";
 // below the smallest field is written as 0, one above the largest as ±.999999E+99; a value that is
 // no number as 0.
 std::string FormatBmiField(double value);
+// Whether the field cannot hold the value's size (10^99 or more once rounded to six digits), so
+// that FormatBmiField writes the largest number it holds in its place.
+bool BmiFieldClamps(double value);
 // A number as scanf's "%E" reads it from the front of text: blanks skipped, an optional sign,
 // digits with an optional point (".254000E+02" included), an optional exponent; at most width
 // characters after the blanks. Nothing when no digit is there.
@@ -47,7 +50,11 @@ std::string FormatBmwReal(double value);
 struct BmiReadReport {
     bool otherFormat = false;     // the file is of the other precision (the message was shown)
     bool capacityReached = false; // the entity table filled
+    bool endsEarly = false;       // the file ends before its "FLEN" line: the record it ends
+                                  // inside was left out
 };
+// A file cut short: what was complete is kept, the record it ends inside is left out.
+inline constexpr const char* kBmiEndsEarlyMessage = "ＢＭＩファイルが途中で終わっています。\n読み込めた部分だけを読み込みました。";
 
 // Reads cards into the model's current page: points, lines, circles, arcs, ellipses, splines,
 // dimensions and notes. The current line type is set per record and restored at the end.
@@ -61,8 +68,9 @@ void ReadBmiSingle(DrawingWindow& window, const std::string& path);
 // out as one: when notWrittenApart is given it receives how many elements were written so that
 // the reader cannot take them back as they are: a line whose ends come out closer than the
 // shortest line the drawing keeps (0.0001), an arc whose start angle comes out not below its end,
-// a part of an ellipse whose two ends come out as one point, and a curve with two successive
-// points written as one (lines, circles and arcs of symbols counted one by one).
+// a part of an ellipse whose two ends come out as one point, a curve with two successive
+// points written as one, and any element with a value too large for its field (BmiFieldClamps;
+// lines, circles and arcs of symbols counted one by one).
 std::string BmiSingleFileText(const DrawingModel& m, int* notWrittenApart = nullptr);
 // The warning of an export in which that many elements could not be written apart.
 std::string BmiDigitsMessage(int notWrittenApart);

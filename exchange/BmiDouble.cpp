@@ -78,6 +78,7 @@ public:
     {
         const std::int32_t savedLineType = Settings().CurrentLineType;
         std::string line;
+        bool ended = false; // the "FLEN" line was read
         if (!ReadBmiLine(in_, line) || line.find(kBmiDoubleMarker) == std::string::npos) {
             report_.otherFormat = true;
             Services().MessageBox(kBmiSingleGivenMessage, MsgButtons::Ok, MsgIcon::Error, Settings().MessageCaption);
@@ -94,10 +95,13 @@ public:
                         break;
                     }
                 } else {
+                    if (key == "FLEN") ended = true;
                     have = ReadBmiLine(in_, line);
                 }
             }
         }
+        // A record the file ends inside is left out (Record); the file says where it ends.
+        report_.endsEarly = !ended && !report_.otherFormat && !report_.capacityReached;
         Settings().CurrentLineType = savedLineType;
         return report_;
     }

@@ -49,6 +49,12 @@ std::string FormatBmiField(double value)
     return std::string(1, sign) + "." + d.digits + "E" + expSign + TwoDigits(exponent);
 }
 
+bool BmiFieldClamps(double value)
+{
+    if (!std::isfinite(value) || value == 0) return false;
+    return ScientificDigits(std::fabs(value), 6).exponent + 1 > 99;
+}
+
 std::string FormatBmwReal(double value)
 {
     if (!std::isfinite(value)) value = 0;
@@ -160,10 +166,17 @@ std::string BmiLeft(std::string_view text, std::size_t width)
     return out;
 }
 
-bool ReadBmiLine(std::istream& in, std::string& line)
+bool ReadBmiLine(std::istream& in, std::string& line, bool& whole)
 {
     if (!std::getline(in, line)) return false;
+    whole = !in.eof(); // getline stopped at a line end, not at the end of the stream
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
+}
+
+bool ReadBmiLine(std::istream& in, std::string& line)
+{
+    bool whole = true;
+    return ReadBmiLine(in, line, whole);
 }
 

@@ -14,6 +14,8 @@ int LineTypeOfBmiCode(char code);
 std::string BmiLeft(std::string_view text, std::size_t width);
 // The next whole line without its CR LF or LF; false at the end of the stream.
 bool ReadBmiLine(std::istream& in, std::string& line);
+// The same; whole tells whether the line end was there (a file cut short ends inside its last line).
+bool ReadBmiLine(std::istream& in, std::string& line, bool& whole);
 
 // The import of a file through read: the open failure's warning, the busy cursor, the fitted view
 // and the redraw.

@@ -18,10 +18,11 @@ void ImportBmiFile(DrawingWindow& window, const std::string& path,
     std::ifstream in;
     if (!OpenImportFile(in, path, kBmiOpenFailedMessage)) return;
     Services().ShowBusy(true);
-    read(window, in);
+    const BmiReadReport report = read(window, in);
     Services().ShowBusy(false);
     FitView(window, 0);
     RedrawPage(window, true);
+    if (report.endsEarly) ShowWarning(kBmiEndsEarlyMessage);
 }
 
 bool ExportBmiFile(const DrawingWindow& window, const std::string& path, std::string (*text)(const DrawingModel&))

@@ -53,7 +53,7 @@ public:
     {
         const std::int32_t savedLineType = Settings().CurrentLineType;
         std::string card;
-        while (ReadBmiLine(in_, card)) {
+        while (ReadCard(card)) {
             if (card.find(kBmiDoubleMarker) != std::string::npos) {
                 report_.otherFormat = true;
                 Services().MessageBox(kBmiDoubleGivenMessage, MsgButtons::Ok, MsgIcon::Error,
@@ -68,11 +68,17 @@ public:
             else if (key == "SPLN") Spline(card);
             else if (key == "DIMI") Dimension(card);
             else if (key == "SUPT") Note(card);
+            else if (key == "FLST") started_ = true;
+            else if (key == "FLEN") ended_ = true;
             if (capacity_.reached) {
                 report_.capacityReached = true;
                 break;
             }
         }
+        // A file cut short: inside a card or a record, or after its "FLST" card and before its
+        // "FLEN" card, or before its first card.
+        report_.endsEarly =
+            !ended_ && (started_ || cut_ || !read_) && !report_.otherFormat && !report_.capacityReached;
         Settings().CurrentLineType = savedLineType;
         return report_;
     }
@@ -95,7 +101,24 @@ private:
         return true;
     }
 
-    bool Next(std::string& card) { return ReadBmiLine(in_, card); }
+    // The next card; false at the end of the file, and at a card the file ends inside (but the
+    // closing "FLEN" card): its fields may have lost their rest.
+    bool ReadCard(std::string& card)
+    {
+        bool whole = true;
+        if (!ReadBmiLine(in_, card, whole)) return false;
+        read_ = true;
+        if (whole || card.starts_with("FLEN")) return true;
+        cut_ = true;
+        return false;
+    }
+    // A further card of the record in hand; false when the file ends first (the record is left out).
+    bool Next(std::string& card)
+    {
+        if (ReadCard(card)) return true;
+        cut_ = true;
+        return false;
+    }
 
     // Solid, whatever line type the card before it set: a PONT card gives none.
     void Point(std::string_view card)
@@ -307,6 +330,10 @@ private:
     // Whether the next element may be added: at a full table the data-limit box, once, and the
     // read ends (ImportCapacity).
     bool Room() { return capacity_.Room(m_); }
+    bool started_ = false; // the "FLST" card was read
+    bool ended_ = false;   // the "FLEN" card was read
+    bool cut_ = false;     // the file ended inside a card or a record
+    bool read_ = false;    // a card (or part of one) was read
 
     DrawingModel& m_;
     std::istream& in_;

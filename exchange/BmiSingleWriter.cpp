@@ -86,9 +86,10 @@ public:
                 if (IsChainKind(kind)) s = ChainLast(m_, s);
                 continue;
             }
-            if (kind == KindCurve) s = Curve(s);
+            if (kind == KindCurve) Counted([&] { s = Curve(s); });
             else if (kind == KindHatch) s = ChainLast(m_, s);
-            else Element(h, m_.EntityBodies[static_cast<std::size_t>(s)]);
+            else if (kind == KindSymbol) Element(h, m_.EntityBodies[static_cast<std::size_t>(s)]);
+            else Counted([&] { Element(h, m_.EntityBodies[static_cast<std::size_t>(s)]); });
         }
         for (const char* card : kEndCards) Card(card);
         return std::move(out_);
@@ -101,7 +102,22 @@ private:
         out_ += card.substr(0, SjisCutLength(card, kCardColumns));
         out_ += "\r\n";
     }
-    static std::string F(double v) { return FormatBmiField(v); }
+    // A number field; one that cannot hold the value is noted for the element in hand.
+    std::string F(double v)
+    {
+        if (BmiFieldClamps(v)) clamped_ = true;
+        return FormatBmiField(v);
+    }
+    // Writes one element; one with a value too large for its field is counted with those the
+    // reader cannot take back as they are, once.
+    template <class Write>
+    void Counted(Write&& write)
+    {
+        const int before = notApart_;
+        clamped_ = false;
+        write();
+        if (clamped_ && notApart_ == before) ++notApart_;
+    }
     // A keyword card whose column 8 carries the line type.
     static std::string Keyed(const char* head, int lineType)
     {
@@ -160,9 +176,9 @@ private:
             if (!IsSymbolElement(record.kind)) continue;
             const SymbolRecord r = PlaceSymbolRecord(record, {x, y, angle, scale});
             switch (r.kind) {
-            case SymbolLine: Line(r.lineType, r.v[0], r.v[1], r.v[2], r.v[3]); break;
-            case SymbolCircle: Circle(r.lineType, r.v[0], r.v[1], r.v[2]); break;
-            case SymbolArc: Arc(r.lineType, r.v[0], r.v[1], r.v[2], r.v[3], r.v[4]); break;
+            case SymbolLine: Counted([&] { Line(r.lineType, r.v[0], r.v[1], r.v[2], r.v[3]); }); break;
+            case SymbolCircle: Counted([&] { Circle(r.lineType, r.v[0], r.v[1], r.v[2]); }); break;
+            case SymbolArc: Counted([&] { Arc(r.lineType, r.v[0], r.v[1], r.v[2], r.v[3], r.v[4]); }); break;
             default: break;
             }
         }
@@ -325,6 +341,7 @@ private:
     const DrawingModel& m_;
     std::string out_;
     int notApart_ = 0;
+    bool clamped_ = false; // a field of the element in hand could not hold its value
 };
 
 } // namespace

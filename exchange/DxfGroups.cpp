@@ -19,9 +19,10 @@ std::string_view SkipBlanks(std::string_view s)
 
 } // namespace
 
-bool DxfGroupReader::ReadLine(std::string& line)
+bool DxfGroupReader::ReadLine(std::string& line, bool& lineEnded)
 {
     line.clear();
+    lineEnded = false;
     // The line is read a piece at a time; what lies beyond DxfLineKeep bytes is read past.
     std::array<char, 4096> piece;
     bool extracted = false;
@@ -33,6 +34,7 @@ bool DxfGroupReader::ReadLine(std::string& line)
         const bool ended = !in_.fail() && !in_.eof(); // the LF was taken (and counted in n)
         const std::size_t stored = ended ? n - 1 : n;
         if (line.size() < DxfLineKeep) line.append(piece.data(), std::min(stored, DxfLineKeep - line.size()));
+        lineEnded = ended;
         if (!full) break;
         in_.clear(); // a piece filled the buffer: the line goes on
     }
@@ -50,11 +52,22 @@ bool DxfGroupReader::Next(DxfGroup& group)
         return true;
     }
     std::string codeLine;
-    if (!ReadLine(codeLine)) return false;
+    bool ended = false;
+    if (!ReadLine(codeLine, ended)) return false;
+    if (!ended) {
+        cut_ = true;
+        return false;
+    }
     group.line = lines_;
-    if (!ReadLine(group.value)) return false;
     const std::optional<int> code = DxfInteger(codeLine);
     group.code = code ? *code : DxfNoCode;
+    if (!ReadLine(group.value, ended)) {
+        cut_ = true;
+        cutAfterCode_ = group.code;
+        return false;
+    }
+    group.cut = !ended;
+    cut_ = cut_ || group.cut;
     return true;
 }
 
@@ -64,6 +77,8 @@ void DxfGroupReader::Rewind()
 {
     pushed_.reset();
     lines_ = 0;
+    cut_ = false;
+    cutAfterCode_ = DxfNoCode;
     in_.clear();
     in_.seekg(0);
 }

@@ -8,7 +8,9 @@
 // past, so a line of any length reads in bounded memory (no value the readers use comes near it).
 // A CR before the LF is cut, so CR LF and LF files read alike. A code line that holds no decimal
 // number gives code DxfNoCode (an unknown group). A code line without a value line after it is the
-// end of the file.
+// end of the file. A file cut inside a group is told apart (Cut): a value line without its line
+// end may have lost its rest (group.cut), and a whole group 0 code line without its value still
+// ends the entity before it (CutAfterCode).
 #include <cstddef>
 #include <istream>
 #include <optional>
@@ -22,6 +24,7 @@ struct DxfGroup {
     int code = DxfNoCode;
     std::string value; // the value line as stored (bytes of the file's code page)
     int line = 0;      // 1-based number of the code line in the file
+    bool cut = false;  // the file ends inside the value line (no line end after it)
 };
 
 class DxfGroupReader {
@@ -33,12 +36,20 @@ public:
     void PushBack(const DxfGroup& group);
     // Back to the start of the file.
     void Rewind();
+    // Whether the file ended inside a group: a code line or value line without its line end, or a
+    // code line without its value line.
+    bool Cut() const { return cut_; }
+    // The code of a whole code line after which the file ended (no value line), else DxfNoCode.
+    int CutAfterCode() const { return cutAfterCode_; }
 
 private:
-    bool ReadLine(std::string& line);
+    // The next line; ended tells whether its line end was there.
+    bool ReadLine(std::string& line, bool& ended);
     std::istream& in_;
     int lines_ = 0; // lines read so far
     std::optional<DxfGroup> pushed_;
+    bool cut_ = false;
+    int cutAfterCode_ = DxfNoCode;
 };
 
 // The value with the blanks at its end cut: how entity, section and variable names compare.

@@ -13,9 +13,18 @@ void ReadDxf(DrawingWindow& window, const std::string& path)
 {
     std::ifstream in;
     if (!OpenImportFile(in, path, kDxfOpenFailedMessage)) return;
+    std::string head(kDxfBinarySentinel.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (head == kDxfBinarySentinel) {
+        ShowWarning(kDxfBinaryMessage);
+        return;
+    }
+    in.clear();
+    in.seekg(0);
     Services().ShowBusy(true);
-    ReadDxfStream(window, in, DxfInOptionState());
+    const DxfReadReport report = ReadDxfStream(window, in, DxfInOptionState());
     Services().ShowBusy(false);
     FitView(window, 0);
     RedrawPage(window, true);
+    if (report.endsEarly) ShowWarning(kDxfEndsEarlyMessage);
 }

@@ -103,7 +103,7 @@ std::optional<int> NumberedPage(std::string_view name)
 // How reading the groups of one entity ended.
 enum class GroupsEnd {
     NextEntity, // a group 0 follows (left for the caller)
-    EndOfFile,
+    EndOfFile,  // the file ends inside the entity, which may have lost groups: it is left out
     BadValue,   // a value did not parse: the entity is dropped
 };
 
@@ -115,11 +115,13 @@ public:
     {
         const int savedPage = m_.CurrentPage;
         const std::int32_t savedLineType = Settings().CurrentLineType;
+        report_.endsEarly = true; // until the group 0 "EOF" is met
         ReadLayerTable();
         groups_.Rewind();
         ReadEntities();
         m_.CurrentPage = savedPage;
         Settings().CurrentLineType = savedLineType;
+        if (Stopped()) report_.endsEarly = false;
         return report_;
     }
 
@@ -198,14 +200,16 @@ private:
         paperSpace_ = false;
         DxfGroup g;
         while (groups_.Next(g)) {
-            if (g.code == 0) {
+            if (g.code == 0) { // even a name cut short ends the entity before it
                 groups_.PushBack(g);
                 return GroupsEnd::NextEntity;
             }
+            if (g.cut) return GroupsEnd::EndOfFile; // a value that may have lost its rest
             if (g.code == 67) paperSpace_ = DxfInteger(g.value).value_or(0) != 0;
             if (!take(g)) return GroupsEnd::BadValue;
         }
-        return GroupsEnd::EndOfFile;
+        // Only a whole group 0 code line tells that the entity's groups were all there.
+        return groups_.CutAfterCode() == 0 ? GroupsEnd::NextEntity : GroupsEnd::EndOfFile;
     }
 
     // Passes over the groups of an entity that is not read.
@@ -310,7 +314,10 @@ private:
             }
             if (g.code != 0) continue;
             const std::string_view name = DxfName(g.value);
-            if (name == "EOF") return; // what follows the end of the file is no part of it
+            if (name == "EOF") { // what follows the end of the file is no part of it
+                report_.endsEarly = false;
+                return;
+            }
             if (name == "SECTION") {
                 DxfGroup next;
                 if (!groups_.Next(next)) return;
@@ -431,7 +438,7 @@ private:
             if (g.code == 20) return Take(g, y);
             return true;
         });
-        if (end == GroupsEnd::BadValue || paperSpace_) return;
+        if (end != GroupsEnd::NextEntity || paperSpace_) return;
         PutPoint(ShiftX(x), ShiftY(y));
     }
 
@@ -460,7 +467,7 @@ private:
             if (g.code == 21) return Take(g, v[3]);
             return true;
         });
-        if (end == GroupsEnd::BadValue || paperSpace_) return;
+        if (end != GroupsEnd::NextEntity || paperSpace_) return;
         SetLineType(lt.Value());
         PutLine(ShiftX(v[0]), ShiftY(v[1]), ShiftX(v[2]), ShiftY(v[3]));
     }
@@ -478,7 +485,7 @@ private:
                    if (g.code == 50) return Take(g, v[3]);
                    if (g.code == 51) return Take(g, v[4]);
                    return true;
-               }) != GroupsEnd::BadValue;
+               }) == GroupsEnd::NextEntity;
     }
 
     // A circle (arc false) or an arc in world coordinates; one off the drawing's plane is skipped.
@@ -551,7 +558,7 @@ private:
                    case 74: return !attrib || TakeInteger(g, t.vertical);
                    default: return true;
                    }
-               }) != GroupsEnd::BadValue;
+               }) == GroupsEnd::NextEntity;
     }
 
     // A TEXT, or an ATTRIB that is not invisible.
@@ -594,7 +601,7 @@ private:
             default: return true;
             }
         });
-        if (end == GroupsEnd::BadValue || paperSpace_) return;
+        if (end != GroupsEnd::NextEntity || paperSpace_) return;
         if (!AddLinearDimension(p10, p11, p13, p14, rotation, type))
             LayDownDimensionBlock(block, p12[0], p12[1], extrusion.Plane());
     }
@@ -680,14 +687,28 @@ private:
         double fx = 0, fy = 0, px = 0, py = 0, x = 0, y = 0;
         std::vector<std::pair<double, double>> meshVertices;
         std::set<std::pair<std::size_t, std::size_t>> meshEdges;
+        // The segments wait for the polyline's end: one the file ends inside is left out whole.
+        struct Pending {
+            int lineType;
+            double x1, y1, x2, y2;
+        };
+        std::vector<Pending> pending;
+        auto segment = [&](double x1, double y1, double x2, double y2) {
+            pending.push_back({CurrentLineType(), x1, y1, x2, y2});
+        };
         auto meshEdge = [&](std::size_t u, std::size_t v) {
-            if (!Stopped())
-                Segment(block, meshVertices[u].first, meshVertices[u].second, meshVertices[v].first,
-                        meshVertices[v].second);
+            segment(meshVertices[u].first, meshVertices[u].second, meshVertices[v].first, meshVertices[v].second);
         };
         auto finish = [&] {
             if (polygonMesh && !skipped)
                 DxfPolygonMeshEdges(mCount, nCount, closed, closedN, meshVertices.size(), meshEdges, meshEdge);
+            const int lineType = CurrentLineType();
+            for (const Pending& e : pending) {
+                if (Stopped()) break;
+                SetLineType(e.lineType);
+                Segment(block, e.x1, e.y1, e.x2, e.y2);
+            }
+            SetLineType(lineType);
         };
         DxfGroup g;
         while (groups_.Next(g)) {
@@ -695,7 +716,7 @@ private:
             const std::string_view name = DxfName(g.value);
             if (name == "SEQEND") {
                 SkipGroups();
-                if (closed && !first && !polyface && !polygonMesh && !skipped) Segment(block, px, py, fx, fy);
+                if (closed && !first && !polyface && !polygonMesh && !skipped) segment(px, py, fx, fy);
                 finish();
                 return;
             }
@@ -722,7 +743,8 @@ private:
                 }
                 return true;
             });
-            if (vend == GroupsEnd::BadValue) return;
+            if (vend == GroupsEnd::EndOfFile) return;
+            if (vend == GroupsEnd::BadValue) return finish();
             if (polyface && (flags & 128) != 0 && (flags & 64) == 0) {
                 if (!skipped) DxfPolyfaceEdges(face, meshVertices.size(), meshEdges, meshEdge);
                 if (Stopped()) return;
@@ -743,12 +765,11 @@ private:
                 fx = wx, fy = wy;
                 first = false;
             } else {
-                Segment(block, px, py, wx, wy);
-                if (Stopped()) return;
+                segment(px, py, wx, wy);
             }
             px = wx, py = wy;
         }
-        finish(); // the end of the file
+        // The file ends before the polyline does: it is left out.
     }
 
     // One segment of a polyline in world coordinates: a line record of the block, or a line.
@@ -813,7 +834,7 @@ private:
                     if (e.code == 20) return Take(e, by);
                     return true;
                 });
-                if (end != GroupsEnd::BadValue) StoreRecord({BlockRecord::Header, 0, bx, by, 0, 0, 0, {}}, block);
+                if (end == GroupsEnd::NextEntity) StoreRecord({BlockRecord::Header, 0, bx, by, 0, 0, 0, {}}, block);
             } else if (name == "POINT" || name == "LINE" || name == "CIRCLE" || name == "ARC") {
                 double v[5] = {0, 0, 0, 0, 0};
                 const bool line = name == "LINE", round = name == "CIRCLE" || name == "ARC";
@@ -834,7 +855,7 @@ private:
                     default: return true;
                     }
                 });
-                if (end == GroupsEnd::BadValue) return false;
+                if (end != GroupsEnd::NextEntity) return false;
                 const DxfPlane plane = extrusion.Plane();
                 if (plane == DxfPlane::Tilted) continue;
                 BlockRecord r{BlockRecord::Point, LineTypeByte(lt.Value()), v[0], v[1], v[2], v[3], v[4], {}};
@@ -856,7 +877,7 @@ private:
             } else if (name == "POLYLINE") {
                 ReadPolyline(&block);
             }
-            if (end == GroupsEnd::BadValue) return false;
+            if (end != GroupsEnd::NextEntity) return false;
         }
         return false;
     }

@@ -20,6 +20,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 
 class DrawingWindow;
 
@@ -34,6 +35,11 @@ DxfInOptions& DxfInOptionState();
 
 inline constexpr const char* kDxfOpenFailedMessage = "ＤＸＦファイルオープンできません";
 inline constexpr const char* kDxfBlockOverflowMessage = "BLOCKのデーターが超過しました。";
+// A file cut short: what was complete is kept, the entity it ends inside is left out.
+inline constexpr const char* kDxfEndsEarlyMessage = "ＤＸＦファイルが途中で終わっています。\n読み込めた部分だけを読み込みました。";
+// A binary DXF file (it begins with kDxfBinarySentinel) is not read.
+inline constexpr const char* kDxfBinaryMessage = "バイナリＤＸＦファイルは読み込めません";
+inline constexpr std::string_view kDxfBinarySentinel = "AutoCAD Binary DXF";
 // Block records kept of one file; further records are dropped (with the overflow message).
 inline constexpr int kDxfBlockRecordLimit = 99999;
 inline constexpr int kDxfLayerLimit = 256;
@@ -43,6 +49,8 @@ struct DxfReadReport {
     bool blockOverflow = false; // records were dropped (the message was shown)
     bool capacityReached = false; // an element was dropped for a full table (the data-limit message
                                   // was shown and the read ended)
+    bool endsEarly = false;       // the file ends before its group 0 "EOF": the entity it ends
+                                  // inside was left out
 };
 
 // Reads DXF groups from in into the model's current page and the pages its layers select. Keeps the
@@ -50,8 +58,9 @@ struct DxfReadReport {
 DxfReadReport ReadDxfStream(DrawingModel& m, std::istream& in, const DxfInOptions& options);
 
 // The import of one file into the window, with the options of DxfInOptionState(): a file that cannot
-// be opened gets "ＤＸＦファイルオープンできません" and changes nothing; otherwise the file is read,
-// the view fitted to the current page and the page redrawn. The caller refreshes the page list.
+// be opened gets "ＤＸＦファイルオープンできません" and a binary DXF file kDxfBinaryMessage, and
+// neither changes anything; otherwise the file is read (one cut short gets kDxfEndsEarlyMessage
+// afterwards), the view fitted to the current page and the page redrawn. The caller refreshes the page list.
 void ReadDxf(DrawingWindow& window, const std::string& path);
 
 // The line type of a DXF line-type name (case-sensitive substrings, first match wins): SOLID or

@@ -8,12 +8,11 @@
 // the circle about P through the outermost loop's start, which the outline's offset at the first
 // pass holds: no move comes nearer the outline than the allowance.
 #include "drafting/ContourList.h"
+#include "drafting/OutlineRegion.h"
 #include "view/Transforms.h"
 
 #include <span>
 #include <vector>
-
-struct RegionRecord;
 
 class CorelessOutline {
 public:
@@ -24,7 +23,7 @@ public:
     CorelessOutline& operator=(const CorelessOutline&) = delete;
 
     // False when the records do not close into one region.
-    bool Built() const { return region_ != nullptr; }
+    bool Built() const { return outline_.Built(); }
     // Where P lies: 1 inside the outline, 0 outside, -1 on it (or no region built).
     int Side(WorldPoint p) const;
 
@@ -38,8 +37,5 @@ public:
               std::vector<ContourRecord>& loop, double& reach) const;
 
 private:
-    RegionRecord* region_ = nullptr;
-    // The region is built about the middle of the outline's box, so that its offsets keep their
-    // precision far from the drawing's origin.
-    WorldPoint origin_{};
+    OutlineRegion outline_;
 };

@@ -182,8 +182,13 @@ TEST(ContourOffset, ANotchNarrowerThanTheOffsetLeavesNoLoop)
     }
     EXPECT_EQ(arcs, 6);
     // The notch's arcs about (9, 10) and (11, 10) meet at (10, 10 + √3).
-    EXPECT_NEAR(added[3][5] - added[3][4], kPi / 6, 1e-9);
-    EXPECT_NEAR(added[4][5] - added[4][4], kPi / 6, 1e-9);
+    int lips = 0;
+    for (const auto& e : added)
+        if (e[0] == double{KindArc} && std::fabs(e[2] - 10) < 1e-9 && std::fabs(std::fabs(e[1] - 10) - 1) < 1e-9) {
+            ++lips;
+            EXPECT_NEAR(e[5] - e[4], kPi / 6, 1e-9) << e[1];
+        }
+    EXPECT_EQ(lips, 2);
 }
 
 // A notch of two concave arcs (radii 1.93 and 1.85) meeting at a point that juts into it, travelled

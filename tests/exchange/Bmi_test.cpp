@@ -174,6 +174,15 @@ TEST_F(BmiTest, ElementsTheDigitsCannotWriteApartAreCounted)
              AddCurveChain(w, std::span(x, 3), std::span(y, 3));
          },
          1},
+        {"a line to 1e99", [](DrawingWindow& w) { AddLine(w, false, 0, 0, 1e99, 0); }, 1},
+        {"a circle of radius 2e99 and a point at -5e120",
+         [](DrawingWindow& w) {
+             AddCircle(w, false, 0, 0, 2e99);
+             AddPoint(w, false, -5e120, 0);
+         },
+         2},
+        {"a line from 1e99 to 2e99 (its ends also written as one)", [](DrawingWindow& w) { AddLine(w, false, 1e99, 0, 2e99, 0); }, 1},
+        {"a line to 9.99994e98", [](DrawingWindow& w) { AddLine(w, false, 0, 0, 9.99994e98, 0); }, 0},
         {"the three far-out ones together",
          [](DrawingWindow& w) {
              AddLine(w, false, 11300001, 5, 11300024, 5);
@@ -625,6 +634,79 @@ TEST_F(BmiTest, KeywordFile)
         ReadDouble(text.substr(0, cut));
         EXPECT_LE(W().EntityCount, 5);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Card and keyword files cut at every byte: what the cut file adds is what the whole file adds up
+// to some record, element by element (no record the cut reaches into is taken with what it had: a
+// line cut inside its last number is not taken as (20, 0.72) for (20, 7.25)), and the read says
+// the file ends early wherever the cut falls before its "FLEN" line.
+TEST_F(BmiTest, AFileCutAtEveryByteAddsOnlyWholeRecordsAndSaysItEndsEarly)
+{
+    auto fixture = [](const char* name) {
+        std::ifstream in(std::string(ZR_FIXTURES) + "/bmi/" + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    Fresh();
+    AddLine(W(), false, 1, 2, 20, 7.25);
+    AddArc(W(), false, 5, 5, 3, 0.5, 2);
+    AddCircle(W(), false, -4, 3, 2.5);
+    AddLine(W(), false, 0, 0, 20, 7.25);
+    const std::string single = BmiSingleFileText(W()), keywords = BmiDoubleFileText(W());
+    struct File {
+        std::string name, text;
+        bool cards;
+    };
+    const File files[] = {{"written cards", single, true},      {"written keywords", keywords, false},
+                          {"KINDS.BMI", fixture("KINDS.BMI"), true}, {"NOTES.BMI", fixture("NOTES.BMI"), true},
+                          {"SAMPLE.BMI", fixture("SAMPLE.BMI"), true}, {"SAMPLE.BMW", fixture("SAMPLE.BMW"), false}};
+    for (const File& f : files) {
+        auto read = [&](const std::string& text) {
+            const BmiReadReport report = f.cards ? ReadSingle(text) : ReadDouble(text);
+            std::vector<std::pair<EntityHeader, EntityBody>> added;
+            for (int s = 0; s < W().EntityCount; ++s) added.emplace_back(H(s), B(s));
+            return std::pair{report, added};
+        };
+        const auto [whole, all] = read(f.text);
+        ASSERT_FALSE(whole.endsEarly) << f.name;
+        ASSERT_GT(all.size(), 0u) << f.name;
+        // A card file without its "FLST" and "FLEN" cards can only tell a cut inside a card.
+        const std::size_t end = f.text.rfind("FLEN");
+        // (The first line of a keyword file names its format: cut inside it, the file is refused.)
+        const std::size_t from = f.cards ? 0 : f.text.find('\n') + 1;
+        for (std::size_t cut = from; cut < f.text.size(); ++cut) {
+            const auto [report, added] = read(f.text.substr(0, cut));
+            const bool early = end == std::string::npos ? cut > 0 && f.text[cut - 1] != '\n' : cut < end + 4;
+            if (early) {
+                ASSERT_TRUE(report.endsEarly) << f.name << " cut at " << cut;
+            }
+            ASSERT_LE(added.size(), all.size()) << f.name << " cut at " << cut;
+            for (std::size_t i = 0; i < added.size(); ++i)
+                ASSERT_TRUE(added[i] == all[i]) << f.name << " cut at " << cut << ": element " << i;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The fuzzers' seed of a card file cut inside the last number of a line: the line is left out and
+// the read says the file ends early.
+TEST_F(BmiTest, ALineCutInsideItsLastNumberIsLeftOut)
+{
+    std::ifstream in(std::string(ZR_FIXTURES) + "/bmi/CUT_LINE.BMI", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_NE(bytes.str().find("LINE"), std::string::npos);
+    const BmiReadReport report = ReadSingle(bytes.str());
+    EXPECT_TRUE(report.endsEarly);
+    for (int s = 0; s < W().EntityCount; ++s) EXPECT_NE(HeaderKind(H(s)), KindLine) << s;
 }
 
 } // namespace

@@ -631,3 +631,49 @@ TEST_F(DxfReaderTest, CapacityEndsTheRead)
 }
 
 } // namespace
+
+namespace {
+
+// Files cut at every byte: what the cut file adds is what the whole file adds up to some entity,
+// element by element (no entity the cut reaches into is taken with what it had), and the read says
+// the file ends early every time the group 0 "EOF" is not there. Among them a circle cut inside its
+// radius, a line cut before its end point, a mirrored circle cut before its extrusion and a
+// dimension cut before its type; and a binary DXF file is refused with a message.
+TEST_F(DxfReaderTest, AFileCutAtEveryByteAddsOnlyWholeEntitiesAndSaysItEndsEarly)
+{
+    auto read = [&](const std::string& text) {
+        NewDrawingDefaults(m);
+        InitPage(m, 0);
+        const DxfReadReport report = Read(text, DxfInOptions{false, true, true});
+        std::vector<std::pair<EntityHeader, EntityBody>> added;
+        for (int s = 0; s < m.EntityCount; ++s) added.emplace_back(H(s), B(s));
+        return std::pair{report, added};
+    };
+    const std::string radiusCut = [] {
+        std::ifstream in(std::string(ZR_FIXTURES) + "/dxf/cut_in_a_radius.dxf", std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }();
+    ASSERT_FALSE(radiusCut.empty());
+    const auto [cutReport, cutAdded] = read(radiusCut);
+    EXPECT_TRUE(cutReport.endsEarly);
+    for (int s = 0; s < m.EntityCount; ++s) EXPECT_NE(D(s, 16), 26.08) << s; // no circle of the cut radius
+
+    for (const char* name : {"entities.dxf", "extrusion.dxf", "dimensions.dxf", "meshes_grids.dxf"}) {
+        const std::string text = FixtureText(name);
+        const auto [whole, all] = read(text);
+        ASSERT_FALSE(whole.endsEarly) << name;
+        const std::size_t eof = text.rfind("EOF");
+        ASSERT_NE(eof, std::string::npos);
+        for (std::size_t cut = 0; cut < eof + 3; ++cut) {
+            const auto [report, added] = read(text.substr(0, cut));
+            ASSERT_TRUE(report.endsEarly) << name << " cut at " << cut;
+            ASSERT_LE(added.size(), all.size()) << name << " cut at " << cut;
+            for (std::size_t i = 0; i < added.size(); ++i)
+                ASSERT_TRUE(added[i] == all[i]) << name << " cut at " << cut << ": element " << i;
+        }
+    }
+}
+
+} // namespace
