@@ -1,0 +1,249 @@
+# What pockets leave uncut, for zrcmd_pocket_uncut.sh: zigzag and contour-parallel pockets of
+# plain outlines (rectangles, random star polygons) and of outlines with square and round islands,
+# turned through many angles, milled with no allowance; each program read by rs274 and the tool's
+# sweep measured against the drawing (python3-shapely).
+#   pocket_uncut.py make SEED COUNT DIR   writes DIR/NAME.zrc for each case (the known cases below
+#                                         and COUNT seeded ones) and DIR/cases.txt (one case a line)
+#   pocket_uncut.py check DIR NAME...     each case's DIR/NAME/canon.txt judged; prints the faults
+# The material the tool can reach is the pocket (outline less islands) opened by the tool radius;
+# what the tool swept at the last depth is taken from it. Left over may be only crests between
+# neighbouring passes one step-over s apart, no thicker than r - sqrt(r^2 - (s/2)^2) (the README's
+# crests), give or take the program's printed digits: a piece into which a disk of that diameter
+# and a hundredth more fits is a fault, and so is a cut nearer a wall than the tool radius.
+import json, math, os, random, sys, warnings
+
+warnings.simplefilter('ignore')
+
+TOOLS = {1: 3.0, 2: 5.0}  # MILTEST.MIL: tool 1 EMR-6, tool 2 EMF-10
+SLACK = 0.01
+
+# Cases that once went wrong: the rectangle 60 x 40 turned 10 degrees, zigzag, tool 2, step 5 (a
+# wedge 3.4 thick under the top wall); turned 45 degrees (both side corners 2.7 thick).
+KNOWN = [
+    dict(name='turned10', kind='rect', w=60, h=40, turn=10, op='zigzag', tool=2, step=5.0, islands=[]),
+    dict(name='turned45', kind='rect', w=60, h=40, turn=45, op='zigzag', tool=2, step=5.0, islands=[]),
+]
+
+
+def turned(p, deg, at=(0.0, 0.0)):
+    a = math.radians(deg)
+    c, s = math.cos(a), math.sin(a)
+    return (at[0] + c * p[0] - s * p[1], at[1] + s * p[0] + c * p[1])
+
+
+def shapes(case):
+    """The outline and the islands as vertex lists (islands may be ('circle', cx, cy, r))."""
+    at = (case.get('x', 0.0), case.get('y', 0.0))
+    if case['kind'] == 'star':
+        outline = [tuple(v) for v in case['vertices']]
+    else:
+        w, h = case['w'], case['h']
+        outline = [(0, 0), (w, 0), (w, h), (0, h)]
+    outline = [turned(v, case['turn'], at) for v in outline]
+    islands = []
+    for isle in case['islands']:
+        if isle[0] == 'circle':
+            c = turned(isle[1:3], case['turn'], at)
+            islands.append(('circle', c[0], c[1], isle[3]))
+        else:
+            islands.append([turned(v, case['turn'], at) for v in isle[1]])
+    return outline, islands
+
+
+def script(case, folder):
+    outline, islands = shapes(case)
+    cx = sum(p[0] for p in outline) / len(outline)
+    cy = sum(p[1] for p in outline) / len(outline)
+    lines = ['view %r %r 1' % (cx, cy)]
+    for p, q in zip(outline, outline[1:] + outline[:1]):
+        lines.append('add line %r %r %r %r' % (p + q))
+    slot = len(outline)
+    picks = []
+    for isle in islands:
+        if isle[0] == 'circle':
+            lines.append('add circle %r %r %r' % isle[1:])
+            picks.append('pick %d %r %r' % (slot, isle[1], isle[2] + isle[3]))
+            slot += 1
+        else:
+            for p, q in zip(isle, isle[1:] + isle[:1]):
+                lines.append('add line %r %r %r %r' % (p + q))
+            picks.append('pick %d %r %r' % (slot, (isle[0][0] + isle[1][0]) / 2, (isle[0][1] + isle[1][1]) / 2))
+            slot += len(isle)
+    m = ((outline[0][0] + outline[1][0]) / 2, (outline[0][1] + outline[1][1]) / 2)
+    lines += ['fit', 'millopen MILTEST.MIL 1 20', 'press MillGoBtn', 'rclick 0 0',
+              'start %s' % ('0x0a08' if case['op'] == 'zigzag' else '0x0a07'), 'type %d' % case['tool'],
+              'millinfo EditThick=0 EditXYStep=%r ok' % case['step'], 'type 2', 'pick 0 %r %r' % m]
+    for pick in picks:
+        lines += ['key y', pick]
+    start = case['start']
+    lines += ['key n', 'pocket', 'rclick %r %r' % tuple(start), 'press MillExitBtn',
+              'file %s' % os.path.join(os.path.abspath(folder), case['name'], case['name'] + '.NC')]
+    return '\n'.join(lines) + '\n'
+
+
+def pocket(case):
+    from shapely.geometry import Point, Polygon
+    from shapely.ops import unary_union
+    outline, islands = shapes(case)
+    holes = [Point(i[1], i[2]).buffer(i[3], 256) if i[0] == 'circle' else Polygon(i) for i in islands]
+    return Polygon(outline).difference(unary_union(holes)) if holes else Polygon(outline)
+
+
+def star(rnd):
+    n = rnd.randint(5, 10)
+    angles = sorted(rnd.uniform(0, 2 * math.pi) for _ in range(n))
+    # Vertices apart by some degrees, so that no edge is a hair.
+    if min((b - a) for a, b in zip(angles, angles[1:] + [angles[0] + 2 * math.pi])) < 0.15:
+        return None
+    radii = [rnd.uniform(14, 40) for _ in angles]
+    return [(q * math.cos(a), q * math.sin(a)) for q, a in zip(radii, angles)]
+
+
+def seeded(rnd, index):
+    kind = ('rect', 'star', 'isle')[index % 3]
+    tool = rnd.choice((1, 2))
+    r = TOOLS[tool]
+    case = dict(name='case%03d' % index, kind=kind, op=('zigzag', 'parallel')[(index // 3) % 2], tool=tool,
+                turn=rnd.choice((0, 90, 10, 45, -30)) if rnd.random() < 0.3 else rnd.uniform(-180, 180),
+                x=rnd.uniform(-50, 50), y=rnd.uniform(-50, 50), islands=[])
+    # Contour-parallel passes keep patches in corners above about 1.7 tool radii (README).
+    case['step'] = round(rnd.uniform(0.4, 1.6 if case['op'] == 'parallel' else 1.9) * r, 3)
+    if kind == 'star':
+        case['vertices'] = None
+        while case['vertices'] is None:
+            case['vertices'] = star(rnd)
+    else:
+        case['w'], case['h'] = round(rnd.uniform(30, 80), 3), round(rnd.uniform(20, 55), 3)
+    if kind == 'isle':
+        w, h = case['w'], case['h']
+        for _ in range(100):
+            if len(case['islands']) == 1 + index % 2:
+                break
+            s = rnd.uniform(2, 8)
+            cx, cy = rnd.uniform(s + 1, w - s - 1), rnd.uniform(s + 1, h - s - 1)
+            if any(math.hypot(cx - i[-2], cy - i[-1]) < s + i[-3] + 1 for i in case['islands']):
+                continue
+            if rnd.random() < 0.5:
+                case['islands'].append(['circle', cx, cy, s, cx, cy])
+            else:
+                t = rnd.uniform(0, math.pi / 2)
+                sq = [(cx + s * math.cos(t + k * math.pi / 2), cy + s * math.sin(t + k * math.pi / 2)) for k in range(4)]
+                case['islands'].append(['square', sq, s, cx, cy])
+        case['islands'] = [i[:4] if i[0] == 'circle' else i[:2] for i in case['islands']]
+    room = pocket(case).buffer(-r - 0.05, 64)
+    if room.is_empty:
+        return None
+    part = max(getattr(room, 'geoms', [room]), key=lambda g: g.area)
+    case['start'] = list(part.representative_point().coords[0])
+    return case
+
+
+def make(seed, count, folder):
+    rnd = random.Random(seed)
+    cases = []
+    for case in KNOWN:
+        case = dict(case, x=0.0, y=0.0)
+        room = pocket(case).buffer(-TOOLS[case['tool']], 64)
+        case['start'] = list(room.centroid.coords[0])
+        cases.append(case)
+    index = 0
+    while len(cases) < len(KNOWN) + count:
+        case = seeded(rnd, index)
+        index += 1
+        if case:
+            cases.append(case)
+    for case in cases:
+        os.makedirs(os.path.join(folder, case['name']), exist_ok=True)
+        with open(os.path.join(folder, case['name'] + '.zrc'), 'w') as f:
+            f.write(script(case, folder))
+    with open(os.path.join(folder, 'cases.txt'), 'w') as f:
+        f.write('\n'.join(json.dumps(c) for c in cases) + '\n')
+
+
+def thickness(piece, lo, hi):
+    """The diameter of the largest disk in the piece, to a thousandth, between lo and hi."""
+    while hi - lo > 0.001:
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if not piece.buffer(-mid / 2, 16).is_empty else (lo, mid)
+    return lo
+
+
+def corner_rays(room, r, s):
+    """The bisectors, into the room, of its corners sharp enough to keep patches between
+    contour-parallel passes."""
+    from shapely.geometry import LineString, Polygon
+    rays = []
+    for poly in getattr(room, 'geoms', [room]):
+        for hole, ring in [(False, poly.exterior)] + [(True, h) for h in poly.interiors]:
+            pts = list(ring.coords)[:-1]
+            # The room lies to the left of a counter-clockwise outline, to the right of a hole's.
+            left = ring.is_ccw != hole
+            for i, b in enumerate(pts):
+                a, c = pts[i - 1], pts[(i + 1) % len(pts)]
+                u = (a[0] - b[0], a[1] - b[1])
+                v = (c[0] - b[0], c[1] - b[1])
+                lu, lv = math.hypot(*u), math.hypot(*v)
+                if lu < 1e-6 or lv < 1e-6:
+                    continue
+                # Convex towards the room: the way turns towards the room's side at b.
+                convex = (u[0] * v[1] - u[1] * v[0] < 0) == left
+                angle = math.acos(max(-1, min(1, (u[0] * v[0] + u[1] * v[1]) / (lu * lv))))
+                if not convex or 2 * r * math.sin(angle / 2) >= s - SLACK:
+                    continue
+                d = (u[0] / lu + v[0] / lv, u[1] / lu + v[1] / lv)
+                ld = math.hypot(*d)
+                far = 10 * s / max(math.sin(angle / 2), 0.05)
+                rays.append(LineString([b, (b[0] + d[0] / ld * far, b[1] + d[1] / ld * far)]))
+    return rays
+
+
+def check(folder, case):
+    from shapely.ops import unary_union
+    from shapely.prepared import prep
+    from canon_cuts import close_chords, read_cuts
+    r, s = TOOLS[case['tool']], case['step']
+    cut, bad = read_cuts(os.path.join(folder, case['name'], 'canon.txt'), close_chords)
+    cuts = [(z, g) for z, g in cut[case['tool']] if z < -1e-9]
+    if not cuts:
+        return bad + ['no cut']
+    part = pocket(case)
+    room = part.buffer(-r + 0.002, 64)
+    inside = prep(room)
+    bad += ['a cut nearer a wall than the tool radius: ' + g.wkt[:100] for z, g in cuts if not inside.contains(g)][:2]
+    deepest = min(z for z, g in cuts)
+    swept = unary_union([g.buffer(r, 32) for z, g in cuts if z <= deepest + 1e-9])
+    reach = part.buffer(-r, 64).buffer(r, 64)
+    left = reach.difference(swept)
+    crest = r - math.sqrt(r * r - (s / 2) ** 2) if s < 2 * r else r
+    pieces = [g for g in getattr(left, 'geoms', [left]) if not g.buffer(-(crest + SLACK) / 2, 16).is_empty]
+    if case['op'] == 'parallel':
+        # The contour-parallel passes keep a corner of the tool's room sharp, one inside the other,
+        # and stand farther apart along its bisector than the step-over: where twice the tool
+        # radius times the sine of half the corner's angle is less than the step-over, a patch
+        # stays there between each two passes (README).
+        rays = corner_rays(part.buffer(-r, 64, join_style=2), r, s)
+        pieces = [g for g in pieces if not any(g.intersects(ray) for ray in rays)]
+    if pieces:
+        worst = max(pieces, key=lambda g: thickness(g, 0, 2 * r))
+        at = worst.representative_point()
+        bad.append('a piece %.3f thick (%.2f mm2) left at (%.2f, %.2f); the crests are %.3f' %
+                   (thickness(worst, 0, 2 * r), worst.area, at.x, at.y, crest))
+    return bad
+
+
+if __name__ == '__main__':
+    if sys.argv[1] == 'make':
+        make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+        sys.exit(0)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    folder = sys.argv[2]
+    cases = {c['name']: c for c in (json.loads(t) for t in open(os.path.join(folder, 'cases.txt')))}
+    failed = 0
+    for name in sys.argv[3:]:
+        bad = check(folder, cases[name])
+        if bad:
+            failed += 1
+            c = cases[name]
+            print('%s (%s %s, turned %.2f, tool %d, step %g): %s' % (name, c['op'], c['kind'], c['turn'], c['tool'],
+                                                                     c['step'], '; '.join(bad)))
+    sys.exit(1 if failed else 0)
