@@ -28,12 +28,13 @@ public:
     // Where P lies: 1 inside the outline, 0 outside, -1 on it (or no region built).
     int Side(WorldPoint p) const;
 
-    enum class Pass { Loop, Nothing, Failed };
-    // The pass at `distance` from the outline, inwards or outwards (to P's side): the loop of the offset that faces P, as records from its point nearest P (of
-    // several equally near, the one nearest `prefer`), travelled counter-clockwise or clockwise;
-    // `reach` is P's distance from it. Nothing when P does not lie strictly on its side of the
-    // offset (the offset has passed P, or nothing is left of it); Failed when the offset fails or
-    // gives a curve other than a line or an arc.
+    enum class Pass { Loop, Beside, Nothing, Failed };
+    // The pass at `distance` from the outline, inwards or outwards (to P's side): the loop of the
+    // offset that faces P, as records from its point nearest P (of several equally near, the one
+    // nearest `prefer`), travelled counter-clockwise or clockwise; `reach` is P's distance from it.
+    // Inwards, Beside where the offset has passed P by: the loop of what is left of it nearest P.
+    // Nothing when nothing is left of the offset, or outwards when the offset has passed P;
+    // Failed when the offset fails or gives a curve other than a line or an arc.
     Pass Loop(double distance, bool inwards, WorldPoint p, WorldPoint prefer, bool counterClockwise,
               std::vector<ContourRecord>& loop, double& reach) const;
 

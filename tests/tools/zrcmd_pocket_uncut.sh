@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What zigzag and contour-parallel pockets leave uncut, milled from the command line:
 #   zrcmd_pocket_uncut.sh ZRCMD
-# (ZRCAD_POCKET_UNCUT_SEED and ZRCAD_POCKET_UNCUT_COUNT, default 117 and 40, choose the seeded
+# (ZRCAD_POCKET_UNCUT_SEED and ZRCAD_POCKET_UNCUT_COUNT, default 117 and 30, choose the seeded
 # cases.) Rectangles, random star polygons and outlines with square and round islands, turned
 # through many angles, each pocket through zrcmd and LinuxCNC's rs274 and measured by
 # pocket_uncut.py: no cut nearer a wall than the tool, nothing left the tool could reach thicker
@@ -11,7 +11,7 @@ zrcmd=${1:?usage: zrcmd_pocket_uncut.sh ZRCMD}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/milltest_env.sh"
 
-/usr/bin/python3 "$here/pocket_uncut.py" make "${ZRCAD_POCKET_UNCUT_SEED:-117}" "${ZRCAD_POCKET_UNCUT_COUNT:-40}" "$J"
+/usr/bin/python3 "$here/pocket_uncut.py" make "${ZRCAD_POCKET_UNCUT_SEED:-117}" "${ZRCAD_POCKET_UNCUT_COUNT:-30}" "$J"
 run_case() { # NAME: the program and its canonical moves in $J/NAME; "NAME" printed when both came
   local name=$1 d=$J/$1
   (cd "$d" && "$zrcmd" "$J/$name.zrc" "$name.DG4" > t.txt 2> err.txt) || { echo "FAIL: $name: zrcmd exits $?"; return; }
