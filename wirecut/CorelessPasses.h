@@ -3,10 +3,12 @@
 // outline bounds: where the offset of a narrow part vanishes or the offset falls apart, the pass
 // keeps the one loop that faces the start point and never crosses itself.
 //
-// Every loop starts at its point nearest the start point P. The way in from P to the innermost
-// loop, the moves from one loop's start to the next outer one's and the way back to P then lie in
-// the circle about P through the outermost loop's start, which the outline's offset at the first
-// pass holds: no move comes nearer the outline than the allowance.
+// Every loop starts at its point nearest the start point P. Of the loops round P, the way in from P
+// to the innermost, the moves from one loop's start to the next outer one's and the way back to P
+// then lie in the circle about P through the outermost loop's start, which the outline's offset at
+// the first pass holds: no move comes nearer the outline than the allowance. The loops of what is
+// left of the offset once it has passed P by lie beside P: the coreless operation checks the ways
+// to them.
 #include "drafting/ContourList.h"
 #include "view/Transforms.h"
 
