@@ -17,7 +17,10 @@
 #   from the wall can reach, but inside a part that the offset by the allowance alone cut off
 #   (README: it is not cut);
 # - a wire centre nearer the wall than the allowance.
-import json, math, os, random, sys, warnings
+import math, os, random, sys, warnings
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from seeded_cases import judge, thickness, write_cases
 
 warnings.simplefilter('ignore')
 
@@ -159,20 +162,7 @@ def make(seed, count, folder):
         index += 1
         if case:
             cases.append(case)
-    for case in cases:
-        os.makedirs(os.path.join(folder, case['name']), exist_ok=True)
-        with open(os.path.join(folder, case['name'] + '.zrc'), 'w') as f:
-            f.write(script(case, folder))
-    with open(os.path.join(folder, 'cases.txt'), 'w') as f:
-        f.write('\n'.join(json.dumps(c) for c in cases) + '\n')
-
-
-def thickness(piece, hi):
-    lo = 0.0
-    while hi - lo > 0.001:
-        mid = (lo + hi) / 2
-        lo, hi = (mid, hi) if not piece.buffer(-mid / 2, 16).is_empty else (lo, mid)
-    return lo
+    write_cases(folder, cases, script)
 
 
 def cut_off(body, p, distances):
@@ -197,25 +187,8 @@ def cut_off(body, p, distances):
 def check(folder, case):
     from shapely.geometry import Point
     from shapely.ops import unary_union
-    from canon_cuts import close_chords
-    import re
-    moves, pos = [], None
-    for ln in open(os.path.join(folder, case['name'], 'canon.txt')):
-        m = re.search(r'(STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)', ln)
-        if not m:
-            continue
-        k, v = m.group(1), [float(t) for t in m.group(2).split(',')]
-        end = (v[0], v[1])
-        if pos is not None and k != 'STRAIGHT_TRAVERSE':
-            if k == 'ARC_FEED':
-                (cx, cy), rr = v[2:4], math.hypot(pos[0] - v[2], pos[1] - v[3])
-                a0, a1 = math.atan2(pos[1] - cy, pos[0] - cx), math.atan2(v[1] - cy, v[0] - cx)
-                sw = ((a1 - a0) % (2 * math.pi) if v[4] > 0 else -((a0 - a1) % (2 * math.pi))) or math.copysign(2 * math.pi, v[4])
-                n = close_chords(sw, rr)
-                moves.append([(cx + rr * math.cos(a0 + sw * i / n), cy + rr * math.sin(a0 + sw * i / n)) for i in range(n + 1)])
-            else:
-                moves.append([pos, end])
-        pos = end
+    from canon_cuts import feed_paths
+    moves = feed_paths(os.path.join(folder, case['name'], 'canon.txt'))
     if not moves:
         return ['no cut']
     from shapely.geometry import LineString
@@ -249,7 +222,7 @@ def check(folder, case):
             # fall out (README).
             if g.buffer(-(t + SLACK) / 2, 16).is_empty or (apart is not None and apart.contains(at)):
                 continue
-            bad.append('a loose piece %.3f thick, %.3f mm2, at (%.3f, %.3f)' % (thickness(g, 20), g.area, at.x, at.y))
+            bad.append('a loose piece %.3f thick, %.3f mm2, at (%.3f, %.3f)' % (thickness(g, 0, 20), g.area, at.x, at.y))
         else:
             excess = g.intersection(reach)
             excess = [e for e in getattr(excess, 'geoms', [excess]) if not e.is_empty and not e.buffer(-SLACK / 2, 16).is_empty]
@@ -257,7 +230,7 @@ def check(folder, case):
                 q = e.representative_point()
                 if untouched is not None and untouched.contains(q):
                     continue
-                bad.append('an attached piece %.3f thick, %.3f mm2, at (%.3f, %.3f)' % (thickness(e, 20), e.area, q.x, q.y))
+                bad.append('an attached piece %.3f thick, %.3f mm2, at (%.3f, %.3f)' % (thickness(e, 0, 20), e.area, q.x, q.y))
     return bad
 
 
@@ -265,15 +238,5 @@ if __name__ == '__main__':
     if sys.argv[1] == 'make':
         make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
         sys.exit(0)
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    folder = sys.argv[2]
-    cases = {c['name']: c for c in (json.loads(t) for t in open(os.path.join(folder, 'cases.txt')))}
-    failed = 0
-    for name in sys.argv[3:]:
-        bad = check(folder, cases[name])
-        if bad:
-            failed += 1
-            c = cases[name]
-            print('%s (%s, hole %g, step %g, finish %g): %s' % (name, c['kind'], c['hole'], c['step'], c['finish'],
-                                                              '; '.join(bad[:3])))
-    sys.exit(1 if failed else 0)
+    sys.exit(judge(sys.argv[2:], check, lambda c: '%s, hole %g, step %g, finish %g' % (
+        c['kind'], c['hole'], c['step'], c['finish'])))

@@ -5,12 +5,16 @@
 #   pocket_uncut.py make SEED COUNT DIR   writes DIR/NAME.zrc for each case (the known cases below
 #                                         and COUNT seeded ones) and DIR/cases.txt (one case a line)
 #   pocket_uncut.py check DIR NAME...     each case's DIR/NAME/canon.txt judged; prints the faults
+#                                         (seeded_cases.py)
 # The material the tool can reach is the pocket (outline less islands) opened by the tool radius;
 # what the tool swept at the last depth is taken from it. Left over may be only crests between
 # neighbouring passes one step-over s apart, no thicker than r - sqrt(r^2 - (s/2)^2) (the README's
 # crests), give or take the program's printed digits: a piece into which a disk of that diameter
 # and a hundredth more fits is a fault, and so is a cut nearer a wall than the tool radius.
-import json, math, os, random, sys, warnings
+import math, os, random, sys, warnings
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from seeded_cases import judge, thickness, write_cases
 
 warnings.simplefilter('ignore')
 
@@ -152,20 +156,7 @@ def make(seed, count, folder):
         index += 1
         if case:
             cases.append(case)
-    for case in cases:
-        os.makedirs(os.path.join(folder, case['name']), exist_ok=True)
-        with open(os.path.join(folder, case['name'] + '.zrc'), 'w') as f:
-            f.write(script(case, folder))
-    with open(os.path.join(folder, 'cases.txt'), 'w') as f:
-        f.write('\n'.join(json.dumps(c) for c in cases) + '\n')
-
-
-def thickness(piece, lo, hi):
-    """The diameter of the largest disk in the piece, to a thousandth, between lo and hi."""
-    while hi - lo > 0.001:
-        mid = (lo + hi) / 2
-        lo, hi = (mid, hi) if not piece.buffer(-mid / 2, 16).is_empty else (lo, mid)
-    return lo
+    write_cases(folder, cases, script)
 
 
 def corner_rays(room, r, s):
@@ -235,15 +226,5 @@ if __name__ == '__main__':
     if sys.argv[1] == 'make':
         make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
         sys.exit(0)
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    folder = sys.argv[2]
-    cases = {c['name']: c for c in (json.loads(t) for t in open(os.path.join(folder, 'cases.txt')))}
-    failed = 0
-    for name in sys.argv[3:]:
-        bad = check(folder, cases[name])
-        if bad:
-            failed += 1
-            c = cases[name]
-            print('%s (%s %s, turned %.2f, tool %d, step %g): %s' % (name, c['op'], c['kind'], c['turn'], c['tool'],
-                                                                     c['step'], '; '.join(bad)))
-    sys.exit(1 if failed else 0)
+    sys.exit(judge(sys.argv[2:], check, lambda c: '%s %s, turned %.2f, tool %d, step %g' % (
+        c['op'], c['kind'], c['turn'], c['tool'], c['step'])))

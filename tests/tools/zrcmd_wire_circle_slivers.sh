@@ -23,22 +23,8 @@ open(sys.argv[1], 'wb').write(b)
 PY
 printf 'T1 P1 D0.011811 ;\n' > "$J/wire.tbl"   # the wire: radius 0.15
 
-/usr/bin/python3 "$here/wire_circle_slivers.py" make "${ZRCAD_CIRCLE_SLIVERS_SEED:-117}" "${ZRCAD_CIRCLE_SLIVERS_COUNT:-30}" "$J"
-run_case() { # NAME: the program and its canonical moves in $J/NAME; "NAME" printed when both came
-  local name=$1 d=$J/$1
-  (cd "$d" && "$zrcmd" "$J/$name.zrc" "$name.DG4" > t.txt 2> err.txt) || { echo "FAIL: $name: zrcmd exits $?"; return; }
-  if grep -qE '^(warning|beep)' "$d/t.txt"; then echo "FAIL: $name: $(grep -E '^(warning|beep)' "$d/t.txt" | head -1)"; return; fi
-  [ -f "$d/$name.NC" ] || { echo "FAIL: $name: no program"; return; }
-  (cd "$d" && HOME="$d" command rs274 -t "$J/wire.tbl" -g "$name.NC" canon.txt > rs274.txt 2>&1) ||
-    { echo "FAIL: $name: rs274 refuses: $(tail -n 1 "$d/rs274.txt")"; return; }
-  echo "$name"
-}
-export -f run_case
-export zrcmd J work
-ls "$J"/*.zrc | xargs -n1 basename | sed 's/\.zrc$//' | xargs -P 2 -I{} bash -c 'run_case {}' > "$work/ran.txt"
-grep '^FAIL' "$work/ran.txt" && failures=$((failures + $(grep -c '^FAIL' "$work/ran.txt")))
-# shellcheck disable=SC2046
-PYTHONPATH="$here" /usr/bin/python3 "$here/wire_circle_slivers.py" ${ZRCAD_CIRCLE_SLIVERS_VERBOSE:+-v} "$J" $(grep -v '^FAIL' "$work/ran.txt") || fail "slivers"
+source "$here/seeded_replays.sh"
+run_seeded "$here/wire_circle_slivers.py" "${ZRCAD_CIRCLE_SLIVERS_SEED:-117}" "${ZRCAD_CIRCLE_SLIVERS_COUNT:-30}" "$J/wire.tbl"
 
 [ "$failures" -eq 0 ] && echo "zrcmd_wire_circle_slivers: all passed"
 exit $((failures > 0))
