@@ -21,6 +21,7 @@ import math, os, random, sys, warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from seeded_cases import judge, thickness, write_cases
+from seeded_cases import seeded as seeded_cases
 
 warnings.simplefilter('ignore')
 
@@ -156,13 +157,7 @@ def seeded(rnd, index):
 def make(seed, count, folder):
     rnd = random.Random(seed)
     cases = [dict(c) for c in KNOWN]
-    index = 0
-    while len(cases) < len(KNOWN) + count:
-        case = seeded(rnd, index)
-        index += 1
-        if case:
-            cases.append(case)
-    write_cases(folder, cases, script)
+    write_cases(folder, cases + seeded_cases(rnd, count, seeded), script)
 
 
 def cut_off(body, p, distances):

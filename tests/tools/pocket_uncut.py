@@ -15,6 +15,7 @@ import math, os, random, sys, warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from seeded_cases import judge, thickness, write_cases
+from seeded_cases import seeded as seeded_cases
 
 warnings.simplefilter('ignore')
 
@@ -150,13 +151,7 @@ def make(seed, count, folder):
         room = pocket(case).buffer(-TOOLS[case['tool']], 64)
         case['start'] = list(room.centroid.coords[0])
         cases.append(case)
-    index = 0
-    while len(cases) < len(KNOWN) + count:
-        case = seeded(rnd, index)
-        index += 1
-        if case:
-            cases.append(case)
-    write_cases(folder, cases, script)
+    write_cases(folder, cases + seeded_cases(rnd, count, seeded), script)
 
 
 def corner_rays(room, r, s):

@@ -2,6 +2,8 @@
 # judge each case's canonical moves (pocket_uncut.py, coreless_pieces.py, wire_circle_slivers.py):
 #   write_cases(folder, cases, script)  DIR/NAME.zrc (script(case, folder)) for each case, a folder
 #                                       DIR/NAME for its run, and DIR/cases.txt (one case a line)
+#   seeded(rnd, count, make)            count cases of make(rnd, index) for index 0, 1, ..., those
+#                                       it gives None for left out
 #   judge(argv, check, describe)        the cases named after the folder in argv judged by
 #                                       check(folder, case) (a list of faults), each failing one
 #                                       printed as NAME (describe(case)): faults; the exit status
@@ -16,6 +18,16 @@ def write_cases(folder, cases, script):
             f.write(script(case, folder))
     with open(os.path.join(folder, 'cases.txt'), 'w') as f:
         f.write('\n'.join(json.dumps(c) for c in cases) + '\n')
+
+
+def seeded(rnd, count, make):
+    cases, index = [], 0
+    while len(cases) < count:
+        case = make(rnd, index)
+        index += 1
+        if case:
+            cases.append(case)
+    return cases
 
 
 def judge(argv, check, describe):
