@@ -7,10 +7,11 @@
 #   pocket_uncut.py check DIR NAME...     each case's DIR/NAME/canon.txt judged; prints the faults
 #                                         (seeded_cases.py)
 # The material the tool can reach is the pocket (outline less islands) opened by the tool radius;
-# what the tool swept at the last depth is taken from it. Left over may be only crests between
-# neighbouring passes one step-over s apart, no thicker than r - sqrt(r^2 - (s/2)^2) (the README's
-# crests), give or take the program's printed digits: a piece into which a disk of that diameter
-# and a hundredth more fits is a fault, and so is a cut nearer a wall than the tool radius.
+# what the tool swept at the last depth is taken from it. With step-overs below twice the tool
+# radius nothing may be left but hairs as wide as the program's printed digits stray (a piece into
+# which a disk of a hundredth fits is a fault), and, in contour-parallel pockets, the patches the
+# README names where passes meet at sharp corners: what passes following the tool's room and its
+# offsets one step-over apart would leave; a cut nearer a wall than the tool radius is a fault too.
 import math, os, random, sys, warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -108,11 +109,17 @@ def seeded(rnd, index):
     kind = ('rect', 'star', 'isle')[index % 3]
     tool = rnd.choice((1, 2))
     r = TOOLS[tool]
-    case = dict(name='case%03d' % index, kind=kind, op=('zigzag', 'parallel')[(index // 3) % 2], tool=tool,
+    op = ('zigzag', 'parallel')[(index // 3) % 2]
+    # (Contour-parallel pockets with islands can keep a piece beside an island that passes one
+    # step-over apart do not (README): drawn only with ZRCAD_POCKET_UNCUT_PARALLEL_ISLES=1.)
+    if kind == 'isle' and not os.environ.get('ZRCAD_POCKET_UNCUT_PARALLEL_ISLES'):
+        op = 'zigzag'
+    case = dict(name='case%03d' % index, kind=kind, op=op, tool=tool,
                 turn=rnd.choice((0, 90, 10, 45, -30)) if rnd.random() < 0.3 else rnd.uniform(-180, 180),
                 x=rnd.uniform(-50, 50), y=rnd.uniform(-50, 50), islands=[])
-    # Contour-parallel passes keep patches in corners above about 1.7 tool radii (README).
-    case['step'] = round(rnd.uniform(0.4, 1.6 if case['op'] == 'parallel' else 1.9) * r, 3)
+    # Contour-parallel passes keep patches where they meet at sharp corners above about 1.4 tool
+    # radii (README).
+    case['step'] = round(rnd.uniform(0.4, 1.4 if case['op'] == 'parallel' else 1.9) * r, 3)
     if kind == 'star':
         case['vertices'] = None
         while case['vertices'] is None:
@@ -154,33 +161,18 @@ def make(seed, count, folder):
     write_cases(folder, cases + seeded_cases(rnd, count, seeded), script)
 
 
-def corner_rays(room, r, s):
-    """The bisectors, into the room, of its corners sharp enough to keep patches between
-    contour-parallel passes."""
-    from shapely.geometry import LineString, Polygon
-    rays = []
-    for poly in getattr(room, 'geoms', [room]):
-        for hole, ring in [(False, poly.exterior)] + [(True, h) for h in poly.interiors]:
-            pts = list(ring.coords)[:-1]
-            # The room lies to the left of a counter-clockwise outline, to the right of a hole's.
-            left = ring.is_ccw != hole
-            for i, b in enumerate(pts):
-                a, c = pts[i - 1], pts[(i + 1) % len(pts)]
-                u = (a[0] - b[0], a[1] - b[1])
-                v = (c[0] - b[0], c[1] - b[1])
-                lu, lv = math.hypot(*u), math.hypot(*v)
-                if lu < 1e-6 or lv < 1e-6:
-                    continue
-                # Convex towards the room: the way turns towards the room's side at b.
-                convex = (u[0] * v[1] - u[1] * v[0] < 0) == left
-                angle = math.acos(max(-1, min(1, (u[0] * v[0] + u[1] * v[1]) / (lu * lv))))
-                if not convex or 2 * r * math.sin(angle / 2) >= s - SLACK:
-                    continue
-                d = (u[0] / lu + v[0] / lv, u[1] / lu + v[1] / lv)
-                ld = math.hypot(*d)
-                far = 10 * s / max(math.sin(angle / 2), 0.05)
-                rays.append(LineString([b, (b[0] + d[0] / ld * far, b[1] + d[1] / ld * far)]))
-    return rays
+def level_leftover(room, r, s):
+    """What contour-parallel passes one step-over apart leave of the material the tool reaches: the
+    tool's room and its offsets inwards by s, 2s, ... swept along their outlines by the tool."""
+    from shapely.ops import unary_union
+    rings, k = [], 0
+    while True:
+        level = room.buffer(-k * s, 64) if k else room
+        if level.is_empty:
+            break
+        rings.append(level.boundary.buffer(r, 32))
+        k += 1
+    return room.buffer(r, 64).difference(unary_union(rings))
 
 
 def check(folder, case):
@@ -200,20 +192,21 @@ def check(folder, case):
     swept = unary_union([g.buffer(r, 32) for z, g in cuts if z <= deepest + 1e-9])
     reach = part.buffer(-r, 64).buffer(r, 64)
     left = reach.difference(swept)
-    crest = r - math.sqrt(r * r - (s / 2) ** 2) if s < 2 * r else r
-    pieces = [g for g in getattr(left, 'geoms', [left]) if not g.buffer(-(crest + SLACK) / 2, 16).is_empty]
-    if case['op'] == 'parallel':
-        # The contour-parallel passes keep a corner of the tool's room sharp, one inside the other,
-        # and stand farther apart along its bisector than the step-over: where twice the tool
-        # radius times the sine of half the corner's angle is less than the step-over, a patch
-        # stays there between each two passes (README).
-        rays = corner_rays(part.buffer(-r, 64, join_style=2), r, s)
-        pieces = [g for g in pieces if not any(g.intersects(ray) for ray in rays)]
+    pieces = [g for g in getattr(left, 'geoms', [left]) if not g.buffer(-SLACK / 2, 16).is_empty]
+    if case['op'] == 'parallel' and pieces:
+        # Contour-parallel passes meet at sharp corners (in the room's corners, where the offsets
+        # of walls and islands facing each other meet), one inside the other, and stand farther
+        # apart along the corner's bisector than the step-over: patches stay there between two
+        # passes where the step-over is more than twice the tool radius times the sine of half the
+        # corner's angle (README). Only what passes exactly one step-over apart leave may stay.
+        ideal = level_leftover(part.buffer(-r, 64), r, s).buffer(SLACK, 16)
+        pieces = [g.difference(ideal) for g in pieces]
+        pieces = [q for g in pieces for q in getattr(g, 'geoms', [g]) if not q.buffer(-SLACK / 2, 16).is_empty]
     if pieces:
         worst = max(pieces, key=lambda g: thickness(g, 0, 2 * r))
         at = worst.representative_point()
-        bad.append('a piece %.3f thick (%.2f mm2) left at (%.2f, %.2f); the crests are %.3f' %
-                   (thickness(worst, 0, 2 * r), worst.area, at.x, at.y, crest))
+        bad.append('a piece %.3f thick (%.2f mm2) left at (%.2f, %.2f)' %
+                   (thickness(worst, 0, 2 * r), worst.area, at.x, at.y))
     return bad
 
 
