@@ -22,11 +22,13 @@
 #include "wirecut/OperationOpening.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
+#include "wirecut/WireClearance.h"
 #include "wirecut/WireMotions.h"
 #include "wirecut/WireOperationState.h"
 #include "platform/base/OwnedFile.h"
 #include "platform/base/WorkFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -163,6 +165,32 @@ private:
     bool busy_ = false;
 };
 
+// The farthest any point of the records lies from p.
+double FarthestRecordDistance(std::span<const ContourRecord> records, WorldPoint p)
+{
+    double most = 0;
+    for (const ContourRecord& r : records) {
+        for (const WorldPoint q : {RecordStart(r), RecordEnd(r)}) most = std::max(most, PointDistance(p.x, p.y, q.x, q.y));
+        if (!IsContourArc(r)) continue;
+        // An arc reaches farthest from p opposite p about its centre, where it runs there.
+        const double c = PointDistance(p.x, p.y, r.g1, r.g2);
+        const double away = std::atan2(r.g2 - p.y, r.g1 - p.x);
+        const double span = std::fmod(std::fmod(r.g5 - r.g4, kTwoPi) + kTwoPi, kTwoPi);
+        const double at = std::fmod(std::fmod(away - r.g4, kTwoPi) + kTwoPi, kTwoPi);
+        if (c < GeometryTolerance || span < 1e-12 || at <= span) most = std::max(most, c + r.g3);
+    }
+    return most;
+}
+
+// Whether a loop lies inside another (both closed loops of the same offsets, which do not cross:
+// its first point tells).
+bool WithinLoop(std::span<const ContourRecord> loop, std::span<const ContourRecord> outer)
+{
+    if (loop.empty() || outer.empty()) return false;
+    const WorldPoint q = RecordStart(loop.front());
+    return PointInsideRecords(outer, q.x, q.y);
+}
+
 } // namespace
 
 std::filesystem::path CorelessPassFile() { return WorkFilePath("NCDATA.BIN"); }
@@ -220,18 +248,34 @@ void WriteCorelessCircleNc(DrawingWindow& w, double px, double py)
         ShowWarning(kApproachTooClose);
         return;
     }
-    // The rings from the start hole outwards (inside) or inwards (outside); at least the last one.
-    const int n = std::max(0, static_cast<int>((toEntry - job.CorelessHoleDiameter / 2 + f) / t));
+    // The rings' radii, cut from the first: outside, from the start hole inwards (at least the
+    // last ring); inside, from the centre outwards, so that nothing inside the innermost ring is
+    // left to fall out: down to a ring lying wholly in the start hole, or else one within the
+    // wire's half cut of the centre.
+    std::vector<double> radii;
+    if (outside) {
+        const int n = std::max(0, static_cast<int>((toEntry - job.CorelessHoleDiameter / 2 + f) / t));
+        for (int k = n; k >= 0; --k) radii.push_back(radius + f + k * t);
+    } else {
+        for (int k = 0;; ++k) {
+            const double rho = radius - k * t;
+            if (rho <= kWireClearance / 4) {
+                if (radii.empty()) radii.push_back(radius);
+                else if (radii.back() > kWireClearance * 3 / 4) radii.push_back(kWireClearance / 2);
+                break;
+            }
+            radii.push_back(rho);
+            if (d + rho <= job.CorelessHoleDiameter / 2) break;
+        }
+        std::reverse(radii.begin(), radii.end());
+    }
     const bool counterClockwise = outside == (job.CamCutToLeft == 0);
-    const auto ring = [&](int k) {
-        const double rho = outside ? radius + f + k * t : radius - k * t;
-        return WorldPoint{cx + rho * std::cos(theta), cy + rho * std::sin(theta)};
-    };
+    const auto ring = [&](double rho) { return WorldPoint{cx + rho * std::cos(theta), cy + rho * std::sin(theta)}; };
     // Through the gate (cam/ProgramGate.h): every ring run whole as written.
     std::vector<ContourRecord> moves;
     WorldPoint at = p;
-    for (int k = n; k >= 0; --k) {
-        const WorldPoint q = ring(k);
+    for (const double rho : radii) {
+        const WorldPoint q = ring(rho);
         moves.push_back(LineRecord(at.x, at.y, q.x, q.y));
         moves.push_back(ArcRecord(cx, cy, PointDistance(cx, cy, q.x, q.y), q.x, q.y, q.x, q.y, counterClockwise));
         at = q;
@@ -247,9 +291,8 @@ void WriteCorelessCircleNc(DrawingWindow& w, double px, double py)
     OpenOperation(w, px, py);
     WritePostBlock(w, BlockB, main);
     WorldPoint previous = p;
-    for (int k = n; k >= 0; --k) {
-        const double rho = outside ? radius + f + k * t : radius - k * t;
-        const WorldPoint q = ring(k);
+    for (const double rho : radii) {
+        const WorldPoint q = ring(rho);
         main.Line("G01" + PointWords(w, q));
         TrackLine(w, TrackCut, kTrackMagenta, previous, q);
         main.Line((counterClockwise ? "G03I" : "G02I") + FormatNcNumber(w, cx - q.x) + "J" + FormatNcNumber(w, cy - q.y));
@@ -294,50 +337,107 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
     const bool counterClockwise = inwards == (job.CamCutToLeft != 0);
     // Of the points of a loop equally near P, the one on the way from the contour's start to P.
     const double ux = (px - sx) / toStart, uy = (py - sy) / toStart;
-    const double h = job.CorelessHoleDiameter / 2 - t;
-    // The passes, each a closed loop: passStart[p - 1] is the index of pass p's first record.
+    const double hole = job.CorelessHoleDiameter / 2;
+    // The passes, each a closed loop: passStart[p - 1] is the index of pass p's first record, and
+    // beside[p - 1] tells a pass of what is left of the offset once it has passed P by.
     std::vector<long> passStart;
+    std::vector<bool> beside;
     std::vector<ContourRecord> loop;
     long written = 0;
-    for (int pass = 1;; ++pass) {
-        const double distance = f + (pass - 1) * t;
-        const double step = pass == 1 ? f : t;
-        if (distance > toStart + t) break; // past P: no offset can hold it on its side any more
+    const auto offsetLoop = [&](double distance, CorelessOutline::Pass& made) {
         double reach = 0;
         const WorldPoint prefer{sx + distance * ux, sy + distance * uy};
-        const CorelessOutline::Pass made =
-            outline.Loop(distance, inwards, {px, py}, prefer, counterClockwise, loop, reach);
-        if (made == CorelessOutline::Pass::Failed) return refuse(kOffsetFailed);
-        if (made == CorelessOutline::Pass::Nothing) {
-            // P lies within the allowance of the outline, or the offset has passed P by.
-            if (pass == 1) return refuse(kApproachTooClose);
-            break;
-        }
+        made = outline.Loop(distance, inwards, {px, py}, prefer, counterClockwise, loop, reach);
+        return made == CorelessOutline::Pass::Loop || made == CorelessOutline::Pass::Beside;
+    };
+    const auto keep = [&](CorelessOutline::Pass made) {
         passStart.push_back(written);
+        beside.push_back(made == CorelessOutline::Pass::Beside);
         for (ContourRecord& r : loop) {
-            r.entity = pass;
-            if (!file.Append(r)) return refuse(kPassFileCannotOpen);
+            r.entity = static_cast<int>(passStart.size());
+            if (!file.Append(r)) return false;
             ++written;
         }
-        // The passes stop once one comes near the start hole.
-        if (reach < (h >= step ? h : step)) break;
+        return true;
+    };
+    // Inwards the passes go on until the offset vanishes, so that nothing is left inside the
+    // innermost pass to fall out: the last one lies no farther than the wire's half cut from where
+    // the offset vanishes, unless a pass lies wholly in the start hole first.
+    double last = 0, gone = -1;
+    std::vector<ContourRecord> kept; // the last pass kept
+    for (int count = 1;; ++count) {
+        const double distance = f + (count - 1) * t;
+        CorelessOutline::Pass made{};
+        const bool made1 = offsetLoop(distance, made);
+        if (made == CorelessOutline::Pass::Failed) return refuse(kOffsetFailed);
+        // P lies within the allowance of the outline.
+        if (count == 1 && made != CorelessOutline::Pass::Loop) return refuse(kApproachTooClose);
+        if (!made1) {
+            gone = inwards ? distance : -1; // nothing is left of the offset
+            break;
+        }
+        // Beside P, only what is left inside the last pass is followed.
+        if (made == CorelessOutline::Pass::Beside && !WithinLoop(loop, kept)) break;
+        if (!keep(made)) return refuse(kPassFileCannotOpen);
+        kept = loop;
+        last = distance;
+        if (FarthestRecordDistance(loop, {px, py}) <= hole) break;
     }
+    if (gone > last) {
+        // Where the offset vanishes, to a tenth of the wire's half cut; a pass just short of it.
+        double lo = last, hi = gone;
+        CorelessOutline::Pass made{};
+        while (hi - lo > kWireClearance / 10) {
+            const double mid = (lo + hi) / 2;
+            if (offsetLoop(mid, made)) lo = mid;
+            else if (made == CorelessOutline::Pass::Failed) return refuse(kOffsetFailed);
+            else hi = mid;
+        }
+        const double final = lo - kWireClearance / 2;
+        if (final > last + kWireClearance / 4 && offsetLoop(final, made) &&
+            (made == CorelessOutline::Pass::Loop || WithinLoop(loop, kept)) && !keep(made))
+            return refuse(kPassFileCannotOpen);
+    }
+    passStart.push_back(written);
+    file.Busy(false);
+    const auto passRecords = [&](std::size_t index) {
+        return file.Read(passStart[index], passStart[index + 1] - passStart[index]);
+    };
+    // A pass beside P is reached from the next inner one's start (from P for the innermost) and
+    // left for the next outer one's start on straight ways; the passes round P keep those ways
+    // within the allowance (see CorelessPasses.h), these may not: the innermost passes are left
+    // out until every way keeps the allowance.
+    const std::span<const ContourRecord> drawn(traced.ContourElements.data(),
+                                               static_cast<std::size_t>(traced.ContourCount));
+    std::size_t passes = passStart.size() - 1;
+    const auto wayKeeps = [&](WorldPoint a, WorldPoint b) {
+        const ContourRecord way = LineRecord(a.x, a.y, b.x, b.y);
+        return RecordsDistance(std::span<const ContourRecord>(&way, 1), drawn) >= f - GeometryTolerance;
+    };
+    const auto waysKeep = [&](std::size_t count) {
+        WorldPoint at{px, py};
+        for (std::size_t index = count; index-- > 0;) {
+            const std::vector<ContourRecord> records = passRecords(index);
+            if (records.empty()) continue;
+            const WorldPoint start = RecordStart(records.front());
+            if ((beside[index] || (index + 1 < count && beside[index + 1])) && !wayKeeps(at, start)) return false;
+            at = start;
+        }
+        return true;
+    };
+    while (passes > 1 && beside[passes - 1] && !waysKeep(passes)) --passes;
     // The list keeps the last pass.
+    loop = passRecords(passes - 1);
     if (loop.size() <= static_cast<std::size_t>(ContourCapacity)) {
         ContourListRecord& list = ContourList();
         std::copy(loop.begin(), loop.end(), list.ContourElements.begin());
         list.ContourCount = static_cast<int>(loop.size());
     }
-    file.Busy(false);
-    const auto passRecords = [&](std::size_t pass) {
-        const long end = pass + 1 < passStart.size() ? passStart[pass + 1] : written;
-        return file.Read(passStart[pass], end - passStart[pass]);
-    };
     // The program through the gate (cam/ProgramGate.h): every arc of it run as meant. The passes
     // cut the core away: nothing else drawn is kept clear of.
     std::vector<ContourRecord> moves;
     WorldPoint at{px, py};
-    for (std::size_t pass = passStart.size(); pass-- > 0;) {
+    for (std::size_t pass = passes; pass-- > 0;) {
         const std::vector<ContourRecord> records = passRecords(pass);
         if (records.empty()) continue;
         const WorldPoint start = RecordStart(records.front());
@@ -354,7 +454,7 @@ void WriteCorelessContourNc(DrawingWindow& w, double px, double py)
     OpenOperation(w, px, py);
     WritePostBlock(w, BlockB, main);
     WorldPoint previous{px, py};
-    for (std::size_t pass = passStart.size(); pass-- > 0;) {
+    for (std::size_t pass = passes; pass-- > 0;) {
         const std::vector<ContourRecord> records = passRecords(pass);
         if (records.empty()) continue;
         const WorldPoint start = RecordStart(records.front());

@@ -43,9 +43,9 @@ CorelessOutline::Pass CorelessOutline::Loop(double distance, bool inwards, World
         if (!offset.regions) return Pass::Failed;
         if (!outline_.Offset(inwards ? -distance : distance, offset.regions)) return Pass::Failed;
         const Point2D at{p.x - origin.x, p.y - origin.y};
-        if (GetListCount(offset.regions) == 0 ||
-            PointInRegionList(offset.regions, at) != (inwards ? PointInside : PointOutside))
-            return Pass::Nothing;
+        if (GetListCount(offset.regions) == 0) return Pass::Nothing;
+        const bool beside = PointInRegionList(offset.regions, at) != (inwards ? PointInside : PointOutside);
+        if (beside && !inwards) return Pass::Nothing;
         // The loop nearest P: the boundary of the part of the offset (inwards) or of what lies
         // outside it (outwards) that holds P.
         LoopRecord* nearest = nullptr;
@@ -74,7 +74,8 @@ CorelessOutline::Pass CorelessOutline::Loop(double distance, bool inwards, World
             Distance2D(at, r) <= reach + 1e-9 * std::max(1.0, reach))
             start = preferred;
         if (!RotateClosedLoopStart(nearest, &start)) return Pass::Failed;
-        return LoopRecords(nearest, origin, kLargestArcPiece, loop) ? Pass::Loop : Pass::Failed;
+        if (!LoopRecords(nearest, origin, kLargestArcPiece, loop)) return Pass::Failed;
+        return beside ? Pass::Beside : Pass::Loop;
     } catch (const std::bad_alloc&) {
         return Pass::Failed;
     }

@@ -1,9 +1,12 @@
 #include "kernel/region/PocketDrivers.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "kernel/curve/KernelList.h"
 #include "kernel/curve/Tolerance.h"
+#include "kernel/curve/Vector2D.h"
 #include "kernel/region/LevelTree.h"
 #include "kernel/region/PathParams.h"
 #include "kernel/region/PointLocation.h"
@@ -25,6 +28,60 @@ bool ChooseEntry(LevelNode* tree, Point2D* entry)
     if (tree->startLoop != nullptr)
         return StartLoopEntryPoint(tree, entry);
     return RootEntryPoint(tree, entry);
+}
+
+// The strokes are joined along the walls on one side only, and a wall between two strokes' ends,
+// a narrow place no stroke crosses or a strip beside an island stays where the strokes leave it:
+// the tool then runs once round every loop of the region (the outline and each island), so that
+// all it leaves beside the walls is what the tool cannot reach. Each loop is entered at its
+// point nearest to where the tool stands, the nearest loop first.
+int32_t AppendWallPasses(const RegionRecord* region, ToolPath* path)
+{
+    std::vector<LoopRecord*> loops;
+    for (KernelListNode* n = region->loops != nullptr ? region->loops->first : nullptr; n != nullptr; n = n->next) {
+        LoopRecord* copy = CopyLoopRange(static_cast<const LoopRecord*>(n->item), nullptr, nullptr);
+        if (copy == nullptr) {
+            for (LoopRecord* l : loops)
+                FreeLoop(l);
+            return -4;
+        }
+        copy->closed = 1;
+        loops.push_back(copy);
+    }
+    int32_t result = loops.empty() ? 0 : 1;
+    while (!loops.empty()) {
+        Point2D at{};
+        const bool standing = GetToolPathLastPoint(path, &at) != 0;
+        std::size_t best = 0;
+        LoopPosition bestPosition{};
+        Point2D bestPoint{};
+        double least = 0;
+        bool found = false;
+        for (std::size_t i = 0; standing && i < loops.size(); ++i) {
+            LoopPosition position{};
+            Point2D q{};
+            if (!NearestPointOnLoop(loops[i], at, true, &position, &q))
+                continue;
+            const double d = Distance2D(at, q);
+            if (!found || d < least) {
+                found = true;
+                least = d;
+                best = i;
+                bestPosition = position;
+                bestPoint = q;
+            }
+        }
+        LoopRecord* loop = loops[best];
+        loops.erase(loops.begin() + static_cast<std::ptrdiff_t>(best));
+        result = found ? AppendLoopPass(loop, &bestPoint, &bestPosition, path) : AppendLoopPass(loop, nullptr, nullptr, path);
+        if (result < 1) {
+            FreeLoop(loop);
+            break;
+        }
+    }
+    for (LoopRecord* l : loops)
+        FreeLoop(l);
+    return result;
 }
 
 } // namespace
@@ -91,18 +148,7 @@ int32_t BuildZigzagRegionPasses(const RegionRecord* region, const PathParams* pa
                                       params->HasStartPoint ? &params->StartPoint : nullptr);
     if (passes == nullptr)
         return -4;
-    // A region that no stroke crosses (narrower than the step-over across the strokes, lying
-    // between two of them) is still a place where the tool centre may stand, and what the tool
-    // clears there it reaches from nowhere else: it is cut round its outline.
-    if (passes->count == 0) {
-        LoopRecord* outline = CopyLoopRange(GetRegionOuterLoop(region), nullptr, nullptr);
-        if (outline != nullptr) {
-            outline->closed = 1;
-            if (AppendItem(passes, outline) == nullptr)
-                FreeLoop(outline);
-        }
-    }
-    int32_t result = 0;
+    int32_t result = 1;
     while (passes->count > 0) {
         auto* pass = static_cast<LoopRecord*>(passes->first->item);
         RemoveFirstNode(passes);
@@ -111,7 +157,9 @@ int32_t BuildZigzagRegionPasses(const RegionRecord* region, const PathParams* pa
             break;
     }
     FreeListAndItems(passes, FreeLoop);
-    return result;
+    if (result < 1)
+        return result;
+    return AppendWallPasses(region, path);
 }
 
 int32_t BuildZigzagPocketPath(KernelList* regions, PathParams* params, ToolPath* path)

@@ -15,7 +15,7 @@
 #   the post's last digit;
 # - no whole circle but about the centre of a drawn circle;
 # - the tool reaches every point of the outline it can reach (measured against the ideal offset
-#   path), and a contour-parallel pocket clears every point where the tool centre may stand;
+#   path), and a pocket (contour-parallel or zigzag) clears every point where the tool centre may stand;
 # - rs274 reads the program without an error;
 # - a job that writes no move says why (a warning line).
 # The answers come from the drawn geometry alone. A failing job with R words is run again with I/J
@@ -2380,9 +2380,7 @@ def measure(job, moves):
     slack = 2 * tol + 0.01
     far = []
     fine = None
-    # Zigzag strokes leave the wall uncut beyond the last stroke by up to a step-over: the
-    # clearing below stands for them.
-    if not ideal.is_empty and op != 'zigzag':
+    if not ideal.is_empty:
         for i in range(300):
             q = wall.interpolate(wall.length * i / 300)
             got = everything.distance(q)
@@ -2399,9 +2397,9 @@ def measure(job, moves):
             if got > want + slack and wall.distance(p) > keep - 0.005:
                 far.append('outline point (%.3f, %.3f) %.3f from the cuts, the tool reaches %.3f' % (q.x, q.y, got, want))
     bad += far[:2]
-    if op == 'pocket' and not bad:
-        # Clearing: every point where the tool centre may stand is cut over. (Zigzag strokes may
-        # pass a piece thinner than a step-over by: not measured.)
+    if op in ('pocket', 'zigzag') and not bad:
+        # Clearing: every point where the tool centre may stand is cut over (the posts' step-over
+        # is no more than the tool's radius).
         b = part.bounds
         step = max(math.sqrt((b[2] - b[0]) * (b[3] - b[1]) / 1500), 0.3)
         y = b[1] + step / 2

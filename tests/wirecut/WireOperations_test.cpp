@@ -854,14 +854,17 @@ TEST(WireOperations, CorelessContour)
             if (nc[i].rfind("G01", 0) == 0 && i + 1 < nc.size() &&
                 nc[i + 1].rfind("X", 0) == 0)
                 starts.push_back(nc[i]);
-        ASSERT_EQ(starts.size(), 19u) << testing::PrintToString(nc);
-        EXPECT_EQ(starts.front(), "G01X20.0Y9.1");
+        // The passes 0.5 apart from 0.1 in go on past the start hole until the offset vanishes
+        // (at 10): the last one within 0.075 of that, so that no strip inside it falls out.
+        ASSERT_EQ(starts.size(), 21u) << testing::PrintToString(nc);
+        EXPECT_EQ(starts.front(), "G01X20.0Y9.923");
+        EXPECT_EQ(starts.at(1), "G01X20.0Y9.6");
         EXPECT_EQ(starts.back(), "G01X20.0Y0.1");
         EXPECT_EQ(nc.at(nc.size() - 2), "G01X20.0Y10.0");
         // The second line of the innermost loop: counter-clockwise with the cut to the left.
-        const auto at = std::find(nc.begin(), nc.end(), "G01X20.0Y9.1");
+        const auto at = std::find(nc.begin(), nc.end(), "G01X20.0Y9.923");
         ASSERT_NE(at, nc.end());
-        EXPECT_EQ(*(at + 1), left ? "X30.9Y9.1" : "X9.1Y9.1");
+        EXPECT_EQ(*(at + 1), left ? "X30.077Y9.923" : "X9.923Y9.923");
         const std::string bin = [] {
             std::ifstream in(CorelessPassFile(), std::ios::binary);
             return std::string(std::istreambuf_iterator<char>(in), {});
@@ -873,7 +876,7 @@ TEST(WireOperations, CorelessContour)
             EXPECT_TRUE(rec.entity == previous || rec.entity == previous + 1);
             previous = rec.entity;
         }
-        EXPECT_EQ(previous, 19);
+        EXPECT_EQ(previous, 21);
     }
     Job thin("add line 0 0 40 0\nadd line 40 0 40 2\nadd line 40 2 0 2\nadd line 0 2 0 0\n", {}, "view 20 10 1");
     thin.Run("press CutCoreBtn\ntype 3\ntype 0.5\ntype 0.1\npick 0 20 0\nrclick 20 1");

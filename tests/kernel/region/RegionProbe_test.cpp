@@ -275,15 +275,19 @@ TEST_F(RegionProbe, ZigzagPocket)
     ToolResult r = Probe({"pocket", "zigzag", file, "--r", "2", "--step", "3"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("region 1 loops 1 area 300\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("result 1\nparams 0 1\nmotions 5\nposition - 2 2.003\nplunge 2 2.003\n"
+    EXPECT_NE(r.out.find("result 1\nparams 0 1\nmotions 6\nposition - 2 2.003\nplunge 2 2.003\n"
                          "loop closed 0 orient none edges 9 "),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("L 2 2.003 32 2.003\nL 32 2.003 32 4.5015\nL 32 4.5015 2 4.5015\n"), std::string::npos) << r.out;
+    // Then once round the wall from where the last stroke ends, without going up.
+    EXPECT_NE(r.out.find("L 2 11.997 32 11.997\nloop closed 1 orient ccw edges 5 area 300\nL 32 11.997 32 12\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - 2), "-\n");
     // A start point on the pocket wall begins on the wall hit of its scan line, never outside.
     r = Probe({"pocket", "zigzag", file, "--r", "2", "--step", "3", "--start", "-1", "5"});
-    EXPECT_NE(r.out.find("result 1\nparams 1 1\nmotions 9\nposition - 2 5\nplunge 2 5\n"
+    EXPECT_NE(r.out.find("result 1\nparams 1 1\nmotions 10\nposition - 2 5\nplunge 2 5\n"
                          "loop closed 0 orient none edges 7 "),
               std::string::npos)
         << r.out;
