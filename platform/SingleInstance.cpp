@@ -43,12 +43,12 @@ QByteArray Mark() { return QByteArray(HandOverMark, HandOverMarkBytes); }
 QString PrivateSocketFolder()
 {
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
+    const std::filesystem::path home = UserHome();
     QString base;
     if (cache && *cache == '/')
         base = QString::fromLocal8Bit(cache);
-    else if (home && *home == '/')
-        base = QString::fromLocal8Bit(home) + QStringLiteral("/.cache");
+    else if (!home.empty())
+        base = QString::fromLocal8Bit(home.c_str()) + QStringLiteral("/.cache");
     else
         return {};
     if (!QDir().mkpath(base)) return {};
