@@ -5,6 +5,7 @@
 #include "tests/support/TestHome.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@ faults=${2:?usage: shared_root_machines.sh ZRCMD FAULT_INJECTION_LIBRARY}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/cmdtest_env.sh"
 source "$here/pair_save_env.sh"
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 export ZRCAD_CONFIG=$work/none.ini
 await() { for _ in $(seq 300); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
 # machine NAME BOOT LOCKS COMMAND...: a program of that machine.
