@@ -194,7 +194,11 @@ bool OwnNamesWritable(const fs::path& folder)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().native();
-        if (name.front() == '.' || NumberOfWorkFileName(name) != 0 || name == kClaimFileName) continue;
+        // Temporary files, claims and locks (".LCK"), the shared store and numbered files are no
+        // files of the own names.
+        if (name.front() == '.' || NumberOfWorkFileName(name) != 0 || name.ends_with(".LCK") ||
+            name == kSharedStoreFileName)
+            continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::faccessat(AT_FDCWD, it->path().c_str(), W_OK, AT_EACCESS) != 0)

@@ -41,6 +41,10 @@ std::filesystem::path WorkFilePath(const std::filesystem::path& workFolder, std:
 // the name with its number; empty when it has none.
 std::string OwnWorkFileName(std::string_view name);
 
+// The temporary store of elements in WORK, shared by every program of the data root: no work file
+// of any one program.
+inline constexpr const char* kSharedStoreFileName = "WORP.ZR4";
+
 // The print program's file in the HPGL folder beside WORK: DEDIZAZ.<n>.GL of a numbered program
 // goes with the program's other files (at its end, or at the next claim of its number), but never
 // while a print program started on it still runs: the print program holds the file's lock for as

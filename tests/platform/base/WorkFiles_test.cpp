@@ -260,4 +260,28 @@ TEST_F(WorkFilesTest, ClaimsOfProgramsThatMayRunAreNotTakenOver)
     EXPECT_EQ(InChild([&] { return WorkFilePath(work, "A.OUT").filename() == "A.3.OUT" ? 0 : 1; }), 0);
 }
 
+// Another user's program takes the own names only where it may write the files an ended program
+// left under them; the locks and the shared store of other users are no such files (root only).
+TEST_F(WorkFilesTest, TheOwnNamesAreTakenOnlyWhereTheirFilesMayBeWritten)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+    fs::create_directories(work);
+    fs::permissions(home.Root(), fs::perms::all);
+    fs::permissions(work, fs::perms::all);
+    const auto rootsFile = [&](const char* name, fs::perms mode) {
+        std::ofstream(work / name) << "root's";
+        fs::permissions(work / name, mode);
+    };
+    const auto asNobody = [&](auto body) {
+        return InChild([&] { return ::setgid(65534) == 0 && ::setuid(65534) == 0 ? body() : 9; });
+    };
+    using fs::perms;
+    rootsFile("INSTANCE-0.LCK", perms::owner_read | perms::owner_write);
+    rootsFile(kSharedStoreFileName, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    EXPECT_EQ(asNobody([&] { return ClaimWorkFolder(work) && WorkFileNumber() == 0 ? 0 : 1; }), 0);
+    rootsFile("UNDO.DAT", perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    EXPECT_EQ(asNobody([&] { return !ClaimWorkFolder(work) && WorkFileNumber() == 1 ? 0 : 1; }), 0);
+    EXPECT_TRUE(ClaimWorkFolder(work)) << "root may write them";
+}
+
 } // namespace
