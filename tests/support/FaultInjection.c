@@ -158,30 +158,35 @@ int close(int fd)
     return real(fd);
 }
 
+typedef int (*fcntl_function)(int, int, ...);
+
+/* fcntl through the faked locks, else the C library's function of that name. */
+static int faked_fcntl(const char* name, fcntl_function* real, int fd, int cmd, void* argument)
+{
+    if (!*real) *real = (fcntl_function)dlsym(RTLD_NEXT, name);
+    int result = 0;
+    if (fake_lock(fd, cmd, argument, &result)) return result;
+    return (*real)(fd, cmd, argument);
+}
+
 int fcntl(int fd, int cmd, ...)
 {
-    static int (*real)(int, int, ...);
-    if (!real) real = (int (*)(int, int, ...))dlsym(RTLD_NEXT, "fcntl");
+    static fcntl_function real;
     va_list list;
     va_start(list, cmd);
     void* argument = va_arg(list, void*);
     va_end(list);
-    int result = 0;
-    if (fake_lock(fd, cmd, argument, &result)) return result;
-    return real(fd, cmd, argument);
+    return faked_fcntl("fcntl", &real, fd, cmd, argument);
 }
 
 int fcntl64(int fd, int cmd, ...)
 {
-    static int (*real)(int, int, ...);
-    if (!real) real = (int (*)(int, int, ...))dlsym(RTLD_NEXT, "fcntl64");
+    static fcntl_function real;
     va_list list;
     va_start(list, cmd);
     void* argument = va_arg(list, void*);
     va_end(list);
-    int result = 0;
-    if (fake_lock(fd, cmd, argument, &result)) return result;
-    return real(fd, cmd, argument);
+    return faked_fcntl("fcntl64", &real, fd, cmd, argument);
 }
 
 int gethostname(char* name, size_t size)
@@ -222,26 +227,32 @@ static int fake_boot(const char* path)
     return fd;
 }
 
+typedef int (*open_function)(const char*, int, ...);
+
+/* open with the faked boot id, else the C library's function of that name. */
+static int faked_open(const char* name, open_function* real, const char* path, int flags, mode_t mode)
+{
+    if (!*real) *real = (open_function)dlsym(RTLD_NEXT, name);
+    const int boot = fake_boot(path);
+    return boot >= 0 ? boot : (*real)(path, flags, mode);
+}
+
 int open(const char* path, int flags, ...)
 {
-    static int (*real)(const char*, int, ...);
-    if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+    static open_function real;
     va_list list;
     va_start(list, flags);
     const mode_t mode = (mode_t)va_arg(list, unsigned);
     va_end(list);
-    const int boot = fake_boot(path);
-    return boot >= 0 ? boot : real(path, flags, mode);
+    return faked_open("open", &real, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...)
 {
-    static int (*real)(const char*, int, ...);
-    if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open64");
+    static open_function real;
     va_list list;
     va_start(list, flags);
     const mode_t mode = (mode_t)va_arg(list, unsigned);
     va_end(list);
-    const int boot = fake_boot(path);
-    return boot >= 0 ? boot : real(path, flags, mode);
+    return faked_open("open64", &real, path, flags, mode);
 }
