@@ -31,6 +31,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -113,6 +114,7 @@ int WorkstationMain(int argc, char* argv[], const std::function<void(TZrCadForm&
     const QString file = CommandLineFile(argc, argv);
     // Without a home the data root and the settings have no place of this user's alone.
     if (const std::string noHome = NoHomeMessage(); !noHome.empty()) {
+        std::fprintf(stderr, "zrcad: %s\n", noHome.c_str());
         ShowException(QString::fromStdString(noHome));
         return 1;
     }
