@@ -20,6 +20,7 @@
 #include "platform/ScreenFit.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
+#include "platform/base/ProgramFolders.h"
 #include "platform/base/EventPump.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -110,6 +112,12 @@ int WorkstationMain(int argc, char* argv[], const std::function<void(TZrCadForm&
     InstallJapaneseTranslations(app);
     KeepWindowsOnScreen(app);
     const QString file = CommandLineFile(argc, argv);
+    // Without a home the data root and the settings have no place of this user's alone.
+    if (const std::string noHome = NoHomeMessage(); !noHome.empty()) {
+        std::fprintf(stderr, "zrcad: %s\n", noHome.c_str());
+        ShowException(QString::fromStdString(noHome));
+        return 1;
+    }
 
     SingleInstance instance;
     // A path the running instance would refuse is not sent; it is only brought to the front.

@@ -68,7 +68,11 @@ void StoreElements(DrawingWindow& w, int event)
     if (!trappedOnly && Services().MessageBox("トラップ要素が見つかりません\n すべて保管しますか", MsgButtons::YesNo,
                                               MsgIcon::Question, Settings().MessageCaption) != MsgResult::Yes)
         return EndInterrupt(w);
-    if (!WriteFileAtomically(TempStorePath(), StoreRecords(w, trappedOnly, bx, by), FileOwner::Program)) ShowWarning("一時保管失敗");
+    // The store is shared by every program of the data root: every user who may write WORK may
+    // replace it.
+    const std::filesystem::path path = TempStorePath();
+    if (!WriteFileAtomically(path, StoreRecords(w, trappedOnly, bx, by), FileOwner::Program)) ShowWarning("一時保管失敗");
+    else ShareWithFolderWriters(path);
     EndInterrupt(w);
 }
 

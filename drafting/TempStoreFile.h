@@ -18,6 +18,7 @@
 // is not ends the recall. Curve and hatch counts are clamped to what a slot holds, and the last
 // slot kept never carries chain bits.
 #include "model/DrawingModel.h"
+#include "platform/base/WorkFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@
 #include <span>
 #include <string>
 
-inline constexpr const char* kTempStoreFileName = "WORP.ZR4";
+inline constexpr const char* kTempStoreFileName = kSharedStoreFileName;
 
 // WORK/WORP.ZR4 below the data root (the WORK folder is created when absent).
 std::filesystem::path TempStorePath();

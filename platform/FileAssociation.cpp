@@ -1,6 +1,7 @@
 #include "platform/FileAssociation.h"
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 
 #include <QStandardPaths>
@@ -56,8 +57,10 @@ AssociationFiles AssociationPaths()
     if (data && *data && fs::path(data).is_absolute()) {
         f.dataHome = data;
     } else {
-        const char* home = std::getenv("HOME");
-        f.dataHome = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
+        // Never in a folder others may write: without a home there is no association.
+        const fs::path home = UserHome();
+        if (home.empty()) return f;
+        f.dataHome = home / ".local" / "share";
     }
     f.desktopFile = f.dataHome / "applications" / "zrcad.desktop";
     f.mimeFile = f.dataHome / "mime" / "packages" / "zrcad-dg4.xml";
@@ -124,6 +127,7 @@ AssociationResult RegisterDrawingAssociation(const std::string& programPath)
     const std::string entry = DesktopEntryText(programPath);
     if (entry.empty()) return AssociationResult::Failed;
     const AssociationFiles files = AssociationPaths();
+    if (files.dataHome.empty()) return AssociationResult::Failed;
     const int mime = Update(files.mimeFile, MimeTypeText());
     const int desktop = Update(files.desktopFile, entry);
     if (mime > 0) RefreshCache("update-mime-database", files.dataHome / "mime");

@@ -14,7 +14,7 @@ inline constexpr const char* kDrawingMimeType = "application/x-zrcad-dg4";
 inline constexpr const char* kDrawingTypeName = "ZrCad32 Ver4.0 図面";
 
 struct AssociationFiles {
-    std::filesystem::path dataHome;    // the user's data folder
+    std::filesystem::path dataHome;    // the user's data folder; empty (and the others too) without a home
     std::filesystem::path desktopFile; // applications/zrcad.desktop
     std::filesystem::path mimeFile;    // mime/packages/zrcad-dg4.xml
 };

@@ -43,12 +43,12 @@ QByteArray Mark() { return QByteArray(HandOverMark, HandOverMarkBytes); }
 QString PrivateSocketFolder()
 {
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
+    const std::filesystem::path home = UserHome();
     QString base;
     if (cache && *cache == '/')
         base = QString::fromLocal8Bit(cache);
-    else if (home && *home == '/')
-        base = QString::fromLocal8Bit(home) + QStringLiteral("/.cache");
+    else if (!home.empty())
+        base = QString::fromLocal8Bit(home.c_str()) + QStringLiteral("/.cache");
     else
         return {};
     if (!QDir().mkpath(base)) return {};
@@ -169,7 +169,17 @@ std::filesystem::path SingleInstanceLockPath()
     return ProgramFolder(Folder::Work) / ("INSTANCE-" + std::to_string(::getuid()) + ".LCK");
 }
 
-QByteArray EncodeHandOver(const QString& path)
+HandOverFile FileNamedBy(const QString& path)
+{
+    const std::string name = PathFromQString(path);
+    struct stat st {};
+    if (name.empty() || ::stat(name.c_str(), &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+QByteArray EncodeHandOver(const QString& path) { return EncodeHandOver(path, FileNamedBy(path)); }
+
+QByteArray EncodeHandOver(const QString& path, const HandOverFile& file)
 {
     const std::string name = PathFromQString(path);
     QByteArray out = Mark();
@@ -177,10 +187,14 @@ QByteArray EncodeHandOver(const QString& path)
     StoreLittleEndian(length, static_cast<std::uint32_t>(name.size()));
     out.append(reinterpret_cast<const char*>(length), 4);
     out.append(name.data(), static_cast<qsizetype>(name.size()));
+    std::uint8_t numbers[HandOverFileBytes];
+    StoreLittleEndian(numbers, file.device);
+    StoreLittleEndian(numbers + 8, file.inode);
+    out.append(reinterpret_cast<const char*>(numbers), HandOverFileBytes);
     return out;
 }
 
-HandOverParse ParseHandOver(const QByteArray& bytes, QString& path)
+HandOverParse ParseHandOver(const QByteArray& bytes, QString& path, HandOverFile* file)
 {
     const qsizetype markBytes = std::min<qsizetype>(bytes.size(), HandOverMarkBytes);
     if (bytes.left(markBytes) != Mark().left(markBytes)) return HandOverParse::Malformed;
@@ -188,12 +202,16 @@ HandOverParse ParseHandOver(const QByteArray& bytes, QString& path)
     const std::uint32_t n = LoadLittleEndian<std::uint32_t>(
         reinterpret_cast<const std::uint8_t*>(bytes.constData()) + HandOverMarkBytes);
     if (n > static_cast<std::uint32_t>(HandOverMaxPathBytes)) return HandOverParse::Malformed;
-    const qsizetype total = kHeaderBytes + static_cast<qsizetype>(n);
+    const qsizetype total = kHeaderBytes + static_cast<qsizetype>(n) + HandOverFileBytes;
     if (bytes.size() < total) return HandOverParse::Incomplete;
     if (bytes.size() > total) return HandOverParse::Malformed;
-    const QByteArray name = bytes.mid(kHeaderBytes);
+    const QByteArray name = bytes.mid(kHeaderBytes, n);
     if (name.contains('\0')) return HandOverParse::Malformed;
     path = PathToQString(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+    if (file) {
+        const auto* numbers = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + kHeaderBytes + n;
+        *file = {LoadLittleEndian<std::uint64_t>(numbers), LoadLittleEndian<std::uint64_t>(numbers + 8)};
+    }
     return HandOverParse::Complete;
 }
 
@@ -321,10 +339,11 @@ void SingleInstance::Receive(QLocalSocket* socket)
 {
     QByteArray buffer = socket->property("zrHandOver").toByteArray();
     // Never read more than one whole message could hold (plus one byte to see an excess).
-    const qsizetype room = kHeaderBytes + HandOverMaxPathBytes + 1 - buffer.size();
+    const qsizetype room = kHeaderBytes + HandOverMaxPathBytes + HandOverFileBytes + 1 - buffer.size();
     if (room > 0) buffer.append(socket->read(room));
     QString path;
-    const HandOverParse result = ParseHandOver(buffer, path);
+    HandOverFile file;
+    HandOverParse result = ParseHandOver(buffer, path, &file);
     if (result == HandOverParse::Incomplete) {
         socket->setProperty("zrHandOver", buffer);
         return;
@@ -337,6 +356,9 @@ void SingleInstance::Receive(QLocalSocket* socket)
         socket->abort();
         return;
     }
+    // A path that names another file here than where the later start runs (a container with a
+    // folder of its own mounted at the path) is refused: that start opens its drawing itself.
+    if (result == HandOverParse::Complete && FileNamedBy(path) != file) result = HandOverParse::Malformed;
     const bool taken = result == HandOverParse::Complete && !ending_;
     socket->write(result != HandOverParse::Complete ? "R" : taken ? "A" : "Q");
     socket->flush();

@@ -10,10 +10,15 @@
 // check that the process at the other end belongs to the same user. Where the WORK folder cannot
 // hold the lock file, the lock is taken on a file beside the socket instead.
 //
-// A hand-over message: the 6-byte mark "ZRCAD\x01", a 32-bit little-endian length and that many
+// A hand-over message: the 6-byte mark "ZRCAD\x02", a 32-bit little-endian length and that many
 // bytes of path, as the file system names it (UTF-8 or not; 0 bytes: only bring the running
-// instance to the front). Paths longer than HandOverMaxPathBytes, paths that contain a NUL, a
-// wrong mark and bytes after the path make the message malformed; it is then answered with a
+// instance to the front), then what that path names where the later start runs: the file's device
+// and file number, 64 bits each, little-endian (both 0 when it names no file). The running instance
+// takes the path only when it names the very same file there (or no file on either side): a later
+// start in a container that mounts a folder of its own at the path, or sees a file the running
+// instance does not, is refused and runs the workstation with its drawing itself. Paths longer
+// than HandOverMaxPathBytes, paths that contain a NUL, a wrong mark and bytes after the file's
+// numbers make the message malformed; it is then answered with a
 // refusal and dropped. The receiver answers one byte: 'A' taken, 'R' refused, 'Q' not taken
 // because the running instance is ending (its main window is closing): the later start then waits
 // and runs the workstation itself once the running one has ended. A later start that gets no answer
@@ -24,13 +29,15 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
 
 class QLocalServer;
 class QLocalSocket;
 
 inline constexpr int HandOverMaxPathBytes = 4096;
-inline constexpr char HandOverMark[] = "ZRCAD\x01"; // 6 bytes without the terminating NUL
+inline constexpr char HandOverMark[] = "ZRCAD\x02"; // 6 bytes without the terminating NUL
+inline constexpr int HandOverFileBytes = 16;       // the device and file number after the path
 inline constexpr int HandOverMarkBytes = 6;
 
 // The server name: the runtime folder's "zrcad-<hash>.sock" or, without a runtime folder,
@@ -42,12 +49,23 @@ QString SingleInstanceServerName();
 // The instance lock file of this user in the data root's WORK folder (the folder is created).
 std::filesystem::path SingleInstanceLockPath();
 
-// The bytes of a hand-over message for path (in the form of platform/FileNames.h).
+// What a path names: a file's device and file number; both 0 for no file.
+struct HandOverFile {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const HandOverFile&) const = default;
+};
+// What path (platform/FileNames.h form) names here, following links as an open does.
+HandOverFile FileNamedBy(const QString& path);
+
+// The bytes of a hand-over message for path (in the form of platform/FileNames.h), naming the
+// file path names here (FileNamedBy) unless given.
 QByteArray EncodeHandOver(const QString& path);
+QByteArray EncodeHandOver(const QString& path, const HandOverFile& file);
 
 enum class HandOverParse { Incomplete, Complete, Malformed };
-// Parses the bytes received so far; path is set on Complete.
-HandOverParse ParseHandOver(const QByteArray& bytes, QString& path);
+// Parses the bytes received so far; path (and file, when given) are set on Complete.
+HandOverParse ParseHandOver(const QByteArray& bytes, QString& path, HandOverFile* file = nullptr);
 
 class SingleInstance : public QObject {
     Q_OBJECT

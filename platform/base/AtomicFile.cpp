@@ -284,3 +284,17 @@ bool WriteFileAtomically(const fs::path& target, std::string_view bytes, FileOwn
     AtomicFile file(target, owner);
     return file.Open() && file.Write(bytes) && file.Commit();
 }
+
+bool ShareWithFolderWriters(const fs::path& path)
+{
+    struct stat folder {}, st {};
+    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (::stat(dir.c_str(), &folder) != 0) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool shared = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const mode_t wanted = (st.st_mode & 07777) | 0444 | (folder.st_mode & 0022);
+    if (shared && wanted != (st.st_mode & 07777)) shared = st.st_uid == ::geteuid() && ::fchmod(fd, wanted) == 0;
+    ::close(fd);
+    return shared;
+}

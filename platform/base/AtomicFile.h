@@ -84,3 +84,9 @@ bool CommitTogether(std::span<AtomicFile* const> files);
 // Opens, writes bytes and commits in one call; false on any failure (the target is untouched).
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          FileOwner owner = FileOwner::User);
+
+// Lets whoever may write path's folder write the file at path as well (a store shared by every
+// program of a data root, whatever the umask of the program that made it): the file gets the
+// group's and others' write permission as far as the folder gives them, besides read permission
+// for all. Only the file's owner can; a link at path is never followed. False when it cannot.
+bool ShareWithFolderWriters(const std::filesystem::path& path);

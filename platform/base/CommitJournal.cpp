@@ -275,7 +275,8 @@ bool CommitJournal::Write(const std::vector<CommitEntry>& entries)
     // Without its note the journal is still found by the next save into its folder.
     if (!folder.empty()) {
         const fs::path note = TemporaryName(folder / "x", ".note");
-        noteFd_ = WriteDurably(note, fs::absolute(journal).native());
+        // The journal by its folder's own path, which every process can follow.
+        noteFd_ = WriteDurably(note, fs::absolute(entries.front().target.parent_path() / journal.filename()).native());
         if (noteFd_ >= 0) note_ = note;
     }
     return true;

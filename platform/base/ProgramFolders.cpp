@@ -4,7 +4,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,12 +29,6 @@ std::string Env(const char* name)
 {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
-}
-
-fs::path HomeFolder()
-{
-    std::string home = Env("HOME");
-    return home.empty() ? fs::path("/tmp") : fs::path(home);
 }
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -63,13 +61,51 @@ std::string FoldNameCase(std::string_view utf8)
     return out;
 }
 
+fs::path UserHome()
+{
+    std::string home = Env("HOME");
+    if (home.empty()) {
+        // The user database's, as the system's own programs find it.
+        long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+        struct passwd entry {}, *found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.empty() || home.front() != '/') return {};
+    // A home another user owns, or one others may write (a shared folder such as /tmp), would let
+    // them place files and links where this user's data root, settings and association go.
+    struct stat st {};
+    if (::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 0022) != 0 ||
+        (st.st_uid != ::getuid() && st.st_uid != 0))
+        return {};
+    return fs::path(home);
+}
+
+bool NeedsHome()
+{
+    const std::string root = Env("ZRCAD_HOME"), data = Env("XDG_DATA_HOME"), file = Env("ZRCAD_CONFIG"),
+                      config = Env("XDG_CONFIG_HOME");
+    const bool rootSet = !root.empty() || (!data.empty() && fs::path(data).is_absolute());
+    const bool settingsSet = !file.empty() || (!config.empty() && fs::path(config).is_absolute());
+    return !rootSet || !settingsSet;
+}
+
+std::string NoHomeMessage()
+{
+    if (!NeedsHome() || !UserHome().empty()) return {};
+    return "ホームフォルダーがありません（または他のユーザーが書き込めるフォルダーです）。データフォルダーと設定を"
+           "置けないため終了します。\nHOME: " + Env("HOME");
+}
+
 fs::path DataRoot()
 {
-    std::string home = Env("ZRCAD_HOME");
-    if (!home.empty()) return fs::path(home);
+    const std::string root = Env("ZRCAD_HOME");
+    if (!root.empty()) return fs::path(root);
     std::string data = Env("XDG_DATA_HOME");
     if (!data.empty() && fs::path(data).is_absolute()) return fs::path(data) / "zrcad";
-    return HomeFolder() / ".local" / "share" / "zrcad";
+    const fs::path home = UserHome();
+    return home.empty() ? fs::path() : home / ".local" / "share" / "zrcad";
 }
 
 fs::path CanonicalFolder(const fs::path& folder)
@@ -94,7 +130,8 @@ fs::path SettingsFilePath()
     if (!file.empty()) return fs::path(file);
     std::string config = Env("XDG_CONFIG_HOME");
     if (!config.empty() && fs::path(config).is_absolute()) return fs::path(config) / "zrcad" / "zrcad.ini";
-    return HomeFolder() / ".config" / "zrcad" / "zrcad.ini";
+    const fs::path home = UserHome();
+    return home.empty() ? fs::path() : home / ".config" / "zrcad" / "zrcad.ini";
 }
 
 const char* FolderName(Folder folder)

@@ -1,7 +1,7 @@
 #pragma once
 // Where the workstation keeps its files. Every fixed folder lies below one data root:
 // $ZRCAD_HOME when set, otherwise the user's data folder ($XDG_DATA_HOME/zrcad, by default
-// ~/.local/share/zrcad). Each fixed folder has one spelling on disk, all upper case. The settings
+// ~/.local/share/zrcad, the home as UserHome gives it). Each fixed folder has one spelling on disk, all upper case. The settings
 // file is $ZRCAD_CONFIG when set, otherwise $XDG_CONFIG_HOME/zrcad/zrcad.ini (by default
 // ~/.config/zrcad/zrcad.ini).
 //
@@ -24,11 +24,20 @@ inline constexpr Folder kAllFolders[] = {Folder::Work,   Folder::Draw,    Folder
                                          Folder::Script, Folder::Symbol,  Folder::Title,      Folder::Mac,
                                          Folder::Hpgl};
 
-// The data root (not created).
+// The user's home folder: $HOME when set, else the one the user database gives; empty where there
+// is none the program may use (none at all, no folder, or a folder another user owns or that the
+// group or others may write). The data root, the settings and the file association are never put
+// in a folder others may write.
+std::filesystem::path UserHome();
+// Whether the data root or the settings file lie in the user's home (neither is set otherwise).
+bool NeedsHome();
+// Where they do and there is no home: the message of a start that stops; empty otherwise.
+std::string NoHomeMessage();
+// The data root (not created; empty where it lies in the home and there is none).
 std::filesystem::path DataRoot();
 // The data root as a folder text ending with '/' (the start value of ProgramFolder).
 std::string DataRootFolder();
-// The settings file (its folder is not created).
+// The settings file (its folder is not created; empty where it lies in the home and there is none).
 std::filesystem::path SettingsFilePath();
 
 // The on-disk spelling of a fixed folder relative to the data root: "WORK", "DRAW/BACKUP" ...

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <climits>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
@@ -34,13 +36,45 @@ std::string OwnerPart()
     return owner;
 }
 
+// The path of name in folder that the system accepts: the folder's own path when the whole fits
+// within the system's limit, else the name through a descriptor of the folder that this process
+// keeps open ("/proc/self/fd/<n>/<name>"), so that a file beside a target whose path fits is
+// reachable whatever its name's length. The descriptor is checked to be the folder's still.
+fs::path Reachable(const fs::path& folder, const std::string& name)
+{
+    fs::path full = folder / name;
+    if (full.native().size() < PATH_MAX) return full;
+    static std::mutex lock;
+    static std::map<std::string, int> opened;
+    const std::lock_guard guard(lock);
+    struct stat named {}, held {};
+    const fs::path dir = folder.empty() ? fs::path(".") : folder;
+    if (::stat(dir.c_str(), &named) != 0) return full;
+    auto it = opened.find(dir.native());
+    if (it != opened.end() && (::fstat(it->second, &held) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino)) {
+        ::close(it->second);
+        opened.erase(it);
+        it = opened.end();
+    }
+    if (it == opened.end()) {
+        const int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return full;
+        if (::fstat(fd, &held) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+            ::close(fd);
+            return full;
+        }
+        it = opened.emplace(dir.native(), fd).first;
+    }
+    return fs::path("/proc/self/fd/" + std::to_string(it->second)) / name;
+}
+
 } // namespace
 
 fs::path TemporaryName(const fs::path& target, std::string_view suffix)
 {
     static std::atomic<unsigned> counter{0};
     const unsigned n = counter.fetch_add(1);
-    return target.parent_path() / (".zr" + OwnerPart() + "-" + std::to_string(n) + std::string(suffix));
+    return Reachable(target.parent_path(), ".zr" + OwnerPart() + "-" + std::to_string(n) + std::string(suffix));
 }
 
 bool IsTemporaryName(std::string_view name, std::string_view suffix)

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <string_view>
 
-// A name in target's folder that no other save makes.
+// A name in target's folder that no other save makes. Where the folder's path and that name
+// together exceed the system's path limit (a target whose own path fits, in a folder deep enough),
+// the path reaches the folder through a descriptor of it this process keeps open
+// ("/proc/self/fd/<n>/<name>"): the same file, for this process only.
 std::filesystem::path TemporaryName(const std::filesystem::path& target, std::string_view suffix = ".tmp");
 // Whether name is such a name with that suffix.
 bool IsTemporaryName(std::string_view name, std::string_view suffix = ".tmp");

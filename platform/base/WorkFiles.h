@@ -11,14 +11,19 @@
 // is never removed. Where no claim can be had at all, the program has none: WorkFilePath gives
 // nothing, and the program's start says that it has no work files.
 //
-// The first program to claim a WORK folder holds the lock of its "ZRCAD.LCK" for as long as it
-// runs and uses the files' own names: WORK/NCDATA.OUT. A program that finds that claim held takes
-// the first free numbered claim, "ZRCAD.<n>.LCK" (n = 1, 2, ...), whose lock it likewise holds for
-// as long as it runs, and works in files of that number: WORK/NCDATA.<n>.OUT. The locks are the
-// system's (FileLocks.h), released however a program ends, and refused to every other process,
-// whatever its process number or namespace: a number is a program's only while it holds the lock,
-// and the files of a number whose lock nobody holds are left by a program that has ended. They are
-// removed when a program takes that number or claims the folder.
+// The first program to claim a WORK folder holds its "ZRCAD.LCK" for as long as it runs and uses
+// the files' own names: WORK/NCDATA.OUT. A program that finds that claim held takes the first free
+// numbered claim, "ZRCAD.<n>.LCK" (n = 1, 2, ...), and works in files of that number:
+// WORK/NCDATA.<n>.OUT. A claim file is made only where none stands, complete at once, and names
+// the program that made it (ClaimOwner.h): host, boot of its system, process. While the program
+// runs it also holds the claim's lock (FileLocks.h), which the system releases however it ends.
+// A claim is taken over only when its program has ended as this program can judge it: a claim of
+// this machine whose lock nobody holds, or one this host made before it last started; a claim of
+// another host stays while that program may run, whatever the locks show (a share may keep no
+// locks, or locks each machine sees alone), so two machines never share a number. A program lets
+// go of its claim at its end (its numbered files go too); the files of a number whose claim is
+// free are removed when a program takes that number or claims the folder. A number whose print
+// file a print program still reads is not taken.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,6 +40,10 @@ std::filesystem::path WorkFilePath(const std::filesystem::path& workFolder, std:
 // print program's plot file in HPGL): name while the program holds the WORK folder's claim, else
 // the name with its number; empty when it has none.
 std::string OwnWorkFileName(std::string_view name);
+
+// The temporary store of elements in WORK, shared by every program of the data root: no work file
+// of any one program.
+inline constexpr const char* kSharedStoreFileName = "WORP.ZR4";
 
 // The print program's file in the HPGL folder beside WORK: DEDIZAZ.<n>.GL of a numbered program
 // goes with the program's other files (at its end, or at the next claim of its number), but never

@@ -5,6 +5,7 @@
 #include "tests/support/TestHome.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <gtest/gtest.h>
@@ -14,7 +15,11 @@
 #include <string>
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,8 +42,9 @@ TEST(HandOverMessage, RoundTripsAndRejectsWhatIsMalformed)
         ASSERT_EQ(ParseHandOver(EncodeHandOver(p), path), HandOverParse::Complete);
         EXPECT_EQ(path, p);
     }
-    EXPECT_EQ(EncodeHandOver(PathToQString(sjis)).mid(HandOverMarkBytes + 4).toStdString(), sjis);
-    ASSERT_EQ(ParseHandOver(Header(2) + QByteArray("\xff\xfe", 2), path), HandOverParse::Complete);
+    EXPECT_EQ(EncodeHandOver(PathToQString(sjis)).mid(HandOverMarkBytes + 4, static_cast<qsizetype>(sjis.size())).toStdString(), sjis);
+    const QByteArray noFile(HandOverFileBytes, '\0');
+    ASSERT_EQ(ParseHandOver(Header(2) + QByteArray("\xff\xfe", 2) + noFile, path), HandOverParse::Complete);
     EXPECT_EQ(PathFromQString(path), "\xff\xfe");
     const QByteArray whole = EncodeHandOver(QStringLiteral("/d/A.DG4"));
     EXPECT_EQ(ParseHandOver(whole.left(3), path), HandOverParse::Incomplete);
@@ -49,14 +55,20 @@ TEST(HandOverMessage, RoundTripsAndRejectsWhatIsMalformed)
         QByteArray bytes;
     };
     const Case bad[] = {
-        {"wrong mark", QByteArray("XRCAD\x01", 6) + whole.mid(6)},
+        {"wrong mark", QByteArray("XRCAD\x02", 6) + whole.mid(6)},
+        {"a message of another form", QByteArray("ZRCAD\x01", 6) + whole.mid(6)},
         {"bytes after the path", whole + "x"},
         {"too long", Header(HandOverMaxPathBytes + 1)},
-        {"a NUL in the path", Header(3) + QByteArray("a\0b", 3)},
+        {"a NUL in the path", Header(3) + QByteArray("a\0b", 3) + noFile},
     };
     for (const Case& c : bad) EXPECT_EQ(ParseHandOver(c.bytes, path), HandOverParse::Malformed) << c.what;
-    EXPECT_EQ(ParseHandOver(Header(HandOverMaxPathBytes) + QByteArray(HandOverMaxPathBytes, 'a'), path),
+    EXPECT_EQ(ParseHandOver(Header(HandOverMaxPathBytes) + QByteArray(HandOverMaxPathBytes, 'a') + noFile, path),
               HandOverParse::Complete);
+    // The file the path names travels with it.
+    HandOverFile file;
+    ASSERT_EQ(ParseHandOver(EncodeHandOver(QStringLiteral("/d/A.DG4"), {0x0102030405060708ull, 42}), path, &file),
+              HandOverParse::Complete);
+    EXPECT_EQ(file, (HandOverFile{0x0102030405060708ull, 42}));
 }
 
 struct SingleInstanceTest : ::testing::Test {
@@ -218,6 +230,61 @@ TEST_F(SingleInstanceTest, StartsWithAnotherRuntimeFolderOrNoneFindTheRunningIns
     // A start that cannot have a socket of its own still reaches it.
     SingleInstance nameless{QString()};
     EXPECT_EQ(nameless.Start(), SingleInstance::Role::Secondary);
+}
+
+// A later start in a container of its own (a mount namespace that mounts another folder at the
+// drawing's folder) hands its path over only when the path names the very file the running
+// instance finds there; otherwise it is refused and opens its drawing itself (root only).
+TEST_F(SingleInstanceTest, APathNamingAnotherFileInAContainerIsRefused)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
+    namespace fs = std::filesystem;
+    const fs::path drawings = home.Root() / "drawings", theirs = home.Root() / "theirs";
+    fs::create_directories(drawings);
+    fs::create_directories(theirs);
+    const auto write = [](const fs::path& path, std::size_t bytes) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        for (std::size_t i = 0; i < bytes; ++i) std::fputc('x', f);
+        std::fclose(f);
+    };
+    write(drawings / "PART.DG4", 1202);
+    write(theirs / "PART.DG4", 1494);
+    write(theirs / "ONLY.DG4", 10);
+    SingleInstance first(name);
+    ASSERT_EQ(first.Start(), SingleInstance::Role::Primary);
+    QStringList handed;
+    QObject::connect(&first, &SingleInstance::FileHandedOver, [&](const QString& p) { handed << p; });
+    const std::string socketPath = QFile::encodeName(name).toStdString();
+    // The answer a later start gets for path, run with the folder theirs mounted at drawings or not.
+    const auto answer = [&](const fs::path& path, bool container) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (container && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                              ::mount(theirs.c_str(), drawings.c_str(), nullptr, MS_BIND, nullptr) != 0))
+                ::_exit(2);
+            const QByteArray message = EncodeHandOver(PathToQString(path.native()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            struct sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+            char reply = 0;
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::write(fd, message.constData(), static_cast<std::size_t>(message.size())) != message.size() ||
+                ::read(fd, &reply, 1) != 1)
+                ::_exit(3);
+            ::_exit(reply == 'A' ? 0 : reply == 'R' ? 1 : 4);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const int mountable = answer(drawings / "PART.DG4", true);
+    if (mountable == 2) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(mountable, 1) << "the container's PART.DG4 is another file";
+    EXPECT_EQ(answer(drawings / "ONLY.DG4", true), 1) << "a file the running instance does not see";
+    EXPECT_EQ(answer(drawings / "PART.DG4", false), 0) << "the very same file";
+    for (int i = 0; i < 20 && handed.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(handed, QStringList{PathToQString((drawings / "PART.DG4").native())});
 }
 
 TEST_F(SingleInstanceTest, AnInstanceThatIsEndingTakesNothingAndSaysSo)

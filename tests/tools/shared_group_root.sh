@@ -73,6 +73,20 @@ user "$zrcmd" job.zrc "$work/nc/third.DG4" > third.txt 2>&1 || fail "the user's 
 [ -f "$ZRCAD_HOME/WORK/ZRCAD.1.LCK" ] || fail "root's claim file was removed by the user's program"
 [ "$(cuts nc/THIRD.NC)" = "X90.0Y0.0 X100.0Y0.0 " ] || fail "the user's one-shot program: $(cuts nc/THIRD.NC)"
 
+# The temporary store is shared by every program of the root, whatever the umask of the program
+# that made it: root stores a line, the user stores another over it and root recalls the user's.
+store() { printf 'add line %s 10 %s 10\nstart 0x0702\npick 0 %s 10\npress TrapSaveBtn\nrclick 0 10\n' "$1" "$2" "$1"; }
+(umask 022 && store 10 20 > store1.zrc && "$zrcmd" store1.zrc "$work/nc/s1.DG4" > s1.txt 2>&1) || fail "root's store: $(cat s1.txt)"
+store 30 45 > store2.zrc
+(umask 022 && user "$zrcmd" store2.zrc "$work/nc/s2.DG4" > s2.txt 2>&1) || fail "the user's store exits $?: $(cat s2.txt)"
+grep -q 'warning' s2.txt && fail "the user's store over root's: $(cat s2.txt) $(ls -l "$ZRCAD_HOME/WORK/WORP.ZR4")"
+python3 - "$ZRCAD_HOME/WORK/WORP.ZR4" <<'PY' || fail "the store holds no line of 15 mm: $(od -An -tx1 "$ZRCAD_HOME/WORK/WORP.ZR4" | head -3)"
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+x1, y1, x2, y2 = struct.unpack('<4d', d[4:36])
+assert len(d) == 36 and abs(x2 - x1) == 15.0, (len(d), x1, x2)
+PY
+
 # Where the user's program can have no claim at all (a WORK folder it may not write, root's claim
 # held by nobody), it says so and runs with none.
 chmod 2755 "$ZRCAD_HOME/WORK"
@@ -80,7 +94,7 @@ printf 'add line 0 0 5 5\n' > line.zrc
 user "$zrcmd" line.zrc "$work/nc/none.DG4" > none.txt 2>&1
 status=$?
 [ "$status" -eq 1 ] && grep -q 'cannot create the work files' none.txt || fail "a start without a claim: $status $(cat none.txt)"
-[ -z "$(ls "$ZRCAD_HOME/WORK" | grep -v '^ZRCAD\.\(1\.\)\?LCK$\|^UNDO\.DAT$\|^REDO\.DAT$\|^CTPT\.DAT$\|^NCDATA2\?\.OUT$\|^\.zrcad\.lck$')" ] ||
+[ -z "$(ls "$ZRCAD_HOME/WORK" | grep -v '^ZRCAD\.\(1\.\)\?LCK$\|^UNDO\.DAT$\|^REDO\.DAT$\|^CTPT\.DAT$\|^NCDATA2\?\.OUT$\|^WORP\.ZR4$\|^\.zrcad\.lck$')" ] ||
   fail "a start without a claim made: $(ls -A "$ZRCAD_HOME/WORK")"
 
 [ "$failures" -eq 0 ] && echo "root and a user on one group root: all checks passed"

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -48,9 +51,11 @@ TEST(ProgramFolders, RootsFollowTheEnvironment)
         EXPECT_EQ(DataRootFolder(), "/data/zr/");
         EXPECT_EQ(SettingsFilePath(), fs::path("/etc/zr.ini"));
     }
+    TestHome folder; // a folder of this user's alone, as a home is
+    const std::string u = folder.Root().string();
     EnvGuard noHome("ZRCAD_HOME", nullptr);
     EnvGuard noConfig("ZRCAD_CONFIG", nullptr);
-    EnvGuard user("HOME", "/home/u");
+    EnvGuard user("HOME", u.c_str());
     {
         EnvGuard xdgData("XDG_DATA_HOME", "/x/data");
         EnvGuard xdgConfig("XDG_CONFIG_HOME", "/x/config");
@@ -59,8 +64,47 @@ TEST(ProgramFolders, RootsFollowTheEnvironment)
     }
     EnvGuard xdgData("XDG_DATA_HOME", nullptr);
     EnvGuard xdgConfig("XDG_CONFIG_HOME", "relative"); // not absolute: ignored
-    EXPECT_EQ(DataRoot(), fs::path("/home/u/.local/share/zrcad"));
-    EXPECT_EQ(SettingsFilePath(), fs::path("/home/u/.config/zrcad/zrcad.ini"));
+    EXPECT_EQ(DataRoot(), fs::path(u + "/.local/share/zrcad"));
+    EXPECT_EQ(SettingsFilePath(), fs::path(u + "/.config/zrcad/zrcad.ini"));
+    EXPECT_TRUE(NoHomeMessage().empty());
+}
+
+// Without HOME the home is the user database's; a home others may write, another user's, or none
+// at all is no home: the data root and settings have no place, and the start says so and stops.
+TEST(ProgramFolders, TheHomeIsTheUsersOwnOrThereIsNone)
+{
+    TestHome folder;
+    EnvGuard noHome("ZRCAD_HOME", nullptr);
+    EnvGuard noConfig("ZRCAD_CONFIG", nullptr);
+    EnvGuard xdgData("XDG_DATA_HOME", nullptr);
+    EnvGuard xdgConfig("XDG_CONFIG_HOME", nullptr);
+    {
+        EnvGuard unset("HOME", nullptr);
+        const struct passwd* entry = ::getpwuid(::getuid());
+        ASSERT_NE(entry, nullptr);
+        struct stat st {};
+        if (::stat(entry->pw_dir, &st) == 0 && (st.st_mode & 0022) == 0) {
+            EXPECT_EQ(UserHome(), fs::path(entry->pw_dir));
+        }
+        EXPECT_NE(UserHome(), fs::path("/tmp"));
+    }
+    const fs::path shared = folder.Root() / "shared", others = folder.Root() / "others";
+    fs::create_directory(shared);
+    fs::create_directory(others);
+    ::chmod(shared.c_str(), 0775);
+    ::chmod(others.c_str(), 01777);
+    for (const std::string& home : {std::string("/tmp"), shared.string(), others.string(), std::string("relative"),
+                                    (folder.Root() / "missing").string()}) {
+        EnvGuard user("HOME", home.c_str());
+        EXPECT_TRUE(UserHome().empty()) << home;
+        EXPECT_TRUE(DataRoot().empty()) << home;
+        EXPECT_TRUE(SettingsFilePath().empty()) << home;
+        EXPECT_FALSE(NoHomeMessage().empty()) << home;
+        // A start whose data root and settings are named needs no home.
+        EnvGuard root("ZRCAD_HOME", "/data/zr");
+        EnvGuard config("XDG_CONFIG_HOME", "/x/config");
+        EXPECT_TRUE(NoHomeMessage().empty()) << home;
+    }
 }
 
 TEST(ProgramFolders, FixedFoldersHaveOneSpelling)

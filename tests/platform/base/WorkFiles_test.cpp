@@ -3,6 +3,7 @@
 // holds by a lock, and the files of numbers nobody holds are removed.
 #include "platform/base/WorkFiles.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/ClaimOwner.h"
 #include "platform/base/DetachedProgram.h"
 #include "tests/support/TestHome.h"
 
@@ -146,7 +147,8 @@ TEST_F(WorkFilesTest, AKilledProgramsFilesGoWithTheNextClaim)
 }
 
 // The print file of a program that ended goes with its number's other files at the next claim of
-// that number, but not while the print program started on it still runs (it holds the file's lock).
+// that number, but not while the print program started on it still runs (it holds the file's
+// lock), and no program takes that number meanwhile.
 TEST_F(WorkFilesTest, PrintFilesOfEndedProgramsGoOnceNoPrintProgramReadsThem)
 {
     EXPECT_TRUE(ClaimWorkFolder(work)); // this program keeps the own names: the others take 1
@@ -166,10 +168,14 @@ TEST_F(WorkFilesTest, PrintFilesOfEndedProgramsGoOnceNoPrintProgramReadsThem)
                   return hold >= 0 && started ? 0 : 3;
               }),
               0);
-    // The next program of number 1 removes its other files, but the print program still reads.
-    EXPECT_EQ(InChild([&] { return WorkFilePath(work, "NCDATA.OUT").filename() == "NCDATA.1.OUT" ? 0 : 1; }), 0);
+    // The print program still reads: the next program takes another number, so its own print file
+    // never overwrites the one being printed; a claim of the folder meanwhile removes the other
+    // files of number 1, not its print file.
+    EXPECT_EQ(InChild([&] { return WorkFilePath(work, "NCDATA.OUT").filename() == "NCDATA.2.OUT" ? 0 : 1; }), 0);
     EXPECT_FALSE(fs::exists(work / "NCDATA.1.OUT"));
-    EXPECT_TRUE(fs::exists(print));
+    std::string printed;
+    std::getline(std::ifstream(print), printed);
+    EXPECT_EQ(printed, "IN;");
     // Once the print program has ended, the next claim of the number takes its file away.
     bool gone = false;
     for (int i = 0; i < 100 && !gone; ++i) {
@@ -179,6 +185,103 @@ TEST_F(WorkFilesTest, PrintFilesOfEndedProgramsGoOnceNoPrintProgramReadsThem)
     }
     EXPECT_TRUE(gone);
     EXPECT_TRUE(fs::exists(others));
+}
+
+// A claim names its program; whether that program has ended is judged from the claim and from
+// what this program can see itself, never from a lock alone across machines.
+TEST(ClaimOwners, AClaimIsJudgedByItsHostBootAndProcess)
+{
+    const ClaimOwner self = ThisProgram();
+    ASSERT_FALSE(self.host.empty());
+    ASSERT_FALSE(self.boot.empty());
+    ASSERT_TRUE(ProcessRuns(self.process, self.started));
+    const auto with = [&](auto change) {
+        ClaimOwner owner = self;
+        change(owner);
+        return ClaimText(owner);
+    };
+    const std::string ended = with([](ClaimOwner& o) { o.started += 1; }); // this number, a later start
+    const std::string otherHost = with([](ClaimOwner& o) { o.host += "-b"; });
+    const std::string otherBoot = with([](ClaimOwner& o) { o.boot = "0" + o.boot; });
+    const std::string otherSpace = with([](ClaimOwner& o) { o.processSpace += 1; });
+    struct Case {
+        std::string text;
+        ClaimLockState lock;
+        bool ended;
+    } const cases[] = {
+        {ClaimText(self), ClaimLockState::Free, false},   // runs here, its lock not seen (another mount)
+        {ended, ClaimLockState::Free, true},
+        {ended, ClaimLockState::Unknown, false},          // no locks: nothing of this machine is judged
+        {otherHost, ClaimLockState::Free, false},         // another machine's may run whatever the lock
+        {otherHost, ClaimLockState::Unknown, false},
+        {otherBoot, ClaimLockState::Unknown, true},       // this host before its last start
+        {otherSpace, ClaimLockState::Free, true},         // another process space: the lock decides
+        {"", ClaimLockState::Free, true},                 // a claim naming nobody: the lock decides
+        {"", ClaimLockState::Unknown, false},
+        {ClaimText(self).substr(0, 20), ClaimLockState::Unknown, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClaimOfEndedProgram(c.text, c.lock, self), c.ended) << c.text << int(c.lock);
+    const auto parsed = ParseClaimText(ClaimText(self));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->host, self.host);
+    EXPECT_EQ(parsed->started, self.started);
+    for (const char* bad : {"host=a\nboot=b\n", "host=a\nboot=b\nprocess=x\nstarted=1\nspace=1\n", "x"})
+        EXPECT_FALSE(ParseClaimText(bad)) << bad;
+}
+
+// A claim file another host made, or one this machine's running program made, is not taken over
+// though its lock is free here; one this host made before it last started is.
+TEST_F(WorkFilesTest, ClaimsOfProgramsThatMayRunAreNotTakenOver)
+{
+    fs::create_directories(work);
+    ClaimOwner other = ThisProgram();
+    other.host += "-b";
+    std::ofstream(work / "ZRCAD.LCK") << ClaimText(other);
+    ClaimOwner before = ThisProgram();
+    before.boot = "0" + before.boot;
+    std::ofstream(work / "ZRCAD.1.LCK") << ClaimText(before);
+    // Number 2's claim names this process, which runs, though nobody holds the claim's lock.
+    std::ofstream(work / "ZRCAD.2.LCK") << ClaimText(ThisProgram());
+    EXPECT_EQ(InChild([&] {
+                  const fs::path path = WorkFilePath(work, "NCDATA.OUT");
+                  return path.filename() == "NCDATA.1.OUT" ? 0 : 1;
+              }),
+              0);
+    std::string text;
+    std::getline(std::ifstream(work / "ZRCAD.LCK"), text);
+    EXPECT_EQ(text, "host=" + other.host);
+    EXPECT_TRUE(fs::exists(work / "ZRCAD.2.LCK"));
+    // While number 1 is taken by this process, the next program takes 3: 0 is another host's, 2
+    // this running process's (by its claim, though nobody holds its lock).
+    EXPECT_EQ(WorkFileNumber(), -1);
+    EXPECT_FALSE(ClaimWorkFolder(work));
+    EXPECT_EQ(WorkFileNumber(), 1);
+    EXPECT_EQ(InChild([&] { return WorkFilePath(work, "A.OUT").filename() == "A.3.OUT" ? 0 : 1; }), 0);
+}
+
+// Another user's program takes the own names only where it may write the files an ended program
+// left under them; the locks and the shared store of other users are no such files (root only).
+TEST_F(WorkFilesTest, TheOwnNamesAreTakenOnlyWhereTheirFilesMayBeWritten)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+    fs::create_directories(work);
+    fs::permissions(home.Root(), fs::perms::all);
+    fs::permissions(work, fs::perms::all);
+    const auto rootsFile = [&](const char* name, fs::perms mode) {
+        std::ofstream(work / name) << "root's";
+        fs::permissions(work / name, mode);
+    };
+    const auto asNobody = [&](auto body) {
+        return InChild([&] { return ::setgid(65534) == 0 && ::setuid(65534) == 0 ? body() : 9; });
+    };
+    using fs::perms;
+    rootsFile("INSTANCE-0.LCK", perms::owner_read | perms::owner_write);
+    rootsFile(kSharedStoreFileName, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    EXPECT_EQ(asNobody([&] { return ClaimWorkFolder(work) && WorkFileNumber() == 0 ? 0 : 1; }), 0);
+    rootsFile("UNDO.DAT", perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    EXPECT_EQ(asNobody([&] { return !ClaimWorkFolder(work) && WorkFileNumber() == 1 ? 0 : 1; }), 0);
+    EXPECT_TRUE(ClaimWorkFolder(work)) << "root may write them";
 }
 
 } // namespace
