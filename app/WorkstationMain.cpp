@@ -20,6 +20,7 @@
 #include "platform/ScreenFit.h"
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "platform/base/EventPump.h"
 
 #include <QApplication>
@@ -72,6 +73,9 @@ int RunMainWindow(QApplication& app, HandOverQueue& handOvers, const QString& fi
         InstallProgramMillDialogs(&form);
         InstallProgramPrinting(&form);
         form.SetCommandLineFile(file);
+        // A kill, a shutdown or the end of the session ends the program in order, the changed
+        // drawings kept for the next start.
+        OnTerminationSignal(&form, [&form](int signal) { form.EndWithoutQuestions(128 + signal); });
         if (onMainWindow) onMainWindow(form);
         form.show();
         form.OpenHandOvers(handOvers);
