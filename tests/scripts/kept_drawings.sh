@@ -4,7 +4,8 @@
 #     with changed drawings: it ends in order, each changed drawing's backup written and kept;
 #  3. kill -9 after an automatic backup: the next start's drawing of the same name writes its own
 #     backup beside the killed one, which keeps the killed drawing;
-#  4. 終了 called off at the second question: no drawing closes, both keep their changes.
+#  4. 終了 called off at the second question: no drawing closes, both keep their changes;
+#  5. SIGTERM while 終了 asks: both changes kept.
 # Each start names the backups an earlier run left newer than their drawings. Each case has a
 # data folder of its own. Every wait is for a condition, with a limit generous enough for a loaded
 # machine. The instances are the program built to print its drawing windows' captions and to take
@@ -63,7 +64,7 @@ end_with() {
 # The drawing file $1 holds a line ending at x=$2 (the number's bytes in an element's body).
 holds() {
     [ -f "$1" ] || return 1
-    "$zrdg" dump "$1" | grep -q -- "$(python3 -c "import struct, sys; print(struct.pack('<d', float(sys.argv[1])).hex())" "$2")"
+    "$zrdg" dump "$1" | grep -q -- "$(perl -e 'print unpack("H*", pack("d<", shift))' "$2")"
 }
 
 # 1. and 2.: a signal to a workstation with an opened drawing and a new one, both changed.
@@ -130,4 +131,18 @@ tail -n +$((before + 1)) "$out" | { grep '^captions' || true; } | awk -F'\t' 'NF
 end_with TERM 143
 holds "$backups/UNTITLE1.DG4" 555.5 || fail "the first drawing's change was lost"
 holds "$backups/UNTITLE2.DG4" 666.5 || fail "the second drawing's change was lost"
+
+# 5. SIGTERM while 終了 asks its question: the question is called off and both changes are kept.
+export ZRCAD_HOME="$tmp/home-ASKING"
+backups=$ZRCAD_HOME/DRAW/BACKUP
+start
+new 1
+add 777.5
+new 2
+add 888.5
+say close
+box_names "UNTITLE1.DG4.*破棄しますか"
+end_with TERM 143
+holds "$backups/UNTITLE1.DG4" 777.5 || fail "asked: the first drawing's change was lost"
+holds "$backups/UNTITLE2.DG4" 888.5 || fail "asked: the second drawing's change was lost"
 exit 0
