@@ -64,7 +64,8 @@ end_with() {
 # The drawing file $1 holds a line ending at x=$2 (the number's bytes in an element's body).
 holds() {
     [ -f "$1" ] || return 1
-    "$zrdg" dump "$1" | grep -q -- "$(perl -e 'print unpack("H*", pack("d<", shift))' "$2")"
+    # The whole dump is read (grep -q would end the dump early, a failure under pipefail).
+    "$zrdg" dump "$1" | grep -- "$(perl -e 'print unpack("H*", pack("d<", shift))' "$2")" >/dev/null
 }
 
 # 1. and 2.: a signal to a workstation with an opened drawing and a new one, both changed.
