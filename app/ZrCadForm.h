@@ -6,8 +6,10 @@
 //
 // Creation reads the file history, loads the settings and derives the run-time switches, creates
 // the WORK folder and the undo journal files afresh; the first showing opens the drawing named on
-// the command line and restores the tool-bar positions; closing is refused while a plot, a CAM job
-// or a script runs (or any other registered work), and each modified drawing window asks;
+// the command line, restores the tool-bar positions and names the backups an earlier run left
+// newer than their drawings; closing is refused while a plot, a CAM job or a script runs (or any
+// other registered work), and each modified drawing window asks its question before any of them
+// closes; a kill or the system's end (EndWithoutQuestions) keeps the changed drawings' backups;
 // destruction writes the file history and the tool-bar positions.
 //
 // Parts of the window that other units build (the command buttons of the tool panel, the palette
