@@ -450,7 +450,7 @@ bool TChildForm::FormCloseQuery()
 
 void TChildForm::closeEvent(QCloseEvent* e)
 {
-    if (!FormCloseQuery()) {
+    if (!closeAgreed_ && !FormCloseQuery()) {
         e->ignore();
         return;
     }

@@ -82,6 +82,13 @@ public slots:
     // The window lost the activation: its rubber band is ended.
     void FormDeactivate();
 
+    // The close query: refused while a CAM job or a script runs; a changed drawing asks whether
+    // its changes may be given up. False keeps the window open.
+    bool FormCloseQuery();
+    // From now on the window closes without its close query (asked already, or the program ends
+    // without questions, its drawing's backup kept).
+    void AgreeToClose() { closeAgreed_ = true; }
+
 signals:
     void activated(TChildForm* form);
     // The window is closing and will be deleted; last: no other drawing window remains (the undo
@@ -102,8 +109,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // FormCloseQuery: false keeps the window open.
-    bool FormCloseQuery();
     void ResizeBacking(int width, int height);
     void ApplyCursor(int cursor);
     // Opens the input box with the key that asked for it, at the next turn of the event loop:
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<ImageCanvas> imageCanvas_;
     std::unique_ptr<WidgetCanvas> canvas_; // forwards to imageCanvas_ and asks for a repaint
     bool created_ = true;
+    bool closeAgreed_ = false;
     bool wantsMaximised_ = false;
     bool focusClick_ = false; // the press that focused the window is not delivered
     int wheelAngle_ = 0;      // wheel rotation not yet turned into steps (1/8 degree)

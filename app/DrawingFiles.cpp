@@ -1,10 +1,12 @@
 #include "app/DrawingFiles.h"
 
 #include "app/FileHistory.h"
+#include "engine/BackupSlots.h"
 #include "engine/ViewCommands.h"
 #include "model/Pages.h"
 #include "platform/base/UserServices.h"
 
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -172,12 +174,22 @@ int DeleteBackupFiles(const fs::path& folder)
 {
     std::error_code ec;
     int deleted = 0;
+    // The backups that running windows (of this or another program) write stay with their owner files.
+    std::set<fs::path> held;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().string();
+        if (name.ends_with(kBackupOwnerSuffix) && OwnerFileHeld(name)) {
+            held.insert(entry.path());
+            held.insert(name.substr(0, name.size() - std::string(kBackupOwnerSuffix).size()));
+        }
+    }
     fs::directory_iterator it(folder, ec);
     if (ec) return 0;
     for (const fs::directory_entry& entry : it) {
         std::error_code e;
         // A symbolic link is removed itself, never what it points to.
         if (entry.is_directory(e) && !entry.is_symlink(e)) continue;
+        if (held.count(entry.path())) continue;
         if (fs::remove(entry.path(), e) && !e) ++deleted;
     }
     return deleted;

@@ -84,5 +84,6 @@ SaveOutcome SaveDrawingAs(DrawingWindow& window, DrawingFileState& state, const 
 void PackDrawing(DrawingModel& model);
 
 // Deletes every file of folder (not its sub folders) one by one; the number deleted. Files that
-// cannot be deleted are left.
+// cannot be deleted are left, as are the backups that running windows write and their owner files
+// (engine/BackupSlots.h).
 int DeleteBackupFiles(const std::filesystem::path& folder);

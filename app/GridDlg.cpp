@@ -10,7 +10,10 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -26,6 +29,12 @@ TGridDlg::TGridDlg(QWidget* parent) : QDialog(parent)
     ComboBox1 = new QComboBox(this);
     ComboBox1->setEditable(true);
     ComboBox1->addItems({"1", "2", "5", "10", "20", "50", "100", "200", "500", "1000"});
+    // A typed pitch is taken as it is; the list keeps its ten values.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setCompleter(nullptr);
+    // Enter in the pitch box confirms what the box shows (unless its list is open to choose from).
+    ComboBox1->installEventFilter(this);
+    ComboBox1->lineEdit()->installEventFilter(this);
     CheckBox1 = new QCheckBox(ToQString("表示スイッチ"), this);
     OkBtn = new QPushButton(ToQString("OK"), this);
     OkBtn->setDefault(true);
@@ -59,10 +68,26 @@ void TGridDlg::showEvent(QShowEvent* event)
     if (!event->spontaneous()) FormShow();
 }
 
+bool TGridDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !ComboBox1->view()->isVisible()) {
+            OkBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TGridDlg::FormShow()
 {
     if (!view_) return;
-    ComboBox1->setEditText(QString::number(view_->GridPitch, 'g', 15));
+    // The list's choice is the shown pitch's item, or none: the box never falls back to another
+    // item (the list's first, "1") when it redraws its text.
+    const QString pitch = QString::number(view_->GridPitch, 'g', 15);
+    ComboBox1->setCurrentIndex(ComboBox1->findText(pitch, Qt::MatchExactly));
+    ComboBox1->setEditText(pitch);
     CheckBox1->setChecked(view_->ShowGrid == 1);
 }
 

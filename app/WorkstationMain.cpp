@@ -21,6 +21,7 @@
 #include "platform/QtUserServices.h"
 #include "platform/SingleInstance.h"
 #include "platform/base/ProgramFolders.h"
+#include "platform/TerminationSignals.h"
 #include "platform/base/EventPump.h"
 
 #include <QApplication>
@@ -74,6 +75,9 @@ int RunMainWindow(QApplication& app, HandOverQueue& handOvers, const QString& fi
         InstallProgramMillDialogs(&form);
         InstallProgramPrinting(&form);
         form.SetCommandLineFile(file);
+        // A kill, a shutdown or the end of the session ends the program in order, the changed
+        // drawings kept for the next start.
+        OnTerminationSignal(&form, [&form](int signal) { form.EndWithoutQuestions(128 + signal); });
         if (onMainWindow) onMainWindow(form);
         form.show();
         form.OpenHandOvers(handOvers);

@@ -7,6 +7,7 @@
 #include "app/SplashDlg.h"
 #include "app/ToolPanel.h"
 #include "app/ToolPanelAttach.h"
+#include "engine/BackupSlots.h"
 #include "engine/CommandButtons.h"
 #include "engine/CommandEngine.h"
 #include "engine/EngineScreen.h"
@@ -16,6 +17,7 @@
 #include "platform/FileAssociation.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/QtText.h"
+#include "platform/base/ProgramFolders.h"
 #include "platform/base/UserServices.h"
 
 #include <QAbstractButton>
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,6 +201,24 @@ void TZrCadForm::FormShow()
     else
         PageList->ClearPageList();
     emit DrawingCaptionsChanged();
+    // 7. The backups an earlier run left newer than their drawings, once the window is up.
+    QTimer::singleShot(0, this, &TZrCadForm::NameKeptBackups);
+}
+
+void TZrCadForm::NameKeptBackups()
+{
+    const std::vector<KeptBackup> kept = KeptBackups((DataRoot() / FolderName(Folder::DrawBackup)).string());
+    if (kept.empty()) return;
+    std::string text = kKeptBackupsMessage;
+    std::size_t shown = 0;
+    for (const KeptBackup& k : kept) {
+        if (shown++ == kKeptBackupsNamed) {
+            text += "\n" + std::to_string(kept.size() - kKeptBackupsNamed) + kMoreKeptBackups;
+            break;
+        }
+        text += "\n" + k.backup + kKeptBackupOf + k.drawing;
+    }
+    Services().MessageBox(text, MsgButtons::Ok, MsgIcon::Information, Settings().MessageCaption);
 }
 
 void TZrCadForm::resizeEvent(QResizeEvent* event)
@@ -225,15 +246,21 @@ bool TZrCadForm::FormCloseQuery()
     return true;
 }
 
-bool TZrCadForm::CloseEverything()
+bool TZrCadForm::AskToClose()
 {
     if (!FormCloseQuery()) return false;
-    // Each drawing window asks its own question; one refusal keeps everything open.
-    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
-        if (!qobject_cast<TChildForm*>(sub->widget())) continue;
-        if (!sub->close()) return false;
-    }
+    // Every drawing window asks its question before any of them closes: one refusal keeps them all.
+    for (TChildForm* form : DrawingWindows())
+        if (!form->FormCloseQuery()) return false;
     return true;
+}
+
+void TZrCadForm::CloseAgreedWindows()
+{
+    for (TChildForm* form : DrawingWindows()) {
+        form->AgreeToClose();
+        CloseDrawingWindow(form);
+    }
 }
 
 void TZrCadForm::closeEvent(QCloseEvent* event)
@@ -241,13 +268,45 @@ void TZrCadForm::closeEvent(QCloseEvent* event)
     // While the questions are open a later start is told that the program is ending, and keeps
     // its drawing; a drawing handed over before the close began is opened, and the program stays.
     const bool ending = !handOvers_ || handOvers_->BeginEnd();
-    if (!ending || !CloseEverything() || (handOvers_ && !handOvers_->Waiting().empty())) {
+    if (!endingWithoutQuestions_ &&
+        (!ending || !AskToClose() || (handOvers_ && !handOvers_->Waiting().empty()))) {
         if (handOvers_) handOvers_->CancelEnd();
         event->ignore();
         return;
     }
+    CloseAgreedWindows();
     if (handOvers_) handOvers_->FinishEnd();
     event->accept();
+}
+
+void TZrCadForm::EndWithoutQuestions(int exitCode)
+{
+    if (!endingWithoutQuestions_) {
+        endingWithoutQuestions_ = true;
+        // Nothing changed is lost: each changed drawing's backup is written first and kept for the
+        // next start, which names it.
+        for (TChildForm* form : DrawingWindows())
+            if (form->IsModified()) KeepBackupOnTheWayOut(form->Window());
+        // A plot being sent stops at the next line.
+        int sending = 1;
+        PlotState().compare_exchange_strong(sending, 2);
+    }
+    // The open dialogs and questions are answered with their cancel, the running script is asked
+    // to stop; the windows close once nothing of theirs is on the way (or after a while all the
+    // same).
+    constexpr int kRetries = 100;
+    constexpr int kRetryMs = 50;
+    if (ScriptIsRunning())
+        for (TChildForm* form : DrawingWindows()) form->Window().ScriptEvent = 255;
+    if (QWidget* modal = QApplication::activeModalWidget(); (modal || ScriptIsRunning()) && endRetries_ < kRetries) {
+        ++endRetries_;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        else if (modal) modal->close();
+        QTimer::singleShot(kRetryMs, this, [this, exitCode] { EndWithoutQuestions(exitCode); });
+        return;
+    }
+    close();
+    QCoreApplication::exit(exitCode);
 }
 
 TZrCadForm::~TZrCadForm()

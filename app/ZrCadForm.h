@@ -6,8 +6,10 @@
 //
 // Creation reads the file history, loads the settings and derives the run-time switches, creates
 // the WORK folder and the undo journal files afresh; the first showing opens the drawing named on
-// the command line and restores the tool-bar positions; closing is refused while a plot, a CAM job
-// or a script runs (or any other registered work), and each modified drawing window asks;
+// the command line, restores the tool-bar positions and names the backups an earlier run left
+// newer than their drawings; closing is refused while a plot, a CAM job or a script runs (or any
+// other registered work), and each modified drawing window asks its question before any of them
+// closes; a kill or the system's end (EndWithoutQuestions) keeps the changed drawings' backups;
 // destruction writes the file history and the tool-bar positions.
 //
 // Parts of the window that other units build (the command buttons of the tool panel, the palette
@@ -66,6 +68,14 @@ inline constexpr const char* kPlotRunningMessage = "プロッター出力中で�
 inline constexpr const char* kPlotStopQuestion = "プロッター出力中止しますか。";
 inline constexpr const char* kScriptRunningMessage = "スクリプト実行中です。";
 inline constexpr const char* kApplicationTitle = "ZRCAD5Pro Extension";
+// Named at the start: the backups of drawings that an earlier run left unsaved, each line the
+// backup followed by kKeptBackupOf and its drawing; after kKeptBackupsNamed lines, the number of
+// the others followed by kMoreKeptBackups.
+inline constexpr const char* kKeptBackupsMessage =
+    "前回保存されずに終わった図面のバックアップがあります。\n次のファイルを開いて保存し直して下さい。";
+inline constexpr const char* kKeptBackupOf = "  ← ";
+inline constexpr std::size_t kKeptBackupsNamed = 10;
+inline constexpr const char* kMoreKeptBackups = " 件のほかのバックアップ";
 
 // Tool-bar layout values of section CONFIG: name and default.
 struct ToolBarPlace {
@@ -196,6 +206,13 @@ public:
     void ExportFile(int format);
     // The close query: false (after the refusal's message) keeps the main window open.
     bool FormCloseQuery();
+    // The program ends without asking (the system or a kill ends it): the backup of each changed
+    // drawing is written and kept for the next start, open dialogs are cancelled, every window
+    // closes and the event loop ends with exitCode.
+    void EndWithoutQuestions(int exitCode);
+    // The backups a program that ended without its drawings saved left newer than their drawings,
+    // named to the user (at the first showing).
+    void NameKeptBackups();
     // The repeat box: the active window's repeat value, delivered as if typed into the input box.
     void RepeatBoxClick();
 
@@ -276,8 +293,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The close's questions: running work refuses, each drawing window asks its own; true when
-    // everything agreed (the drawing windows are then closed).
-    bool CloseEverything();
+    // everything agreed. Nothing is closed until every question has been answered.
+    bool AskToClose();
+    // Closes every drawing window without asking again.
+    void CloseAgreedWindows();
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -317,6 +336,8 @@ private:
     FileHistory history_;
     bool historyLoaded_ = false;
     bool shown_ = false;
+    bool endingWithoutQuestions_ = false;
+    int endRetries_ = 0;
     QString commandLineFile_;
     HandOverQueue* handOvers_ = nullptr;
     std::map<const TChildForm*, DrawingFileState> fileStates_;

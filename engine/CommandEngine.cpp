@@ -1,4 +1,5 @@
 #include "engine/CommandEngine.h"
+#include "engine/BackupSlots.h"
 
 #include "engine/EngineScreen.h"
 #include "core/Messages.h"
@@ -41,12 +42,12 @@ void ShowStatusText(StatusBox box, const std::string& text)
     Screen().ShowStatus(box, text);
 }
 
-// The automatic backup of a window: its drawing written to DRAW/BACKUP under the file name of its
-// caption. A failure names the backup and its file, so that it is not taken for a failed save of
+// The automatic backup of a window: its drawing written to its own backup in DRAW/BACKUP
+// (engine/BackupSlots.h). A failure names the backup and its file, so that it is not taken for a failed save of
 // the drawing itself; work goes on.
 void WriteBackup(DrawingWindow& w)
 {
-    std::string path = BackupPath(w);
+    const std::string path = ClaimBackupPath(w);
     if (path.empty()) return;
     if (!WriteDrawingSilently(w, path, FileOwner::Program)) ShowWarning(kBackupFailedMessage + path);
 }
@@ -263,19 +264,6 @@ void ShowCursorPosition(DrawingWindow&, double x, double y)
 void ShowGridPitch(DrawingWindow&, double pitch) { ShowStatusText(StatusBox::Grid, "G " + FormatFixedTrimmed(pitch, 3)); }
 void ShowScale(DrawingWindow&, double scale) { ShowStatusText(StatusBox::Scale, "S " + FormatFixedTrimmed(scale, 5)); }
 void ShowPage(DrawingWindow& w) { ShowStatusText(StatusBox::Page, "P " + std::to_string(w.CurrentPage)); }
-
-// ---- The automatic backup ----
-
-std::string BackupPath(const DrawingWindow& w)
-{
-    // The file-name part of the caption; both separators count (captions of old drawings may
-    // carry backslashes).
-    const std::string& caption = w.Caption;
-    std::size_t cut = caption.find_last_of("/\\");
-    std::string name = cut == std::string::npos ? caption : caption.substr(cut + 1);
-    if (name.empty() || name == "." || name == "..") return {};
-    return (ProgramFolder(Folder::DrawBackup) / name).string();
-}
 
 // ---- The undo journal ----
 

@@ -86,9 +86,7 @@ void ShowScale(DrawingWindow& window, double scale);
 void ShowPage(DrawingWindow& window);
 
 // ---- The automatic backup ----
-// The file the backup of a window goes to: DRAW/BACKUP below the data root and the file-name part
-// of the caption; empty when the caption names no file.
-std::string BackupPath(const DrawingWindow& window);
+// The file the backup of a window goes to: ClaimBackupPath of engine/BackupSlots.h.
 // Shown when the backup cannot be written; its path follows.
 inline constexpr const char* kBackupFailedMessage = "自動バックアップの保存に失敗しました！\n";
 

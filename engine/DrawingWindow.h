@@ -14,8 +14,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+struct BackupClaim;
 
 // The points that a command collects one by one (curve input, milling point input).
 inline constexpr int MaxInputPoints = 2000;
@@ -97,6 +100,7 @@ public:
     double RepeatValue = 0.0;         // the value the Space key repeats
     std::int32_t ScriptEvent = -1;    // -1 none; a script's pending input event (0..3); 255 stop
     std::int32_t BackupCounter = 0;   // events delivered since the last automatic backup
+    std::shared_ptr<BackupClaim> Backup; // the name its backup is written to (engine/BackupSlots.h)
 
     // ---- view history and panning ----------------------------------------------------------
     std::array<ViewUndoEntry, 2 * ViewHistoryDepth> ViewHistory{}; // 0..31 undo stack, 32..63 redo stack

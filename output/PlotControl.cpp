@@ -93,6 +93,7 @@ void StartPlotter(DrawingWindow& window)
         ShowPlotButton(true);
         PlotJob job;
         job.port = PortSettings();
+        job.portSetting = SerialDeviceSetting(Settings().CommPort);
         job.plotFile = path;
         job.state = &PlotState();
         job.serial = MakeSerialPort();

@@ -48,7 +48,11 @@ void PlotDrv::Execute()
     auto stopped = [&state] { return state.load() == 2; };
     SerialPort& port = *job_.serial;
     if (!port.Open(job_.port)) {
-        PostPlotRequest({PlotRequest::Warning, PortFailed});
+        // The device tried, why it failed and the setting that names it.
+        std::string text = std::string(PortFailed) + "\n" + job_.port.device;
+        if (const std::string why = port.FailureText(); !why.empty()) text += ": " + why;
+        if (!job_.portSetting.empty()) text += "\n（" + job_.portSetting + "）";
+        PostPlotRequest({PlotRequest::Warning, text});
     } else if (std::FILE* file = std::fopen(job_.plotFile.c_str(), "rb"); !file) {
         PostPlotRequest({PlotRequest::Warning, FileNotOpened});
     } else {

@@ -16,6 +16,7 @@
 
 struct PlotJob {
     SerialSettings port;              // a copy of the port settings
+    std::string portSetting;          // the setting that names port.device (SerialDeviceSetting)
     std::string plotFile;             // WORK/PLOT.OUT, formed on the user-interface thread
     std::atomic<std::int32_t>* state = nullptr; // the plot state word
     std::unique_ptr<SerialPort> serial;          // the port to send through (not yet open)

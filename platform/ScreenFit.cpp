@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -34,6 +38,49 @@ QMargins FrameMargins(const QWidget& window)
     return margins;
 }
 
+constexpr const char* kScrollName = "screenFitScroll";
+
+// The dialog's controls moved into a scroll area that fills the dialog: the dialog can then be made
+// as small as the screen, its controls reached by scrolling. Nothing changes where it was done.
+void ScrollDialogContents(QDialog& dialog)
+{
+    if (dialog.findChild<QScrollArea*>(QLatin1String(kScrollName), Qt::FindDirectChildrenOnly)) return;
+    const QSize whole = dialog.size().expandedTo(dialog.minimumSizeHint()).expandedTo(dialog.minimumSize());
+    const QList<QWidget*> children = dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    auto* page = new QWidget;
+    const bool laidOut = dialog.layout() != nullptr;
+    if (laidOut) page->setLayout(dialog.layout()); // the layout takes its controls along
+    for (QWidget* child : children) {
+        if (child->isWindow()) continue;
+        const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (child->parentWidget() != page) child->setParent(page); // placed without a layout: kept where it is
+        if (!hidden) child->show();
+    }
+    if (!laidOut) page->setMinimumSize(whole);
+    auto* scroll = new QScrollArea(&dialog);
+    scroll->setObjectName(QLatin1String(kScrollName));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    dialog.setMinimumSize(0, 0);
+    dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    page->show();
+    scroll->show();
+    // Room for the scroll bar that runs down beside the controls.
+    dialog.resize(whole + QSize(dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &dialog), 0));
+}
+
+// The dialog cannot be made small enough for the screen's available area as it is laid out.
+bool TooLargeFor(const QDialog& dialog, const QRect& available)
+{
+    if (qobject_cast<const QMessageBox*>(&dialog)) return false; // lays itself out for its text
+    const QSize minimum = dialog.minimumSizeHint().expandedTo(dialog.minimumSize()).grownBy(FrameMargins(dialog));
+    return minimum.width() > available.width() || minimum.height() > available.height();
+}
+
 class WindowsOnScreen : public QObject {
 public:
     using QObject::QObject;
@@ -53,7 +100,10 @@ protected:
             // count as a place of its own and leave it where it was made, at the screen's corner).
             // Every dialog is fitted once it has placed itself; one placed over its window is
             // placed so again at its next showing.
-            const bool dialog = qobject_cast<QDialog*>(widget) != nullptr;
+            auto* asDialog = qobject_cast<QDialog*>(widget);
+            const bool dialog = asDialog != nullptr;
+            if (dialog && widget->screen() && TooLargeFor(*asDialog, widget->screen()->availableGeometry()))
+                ScrollDialogContents(*asDialog);
             if (when == QEvent::Show) {
                 if (!dialog || widget->testAttribute(Qt::WA_Moved)) FitWindowOnScreen(*widget);
             } else if (dialog) {

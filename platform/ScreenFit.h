@@ -19,5 +19,6 @@ void FitWindowOnScreen(QWidget& window);
 
 // Fits every top-level window (dialogs, message boxes, the main window) each time it is shown. A
 // dialog or message box that was not moved on purpose opens centred over the window it belongs to
-// (its parent's), then kept on the screen.
+// (its parent's), then kept on the screen. A dialog that cannot be made small enough for the
+// screen it opens on as it is laid out shows its controls in a scroll area of its own from then on.
 void KeepWindowsOnScreen(QApplication& app);

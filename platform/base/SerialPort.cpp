@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 #include <cstdlib>
 
 namespace {
@@ -20,9 +21,14 @@ public:
     bool Open(const SerialSettings& s) override
     {
         Close();
+        error_ = 0;
         fd_ = ::open(s.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) return false;
+        if (fd_ < 0) {
+            error_ = errno;
+            return false;
+        }
         if (!::isatty(fd_) || ::ioctl(fd_, TIOCEXCL) != 0 || !SetUp(s) || ::ioctl(fd_, TCFLSH, TCIOFLUSH) != 0) {
+            error_ = errno ? errno : ENOTTY;
             Close();
             return false;
         }
@@ -87,7 +93,10 @@ private:
         return ::ioctl(fd_, TCSETS2, &t) == 0;
     }
 
+    std::string FailureText() const override { return error_ ? std::error_code(error_, std::generic_category()).message() : std::string(); }
+
     int fd_ = -1;
+    int error_ = 0;
 };
 
 } // namespace
@@ -97,6 +106,13 @@ std::string SerialDeviceName(int commPort)
     const std::string variable = "ZRCAD_COM" + std::to_string(commPort);
     if (const char* named = std::getenv(variable.c_str()); named && *named) return named;
     return "/dev/ttyS" + std::to_string(commPort - 1);
+}
+
+std::string SerialDeviceSetting(int commPort)
+{
+    const std::string variable = "ZRCAD_COM" + std::to_string(commPort);
+    if (const char* named = std::getenv(variable.c_str()); named && *named) return "$" + variable;
+    return "環境設定 プロッター ポート番号 COM" + std::to_string(commPort);
 }
 
 std::unique_ptr<SerialPort> MakeSerialPort() { return std::make_unique<PosixSerialPort>(); }

@@ -20,6 +20,9 @@ struct SerialSettings {
 
 // The device of a port number: $ZRCAD_COMn, else /dev/ttyS(n-1).
 std::string SerialDeviceName(int commPort);
+// The setting that names that device: "$ZRCAD_COMn" when set, else the port number's setting
+// ("環境設定 プロッター ポート番号 COMn").
+std::string SerialDeviceSetting(int commPort);
 
 class SerialPort {
 public:
@@ -33,6 +36,8 @@ public:
     // -1 the port failed.
     virtual int WriteByte(std::uint8_t byte, int timeoutMs) = 0;
     virtual void Close() = 0;
+    // Why the last Open failed, as the system says it; empty when it does not say.
+    virtual std::string FailureText() const { return {}; }
 };
 
 // The port over the POSIX terminal interface.

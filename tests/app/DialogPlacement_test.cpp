@@ -15,6 +15,7 @@
 #include "platform/ScreenFit.h"
 #include "platform/base/ProgramFolders.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/ScreenApp.h"
 #include "tests/support/WorkstationRun.h"
 #include "wirecut/CutPostEditor.h"
 #include "wirecut/forms/CutPostDlg.h"
@@ -36,22 +37,8 @@
 
 namespace {
 
-// The Qt application on an offscreen screen of 1600 x 1000: made so here when this test is the
-// first of its process to need Qt (CTest runs each test in a process of its own).
-QApplication& LargeScreenApp()
-{
-    if (!QCoreApplication::instance()) {
-        const char* home = std::getenv("ZRCAD_HOME");
-        const std::string config =
-            (std::filesystem::path(home ? home : "/tmp") / ("screen-" + std::to_string(::getpid()) + ".json")).string();
-        std::ofstream(config) << R"({"screens":[{"name":"large","x":0,"y":0,"width":1600,"height":1000,)"
-                                 R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
-    }
-    QApplication& app = App();
-    KeepWindowsOnScreen(app); // as the program's start does
-    return app;
-}
+// The Qt application on an offscreen screen of 1600 x 1000.
+QApplication& LargeScreenApp() { return AppOnScreen(1600, 1000); }
 
 // A modal dialog of type Dialog, once shown and active: its frame is kept, then it is closed with
 // close (a button press).

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -262,4 +266,17 @@ TEST_F(DrawingFilesTest, BackupDeletionRemovesTheFilesButNotFoldersOrLinkTargets
     EXPECT_TRUE(fs::exists(backup / "keep" / "inner"));
     EXPECT_EQ(Slurp(Path("outside")), "o");
     EXPECT_EQ(DeleteBackupFiles(Path("missing")), 0);
+
+    // The backup of an open drawing stays with its owner file; one whose program ended goes.
+    Spit(backup / "OPEN.DG4", "o");
+    Spit(backup / "ENDED.DG4", "e");
+    Spit(backup / "ENDED.DG4.LCK", "/drawings/ENDED.DG4");
+    const int held = ::open((backup / "OPEN.DG4.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(DeleteBackupFiles(backup), 2);
+    EXPECT_TRUE(fs::exists(backup / "OPEN.DG4"));
+    EXPECT_TRUE(fs::exists(backup / "OPEN.DG4.LCK"));
+    EXPECT_FALSE(fs::exists(backup / "ENDED.DG4"));
+    ::close(held);
 }

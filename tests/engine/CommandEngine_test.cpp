@@ -2,6 +2,7 @@
 // functions and Esc, the prompt colours, the idle command and the automatic backup.
 #include "tests/support/EngineFixture.h"
 
+#include "engine/BackupSlots.h"
 #include "model/AddEntity.h"
 #include "model/DrawingFile.h"
 #include "platform/base/ProgramFolders.h"
@@ -311,7 +312,7 @@ TEST_F(EngineTest, BackupOnEveryAutoSavePlusFirstEventOfEachWindow)
     other->Caption = "C:\\ZRCAD\\DRAW\\OTHER.DG4"; // an old caption with backslashes
     const fs::path backup = ProgramFolder(Folder::DrawBackup) / "PART.DG4";
     const fs::path otherBackup = ProgramFolder(Folder::DrawBackup) / "OTHER.DG4";
-    EXPECT_EQ(BackupPath(*other), otherBackup.string());
+    EXPECT_EQ(ClaimBackupPath(*other), otherBackup.string());
 
     StartCommand(w, 0x0100); // event 1
     for (int i = 2; i <= 64; ++i) DispatchCommandEvent(w, EventFreePoint);
@@ -336,7 +337,7 @@ TEST_F(EngineTest, BackupOnEveryAutoSavePlusFirstEventOfEachWindow)
 
     // A window without a file name makes no backup.
     w.Caption.clear();
-    EXPECT_EQ(BackupPath(w), "");
+    EXPECT_EQ(ClaimBackupPath(w), "");
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cerrno>
 #include <atomic>
@@ -654,16 +656,23 @@ TEST(PlotterThread, ThousandLinesAndStops)
     }
 }
 
-TEST(PlotterThread, PortThatCannotBeOpened)
+TEST(PlotterThread, PortThatCannotBeOpenedIsNamedWithTheSettingThatNamesIt)
 {
     PlotSession s;
     setenv("ZRCAD_COM3", "/nonexistent", 1);
     s.replay.Run("set CommPort 3");
     EXPECT_EQ(s.replay.Run("answer ok\npress PlotBtn\nwait-plot 10"),
               "button PlotBtn down\nask: プロッターの準備は良いですか -> ok\nprompt: \n"
-              "warning: コミニュケーションポート初期化失敗\nbutton PlotBtn up\n");
+              "warning: コミニュケーションポート初期化失敗\\n/nonexistent: No such file or directory\\n"
+              "（$ZRCAD_COM3）\nbutton PlotBtn up\n");
     unsetenv("ZRCAD_COM3");
     EXPECT_EQ(PlotState().load(), 0);
+
+    // Without the variable, the port number's own device and setting.
+    if (std::filesystem::exists("/dev/ttyS2")) GTEST_SKIP() << "this machine has a third serial port";
+    const std::string shown = s.replay.Run("answer ok\npress PlotBtn\nwait-plot 10");
+    EXPECT_NE(shown.find("warning: コミニュケーションポート初期化失敗\\n/dev/ttyS2: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\\n（環境設定 プロッター ポート番号 COM3）\n"), std::string::npos) << shown;
 }
 
 } // namespace

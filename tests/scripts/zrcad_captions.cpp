@@ -4,6 +4,10 @@
 //
 // It also takes a few orders on its standard input, one a line, for the scripts that play a user:
 //   edit            marks the active drawing window as edited; prints "edited"
+//   new             a new drawing window (File > 新規作成)
+//   add X           adds a line from (0, 0) to (X, 7) to the active drawing; prints "added X"
+//   events N        delivers N command events to the active drawing window (the automatic backup
+//                   counts them); prints "events N"
 //   close           closes the main window as 終了 does (its questions are shown)
 //   box             prints "box" and, after a tab, the text of the message box that is open (its
 //                   line ends made blanks)
@@ -11,6 +15,8 @@
 #include "app/ChildForm.h"
 #include "app/WorkstationMain.h"
 #include "app/ZrCadForm.h"
+#include "engine/CommandEngine.h"
+#include "model/AddEntity.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +43,19 @@ void Obey(TZrCadForm& form, const std::string& order)
     if (order == "edit") {
         if (TChildForm* child = form.ActiveChild()) child->SetModified(true);
         Say("edited");
+    } else if (order == "new") {
+        form.FileNewItemClick();
+    } else if (order.rfind("add ", 0) == 0) {
+        if (TChildForm* child = form.ActiveChild()) {
+            AddLine(child->Window(), true, 0, 0, std::stod(order.substr(4)), 7);
+            child->SetModified(true);
+        }
+        Say(QByteArray("added ") + order.substr(4).c_str());
+    } else if (order.rfind("events ", 0) == 0) {
+        const int n = std::stoi(order.substr(7));
+        if (TChildForm* child = form.ActiveChild())
+            for (int i = 0; i < n; ++i) DispatchCommandEvent(child->Window(), EventStart);
+        Say(QByteArray("events ") + order.substr(7).c_str());
     } else if (order == "close") {
         QTimer::singleShot(0, &form, [&form] { form.close(); });
     } else if (order == "box") {
