@@ -409,12 +409,50 @@ double ArcPointDistance(double cx, double cy, double r, double start, double end
 
 void NormalizeArcAngles(double* start, double* end)
 {
+    if (!std::isfinite(*start) || !std::isfinite(*end)) return;
     if (*start > *end) {
-        *start -= kTwoPi;
+        // Whole turns down, so that the start comes to lie at or below the end within one turn.
+        *start -= kTwoPi * std::ceil((*start - *end) / kTwoPi);
+        if (*start > *end) *start -= kTwoPi; // (rounding of the quotient)
         if (*start < -kTwoPi) {
             *start += kTwoPi;
             *end += kTwoPi;
         }
     }
-    if (std::fabs(*start - *end) > kTwoPi) *start += kTwoPi;
+    if (*end - *start > kTwoPi) {
+        *start += kTwoPi * (std::ceil((*end - *start) / kTwoPi) - 1.0);
+        if (*end - *start > kTwoPi) *start += kTwoPi;
+    }
+}
+
+double AngleFromStart(double angle, double start)
+{
+    double a = start + std::fmod(angle - start, kTwoPi);
+    if (a < start) a += kTwoPi;
+    if (!(a < start + kTwoPi)) a = start; // (rounding)
+    return a;
+}
+
+bool ArcAnglesValid(double start, double end)
+{
+    return std::isfinite(start) && std::isfinite(end) && start < end && end - start <= kTwoPi && end <= kTwoPi;
+}
+
+bool StoredArcAngles(double* start, double* end)
+{
+    double s = *start, e = *end;
+    NormalizeArcAngles(&s, &e);
+    if (std::isfinite(e) && e > kTwoPi) {
+        const double turns = std::ceil((e - kTwoPi) / kTwoPi);
+        s -= turns * kTwoPi;
+        e -= turns * kTwoPi;
+        if (e > kTwoPi) {
+            s -= kTwoPi;
+            e -= kTwoPi;
+        }
+    }
+    if (!ArcAnglesValid(s, e)) return false;
+    *start = s;
+    *end = e;
+    return true;
 }

@@ -100,5 +100,15 @@ int PseudoAngleInArc(double cx, double cy, double start, double end, double px, 
 int PseudoAngleInArcInclusive(double cx, double cy, double start, double end, double px, double py);
 // Shortest distance from P to the arc.
 double ArcPointDistance(double cx, double cy, double r, double start, double end, double px, double py);
-// Shifts start and end by whole turns so that start <= end within one turn.
+// Shifts start and end by whole turns so that start <= end within one turn, whatever turns they
+// were given in (an arc from start counter-clockwise to end keeps its ends and its sweep; equal
+// directions give start = end). Angles that are not finite are left as they are.
 void NormalizeArcAngles(double* start, double* end);
+// The angle of the direction `angle` counted from `start`: in [start, start + 2π).
+double AngleFromStart(double angle, double start);
+// What every stored arc holds: finite angles, start < end <= 2π and end - start <= 2π.
+bool ArcAnglesValid(double start, double end);
+// The angles of the arc from start counter-clockwise to end, as an arc is stored (the arc keeps
+// its ends and sweep): true and the angles written; false (nothing written) when the arc has no
+// sweep or the angles are not finite.
+bool StoredArcAngles(double* start, double* end);
