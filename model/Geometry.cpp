@@ -203,21 +203,16 @@ int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, d
     if (m < GeometryTolerance) return 0;
     double qx = cx - bx, qy = cy - by;
     double cr = qy * ux - qx * uy;
-    double disc = r * r * m - cr * cr;
-    if (disc < -GeometryTolerance) return 0;
+    // How far the line passes the circle (negative: how deep it crosses it), in millimetres.
+    const double gap = std::fabs(cr) / std::sqrt(m) - std::fabs(r);
+    if (!(gap <= GeometryTolerance)) return 0;
     double proj = qx * ux + qy * uy;
-    if (disc < GeometryTolerance) {
-        // disc is a square of millimetres: for a circle of a radius below about 0.007 the band
-        // holds every line that crosses it or passes near. The line touches the circle only where
-        // the foot of the centre lies on it.
-        const bool touching = std::fabs(std::fabs(cr) / std::sqrt(m) - std::fabs(r)) <= GeometryTolerance;
-        if (touching) {
-            *xa = bx + ux * (proj / m);
-            *ya = by + uy * (proj / m);
-            return 1;
-        }
-        if (disc <= 0.0) return 0;
+    if (gap >= -GeometryTolerance) { // touching: the foot of the centre
+        *xa = bx + ux * (proj / m);
+        *ya = by + uy * (proj / m);
+        return 1;
     }
+    const double disc = r * r * m - cr * cr;
     double s = std::sqrt(disc);
     *xa = bx + ux * ((proj - s) / m);
     *ya = by + uy * ((proj - s) / m);
@@ -233,7 +228,7 @@ int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2,
     double d = UnitDirection(x1, y1, x2, y2, &ux, &uy);
     if (d < GeometryTolerance) return 0;
     double ar1 = std::fabs(r1), ar2 = std::fabs(r2);
-    if (ar2 + d - ar1 < GeometryTolerance || ar1 + d - ar2 < GeometryTolerance) {
+    if (ar2 + d - ar1 <= GeometryTolerance || ar1 + d - ar2 <= GeometryTolerance) {
         if (r1 <= r2) {
             *xa = x1 - ar1 * ux;
             *ya = y1 - ar1 * uy;
@@ -243,30 +238,21 @@ int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2,
         }
         return 1;
     }
-    if (std::fabs(d - (ar1 + ar2)) < GeometryTolerance) {
+    if (std::fabs(d - (ar1 + ar2)) <= GeometryTolerance) { // apart or crossing by at most that: touching
         *xa = x1 + ar1 * ux;
         *ya = y1 + ar1 * uy;
         return 1;
     }
+    if (d > ar1 + ar2) return 0; // apart by more than GeometryTolerance
+    // Crossing by more than GeometryTolerance: the two points where they cross.
     double dx = x2 - x1, dy = y2 - y1;
     double bb = dx * dx + dy * dy; // no less than GeometryTolerance squared (step above)
     double delta = r2 * r2 - r1 * r1;
     double disc = 2.0 * (r1 * r1 + r2 * r2) * bb - bb * bb - delta * delta;
-    if (!std::isfinite(disc) || disc < -GeometryTolerance) return 0; // (an infinite radius meets nothing)
+    if (!std::isfinite(disc)) return 0; // (an infinite radius meets nothing)
+    if (disc < 0.0) disc = 0.0;         // (rounding)
     double k = 0.5 - delta / (2.0 * bb);
     double mx = x1 + k * dx, my = y1 + k * dy;
-    if (disc < GeometryTolerance) {
-        // disc is a fourth power of millimetres: for small circles the band holds circles that
-        // cross or lie apart. They touch only where the chord's middle lies on both circles.
-        const bool touching = std::fabs(PointDistance(x1, y1, mx, my) - ar1) <= GeometryTolerance &&
-                              std::fabs(PointDistance(x2, y2, mx, my) - ar2) <= GeometryTolerance;
-        if (touching) {
-            *xa = mx;
-            *ya = my;
-            return 1;
-        }
-        if (disc <= 0.0) return 0;
-    }
     double h = std::sqrt(disc) / (2.0 * bb);
     *xa = mx - h * dy;
     *ya = my + h * dx;
