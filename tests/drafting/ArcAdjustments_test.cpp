@@ -73,6 +73,27 @@ Arc RandomArc(std::mt19937& g)
     return a;
 }
 
+// A boundary line along a seeded chord of the arc's circle (its ends at psi1 and psi2, at least
+// 0.6 rad apart), reaching 20 beyond the circle on both sides; `out` points beyond p1.
+struct Chord {
+    double psi1, psi2;
+    Point p1, p2, out, l1, l2;
+};
+Chord RandomChord(std::mt19937& g, const Arc& a)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Chord c{};
+    c.psi1 = unit(g) * kTau;
+    c.psi2 = c.psi1 + 0.6 + unit(g) * (kTau - 1.2);
+    c.p1 = At(a, c.psi1);
+    c.p2 = At(a, c.psi2);
+    const double len = Distance(c.p1, c.p2);
+    c.out = {(c.p1.x - c.p2.x) / len, (c.p1.y - c.p2.y) / len};
+    c.l1 = {c.p1.x + 20 * c.out.x, c.p1.y + 20 * c.out.y};
+    c.l2 = {c.p2.x - 20 * c.out.x, c.p2.y - 20 * c.out.y};
+    return c;
+}
+
 std::string AddArcLine(const Arc& a) { return "add arc" + Text({a.cx, a.cy, a.r, a.start, a.end}) + "\n"; }
 
 TEST(ArcAdjustments, AnArcExtendedAtItsStartPastZeroKeepsItsEndAndSweep)
@@ -97,11 +118,9 @@ TEST(ArcAdjustments, TrimmedAndExtendedArcsAreTheExactArcs)
     for (int i = 0; i < 240; ++i) {
         const Arc a = RandomArc(g);
         const double sweep = a.end - a.start;
-        const double psi1 = unit(g) * kTau, psi2 = psi1 + 0.6 + unit(g) * (kTau - 1.2);
-        const Point p1 = At(a, psi1), p2 = At(a, psi2);
-        const double len = Distance(p1, p2);
-        const Point d{(p1.x - p2.x) / len, (p1.y - p2.y) / len};
-        const Point l1{p1.x + 20 * d.x, p1.y + 20 * d.y}, l2{p2.x - 20 * d.x, p2.y - 20 * d.y};
+        const Chord c = RandomChord(g, a);
+        const double psi1 = c.psi1;
+        const Point p1 = c.p1, d = c.out, l1 = c.l1, l2 = c.l2;
         const Point boundaryPick{p1.x + 5 * d.x, p1.y + 5 * d.y}; // nearer p1
         const bool moveStart = i % 2 == 0;
         const Point pick = At(a, moveStart ? a.start + 0.1 * sweep : a.end - 0.1 * sweep);
@@ -133,11 +152,9 @@ TEST(ArcAdjustments, ArcsCutToACornerAreTheExactArcs)
     for (int i = 0; i < 240; ++i) {
         const Arc a = RandomArc(g);
         const double sweep = a.end - a.start;
-        const double psi1 = unit(g) * kTau, psi2 = psi1 + 0.6 + unit(g) * (kTau - 1.2);
-        const Point p1 = At(a, psi1), p2 = At(a, psi2);
-        const double len = Distance(p1, p2);
-        const Point d{(p1.x - p2.x) / len, (p1.y - p2.y) / len};
-        const Point l1{p1.x + 20 * d.x, p1.y + 20 * d.y}, l2{p2.x - 20 * d.x, p2.y - 20 * d.y};
+        const Chord c = RandomChord(g, a);
+        const double psi1 = c.psi1, psi2 = c.psi2;
+        const Point p1 = c.p1, p2 = c.p2, l1 = c.l1, l2 = c.l2;
         const Point pick = At(a, a.start + (0.1 + 0.8 * unit(g)) * sweep);
         const double toward = unit(g) * kTau;
         const Point click{a.cx + a.r * (0.7 + 0.6 * unit(g)) * std::cos(toward),
