@@ -162,7 +162,7 @@ HatchSweep SweepHatchLines(const DrawingModel& m, double angleDegrees, double pi
     const HatchPoint along{std::cos(t), std::sin(t)};
     const HatchPoint u{std::cos(t + kHalfPi), std::sin(t + kHalfPi)};
     const RegionSpan span = SpanAcross(boundaries, u);
-    if (!span.found) return HatchSweep::Done;
+    if (!span.found || !(pitch > 0.0)) return HatchSweep::Done;
     // Each line lies `level` above the region's lowest point; the lines end below its highest
     // level, where a line could only touch it.
     const double top = span.high - span.low - GeometryTolerance;
