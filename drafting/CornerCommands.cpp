@@ -283,12 +283,16 @@ void Split(DrawingWindow& w, bool byPoint, PlanePoint p)
         const PlaneCircle e = CircleOfBody(v.elementBody);
         double start, end;
         ArcAngles(v, start, end);
-        double theta = DirectionAngle(e.cx, e.cy, cut.x, cut.y);
-        if (theta > end) theta -= kTwoPi;
-        SetBodyDouble(piece, 24, start);
-        SetBodyDouble(piece, 32, theta);
-        SetBodyDouble(rest, 24, theta);
-        SetBodyDouble(rest, 32, end);
+        const double theta = AngleFromStart(DirectionAngle(e.cx, e.cy, cut.x, cut.y), start);
+        double pieceStart = start, pieceEnd = theta, restStart = theta, restEnd = end;
+        if (!StoredArcAngles(&pieceStart, &pieceEnd) || !StoredArcAngles(&restStart, &restEnd)) {
+            ShowWarning(kCannotSplit);
+            return;
+        }
+        SetBodyDouble(piece, 24, pieceStart);
+        SetBodyDouble(piece, 32, pieceEnd);
+        SetBodyDouble(rest, 24, restStart);
+        SetBodyDouble(rest, 32, restEnd);
     }
     // The second piece first, so that nothing changes when the table cannot take it.
     const EntitySlot added = AppendSlot(w, header, rest, w.EntityStates[at]);

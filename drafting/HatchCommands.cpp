@@ -21,12 +21,8 @@
 
 namespace {
 
-// Half the length of every hatch line, and the distance of the far point that fixes the start.
+// Half the length of every hatch line, measured from the region.
 constexpr double kFar = 99999.0;
-// The first nearest-candidate distance.
-constexpr double kNoCandidate = 9999900.0;
-// The step between the start candidates on circles and arcs, radians.
-constexpr double kCandidateStep = 0.087;
 // A line that cannot be used moves on by this part of the pitch.
 constexpr double kRetryShift = 0.01;
 
@@ -62,18 +58,27 @@ std::vector<Boundary> MarkedBoundaries(const DrawingModel& m)
     return found;
 }
 
-// The candidate nearest to F (a later one only when strictly nearer): the ends of lines; on arcs
-// the point at the start angle and every 0.087 rad after it while below the end angle.
-HatchPoint NearestCandidate(const std::vector<Boundary>& boundaries, HatchPoint f)
+// How far the region reaches across the hatch lines: the lowest and highest level of its
+// elements along the step direction u, and a point of the region at the lowest. Every element
+// reaches its extremes at an end, or on a circle or arc at the point C -u r or C + u r where that
+// point lies on it.
+struct RegionSpan {
+    double low = 0.0, high = 0.0;
+    HatchPoint lowest{0.0, 0.0};
+    bool found = false;
+};
+
+RegionSpan SpanAcross(const std::vector<Boundary>& boundaries, HatchPoint u)
 {
-    HatchPoint best{0.0, 0.0};
-    double bestDistance = kNoCandidate;
+    RegionSpan span;
     auto offer = [&](double x, double y) {
-        const double d = PointDistance(f.x, f.y, x, y);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = {x, y};
+        const double level = x * u.x + y * u.y;
+        if (!span.found || level < span.low) {
+            span.low = level;
+            span.lowest = {x, y};
         }
+        if (!span.found || level > span.high) span.high = level;
+        span.found = true;
     };
     for (const Boundary& e : boundaries) {
         if (e.kind == Boundary::Line) {
@@ -81,13 +86,16 @@ HatchPoint NearestCandidate(const std::vector<Boundary>& boundaries, HatchPoint 
             offer(e.g3, e.g4);
             continue;
         }
-        for (int i = 0;; ++i) {
-            const double a = e.g4 + kCandidateStep * i;
-            if (!(a < e.g5)) break;
-            offer(e.g1 + e.g3 * std::cos(a), e.g2 + e.g3 * std::sin(a));
+        if (e.kind == Boundary::Arc) {
+            offer(e.g1 + e.g3 * std::cos(e.g4), e.g2 + e.g3 * std::sin(e.g4));
+            offer(e.g1 + e.g3 * std::cos(e.g5), e.g2 + e.g3 * std::sin(e.g5));
+        }
+        for (const double side : {-1.0, 1.0}) {
+            const double x = e.g1 + side * e.g3 * u.x, y = e.g2 + side * e.g3 * u.y;
+            if (e.kind == Boundary::Circle || PseudoAngleInArcInclusive(e.g1, e.g2, e.g4, e.g5, x, y)) offer(x, y);
         }
     }
-    return best;
+    return span;
 }
 
 // The points where the hatch line E1-E2 meets one marked element.
@@ -152,12 +160,15 @@ HatchSweep SweepHatchLines(const DrawingModel& m, double angleDegrees, double pi
     const std::vector<Boundary> boundaries = MarkedBoundaries(m);
     const double t = DegreesToRadians(angleDegrees);
     const HatchPoint along{std::cos(t), std::sin(t)};
-    const HatchPoint far{kFar * std::cos(t - kHalfPi), kFar * std::sin(t - kHalfPi)};
-    const HatchPoint d{pitch * std::cos(t + kHalfPi), pitch * std::sin(t + kHalfPi)};
-    HatchPoint s = NearestCandidate(boundaries, far);
-    s = {s.x + d.x, s.y + d.y};
+    const HatchPoint u{std::cos(t + kHalfPi), std::sin(t + kHalfPi)};
+    const RegionSpan span = SpanAcross(boundaries, u);
+    if (!span.found || !(pitch > 0.0)) return HatchSweep::Done;
+    // Each line lies `level` above the region's lowest point; the lines end below its highest
+    // level, where a line could only touch it.
+    const double top = span.high - span.low - GeometryTolerance;
     std::vector<HatchPoint> points;
-    for (;;) {
+    for (double level = pitch; level < top;) {
+        const HatchPoint s{span.lowest.x + level * u.x, span.lowest.y + level * u.y};
         const HatchPoint e1{s.x + kFar * along.x, s.y + kFar * along.y};
         const HatchPoint e2{s.x - kFar * along.x, s.y - kFar * along.y};
         points.clear();
@@ -165,7 +176,6 @@ HatchSweep SweepHatchLines(const DrawingModel& m, double angleDegrees, double pi
             HatchCrossings(e, e1, e2, points);
             if (static_cast<int>(points.size()) > MaxHatchCrossings) return HatchSweep::TooManyCrossings;
         }
-        if (points.empty()) return HatchSweep::Done;
         std::stable_sort(points.begin(), points.end(), [&](HatchPoint a, HatchPoint b) {
             return PointDistance(e1.x, e1.y, a.x, a.y) < PointDistance(e1.x, e1.y, b.x, b.y);
         });
@@ -173,7 +183,7 @@ HatchSweep SweepHatchLines(const DrawingModel& m, double angleDegrees, double pi
         for (std::size_t i = 1; usable && i < points.size(); ++i)
             usable = PointDistance(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y) >= GeometryTolerance;
         if (!usable) {
-            s = {s.x + kRetryShift * d.x, s.y + kRetryShift * d.y};
+            level += kRetryShift * pitch;
             continue;
         }
         for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
@@ -181,8 +191,9 @@ HatchSweep SweepHatchLines(const DrawingModel& m, double angleDegrees, double pi
             // (+ 0.0: no negative zeros stored)
             segments.push_back({points[i].x + 0.0, points[i].y + 0.0, points[i + 1].x + 0.0, points[i + 1].y + 0.0});
         }
-        s = {s.x + d.x, s.y + d.y};
+        level += pitch;
     }
+    return HatchSweep::Done;
 }
 
 void HatchCommand(DrawingWindow& w, int event)

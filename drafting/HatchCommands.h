@@ -26,11 +26,12 @@ inline constexpr int MaxHatchCrossings = 31;
 inline constexpr int MaxHatchSegments = 999;
 
 // Sweeps hatch lines at `angleDegrees`, `pitch` apart, over the lines, circles and arcs of the
-// drawing that carry the work mark (state bit 5). The first line lies one pitch inside the marked
-// point farthest in the direction angle - 90°; a line that meets an odd number of points, or two
-// points closer than 0.00005 (a vertex), is moved on by a hundredth of the pitch and tried again.
-// Each line gives the pieces between crossings 0-1, 2-3, ..., from the end towards angle + 0° to
-// the other. The sweep ends when a line meets nothing.
+// drawing that carry the work mark (state bit 5). The first line lies one pitch inside the
+// region's extreme in the direction angle - 90° (a line's end, an arc's end, or the point of a
+// circle or arc farthest that way), wherever the region lies; the lines go on up to its extreme
+// in the opposite direction. A line that meets an odd number of points, or two points closer than
+// 0.00005 (a vertex), is moved on by a hundredth of the pitch and tried again. Each line gives
+// the pieces between crossings 0-1, 2-3, ..., from the end towards angle + 0° to the other.
 HatchSweep SweepHatchLines(const DrawingModel& model, double angleDegrees, double pitch,
                            std::vector<HatchSegment>& segments);
 

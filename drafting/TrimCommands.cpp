@@ -150,12 +150,15 @@ bool AdjustArc(DrawingWindow& w, const TrimCommandValues& v, const TrimBoundary&
         end = theta;
     else
         start = theta;
-    const double span = std::fabs(end - start);
-    if (span < GeometryTolerance || std::fabs(span - kTwoPi) < GeometryTolerance) {
+    // The new arc runs from start counter-clockwise to end, whatever turns the angles are in: its
+    // sweep is measured once they are brought within one turn of each other.
+    NormalizeArcAngles(&start, &end);
+    const double span = end - start;
+    if (span < GeometryTolerance || std::fabs(span - kTwoPi) < GeometryTolerance ||
+        !StoredArcAngles(&start, &end)) {
         ShowWarning(kCannotAdjust);
         return false;
     }
-    NormalizeArcAngles(&start, &end);
     ChangeElement(w, v.element, [&](EntityHeader& header, EntityBody& body) {
         SetHeaderKind(header, KindArc);
         SetBodyDouble(body, 24, start);

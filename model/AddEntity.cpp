@@ -106,20 +106,7 @@ EntitySlot AddArc(DrawingModel& m, bool draw, double cx, double cy, double radiu
     if (!(radius >= kMinimumLength)) return -1;
     if (!(start < end)) return -1;
     if (!(end - start <= kTwoPi)) return -1;
-    NormalizeArcAngles(&start, &end);
-    if (end > kTwoPi) {
-        // Lower both angles by whole turns until the end is at most 2π. Far-out angles are
-        // brought near in one step first, so that the loop ends after a few turns.
-        const double turns = std::floor((end - kTwoPi) / kTwoPi);
-        if (turns > 4.0) {
-            start -= turns * kTwoPi;
-            end -= turns * kTwoPi;
-        }
-        for (int i = 0; i < 8 && end > kTwoPi; ++i) {
-            start -= kTwoPi;
-            end -= kTwoPi;
-        }
-    }
+    if (!StoredArcAngles(&start, &end)) return -1; // the end lowered by whole turns to at most 2π
     EntityBody body;
     SetBodyDouble(body, 0, cx);
     SetBodyDouble(body, 8, cy);

@@ -204,21 +204,16 @@ int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, d
     if (m < GeometryTolerance) return 0;
     double qx = cx - bx, qy = cy - by;
     double cr = qy * ux - qx * uy;
-    double disc = r * r * m - cr * cr;
-    if (disc < -GeometryTolerance) return 0;
+    // How far the line passes the circle (negative: how deep it crosses it), in millimetres.
+    const double gap = std::fabs(cr) / std::sqrt(m) - std::fabs(r);
+    if (!(gap <= GeometryTolerance)) return 0;
     double proj = qx * ux + qy * uy;
-    if (disc < GeometryTolerance) {
-        // disc is a square of millimetres: for a circle of a radius below about 0.007 the band
-        // holds every line that crosses it or passes near. The line touches the circle only where
-        // the foot of the centre lies on it.
-        const bool touching = std::fabs(std::fabs(cr) / std::sqrt(m) - std::fabs(r)) <= GeometryTolerance;
-        if (touching) {
-            *xa = bx + ux * (proj / m);
-            *ya = by + uy * (proj / m);
-            return 1;
-        }
-        if (disc <= 0.0) return 0;
+    if (gap >= -GeometryTolerance) { // touching: the foot of the centre
+        *xa = bx + ux * (proj / m);
+        *ya = by + uy * (proj / m);
+        return 1;
     }
+    const double disc = r * r * m - cr * cr;
     double s = std::sqrt(disc);
     *xa = bx + ux * ((proj - s) / m);
     *ya = by + uy * ((proj - s) / m);
@@ -234,7 +229,7 @@ int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2,
     double d = UnitDirection(x1, y1, x2, y2, &ux, &uy);
     if (d < GeometryTolerance) return 0;
     double ar1 = std::fabs(r1), ar2 = std::fabs(r2);
-    if (ar2 + d - ar1 < GeometryTolerance || ar1 + d - ar2 < GeometryTolerance) {
+    if (ar2 + d - ar1 <= GeometryTolerance || ar1 + d - ar2 <= GeometryTolerance) {
         if (r1 <= r2) {
             *xa = x1 - ar1 * ux;
             *ya = y1 - ar1 * uy;
@@ -244,30 +239,21 @@ int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2,
         }
         return 1;
     }
-    if (std::fabs(d - (ar1 + ar2)) < GeometryTolerance) {
+    if (std::fabs(d - (ar1 + ar2)) <= GeometryTolerance) { // apart or crossing by at most that: touching
         *xa = x1 + ar1 * ux;
         *ya = y1 + ar1 * uy;
         return 1;
     }
+    if (d > ar1 + ar2) return 0; // apart by more than GeometryTolerance
+    // Crossing by more than GeometryTolerance: the two points where they cross.
     double dx = x2 - x1, dy = y2 - y1;
     double bb = dx * dx + dy * dy; // no less than GeometryTolerance squared (step above)
     double delta = r2 * r2 - r1 * r1;
     double disc = 2.0 * (r1 * r1 + r2 * r2) * bb - bb * bb - delta * delta;
-    if (!std::isfinite(disc) || disc < -GeometryTolerance) return 0; // (an infinite radius meets nothing)
+    if (!std::isfinite(disc)) return 0; // (an infinite radius meets nothing)
+    if (disc < 0.0) disc = 0.0;         // (rounding)
     double k = 0.5 - delta / (2.0 * bb);
     double mx = x1 + k * dx, my = y1 + k * dy;
-    if (disc < GeometryTolerance) {
-        // disc is a fourth power of millimetres: for small circles the band holds circles that
-        // cross or lie apart. They touch only where the chord's middle lies on both circles.
-        const bool touching = std::fabs(PointDistance(x1, y1, mx, my) - ar1) <= GeometryTolerance &&
-                              std::fabs(PointDistance(x2, y2, mx, my) - ar2) <= GeometryTolerance;
-        if (touching) {
-            *xa = mx;
-            *ya = my;
-            return 1;
-        }
-        if (disc <= 0.0) return 0;
-    }
     double h = std::sqrt(disc) / (2.0 * bb);
     *xa = mx - h * dy;
     *ya = my + h * dx;
@@ -410,14 +396,52 @@ double ArcPointDistance(double cx, double cy, double r, double start, double end
 
 void NormalizeArcAngles(double* start, double* end)
 {
+    if (!std::isfinite(*start) || !std::isfinite(*end)) return;
     if (*start > *end) {
-        *start -= kTwoPi;
+        // Whole turns down, so that the start comes to lie at or below the end within one turn.
+        *start -= kTwoPi * std::ceil((*start - *end) / kTwoPi);
+        if (*start > *end) *start -= kTwoPi; // (rounding of the quotient)
         if (*start < -kTwoPi) {
             *start += kTwoPi;
             *end += kTwoPi;
         }
     }
-    if (std::fabs(*start - *end) > kTwoPi) *start += kTwoPi;
+    if (*end - *start > kTwoPi) {
+        *start += kTwoPi * (std::ceil((*end - *start) / kTwoPi) - 1.0);
+        if (*end - *start > kTwoPi) *start += kTwoPi;
+    }
+}
+
+double AngleFromStart(double angle, double start)
+{
+    double a = start + std::fmod(angle - start, kTwoPi);
+    if (a < start) a += kTwoPi;
+    if (!(a < start + kTwoPi)) a = start; // (rounding)
+    return a;
+}
+
+bool ArcAnglesValid(double start, double end)
+{
+    return std::isfinite(start) && std::isfinite(end) && start < end && end - start <= kTwoPi && end <= kTwoPi;
+}
+
+bool StoredArcAngles(double* start, double* end)
+{
+    double s = *start, e = *end;
+    NormalizeArcAngles(&s, &e);
+    if (std::isfinite(e) && e > kTwoPi) {
+        const double turns = std::ceil((e - kTwoPi) / kTwoPi);
+        s -= turns * kTwoPi;
+        e -= turns * kTwoPi;
+        if (e > kTwoPi) {
+            s -= kTwoPi;
+            e -= kTwoPi;
+        }
+    }
+    if (!ArcAnglesValid(s, e)) return false;
+    *start = s;
+    *end = e;
+    return true;
 }
 
 void ArcInOneTurn(double* start, double* end)

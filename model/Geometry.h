@@ -67,14 +67,15 @@ int ConstructionFoot(double ax, double ay, double angle, double px, double py, d
 // Unbounded lines P1P2 and P3P4: 0 when parallel, else 1 and the crossing.
 int IntersectLineLine(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                       double* x, double* y);
-// 0, 1 (tangent, first pair) or 2 points, the first met first going from P1 towards P2. A tangent
-// point lies on the circle within GeometryTolerance, however small the circle.
+// 0, 1 (touching, first pair) or 2 points, the first met first going from P1 towards P2. The line
+// touches the circle where it passes it, or crosses it, by at most GeometryTolerance, at every
+// radius: 1 and the foot of the centre. Crossing deeper gives the two points, passing farther 0.
 int IntersectLineCircle(double x1, double y1, double x2, double y2, double cx, double cy, double r, double* xa,
                         double* ya, double* xb, double* yb);
 // 0, 1 or 2 points. Nested circles (one inside the other, touching or not) give 1 and the point
-// of circle 1 on the line of centres; two points come left of C1->C2 first. Circles nearly
-// touching give 1 (the middle of their chord) only where that point lies on both within
-// GeometryTolerance: small circles that cross give 2, small circles apart 0.
+// of circle 1 on the line of centres; two points come left of C1->C2 first. Circles apart, or
+// crossing, by at most GeometryTolerance touch (1, the point of circle 1 towards circle 2), at
+// every radius; farther apart they meet nowhere, crossing deeper they give the two points.
 int IntersectCircleCircle(double x1, double y1, double r1, double x2, double y2, double r2, double* xa, double* ya,
                           double* xb, double* yb);
 // As IntersectCircleCircle, but a single point counts only when it lies on both circles within
@@ -100,7 +101,9 @@ int PseudoAngleInArc(double cx, double cy, double start, double end, double px, 
 int PseudoAngleInArcInclusive(double cx, double cy, double start, double end, double px, double py);
 // Shortest distance from P to the arc.
 double ArcPointDistance(double cx, double cy, double r, double start, double end, double px, double py);
-// Shifts start and end by whole turns so that start <= end within one turn.
+// Shifts start and end by whole turns so that start <= end within one turn, whatever turns they
+// were given in (an arc from start counter-clockwise to end keeps its ends and its sweep; equal
+// directions give start = end). Angles that are not finite are left as they are.
 void NormalizeArcAngles(double* start, double* end);
 // The arc from start counter-clockwise to end as one turn holds it, the form the plot and the
 // print take every arc in: the start brought into [0, 2π) by whole turns and the end following
@@ -113,3 +116,11 @@ void ArcInOneTurn(double* start, double* end);
 // axis direction the sweep passes.
 void ArcBox(double cx, double cy, double r, double start, double end, double* xmin, double* ymin, double* xmax,
             double* ymax);
+// The angle of the direction `angle` counted from `start`: in [start, start + 2π).
+double AngleFromStart(double angle, double start);
+// What every stored arc holds: finite angles, start < end <= 2π and end - start <= 2π.
+bool ArcAnglesValid(double start, double end);
+// The angles of the arc from start counter-clockwise to end, as an arc is stored (the arc keeps
+// its ends and sweep): true and the angles written; false (nothing written) when the arc has no
+// sweep or the angles are not finite.
+bool StoredArcAngles(double* start, double* end);

@@ -455,7 +455,7 @@ int TrimOrExtendArc(DrawingView& view, EntitySlot slot, double qx, double qy, do
 
     double a = PseudoAngleToAngle(PseudoAngleOfDirection(cx, cy, px, py));
     if (PseudoAngleInArc(cx, cy, start, end, px, py)) {
-        if (a > end) a -= kTwoPi;
+        a = AngleFromStart(a, start); // within the arc's own turn
         const double before = ArcPointDistance(cx, cy, r, start, a, qx, qy);
         const double after = ArcPointDistance(cx, cy, r, a, end, qx, qy);
         if (before < after)
@@ -465,14 +465,13 @@ int TrimOrExtendArc(DrawingView& view, EntitySlot slot, double qx, double qy, do
     } else {
         const double toStart = PointDistance(rx, ry, cx + r * std::cos(start), cy + r * std::sin(start));
         const double toEnd = PointDistance(rx, ry, cx + r * std::cos(end), cy + r * std::sin(end));
-        if (toEnd <= toStart) {
+        if (toEnd <= toStart)
             end = a;
-            if (a < start) start -= kTwoPi;
-        } else {
+        else
             start = a;
-            if (a > end) start -= kTwoPi;
-        }
     }
+    // The arc runs from start counter-clockwise to end: both within one turn of each other.
+    NormalizeArcAngles(&start, &end);
     if (std::fabs(start - end) < GeometryTolerance) {
         constexpr double hundredthDegree = 0.01 * kDegreesToRadians;
         if (end >= kTwoPi)
@@ -480,6 +479,7 @@ int TrimOrExtendArc(DrawingView& view, EntitySlot slot, double qx, double qy, do
         else
             end = start + hundredthDegree;
     }
+    if (!StoredArcAngles(&start, &end)) return DrawEntity(view, slot, EntityColor(view, slot)); // the element stays
     SetHeaderKind(header, KindArc);
     SetBodyDouble(body, 24, start);
     SetBodyDouble(body, 32, end);

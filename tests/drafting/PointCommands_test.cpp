@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 
 namespace {
 
@@ -83,6 +85,27 @@ TEST(PointCommands, IntersectionPointOfTwoElements)
             EXPECT_EQ(r.W().CommandStep, 1);
         } else {
             ExpectPoints(r.W(), 9, {{c.x, c.y}});
+        }
+    }
+}
+
+// A line passing a circle within 0.00005 touches it, at every radius: the intersection point is
+// the foot of the centre; 0.00006 clear it meets nothing.
+TEST(PointCommands, ALineTouchesACircleWithinOneDistanceAtEveryRadius)
+{
+    for (double r : {0.01, 1.0, 100.0, 1000.0, 10000.0}) {
+        for (double gap : {1e-7, 0.00004, 0.00006}) {
+            ReplayFixture r2;
+            std::ostringstream script;
+            script << std::setprecision(17) << "view 0 " << r << " 1\nadd circle 0 0 " << r << "\nadd line -50 " << r + gap
+                   << " 50 " << r + gap << "\nstart 0x0002\npick 1 0 " << r + gap << "\npick 0 0 " << r;
+            const std::string out = r2.Run(script.str());
+            if (gap > 0.00005) {
+                EXPECT_NE(out.find("warning: 直線と円 の 交点 接点 は 存在しません。"), std::string::npos) << r << " " << gap;
+                EXPECT_EQ(r2.W().EntityCount, 2);
+            } else {
+                ExpectPoints(r2.W(), 2, {{0, r + gap}});
+            }
         }
     }
 }

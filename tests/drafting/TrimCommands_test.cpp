@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -85,6 +87,27 @@ TEST(TrimCommands, CirclesBecomeArcs)
             continue;
         }
         EXPECT_DOUBLES_NEAR(Doubles(r.W(), 0, 5), 0, 0, 10, c.angles[0], c.angles[1]);
+    }
+}
+
+// A line passing a circle boundary within 0.00005 is adjusted to the touching point, at every
+// radius; 0.00006 clear it cannot be adjusted.
+TEST(TrimCommands, ALineTouchesACircleBoundaryWithinOneDistanceAtEveryRadius)
+{
+    for (double r : {0.01, 1.0, 100.0, 1000.0, 10000.0}) {
+        for (double gap : {1e-7, 0.00004, 0.00006}) {
+            ReplayFixture f;
+            std::ostringstream script;
+            script << std::setprecision(17) << "view 0 " << r << " 1\nadd line 10 " << r + gap << " 50 " << r + gap
+                   << "\nadd circle 0 0 " << r << "\nstart 0x0600\npick 0 15 " << r + gap << "\npick 1 0 " << r;
+            const std::string out = f.Run(script.str());
+            if (gap > 0.00005) {
+                EXPECT_NE(out.find("warning: 調整不可能です。\n"), std::string::npos) << r << " " << gap;
+                EXPECT_DOUBLES_NEAR(Doubles(f.W(), 0, 4), 10, r + gap, 50, r + gap);
+            } else {
+                EXPECT_DOUBLES_NEAR(Doubles(f.W(), 0, 4), 0, r + gap, 50, r + gap);
+            }
+        }
     }
 }
 

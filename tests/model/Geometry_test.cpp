@@ -136,6 +136,53 @@ TEST(Geometry, SmallCircleAndLine)
     EXPECT_EQ(xb, 99);
 }
 
+// Touching is one distance at every size: a line, or a circle, that passes a circle or crosses
+// it by at most 0.00005 touches it at one point; farther off it meets nothing, deeper it crosses
+// at two. Radii 0.01 to 1e4, near the origin and far from it, lines at seeded slopes.
+TEST(Geometry, TouchingIsOneDistanceAtEveryRadius)
+{
+    struct Gap {
+        double gap; // how far apart (negative: how deep they cross)
+        int line;   // points of a line at that gap
+    } gaps[] = {{1e-7, 1}, {0.00004, 1}, {0.00006, 0}, {0.001, 0}, {-1e-7, 1}, {-0.00004, 1}, {-0.00006, 2}, {-0.001, 2}};
+    std::mt19937 g(122);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (double r : {0.01, 0.1, 1.0, 10.0, 100.0, 1000.0, 10000.0}) {
+        for (double far : {0.0, 1e5}) {
+            for (const Gap& c : gaps) {
+                if (-c.gap >= r) continue;
+                const double cx = far + unit(g), cy = -far + unit(g), t = unit(g) * 6.283185307179586;
+                const double nx = std::cos(t), ny = std::sin(t); // from the centre to the line
+                const double d = r + c.gap;
+                const double fx = cx + d * nx, fy = cy + d * ny; // the foot of the centre on the line
+                double xa = 99, ya = 99, xb = 99, yb = 99;
+                const int n = IntersectLineCircle(fx - 50 * ny, fy + 50 * nx, fx + 70 * ny, fy - 70 * nx, cx, cy, r, &xa, &ya, &xb, &yb);
+                EXPECT_EQ(n, c.line) << "line: r " << r << " gap " << c.gap << " at " << far;
+                if (n == 1) {
+                    EXPECT_NEAR(xa, fx, 1e-9 * std::max(1.0, far));
+                    EXPECT_NEAR(ya, fy, 1e-9 * std::max(1.0, far));
+                }
+                for (int i = 0; i < n && n == 2; ++i)
+                    EXPECT_NEAR(std::hypot((i ? xb : xa) - cx, (i ? yb : ya) - cy), r, 1e-9 * std::max(1.0, r));
+                // A circle of another radius at that gap outside, and one inside at that gap.
+                for (double r2 : {0.02, 3.0, 2500.0}) {
+                    const int expected = c.gap > 0.00005 ? 0 : (c.gap >= -0.00005 ? 1 : 2);
+                    const double outside = r + r2 + c.gap;
+                    EXPECT_EQ(IntersectCirclesMeeting(cx, cy, r, cx + outside * nx, cy + outside * ny, r2, &xa, &ya, &xb, &yb),
+                              expected)
+                        << "outside: r " << r << " r2 " << r2 << " gap " << c.gap << " at " << far;
+                    if (r2 >= r || r - r2 <= 0.001) continue;
+                    const double inside = r - r2 - c.gap; // circle 2 within circle 1, c.gap from its wall
+                    if (inside < 0.001) continue;
+                    EXPECT_EQ(IntersectCirclesMeeting(cx, cy, r, cx + inside * nx, cy + inside * ny, r2, &xa, &ya, &xb, &yb),
+                              expected)
+                        << "inside: r " << r << " r2 " << r2 << " gap " << c.gap << " at " << far;
+                }
+            }
+        }
+    }
+}
+
 TEST(Geometry, CircleCircleIntersections)
 {
     double xa = 99, ya = 99, xb = 99, yb = 99;
