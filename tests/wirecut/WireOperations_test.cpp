@@ -744,6 +744,24 @@ TEST(WireOperations, AWireLeftOnTheOutlineIsFollowedOnlyAfterAPostStop)
     }
 }
 
+// On the ESC path with 戻る動作をしない no way back is written: lines drawn across the straight way
+// from the stop piece's start back to the approach point do not refuse the die; without
+// 戻る動作をしない that way is taken (G00G40) and the die is refused.
+TEST(WireOperations, NoWayBackIsHeldToTheLinesBesideIt)
+{
+    for (const bool retCancel : {true, false}) {
+        Job job("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\nadd line 0 20 0 0\n"
+                "add line 19.2 2 19.7 2\nadd line 20.3 2 20.8 2\n",
+                [&](CutPostRecord& p) {
+                    p.ParmEsc = 1;
+                    p.ParmRetCancel = retCancel;
+                }, "view 0 0 1");
+        const std::string t = job.Run("pick 0 20 0\nrclick 20 5");
+        EXPECT_EQ(Has(t, "warning: アプローチ位置 が 近すぎます。"), !retCancel) << t;
+        EXPECT_EQ(CamState().OperationCount, retCancel ? 1 : 0);
+    }
+}
+
 // A circle whose stop length and over-cut together go round it once or more is cut, its over-cut
 // ending short of the stop point.
 TEST(WireOperations, AnOverCutPastTheStopPointIsCutShort)
