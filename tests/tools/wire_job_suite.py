@@ -25,7 +25,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cam_job_suite import to_millimetres  # noqa: E402
-from gate_suite import fmt, place  # noqa: E402
+from gate_suite import fmt, place, suite_arguments  # noqa: E402
 from shapely.geometry import GeometryCollection, LineString, Point, Polygon  # noqa: E402
 from shapely.ops import unary_union  # noqa: E402
 
@@ -387,11 +387,7 @@ def fixture(zrcmd, folder, work):
 def main():
     if sys.argv[1] == 'fixture':
         sys.exit(1 if fixture(*sys.argv[2:5]) else 0)
-    zrcmd, posts, work, seed, count = sys.argv[1:6]
-    keep = sys.argv[6] if len(sys.argv) > 6 else ''
-    lo, _, hi = count.partition('-')
-    indices = range(int(lo), int(hi)) if hi else range(int(lo))
-    workers = int(os.environ.get('ZRCAD_WIRE_JOB_SUITE_WORKERS', '1'))
+    zrcmd, posts, work, seed, indices, keep, workers = suite_arguments(sys.argv, 'ZRCAD_WIRE_JOB_SUITE_WORKERS')
     tally, failures = {}, []
     with ProcessPoolExecutor(workers) as pool:
         for job, bad, _ in pool.map(run_job, [(zrcmd, posts, work, seed, i) for i in indices]):
