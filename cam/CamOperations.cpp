@@ -87,6 +87,7 @@ void ClearCamOperations(CamJobState& job)
     job.OperationEndX.fill(0);
     job.OperationEndY.fill(0);
     job.OperationLength.fill(0);
+    job.OperationLeavesWire.fill(0);
 }
 
 int HighestActiveOperation(const CamJobState& job, int below)

@@ -69,6 +69,9 @@ struct CamJobState {
     std::array<std::uint8_t, kCamOperations> OperationActive{};
     std::array<double, kCamOperations> OperationEndX{}, OperationEndY{};
     std::array<double, kCamOperations> OperationLength{};
+    // 1 where the wire-cut operation ends with the wire still threaded in the work and no program
+    // stop after its last cut (wirecut/WireLeftInWork.h): no operation may follow it.
+    std::array<std::uint8_t, kCamOperations> OperationLeavesWire{};
     // 1 until the first operation of the main program (of the cut-off program) has written its
     // positioning; the milling job reads and sets the first as well.
     std::uint8_t FirstOperationPending = 1;

@@ -23,6 +23,7 @@
 #include "cam/TrackFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,27 @@ void PlainCirclePath(DrawingWindow& w)
     PlainWrite(w, true, s.x, s.y, CircleRecords(qx, qy, r0), DrawnEdgesBeside(w, a.element, {}));
 }
 
+// Whether the outline (the traced records), split at the middle of its longest element, offsets to
+// the cut's side without a part cut away. The contour list is left holding the offset.
+bool OffsetsWhole(DrawingWindow& w, std::span<const ContourRecord> outline, bool toLeft)
+{
+    const auto longest = std::max_element(outline.begin(), outline.end(), [](const ContourRecord& a, const ContourRecord& b) {
+        return RecordLength(a) < RecordLength(b);
+    });
+    // (the list begins with the longest element, split where it begins and ends)
+    const auto out = std::copy(longest, outline.end(), ContourList().ContourElements.begin());
+    std::copy(outline.begin(), longest, out);
+    ContourList().ContourCount = static_cast<std::int32_t>(outline.size());
+    const ContourRecord r = *longest;
+    if (IsContourArc(r))
+        SplitContourAtPoint(w, r.g1 + r.g3 * std::cos((r.g4 + r.g5) / 2), r.g2 + r.g3 * std::sin((r.g4 + r.g5) / 2));
+    else
+        SplitContourAtPoint(w, (r.g1 + r.g3) / 2, (r.g2 + r.g4) / 2);
+    if (!toLeft) ReverseContour(w);
+    int partsCutAway = 0;
+    return OffsetContour(w, Offset(), &partsCutAway) == 1 && partsCutAway == 0;
+}
+
 // The walk closed: the outline offset to A's side, travelled in the walked direction.
 void PlainContourPath(DrawingWindow& w)
 {
@@ -149,8 +171,10 @@ void PlainContourPath(DrawingWindow& w)
     if (offset && !toLeft) ReverseContour(w);
     Services().ShowBusy(false);
     if (!offset) return AskPlainElement(w);
-    // One pass of the offset would leave the rest of the outline's side uncut without a word.
-    if (partsCutAway > 0) return RefusePlain(w, kToolCannotPass);
+    // One pass of the offset would leave the rest of the outline's side uncut without a word; but
+    // where the outline, not split at the foot of A, offsets whole, it is the foot that lies where
+    // the tool cannot reach (a short piece beside a concave joint): the tool would cut into it.
+    if (partsCutAway > 0) return RefusePlain(w, OffsetsWhole(w, outline, toLeft) ? kToolInterferes : kToolCannotPass);
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
     if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return RefusePlain(w, kApproachTooClose);

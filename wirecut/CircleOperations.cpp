@@ -21,6 +21,7 @@
 #include "cam/CompensatedToolPath.h"
 #include "drafting/RecordGeometry.h"
 #include "wirecut/WireClearance.h"
+#include "wirecut/WireLeftInWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,17 +327,26 @@ const char* CirclePlanRefusal(DrawingWindow& w, EntitySlot slot, double cx, doub
     const int wayOutFirst = static_cast<int>(moves.size());
     if (!compensated && returns) moves.push_back(LineRecord(end.x, end.y, px, py));
     const std::vector<ContourRecord> keepClear = WireKeepClear(w, slot, {}, p);
-    return WireGateRefusal(w, p, returns ? p : end, moves, wayInLast, wayOutFirst, keepClear);
+    return WireGateRefusal(w, p, returns, moves, wayInLast, wayOutFirst, keepClear);
 }
 
-// The circle's plan with the post's over-cut as far as it fits: where the wire's way back to P
+// How far an over-cut may run round a circle of radius r past its entry: to short of the stop
+// point by NcHairLength (so that the two print apart), none on a circle hardly longer than its
+// stop length.
+double OverCutRoom(DrawingWindow& w, double r)
+{
+    return std::max(kTwoPi * r - CamState().StopLength - NcHairLength(w), 0.0);
+}
+
+// The circle's plan with the post's over-cut as far as it fits (and no further round than
+// OverCutRoom): where the wire's way back to P
 // from its end (it runs back from there only when it neither stays nor stops at S) would not keep
 // clear of the circle or of the other drawn elements, the longest over-cut that does, found by
 // halving (to the post's last digit), else none; the whole one where none fits either.
 CirclePath PlanFittedCircle(DrawingWindow& w, EntitySlot slot, double cx, double cy, double r, double px, double py)
 {
     const CutPostRecord& post = TheCutPost();
-    const double overCut = std::max(post.ParmOverCut, 0.0);
+    const double overCut = std::min(std::max(post.ParmOverCut, 0.0), OverCutRoom(w, r));
     const CirclePath whole = PlanCircle(cx, cy, r, px, py, overCut);
     if (overCut <= 0 || post.ParmEsc || post.ParmRetCancel) return whole;
     const auto fits = [&](double length) {
@@ -364,8 +374,7 @@ const char* CircleRefusal(DrawingWindow& w, EntitySlot slot, double cx, double c
     // the wire stands off it.
     const bool inside = PlanCircle(cx, cy, r, px, py, 0).counterClockwise == WireOnLeft();
     if (!WireFitsCircle(r, offset, inside)) return kWireArcTooSmall;
-    const double overCut = TheCutPost().ParmOverCut > 0 ? TheCutPost().ParmOverCut : 0.0;
-    if (job.StopLength + overCut >= kTwoPi * r) return kWireInterferes;
+    if (job.StopLength >= kTwoPi * r) return kWireInterferes;
     return CirclePlanRefusal(w, slot, cx, cy, r, px, py, PlanFittedCircle(w, slot, cx, cy, r, px, py));
 }
 
@@ -396,7 +405,9 @@ double WriteCircleNc(DrawingWindow& w, EntitySlot slot, double cx, double cy, do
     WritePostBlock(w, BlockD, main);
 
     if (post.ParmEsc) { // the stop part stays uncut
-        if (post.ParmRetCancel) {
+        if (post.ParmRetCancel) { // (the wire stays; the compensation ends there)
+            if (job.OffsetOutput) main.Line("G40");
+            if (!PostStopsAfterCut()) MarkWireLeftInWork(CamState());
             SetCamPosition(c.stop);
         } else {
             main.Line("G00G40" + PointWords(w, p));
@@ -413,6 +424,7 @@ double WriteCircleNc(DrawingWindow& w, EntitySlot slot, double cx, double cy, do
         WritePostBlock(w, BlockE, main);
         if (post.ParmRetCancel) {
             if (job.OffsetOutput) main.Line("G40");
+            if (!PostStopsAfterCut()) MarkWireLeftInWork(CamState());
             SetCamPosition(end);
         } else {
             main.Line(LeadOutWords(w, p));
@@ -430,7 +442,15 @@ std::optional<CutOffPlan> PlanCircleCutOff(DrawingWindow& w, EntitySlot slot, do
     const CirclePath c = PlanFittedCircle(w, slot, cx, cy, r, px, py);
     const WorldPoint p{px, py};
     const bool ccw = c.counterClockwise;
-    if (CamState().StopLength <= 0) return CutOffPlan{c.entry, std::nullopt, {}}; // (no stop part: in and back)
+    if (CamState().StopLength <= 0) {
+        // No stop part: in and back. The compensated wire, stopping at the end of its way in, stands
+        // its offset aside of it: it goes in no nearer the circle than twice the offset, where that
+        // keeps it clear (else to E as ever).
+        const double reach = PointDistance(px, py, c.entry.x, c.entry.y), shortOf = 2 * WireOffset();
+        if (shortOf <= 0 || reach <= shortOf + NcHairLength(w)) return CutOffPlan{c.entry, std::nullopt, {}};
+        const double t = (reach - shortOf) / reach;
+        return CutOffPlan{{px + t * (c.entry.x - px), py + t * (c.entry.y - py)}, std::nullopt, {}};
+    }
     // From S round to E, then on round to S.
     const std::vector<ContourRecord> fromStop{ArcRecord(cx, cy, r, c.stop.x, c.stop.y, c.entry.x, c.entry.y, ccw),
                                               ArcRecord(cx, cy, r, c.entry.x, c.entry.y, c.stop.x, c.stop.y, ccw)};
@@ -539,6 +559,13 @@ void WireHoleCommand(DrawingWindow& w, int event)
     std::vector<HoleCandidate> holes = FindHoles(w);
     if (holes.empty()) {
         ShowWarning(kNoHoles);
+        return;
+    }
+    // (a hole that leaves the wire in the work may not be followed by another, nor follow such an
+    // operation)
+    const bool dragged = WireStaysOnOutline(true) && !PostStopsAfterCut() && holes.size() > 1;
+    if (dragged || LastOperationLeavesWire(job)) {
+        ShowWarning(kWireLeftInWork);
         return;
     }
     for (const HoleCandidate& h : holes) { // all holes are cut, or none

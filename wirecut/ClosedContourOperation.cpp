@@ -23,6 +23,7 @@
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
 #include "wirecut/WireClearance.h"
+#include "wirecut/WireLeftInWork.h"
 #include "wirecut/WireMotions.h"
 #include "wirecut/WireOperationState.h"
 
@@ -91,9 +92,10 @@ void TakeApproachPoint(DrawingWindow& w, int event)
     BeginContourWalk(w);
 }
 
-// The wire's straight ways between P and the rebuilt contour: in to its start; back from its end;
-// back from the start of the stop piece when that stays uncut (the wire stands at the end of the
-// piece before it) or when the cut-off program cuts it backwards (the wire stops at its start).
+// The wire's straight ways between P and the rebuilt contour: in to its start; back from its end
+// (written whenever the stop piece is cut, 戻る動作をしない or not); back from the start of the stop
+// piece when that stays uncut and the wire goes back (it stands at the end of the piece before it)
+// or when the cut-off program cuts it backwards (the wire stops at its start).
 bool WaysClear(std::span<const ContourRecord> outline, WorldPoint p)
 {
     const CutPostRecord& post = TheCutPost();
@@ -105,7 +107,7 @@ bool WaysClear(std::span<const ContourRecord> outline, WorldPoint p)
         return WireWayClear(outline, p, WirePlace(r, end, offset, left), end ? RecordEnd(r) : RecordStart(r), offset);
     };
     if (!clear(0, false)) return false;
-    if (!post.ParmEsc && !post.ParmRetCancel && !clear(n - 1, true)) return false;
+    if (!post.ParmEsc && !clear(n - 1, true)) return false;
     if (post.ParmEsc && !post.ParmRetCancel && n >= 2 && !clear(n - 2, true)) return false;
     return !post.ParmDivOut || clear(n - 1, false);
 }
@@ -148,20 +150,26 @@ const char* ProgramRefusal(DrawingWindow& w, std::span<const ContourRecord> outl
     const CutPostRecord& post = TheCutPost();
     const int n = ContourList().ContourCount;
     const int written = post.ParmEsc ? n - 1 : n;
+    // (The way back is written after the stop piece whatever 戻る動作をしない says; on the ESC path,
+    // only without it.)
+    const bool returns = !post.ParmEsc || !post.ParmRetCancel;
     std::vector<ContourRecord> moves{LineRecord(p.x, p.y, f.x, f.y)};
     for (int i = 0; i < written; ++i) moves.push_back(Element(i));
     if (offset > 0) {
-        const ControlRun run = ControlToolPath(p, moves, WireOnLeft(), offset, p);
+        ControlRun run = ControlToolPath(p, moves, WireOnLeft(), offset, p);
+        if (!returns) { // (the wire stays where the last piece leaves it)
+            const auto back = std::find(run.moveOf.begin(), run.moveOf.end(), static_cast<int>(moves.size()));
+            run.path.resize(static_cast<std::size_t>(back - run.moveOf.begin()));
+        }
         // (less what the control takes off at the joints it runs straight through, and a digit)
         if (run.fault != ControlFault::None ||
             RecordsDistance(run.path, outline) < offset - ControlStraightJointCut(offset) - NcLastDigit(w))
             return kWireApproachTooClose;
-    } else if (!post.ParmRetCancel) {
+    } else if (returns) {
         const WorldPoint end = RecordEnd(moves.back());
         moves.push_back(LineRecord(end.x, end.y, p.x, p.y));
     }
-    const WorldPoint end = RecordEnd(moves.back());
-    return WireGateRefusal(w, p, post.ParmRetCancel ? end : p, moves, 0, written + 1, keepClear);
+    return WireGateRefusal(w, p, returns, moves, 0, written + 1, keepClear);
 }
 
 // The cut-off program of the rebuilt contour entered at F from P (the main program's wire begins
@@ -383,7 +391,9 @@ double WriteClosedContourNc(DrawingWindow& w, double px, double py, double fx, d
         if (i == n - 1) {
             WritePostBlock(w, BlockD, main);
             if (post.ParmEsc) { // the stop piece stays uncut
-                if (post.ParmRetCancel) {
+                if (post.ParmRetCancel) { // (the wire stays; the compensation ends there)
+                    if (CamState().OffsetOutput) main.Line("G40");
+                    if (!PostStopsAfterCut()) MarkWireLeftInWork(CamState());
                     SetCamPosition(current);
                 } else {
                     main.Line("G00G40" + PointWords(w, p));

@@ -383,20 +383,21 @@ std::vector<ContourRecord> WireKeepClear(const DrawingWindow& w, EntitySlot slot
     return edges;
 }
 
-const char* WireGateRefusal(DrawingWindow& w, WorldPoint p, WorldPoint back, std::span<const ContourRecord> moves,
+const char* WireGateRefusal(DrawingWindow& w, WorldPoint p, bool returns, std::span<const ContourRecord> moves,
                             int wayInLast, int wayOutFirst, std::span<const ContourRecord> keepClear)
 {
     const double offset = WireOffset();
     GatedProgram program;
     program.from = p;
-    program.back = back;
+    program.back = returns || moves.empty() ? p : RecordEnd(moves.back());
     program.moves = moves;
     program.radius = offset;
     program.toolLeft = WireOnLeft();
     program.besideTool = {wayInLast + 1, wayOutFirst - 1};
     program.keepClear = keepClear;
     program.clearance = offset;
-    program.judged = {{0, wayInLast}, {wayOutFirst, static_cast<int>(moves.size())}};
+    const int last = static_cast<int>(moves.size()) - (returns ? 0 : 1);
+    program.judged = {{0, wayInLast}, {wayOutFirst, last}};
     const GateVerdict verdict = JudgeProgram(w, program);
     if (verdict.Clean()) return nullptr;
     // (a fault on the first two moves of the outline, or its last, may go with the way in or out)

@@ -70,12 +70,14 @@ std::vector<ContourRecord> WireKeepClear(const DrawingWindow& window, EntitySlot
 // The wire program's moves through the one gate (cam/ProgramGate.h): from P, moves[0] the straight
 // way in (with compensation, the move that switches it on), its moves through `wayInLast` the way
 // in and from `wayOutFirst` on the way out (with compensation, the last move ends where it is
-// cancelled and the wire goes back to `back`; without, the way back is the last move). The moves
+// cancelled and, where it `returns`, the wire goes back to P; without, the way back is the last
+// move). A wire that does not return stays where the last move ends (its G40 moves nothing), and no
+// way back is judged. The moves
 // between are the outline, read as printed with the wire beside them. The way in and out keep the
 // wire's offset (without compensation: do not cross) from `keepClear`. Null when the program
 // passes, else the warning to give: "工具が干渉します。" for a fault of the outline's moves past its
 // first two and before its last (no other approach point helps), else "アプローチ位置 が 近すぎます。".
-const char* WireGateRefusal(DrawingWindow& window, WorldPoint p, WorldPoint back, std::span<const ContourRecord> moves,
+const char* WireGateRefusal(DrawingWindow& window, WorldPoint p, bool returns, std::span<const ContourRecord> moves,
                             int wayInLast, int wayOutFirst, std::span<const ContourRecord> keepClear);
 
 // Whether the compensated wire fits a whole circle cut from inside (`inside`) or outside.

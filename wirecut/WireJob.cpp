@@ -19,6 +19,7 @@
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
 #include "wirecut/WireJobHost.h"
+#include "wirecut/WireLeftInWork.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,6 +128,13 @@ void UndoOperation(DrawingWindow& w)
 void SaveWireNc(DrawingWindow& w, int event)
 {
     CutPostRecord& post = TheCutPost();
+    // An operation that follows one leaving the wire threaded in the work would drag it through
+    // the work: nothing is asked or written, and the job stays open for it to be taken back.
+    if (w.CommandStep == 0 && WireDraggedToLaterOperation(CamState())) {
+        ShowWarning(kWireLeftInWork);
+        ReturnToCommand(w);
+        return;
+    }
     const std::optional<std::string> chosen = TakeNcSavePath(w, event, CutPanel(), post.ParmExt);
     if (!chosen) return;
     const std::string& path = *chosen;

@@ -204,6 +204,31 @@ TEST_F(MillOperations, ContourOfCircles)
     }
 }
 
+// Inside a plate with a chamfer of 0.01 in one corner, the tool cannot reach the chamfer: a way in
+// whose foot lies on it would end the path there, within the tool's radius of the outline (the tool
+// would cut into it), and is refused so; a way in elsewhere is cut. A neck narrower than the tool
+// is a narrow place wherever the way in comes.
+TEST_F(MillOperations, ContourFootInAConcaveCornersShadow)
+{
+    StartJob();
+    r.Run("add line 0 0 39.99293 0\nadd line 39.99293 0 40 0.00707\nadd line 40 0.00707 40 20\nadd line 40 20 0 20\n"
+          "add line 0 20 0 0\n");
+    const double neck[][2] = {{100, 0}, {120, 0}, {120, 9}, {124, 9}, {124, 0}, {144, 0},
+                              {144, 20}, {124, 20}, {124, 11}, {120, 11}, {120, 20}, {100, 20}};
+    for (int i = 0; i < 12; ++i)
+        r.Run("add line " + std::to_string(neck[i][0]) + " " + std::to_string(neck[i][1]) + " " +
+              std::to_string(neck[(i + 1) % 12][0]) + " " + std::to_string(neck[(i + 1) % 12][1]));
+    r.Run("fit");
+    r.Run(kContourTool);
+    const std::string ask = "prompt: 開始点を入力して下さい。\n", next = "prompt: 輪郭加工要素を選択して下さい。\n";
+    EXPECT_EQ(r.Run("pick 1 39.9965 0.0035\nrclick 32.925 7.075"), ask + "warning: 工具が干渉します。\n" + next);
+    EXPECT_EQ(Operations(), 0);
+    EXPECT_EQ(r.Run("pick 0 20 0\nrclick 20 10"), ask + next);
+    EXPECT_EQ(Operations(), 1);
+    EXPECT_EQ(r.Run("pick 5 110 0\nrclick 110 10"), ask + "warning: 工具の通れない狭い所があります。\n" + next);
+    EXPECT_EQ(Operations(), 1);
+}
+
 TEST_F(MillOperations, ContourLeadOutAndRefusedApproaches)
 {
     StartJob([](MillPostRecord& p) { p.ContROut = 1; });

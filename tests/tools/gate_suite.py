@@ -410,14 +410,20 @@ def fixtures(zrcmd, folder, work):
     return failed
 
 
+def suite_arguments(argv, workers_variable):
+    """A seeded suite's arguments ZRCMD POSTS WORK SEED COUNT|LO-HI [KEEP]: those, the job indices
+    and the workers the environment variable asks for (1 by default)."""
+    zrcmd, posts, work, seed, count = argv[1:6]
+    keep = argv[6] if len(argv) > 6 else ''
+    lo, _, hi = count.partition('-')
+    indices = range(int(lo), int(hi)) if hi else range(int(lo))
+    return zrcmd, posts, work, seed, indices, keep, int(os.environ.get(workers_variable, '1'))
+
+
 def main():
     if sys.argv[1] == 'fixtures':
         sys.exit(1 if fixtures(*sys.argv[2:5]) else 0)
-    zrcmd, posts, work, seed, count = sys.argv[1:6]
-    keep = sys.argv[6] if len(sys.argv) > 6 else ''
-    lo, _, hi = count.partition('-')
-    indices = range(int(lo), int(hi)) if hi else range(int(lo))
-    workers = int(os.environ.get('ZRCAD_GATE_SUITE_WORKERS', '1'))
+    zrcmd, posts, work, seed, indices, keep, workers = suite_arguments(sys.argv, 'ZRCAD_GATE_SUITE_WORKERS')
     tally, failures = {}, []
     with ProcessPoolExecutor(workers) as pool:
         for job, bad, warned in pool.map(run_job, [(zrcmd, posts, work, seed, i) for i in indices]):

@@ -20,6 +20,7 @@
 #include "wirecut/CutPostFile.h"
 #include "wirecut/CutPostRecord.h"
 #include "wirecut/WireClearance.h"
+#include "wirecut/WireLeftInWork.h"
 #include "cam/NcTempFiles.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,9 @@ TEST(WireOperations, ClosedRectangleWithAndWithoutTheStopPiece)
     } cases[] = {
         {false, false, {"X49.0Y0.0", "X50.0Y0.0", "G40G01X50.0Y10.0", ""}, "cam 1 1 0 50 10 300 0\n"},
         {true, false, {"X49.0Y0.0", "G00G40X50.0Y10.0", ""}, "cam 1 1 0 50 10 299 0\n"},
-        {true, true, {"X49.0Y0.0", ""}, "cam 1 1 0 49 0 299 0\n"},
+        // (the wire stays at the stop piece's start; its compensation ends there, so that the next
+        // operation can switch it on again)
+        {true, true, {"X49.0Y0.0", "G40", ""}, "cam 1 1 0 49 0 299 0\n"},
     };
     for (const Case& c : cases) {
         Job job(kRectangle, [&](CutPostRecord& p) {
@@ -494,7 +497,7 @@ TEST(WireOperations, CircleWithAnArcLeadIn)
     } cases[] = {
         {false, false, {"X4.975Y0.499I-4.9J0.993", "G40G01X2.0Y0.0", ""}, 2, 0},
         {false, true, {"X4.975Y0.499I-4.9J0.993", "G40", ""}, 4.975, 0.499},
-        {true, true, {"X4.9Y-0.993I3.053J3.959", ""}, 4.900, -0.993},
+        {true, true, {"X4.9Y-0.993I3.053J3.959", "G40", ""}, 4.900, -0.993},
     };
     for (const Case& c : cases) {
         Job job("add circle 0 0 5\n", [&](CutPostRecord& p) {
@@ -706,6 +709,70 @@ TEST(WireOperations, SingleElements)
     EXPECT_NEAR(CamState().CamPositionX, 0, 1e-12);
     EXPECT_NEAR(CamState().CamPositionY, 8, 1e-12);
     EXPECT_NEAR(TotalCutLength(), 20 * kPi + 10 + 8 * kPi, 1e-9);
+}
+
+// 戻る動作をしない leaves the wire threaded on the outline: a program stop the post writes after the
+// operation's last cut (block D on the ESC path, else E or F) lets another operation follow; without
+// one the automatic holes refuse a run of two holes before writing anything, and the save refuses
+// an operation after such a one.
+TEST(WireOperations, AWireLeftOnTheOutlineIsFollowedOnlyAfterAPostStop)
+{
+    struct Case {
+        bool esc;
+        const char *stopD, *stopE;
+        bool follows;
+    } cases[] = {
+        {true, "", "", false},  {true, "M00", "", true},  {true, "", "M00", false},
+        {false, "", "", false}, {false, "", "M01", true}, {false, "M00", "", false},
+    };
+    for (const Case& c : cases) {
+        const auto post = [&](CutPostRecord& p) {
+            p.ParmEsc = c.esc;
+            p.ParmRetCancel = 1;
+            p.ParmAutoMaxDia = 10;
+            StoreSlotText(p.ParmD[0][0], c.stopD);
+            StoreSlotText(p.ParmE[0][0], c.stopE);
+        };
+        Job holes("add circle 0 0 3\nadd circle 20 0 3\n", post, "view 0 0 1");
+        const std::string t = holes.Run("press CutHoleBtn\nkey y");
+        EXPECT_EQ(Has(t, "warning: ワイヤーを切断しないまま次の加工位置へ移動します。"), !c.follows) << t;
+        EXPECT_EQ(NcLines().empty(), !c.follows) << c.esc << c.stopD << c.stopE;
+        Job two("add circle 0 0 3\nadd circle 20 0 3\n", post, "view 0 0 1");
+        two.Run("pick 0 3 0\nrclick 0 0\npick 1 23 0\nrclick 20 0");
+        EXPECT_EQ(CamState().OperationCount, 2);
+        EXPECT_EQ(WireDraggedToLaterOperation(CamState()), !c.follows) << c.esc << c.stopD << c.stopE;
+    }
+}
+
+// On the ESC path with 戻る動作をしない no way back is written: lines drawn across the straight way
+// from the stop piece's start back to the approach point do not refuse the die; without
+// 戻る動作をしない that way is taken (G00G40) and the die is refused.
+TEST(WireOperations, NoWayBackIsHeldToTheLinesBesideIt)
+{
+    for (const bool retCancel : {true, false}) {
+        Job job("add line 0 0 40 0\nadd line 40 0 40 20\nadd line 40 20 0 20\nadd line 0 20 0 0\n"
+                "add line 19.2 2 19.7 2\nadd line 20.3 2 20.8 2\n",
+                [&](CutPostRecord& p) {
+                    p.ParmEsc = 1;
+                    p.ParmRetCancel = retCancel;
+                }, "view 0 0 1");
+        const std::string t = job.Run("pick 0 20 0\nrclick 20 5");
+        EXPECT_EQ(Has(t, "warning: アプローチ位置 が 近すぎます。"), !retCancel) << t;
+        EXPECT_EQ(CamState().OperationCount, retCancel ? 1 : 0);
+    }
+}
+
+// A circle whose stop length and over-cut together go round it once or more is cut, its over-cut
+// ending short of the stop point.
+TEST(WireOperations, AnOverCutPastTheStopPointIsCutShort)
+{
+    Job job("add circle 0 0 1\n", [](CutPostRecord& p) {
+        p.ParmStopLength = 3;
+        p.ParmOverCut = 5;
+    }, "view 0 0 1");
+    const std::string t = job.Run("pick 0 1 0\nrclick 0 0");
+    EXPECT_EQ(t.find("warning"), std::string::npos) << t;
+    EXPECT_EQ(CamState().OperationCount, 1);
 }
 
 TEST(WireOperations, AutomaticHoles)
