@@ -48,10 +48,13 @@ new() {
     say new
     wait_for '[ "$(captions "$out" | wc -l)" -eq '"$1"' ]' 300 || fail "no new drawing: $(tail -n 2 "$out")"
 }
-# The message box open now names each of the words given (asked again until it does).
+# The message box open now names each of the words given (asked again until it does). The box
+# breaks a long path where it fits, and joins a word too wide for a line (U+2060): its text is read
+# without those breaks and joiners, the pattern (no spaces in it) without spaces.
 box_names() {
     local pattern=$1
-    wait_for 'say box; grep "^box" "$out" | tail -n 1 | grep -q -- "$pattern"' 300 ||
+    wait_for 'say box; grep "^box" "$out" | tail -n 1 | sed "s/^box//; s/\xe2\x81\xa0//g; s/[[:space:]]//g" |
+        grep -q -- "$pattern"' 300 ||
         fail "the box does not name $pattern: $(grep '^box' "$out" | tail -n 1)"
 }
 # Sends signal $1 and waits for the instance to end with status $2.
