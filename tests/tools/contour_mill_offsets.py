@@ -6,8 +6,9 @@ joints (contour_offsets.py's), in poses up to 1e5 mm from the origin, milled fro
 inside with a tool 1 to a quarter of the outline off. Each program goes through LinuxCNC's rs274
 and is judged by geometry (python3-shapely): no cut comes nearer to the outline than the tool's
 offset, and the cut runs the whole offset round it (the outline grown or shrunk by a disc of the
-offset). Where the offset on the approach point's side falls into more than one loop, the operation
-is refused with its message and writes nothing.
+offset). Where the offset on the approach point's side falls into more than one loop (a bay closed
+off behind its mouth, a plate's lobes), the operation is refused with its message and writes
+nothing.
 
 usage: contour_mill_offsets.py ZRCMD WORKDIR POSTDIR FIXTURE SEED COUNT"""
 import math
@@ -77,8 +78,10 @@ def judge(name, walls, offset_ring, offset, said, made, refuse):
     if nearest < offset - 2e-3:
         faults.append('%s: a cut %.6g from the outline, the offset %.6g' % (name, nearest, offset))
     cut = MultiLineString([list(g.coords) for g in cuts if g.geom_type == 'LineString'])
-    ring = list(offset_ring.coords)
-    missed = max(cut.distance(Point(p)) for p in ring[:: max(1, len(ring) // 400)])
+    # (the points of shapely's ring that lie at the offset: its inward buffers stray now and then)
+    ring = [p for p in list(offset_ring.coords)[:: max(1, len(offset_ring.coords) // 400)]
+            if abs(walls.distance(Point(p)) - offset) < 1e-3]
+    missed = max(cut.distance(Point(p)) for p in ring)
     if missed > 0.01:
         faults.append('%s: the path passes %.6g from the offset' % (name, missed))
     return faults
@@ -111,6 +114,23 @@ def fixture_case():
             faults += judge('the 22-arc outline grown by %.6g from arc %d' % (offset, slot), walls, grown.exterior,
                             offset, said, made, False)
     return faults if picks >= 5 else faults + ['the 22-arc outline: %d picks' % picks]
+
+
+def bay_cases():
+    """A plate with a bay behind a mouth 4 wide, milled from outside: a tool 1.5 off passes the mouth
+    and runs round the bay; one 3 off closes the bay off and is refused."""
+    ring = [(0, 0), (60, 0), (60, 40), (32, 40), (32, 34), (40, 34), (40, 14), (20, 14), (20, 34), (28, 34), (28, 40),
+            (0, 40)]
+    part = Polygon(ring)
+    walls = MultiLineString([[ring[k], ring[(k + 1) % len(ring)]] for k in range(len(ring))])
+    adds = ['view 30 20 0.5'] + ['add line %r %r %r %r' % (*ring[k], *ring[(k + 1) % len(ring)]) for k in range(len(ring))]
+    faults = []
+    for offset, refuse in ((1.5, False), (3.0, True)):
+        said, made = mill('bay%d' % (offset * 10), adds, (0, 30.0, 0.0), (30.0, -2 * offset), offset)
+        grown = part.buffer(offset, resolution=256)
+        faults += judge('the bay from outside with the tool %.6g off' % offset, walls, grown.exterior, offset, said, made,
+                        refuse)
+    return faults
 
 
 def seeded_case(index):
@@ -168,7 +188,7 @@ def seeded_case(index):
 
 
 def main():
-    faults = fixture_case()
+    faults = fixture_case() + bay_cases()
     done = {('out', False): 0, ('in', False): 0, ('out', True): 0, ('in', True): 0}
     index = 0
     while sum(done.values()) < count:
