@@ -4,17 +4,17 @@
 // arcs fill the gaps where the moved elements part, neighbours are trimmed where they overlap, and
 // the loops that an offset of a concave part makes are cut away.
 //
-// Users: the milling contour operations. (The contour offset command and the coreless wire cut
-// offset the region a closed outline bounds instead: OutlineRegion.h.) The distance goes to the LEFT of the direction of travel; a caller that
-// wants the other side reverses the contour (ReverseContour) before and after the offset. (A
+// The contour offset command, the coreless wire cut and contour milling offset the region a closed
+// outline bounds instead (OutlineRegion.h); this builder is kept for its benchmark. The distance
+// goes to the LEFT of the direction of travel; a caller that wants the other side reverses the
+// contour (ReverseContour) before and after the offset. (A
 // negative distance moves the elements to the right but builds no corner arcs where they part
 // there: the join only extends and trims them.) The offset is built in passes (0.01 first, then 2
 // at a time, the rest last), so that no single pass moves an element past the corner it meets.
 //
 // A closed contour must start and end in the middle of an element, because no corner is built
 // between the last and the first record: SplitFirstContourElement (and MergeSplitElement
-// afterwards) does so; the CAM operations cut the contour at the approach point
-// (SplitContourAtPoint).
+// afterwards) does so.
 //
 // After an offset the entity and note fields of the list are no longer maintained; after a failed
 // offset the list's contents are not usable and callers trace again. Failures are shown with

@@ -74,6 +74,38 @@ bool LoopRecords(const LoopRecord* loop, WorldPoint by, double largestArc, std::
     return !records.empty();
 }
 
+int NearestLoopRecords(KernelList* regions, WorldPoint origin, WorldPoint p, WorldPoint prefer, bool counterClockwise,
+                       double largestArc, std::vector<ContourRecord>& loop, double& reach)
+{
+    const Point2D at{p.x - origin.x, p.y - origin.y};
+    LoopRecord* nearest = nullptr;
+    double least = 0;
+    for (KernelListNode* r = GetFirstNode(regions); r; r = GetNextNode(r)) {
+        const auto* region = static_cast<const RegionRecord*>(GetNodeItem(r));
+        for (KernelListNode* l = GetFirstNode(region->loops); l; l = GetNextNode(l)) {
+            auto* candidate = static_cast<LoopRecord*>(GetNodeItem(l));
+            Point2D q{};
+            if (!candidate || !candidate->closed || !NearestPointOnLoop(candidate, at, true, nullptr, &q)) continue;
+            const double d = Distance2D(at, q);
+            if (!nearest || d < least) {
+                nearest = candidate;
+                least = d;
+            }
+        }
+    }
+    if (!nearest) return 0;
+    SetLoopOrientation(nearest, counterClockwise);
+    LoopPosition start{}, preferred{};
+    Point2D q{}, r{};
+    if (!NearestPointOnLoop(nearest, at, true, &start, &q)) return -1;
+    reach = Distance2D(at, q);
+    if (NearestPointOnLoop(nearest, Point2D{prefer.x - origin.x, prefer.y - origin.y}, true, &preferred, &r) &&
+        Distance2D(at, r) <= reach + 1e-9 * std::max(1.0, reach))
+        start = preferred;
+    if (!RotateClosedLoopStart(nearest, &start)) return -1;
+    return LoopRecords(nearest, origin, largestArc, loop) ? 1 : -1;
+}
+
 OutlineRegion::OutlineRegion(std::span<const ContourRecord> outline)
 {
     if (!outline.empty()) {
@@ -163,6 +195,25 @@ bool OutlineRegion::OffsetLoops(double grow, double largestArc, std::vector<std:
         return true;
     } catch (const std::bad_alloc&) {
         loops.clear();
+        return false;
+    }
+}
+
+bool OutlineRegion::OffsetLoopFrom(double grow, WorldPoint p, WorldPoint prefer, bool counterClockwise,
+                                   double largestArc, std::vector<ContourRecord>& loop, int& loops) const
+{
+    loop.clear();
+    loops = 0;
+    const ScopedTolerance tolerance(kOutlineTolerance);
+    try {
+        RegionList offset;
+        if (!Offset(grow, offset.regions)) return false;
+        for (KernelListNode* r = GetFirstNode(offset.regions); r; r = GetNextNode(r))
+            loops += GetListCount(static_cast<const RegionRecord*>(GetNodeItem(r))->loops);
+        double reach = 0;
+        return NearestLoopRecords(offset.regions, origin_, p, prefer, counterClockwise, largestArc, loop, reach) >= 0;
+    } catch (const std::bad_alloc&) {
+        loop.clear();
         return false;
     }
 }

@@ -43,6 +43,14 @@ public:
     // fails or gives a curve other than a line or an arc. Nothing left gives true and no loops.
     bool OffsetLoops(double grow, double largestArc, std::vector<std::vector<ContourRecord>>& loops) const;
 
+    // The offset by `grow` as one pass round it: the loop of it nearest P as records (arcs in
+    // pieces of at most `largestArc` radians), counter-clockwise or clockwise, running from its
+    // point nearest P (of points equally near, the one nearest `prefer`) round to that point, and
+    // in `loops` how many loops the offset has. False when the kernel fails; nothing left gives
+    // true, no records and no loops.
+    bool OffsetLoopFrom(double grow, WorldPoint p, WorldPoint prefer, bool counterClockwise, double largestArc,
+                        std::vector<ContourRecord>& loop, int& loops) const;
+
 private:
     RegionRecord* region_ = nullptr;
     WorldPoint origin_{};
@@ -56,3 +64,11 @@ inline constexpr double kOutlineTolerance = 1e-6;
 // The records of a closed loop of lines and arcs in its running order, moved by `by`, each arc in
 // pieces of at most `largestArc` radians; false for another curve.
 bool LoopRecords(const LoopRecord* loop, WorldPoint by, double largestArc, std::vector<ContourRecord>& records);
+
+// Of the loops of `regions` (in the kernel's coordinates, `origin` being where their origin lies in
+// the drawing), the one nearest P, turned counter-clockwise or clockwise, as records (arcs in pieces
+// of at most `largestArc` radians) from its point nearest P (of points equally near, the one nearest
+// `prefer`) round to that point; `reach` gets P's distance from it. 1 made, 0 no loop, -1 when the
+// kernel fails. Called inside the outline's tolerance.
+int NearestLoopRecords(KernelList* regions, WorldPoint origin, WorldPoint p, WorldPoint prefer, bool counterClockwise,
+                       double largestArc, std::vector<ContourRecord>& loop, double& reach);

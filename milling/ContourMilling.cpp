@@ -8,6 +8,7 @@
 #include "drafting/RecordGeometry.h"
 #include "drafting/ContourList.h"
 #include "drafting/ContourOffset.h"
+#include "drafting/OutlineRegion.h"
 #include "milling/ClosedContourSteps.h"
 #include "milling/MillBlocks.h"
 #include "milling/MillContourPaths.h"
@@ -129,28 +130,44 @@ void PlainCirclePath(DrawingWindow& w)
     PlainWrite(w, true, s.x, s.y, CircleRecords(qx, qy, r0), DrawnEdgesBeside(w, a.element, {}));
 }
 
-// Whether the outline (the traced records), split at the middle of its longest element, offsets to
-// the cut's side without a part cut away. The contour list is left holding the offset.
-bool OffsetsWhole(DrawingWindow& w, std::span<const ContourRecord> outline, bool toLeft)
+// An arc of the path is written in pieces short of a whole turn, so that its ends never meet.
+constexpr double kLargestPathArc = kTwoPi - 1e-6;
+
+// The path round the traced outline: the region it bounds grown (A outside) or shrunk (A inside)
+// by the tool's offset, one loop of it, run counter-clockwise or clockwise as the cut side asks,
+// from its point nearest the foot of A (on the first record) round to that point; replaces the
+// list. Null, or the refusal: the offset failed (「輪郭オフセットに失敗しました」), the tool does
+// not fit inside (「工具が干渉します。」), or the offset on A's side falls into more than one loop
+// (a narrow part of the outline parts it, or closes off a bay), so that one pass would leave the
+// rest of the outline's side uncut (「工具の通れない狭い所があります。」).
+const char* OffsetPathFromFoot(DrawingWindow& w, const ApproachPick& a, std::span<const ContourRecord> outline)
 {
-    const auto longest = std::max_element(outline.begin(), outline.end(), [](const ContourRecord& a, const ContourRecord& b) {
-        return RecordLength(a) < RecordLength(b);
-    });
-    // (the list begins with the longest element, split where it begins and ends)
-    const auto out = std::copy(longest, outline.end(), ContourList().ContourElements.begin());
-    std::copy(outline.begin(), longest, out);
-    ContourList().ContourCount = static_cast<std::int32_t>(outline.size());
-    const ContourRecord r = *longest;
-    if (IsContourArc(r))
-        SplitContourAtPoint(w, r.g1 + r.g3 * std::cos((r.g4 + r.g5) / 2), r.g2 + r.g3 * std::sin((r.g4 + r.g5) / 2));
-    else
-        SplitContourAtPoint(w, (r.g1 + r.g3) / 2, (r.g2 + r.g4) / 2);
-    if (!toLeft) ReverseContour(w);
-    int partsCutAway = 0;
-    return OffsetContour(w, Offset(), &partsCutAway) == 1 && partsCutAway == 0;
+    SplitContourAtPoint(w, a.ax, a.ay);
+    WorldPoint foot{};
+    ContourStartPoint(w, foot.x, foot.y);
+    const OutlineRegion region(outline);
+    const int side = region.Side({a.ax, a.ay});
+    if (!region.Built() || side < 0) return kContourOffsetFailed;
+    const bool inside = side == 1;
+    const bool counterClockwise = inside == (CamState().CamCutToLeft != 0);
+    std::vector<ContourRecord> path;
+    int loops = 0;
+    if (!region.OffsetLoopFrom(inside ? -Offset() : Offset(), foot, {a.ax, a.ay}, counterClockwise, kLargestPathArc,
+                               path, loops))
+        return kContourOffsetFailed;
+    if (loops > 1) return kToolCannotPass;
+    // A corner of the offset at a joint that turns by a hair is shorter than the program tells apart
+    // from a point: left out, its neighbours meet within the tolerance.
+    std::erase_if(path, [](const ContourRecord& r) { return RecordLength(r) < GeometryTolerance; });
+    if (path.empty()) return kToolInterferes;
+    if (path.size() > static_cast<std::size_t>(ContourCapacity)) return kContourTooManyRecords;
+    ContourListRecord& list = ContourList();
+    std::copy(path.begin(), path.end(), list.ContourElements.begin());
+    list.ContourCount = static_cast<std::int32_t>(path.size());
+    return nullptr;
 }
 
-// The walk closed: the outline offset to A's side, travelled in the walked direction.
+// The walk closed: the outline offset to A's side (OffsetPathFromFoot).
 void PlainContourPath(DrawingWindow& w)
 {
     const ApproachPick& a = ContourMillState().pick;
@@ -162,26 +179,17 @@ void PlainContourPath(DrawingWindow& w)
     if (!ClearOfContour(a.ax, a.ay, Clearance())) return RefusePlain(w, kApproachTooClose);
     const std::span<const ContourRecord> traced = TracedRecords();
     const std::vector<ContourRecord> outline(traced.begin(), traced.end());
-    const bool toLeft = CamState().CamCutToLeft != 0;
     Services().ShowBusy(true);
-    SplitContourAtPoint(w, a.ax, a.ay);
-    if (!toLeft) ReverseContour(w);
-    int partsCutAway = 0;
-    const bool offset = OffsetContour(w, Offset(), &partsCutAway) == 1;
-    if (offset && !toLeft) ReverseContour(w);
+    const char* refused = OffsetPathFromFoot(w, a, outline);
     Services().ShowBusy(false);
-    if (!offset) return AskPlainElement(w);
-    // One pass of the offset would leave the rest of the outline's side uncut without a word; but
-    // where the outline, not split at the foot of A, offsets whole, it is the foot that lies where
-    // the tool cannot reach (a short piece beside a concave joint): the tool would cut into it.
-    if (partsCutAway > 0) return RefusePlain(w, OffsetsWhole(w, outline, toLeft) ? kToolInterferes : kToolCannotPass);
+    if (refused) return RefusePlain(w, refused);
     double sx = 0, sy = 0;
     ContourStartPoint(w, sx, sy);
     if (PointDistance(a.ax, a.ay, sx, sy) < 0.2 * diameter) return RefusePlain(w, kApproachTooClose);
-    // The path runs round from S back to S, its ends beside the foot of A. Where that foot lies in a
-    // stretch of the outline the tool cannot reach (a concave joint's shadow), the offset cuts the
-    // path's first piece back and leaves the last ending there, within the allowance of the outline:
-    // the tool would cut into it, whatever the lead.
+    // The path runs round from S back to S, its ends nearest the foot of A. Where that foot lies in a
+    // stretch of the outline the tool cannot reach (a concave joint's shadow), S lies on the corner
+    // the offset rounds there, and the path's first or last piece may run within the allowance of
+    // the outline: the tool would cut into it, whatever the lead.
     const std::span<const ContourRecord> path = TracedRecords();
     const WorldPoint end = ChainEnd();
     if (path.empty() || PointDistance(end.x, end.y, sx, sy) > GeometryTolerance ||

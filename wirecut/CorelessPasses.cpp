@@ -42,39 +42,15 @@ CorelessOutline::Pass CorelessOutline::Loop(double distance, bool inwards, World
         offset.regions = NewList();
         if (!offset.regions) return Pass::Failed;
         if (!outline_.Offset(inwards ? -distance : distance, offset.regions)) return Pass::Failed;
-        const Point2D at{p.x - origin.x, p.y - origin.y};
         if (GetListCount(offset.regions) == 0) return Pass::Nothing;
-        const bool beside = PointInRegionList(offset.regions, at) != (inwards ? PointInside : PointOutside);
+        const bool beside = PointInRegionList(offset.regions, Point2D{p.x - origin.x, p.y - origin.y}) != (inwards ? PointInside : PointOutside);
         if (beside && !inwards) return Pass::Nothing;
         // The loop nearest P: the boundary of the part of the offset (inwards) or of what lies
-        // outside it (outwards) that holds P.
-        LoopRecord* nearest = nullptr;
-        double least = 0;
-        for (KernelListNode* r = GetFirstNode(offset.regions); r; r = GetNextNode(r)) {
-            const auto* region = static_cast<const RegionRecord*>(GetNodeItem(r));
-            for (KernelListNode* l = GetFirstNode(region->loops); l; l = GetNextNode(l)) {
-                auto* candidate = static_cast<LoopRecord*>(GetNodeItem(l));
-                Point2D q{};
-                if (!candidate || !candidate->closed || !NearestPointOnLoop(candidate, at, true, nullptr, &q)) continue;
-                const double d = Distance2D(at, q);
-                if (!nearest || d < least) {
-                    nearest = candidate;
-                    least = d;
-                }
-            }
-        }
-        if (!nearest) return Pass::Nothing;
-        SetLoopOrientation(nearest, counterClockwise);
-        // The start: the point nearest P; where several lie equally near, the one nearest `prefer`.
-        LoopPosition start{}, preferred{};
-        Point2D q{}, r{};
-        if (!NearestPointOnLoop(nearest, at, true, &start, &q)) return Pass::Failed;
-        reach = Distance2D(at, q);
-        if (NearestPointOnLoop(nearest, Point2D{prefer.x - origin.x, prefer.y - origin.y}, true, &preferred, &r) &&
-            Distance2D(at, r) <= reach + 1e-9 * std::max(1.0, reach))
-            start = preferred;
-        if (!RotateClosedLoopStart(nearest, &start)) return Pass::Failed;
-        if (!LoopRecords(nearest, origin, kLargestArcPiece, loop)) return Pass::Failed;
+        // outside it (outwards) that holds P; its start the point nearest P, where several lie
+        // equally near, the one nearest `prefer`.
+        const int made = NearestLoopRecords(offset.regions, origin, p, prefer, counterClockwise, kLargestArcPiece, loop, reach);
+        if (made == 0) return Pass::Nothing;
+        if (made < 0) return Pass::Failed;
         return beside ? Pass::Beside : Pass::Loop;
     } catch (const std::bad_alloc&) {
         return Pass::Failed;

@@ -17,8 +17,7 @@ import sys
 
 from shapely.geometry import LineString, MultiLineString, Point, Polygon
 
-zrcmd, work, seed, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-rng = random.Random(seed)
+rng = random.Random(0)  # main() seeds it from the command line
 FAILED = 'warning: 輪郭オフセットに失敗しました'
 SAGITTA = 1e-5
 
@@ -157,110 +156,118 @@ def run(script):
     return out.returncode, out.stdout + out.stderr
 
 
-faults = []
-made = {'out': 0, 'in': 0, 'in-none': 0}
-cases = 0
-while cases < count:
-    size = rng.choice([10.0, 40.0, 100.0])
-    edges = make_contour(size)
-    local = outline_polygon(edges)
-    if not local.is_valid or not local.exterior.is_simple:
-        continue
-    cases += 1
-    turn, mirror = rng.uniform(0, 2 * math.pi), rng.random() < 0.3
-    far = rng.choice([0.0, 1e3, 1e5])
-    dx, dy = far * rng.uniform(-1, 1), far * rng.uniform(-1, 1)
-    to_world, to_local = pose(turn, mirror, dx, dy)
-    lines = ['view %r %r %r' % (*to_world(0, 0), size / 60)]
-    for e in edges:
-        if e[0] == 'line':
-            lines.append('add line %r %r %r %r' % (*to_world(*e[1]), *to_world(*e[2])))
-        else:
-            lines.append('add arc %r %r %r %r %r' % world_arc(e, to_world, turn, mirror))
-    # The pick: the middle of the first element, a hair to one side.
-    mid_pts = edge_points(edges[0])
-    m = mid_pts[len(mid_pts) // 2] if len(mid_pts) > 2 else ((mid_pts[0][0] + mid_pts[1][0]) / 2, (mid_pts[0][1] + mid_pts[1][1]) / 2)
-    for side in ('out', 'in'):
-        d = round(rng.uniform(0.3, size / (3 if side == 'out' else 2.5)), 6)
-        probe = None
-        for step in (0.02, -0.02):
-            # The normal of the first element at m, from its two points about the middle.
-            i = max(1, len(mid_pts) // 2)
-            tx, ty = mid_pts[i][0] - mid_pts[i - 1][0], mid_pts[i][1] - mid_pts[i - 1][1]
-            t = math.hypot(tx, ty)
-            cand = (m[0] - ty / t * step, m[1] + tx / t * step)
-            if local.contains(Point(cand)) == (side == 'in'):
-                probe = cand
-                break
-        if mid_pts[0] == mid_pts[-1] or probe is None:
-            faults.append('case %d: no pick point' % cases)
+def main():
+    global zrcmd, work, rng
+    zrcmd, work, seed, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    rng = random.Random(seed)
+    faults = []
+    made = {'out': 0, 'in': 0, 'in-none': 0}
+    cases = 0
+    while cases < count:
+        size = rng.choice([10.0, 40.0, 100.0])
+        edges = make_contour(size)
+        local = outline_polygon(edges)
+        if not local.is_valid or not local.exterior.is_simple:
             continue
-        script = '\n'.join(lines) + '\nstart 0x070b\npick 0 %r %r\ntype %r\nlist\n' % (*to_world(*probe), d)
-        rc, out = run(script)
-        listing = [l for l in out.splitlines() if l and l[0].isdigit()]
-        drawn, added = [], []
-        for l in listing:
-            f = l.split()
-            (added if int(f[0]) >= len(edges) else drawn).append((int(f[1]), [float(x) for x in f[6:]]))
-        # The outline as drawn is the contour (a check of this script's own arithmetic).
-        outline = added_region(drawn[-len(edges):], to_local)
-        if outline is None or outline.boundary.hausdorff_distance(local.boundary) > 1e-6:
-            faults.append('case %d: the drawn outline is not the contour' % cases)
-            continue
-        warned = [l for l in out.splitlines() if l.startswith('warning:')]
-        name = 'case %d (%s by %r, size %r, far %r)' % (cases, side, d, size, far)
-        if rc != 0:
-            faults.append('%s: zrcmd exit %d' % (name, rc))
-            continue
-        walls = MultiLineString([edge_points(e) for e in edges])
-        inner = local.buffer(-d, resolution=64) if side == 'in' else None
-        if side == 'in' and not added:
-            # None made: right only where none exists, and then said.
-            deepest = max((walls.distance(inner.representative_point()) if not inner.is_empty else 0.0), 0.0)
-            if deepest > d + 1e-4 or warned != [FAILED]:
-                faults.append('%s: %r said and nothing added, where a point lies %.6g inside' % (name, warned, deepest))
+        cases += 1
+        turn, mirror = rng.uniform(0, 2 * math.pi), rng.random() < 0.3
+        far = rng.choice([0.0, 1e3, 1e5])
+        dx, dy = far * rng.uniform(-1, 1), far * rng.uniform(-1, 1)
+        to_world, to_local = pose(turn, mirror, dx, dy)
+        lines = ['view %r %r %r' % (*to_world(0, 0), size / 60)]
+        for e in edges:
+            if e[0] == 'line':
+                lines.append('add line %r %r %r %r' % (*to_world(*e[1]), *to_world(*e[2])))
             else:
-                made['in-none'] += 1
-            continue
-        if warned or not added:
-            faults.append('%s: refused (%r), %d added' % (name, warned, len(added)))
-            with open(os.path.join(work, 'refused_%d_%s.zrc' % (cases, side)), 'w') as f:
-                f.write(script)
-            continue
-        got = added_region(added, to_local)
-        if got is None:
-            faults.append('%s: the added elements do not close into loops' % name)
-            with open(os.path.join(work, 'open_%d_%s.zrc' % (cases, side)), 'w') as f:
-                f.write(script)
-            continue
-        wrong = []
-        # Every added point at the distance, on the side picked.
-        for kind, g in added:
-            pts = [(g[0], g[1]), (g[2], g[3])] if kind == 1 else arc_points(g[0], g[1], g[2], g[3], g[4] - g[3])
-            for x, y in pts[:: max(1, len(pts) // 20)]:
-                q = Point(to_local(x, y))
-                if abs(walls.distance(q) - d) > 1e-4 or local.contains(q) != (side == 'in'):
-                    wrong.append('a point at %.6g from the outline' % walls.distance(q))
-        # The seeded points within the distance outside (grown) or beyond it inside (shrunk), and
-        # only they, inside what was added.
-        x0, y0, x1, y1 = local.bounds
-        for _ in range(400):
-            q = Point(rng.uniform(x0 - d, x1 + d), rng.uniform(y0 - d, y1 + d))
-            gap = walls.distance(q)
-            if abs(gap - d) < 1e-3:
+                lines.append('add arc %r %r %r %r %r' % world_arc(e, to_world, turn, mirror))
+        # The pick: the middle of the first element, a hair to one side.
+        mid_pts = edge_points(edges[0])
+        m = mid_pts[len(mid_pts) // 2] if len(mid_pts) > 2 else ((mid_pts[0][0] + mid_pts[1][0]) / 2, (mid_pts[0][1] + mid_pts[1][1]) / 2)
+        for side in ('out', 'in'):
+            d = round(rng.uniform(0.3, size / (3 if side == 'out' else 2.5)), 6)
+            probe = None
+            for step in (0.02, -0.02):
+                # The normal of the first element at m, from its two points about the middle.
+                i = max(1, len(mid_pts) // 2)
+                tx, ty = mid_pts[i][0] - mid_pts[i - 1][0], mid_pts[i][1] - mid_pts[i - 1][1]
+                t = math.hypot(tx, ty)
+                cand = (m[0] - ty / t * step, m[1] + tx / t * step)
+                if local.contains(Point(cand)) == (side == 'in'):
+                    probe = cand
+                    break
+            if mid_pts[0] == mid_pts[-1] or probe is None:
+                faults.append('case %d: no pick point' % cases)
                 continue
-            inside = local.contains(q)
-            want = (inside or gap < d) if side == 'out' else (inside and gap > d)
-            if got.contains(q) != want:
-                wrong.append('(%.6g, %.6g) at %.6g from the outline %s' % (q.x, q.y, gap, 'taken' if want else 'left'))
-        if wrong:
-            faults.append('%s: off the true offset: %s' % (name, wrong[0]))
-            with open(os.path.join(work, 'wrong_%d_%s.zrc' % (cases, side)), 'w') as f:
-                f.write(script)
-            continue
-        made[side] += 1
+            script = '\n'.join(lines) + '\nstart 0x070b\npick 0 %r %r\ntype %r\nlist\n' % (*to_world(*probe), d)
+            rc, out = run(script)
+            listing = [l for l in out.splitlines() if l and l[0].isdigit()]
+            drawn, added = [], []
+            for l in listing:
+                f = l.split()
+                (added if int(f[0]) >= len(edges) else drawn).append((int(f[1]), [float(x) for x in f[6:]]))
+            # The outline as drawn is the contour (a check of this script's own arithmetic).
+            outline = added_region(drawn[-len(edges):], to_local)
+            if outline is None or outline.boundary.hausdorff_distance(local.boundary) > 1e-6:
+                faults.append('case %d: the drawn outline is not the contour' % cases)
+                continue
+            warned = [l for l in out.splitlines() if l.startswith('warning:')]
+            name = 'case %d (%s by %r, size %r, far %r)' % (cases, side, d, size, far)
+            if rc != 0:
+                faults.append('%s: zrcmd exit %d' % (name, rc))
+                continue
+            walls = MultiLineString([edge_points(e) for e in edges])
+            inner = local.buffer(-d, resolution=64) if side == 'in' else None
+            if side == 'in' and not added:
+                # None made: right only where none exists, and then said.
+                deepest = max((walls.distance(inner.representative_point()) if not inner.is_empty else 0.0), 0.0)
+                if deepest > d + 1e-4 or warned != [FAILED]:
+                    faults.append('%s: %r said and nothing added, where a point lies %.6g inside' % (name, warned, deepest))
+                else:
+                    made['in-none'] += 1
+                continue
+            if warned or not added:
+                faults.append('%s: refused (%r), %d added' % (name, warned, len(added)))
+                with open(os.path.join(work, 'refused_%d_%s.zrc' % (cases, side)), 'w') as f:
+                    f.write(script)
+                continue
+            got = added_region(added, to_local)
+            if got is None:
+                faults.append('%s: the added elements do not close into loops' % name)
+                with open(os.path.join(work, 'open_%d_%s.zrc' % (cases, side)), 'w') as f:
+                    f.write(script)
+                continue
+            wrong = []
+            # Every added point at the distance, on the side picked.
+            for kind, g in added:
+                pts = [(g[0], g[1]), (g[2], g[3])] if kind == 1 else arc_points(g[0], g[1], g[2], g[3], g[4] - g[3])
+                for x, y in pts[:: max(1, len(pts) // 20)]:
+                    q = Point(to_local(x, y))
+                    if abs(walls.distance(q) - d) > 1e-4 or local.contains(q) != (side == 'in'):
+                        wrong.append('a point at %.6g from the outline' % walls.distance(q))
+            # The seeded points within the distance outside (grown) or beyond it inside (shrunk), and
+            # only they, inside what was added.
+            x0, y0, x1, y1 = local.bounds
+            for _ in range(400):
+                q = Point(rng.uniform(x0 - d, x1 + d), rng.uniform(y0 - d, y1 + d))
+                gap = walls.distance(q)
+                if abs(gap - d) < 1e-3:
+                    continue
+                inside = local.contains(q)
+                want = (inside or gap < d) if side == 'out' else (inside and gap > d)
+                if got.contains(q) != want:
+                    wrong.append('(%.6g, %.6g) at %.6g from the outline %s' % (q.x, q.y, gap, 'taken' if want else 'left'))
+            if wrong:
+                faults.append('%s: off the true offset: %s' % (name, wrong[0]))
+                with open(os.path.join(work, 'wrong_%d_%s.zrc' % (cases, side)), 'w') as f:
+                    f.write(script)
+                continue
+            made[side] += 1
 
-print('contours %d: outward made %d, inward made %d, inward none %d' % (cases, made['out'], made['in'], made['in-none']))
-for f in faults:
-    print('FAULT', f)
-sys.exit(1 if faults else 0)
+    print('contours %d: outward made %d, inward made %d, inward none %d' % (cases, made['out'], made['in'], made['in-none']))
+    for f in faults:
+        print('FAULT', f)
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == '__main__':
+    main()
