@@ -205,9 +205,8 @@ TEST_F(MillOperations, ContourOfCircles)
 }
 
 // Inside a plate with a chamfer of 0.01 in one corner, the tool cannot reach the chamfer: a way in
-// whose foot lies on it would end the path there, within the tool's radius of the outline (the tool
-// would cut into it), and is refused so; a way in elsewhere is cut. A neck narrower than the tool
-// is a narrow place wherever the way in comes.
+// whose foot lies on it starts the path on the offset beside it, and is cut as a way in elsewhere
+// is. A neck narrower than the tool is a narrow place wherever the way in comes.
 TEST_F(MillOperations, ContourFootInAConcaveCornersShadow)
 {
     StartJob();
@@ -221,12 +220,13 @@ TEST_F(MillOperations, ContourFootInAConcaveCornersShadow)
     r.Run("fit");
     r.Run(kContourTool);
     const std::string ask = "prompt: 開始点を入力して下さい。\n", next = "prompt: 輪郭加工要素を選択して下さい。\n";
-    EXPECT_EQ(r.Run("pick 1 39.9965 0.0035\nrclick 32.925 7.075"), ask + "warning: 工具が干渉します。\n" + next);
-    EXPECT_EQ(Operations(), 0);
+    // The foot on a chamfer the tool cannot reach: the path starts beside it on the offset.
+    EXPECT_EQ(r.Run("pick 1 39.9965 0.0035\nrclick 32.925 7.075"), ask + next);
+    EXPECT_EQ(Operations(), 1);
     EXPECT_EQ(r.Run("pick 0 20 0\nrclick 20 10"), ask + next);
-    EXPECT_EQ(Operations(), 1);
+    EXPECT_EQ(Operations(), 2);
     EXPECT_EQ(r.Run("pick 5 110 0\nrclick 110 10"), ask + "warning: 工具の通れない狭い所があります。\n" + next);
-    EXPECT_EQ(Operations(), 1);
+    EXPECT_EQ(Operations(), 2);
 }
 
 TEST_F(MillOperations, ContourLeadOutAndRefusedApproaches)
