@@ -110,10 +110,6 @@ def seeded(rnd, index):
     tool = rnd.choice((1, 2))
     r = TOOLS[tool]
     op = ('zigzag', 'parallel')[(index // 3) % 2]
-    # (Contour-parallel pockets with islands can keep a piece beside an island that passes one
-    # step-over apart do not (README): drawn only with ZRCAD_POCKET_UNCUT_PARALLEL_ISLES=1.)
-    if kind == 'isle' and not os.environ.get('ZRCAD_POCKET_UNCUT_PARALLEL_ISLES'):
-        op = 'zigzag'
     case = dict(name='case%03d' % index, kind=kind, op=op, tool=tool,
                 turn=rnd.choice((0, 90, 10, 45, -30)) if rnd.random() < 0.3 else rnd.uniform(-180, 180),
                 x=rnd.uniform(-50, 50), y=rnd.uniform(-50, 50), islands=[])
