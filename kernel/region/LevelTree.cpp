@@ -111,10 +111,11 @@ void FreeRegions(KernelList* regions)
     FreeListAndItems(regions, FreeRegion);
 }
 
-// The next level of a region: its outer loop offset by -d, islands kept and cut away.
-KernelList* OffsetOuterLevel(RegionRecord* region, double d)
+// The next level of a region: its outer loop offset by -d and its islands grown by d (with
+// `grow`; otherwise kept as they are), what they cover cut away.
+KernelList* OffsetLevel(RegionRecord* region, double d, bool grow)
 {
-    KernelList* next = OffsetRegionOuter(region, -d, nullptr, nullptr);
+    KernelList* next = grow ? OffsetRegionList(region, -d, nullptr, nullptr) : OffsetRegionOuter(region, -d, nullptr, nullptr);
     if (next == nullptr)
         return nullptr;
     for (KernelListNode* n = next->first; n != nullptr;) {
@@ -130,20 +131,25 @@ KernelList* OffsetOuterLevel(RegionRecord* region, double d)
     return next;
 }
 
-// The least area a region keeps when its outer loop moves in by d and its islands stay: a
-// stretch of the outline sweeps no more than its length times d, an inward turn of angle a (a
-// concave corner or arc) a further a d² / 2 beyond that, and the islands take their own area.
-// Only an area below this means that a stretch of the level was lost.
-double LeastLevelArea(const RegionRecord* region, double d, double* outline)
+// The least area a region keeps when its outer loop moves in by d and its islands stay or grow
+// by d: a stretch of the outline sweeps no more than its length times d, an inward turn of angle
+// a (a concave corner or arc) a further a d² / 2 beyond that, and an island takes its area (grown,
+// no more than that, its length times d and pi d²). Only an area below this means that a
+// stretch of the level was lost.
+double LeastLevelArea(const RegionRecord* region, double d, bool grow, double* outline)
 {
     LoopRecord* outer = GetRegionOuterLoop(region);
     OutlineMeasures m;
     AddLoopOutlineMeasures(outer, &m);
     *outline = m.length;
     double least = std::fabs(LoopSignedArea(outer)) - m.length * d - 0.5 * d * d * (m.inwardArcTurn + m.inwardCornerTurn);
-    for (LoopRecord* island : LoopsOf(region->loops))
-        if (island != outer)
-            least -= std::fabs(LoopSignedArea(island));
+    for (LoopRecord* island : LoopsOf(region->loops)) {
+        if (island == outer)
+            continue;
+        OutlineMeasures grown;
+        AddLoopOutlineMeasures(island, &grown);
+        least -= std::fabs(LoopSignedArea(island)) + (grow ? grown.length * d + M_PI * d * d : 0.0);
+    }
     return least;
 }
 
@@ -158,19 +164,19 @@ double LevelArea(const KernelList* regions)
 // The next level by d. Where offset pieces meet at glancing angles an offset can lose a stretch
 // of its outline; a level whose area falls below what the region must keep is made again a
 // little closer (never further than d), or in two half steps. False when the level stays lost.
-bool NextLevel(RegionRecord* region, double d, KernelList** next)
+bool NextLevel(RegionRecord* region, double d, bool grow, KernelList** next)
 {
     double outline = 0.0;
-    double least = LeastLevelArea(region, d, &outline);
+    double least = LeastLevelArea(region, d, grow, &outline);
     double slack = 10.0 * KernelEps * outline;
     for (int attempt = 0; attempt < 4; ++attempt) {
         KernelList* level = nullptr;
         if (attempt < 3) {
-            level = OffsetOuterLevel(region, d * (1.0 - 0.003 * attempt));
-        } else if (KernelList* half = OffsetOuterLevel(region, 0.5 * d); half != nullptr) {
+            level = OffsetLevel(region, d * (1.0 - 0.003 * attempt), grow);
+        } else if (KernelList* half = OffsetLevel(region, 0.5 * d, grow); half != nullptr) {
             level = NewList();
             for (KernelListNode* n = half->first; n != nullptr && level != nullptr; n = n->next) {
-                KernelList* part = OffsetOuterLevel(static_cast<RegionRecord*>(n->item), 0.5 * d);
+                KernelList* part = OffsetLevel(static_cast<RegionRecord*>(n->item), 0.5 * d, grow);
                 if (part != nullptr)
                     ConcatLists(level, part);
                 FreeList(part);
@@ -286,7 +292,7 @@ bool OffsetLevelByRadius(RegionRecord* region, double s, double r, KernelList** 
     *out = nullptr;
     while (true) {
         KernelList* next = nullptr;
-        if (!NextLevel(region, d, &next))
+        if (!NextLevel(region, d, true, &next))
             return false;
         if (next->count > 0 || s <= KernelEps) {
             *out = next;
@@ -368,11 +374,12 @@ bool IslandOfNextLevel(const LoopRecord* island, const KernelList* next)
     return false;
 }
 
-// An island of the region that is no island of the next levels has run into their outlines,
-// which follow only a stretch of it: the whole island is cut, as a remnant of the node, so that
-// the tool reaches its wall all round. (With remnants asked for, its parts that the next levels
-// do not reach are remnants already.)
-void AddMergedIslands(LevelNode* node, const RegionRecord* region, const KernelList* next)
+// The islands of the region grow by a step-over into the next levels, or run into their
+// outlines, which then follow only a stretch of them: every island of a level is cut whole, as a
+// remnant of the node, so that the passes follow each island's offsets all round; one that the
+// next levels keep as it is waits for them. (With remnants asked for, its parts that the next
+// levels do not reach are remnants already.)
+void AddLevelIslands(LevelNode* node, const RegionRecord* region, const KernelList* next)
 {
     LoopRecord* outer = GetRegionOuterLoop(region);
     for (LoopRecord* island : LoopsOf(region->loops)) {
@@ -381,6 +388,9 @@ void AddMergedIslands(LevelNode* node, const RegionRecord* region, const KernelL
         LoopRecord* copy = CopyLevel(island);
         if (copy == nullptr)
             continue;
+        // Cut the same way round as the levels (turned against the outline, as a hole).
+        if (LoopOrientation(copy) == LoopOrientation(outer))
+            ReverseLoop(copy);
         if (node->remnants == nullptr)
             node->remnants = NewList();
         if (node->remnants == nullptr || AppendItem(node->remnants, copy) == nullptr)
@@ -433,9 +443,18 @@ bool OffsetLevels(BuildTask task, double s, double r, int32_t options, std::vect
     RegionRecord* region = task.region;
     while (true) {
         KernelList* next = nullptr;
-        if (!NextLevel(region, s, &next)) {
+        if (!NextLevel(region, s, true, &next)) {
             FreeRegion(region);
             return false;
+        }
+        // Where the islands grown leave nothing, the outline still moves in between them and the
+        // wall: the islands are kept as they are for that level.
+        if (next->count == 0 && region->loops != nullptr && region->loops->count > 1) {
+            FreeList(next);
+            if (!NextLevel(region, s, false, &next)) {
+                FreeRegion(region);
+                return false;
+            }
         }
         bool thin = false;
         if (options != 0)
@@ -452,7 +471,7 @@ bool OffsetLevels(BuildTask task, double s, double r, int32_t options, std::vect
                 break;
         }
         if (options == 0 && next->count > 0)
-            AddMergedIslands(node, region, next);
+            AddLevelIslands(node, region, next);
         if (next->count == 1) {
             auto* following = static_cast<RegionRecord*>(next->first->item);
             RemoveFirstNode(next);

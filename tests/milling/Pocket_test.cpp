@@ -302,8 +302,20 @@ TEST(PocketCommand, PocketWithAnIslandBothWays)
         int walls = 0;
         for (auto at = temp.begin(); (at = std::search(at, temp.end(), wall.begin(), wall.end())) != temp.end(); ++at) ++walls;
         EXPECT_EQ(walls, parallel ? 2 : 0) << id;
-        const auto clockwise = std::count_if(temp.begin(), temp.end(), [](const std::string& l) { return l.find("G02") != std::string::npos; });
-        if (parallel) { // every pass round the island turns the levels' way
+        // Each depth's start chain, cut outwards from the start point (10, 20) up to its first
+        // retract, runs its levels the other way round (its stretches round the island's offsets
+        // too); every other pass round the island turns the levels' way.
+        int clockwise = 0;
+        bool chain = false;
+        for (const std::string& l : temp) {
+            if (l == "$G90G00X10.0Y20.0" || l == "$G00X10.0Y20.0")
+                chain = true;
+            else if (l == "$G00Z5.0")
+                chain = false;
+            else if (!chain && l.find("G02") != std::string::npos)
+                ++clockwise;
+        }
+        if (parallel) {
             EXPECT_EQ(clockwise, 0);
         }
         // Both levels (-2, -4) cut the same path.

@@ -110,10 +110,6 @@ def seeded(rnd, index):
     tool = rnd.choice((1, 2))
     r = TOOLS[tool]
     op = ('zigzag', 'parallel')[(index // 3) % 2]
-    # (Contour-parallel pockets with islands can keep a piece beside an island that passes one
-    # step-over apart do not (README): drawn only with ZRCAD_POCKET_UNCUT_PARALLEL_ISLES=1.)
-    if kind == 'isle' and not os.environ.get('ZRCAD_POCKET_UNCUT_PARALLEL_ISLES'):
-        op = 'zigzag'
     case = dict(name='case%03d' % index, kind=kind, op=op, tool=tool,
                 turn=rnd.choice((0, 90, 10, 45, -30)) if rnd.random() < 0.3 else rnd.uniform(-180, 180),
                 x=rnd.uniform(-50, 50), y=rnd.uniform(-50, 50), islands=[])
@@ -161,18 +157,20 @@ def make(seed, count, folder):
     write_cases(folder, cases + seeded_cases(rnd, count, seeded), script)
 
 
-def level_leftover(room, r, s):
+def level_leftover(part, r, s):
     """What contour-parallel passes one step-over apart leave of the material the tool reaches: the
-    tool's room and its offsets inwards by s, 2s, ... swept along their outlines by the tool."""
+    tool's room (the pocket less r) and its offsets inwards by s, 2s, ... swept along their
+    outlines by the tool. Every offset is taken from the pocket itself in one buffer: an offset of
+    an offset (the room's, a level's) can lose a small piece that the one offset keeps."""
     from shapely.ops import unary_union
     rings, k = [], 0
     while True:
-        level = room.buffer(-k * s, 64) if k else room
+        level = part.buffer(-r - k * s, 64)
         if level.is_empty:
             break
-        rings.append(level.boundary.buffer(r, 32))
+        rings.append(level.buffer(r, 32).difference(part.buffer(-2 * r - k * s, 64)))
         k += 1
-    return room.buffer(r, 64).difference(unary_union(rings))
+    return part.buffer(-r, 64).buffer(r, 64).difference(unary_union(rings))
 
 
 def check(folder, case):
@@ -199,7 +197,7 @@ def check(folder, case):
         # apart along the corner's bisector than the step-over: patches stay there between two
         # passes where the step-over is more than twice the tool radius times the sine of half the
         # corner's angle (README). Only what passes exactly one step-over apart leave may stay.
-        ideal = level_leftover(part.buffer(-r, 64), r, s).buffer(SLACK, 16)
+        ideal = level_leftover(part, r, s).buffer(SLACK, 16)
         pieces = [g.difference(ideal) for g in pieces]
         pieces = [q for g in pieces for q in getattr(g, 'geoms', [g]) if not q.buffer(-SLACK / 2, 16).is_empty]
     if pieces:

@@ -2,8 +2,7 @@
 # What zigzag and contour-parallel pockets leave uncut, milled from the command line:
 #   zrcmd_pocket_uncut.sh ZRCMD
 # (ZRCAD_POCKET_UNCUT_SEED and ZRCAD_POCKET_UNCUT_COUNT, default 117 and 30, choose the seeded
-# cases; ZRCAD_POCKET_UNCUT_PARALLEL_ISLES=1 mills outlines with islands as contour-parallel pockets
-# too.) Rectangles, random star polygons and outlines with square and round islands, turned
+# cases.) Rectangles, random star polygons and outlines with square and round islands, turned
 # through many angles, each pocket through zrcmd and LinuxCNC's rs274 and measured by
 # pocket_uncut.py: no cut nearer a wall than the tool, nothing left the tool could reach but hairs
 # and the patches the README names in sharp corners of contour-parallel passes.
