@@ -76,12 +76,13 @@ Contour ContourOfLoop(const LoopRecord* loop)
 
 TEST_F(ClosingNecks, LobesGrowBackAndHoldAsHoles)
 {
+    const int kCases = kUnderSanitizers ? 12 : 36;
     int lobes = 0;
     for (int round = 0; round < TableRounds(); ++round) {
         std::mt19937 random(TableSeed(1202u + static_cast<unsigned>(round)));
         auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
         const std::vector<double> closings = {1e-9, 1e-8, 1e-7, 1e-6, 3e-6, 1e-5, 3e-5, 1e-4, 1e-3};
-        for (int i = 0; i < (kUnderSanitizers ? 12 : 36); ++i) {
+        for (int i = 0; i < kCases; ++i) {
             double tolerance = TestTolerances()[static_cast<size_t>(i) % TestTolerances().size()];
             SetKernelTolerance(tolerance);
             double k = std::pow(10.0, uniform(-0.5, 1.5));
@@ -140,5 +141,5 @@ TEST_F(ClosingNecks, LobesGrowBackAndHoldAsHoles)
             FreeAll();
         }
     }
-    EXPECT_GT(lobes, 60);
+    EXPECT_EQ(lobes, 2 * kCases * TableRounds());
 }
