@@ -20,6 +20,7 @@
 #include "cam/CamOperations.h"
 #include "cam/NcProgramText.h"
 #include "cam/NcTempFiles.h"
+#include "cam/SavedProgramCheck.h"
 #include "cam/TrackFile.h"
 #include "cam/CamPrompts.h"
 #include "platform/base/WorkFiles.h"
@@ -86,6 +87,16 @@ void UndoMillOperation(DrawingWindow& w)
 void FinishMillSession(DrawingWindow& w, int event)
 {
     const MillPostRecord& post = TheMillPost();
+    // The program read whole as the control reads it, before anything is asked or written.
+    if (w.CommandStep == 0) {
+        const std::optional<std::string> temp = ReadNcTemp(NcProgram::Main);
+        if (temp && !JudgeSavedProgram(AssembleMillNc(post, *temp, CamState().OperationActive, std::nullopt, "", "").program)
+                          .Clean()) {
+            ShowWarning(kCompensationLeftOn);
+            ReturnToCommand(w);
+            return;
+        }
+    }
     const std::optional<std::string> chosen = TakeNcSavePath(w, event, MillPanel(), post.Ext);
     if (!chosen) return;
     const std::string& path = *chosen;

@@ -23,8 +23,10 @@ void StartMillSession(DrawingWindow& window, int event);
 // redrawn and the running command restarts. Nothing active: a beep.
 void UndoMillOperation(DrawingWindow& window);
 
-// Step 0 prepares the window's SaveDialog (the NC folder, the filter of the post's Ext) and asks
-// for the file name; the host runs the dialog, which delivers event 7. An empty path (Cancel), a
+// Step 0 first reads the program the save would write as the control reads it (JudgeSavedProgram):
+// where it carries the compensation into another operation, "補正をキャンセルしないまま次の加工位置へ
+// 移動します。" and back to CamReturnCommand with nothing asked or written. Otherwise it prepares the
+// window's SaveDialog (the NC folder, the filter of the post's Ext) and asks for the file name; the host runs the dialog, which delivers event 7. An empty path (Cancel), a
 // refused overwrite or a failure to read the temporary file or to write the program
 // ("ファイルが開けません。", nothing replaced) return to CamReturnCommand with the job as it was.
 // Otherwise the program is assembled (the O number asked for when the post wants one), written

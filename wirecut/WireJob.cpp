@@ -16,6 +16,7 @@
 #include "wirecut/CutPostRecord.h"
 #include "cam/NcProgramText.h"
 #include "cam/NcTempFiles.h"
+#include "cam/SavedProgramCheck.h"
 #include "wirecut/PostBlocks.h"
 #include "cam/TrackFile.h"
 #include "wirecut/WireJobHost.h"
@@ -93,6 +94,24 @@ bool WritePrograms(const std::vector<std::pair<std::string, std::string>>& progr
     return CommitTogether(written);
 }
 
+// Whether the programs the save would write, their active operations' lines read one after the
+// other as the control reads them, keep the compensation within each operation
+// (JudgeSavedProgram). Blocks A and G, which go round them, are left out: their prompt lines are
+// asked as they are written.
+bool SavedProgramsClean()
+{
+    for (const NcProgram program : {NcProgram::Main, NcProgram::CutOff}) {
+        if (!NcTempFileOpen(program)) continue;
+        const std::optional<std::string> temp = ReadNcTemp(program);
+        if (!temp) continue;
+        std::string text;
+        for (const std::string& line : CopyActiveNcLines(*temp, CamState().OperationActive, false))
+            text += line + '\n';
+        if (!JudgeSavedProgram(text).Clean()) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void StartWireJob(DrawingWindow& w, int event)
@@ -132,6 +151,11 @@ void SaveWireNc(DrawingWindow& w, int event)
     // the work: nothing is asked or written, and the job stays open for it to be taken back.
     if (w.CommandStep == 0 && WireDraggedToLaterOperation(CamState())) {
         ShowWarning(kWireLeftInWork);
+        ReturnToCommand(w);
+        return;
+    }
+    if (w.CommandStep == 0 && !SavedProgramsClean()) {
+        ShowWarning(kCompensationLeftOn);
         ReturnToCommand(w);
         return;
     }

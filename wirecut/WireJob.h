@@ -36,7 +36,11 @@ void StartWireJob(DrawingWindow& window, int event);
 // restarts. Nothing active: a beep.
 void UndoOperation(DrawingWindow& window);
 
-// Step 0 prepares the window's SaveDialog (the NC folder, the filter of ParmExt) and asks for the
+// Step 0 first refuses, with nothing asked or written, a job in which an operation follows one that
+// leaves the wire in the work ("ワイヤーを切断しないまま次の加工位置へ移動します。") or whose
+// operations' lines, read one after the other as the control reads them, carry the compensation
+// into another operation ("補正をキャンセルしないまま次の加工位置へ移動します。"). Otherwise it
+// prepares the window's SaveDialog (the NC folder, the filter of ParmExt) and asks for the
 // file name; the host runs the dialog, which delivers event 7. An empty path (Cancel), a refused
 // overwrite of the program or of its cut-off program, or a failed write of either
 // ("ファイルが開けません。", neither file replaced) return to CamReturnCommand with the job as it was.

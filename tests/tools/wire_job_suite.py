@@ -18,7 +18,9 @@
 #   start hole it was threaded in: else it drags the wire through the work;
 # - every outline is reached, but for the stop piece the ESC path leaves (when no cut-off program
 #   cuts it) and the nub where the way in meets it (where no operation was refused);
-# - a refusal says why; a job of one part entered on a line from 1 mm or more off is cut.
+# - a refusal says why; a job of one part entered on a line from 1 mm or more off is cut; the NC
+#   save's read of the whole program refuses none (each operation ends with its compensation
+#   cancelled, so the save's check of the compensation carried between operations never fires).
 # With KEEP the folders of failing jobs are kept there.
 import math, os, random, re, shutil, struct, subprocess, sys
 from concurrent.futures import ProcessPoolExecutor
@@ -328,6 +330,10 @@ def run_job(args):
     return job, judge(zrcmd, d, job, post), None
 
 
+# The NC save's refusal of a program that carries the compensation from one operation to the next.
+COMPENSATION_LEFT_ON = '補正をキャンセルしないまま次の加工位置へ移動します。'
+
+
 def judge(zrcmd, d, job, post):
     home = os.path.join(d, 'home')
     os.makedirs(os.path.join(home, 'POST'), exist_ok=True)
@@ -345,6 +351,8 @@ def judge(zrcmd, d, job, post):
         job['outcome'] = 'refused'
         if not job['warned']:
             return ['no program and no message']
+        if any(COMPENSATION_LEFT_ON in w for w in job['warned']):
+            return ['the save refused a compensation left on: ' + ' '.join(job['warned'])]
         return ['refused: ' + ' '.join(job['warned'])] if job['must_cut'] else []
     job['outcome'] = 'cut'
     unit = 10.0 ** -job['digits'] if job['point'] or job['digits'] == 2 else 0.001

@@ -2,6 +2,7 @@
 // codes, the NC save and the CUT panel's state, with the scripted user and a recording host.
 #include "WireJobTestSupport.h"
 #include "engine/CommandSteps.h"
+#include "cam/SavedProgramCheck.h"
 
 #include <filesystem>
 
@@ -298,6 +299,38 @@ TEST(WireJob, SaveAsksBeforeReplacingAndReportsAFailedWrite)
     EXPECT_EQ(ReadBytes(main), "%\r\n(FILE=P)\r\n(POST=TEST.CUT WIRE1)\r\n(LENG=1.000  )\r\n\r\nN0010\r\nG92X0Y0\r\n"
                                "G90G00X1000Y1000\r\nM60\r\nA1.5\r\nG01X2000Y1000\r\nM50\r\n\r\nM30\r\n");
     EXPECT_EQ(ReadBytes(cutOff), "%\r\n(FILE=P)\r\n(POST=TEST.CUT WIRE1)\r\n(LENG=1.000  )\r\n\r\nM30\r\n");
+}
+
+// An operation whose lines end with the compensation still on, and another after it: the save reads
+// the job as the control would and writes nothing; taken back, the job saves.
+TEST(WireJob, SaveRefusesACompensationCarriedIntoTheNextOperation)
+{
+    WireJobFixture f;
+    f.StartJob(0, 0);
+    OpenOperation(f.W(), 1, 1);
+    NcSink::Temp(NcProgram::Main).Line("G41G01X2000Y1000D01");
+    CamState().CamPositionX = 2;
+    CamState().CamPositionY = 1;
+    EndOperation(f.W(), 2, 1);
+    f.CutLine(5, 1, 6, 1);
+    const fs::path path = f.home.Root() / "c.nc";
+    CutSelectBtnClick(&f.W(), SaveWireNcId);
+    ASSERT_FALSE(f.user.services.messages.empty());
+    EXPECT_EQ(f.user.services.messages.back().text, kCompensationLeftOn);
+    EXPECT_EQ(CamState().CamMode, 1);
+    EXPECT_EQ(f.W().CurrentCommand, WireClosedContourId);
+    EXPECT_FALSE(fs::exists(path));
+
+    f.user.services.answers = {MsgResult::Yes};
+    CutUndoBtnClick(&f.W());
+    ASSERT_EQ(CamState().OperationActive[1], 0);
+    const std::size_t shown = f.user.services.messages.size();
+    CutSelectBtnClick(&f.W(), SaveWireNcId);
+    f.user.services.texts = {std::string("1")}; // the O number
+    DeliverChosenFile(f.W(), path.string());
+    EXPECT_EQ(f.user.services.messages.size(), shown);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(CamState().CamMode, 0);
 }
 
 TEST(WireJob, OtherEventsAtTheSaveStepBeep)
