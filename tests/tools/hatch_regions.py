@@ -18,6 +18,8 @@ from shapely.geometry import LineString, Point, Polygon
 from shapely.ops import unary_union
 
 ZRCMD, WORK = sys.argv[1], sys.argv[2]
+# how many seeded random outlines (fewer under the sanitizers, where zrcmd runs several times slower)
+RANDOM_CASES = int(sys.argv[3]) if len(sys.argv) > 3 else 90
 TAU = 2 * math.pi
 
 
@@ -296,7 +298,7 @@ def main():
             # rows far apart enough to tell apart in the floats the hatch is stored in
             run_case(f"{name}{place}", outline, [], a, max(pitch, 20 * float_ulp(abs(dx) + abs(dy))), turn, 1.0, dx, dy)
             cases += 1
-    for i in range(90):
+    for i in range(RANDOM_CASES):
         outline, islands = random_outline(rng)
         size = 10 ** rng.uniform(0.0, 3.0) if i % 3 else 10 ** rng.uniform(1.5, 3.0)
         far = 0.0 if i % 3 == 0 else 10 ** rng.uniform(3, 6)
