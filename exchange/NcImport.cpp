@@ -40,6 +40,15 @@ double RunValue(std::string_view run)
     return value;
 }
 
+// Each comment, from "(" up to its ")" or to the end of the line, becomes one ")", which ends the
+// word before it (blanks within a word do not), so the words on either side stay apart.
+void DropNcComments(std::string& line)
+{
+    for (std::size_t open = line.find('('); open != std::string::npos; open = line.find('(', open + 1)) {
+        const std::size_t close = line.find(')', open);
+        line.replace(open, close == std::string::npos ? std::string::npos : close - open + 1, ")");
+    }
+}
 
 bool Given(const NcState& s, std::uint32_t bit) { return (s.given & bit) != 0; }
 
@@ -122,14 +131,6 @@ void Straight(NcState& s, DrawingModel& m, int lineType)
 }
 
 } // namespace
-
-void DropNcComments(std::string& line)
-{
-    for (std::size_t open = line.find('('); open != std::string::npos; open = line.find('(', open + 1)) {
-        const std::size_t close = line.find(')', open);
-        line.replace(open, close == std::string::npos ? std::string::npos : close - open + 1, ")");
-    }
-}
 
 int ParseNcWords(NcState& s, std::string_view block)
 {

@@ -40,9 +40,6 @@ struct NcState {
     ImportCapacity capacity; // a move found the table full: the import ends
 };
 
-// Each comment, from "(" up to its ")" or to the end of the line, becomes one ")", which ends the
-// word before it (blanks within a word do not), so the words on either side stay apart.
-void DropNcComments(std::string& line);
 // Fills the words of one block (letters A-Z, in either case, start a word; its number is the
 // leading number of the digits, signs and "." that follow, blanks among them passed over, a
 // leading "+" read as no sign, 0 when there is none; X, Y, I, J and R written without a point
